@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The wording of counts: the singular for exactly one, the plural otherwise.
+namespace Counts {
+QString notes(qint64 count);
+QString folders(qint64 count);
+QString sections(qint64 count);
+QString selected(qint64 count);
+} // namespace Counts

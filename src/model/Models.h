@@ -1,0 +1,118 @@
+#pragma once
+
+#include "model/RichDoc.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+class QJsonObject;
+
+struct Attachment
+{
+    QUuid id = QUuid::createUuid();
+    QString name;
+    QString file; // stored copy inside "Allegati"
+    bool isImage = false;
+    QDateTime addedAt = QDateTime::currentDateTimeUtc();
+
+    bool operator==(const Attachment &) const = default;
+};
+
+struct Note
+{
+    QUuid id = QUuid::createUuid();
+    QString title;
+    QString body;
+    std::optional<QUuid> folderID;
+    QStringList tags;
+    bool pinned = false;
+    QDateTime createdAt = QDateTime::currentDateTimeUtc();
+    QDateTime updatedAt = createdAt;
+    QList<Attachment> attachments;
+    std::optional<QUuid> sectionID;
+    std::optional<QString> journalDay;
+    std::optional<int> mood;
+    std::optional<QDateTime> deletedAt;
+    std::optional<QString> paper; // raw value of a PaperStyle
+    std::optional<RichDoc> rich;
+
+    // Derived values.
+    QString displayTitle() const;
+    int wordCount() const;
+    QString preview() const;
+    bool isInbox() const;
+    QStringList linkTitles() const;
+    // Strips Markdown marks; used by the preview.
+    static QString plain(const QString &markdown);
+    // Appends the paragraphs read from markdown to the rich document and
+    // refreshes the body. The update time is the caller's business.
+    void append(const QString &markdown);
+
+    bool operator==(const Note &) const = default;
+};
+
+struct Folder
+{
+    QUuid id = QUuid::createUuid();
+    QString name;
+    std::optional<QUuid> parentID;
+    QDateTime createdAt = QDateTime::currentDateTimeUtc();
+    std::optional<QUuid> sectionID;
+    std::optional<int> color; // index into Pastels
+    bool pinned = false;
+    std::optional<QString> defaultTag;
+    std::optional<int> order;
+
+    bool operator==(const Folder &) const = default;
+};
+
+// A section of the library.
+struct Notebook
+{
+    QUuid id = QUuid::createUuid();
+    QString name;
+    int color = 0; // index into Pastels
+    QDateTime createdAt = QDateTime::currentDateTimeUtc();
+    std::optional<int> order;
+
+    bool operator==(const Notebook &) const = default;
+};
+
+// The library file's whole content.
+struct Library
+{
+    QList<Folder> folders;
+    QList<Note> notes;
+    QList<Notebook> sections;
+    QList<Note> trash;
+
+    // The bytes of "library.json": pretty printed, keys sorted, dates to the
+    // whole second in UTC, upper-case ids, "/" escaped.
+    QByteArray toJson() const;
+    // Fails as a whole on any bad element; *error says why.
+    static std::optional<Library> fromJson(const QByteArray &bytes, QString *error = nullptr);
+};
+
+// The JSON codec of each record, shared by the library file, the backup and
+// anything else that embeds one.
+namespace LibraryJson {
+QString uuidText(const QUuid &id); // upper case, no braces
+QString dateText(const QDateTime &date); // "2025-01-31T08:15:00Z"
+std::optional<QUuid> parseUuid(const QString &text);
+std::optional<QDateTime> parseDate(const QString &text);
+
+QJsonObject encode(const Note &note);
+QJsonObject encode(const Folder &folder);
+QJsonObject encode(const Notebook &section);
+QJsonObject encode(const Attachment &attachment);
+std::optional<Note> decodeNote(const QJsonObject &object, QString *error = nullptr);
+std::optional<Folder> decodeFolder(const QJsonObject &object, QString *error = nullptr);
+std::optional<Notebook> decodeSection(const QJsonObject &object, QString *error = nullptr);
+std::optional<Attachment> decodeAttachment(const QJsonObject &object, QString *error = nullptr);
+} // namespace LibraryJson

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The character that stands for a table or an attachment in a run's text.
+inline const QString richAttachmentChar = QString(QChar(0xFFFC));
+
+enum class RichBlock { Body = 0, Title = 1, Heading = 2, Subheading = 3, Mono = 4, Quote = 5 };
+enum class RichList { None = 0, Bullet = 1, Dash = 2, Number = 3, Check = 4 };
+
+std::optional<RichBlock> richBlockFromRaw(int raw);
+std::optional<RichList> richListFromRaw(int raw);
+QString richBlockLabel(RichBlock block);
+bool richBlockIsHeading(RichBlock block);
+QList<RichBlock> allRichBlocks();
+
+// Names of the colours that a run's text colour and highlight indices select.
+namespace RichPalette {
+QString textName(int index);
+QString highlightName(int index);
+} // namespace RichPalette
+
+struct RichRun
+{
+    QString t;
+    std::optional<bool> b;
+    std::optional<bool> i;
+    std::optional<bool> u;
+    std::optional<bool> s;
+    std::optional<int> c;
+    std::optional<int> h;
+    std::optional<QString> l;
+    std::optional<QString> a;
+    std::optional<QList<QStringList>> tb;
+    std::optional<QString> f;
+    std::optional<double> z;
+    std::optional<QList<double>> tw;
+
+    bool sameStyle(const RichRun &other) const;
+    bool isObject() const { return a.has_value() || tb.has_value(); }
+
+    bool operator==(const RichRun &) const = default;
+};
+
+struct RichPara
+{
+    RichBlock k = RichBlock::Body;
+    RichList list = RichList::None;
+    bool done = false;
+    int indent = 0;
+    int align = 0;
+    QList<RichRun> runs;
+
+    QString text() const;
+
+    bool operator==(const RichPara &) const = default;
+};
+
+struct RichHeading
+{
+    QString title;
+    int level = 1;
+    int location = 0; // UTF-16 offset of the paragraph in plain()
+
+    bool operator==(const RichHeading &) const = default;
+};
+
+class QJsonObject;
+
+struct RichDoc
+{
+    QList<RichPara> paras{RichPara{}};
+
+    RichDoc() = default;
+    // An empty list becomes one empty body paragraph.
+    explicit RichDoc(const QList<RichPara> &paragraphs);
+    // Reads Markdown; the result always has at least one paragraph.
+    static RichDoc fromMarkdown(const QString &markdown);
+
+    QString plain() const;
+    bool isEmpty() const;
+    QList<RichHeading> headings() const;
+    QStringList linkTitles() const;
+
+    using AttachmentText = std::function<QString(const QString &reference)>;
+    static QString defaultAttachmentText(const QString &reference);
+    QString markdown(const AttachmentText &attachment = defaultAttachmentText) const;
+    static QString markdownTable(const QList<QStringList> &rows);
+
+    static QList<RichRun> merged(const QList<RichRun> &runs);
+    static QList<RichRun> inlineRuns(const QString &line);
+
+    // JSON form. Decoding fails as a whole; *error says why.
+    QJsonObject toJson() const;
+    static std::optional<RichDoc> fromJson(const QJsonObject &object, QString *error = nullptr);
+
+    bool operator==(const RichDoc &) const = default;
+};
+
+size_t qHash(const RichRun &run, size_t seed = 0);
+size_t qHash(const RichPara &para, size_t seed = 0);
+size_t qHash(const RichDoc &doc, size_t seed = 0);
