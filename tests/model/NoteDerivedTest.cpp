@@ -170,10 +170,19 @@ TEST(NoteDerived, PreviewCacheIsKeyedByIdAndTheFirst900Characters)
 
 TEST(NoteDerived, PreviewStaysFastOnHostileText)
 {
+    // Long runs of white space, bars and dashes that a careless pattern
+    // would backtrack over again and again.
     const QString bodies[] = {
-            repeated(u" "_s, 899) + u"-"_s, repeated(u"\n"_s, 899) + u"-"_s,
-            repeated(u"|"_s, 900),          repeated(u"| \n"_s, 300) + u"-"_s,
-            repeated(u"*a"_s, 450),         repeated(u"[[|"_s, 300),
+            repeated(u" "_s, 899) + u"-"_s,
+            repeated(u"\n"_s, 899) + u"-"_s,
+            repeated(u"\n"_s, 890) + u"-x"_s,
+            repeated(u" \n"_s, 445) + u"-:-x"_s,
+            repeated(u" -"_s, 449) + u"x"_s,
+            repeated(u"\n|"_s, 449) + u"x"_s,
+            repeated(u"|"_s, 900),
+            repeated(u"| \n"_s, 300) + u"-"_s,
+            repeated(u"*a"_s, 450),
+            repeated(u"[[|"_s, 300),
     };
     QElapsedTimer timer;
     timer.start();
