@@ -269,7 +269,7 @@ TEST(LibraryFile, IsPrettyPrintedWithSortedKeysAndEscapedSlashes)
         const QString trimmed = line.trimmed();
         for (const char *key :
              {"attachments", "body", "createdAt", "id", "pinned", "tags", "title", "updatedAt"}) {
-            if (trimmed.startsWith(u'"' + QString::fromLatin1(key) + u"\":"))
+            if (trimmed.startsWith(u'"' + QString::fromLatin1(key) + QStringLiteral("\":")))
                 noteKeys.append(QString::fromLatin1(key));
         }
     }
