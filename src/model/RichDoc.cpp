@@ -358,7 +358,7 @@ std::optional<RichPara> decodePara(const QJsonObject &object, const QString &pat
         return std::nullopt;
     if (runs) {
         for (qsizetype index = 0; index < runs->size(); ++index) {
-            const QString runPath = path + u".runs["_s + QString::number(index) + u']';
+            const QString runPath = path + u'.' + JsonFields::elementPath("runs"_L1, index);
             const QJsonValue value = runs->at(index);
             if (!value.isObject()) {
                 *error = runPath + u": not an object"_s;
@@ -401,7 +401,7 @@ std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *err
     doc.paras.clear();
     doc.paras.reserve(array->size());
     for (qsizetype index = 0; index < array->size(); ++index) {
-        const QString path = u"paras["_s + QString::number(index) + u']';
+        const QString path = JsonFields::elementPath("paras"_L1, index);
         const QJsonValue element = array->at(index);
         if (!element.isObject())
             return failed(path + u": not an object"_s);
