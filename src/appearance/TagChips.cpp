@@ -8,6 +8,7 @@
 #include "appearance/Typography.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -212,8 +213,10 @@ TagSuggestions::TagSuggestions(const QUuid &noteID, NotesSource liveNotes, QWidg
     , m_liveNotes(std::move(liveNotes))
     , m_captionSpace(new QWidget(this))
     , m_scroll(new QScrollArea(this))
+    , m_reveal(new QVariantAnimation(this))
 {
     auto *row = new QHBoxLayout(this);
+    m_row = row;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(m_captionSpace, 0, Qt::AlignVCenter);
@@ -231,7 +234,28 @@ TagSuggestions::TagSuggestions(const QUuid &noteID, NotesSource liveNotes, QWidg
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
     row->addWidget(m_scroll, 1);
+
+    // The row fades in and slides down from its top edge when suggestions
+    // come after none.
+    connect(m_reveal, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setRevealed(value.toReal()); });
     refresh();
+}
+
+void TagSuggestions::setRevealed(qreal level)
+{
+    const int offset = qRound((1 - std::clamp<qreal>(level, 0, 1)) * height());
+    m_row->setContentsMargins(0, -offset, 0, offset);
+    if (level >= 1) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(fade);
+    }
+    fade->setOpacity(std::clamp<qreal>(level, 0, 1));
 }
 
 void TagSuggestions::setQuery(const QString &query)
@@ -306,6 +330,12 @@ void TagSuggestions::refresh()
     } else if (m_hiddenWhileEmpty) {
         m_hiddenWhileEmpty = false;
         show();
+        m_reveal->stop();
+        Animation::apply(*m_reveal, Animation::plumoraQuick());
+        m_reveal->setStartValue(0.0);
+        m_reveal->setEndValue(1.0);
+        setRevealed(0);
+        m_reveal->start();
     }
     update();
 }

@@ -98,6 +98,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void setRevealed(qreal level);
+
     QUuid m_noteID;
     NotesSource m_liveNotes;
     QString m_query;
@@ -105,6 +107,8 @@ private:
     bool m_hiddenWhileEmpty = false;
     QWidget *m_captionSpace;
     QScrollArea *m_scroll;
+    QVariantAnimation *m_reveal;
+    QHBoxLayout *m_row = nullptr;
     QHBoxLayout *m_buttons;
     QList<TagSuggestionButton *> m_shown;
 };

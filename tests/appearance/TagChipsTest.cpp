@@ -90,6 +90,10 @@ TEST(TagSuggestions, FollowsTheQueryAndHandsPicksOver)
     row->refresh();
     EXPECT_TRUE(row->isVisible());
     EXPECT_EQ(row->shownTags(), QStringList({u"zzz-top"_qs}));
+    EXPECT_NE(row->graphicsEffect(), nullptr) << "fading in";
+    QTest::qWait(900);
+    EXPECT_EQ(row->graphicsEffect(), nullptr) << "settled";
+    EXPECT_EQ(row->layout()->contentsMargins(), QMargins());
 }
 
 TEST(TagSuggestions, Gallery)
