@@ -157,6 +157,18 @@ TagSuggestionButton::TagSuggestionButton(const QString &tag, const QString &quer
     m_appear->start();
 }
 
+void TagSuggestionButton::vanish()
+{
+    setEnabled(false);
+    lower();
+    m_appear->stop();
+    Animation::apply(*m_appear, Animation::plumoraQuick());
+    m_appear->setStartValue(m_appeared);
+    m_appear->setEndValue(0.0);
+    connect(m_appear, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    m_appear->start();
+}
+
 void TagSuggestionButton::setQuery(const QString &query)
 {
     m_query = query;
@@ -182,6 +194,8 @@ void TagSuggestionButton::paintEvent(QPaintEvent *)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const QRectF bounds = QRectF(rect());
     const qreal appeared = std::clamp<qreal>(m_appeared, 0, 1.2);
+    if (appeared <= 0)
+        return;
     painter.setOpacity(std::min<qreal>(1, appeared));
     BouncyPress::scaleAbout(painter, bounds, 0.8 + 0.2 * appeared);
     m_press->applyTo(painter, bounds);
@@ -292,8 +306,9 @@ void TagSuggestions::refresh()
         if (suggestions.tags.contains(button->tag())) {
             kept.append(button);
         } else {
+            // Out of the row at once; it shrinks and fades where it stood.
             m_buttons->removeWidget(button);
-            button->deleteLater();
+            button->vanish();
         }
     }
     QList<TagSuggestionButton *> shown;

@@ -58,6 +58,8 @@ public:
 
     QString tag() const { return m_tag; }
     void setQuery(const QString &query);
+    // Shrinks to 0.8 and fades out, then deletes itself.
+    void vanish();
 
     QSize sizeHint() const override;
 

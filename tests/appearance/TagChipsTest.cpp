@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -70,9 +71,14 @@ TEST(TagSuggestions, FollowsTheQueryAndHandsPicksOver)
     EXPECT_EQ(row->shownTags(), QStringList({u"prosa"_qs, u"prova"_qs, u"viaggio"_qs}));
     EXPECT_TRUE(row->isVisible());
 
+    QPointer<TagSuggestionButton> leaving = row->findChild<TagSuggestionButton *>(u"viaggio"_qs);
     row->setQuery(u"pro"_qs);
     EXPECT_EQ(row->caption(), u"Suggeriti"_qs);
     EXPECT_EQ(row->shownTags(), QStringList({u"prosa"_qs, u"prova"_qs}));
+    ASSERT_FALSE(leaving.isNull()) << "a dropped suggestion fades out first";
+    EXPECT_FALSE(leaving->isEnabled());
+    QTest::qWait(900);
+    EXPECT_TRUE(leaving.isNull()) << "and is gone afterwards";
 
     QSignalSpy picks(row, &TagSuggestions::picked);
     auto *button = row->findChild<TagSuggestionButton *>(u"prova"_qs);
