@@ -1,4 +1,5 @@
 #include "richtext/RichText.h"
+#include "RichPrinters.h"
 #include "richtext/RichTable.h"
 
 #include <QTextBlock>
