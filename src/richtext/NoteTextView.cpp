@@ -83,6 +83,17 @@ QString trimmedMatch(QString match)
     return match;
 }
 
+// The paragraph last read from a block, kept until the block changes, so
+// that publishing a long note converts only the paragraphs an edit touched.
+class CachedPara : public QTextBlockUserData
+{
+public:
+    explicit CachedPara(RichPara para)
+        : para(std::move(para))
+    { }
+    RichPara para;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -174,9 +185,27 @@ void NoteTextCoordinator::load(const RichDoc &doc)
         m_tv->viewport()->update();
 }
 
+RichDoc NoteTextCoordinator::currentDoc() const
+{
+    QList<RichPara> paras;
+    paras.reserve(m_document->blockCount());
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (auto *cached = static_cast<CachedPara *>(block.userData())) {
+            paras.append(cached->para);
+            continue;
+        }
+        RichPara para = RichText::para(block.blockFormat());
+        if (block.length() > 1)
+            para.runs = RichText::runs(block);
+        paras.append(para);
+        block.setUserData(new CachedPara(std::move(para)));
+    }
+    return RichDoc(paras);
+}
+
 void NoteTextCoordinator::publish()
 {
-    RichDoc doc = RichText::doc(*m_document);
+    RichDoc doc = currentDoc();
     m_lastDoc = doc;
     if (!m_bound || *m_bound != doc) {
         m_bound = doc;
@@ -381,6 +410,15 @@ void NoteTextCoordinator::scheduleTables()
 
 void NoteTextCoordinator::contentsChange(int position, int removed, int added)
 {
+    // Forget the paragraphs read from the blocks that changed, whoever
+    // changed them.
+    const QTextBlock last = m_document->findBlock(position + added);
+    for (QTextBlock block = m_document->findBlock(position); block.isValid();
+         block = block.next()) {
+        block.setUserData(nullptr);
+        if (block == last)
+            break;
+    }
     if (m_busy)
         return;
     if (m_userDepth == 0) {
@@ -471,6 +509,8 @@ void NoteTextCoordinator::selectionChanged()
 {
     if (m_busy)
         return;
+    if (revealFoldIfNeeded)
+        revealFoldIfNeeded();
     syncTyping();
     focusChanged();
     focusFollow();
@@ -786,7 +826,7 @@ bool NoteTextCoordinator::handleNewline(int location, int length)
                 c.insertBlock(RichText::blockFormat(next, m_parent.style), QTextCharFormat());
                 return std::pair{location, 1};
             },
-            location + 1);
+            location + 1, true);
     if (m_document->findBlock(location + 1).length() == 1)
         setTyping(next, typing);
     return false;
@@ -825,8 +865,10 @@ NoteTextView::~NoteTextView() = default;
 
 void NoteTextView::update(const RichDoc &bound, const NoteTextInputs &inputs)
 {
+    // Every run has its colour from the styling, so the palette's text colour
+    // only paints the insertion point.
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, inputs.style.text);
+    colours.setColor(QPalette::Text, inputs.style.accent);
     setPalette(colours);
     m_coordinator->update(bound, inputs);
 }
@@ -844,8 +886,9 @@ void NoteTextView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const auto mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (!isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && mods == Qt::NoModifier) {
+    // Every line break goes through the engine: the text view never inserts
+    // one of its own (nor a line separator for Shift-Return).
+    if (!isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         const QTextCursor cursor = textCursor();
         m_coordinator->handleNewline(cursor.selectionStart(),
                                      cursor.selectionEnd() - cursor.selectionStart());

@@ -61,6 +61,8 @@ public:
     void update(const RichDoc &bound, const NoteTextInputs &inputs);
     void load(const RichDoc &doc);
     void publish();
+    // The document the text holds now.
+    RichDoc currentDoc() const;
     void syncTyping();
     void setTyping(const RichPara &para, const QTextCharFormat &run);
     void restyleAll();
@@ -101,9 +103,11 @@ public:
     void edit(const std::function<std::pair<int, int>(QTextCursor &)> &change,
               std::optional<int> caret, bool detectAlways = false);
 
-    // Hooks for the heading folds and table overlays.
+    // Hooks for the table overlays and the heading folds, installed by the
+    // parts that place table views and fold headings.
     std::function<void()> placeTables;
     std::function<void(bool force)> computeFolds;
+    std::function<void()> revealFoldIfNeeded;
 
     bool busy() const { return m_busy; }
 

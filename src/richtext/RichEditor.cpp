@@ -55,7 +55,7 @@ QList<RichHeading> EditorController::headings() const
 {
     if (!engine)
         return {};
-    return RichText::doc(*engine->document()).headings();
+    return engine->currentDoc().headings();
 }
 
 std::pair<int, int> EditorController::selectedRange() const

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -279,6 +280,61 @@ TEST_F(NoteTextViewTest, TypingThenDeletingGivesTheSameDocument)
         key(Qt::Key_Backspace);
         EXPECT_EQ(published, doc) << position;
     }
+    undo();
+    EXPECT_EQ(published, current()); // undo publishes too
+    EXPECT_EQ(view.coordinator()->currentDoc(), current());
+    redo();
+    EXPECT_EQ(published, doc);
+}
+
+TEST_F(NoteTextViewTest, CompositionNeverTriggersAShortcut)
+{
+    load(RichDoc());
+    type(u"#"_s);
+    QInputMethodEvent compose(u" "_s, {});
+    QApplication::sendEvent(&view, &compose);
+    QInputMethodEvent commit;
+    commit.setCommitString(u" "_s);
+    QApplication::sendEvent(&view, &commit);
+    EXPECT_EQ(first(), para(u"# "_s));
+}
+
+TEST_F(NoteTextViewTest, ReturnDetectsALinkTypedBeforeIt)
+{
+    load(RichDoc());
+    type(u"www.example.org"_s);
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(published.paras.size(), 2);
+    EXPECT_EQ(first().runs.first().l, u"http://www.example.org"_s);
+}
+
+TEST_F(NoteTextViewTest, SizeChangeRelaysOutWithoutReload)
+{
+    load(RichDoc({para(u"voce"_s, RichBlock::Body, RichList::Bullet)}));
+    caret(2);
+    inputs.style.size = 20;
+    view.update(published, inputs);
+    EXPECT_EQ(view.textCursor().position(), 2);
+    EXPECT_EQ(view.document()->begin().blockFormat().leftMargin(), 32);
+    EXPECT_EQ(current(), RichDoc({para(u"voce"_s, RichBlock::Body, RichList::Bullet)}));
+}
+
+TEST_F(NoteTextViewTest, ParagraphRanges)
+{
+    load(RichDoc({para(u"ab"_s), para(QString())}));
+    NoteTextCoordinator *engine = view.coordinator();
+    EXPECT_EQ(engine->paraRange(0), (std::pair{0, 3}));
+    EXPECT_EQ(engine->paraRange(3), (std::pair{3, 0}));
+    load(RichDoc({para(u"ab"_s), para(u"cd"_s)}));
+    EXPECT_EQ(engine->paraRange(9), (std::pair{3, 2}));
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    EXPECT_EQ(engine->selectedParagraphs(), (QList<std::pair<int, int>>{{0, 3}}));
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    EXPECT_EQ(engine->selectedParagraphs(), (QList<std::pair<int, int>>{{0, 3}, {3, 2}}));
 }
 
 TEST_F(NoteTextViewTest, TypingNextToAnAttachmentGivesPlainText)
