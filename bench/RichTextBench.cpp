@@ -82,7 +82,7 @@ void keystroke(benchmark::State &state)
     inputs.controller = &controller;
     NoteTextView view;
     view.resize(700, 900);
-    view.update(mixedDocument(int(state.range(0))), inputs);
+    view.updateView(mixedDocument(int(state.range(0))), inputs);
     view.show();
     QTextCursor cursor = view.textCursor();
     cursor.setPosition(view.document()->findBlockByNumber(int(state.range(0)) / 2).position() + 5);

@@ -863,7 +863,7 @@ NoteTextView::NoteTextView(QWidget *parent)
 
 NoteTextView::~NoteTextView() = default;
 
-void NoteTextView::update(const RichDoc &bound, const NoteTextInputs &inputs)
+void NoteTextView::updateView(const RichDoc &bound, const NoteTextInputs &inputs)
 {
     // Every run has its colour from the styling, so the palette's text colour
     // only paints the insertion point.

@@ -36,6 +36,18 @@ struct NoteTextInputs
                 return std::nullopt;
             };
     std::optional<QString> foldKey; // where the folded headings are remembered
+    // Used by the text view's link clicks, drops, pastes and context menu.
+    std::function<void(const QString &target)> onOpenLink = [](const QString &) {
+    };
+    // Stores (contents, file name) pairs as attachments; answers the Markdown
+    // that refers to them, one line per file.
+    std::function<QString(const QList<std::pair<QByteArray, QString>> &files)> onAttach =
+            [](const QList<std::pair<QByteArray, QString>> &) {
+                return QString();
+            };
+    std::function<void(const QString &text, std::pair<int, int> range)> onCreateNoteFromSelection =
+            [](const QString &, std::pair<int, int>) {
+            };
 };
 
 // The engine behind the text view: owns the text, loads and publishes the
@@ -160,7 +172,7 @@ public:
     NoteTextCoordinator *coordinator() const { return m_coordinator; }
     // Takes new inputs and the bound document; reloads only when the
     // document differs from the one last loaded or published.
-    void update(const RichDoc &bound, const NoteTextInputs &inputs);
+    void updateView(const RichDoc &bound, const NoteTextInputs &inputs);
     // Document coordinates of a point of the viewport.
     QPointF toDocument(QPoint viewportPoint) const;
 

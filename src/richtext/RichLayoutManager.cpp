@@ -79,6 +79,25 @@ std::optional<qreal> RichLayoutManager::baseline(const QTextBlock &block) const
     return layout->position().y() + line.y() + line.ascent();
 }
 
+QTextBlock RichLayoutManager::firstExposed(qreal top) const
+{
+    // Start at the paragraph at the top of the exposed area, or at the start
+    // of the code block it belongs to, whose background begins above.
+    const int position =
+            m_document->documentLayout()->hitTest(QPointF(0, std::max(top, 0.0)), Qt::FuzzyHit);
+    QTextBlock block = m_document->findBlock(std::max(position, 0));
+    if (!block.isValid())
+        return m_document->begin();
+    if (block.previous().isValid())
+        block = block.previous();
+    for (int steps = 0;
+         steps < 2000 && block.previous().isValid() && paraOf(block).k == RichBlock::Mono
+         && paraOf(block.previous()).k == RichBlock::Mono;
+         ++steps)
+        block = block.previous();
+    return block;
+}
+
 void RichLayoutManager::drawBackground(QPainter &painter, const QRectF &exposed) const
 {
     if (!style || !m_document)
@@ -89,7 +108,8 @@ void RichLayoutManager::drawBackground(QPainter &painter, const QRectF &exposed)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     int codeEnd = -1;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = firstExposed(exposed.top() - 8); block.isValid();
+         block = block.next()) {
         const QRectF bounds = docLayout->blockBoundingRect(block);
         if (bounds.bottom() < exposed.top() - 8)
             continue;

@@ -6,11 +6,11 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QTextBlock>
 
 #include <optional>
 
 class QPainter;
-class QTextBlock;
 class QTextDocument;
 
 // Draws what the characters themselves do not show, behind the text: code
@@ -57,6 +57,7 @@ private:
     void drawCheck(QPainter &painter, const QRectF &box, bool done) const;
     void drawChevron(QPainter &painter, const QRectF &box, bool closed) const;
     std::optional<QTextBlock> blockAt(QPointF point) const;
+    QTextBlock firstExposed(qreal top) const;
 
     const QTextDocument *m_document = nullptr;
 };

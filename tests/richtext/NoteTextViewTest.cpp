@@ -51,14 +51,14 @@ protected:
             published = doc;
             ++publishCount;
         });
-        view.update(RichDoc(), inputs);
+        view.updateView(RichDoc(), inputs);
         view.show();
         view.setFocus();
     }
 
     void load(const RichDoc &doc)
     {
-        view.update(doc, inputs);
+        view.updateView(doc, inputs);
         published = doc;
     }
     // Sends each character as the keyboard would, emoji and accents included.
@@ -313,7 +313,7 @@ TEST_F(NoteTextViewTest, SizeChangeRelaysOutWithoutReload)
     load(RichDoc({para(u"voce"_s, RichBlock::Body, RichList::Bullet)}));
     caret(2);
     inputs.style.size = 20;
-    view.update(published, inputs);
+    view.updateView(published, inputs);
     EXPECT_EQ(view.textCursor().position(), 2);
     EXPECT_EQ(view.document()->begin().blockFormat().leftMargin(), 32);
     EXPECT_EQ(current(), RichDoc({para(u"voce"_s, RichBlock::Body, RichList::Bullet)}));
@@ -405,16 +405,16 @@ TEST_F(NoteTextViewTest, UpdatesReloadOnlyOutsideChanges)
     int loads = 0;
     QObject::connect(view.coordinator()->document(), &QTextDocument::modificationChanged,
                      [&] { ++loads; });
-    view.update(mine, inputs); // the document it published: no reload
+    view.updateView(mine, inputs); // the document it published: no reload
     EXPECT_EQ(view.textCursor().position(), 9);
     EXPECT_TRUE(view.document()->isUndoAvailable());
 
     inputs.style.accent = Qt::darkGreen; // style only: restyle, caret kept
-    view.update(mine, inputs);
+    view.updateView(mine, inputs);
     EXPECT_EQ(view.textCursor().position(), 9);
     EXPECT_TRUE(view.document()->isUndoAvailable());
 
-    view.update(RichDoc({para(u"ab"_s)}), inputs); // changed elsewhere: reload, clamp
+    view.updateView(RichDoc({para(u"ab"_s)}), inputs); // changed elsewhere: reload, clamp
     EXPECT_EQ(current(), RichDoc({para(u"ab"_s)}));
     EXPECT_EQ(view.textCursor().position(), 2);
 }
