@@ -15,6 +15,8 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -581,4 +583,45 @@ TEST_F(NoteTextViewTest, SampleNoteScreenshot)
                           == inputs.style.accent.rgb();
     }
     EXPECT_TRUE(accentFound);
+}
+
+TEST_F(NoteTextViewTest, ValuesFromElsewhereNeverBreakTheEditor)
+{
+    RichRun wild = textRun(u"strano"_s);
+    wild.c = 99;
+    wild.h = -5;
+    wild.z = std::numeric_limits<double>::quiet_NaN();
+    wild.f = u"gotico"_s;
+    RichRun huge = textRun(u"enorme"_s);
+    huge.z = 1e9;
+    RichRun table = textRun(richAttachmentChar);
+    table.tb = QList<QStringList>{};
+    table.tw = QList<double>{std::numeric_limits<double>::quiet_NaN(), -1, 1e300};
+    RichPara deep = para(QString(), RichBlock::Body, RichList::Number, 1000000);
+    deep.runs = {wild, huge};
+    deep.align = 99;
+    RichPara tablePara;
+    tablePara.indent = -4;
+    tablePara.runs = {table};
+    load(RichDoc({deep, tablePara, para(u"fine"_s, RichBlock::Quote, RichList::Check, -1)}));
+    EXPECT_FALSE(view.grab().isNull());
+    caret(3);
+    type(u"x"_s);
+    EXPECT_EQ(published.paras.size(), 3);
+    EXPECT_EQ(published.paras.at(0).indent, 1000000); // kept as stored, drawn at a sane depth
+    EXPECT_LT(view.document()->begin().blockFormat().leftMargin(), 26 * 14);
+}
+
+TEST_F(NoteTextViewTest, FoldedHeadingsShowTheirChevronAndHideTheirSection)
+{
+    load(RichDoc({para(u"Capitolo"_s, RichBlock::Heading), para(u"Capitolo"_s, RichBlock::Heading),
+                  para(u"nascosto"_s, RichBlock::Body, RichList::Bullet)}));
+    RichLayoutManager &layout = view.coordinator()->layout();
+    const QTextBlock first = view.document()->begin();
+    const auto chevron = layout.chevronRect(first);
+    ASSERT_TRUE(chevron.has_value());
+    EXPECT_FALSE(layout.foldToggle(chevron->center())); // same level follows: no fold
+    layout.folded = {{9, 8, 0}};
+    EXPECT_EQ(layout.foldToggle(chevron->center() + QPointF(-9, 7)), 0);
+    EXPECT_FALSE(layout.foldToggle(chevron->center() + QPointF(0, 20)));
 }
