@@ -625,3 +625,23 @@ TEST_F(NoteTextViewTest, FoldedHeadingsShowTheirChevronAndHideTheirSection)
     EXPECT_EQ(layout.foldToggle(chevron->center() + QPointF(-9, 7)), 0);
     EXPECT_FALSE(layout.foldToggle(chevron->center() + QPointF(0, 20)));
 }
+
+TEST_F(NoteTextViewTest, AKeystrokeRestylesOnlyItsParagraph)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 50; ++i)
+        paras << para(u"riga %1"_s.arg(i));
+    load(RichDoc(paras));
+    // Wipe the looks of two far paragraphs: a restyle would bring them back.
+    QTextBlock far = view.document()->findBlockByNumber(40);
+    QTextBlock near = view.document()->findBlockByNumber(2);
+    EXPECT_FALSE(far.layout()->formats().isEmpty()); // styled as loaded
+    for (QTextBlock block : {far, near}) {
+        block.layout()->clearFormats();
+        view.document()->markContentsDirty(block.position(), block.length());
+    }
+    caret(near.position() + 2);
+    type(u"x"_s);
+    EXPECT_FALSE(near.layout()->formats().isEmpty());
+    EXPECT_TRUE(far.layout()->formats().isEmpty());
+}
