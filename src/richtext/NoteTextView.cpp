@@ -381,10 +381,16 @@ void NoteTextCoordinator::focusChanged()
 void NoteTextCoordinator::focusFollow()
 {
     EditorController *controller = m_parent.controller;
-    if (!m_tv || !controller || !controller->typewriter)
+    if (!m_tv || !controller)
+        return;
+    const qreal visible = m_tv->viewport()->height();
+    // Room below the text, so that the last lines can reach the caret height.
+    const int inset = controller->typewriter ? int(visible * 0.5) : 0;
+    if (std::abs(m_tv->bottomInset() - inset) > 1)
+        m_tv->setBottomInset(inset);
+    if (!controller->typewriter)
         return;
     QScrollBar *bar = m_tv->verticalScrollBar();
-    const qreal visible = m_tv->viewport()->height();
     const QRect caret = m_tv->cursorRect();
     const qreal middle = caret.center().y() + bar->value();
     const int target = int(std::max(0.0, middle - visible * 0.45));
@@ -859,9 +865,33 @@ NoteTextView::NoteTextView(QWidget *parent)
     connect(m_coordinator, &NoteTextCoordinator::docEdited, this, &NoteTextView::docEdited);
     connect(this, &QTextEdit::cursorPositionChanged, m_coordinator,
             &NoteTextCoordinator::selectionChanged);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_bottomInset > 0)
+            extendScrollRange();
+    });
 }
 
 NoteTextView::~NoteTextView() = default;
+
+void NoteTextView::setBottomInset(int inset)
+{
+    m_bottomInset = std::max(inset, 0);
+    extendScrollRange();
+}
+
+void NoteTextView::extendScrollRange()
+{
+    // The text edit sets the range from the document height on every layout
+    // change; the inset is added on top of it each time.
+    QScrollBar *bar = verticalScrollBar();
+    if (m_extendingRange)
+        return;
+    m_extendingRange = true;
+    const int documentMaximum =
+            std::max(0, int(std::ceil(document()->size().height())) - viewport()->height());
+    bar->setMaximum(documentMaximum + m_bottomInset);
+    m_extendingRange = false;
+}
 
 void NoteTextView::updateView(const RichDoc &bound, const NoteTextInputs &inputs)
 {

@@ -175,6 +175,9 @@ public:
     void updateView(const RichDoc &bound, const NoteTextInputs &inputs);
     // Document coordinates of a point of the viewport.
     QPointF toDocument(QPoint viewportPoint) const;
+    // Extra room to scroll below the end of the text (typewriter scrolling).
+    int bottomInset() const { return m_bottomInset; }
+    void setBottomInset(int inset);
 
 Q_SIGNALS:
     void docEdited(const RichDoc &doc);
@@ -188,5 +191,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void extendScrollRange();
+
     NoteTextCoordinator *m_coordinator = nullptr;
+    int m_bottomInset = 0;
+    bool m_extendingRange = false;
 };

@@ -645,3 +645,22 @@ TEST_F(NoteTextViewTest, AKeystrokeRestylesOnlyItsParagraph)
     EXPECT_FALSE(near.layout()->formats().isEmpty());
     EXPECT_TRUE(far.layout()->formats().isEmpty());
 }
+
+TEST_F(NoteTextViewTest, TypewriterKeepsTheCaretLineHigh)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 80; ++i)
+        paras << para(u"riga %1"_s.arg(i));
+    load(RichDoc(paras));
+    controller.typewriter = true;
+    controller.onFocusOptions();
+    const int visible = view.viewport()->height();
+    EXPECT_EQ(view.bottomInset(), visible / 2);
+    caret(view.document()->findBlockByNumber(70).position());
+    QTest::qWait(400); // the scroll is animated
+    const int caretMiddle = view.cursorRect().center().y();
+    EXPECT_NEAR(caretMiddle, visible * 0.45, 3);
+    controller.typewriter = false;
+    controller.onFocusOptions();
+    EXPECT_EQ(view.bottomInset(), 0);
+}
