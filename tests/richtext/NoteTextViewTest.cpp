@@ -573,6 +573,12 @@ TEST_F(NoteTextViewTest, SampleNoteScreenshot)
     const QPoint inside = (QPointF(view.width() - 30, codeRect.center().y())).toPoint();
     EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()).rgb(),
               inputs.style.codeBackground.rgb());
+    // Consecutive code paragraphs share one box: the gap between them is filled.
+    const QRectF nextRect = view.document()->documentLayout()->blockBoundingRect(code.next());
+    const QPoint between =
+            QPointF(view.width() - 30, (codeRect.bottom() + nextRect.top()) / 2).toPoint();
+    EXPECT_EQ(shot.pixelColor(between * shot.devicePixelRatio()).rgb(),
+              inputs.style.codeBackground.rgb());
     // The ticked box is filled with the accent colour.
     const QTextBlock done = view.document()->findBlockByNumber(5);
     const QRectF doneRect = view.document()->documentLayout()->blockBoundingRect(done);
