@@ -3,6 +3,7 @@
 #include "model/RichDoc.h"
 
 #include <QByteArray>
+#include <QCache>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -50,6 +51,9 @@ struct Note
     QStringList linkTitles() const;
     // Strips Markdown marks; used by the preview.
     static QString plain(const QString &markdown);
+    // The process-wide cache of previews (at most 3000 entries), keyed by the
+    // upper-case id, "|" and a hash of the body's first 900 characters.
+    static QCache<QString, QString> &previewCache();
     // Appends the paragraphs read from markdown to the rich document and
     // refreshes the body. The update time is the caller's business.
     void append(const QString &markdown);

@@ -1,0 +1,45 @@
+#include "model/Counts.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The singular for exactly one; otherwise the plural, whose lookup key holds
+// "%lld" where the number (plain decimal digits) goes.
+QString count(qint64 value, const char *singular, const char *plural)
+{
+    if (value == 1)
+        return QCoreApplication::translate("Counts", singular);
+    QString text = QCoreApplication::translate("Counts", plural);
+    return text.replace(QStringLiteral("%lld"), QString::number(value));
+}
+
+} // namespace
+
+namespace Counts {
+
+QString notes(qint64 value)
+{
+    return count(value, QT_TRANSLATE_NOOP("Counts", "1 nota"),
+                 QT_TRANSLATE_NOOP("Counts", "%lld note"));
+}
+
+QString folders(qint64 value)
+{
+    return count(value, QT_TRANSLATE_NOOP("Counts", "1 cartella"),
+                 QT_TRANSLATE_NOOP("Counts", "%lld cartelle"));
+}
+
+QString sections(qint64 value)
+{
+    return count(value, QT_TRANSLATE_NOOP("Counts", "1 sezione"),
+                 QT_TRANSLATE_NOOP("Counts", "%lld sezioni"));
+}
+
+QString selected(qint64 value)
+{
+    return count(value, QT_TRANSLATE_NOOP("Counts", "1 nota selezionata"),
+                 QT_TRANSLATE_NOOP("Counts", "%lld note selezionate"));
+}
+
+} // namespace Counts

@@ -1,0 +1,227 @@
+// Values computed from a note: the shown title, the preview, the word count,
+// the inbox test, the linked titles, and the Markdown stripper of previews.
+
+#include "model/Models.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qsizetype previewSourceCharacters = 900;
+constexpr qsizetype previewCharacters = 160;
+constexpr int previewCacheEntries = 3000;
+
+// The first count user-perceived characters (grapheme clusters) of text.
+QString firstCharacters(const QString &text, qsizetype count)
+{
+    if (text.size() <= count) // every character takes at least one code unit
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype taken = 0; taken < count; ++taken) {
+        end = finder.toNextBoundary();
+        if (end < 0)
+            return text;
+    }
+    return text.left(end);
+}
+
+// Spaces and tabs: white space other than line breaks.
+bool isSpaceOrTab(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedOfSpacesAndTabs(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceOrTab(text.at(begin)))
+        ++begin;
+    while (end > begin && isSpaceOrTab(text.at(end - 1)))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+// The first piece of text cut at line feeds, empty pieces skipped.
+QStringView firstNonEmptyLine(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        if (end > start)
+            return text.sliced(start, end - start);
+        start = end + 1;
+    }
+    return {};
+}
+
+// The name inside link brackets: the first piece of the inner text cut at
+// "|" with empty pieces skipped, or the whole inner text when there is none.
+QStringView linkName(QStringView inner)
+{
+    qsizetype begin = 0;
+    while (begin < inner.size() && inner.at(begin) == u'|')
+        ++begin;
+    if (begin == inner.size())
+        return inner;
+    qsizetype end = inner.indexOf(u'|', begin);
+    if (end < 0)
+        end = inner.size();
+    return inner.sliced(begin, end - begin);
+}
+
+// One step of the Markdown stripper: a regular expression or a literal text,
+// replaced everywhere, left to right.
+struct StripStep
+{
+    std::optional<QRegularExpression> pattern;
+    QString text;
+    QString replacement; // "\\1" stands for the first captured group
+
+    static StripStep regex(const QString &pattern, const QString &replacement = {})
+    {
+        QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+        Q_ASSERT(expression.isValid());
+        return {std::move(expression), {}, replacement};
+    }
+    static StripStep literal(const QString &text, const QString &replacement = {})
+    {
+        return {std::nullopt, text, replacement};
+    }
+
+    void apply(QString &subject) const
+    {
+        if (pattern)
+            subject.replace(*pattern, replacement);
+        else
+            subject.replace(text, replacement, Qt::CaseSensitive);
+    }
+};
+
+// The seventeen steps in their order. "(*ANY)" makes "^" and "$" of the
+// multi-line patterns know every Unicode line break, as "\s" does.
+const std::vector<StripStep> &stripSteps()
+{
+    static const std::vector<StripStep> steps{
+            StripStep::regex(u"\\[\\[[^\\]|]*\\|([^\\]]*)\\]\\]"_s, u"\\1"_s),
+            StripStep::literal(u"**"_s),
+            StripStep::literal(u"__"_s),
+            StripStep::literal(u"- [ ] "_s, u"\u2610 "_s),
+            StripStep::literal(u"- [x] "_s, u"\u2611 "_s),
+            StripStep::literal(u"[["_s),
+            StripStep::literal(u"]]"_s),
+            StripStep::literal(u"`"_s),
+            StripStep::regex(u"(*ANY)(?m)^#{1,6}\\s*"_s),
+            StripStep::regex(u"!?\\[([^\\]]*)\\]\\(allegato:[^)]*\\)"_s, u"\U0001F4CE \\1"_s),
+            StripStep::regex(u"(*ANY)(?m)^\\s*\\|?[\\s:|-]*-[\\s:|-]*\\|?\\s*$\\n?"_s),
+            StripStep::regex(u"(*ANY)(?m)^\\s*\\|\\s*|\\s*\\|\\s*$"_s),
+            StripStep::regex(u"\\s*\\|\\s*"_s, u" \u00B7 "_s),
+            StripStep::regex(u"(*ANY)(?m)^>\\s?"_s),
+            StripStep::literal(u"~~"_s),
+            StripStep::regex(u"(?<![\\w*])[*_]([^*_\\n]+)[*_](?![\\w*])"_s, u"\\1"_s),
+            StripStep::literal(QString(QChar(0xFFFC)), u"\U0001F4CE"_s),
+    };
+    return steps;
+}
+
+} // namespace
+
+QString Note::displayTitle() const
+{
+    const QString trimmedTitle = title.trimmed();
+    if (!trimmedTitle.isEmpty())
+        return trimmedTitle;
+    const QString line = trimmedOfSpacesAndTabs(firstNonEmptyLine(body));
+    if (!line.isEmpty())
+        return line;
+    return u"Senza titolo"_s; // a fixed text, never translated
+}
+
+int Note::wordCount() const
+{
+    int count = 0;
+    bool inWord = false;
+    const qsizetype size = body.size();
+    for (qsizetype index = 0; index < size; ++index) {
+        char32_t scalar = body.at(index).unicode();
+        if (QChar::isHighSurrogate(scalar) && index + 1 < size
+            && body.at(index + 1).isLowSurrogate()) {
+            scalar = QChar::surrogateToUcs4(body.at(index), body.at(index + 1));
+            ++index;
+        }
+        // QChar::isSpace is true exactly for the White_Space scalars.
+        const bool space = QChar::isSpace(scalar);
+        if (!space && !inWord)
+            ++count;
+        inWord = !space;
+    }
+    return count;
+}
+
+QCache<QString, QString> &Note::previewCache()
+{
+    static QCache<QString, QString> cache(previewCacheEntries);
+    return cache;
+}
+
+QString Note::preview() const
+{
+    const QString head = firstCharacters(body, previewSourceCharacters);
+    const QString key = LibraryJson::uuidText(id) + u'|' + QString::number(qint64(qHash(head)));
+    QCache<QString, QString> &cache = previewCache();
+    if (const QString *cached = cache.object(key))
+        return *cached;
+
+    QString text = plain(head);
+    text.replace(u'\n', u' ');
+    text = text.trimmed();
+    const QString result = text.isEmpty() ? QCoreApplication::translate("Note", "Nessun contenuto")
+                                          : firstCharacters(text, previewCharacters);
+    cache.insert(key, new QString(result));
+    return result;
+}
+
+bool Note::isInbox() const
+{
+    return !folderID && !sectionID && !journalDay;
+}
+
+QStringList Note::linkTitles() const
+{
+    if (rich)
+        return rich->linkTitles();
+    QStringList titles;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = body.indexOf("[["_L1, from);
+        if (open < 0)
+            break;
+        const qsizetype innerStart = open + 2;
+        const qsizetype close = body.indexOf("]]"_L1, innerStart);
+        if (close < 0)
+            break;
+        const QStringView inner = QStringView(body).sliced(innerStart, close - innerStart);
+        const QString name = trimmedOfSpacesAndTabs(linkName(inner));
+        if (!name.isEmpty() && !name.contains(u'\n'))
+            titles.append(name);
+        from = close + 2;
+    }
+    return titles;
+}
+
+QString Note::plain(const QString &markdown)
+{
+    QString text = markdown;
+    for (const StripStep &step : stripSteps())
+        step.apply(text);
+    return text;
+}
