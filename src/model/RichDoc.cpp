@@ -1,1 +1,576 @@
 #include "model/RichDoc.h"
+
+#include "model/UnicodeText.h"
+
+#include <QCoreApplication>
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+// ---------------------------------------------------------------------------
+// Block and list kinds, palette
+
+namespace {
+
+struct BlockInfo
+{
+    const char *label;
+    bool isHeading;
+};
+
+constexpr BlockInfo blockInfos[] = {
+        {QT_TRANSLATE_NOOP("RichBlock", "Corpo"), false},
+        {QT_TRANSLATE_NOOP("RichBlock", "Titolo"), true},
+        {QT_TRANSLATE_NOOP("RichBlock", "Intestazione"), true},
+        {QT_TRANSLATE_NOOP("RichBlock", "Sottotitolo"), true},
+        {QT_TRANSLATE_NOOP("RichBlock", "Monospaziato"), false},
+        {QT_TRANSLATE_NOOP("RichBlock", "Citazione"), false},
+};
+constexpr int blockCount = int(std::size(blockInfos));
+constexpr int listCount = 5;
+
+constexpr const char *textColourNames[] = {
+        QT_TRANSLATE_NOOP("RichPalette", "Viola"),     QT_TRANSLATE_NOOP("RichPalette", "Rosa"),
+        QT_TRANSLATE_NOOP("RichPalette", "Arancione"), QT_TRANSLATE_NOOP("RichPalette", "Verde"),
+        QT_TRANSLATE_NOOP("RichPalette", "Blu"),       QT_TRANSLATE_NOOP("RichPalette", "Grigio"),
+};
+constexpr const char *highlightColourNames[] = {
+        QT_TRANSLATE_NOOP("RichPalette", "Giallo"),  QT_TRANSLATE_NOOP("RichPalette", "Verde"),
+        QT_TRANSLATE_NOOP("RichPalette", "Azzurro"), QT_TRANSLATE_NOOP("RichPalette", "Rosa"),
+        QT_TRANSLATE_NOOP("RichPalette", "Lilla"),
+};
+
+template<size_t N>
+QString clampedName(const char *const (&names)[N], int index)
+{
+    const int last = int(N) - 1;
+    return QCoreApplication::translate("RichPalette", names[std::clamp(index, 0, last)]);
+}
+
+} // namespace
+
+std::optional<RichBlock> richBlockFromRaw(int raw)
+{
+    if (raw < 0 || raw >= blockCount)
+        return std::nullopt;
+    return RichBlock(raw);
+}
+
+std::optional<RichList> richListFromRaw(int raw)
+{
+    if (raw < 0 || raw >= listCount)
+        return std::nullopt;
+    return RichList(raw);
+}
+
+QString richBlockLabel(RichBlock block)
+{
+    const int raw = int(block);
+    if (raw < 0 || raw >= blockCount)
+        return {};
+    return QCoreApplication::translate("RichBlock", blockInfos[raw].label);
+}
+
+bool richBlockIsHeading(RichBlock block)
+{
+    const int raw = int(block);
+    return raw >= 0 && raw < blockCount && blockInfos[raw].isHeading;
+}
+
+QList<RichBlock> allRichBlocks()
+{
+    QList<RichBlock> blocks;
+    for (int raw = 0; raw < blockCount; ++raw)
+        blocks.append(RichBlock(raw));
+    return blocks;
+}
+
+namespace RichPalette {
+
+QString textName(int index)
+{
+    return clampedName(textColourNames, index);
+}
+
+QString highlightName(int index)
+{
+    return clampedName(highlightColourNames, index);
+}
+
+} // namespace RichPalette
+
+// ---------------------------------------------------------------------------
+// Values
+
+bool RichRun::sameStyle(const RichRun &other) const
+{
+    return b.value_or(false) == other.b.value_or(false)
+           && i.value_or(false) == other.i.value_or(false)
+           && u.value_or(false) == other.u.value_or(false)
+           && s.value_or(false) == other.s.value_or(false) && c == other.c && h == other.h
+           && l == other.l && f == other.f && z == other.z && !isObject() && !other.isObject();
+}
+
+QString RichPara::text() const
+{
+    QString text;
+    for (const RichRun &run : runs)
+        text += run.t;
+    return text;
+}
+
+RichDoc::RichDoc(const QList<RichPara> &paragraphs)
+    : paras(paragraphs)
+{
+    if (paras.isEmpty())
+        paras.append(RichPara{});
+}
+
+QString RichDoc::plain() const
+{
+    QStringList texts;
+    texts.reserve(paras.size());
+    for (const RichPara &para : paras)
+        texts.append(para.text());
+    return texts.join(u'\n');
+}
+
+bool RichDoc::isEmpty() const
+{
+    for (const RichPara &para : paras) {
+        for (const RichRun &run : para.runs) {
+            if (!run.t.isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
+QList<RichHeading> RichDoc::headings() const
+{
+    QList<RichHeading> entries;
+    int offset = 0;
+    for (const RichPara &para : paras) {
+        const QString text = para.text();
+        int level = 0;
+        switch (para.k) {
+        case RichBlock::Title:
+            level = 1;
+            break;
+        case RichBlock::Heading:
+            level = 2;
+            break;
+        case RichBlock::Subheading:
+            level = 3;
+            break;
+        default:
+            break;
+        }
+        if (level > 0 && !UnicodeText::trimSpacesAndTabs(text).isEmpty())
+            entries.append(RichHeading{text, level, offset});
+        offset += int(text.size()) + 1;
+    }
+    return entries;
+}
+
+QStringList RichDoc::linkTitles() const
+{
+    static const QString notePrefix = u"nota:"_s;
+    QStringList titles;
+    for (const RichPara &para : paras) {
+        for (const RichRun &run : para.runs) {
+            if (run.l && run.l->startsWith(notePrefix))
+                titles.append(run.l->sliced(notePrefix.size()));
+        }
+    }
+    return titles;
+}
+
+QList<RichRun> RichDoc::merged(const QList<RichRun> &runs)
+{
+    QList<RichRun> result;
+    for (const RichRun &run : runs) {
+        if (run.t.isEmpty())
+            continue;
+        if (!result.isEmpty() && result.last().sameStyle(run))
+            result.last().t += run.t;
+        else
+            result.append(run);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// JSON form
+
+namespace {
+
+QJsonObject encodeRun(const RichRun &run)
+{
+    QJsonObject object;
+    object.insert("t"_L1, run.t);
+    const auto putBool = [&](QLatin1StringView key, const std::optional<bool> &value) {
+        if (value)
+            object.insert(key, *value);
+    };
+    putBool("b"_L1, run.b);
+    putBool("i"_L1, run.i);
+    putBool("u"_L1, run.u);
+    putBool("s"_L1, run.s);
+    if (run.c)
+        object.insert("c"_L1, *run.c);
+    if (run.h)
+        object.insert("h"_L1, *run.h);
+    if (run.l)
+        object.insert("l"_L1, *run.l);
+    if (run.a)
+        object.insert("a"_L1, *run.a);
+    if (run.tb) {
+        QJsonArray rows;
+        for (const QStringList &row : *run.tb)
+            rows.append(QJsonArray::fromStringList(row));
+        object.insert("tb"_L1, rows);
+    }
+    if (run.f)
+        object.insert("f"_L1, *run.f);
+    if (run.z)
+        object.insert("z"_L1, *run.z);
+    if (run.tw) {
+        QJsonArray widths;
+        for (double width : *run.tw)
+            widths.append(width);
+        object.insert("tw"_L1, widths);
+    }
+    return object;
+}
+
+QJsonObject encodePara(const RichPara &para)
+{
+    QJsonObject object;
+    if (para.k != RichBlock::Body)
+        object.insert("k"_L1, int(para.k));
+    if (para.list != RichList::None)
+        object.insert("list"_L1, int(para.list));
+    if (para.done)
+        object.insert("done"_L1, true);
+    if (para.indent != 0)
+        object.insert("indent"_L1, para.indent);
+    if (para.align != 0)
+        object.insert("align"_L1, para.align);
+    if (!para.runs.isEmpty()) {
+        QJsonArray runs;
+        for (const RichRun &run : para.runs)
+            runs.append(encodeRun(run));
+        object.insert("runs"_L1, runs);
+    }
+    return object;
+}
+
+// Reads the fields of one JSON object; the first failure is kept and every
+// later read is skipped, so the caller checks ok() once at the end.
+class FieldReader
+{
+public:
+    FieldReader(const QJsonObject &object, QString path)
+        : m_object(object)
+        , m_path(std::move(path))
+    { }
+
+    bool ok() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+    void fail(const QString &message)
+    {
+        if (m_error.isEmpty())
+            m_error = m_path + u": "_s + message;
+    }
+
+    // The value of a key, or nothing when absent or null.
+    std::optional<QJsonValue> present(QLatin1StringView key)
+    {
+        const QJsonValue value = m_object.value(key);
+        if (!ok() || value.isUndefined() || value.isNull())
+            return std::nullopt;
+        return value;
+    }
+
+    std::optional<bool> optionalBool(QLatin1StringView key)
+    {
+        const auto value = present(key);
+        if (!value)
+            return std::nullopt;
+        if (!value->isBool()) {
+            wrongType(key, "a boolean");
+            return std::nullopt;
+        }
+        return value->toBool();
+    }
+
+    std::optional<int> optionalInt(QLatin1StringView key)
+    {
+        const auto value = present(key);
+        if (!value)
+            return std::nullopt;
+        const auto integer = toInt(*value);
+        if (!integer)
+            wrongType(key, "an integer");
+        return integer;
+    }
+
+    std::optional<double> optionalDouble(QLatin1StringView key)
+    {
+        const auto value = present(key);
+        if (!value)
+            return std::nullopt;
+        if (!value->isDouble()) {
+            wrongType(key, "a number");
+            return std::nullopt;
+        }
+        return value->toDouble();
+    }
+
+    std::optional<QString> optionalString(QLatin1StringView key)
+    {
+        const auto value = present(key);
+        if (!value)
+            return std::nullopt;
+        if (!value->isString()) {
+            wrongType(key, "a string");
+            return std::nullopt;
+        }
+        return value->toString();
+    }
+
+    std::optional<QJsonArray> optionalArray(QLatin1StringView key)
+    {
+        const auto value = present(key);
+        if (!value)
+            return std::nullopt;
+        if (!value->isArray()) {
+            wrongType(key, "an array");
+            return std::nullopt;
+        }
+        return value->toArray();
+    }
+
+    std::optional<QList<QStringList>> optionalCells(QLatin1StringView key)
+    {
+        const auto rows = optionalArray(key);
+        if (!rows)
+            return std::nullopt;
+        QList<QStringList> cells;
+        for (const QJsonValue &rowValue : *rows) {
+            if (!rowValue.isArray()) {
+                wrongType(key, "an array of arrays of strings");
+                return std::nullopt;
+            }
+            QStringList row;
+            for (const QJsonValue &cell : rowValue.toArray()) {
+                if (!cell.isString()) {
+                    wrongType(key, "an array of arrays of strings");
+                    return std::nullopt;
+                }
+                row.append(cell.toString());
+            }
+            cells.append(row);
+        }
+        return cells;
+    }
+
+    std::optional<QList<double>> optionalNumbers(QLatin1StringView key)
+    {
+        const auto values = optionalArray(key);
+        if (!values)
+            return std::nullopt;
+        QList<double> numbers;
+        for (const QJsonValue &value : *values) {
+            if (!value.isDouble()) {
+                wrongType(key, "an array of numbers");
+                return std::nullopt;
+            }
+            numbers.append(value.toDouble());
+        }
+        return numbers;
+    }
+
+    static std::optional<int> toInt(const QJsonValue &value)
+    {
+        if (!value.isDouble())
+            return std::nullopt;
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::trunc(number) != number
+            || number < double(std::numeric_limits<int>::min())
+            || number > double(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        return int(number);
+    }
+
+private:
+    void wrongType(QLatin1StringView key, const char *expected)
+    {
+        fail(u"\""_s + key + u"\" is not "_s + QLatin1StringView(expected));
+    }
+
+    const QJsonObject &m_object;
+    QString m_path;
+    QString m_error;
+};
+
+std::optional<RichRun> decodeRun(const QJsonObject &object, const QString &path, QString *error)
+{
+    FieldReader reader(object, path);
+    RichRun run;
+    const QJsonValue text = object.value("t"_L1);
+    if (text.isUndefined() || text.isNull())
+        reader.fail(u"\"t\" is missing"_s);
+    else if (!text.isString())
+        reader.fail(u"\"t\" is not a string"_s);
+    else
+        run.t = text.toString();
+    run.b = reader.optionalBool("b"_L1);
+    run.i = reader.optionalBool("i"_L1);
+    run.u = reader.optionalBool("u"_L1);
+    run.s = reader.optionalBool("s"_L1);
+    run.c = reader.optionalInt("c"_L1);
+    run.h = reader.optionalInt("h"_L1);
+    run.l = reader.optionalString("l"_L1);
+    run.a = reader.optionalString("a"_L1);
+    run.tb = reader.optionalCells("tb"_L1);
+    run.f = reader.optionalString("f"_L1);
+    run.z = reader.optionalDouble("z"_L1);
+    run.tw = reader.optionalNumbers("tw"_L1);
+    if (!reader.ok()) {
+        *error = reader.error();
+        return std::nullopt;
+    }
+    return run;
+}
+
+std::optional<RichPara> decodePara(const QJsonObject &object, const QString &path, QString *error)
+{
+    FieldReader reader(object, path);
+    RichPara para;
+    if (const auto raw = reader.optionalInt("k"_L1)) {
+        if (const auto block = richBlockFromRaw(*raw))
+            para.k = *block;
+        else
+            reader.fail(u"\"k\" %1 is not a block kind"_s.arg(*raw));
+    }
+    if (const auto raw = reader.optionalInt("list"_L1)) {
+        if (const auto list = richListFromRaw(*raw))
+            para.list = *list;
+        else
+            reader.fail(u"\"list\" %1 is not a list kind"_s.arg(*raw));
+    }
+    para.done = reader.optionalBool("done"_L1).value_or(false);
+    para.indent = reader.optionalInt("indent"_L1).value_or(0);
+    para.align = reader.optionalInt("align"_L1).value_or(0);
+    const auto runs = reader.optionalArray("runs"_L1);
+    if (!reader.ok()) {
+        *error = reader.error();
+        return std::nullopt;
+    }
+    if (runs) {
+        for (qsizetype index = 0; index < runs->size(); ++index) {
+            const QString runPath = path + u".runs["_s + QString::number(index) + u']';
+            const QJsonValue value = runs->at(index);
+            if (!value.isObject()) {
+                *error = runPath + u": not an object"_s;
+                return std::nullopt;
+            }
+            const auto run = decodeRun(value.toObject(), runPath, error);
+            if (!run)
+                return std::nullopt;
+            para.runs.append(*run);
+        }
+    }
+    return para;
+}
+
+} // namespace
+
+QJsonObject RichDoc::toJson() const
+{
+    QJsonArray array;
+    for (const RichPara &para : paras)
+        array.append(encodePara(para));
+    QJsonObject object;
+    object.insert("paras"_L1, array);
+    return object;
+}
+
+std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *error)
+{
+    QString message;
+    const auto failed = [&](const QString &text) -> std::optional<RichDoc> {
+        if (error)
+            *error = text;
+        return std::nullopt;
+    };
+    const QJsonValue value = object.value("paras"_L1);
+    if (value.isUndefined() || value.isNull())
+        return failed(u"\"paras\" is missing"_s);
+    if (!value.isArray())
+        return failed(u"\"paras\" is not an array"_s);
+    const QJsonArray array = value.toArray();
+    RichDoc doc;
+    doc.paras.clear();
+    doc.paras.reserve(array.size());
+    for (qsizetype index = 0; index < array.size(); ++index) {
+        const QString path = u"paras["_s + QString::number(index) + u']';
+        const QJsonValue element = array.at(index);
+        if (!element.isObject())
+            return failed(path + u": not an object"_s);
+        const auto para = decodePara(element.toObject(), path, &message);
+        if (!para)
+            return failed(message);
+        doc.paras.append(*para);
+    }
+    return doc;
+}
+
+// ---------------------------------------------------------------------------
+// Hashing
+
+namespace {
+
+template<typename T>
+size_t hashOptional(const std::optional<T> &value, size_t seed)
+{
+    return value ? qHashMulti(seed, true, *value) : qHash(false, seed);
+}
+
+} // namespace
+
+size_t qHash(const RichRun &run, size_t seed)
+{
+    seed = qHashMulti(seed, run.t);
+    seed = hashOptional(run.b, seed);
+    seed = hashOptional(run.i, seed);
+    seed = hashOptional(run.u, seed);
+    seed = hashOptional(run.s, seed);
+    seed = hashOptional(run.c, seed);
+    seed = hashOptional(run.h, seed);
+    seed = hashOptional(run.l, seed);
+    seed = hashOptional(run.a, seed);
+    seed = hashOptional(run.tb, seed);
+    seed = hashOptional(run.f, seed);
+    seed = hashOptional(run.z, seed);
+    return hashOptional(run.tw, seed);
+}
+
+size_t qHash(const RichPara &para, size_t seed)
+{
+    seed = qHashMulti(seed, int(para.k), int(para.list), para.done, para.indent, para.align);
+    return qHashRange(para.runs.begin(), para.runs.end(), seed);
+}
+
+size_t qHash(const RichDoc &doc, size_t seed)
+{
+    return qHashRange(doc.paras.begin(), doc.paras.end(), seed);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Small text helpers that work on whole code points and user-perceived
+// characters rather than on UTF-16 code units.
+namespace UnicodeText {
+
+// A horizontal space: a tab or any space separator (Unicode category Zs).
+bool isSpaceOrTab(char32_t codePoint);
+// The text without leading and trailing tabs and space separators; line
+// breaks are kept.
+QString trimSpacesAndTabs(QStringView text);
+// The text split into extended grapheme clusters.
+QStringList graphemes(const QString &text);
+// The first code point of a text, or 0 when it is empty.
+char32_t firstCodePoint(QStringView text);
+
+} // namespace UnicodeText

@@ -1,0 +1,362 @@
+#include "model/RichDoc.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+RichRun textRun(const QString &text)
+{
+    RichRun run;
+    run.t = text;
+    return run;
+}
+
+RichRun boldRun(const QString &text)
+{
+    RichRun run = textRun(text);
+    run.b = true;
+    return run;
+}
+
+RichRun linkRun(const QString &text, const QString &target)
+{
+    RichRun run = textRun(text);
+    run.l = target;
+    return run;
+}
+
+RichRun tableRun(const QList<QStringList> &rows)
+{
+    RichRun run = textRun(richAttachmentChar);
+    run.tb = rows;
+    return run;
+}
+
+RichPara para(RichBlock block, const QList<RichRun> &runs)
+{
+    RichPara paragraph;
+    paragraph.k = block;
+    paragraph.runs = runs;
+    return paragraph;
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject parse(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+TEST(RichDoc, EmptyParagraphListBecomesOneEmptyBodyParagraph)
+{
+    const RichDoc doc(QList<RichPara>{});
+    ASSERT_EQ(doc.paras.size(), 1);
+    EXPECT_EQ(doc.paras.first(), RichPara{});
+    EXPECT_EQ(compact(doc.toJson()), R"({"paras":[{}]})");
+    EXPECT_EQ(doc.plain(), u""_s);
+    EXPECT_TRUE(doc.isEmpty());
+    EXPECT_EQ(RichDoc(), doc);
+}
+
+TEST(RichDoc, DecodedEmptyParagraphArrayStaysEmpty)
+{
+    const auto doc = RichDoc::fromJson(parse(R"({"paras":[]})"));
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->paras.isEmpty());
+    EXPECT_EQ(doc->plain(), u""_s);
+    EXPECT_TRUE(doc->isEmpty());
+    EXPECT_EQ(compact(doc->toJson()), R"({"paras":[]})");
+}
+
+TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
+{
+    RichPara check;
+    check.list = RichList::Check;
+    check.done = true;
+    check.indent = 2;
+    check.runs = {textRun(u"Latte"_s)};
+    const RichDoc doc(QList<RichPara>{check});
+    EXPECT_EQ(compact(doc.toJson()),
+              R"({"paras":[{"done":true,"indent":2,"list":4,"runs":[{"t":"Latte"}]}]})");
+
+    RichRun full = textRun(u"Città 🍋"_s);
+    full.b = true;
+    full.i = false;
+    full.u = true;
+    full.s = true;
+    full.c = 3;
+    full.h = 0;
+    full.l = u"https://example.org/a"_s;
+    full.f = u"serif"_s;
+    full.z = 1.5;
+    RichPara heading = para(RichBlock::Quote, {full, tableRun({{u"A"_s, u"B"_s}, {u"漢字"_s}})});
+    heading.runs.last().tw = QList<double>{40.0, 60.5};
+    heading.align = 2;
+    heading.list = RichList::Bullet;
+    const QJsonObject object = RichDoc(QList<RichPara>{heading}).toJson();
+    const QJsonObject encoded = object["paras"_L1].toArray().first().toObject();
+    EXPECT_EQ(encoded.keys(), QStringList({u"align"_s, u"k"_s, u"list"_s, u"runs"_s}));
+    const QJsonObject run = encoded["runs"_L1].toArray().first().toObject();
+    EXPECT_EQ(run.keys(), QStringList({u"b"_s, u"c"_s, u"f"_s, u"h"_s, u"i"_s, u"l"_s, u"s"_s,
+                                       u"t"_s, u"u"_s, u"z"_s}));
+    EXPECT_EQ(run["i"_L1], QJsonValue(false));
+    const QJsonObject table = encoded["runs"_L1].toArray().last().toObject();
+    EXPECT_EQ(table.keys(), QStringList({u"t"_s, u"tb"_s, u"tw"_s}));
+
+    const auto decoded = RichDoc::fromJson(object);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->paras, QList<RichPara>{heading});
+}
+
+TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
+{
+    const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
+    ASSERT_TRUE(doc);
+    const RichRun run = doc->paras.first().runs.first();
+    ASSERT_TRUE(run.b.has_value());
+    EXPECT_FALSE(*run.b);
+    EXPECT_EQ(compact(doc->toJson()), R"({"paras":[{"runs":[{"b":false,"t":"x"}]}]})");
+    EXPECT_NE(run, textRun(u"x"_s));
+    EXPECT_TRUE(run.sameStyle(textRun(u"x"_s)));
+}
+
+TEST(RichDoc, NullReadsAsAbsentAndUnknownKeysAreIgnored)
+{
+    const auto doc = RichDoc::fromJson(parse(
+            R"({"paras":[{"k":null,"list":null,"done":null,"indent":null,"align":null,"runs":null,"x":1},
+                {"k":2.0,"runs":[{"t":"t","b":null,"c":null,"l":null,"tb":null,"z":null,"tw":null,"q":[]}]}],
+                "other":true})"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->paras.size(), 2);
+    EXPECT_EQ(doc->paras[0], RichPara{});
+    EXPECT_EQ(doc->paras[1], para(RichBlock::Heading, {textRun(u"t"_s)}));
+}
+
+TEST(RichDoc, DecodingFailsAsAWhole)
+{
+    const struct
+    {
+        const char *json;
+        const char *why;
+    } cases[] = {
+            {R"({})", "paras missing"},
+            {R"({"paras":null})", "paras null"},
+            {R"({"paras":{}})", "paras not an array"},
+            {R"({"paras":[{}, 3]})", "paragraph not an object"},
+            {R"({"paras":[null]})", "paragraph null"},
+            {R"({"paras":[{"k":6}]})", "block out of range"},
+            {R"({"paras":[{"k":-1}]})", "negative block"},
+            {R"({"paras":[{"k":1.5}]})", "fractional block"},
+            {R"({"paras":[{"k":"1"}]})", "block as string"},
+            {R"({"paras":[{"list":5}]})", "list out of range"},
+            {R"({"paras":[{"done":1}]})", "done not a boolean"},
+            {R"({"paras":[{"indent":"2"}]})", "indent as string"},
+            {R"({"paras":[{"indent":1e30}]})", "indent too large"},
+            {R"({"paras":[{"align":true}]})", "align as boolean"},
+            {R"({"paras":[{"runs":{}}]})", "runs not an array"},
+            {R"({"paras":[{"runs":[[]]}]})", "run not an object"},
+            {R"({"paras":[{"runs":[{}]}]})", "text missing"},
+            {R"({"paras":[{"runs":[{"t":null}]}]})", "text null"},
+            {R"({"paras":[{"runs":[{"t":5}]}]})", "text a number"},
+            {R"({"paras":[{"runs":[{"t":"x","b":"yes"}]}]})", "bold as string"},
+            {R"({"paras":[{"runs":[{"t":"x","c":2.5}]}]})", "fractional colour"},
+            {R"({"paras":[{"runs":[{"t":"x","h":"0"}]}]})", "highlight as string"},
+            {R"({"paras":[{"runs":[{"t":"x","l":1}]}]})", "link a number"},
+            {R"({"paras":[{"runs":[{"t":"x","tb":["a"]}]}]})", "table row not an array"},
+            {R"({"paras":[{"runs":[{"t":"x","tb":[[1]]}]}]})", "table cell a number"},
+            {R"({"paras":[{"runs":[{"t":"x","tb":[[null]]}]}]})", "table cell null"},
+            {R"({"paras":[{"runs":[{"t":"x","z":"big"}]}]})", "size as string"},
+            {R"({"paras":[{"runs":[{"t":"x","tw":[1,"2"]}]}]})", "width as string"},
+    };
+    for (const auto &testCase : cases) {
+        QString error;
+        EXPECT_FALSE(RichDoc::fromJson(parse(testCase.json), &error)) << testCase.why;
+        EXPECT_FALSE(error.isEmpty()) << testCase.why;
+        EXPECT_FALSE(RichDoc::fromJson(parse(testCase.json))) << testCase.why; // no error pointer
+    }
+}
+
+TEST(RichDoc, OutOfRangeColoursDecodeAndStillGetNames)
+{
+    const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","c":99,"h":-4}]}]})"));
+    ASSERT_TRUE(doc);
+    const RichRun run = doc->paras.first().runs.first();
+    EXPECT_EQ(RichPalette::textName(*run.c), u"Grigio"_s);
+    EXPECT_EQ(RichPalette::highlightName(*run.h), u"Giallo"_s);
+}
+
+TEST(RichDoc, PaletteNamesClampTheirIndex)
+{
+    const struct
+    {
+        int index;
+        QString text;
+        QString highlight;
+    } cases[] = {
+            {-3, u"Viola"_s, u"Giallo"_s},
+            {0, u"Viola"_s, u"Giallo"_s},
+            {1, u"Rosa"_s, u"Verde"_s},
+            {2, u"Arancione"_s, u"Azzurro"_s},
+            {3, u"Verde"_s, u"Rosa"_s},
+            {4, u"Blu"_s, u"Lilla"_s},
+            {5, u"Grigio"_s, u"Lilla"_s},
+            {7, u"Grigio"_s, u"Lilla"_s},
+            {9, u"Grigio"_s, u"Lilla"_s},
+            {std::numeric_limits<int>::min(), u"Viola"_s, u"Giallo"_s},
+    };
+    for (const auto &testCase : cases) {
+        EXPECT_EQ(RichPalette::textName(testCase.index), testCase.text) << testCase.index;
+        EXPECT_EQ(RichPalette::highlightName(testCase.index), testCase.highlight) << testCase.index;
+    }
+}
+
+TEST(RichDoc, BlockAndListKinds)
+{
+    EXPECT_EQ(allRichBlocks(),
+              QList<RichBlock>({RichBlock::Body, RichBlock::Title, RichBlock::Heading,
+                                RichBlock::Subheading, RichBlock::Mono, RichBlock::Quote}));
+    const QStringList labels = {u"Corpo"_s,       u"Titolo"_s,       u"Intestazione"_s,
+                                u"Sottotitolo"_s, u"Monospaziato"_s, u"Citazione"_s};
+    for (RichBlock block : allRichBlocks()) {
+        EXPECT_EQ(richBlockLabel(block), labels[int(block)]);
+        EXPECT_EQ(richBlockIsHeading(block), block == RichBlock::Title
+                                                     || block == RichBlock::Heading
+                                                     || block == RichBlock::Subheading);
+        EXPECT_EQ(richBlockFromRaw(int(block)), block);
+    }
+    EXPECT_FALSE(richBlockFromRaw(6));
+    EXPECT_FALSE(richBlockFromRaw(-1));
+    EXPECT_EQ(richListFromRaw(4), RichList::Check);
+    EXPECT_FALSE(richListFromRaw(5));
+    EXPECT_FALSE(richListFromRaw(-1));
+}
+
+TEST(RichDoc, PlainJoinsParagraphsWithLineFeeds)
+{
+    const RichDoc doc(QList<RichPara>{para(RichBlock::Body, {textRun(u"Uno"_s)}), RichPara{}});
+    EXPECT_EQ(doc.plain(), u"Uno\n"_s);
+
+    RichPara list = para(RichBlock::Title, {textRun(u"Ça "_s), boldRun(u"va 😀"_s)});
+    list.list = RichList::Number;
+    const RichDoc mixed(QList<RichPara>{
+            list, para(RichBlock::Body, {tableRun({{u"a"_s}}), textRun(u"中文"_s)})});
+    EXPECT_EQ(mixed.plain(), u"Ça va 😀\n"_s + richAttachmentChar + u"中文"_s);
+    EXPECT_EQ(mixed.paras.first().text(), u"Ça va 😀"_s);
+}
+
+TEST(RichDoc, IsEmptyOnlyWhenNoRunHasText)
+{
+    EXPECT_TRUE(
+            RichDoc(QList<RichPara>{RichPara{}, para(RichBlock::Title, {textRun({})})}).isEmpty());
+    EXPECT_FALSE(RichDoc(QList<RichPara>{RichPara{}, para(RichBlock::Body, {textRun(u" "_s)})})
+                         .isEmpty());
+    EXPECT_FALSE(RichDoc(QList<RichPara>{para(RichBlock::Body, {tableRun({})})}).isEmpty());
+}
+
+TEST(RichDoc, HeadingsUseUtf16OffsetsAndDropBlankTitles)
+{
+    const RichDoc doc(QList<RichPara>{
+            para(RichBlock::Title, {textRun(u"Uno"_s)}),
+            para(RichBlock::Body, {textRun(u"ab"_s)}),
+            para(RichBlock::Heading, {textRun(u"  "_s)}),
+            para(RichBlock::Subheading, {textRun(u"Tre"_s)}),
+    });
+    EXPECT_EQ(doc.headings(), QList<RichHeading>({{u"Uno"_s, 1, 0}, {u"Tre"_s, 3, 10}}));
+
+    RichPara listed = para(RichBlock::Heading, {textRun(u" Più "_s)});
+    listed.list = RichList::Bullet;
+    const RichDoc emoji(QList<RichPara>{
+            para(RichBlock::Title, {textRun(u"🍋"_s)}),
+            para(RichBlock::Heading, {textRun(u"\t\u3000"_s)}), // tab and ideographic space
+            listed,
+    });
+    EXPECT_EQ(emoji.headings(), QList<RichHeading>({{u"🍋"_s, 1, 0}, {u" Più "_s, 2, 6}}));
+}
+
+TEST(RichDoc, LinkTitlesInDocumentOrder)
+{
+    const RichDoc doc(QList<RichPara>{
+            para(RichBlock::Body,
+                 {linkRun(u"x"_s, u"nota:Spesa"_s), linkRun(u"y"_s, u"https://a.it"_s)}),
+            para(RichBlock::Body, {linkRun(u"z"_s, u"nota:Spesa"_s), linkRun(u"w"_s, u"nota:"_s),
+                                   linkRun(u"v"_s, u"nota: Caffè ☕"_s)}),
+    });
+    EXPECT_EQ(doc.linkTitles(), QStringList({u"Spesa"_s, u"Spesa"_s, u""_s, u" Caffè ☕"_s}));
+}
+
+TEST(RichDoc, SameStyleComparesStylesButNotObjects)
+{
+    RichRun a = textRun(u"a"_s);
+    RichRun b = textRun(u"b"_s);
+    EXPECT_TRUE(a.sameStyle(b));
+    b.tw = QList<double>{3};
+    EXPECT_TRUE(a.sameStyle(b));
+    b.i = false;
+    EXPECT_TRUE(a.sameStyle(b));
+    b.i = true;
+    EXPECT_FALSE(a.sameStyle(b));
+    b = textRun(u"b"_s);
+    b.z = 1.0;
+    EXPECT_FALSE(a.sameStyle(b)); // absent size equals only absent size
+    b = textRun(u"b"_s);
+    b.h = 0;
+    EXPECT_FALSE(a.sameStyle(b));
+    b = textRun(u"b"_s);
+    b.a = u"ID"_s;
+    EXPECT_FALSE(a.sameStyle(b));
+    EXPECT_FALSE(b.sameStyle(b));
+    EXPECT_FALSE(tableRun({}).sameStyle(tableRun({})));
+}
+
+TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
+{
+    RichRun emptyItalic = textRun({});
+    emptyItalic.i = true;
+    RichRun falseBold = textRun(u"Quattro"_s);
+    falseBold.b = false;
+    const RichRun table = tableRun({{u"x"_s}});
+    const QList<RichRun> runs = {boldRun(u"Uno"_s), emptyItalic, boldRun(u"Due"_s), table,
+                                 textRun(u"Tre"_s), falseBold};
+    EXPECT_EQ(RichDoc::merged(runs),
+              QList<RichRun>({boldRun(u"UnoDue"_s), table, textRun(u"TreQuattro"_s)}));
+
+    EXPECT_EQ(RichDoc::merged(
+                      {linkRun(u"Spe"_s, u"nota:Spesa"_s), linkRun(u"sa"_s, u"nota:Spesa"_s)}),
+              QList<RichRun>({linkRun(u"Spesa"_s, u"nota:Spesa"_s)}));
+    EXPECT_TRUE(RichDoc::merged({textRun({}), emptyItalic}).isEmpty());
+}
+
+TEST(RichDoc, EqualValuesHashEqually)
+{
+    RichRun withFalse = textRun(u"x"_s);
+    withFalse.b = false;
+    const RichDoc a(QList<RichPara>{para(RichBlock::Body, {textRun(u"x"_s)})});
+    const RichDoc b(QList<RichPara>{para(RichBlock::Body, {textRun(u"x"_s)})});
+    const RichDoc c(QList<RichPara>{para(RichBlock::Body, {withFalse})});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_NE(a, c);
+    const QSet<RichDoc> set = {a, b, c, RichDoc()};
+    EXPECT_EQ(set.size(), 3);
+}
+
+TEST(RichDoc, LoneCarriageReturnAndParagraphSeparatorAreKeptAsData)
+{
+    const RichDoc doc(QList<RichPara>{para(RichBlock::Title, {textRun(u"a\rb\u2029c"_s)})});
+    const auto decoded = RichDoc::fromJson(doc.toJson());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, doc);
+    EXPECT_EQ(doc.plain(), u"a\rb\u2029c"_s);
+    EXPECT_EQ(doc.headings().size(), 1);
+}
