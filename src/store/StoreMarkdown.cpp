@@ -1,4 +1,5 @@
 #include "model/Models.h"
+#include "store/Store.h"
 #include "store/StoreText.h"
 
 QString StoreText::markdown(const Note &note)
@@ -14,4 +15,9 @@ QString StoreText::markdown(const Note &note)
     text += note.rich ? note.rich->markdown() : note.body;
     text += QLatin1Char('\n');
     return text;
+}
+
+QString Store::markdown(const Note &note)
+{
+    return StoreText::markdown(note);
 }

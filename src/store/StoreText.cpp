@@ -1,4 +1,5 @@
 #include "store/StoreText.h"
+#include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -117,4 +118,21 @@ QString StoreText::safeFileName(const QString &name, int maxBytes)
     if (safe.isEmpty() || safe == u"." || safe == u"..")
         return fallback;
     return safe;
+}
+
+// ----- Store's static text members -----
+
+QString Store::defaultTitle(const QDateTime &date)
+{
+    return StoreText::defaultTitle(date);
+}
+
+QString Store::normalizeTag(const QString &text)
+{
+    return StoreText::normalizeTag(text);
+}
+
+QString Store::safeFileName(const QString &name, int maxBytes)
+{
+    return StoreText::safeFileName(name, maxBytes);
 }
