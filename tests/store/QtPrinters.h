@@ -20,6 +20,18 @@ inline void PrintTo(const QUuid &id, std::ostream *out)
     *out << id.toString(QUuid::WithoutBraces).toStdString();
 }
 
+#include "model/Models.h"
+
+inline void PrintTo(const Folder &f, std::ostream *out)
+{
+    *out << "Folder(" << f.name.toStdString() << " id " << f.id.toString().toStdString()
+         << " parent " << (f.parentID ? f.parentID->toString().toStdString() : "-") << " section "
+         << (f.sectionID ? f.sectionID->toString().toStdString() : "-") << " order "
+         << (f.order ? std::to_string(*f.order) : "-") << " color "
+         << (f.color ? std::to_string(*f.color) : "-") << " created "
+         << f.createdAt.toString(Qt::ISODateWithMs).toStdString() << ")";
+}
+
 template<typename T>
 void PrintTo(const QList<T> &list, std::ostream *out)
 {
