@@ -1,0 +1,33 @@
+#pragma once
+
+// Readable values in test failure messages.
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QUuid &id, std::ostream *out)
+{
+    *out << id.toString(QUuid::WithoutBraces).toStdString();
+}
+
+template<typename T>
+void PrintTo(const QList<T> &list, std::ostream *out)
+{
+    *out << '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            *out << ", ";
+        *out << testing::PrintToString(list.at(i));
+    }
+    *out << ']';
+}
