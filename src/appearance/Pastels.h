@@ -15,8 +15,8 @@
 struct Pastel
 {
     const char *name; // Italian name, shown through the translation lookup
-    quint32 hex;      // the pastel: swatch fill, colour on dark palettes
-    quint32 ink;      // darker shade: swatch outline, colour on light palettes
+    quint32 hex; // the pastel: swatch fill, colour on dark palettes
+    quint32 ink; // darker shade: swatch outline, colour on light palettes
 };
 
 namespace Pastels {

@@ -1,0 +1,42 @@
+#pragma once
+
+// The program's two shared motions: a soft spring where something moves or
+// appears, a shorter one for small reactions. With "bouncyAnimations" false
+// they become plain ease curves of about the same length.
+
+#include <QEasingCurve>
+
+class QVariantAnimation;
+class Settings;
+
+struct Motion
+{
+    QEasingCurve curve;
+    int durationMs = 0;
+    bool isSpring = false;
+};
+
+namespace Animation {
+
+inline constexpr const char *bouncyKey = "bouncyAnimations";
+
+// Springs unless the setting holds the Boolean false.
+bool springsOn(const Settings &settings);
+
+// Read the setting anew on every call, so a change applies to the next
+// animation. Without arguments they read the standard settings.
+Motion plumora();
+Motion plumoraQuick();
+Motion plumora(const Settings &settings);
+Motion plumoraQuick(const Settings &settings);
+
+// A spring of the given response (seconds) and damping fraction, as a
+// position from 0 to 1 at time t seconds.
+double springPosition(double response, double damping, double t);
+// The time after which such a spring stays within 0.1 % of its target.
+double springSettleTime(double response, double damping);
+
+// Gives the animation the motion's curve and length.
+void apply(QVariantAnimation &animation, const Motion &motion);
+
+} // namespace Animation

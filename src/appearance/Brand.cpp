@@ -1,0 +1,368 @@
+#include "appearance/Brand.h"
+
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+constexpr qreal letteringAspect = 4.4225;
+constexpr int logoSide = 512;
+
+// A quill on warm paper; the dark picture swaps paper and ink.
+QImage paintLogo(bool dark)
+{
+    QImage image(logoSide, logoSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square(0, 0, logoSide, logoSide);
+
+    QLinearGradient paper(square.topLeft(), square.bottomRight());
+    paper.setColorAt(0, rgbColor(dark ? 0x2A2C38 : 0xFFFBF4));
+    paper.setColorAt(1, rgbColor(dark ? 0x14151C : 0xF1E6D6));
+    painter.fillRect(square, paper);
+
+    QRadialGradient glow(QPointF(logoSide * 0.72, logoSide * 0.28), logoSide * 0.6);
+    QColor warm = rgbColor(dark ? 0xF29372 : 0xE3402B);
+    warm.setAlphaF(dark ? 0.18 : 0.10);
+    glow.setColorAt(0, warm);
+    glow.setColorAt(1, Qt::transparent);
+    painter.fillRect(square, glow);
+
+    // The vane of the quill: two curves meeting at the tip and the top.
+    const QPointF tip(logoSide * 0.30, logoSide * 0.80);
+    const QPointF top(logoSide * 0.78, logoSide * 0.18);
+    QPainterPath vane(tip);
+    vane.cubicTo(QPointF(logoSide * 0.30, logoSide * 0.48),
+                 QPointF(logoSide * 0.50, logoSide * 0.22), top);
+    vane.cubicTo(QPointF(logoSide * 0.74, logoSide * 0.42),
+                 QPointF(logoSide * 0.56, logoSide * 0.66), tip);
+    QLinearGradient ink(top, tip);
+    ink.setColorAt(0, rgbColor(dark ? 0xF7A98C : 0xEE5A3F));
+    ink.setColorAt(1, rgbColor(dark ? 0xE0704F : 0xB8321F));
+    painter.fillPath(vane, ink);
+
+    // The shaft and the barbs.
+    QPen shaft(rgbColor(dark ? 0xFFF1E6 : 0xFFFDF9), logoSide * 0.018, Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(shaft);
+    QPainterPath spine(QPointF(logoSide * 0.24, logoSide * 0.88));
+    spine.quadTo(QPointF(logoSide * 0.46, logoSide * 0.50),
+                 QPointF(logoSide * 0.74, logoSide * 0.23));
+    painter.drawPath(spine);
+    shaft.setWidthF(logoSide * 0.008);
+    painter.setPen(shaft);
+    for (int barb = 1; barb <= 4; ++barb) {
+        const qreal t = 0.3 + barb * 0.12;
+        const QPointF from = spine.pointAtPercent(t);
+        painter.drawLine(from, from + QPointF(logoSide * 0.07, logoSide * 0.05));
+    }
+
+    // A line of ink under the tip.
+    QPen line(rgbColor(dark ? 0xF1ECE4 : 0x2B2421), logoSide * 0.022, Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(line);
+    QPainterPath stroke(QPointF(logoSide * 0.20, logoSide * 0.90));
+    stroke.cubicTo(QPointF(logoSide * 0.40, logoSide * 0.84),
+                   QPointF(logoSide * 0.56, logoSide * 0.94),
+                   QPointF(logoSide * 0.80, logoSide * 0.86));
+    painter.drawPath(stroke);
+    return image;
+}
+
+QImage letteringCanvas()
+{
+    const int height = 200;
+    QImage image(int(height * letteringAspect), height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPainterPath letteringPath(const QRectF &box)
+{
+    QFont font = Typography::named(QStringLiteral("Noteworthy-Bold"), 100);
+    font.setPixelSize(int(box.height() * 0.62));
+    QPainterPath path;
+    path.addText(0, 0, font, QStringLiteral("plumora"));
+    const QRectF bounds = path.boundingRect();
+    if (bounds.isEmpty())
+        return path;
+    const qreal scale =
+            std::min(box.width() * 0.9 / bounds.width(), box.height() * 0.8 / bounds.height());
+    QTransform transform;
+    transform.translate(box.center().x(), box.center().y());
+    transform.scale(scale, scale);
+    transform.translate(-bounds.center().x(), -bounds.center().y());
+    return transform.map(path);
+}
+
+// The note layer: the name in a handwritten hand.
+QImage paintNoteLayer()
+{
+    QImage image = letteringCanvas();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(letteringPath(image.rect()), Qt::black);
+    return image;
+}
+
+// The tea layer: a brush stroke under the name and a dot above it.
+QImage paintTeaLayer()
+{
+    QImage image = letteringCanvas();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = image.rect();
+    const QRectF text = letteringPath(box).boundingRect();
+    QPainterPath swash(
+            QPointF(text.left() + text.width() * 0.05, text.bottom() + box.height() * 0.02));
+    swash.cubicTo(QPointF(text.left() + text.width() * 0.35, text.bottom() - box.height() * 0.06),
+                  QPointF(text.left() + text.width() * 0.70, text.bottom() + box.height() * 0.08),
+                  QPointF(text.right(), text.bottom() - box.height() * 0.03));
+    painter.setPen(QPen(Qt::black, box.height() * 0.05, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(swash);
+    const qreal dot = box.height() * 0.09;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(text.right() - dot * 0.2, text.top() + dot * 0.3), dot / 2,
+                        dot / 2);
+    return image;
+}
+
+QRectF fitted(const QSizeF &content, const QRectF &box, Qt::AspectRatioMode mode)
+{
+    if (content.isEmpty())
+        return box;
+    const QSizeF size = content.scaled(box.size(), mode);
+    QRectF rect(QPointF(), size);
+    rect.moveCenter(box.center());
+    return rect;
+}
+
+} // namespace
+
+QImage BrandArt::painted(const QString &name)
+{
+    if (name == u"Logo")
+        return paintLogo(false);
+    if (name == u"LogoDark")
+        return paintLogo(true);
+    if (name == u"Wordmark-tea")
+        return paintTeaLayer();
+    if (name == u"Wordmark-note")
+        return paintNoteLayer();
+    return {};
+}
+
+BrandResources BrandArt::standard()
+{
+    return [](const QString &name) {
+        static QHash<QString, QImage> cache;
+        auto it = cache.find(name);
+        if (it == cache.end())
+            it = cache.insert(name, painted(name));
+        return *it;
+    };
+}
+
+QImage BrandArt::tinted(const QImage &shape, const QColor &color)
+{
+    QImage result = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    return result;
+}
+
+AppLogo::AppLogo(qreal size, QWidget *parent, BrandResources resources)
+    : QWidget(parent)
+    , m_size(size)
+    , m_resources(std::move(resources))
+{
+    setFixedSize(sizeHint());
+}
+
+QSize AppLogo::sizeHint() const
+{
+    const int side = qCeil(m_size);
+    return {side, side};
+}
+
+QImage AppLogo::logoImage(bool dark, const BrandResources &resources, qreal size)
+{
+    if (dark) {
+        const QImage image = resources ? resources(QStringLiteral("LogoDark")) : QImage();
+        if (!image.isNull())
+            return image;
+    }
+    const QImage image = resources ? resources(QStringLiteral("Logo")) : QImage();
+    if (!image.isNull())
+        return image;
+    const int pixels = std::max(16, qCeil(size * 2));
+    return QGuiApplication::windowIcon().pixmap(QSize(pixels, pixels)).toImage();
+}
+
+void AppLogo::paint(QPainter &painter, const QRectF &square, bool dark,
+                    const BrandResources &resources)
+{
+    const QImage image = logoImage(dark, resources, square.width());
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    const qreal radius = square.width() * 0.24;
+    clip.addRoundedRect(square, radius, radius);
+    painter.setClipPath(clip, Qt::IntersectClip);
+    if (!image.isNull())
+        painter.drawImage(fitted(image.size(), square, Qt::KeepAspectRatioByExpanding), image);
+    painter.restore();
+}
+
+void AppLogo::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(0, 0, m_size, m_size), PaletteEnvironment::of(this).isDark, m_resources);
+}
+
+Wordmark::Wordmark(qreal size, bool logo, QWidget *parent, BrandResources resources)
+    : QWidget(parent)
+    , m_size(size)
+    , m_logo(logo)
+    , m_resources(std::move(resources))
+{
+    setAccessibleName(QStringLiteral("Plumora"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+std::optional<QImage> Wordmark::layer(const QString &name) const
+{
+    const QImage image = m_resources ? m_resources(name) : QImage();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+QColor Wordmark::teaColor(bool dark)
+{
+    return rgbColor(dark ? 0xE8251C : 0xD40000);
+}
+
+QSize Wordmark::sizeHint() const
+{
+    const qreal letteringHeight = m_size * 1.55;
+    qreal width = letteringHeight * letteringAspect;
+    qreal height = letteringHeight;
+    if (m_logo) {
+        width += m_size * 1.4 + m_size * 0.45;
+        height = std::max(height, m_size * 1.4);
+    }
+    return {qCeil(width), qCeil(height)};
+}
+
+void Wordmark::paintLayer(QPainter &painter, const QRectF &box, const QString &name,
+                          const QColor &color) const
+{
+    if (const auto shape = layer(name)) {
+        painter.drawImage(fitted(shape->size(), box, Qt::KeepAspectRatio),
+                          BrandArt::tinted(*shape, color));
+        return;
+    }
+    const qreal side = std::min(box.width(), box.height());
+    QRectF square(0, 0, side, side);
+    square.moveCenter(box.center());
+    Icons::paint(painter, square, QStringLiteral("textformat"), color);
+}
+
+void Wordmark::paintEvent(QPaintEvent *)
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const qreal height = sizeHint().height();
+    qreal x = 0;
+    if (m_logo) {
+        const qreal logo = m_size * 1.4;
+        AppLogo::paint(painter, QRectF(0, (height - logo) / 2, logo, logo), palette.isDark,
+                       m_resources);
+        x = logo + m_size * 0.45;
+    }
+    const qreal letteringHeight = m_size * 1.55;
+    const QRectF box(x, (height - letteringHeight) / 2, letteringHeight * letteringAspect,
+                     letteringHeight);
+    paintLayer(painter, box, QStringLiteral("Wordmark-tea"), teaColor(palette.isDark));
+    paintLayer(painter, box, QStringLiteral("Wordmark-note"), palette.text);
+}
+
+TreeGuide::TreeGuide(const Shape &shape, QWidget *parent)
+    : QWidget(parent)
+    , m_shape(shape)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TreeGuide::paint(QPainter &painter, qreal height, const Shape &shape, const QColor &color)
+{
+    if (shape.depth < 1)
+        return;
+    QColor ink = color;
+    ink.setAlphaF(ink.alphaF() * 0.38);
+    const auto x = [&shape](int level) {
+        return shape.offset + (shape.base + shape.step * level);
+    };
+    const auto trailEntry = [&shape](int level) -> std::optional<bool> {
+        if (!shape.trail || level >= shape.trail->size())
+            return std::nullopt;
+        return shape.trail->at(level);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    for (int level = 0; level <= shape.depth - 2; ++level) {
+        if (trailEntry(level) == false)
+            continue;
+        painter.drawRect(QRectF(x(level), 0, 1.4, height));
+    }
+    const int own = shape.depth - 1;
+    const qreal ownHeight = trailEntry(own) == false ? height * 0.5 + 0.7 : height;
+    painter.drawRect(QRectF(x(own), 0, 1.4, ownHeight));
+    painter.drawRoundedRect(QRectF(x(own), height * 0.5 - 0.7, shape.step * 0.55, 1.4), 0.7, 0.7);
+    painter.restore();
+}
+
+void TreeGuide::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor color = m_shape.tint.value_or(PaletteEnvironment::of(this).secondary);
+    paint(painter, height(), m_shape, color);
+}
+
+MadeByOrvane::MadeByOrvane(qreal size, QWidget *parent)
+    : QWidget(parent)
+{
+    setFont(Typography::named(QStringLiteral("Arial"), size));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize MadeByOrvane::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return {qCeil(metrics.horizontalAdvance(text)), qCeil(metrics.height())};
+}
+
+void MadeByOrvane::paintEvent(QPaintEvent *)
+{
+    QColor color = PaletteEnvironment::of(this).secondary;
+    color.setAlphaF(0.85);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(color);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}

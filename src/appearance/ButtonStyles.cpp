@@ -1,0 +1,122 @@
+#include "appearance/ButtonStyles.h"
+
+#include "appearance/Animations.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+BouncyPress::BouncyPress(QAbstractButton *button, qreal scale)
+    : QObject(button)
+    , m_button(button)
+    , m_scale(scale)
+    , m_animation(new QVariantAnimation(this))
+{
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_current = value.toReal();
+        if (m_button)
+            m_button->update();
+    });
+    connect(button, &QAbstractButton::pressed, this, [this] { animateTo(m_scale); });
+    connect(button, &QAbstractButton::released, this, [this] { animateTo(1); });
+}
+
+void BouncyPress::animateTo(qreal target)
+{
+    m_animation->stop();
+    Animation::apply(*m_animation, Animation::plumoraQuick());
+    m_animation->setStartValue(m_current);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+void BouncyPress::applyTo(QPainter &painter, const QRectF &rect) const
+{
+    scaleAbout(painter, rect, m_current);
+}
+
+void BouncyPress::scaleAbout(QPainter &painter, const QRectF &rect, qreal factor)
+{
+    const QPointF centre = rect.center();
+    painter.translate(centre);
+    painter.scale(factor, factor);
+    painter.translate(-centre);
+}
+
+namespace {
+
+QFont cozyFont()
+{
+    return Typography::system(13, QFont::DemiBold);
+}
+
+constexpr int horizontalPadding = 16;
+constexpr int verticalPadding = 8;
+
+} // namespace
+
+CozyButton::CozyButton(const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
+{
+    setFont(cozyFont());
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover, false);
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(6 * 2); // Qt's radius spans the whole blur; ours is its half
+    shadow->setOffset(0, 2);
+    setGraphicsEffect(shadow);
+    updateShadow();
+}
+
+QSize CozyButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 2 * horizontalPadding,
+            metrics.height() + 2 * verticalPadding};
+}
+
+void CozyButton::paintEvent(QPaintEvent *)
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect());
+    if (isDown())
+        BouncyPress::scaleAbout(painter, bounds, 0.97);
+    QColor fill = palette.accent;
+    fill.setAlphaF(isDown() ? 0.8 : 1.0);
+    QPainterPath capsule;
+    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    painter.fillPath(capsule, fill);
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(bounds, Qt::AlignCenter, text());
+}
+
+void CozyButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        updateShadow();
+    QPushButton::changeEvent(event);
+}
+
+void CozyButton::showEvent(QShowEvent *event)
+{
+    updateShadow();
+    QPushButton::showEvent(event);
+}
+
+void CozyButton::updateShadow()
+{
+    auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
+    if (!shadow)
+        return;
+    QColor color = PaletteEnvironment::of(this).accent;
+    color.setAlphaF(0.3);
+    shadow->setColor(color);
+}

@@ -1,0 +1,231 @@
+#include "appearance/Theme.h"
+
+#include "appearance/Pastels.h"
+#include "platform/Settings.h"
+#include "platform/SystemAppearance.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QVariant>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+const char *const paletteProperty = "plumora.palette";
+
+const std::array<QColor, 7> &lightTags()
+{
+    static const std::array<QColor, 7> table{
+            rgbColor(0xC0392B), rgbColor(0x5D6D7E), rgbColor(0x8E44AD), rgbColor(0xA04000),
+            rgbColor(0x2E7D6B), rgbColor(0x34495E), rgbColor(0xB03A5B)};
+    return table;
+}
+
+const std::array<QColor, 7> &darkTags()
+{
+    static const std::array<QColor, 7> table{
+            rgbColor(0xFF7B6B), rgbColor(0xAEB6BF), rgbColor(0xC39BD3), rgbColor(0xF0A868),
+            rgbColor(0x7FCDB6), rgbColor(0x9FB3C8), rgbColor(0xF08FA8)};
+    return table;
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("Palette", text);
+}
+
+} // namespace
+
+Palette Palette::build(const QString &id, const QString &name, const QString &subtitle, bool isDark,
+                       const std::array<quint32, 10> &raw)
+{
+    Palette palette;
+    palette.id = id;
+    palette.name = name;
+    palette.subtitle = subtitle;
+    palette.isDark = isDark;
+    QColor *fields[] = {&palette.sidebar,   &palette.list,     &palette.background, &palette.paper,
+                        &palette.card,      &palette.selected, &palette.divider,    &palette.text,
+                        &palette.secondary, &palette.accent};
+    for (size_t i = 0; i < raw.size(); ++i)
+        *fields[i] = rgbColor(raw[i]);
+    palette.raw = raw;
+    return palette;
+}
+
+const Palette &Palette::washi()
+{
+    static const Palette palette = build(QStringLiteral("washi"), QStringLiteral("Washi"),
+                                         translated("Carta di riso e vermiglio"), false,
+                                         {0xF2EEE7, 0xF7F4EF, 0xEFEAE2, 0xFFFDF9, 0xE7E0D5,
+                                          0xFFFFFF, 0xE0D8CB, 0x2B2421, 0x7E726B, 0xE3402B});
+    return palette;
+}
+
+const Palette &Palette::qLight()
+{
+    static const Palette palette = build(QStringLiteral("q-light"), QStringLiteral("Chiaro"),
+                                         translated("Carta di riso e inchiostro"), false,
+                                         {0xF0EFEB, 0xF8F7F4, 0xEFEEEA, 0xFFFFFF, 0xEDECE7,
+                                          0xF6DFD6, 0xE2E0DA, 0x1F1E1C, 0x6B6761, 0xBC4330});
+    return palette;
+}
+
+const Palette &Palette::qDark()
+{
+    static const Palette palette = build(QStringLiteral("q-dark"), QStringLiteral("Scuro"),
+                                         translated("Inchiostro e brace"), true,
+                                         {0x16171F, 0x1E2029, 0x0E0F14, 0x282A36, 0x333644,
+                                          0x4F322C, 0x3A3D4C, 0xF1ECE4, 0xAFA89E, 0xF29372});
+    return palette;
+}
+
+const Palette &Palette::resolve(const QString &themeID, ColorScheme scheme)
+{
+    if (themeID == u"auto")
+        return scheme == ColorScheme::Dark ? qDark() : qLight();
+    static const QStringList darkThemes{
+            QStringLiteral("dark"),     QStringLiteral("q-dark"), QStringLiteral("sumi"),
+            QStringLiteral("ai"),       QStringLiteral("camino"), QStringLiteral("cacao"),
+            QStringLiteral("kuro"),     QStringLiteral("beni"),   QStringLiteral("bosco"),
+            QStringLiteral("mirtillo"), QStringLiteral("hai")};
+    return darkThemes.contains(themeID) ? qDark() : qLight();
+}
+
+Palette Palette::withPaper(PaperStyle style) const
+{
+    const auto colors = PaperColors::colors(style);
+    if (!colors)
+        return *this;
+    Palette paperPalette = *this;
+    QColor *fields[] = {&paperPalette.paper,   &paperPalette.card, &paperPalette.selected,
+                        &paperPalette.divider, &paperPalette.text, &paperPalette.secondary,
+                        &paperPalette.accent};
+    for (size_t i = 0; i < colors->size(); ++i)
+        *fields[i] = rgbColor((*colors)[i]);
+    paperPalette.isDark = style == PaperStyle::Sumi;
+    paperPalette.variant = variant + QStringLiteral("|paper:") + paperStyles.raw(style);
+    return paperPalette;
+}
+
+QColor Palette::tagColor(const QString &name) const
+{
+    quint64 hash = 5381;
+    for (const char32_t scalar : name.toUcs4())
+        hash = hash * 33 + scalar;
+    const auto &table = isDark ? darkTags() : lightTags();
+    return table[size_t(hash % table.size())];
+}
+
+QColor Palette::folderColor(std::optional<int> index) const
+{
+    if (!index)
+        return accent;
+    const Pastel &entry = Pastels::pastel(*index);
+    return rgbColor(isDark ? entry.hex : entry.ink);
+}
+
+quint32 Palette::mix(quint32 a, quint32 b, double t)
+{
+    quint32 result = 0;
+    for (const int shift : {16, 8, 0}) {
+        const double x = (a >> shift) & 0xFF;
+        const double y = (b >> shift) & 0xFF;
+        const auto value = quint32(std::lround((1 - t) * x + t * y)) & 0xFF;
+        result |= value << shift;
+    }
+    return result;
+}
+
+QPalette widgetPalette(const Palette &palette)
+{
+    QPalette result;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        result.setColor(group, QPalette::Window, palette.background);
+        result.setColor(group, QPalette::WindowText, palette.text);
+        result.setColor(group, QPalette::Base, palette.paper);
+        result.setColor(group, QPalette::AlternateBase, palette.list);
+        result.setColor(group, QPalette::Text, palette.text);
+        result.setColor(group, QPalette::Button, palette.card);
+        result.setColor(group, QPalette::ButtonText, palette.text);
+        result.setColor(group, QPalette::BrightText, palette.paper);
+        result.setColor(group, QPalette::Highlight, palette.accent);
+        result.setColor(group, QPalette::HighlightedText, Qt::white);
+        result.setColor(group, QPalette::Link, palette.accent);
+        result.setColor(group, QPalette::LinkVisited, palette.accent);
+        result.setColor(group, QPalette::PlaceholderText, palette.secondary);
+        result.setColor(group, QPalette::ToolTipBase, palette.card);
+        result.setColor(group, QPalette::ToolTipText, palette.text);
+        result.setColor(group, QPalette::Light, palette.paper);
+        result.setColor(group, QPalette::Midlight, palette.card);
+        result.setColor(group, QPalette::Mid, palette.divider);
+        result.setColor(group, QPalette::Dark, palette.divider);
+        result.setColor(group, QPalette::Shadow, palette.isDark ? Qt::black : palette.divider);
+    }
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        result.setColor(QPalette::Disabled, role, palette.secondary);
+    return result;
+}
+
+Palette PaletteEnvironment::of(const QWidget *widget)
+{
+    for (const QWidget *current = widget; current; current = current->parentWidget()) {
+        const QVariant value = current->property(paletteProperty);
+        if (value.canConvert<Palette>())
+            return value.value<Palette>();
+    }
+    return Palette::washi();
+}
+
+void PaletteEnvironment::set(QWidget *widget, const Palette &palette)
+{
+    widget->setProperty(paletteProperty, QVariant::fromValue(palette));
+    widget->setPalette(widgetPalette(palette));
+    widget->update();
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        child->update();
+}
+
+Themed::Themed(QWidget *root)
+    : QObject(root)
+    , m_root(root)
+{
+    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == themeKey)
+            apply();
+    });
+    connect(&SystemAppearance::shared(), &SystemAppearance::isDarkChanged, this, &Themed::apply);
+    apply();
+}
+
+bool Themed::isDark(const QString &themeID, bool systemIsDark)
+{
+    if (themeID == u"auto")
+        return systemIsDark;
+    return Palette::resolve(themeID, ColorScheme::Light).isDark;
+}
+
+const Palette &Themed::palette() const
+{
+    const QString themeID = Settings::standard().stringValue(themeKey, defaultTheme);
+    return isDark(themeID, SystemAppearance::shared().isDark()) ? Palette::qDark()
+                                                                : Palette::qLight();
+}
+
+void Themed::apply()
+{
+    if (!m_root)
+        return;
+    const Palette &current = palette();
+    PaletteEnvironment::set(m_root, current);
+    // Menus, dialogs and other windows follow the theme too. The palette goes
+    // to every widget class rather than the application, so the platform's
+    // own palette stays readable for the desktop's colour scheme.
+    if (m_appliedDark != current.isDark) {
+        m_appliedDark = current.isDark;
+        QApplication::setPalette(widgetPalette(current), "QWidget");
+    }
+    Q_EMIT paletteChanged(current);
+}

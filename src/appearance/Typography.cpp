@@ -1,0 +1,135 @@
+#include "appearance/Typography.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
+namespace {
+
+const QStringList serifFamilies{QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
+                                QStringLiteral("serif")};
+const QStringList roundedFamilies{QStringLiteral("Comfortaa"), QStringLiteral("DejaVu Sans"),
+                                  QStringLiteral("sans-serif")};
+const QStringList sansFamilies{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                               QStringLiteral("sans-serif")};
+const QStringList monoFamilies{QStringLiteral("DejaVu Sans Mono"),
+                               QStringLiteral("Liberation Mono"), QStringLiteral("monospace")};
+const QStringList handFamilies{QStringLiteral("Dancing Script"), QStringLiteral("Comic Neue"),
+                               QStringLiteral("DejaVu Serif")};
+const QStringList chalkFamilies{QStringLiteral("Comic Neue"), QStringLiteral("Comfortaa"),
+                                QStringLiteral("DejaVu Sans")};
+const QStringList arialFamilies{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                                QStringLiteral("sans-serif")};
+const QStringList courierFamilies{QStringLiteral("Liberation Mono"),
+                                  QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")};
+const QStringList timesFamilies{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"),
+                                QStringLiteral("serif")};
+
+bool isHeavy(QFont::Weight weight)
+{
+    return weight >= QFont::DemiBold;
+}
+
+QFont fontFrom(const QStringList &families, QFont::Weight weight, QFont::StyleHint hint, qreal size)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(hint);
+    font.setWeight(weight);
+    Typography::setSize(font, size);
+    return font;
+}
+
+struct Face
+{
+    const QStringList *families;
+    QFont::Weight weight;
+    QFont::StyleHint hint;
+};
+
+const QHash<QString, Face> &faces()
+{
+    static const QHash<QString, Face> table{
+            {QStringLiteral("Noteworthy-Light"), {&handFamilies, QFont::Normal, QFont::Cursive}},
+            {QStringLiteral("Noteworthy-Bold"), {&handFamilies, QFont::Bold, QFont::Cursive}},
+            {QStringLiteral("ChalkboardSE-Regular"),
+             {&chalkFamilies, QFont::Normal, QFont::SansSerif}},
+            {QStringLiteral("ChalkboardSE-Bold"), {&chalkFamilies, QFont::Bold, QFont::SansSerif}},
+            {QStringLiteral("Arial"), {&arialFamilies, QFont::Normal, QFont::SansSerif}},
+            {QStringLiteral("Helvetica"), {&arialFamilies, QFont::Normal, QFont::SansSerif}},
+            {QStringLiteral("Helvetica-Bold"), {&arialFamilies, QFont::Bold, QFont::SansSerif}},
+            {QStringLiteral("Helvetica Bold"), {&arialFamilies, QFont::Bold, QFont::SansSerif}},
+            {QStringLiteral("Courier"), {&courierFamilies, QFont::Normal, QFont::Monospace}},
+            {QStringLiteral("Times"), {&timesFamilies, QFont::Normal, QFont::Serif}},
+            {QStringLiteral("Times-Roman"), {&timesFamilies, QFont::Normal, QFont::Serif}},
+    };
+    return table;
+}
+
+} // namespace
+
+void Typography::setSize(QFont &font, qreal points)
+{
+    // A layout point is a 96-dpi pixel; a font point is 1/72 inch.
+    font.setPointSizeF(std::max<qreal>(1, points * 72.0 / 96.0));
+}
+
+QStringList Typography::families(FontStyle design)
+{
+    switch (design) {
+    case FontStyle::Serif:
+        return serifFamilies;
+    case FontStyle::Rounded:
+        return roundedFamilies;
+    case FontStyle::Sans:
+        return sansFamilies;
+    case FontStyle::Mono:
+        return monoFamilies;
+    case FontStyle::Hand:
+        return handFamilies;
+    case FontStyle::Chalk:
+        return chalkFamilies;
+    }
+    return sansFamilies;
+}
+
+QStringList Typography::families(const QString &face)
+{
+    const auto it = faces().constFind(face);
+    return it == faces().constEnd() ? sansFamilies : *it->families;
+}
+
+QFont Typography::cozy(qreal size, QFont::Weight weight, FontStyle design)
+{
+    switch (design) {
+    case FontStyle::Serif:
+        return fontFrom(serifFamilies, weight, QFont::Serif, size);
+    case FontStyle::Rounded:
+        return fontFrom(roundedFamilies, weight, QFont::SansSerif, size);
+    case FontStyle::Sans:
+        return fontFrom(sansFamilies, weight, QFont::SansSerif, size);
+    case FontStyle::Mono:
+        return fontFrom(monoFamilies, weight, QFont::Monospace, size);
+    case FontStyle::Hand:
+        return named(isHeavy(weight) ? QStringLiteral("Noteworthy-Bold")
+                                     : QStringLiteral("Noteworthy-Light"),
+                     size);
+    case FontStyle::Chalk:
+        return named(isHeavy(weight) ? QStringLiteral("ChalkboardSE-Bold")
+                                     : QStringLiteral("ChalkboardSE-Regular"),
+                     size);
+    }
+    return fontFrom(sansFamilies, weight, QFont::SansSerif, size);
+}
+
+QFont Typography::named(const QString &face, qreal size)
+{
+    const auto it = faces().constFind(face);
+    if (it == faces().constEnd())
+        return fontFrom(sansFamilies, QFont::Normal, QFont::SansSerif, size);
+    return fontFrom(*it->families, it->weight, it->hint, size);
+}
+
+QFont Typography::system(qreal size, QFont::Weight weight)
+{
+    return fontFrom(sansFamilies, weight, QFont::SansSerif, size);
+}

@@ -1,0 +1,101 @@
+#include "Gallery.h"
+
+#include "appearance/Animations.h"
+#include "appearance/ButtonStyles.h"
+#include "platform/Settings.h"
+
+#include <QJsonValue>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StandardSettings
+{
+    Settings settings{std::make_unique<MemorySettingsBackend>()};
+    StandardSettings() { Settings::setStandard(&settings); }
+    ~StandardSettings() { Settings::setStandard(nullptr); }
+};
+
+} // namespace
+
+TEST(Animation, SpringsUnlessTheSettingIsFalse)
+{
+    StandardSettings standard;
+    Settings &settings = standard.settings;
+    EXPECT_TRUE(Animation::plumora().isSpring) << "absent means springs";
+    EXPECT_TRUE(Animation::plumoraQuick().isSpring);
+
+    settings.setBool(QStringLiteral("bouncyAnimations"), false);
+    const Motion ease = Animation::plumora();
+    EXPECT_FALSE(ease.isSpring);
+    EXPECT_EQ(ease.durationMs, 220);
+    EXPECT_EQ(ease.curve.type(), QEasingCurve::InOutQuad);
+    const Motion quickEase = Animation::plumoraQuick();
+    EXPECT_EQ(quickEase.durationMs, 150);
+    EXPECT_EQ(quickEase.curve.type(), QEasingCurve::OutQuad);
+
+    settings.setBool(QStringLiteral("bouncyAnimations"), true);
+    EXPECT_TRUE(Animation::plumora().isSpring);
+    settings.setString(QStringLiteral("bouncyAnimations"), QStringLiteral("false"));
+    EXPECT_TRUE(Animation::plumora().isSpring) << "a value of another type counts as on";
+    settings.setInt(QStringLiteral("bouncyAnimations"), 0);
+    EXPECT_TRUE(Animation::plumoraQuick().isSpring);
+}
+
+TEST(Animation, SpringsOvershootAndSettleOnTheirTarget)
+{
+    StandardSettings standard;
+    for (const Motion &motion : {Animation::plumora(), Animation::plumoraQuick()}) {
+        EXPECT_DOUBLE_EQ(motion.curve.valueForProgress(0), 0);
+        EXPECT_DOUBLE_EQ(motion.curve.valueForProgress(1), 1);
+        double peak = 0;
+        for (int step = 0; step <= 100; ++step)
+            peak = std::max(peak, motion.curve.valueForProgress(step / 100.0));
+        EXPECT_GT(peak, 1.0) << "an underdamped spring passes its target";
+        EXPECT_LT(peak, 1.2);
+        EXPECT_NEAR(motion.curve.valueForProgress(0.98), 1, 0.005);
+    }
+    // Response 0.42 s, damping 0.72: settles in about two thirds of a second.
+    EXPECT_NEAR(Animation::springSettleTime(0.42, 0.72), 0.64, 0.01);
+    EXPECT_EQ(Animation::plumora().durationMs, 641);
+    EXPECT_LT(Animation::plumoraQuick().durationMs, Animation::plumora().durationMs);
+}
+
+TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
+{
+    StandardSettings standard;
+    standard.settings.setBool(QStringLiteral("bouncyAnimations"), false);
+    QPushButton button(QStringLiteral("Prova"));
+    BouncyPress press(&button, 0.94);
+    EXPECT_DOUBLE_EQ(press.currentScale(), 1);
+    Q_EMIT button.pressed();
+    QTest::qWait(250);
+    EXPECT_NEAR(press.currentScale(), 0.94, 1e-6);
+    Q_EMIT button.released();
+    QTest::qWait(250);
+    EXPECT_NEAR(press.currentScale(), 1, 1e-6);
+
+    BouncyPress flat(&button, 1);
+    Q_EMIT button.pressed();
+    QTest::qWait(50);
+    EXPECT_DOUBLE_EQ(flat.currentScale(), 1);
+}
+
+TEST(CozyButton, AccentCapsuleWithWhiteTextInEveryTheme)
+{
+    StandardSettings standard;
+    const auto [light, dark] = Gallery::save(QStringLiteral("cozy-button"), [] {
+        return new CozyButton(QStringLiteral("Nuova nota"));
+    });
+    EXPECT_TRUE(Gallery::contains(light, Palette::qLight().accent));
+    EXPECT_TRUE(Gallery::contains(dark, Palette::qDark().accent));
+    EXPECT_FALSE(Gallery::contains(light, Palette::qDark().accent, 2));
+    EXPECT_TRUE(Gallery::contains(light, Qt::white, 10));
+    EXPECT_TRUE(Gallery::contains(dark, Qt::white, 10));
+    CozyButton button(QStringLiteral("Svuota"));
+    EXPECT_EQ(button.sizeHint().width(),
+              QFontMetrics(button.font()).horizontalAdvance(u"Svuota"_qs) + 32);
+}

@@ -1,0 +1,167 @@
+#include "appearance/Theme.h"
+
+#include "platform/Settings.h"
+#include "platform/SystemAppearance.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TEST(Palette, ResolvesThemeIds)
+{
+    struct Case
+    {
+        const char *id;
+        ColorScheme scheme;
+        const char *palette;
+    };
+    const Case cases[] = {
+            {"auto", ColorScheme::Dark, "q-dark"},      {"auto", ColorScheme::Light, "q-light"},
+            {"dark", ColorScheme::Light, "q-dark"},     {"q-dark", ColorScheme::Light, "q-dark"},
+            {"sumi", ColorScheme::Light, "q-dark"},     {"kuro", ColorScheme::Light, "q-dark"},
+            {"mirtillo", ColorScheme::Light, "q-dark"}, {"hai", ColorScheme::Light, "q-dark"},
+            {"Dark", ColorScheme::Dark, "q-light"},     {"washi", ColorScheme::Dark, "q-light"},
+            {"light", ColorScheme::Dark, "q-light"},    {"", ColorScheme::Dark, "q-light"},
+            {"Auto", ColorScheme::Dark, "q-light"},     {"nonsense", ColorScheme::Light, "q-light"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Palette::resolve(QString::fromUtf8(c.id), c.scheme).id,
+                  QString::fromUtf8(c.palette))
+                << c.id;
+}
+
+TEST(Palette, BuiltInsCarryTheirColours)
+{
+    EXPECT_EQ(Palette::qLight().accent, rgbColor(0xBC4330));
+    EXPECT_EQ(Palette::qDark().sidebar, rgbColor(0x16171F));
+    EXPECT_EQ(Palette::washi().accent, rgbColor(0xE3402B));
+    EXPECT_TRUE(Palette::qDark().isDark);
+    EXPECT_FALSE(Palette::washi().isDark);
+    EXPECT_EQ(Palette::qDark().raw.back(), 0xF29372u);
+    EXPECT_EQ(Palette::qLight().raw.front(), 0xF0EFEBu);
+    EXPECT_EQ(Palette::qLight().name, QStringLiteral("Chiaro"));
+    EXPECT_FALSE(Palette::qLight() == Palette::washi());
+}
+
+TEST(Palette, TagColoursHashTheNameUnchanged)
+{
+    EXPECT_EQ(Palette::qLight().tagColor({}), rgbColor(0x34495E));
+    EXPECT_EQ(Palette::qDark().tagColor({}), rgbColor(0x9FB3C8));
+    EXPECT_EQ(Palette::qLight().tagColor(QStringLiteral("abc")), rgbColor(0xB03A5B));
+    EXPECT_EQ(Palette::qDark().tagColor(QStringLiteral("abc")), rgbColor(0xF08FA8));
+    // "a" = 97: (5381 * 33 + 97) % 7 = 3; "A" = 65 gives 6.
+    EXPECT_EQ(Palette::qLight().tagColor(QStringLiteral("a")), rgbColor(0xA04000));
+    EXPECT_EQ(Palette::qLight().tagColor(QStringLiteral("A")), rgbColor(0xB03A5B));
+    // A character outside the basic plane counts as one scalar, not two UTF-16
+    // units: U+1F389 gives index 2, its surrogate pair would give 6.
+    EXPECT_EQ(Palette::qLight().tagColor(QStringLiteral("🎉")), rgbColor(0x8E44AD));
+}
+
+TEST(Palette, PaperOverlaysItsColours)
+{
+    const Palette sumi = Palette::qLight().withPaper(PaperStyle::Sumi);
+    EXPECT_TRUE(sumi.isDark);
+    EXPECT_EQ(sumi.paper, rgbColor(0x2A2826));
+    EXPECT_EQ(sumi.accent, rgbColor(0xE8896A));
+    EXPECT_EQ(sumi.sidebar, Palette::qLight().sidebar);
+    EXPECT_EQ(sumi.list, Palette::qLight().list);
+    EXPECT_EQ(sumi.background, Palette::qLight().background);
+    EXPECT_EQ(sumi.raw, Palette::qLight().raw);
+
+    const Palette washiOnDark = Palette::qDark().withPaper(PaperStyle::Washi);
+    EXPECT_FALSE(washiOnDark.isDark);
+    EXPECT_EQ(washiOnDark.sidebar, Palette::qDark().sidebar);
+    EXPECT_EQ(washiOnDark.text, rgbColor(0x23211E));
+
+    EXPECT_TRUE(Palette::qDark().withPaper(PaperStyle::Theme) == Palette::qDark());
+    const Palette kraft = Palette::qDark().withPaper(PaperStyle::Kraft);
+    EXPECT_FALSE(kraft == Palette::qDark());
+    EXPECT_EQ(kraft.variant, QStringLiteral("|paper:kraft"));
+    EXPECT_TRUE(kraft == Palette::qDark().withPaper(PaperStyle::Kraft));
+    EXPECT_FALSE(kraft == Palette::qLight().withPaper(PaperStyle::Kraft));
+}
+
+TEST(Palette, MixesChannelByChannel)
+{
+    EXPECT_EQ(Palette::mix(0x000000, 0xFFFFFF, 0.5), 0x808080u);
+    EXPECT_EQ(Palette::mix(0x123456, 0xABCDEF, 0), 0x123456u);
+    EXPECT_EQ(Palette::mix(0x123456, 0xABCDEF, 1), 0xABCDEFu);
+    EXPECT_EQ(Palette::mix(0xFF0000, 0x0000FF, 0.25), 0xBF0040u);
+}
+
+TEST(Palette, FolderColoursFollowTheTableAndTheTheme)
+{
+    EXPECT_EQ(Palette::qLight().folderColor(std::nullopt), rgbColor(0xBC4330));
+    EXPECT_EQ(Palette::qLight().folderColor(0), rgbColor(0xC66E4C));
+    EXPECT_EQ(Palette::qDark().folderColor(0), rgbColor(0xF3B49B));
+    EXPECT_EQ(Palette::qLight().folderColor(20), Palette::qLight().folderColor(5));
+    EXPECT_EQ(Palette::qDark().folderColor(-1), rgbColor(0x9CCFA4));
+}
+
+TEST(DisplayChoices, RawValuesLabelsAndPapers)
+{
+    EXPECT_EQ(paperStyles.fromRaw(QStringLiteral("theme")), PaperStyle::Theme);
+    EXPECT_EQ(paperStyles.fromRaw(QStringLiteral("Washi")), std::nullopt);
+    EXPECT_FALSE(PaperColors::colors(PaperStyle::Theme));
+    EXPECT_FALSE(PaperColors::swatch(PaperStyle::Theme));
+    EXPECT_EQ(PaperColors::swatch(PaperStyle::Kraft), rgbColor(0xD9C7A7));
+    const QList<PaperStyle> choices = PaperColors::choices();
+    EXPECT_EQ(choices.size(), 6);
+    EXPECT_FALSE(choices.contains(PaperStyle::Theme));
+    EXPECT_EQ(choices.front(), PaperStyle::Washi);
+    EXPECT_EQ(StyleLabels::label(FontStyle::Mono), QStringLiteral("Macchina da scrivere"));
+    EXPECT_EQ(StyleLabels::label(PaperStyle::Sumi), QStringLiteral("Carta nera"));
+    EXPECT_EQ(StyleLabels::label(NoteOrder::Created), QStringLiteral("Data di creazione"));
+}
+
+TEST(DisplayChoices, SettingsFallBackToTheirDefaults)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    EXPECT_EQ(DisplayChoices::noteOrder(settings), NoteOrder::Modified);
+    EXPECT_EQ(DisplayChoices::fontStyle(settings), FontStyle::Serif);
+    EXPECT_EQ(DisplayChoices::paperStyle(settings), PaperStyle::Washi);
+    EXPECT_EQ(DisplayChoices::homeMode(settings), HomeMode::Notes);
+    settings.setString(QStringLiteral("noteOrder"), QStringLiteral("Title"));
+    EXPECT_EQ(DisplayChoices::noteOrder(settings), NoteOrder::Modified);
+    settings.setString(QStringLiteral("noteOrder"), QStringLiteral("title"));
+    EXPECT_EQ(DisplayChoices::noteOrder(settings), NoteOrder::Title);
+    settings.setInt(QStringLiteral("homeMode"), 3);
+    EXPECT_EQ(DisplayChoices::homeMode(settings), HomeMode::Notes);
+    settings.setString(QStringLiteral("paperStyle"), QStringLiteral("theme"));
+    EXPECT_EQ(DisplayChoices::paperStyle(settings), PaperStyle::Theme);
+}
+
+TEST(Themed, DarknessFromSettingAndDesktop)
+{
+    EXPECT_TRUE(Themed::isDark(QStringLiteral("auto"), true));
+    EXPECT_FALSE(Themed::isDark(QStringLiteral("auto"), false));
+    EXPECT_TRUE(Themed::isDark(QStringLiteral("dark"), false));
+    EXPECT_TRUE(Themed::isDark(QStringLiteral("sumi"), false));
+    EXPECT_FALSE(Themed::isDark(QStringLiteral("light"), true));
+    EXPECT_FALSE(Themed::isDark(QStringLiteral("Dark"), true));
+}
+
+TEST(Themed, RecoloursTheWindowWhenTheSettingChanges)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    Settings::setStandard(&settings);
+    settings.setString(Themed::themeKey, QStringLiteral("dark"));
+    QWidget window;
+    auto *child = new QWidget(&window);
+    EXPECT_EQ(PaletteEnvironment::of(child).id, QStringLiteral("washi"));
+
+    auto *themed = new Themed(&window);
+    QSignalSpy spy(themed, &Themed::paletteChanged);
+    EXPECT_EQ(PaletteEnvironment::of(child).id, QStringLiteral("q-dark"));
+    EXPECT_EQ(child->palette().color(QPalette::Window), rgbColor(0x0E0F14));
+
+    settings.setString(Themed::themeKey, QStringLiteral("light"));
+    EXPECT_EQ(PaletteEnvironment::of(child).id, QStringLiteral("q-light"));
+    EXPECT_EQ(child->palette().color(QPalette::Highlight), rgbColor(0xBC4330));
+    EXPECT_EQ(spy.count(), 1);
+
+    settings.setString(Themed::themeKey, QStringLiteral("auto"));
+    EXPECT_EQ(PaletteEnvironment::of(child).isDark, SystemAppearance::shared().isDark());
+    Settings::setStandard(nullptr);
+}
