@@ -6,7 +6,6 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLinearGradient>
@@ -51,6 +50,50 @@ protected:
     }
 };
 
+// Paints a soft shadow under a rounded shape by stacking faint, growing
+// copies of it: black at the given opacity, spread over blur points, dy down.
+void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, qreal opacity,
+                     qreal blur, qreal dy)
+{
+    constexpr int steps = 12;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    const QRectF base = shape.translated(0, dy);
+    for (int i = steps; i >= 1; --i) {
+        const qreal spread = blur * i / steps;
+        QColor color = Qt::black;
+        color.setAlphaF(opacity * 2.0 / steps * (1.0 - qreal(i - 1) / steps));
+        painter.setBrush(color);
+        painter.drawRoundedRect(base.adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
+                                radius + spread / 2, radius + spread / 2);
+    }
+    painter.restore();
+}
+
+// The logo of the card, 74 points, over its own shadow.
+class WelcomeLogo : public QWidget
+{
+public:
+    static constexpr qreal size = 74;
+    static constexpr qreal shadowRoom = 16;
+
+    explicit WelcomeLogo(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(QSize(int(size + 2 * shadowRoom), int(size + shadowRoom)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF square((width() - size) / 2, 0, size, size);
+        paintSoftShadow(painter, square.adjusted(4, 4, -4, -4), size * 0.2, 0.45, 16, 8);
+        AppLogo::paint(painter, square, PaletteEnvironment::of(this).isDark, BrandArt::standard());
+    }
+};
+
 // The short coral rule between the brand and the quotation.
 class WelcomeRule : public QWidget
 {
@@ -70,17 +113,6 @@ protected:
         painter.fillRect(QRectF(0, 0, 46, 1.5), color);
     }
 };
-
-QGraphicsDropShadowEffect *shadow(QWidget *owner, qreal opacity, qreal blur, qreal dy)
-{
-    auto *effect = new QGraphicsDropShadowEffect(owner);
-    QColor color = Qt::black;
-    color.setAlphaF(opacity);
-    effect->setColor(color);
-    effect->setBlurRadius(blur);
-    effect->setOffset(0, dy);
-    return effect;
-}
 
 } // namespace
 
@@ -134,9 +166,7 @@ HomeWelcome::HomeWelcome(ShellStore &store, const ShellServices &services, QWidg
     column->setContentsMargins(0, 44, 0, 36);
     column->setSpacing(0);
 
-    auto *logo = new AppLogo(74, m_card);
-    logo->setGraphicsEffect(shadow(logo, 0.45, 16 * 2, 8));
-    column->addWidget(logo, 0, Qt::AlignHCenter);
+    column->addWidget(new WelcomeLogo(m_card), 0, Qt::AlignHCenter);
     column->addSpacing(14);
     auto *wordmark = new Wordmark(30, false, m_card);
     // The card is dark in every theme, so the wordmark reads it as dark.
@@ -185,17 +215,21 @@ HomeWelcome::HomeWelcome(ShellStore &store, const ShellServices &services, QWidg
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     connect(m_button, &QPushButton::clicked, this, [this] { m_store.newNote(); });
 
-    m_opacity = new QGraphicsOpacityEffect(m_card);
-    m_opacity->setOpacity(0);
-    m_card->setGraphicsEffect(m_opacity);
     m_entrance = new QVariantAnimation(this);
     m_entrance->setStartValue(0.0);
     m_entrance->setEndValue(1.0);
     m_entrance->setDuration(entranceMs);
     m_entrance->setEasingCurve(QEasingCurve::OutCubic);
+    // The fade is only on while the entrance plays; the card draws directly
+    // afterwards.
+    connect(m_entrance, &QVariantAnimation::finished, this, [this] {
+        m_card->setGraphicsEffect(nullptr);
+        m_opacity = nullptr;
+    });
     connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_progress = value.toReal();
-        m_opacity->setOpacity(m_progress);
+        if (m_opacity)
+            m_opacity->setOpacity(m_progress);
         placeCard();
         update();
     });
@@ -233,7 +267,9 @@ void HomeWelcome::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     m_entrance->stop();
     m_progress = 0;
+    m_opacity = new QGraphicsOpacityEffect(m_card);
     m_opacity->setOpacity(0);
+    m_card->setGraphicsEffect(m_opacity);
     placeCard();
     m_entrance->start();
 }
@@ -244,17 +280,8 @@ void HomeWelcome::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), PaletteEnvironment::of(this).background);
     // The card's soft shadow: black at 35 %, blurred 30 points, 14 points down.
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(m_card->geometry()).translated(0, 14);
-    const int steps = 15;
-    for (int i = steps; i >= 1; --i) {
-        const qreal spread = 30.0 * i / steps;
-        QColor color = Qt::black;
-        color.setAlphaF(0.35 * m_progress / steps * 1.6 * (1.0 - qreal(i - 1) / steps));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawRoundedRect(card.adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
-                                cardRadius + spread / 2, cardRadius + spread / 2);
-    }
+    painter.setOpacity(m_progress);
+    paintSoftShadow(painter, QRectF(m_card->geometry()), cardRadius, 0.35, 30, 14);
 }
 
 EmptyDetailView::EmptyDetailView(ShellStore &store, const ShellServices &services, QWidget *parent)

@@ -2,12 +2,13 @@
 
 #include "app/ShellServices.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QVariantAnimation;
 class ShellStore;
@@ -65,7 +66,7 @@ private:
     QLabel *m_quote;
     QLabel *m_author;
     QPushButton *m_button;
-    QGraphicsOpacityEffect *m_opacity;
+    QPointer<QGraphicsOpacityEffect> m_opacity;
     QVariantAnimation *m_entrance;
     qreal m_progress = 0;
 };
