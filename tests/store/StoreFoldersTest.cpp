@@ -1,10 +1,10 @@
-#include "StoreFixture.h"
+#include "StoreOpsFixture.h"
 
 using Fixtures::uuid;
 
 namespace {
 
-class StoreFolders : public StoreTest
+class StoreFolders : public StoreOpsTest
 {
 };
 
@@ -50,7 +50,7 @@ struct PlaceCase
     std::optional<int> expected; // index into {A, B}, nothing for no section
 };
 
-class NewFolderSection : public StoreTest, public testing::WithParamInterface<PlaceCase>
+class NewFolderSection : public StoreOpsTest, public testing::WithParamInterface<PlaceCase>
 {
 };
 

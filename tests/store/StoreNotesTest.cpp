@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "StoreOpsFixture.h"
 
 #include "store/AttachmentFiles.h"
 
@@ -10,7 +10,7 @@ using Fixtures::uuid;
 
 namespace {
 
-class StoreNotes : public StoreTest
+class StoreNotes : public StoreOpsTest
 {
 };
 
@@ -42,7 +42,7 @@ struct TouchCase
     bool stamps;
 };
 
-class StoreTouch : public StoreTest, public testing::WithParamInterface<TouchCase>
+class StoreTouch : public StoreOpsTest, public testing::WithParamInterface<TouchCase>
 {
 };
 
@@ -111,7 +111,7 @@ struct NewNoteCase
     bool pinned;
 };
 
-class NewNote : public StoreTest, public testing::WithParamInterface<NewNoteCase>
+class NewNote : public StoreOpsTest, public testing::WithParamInterface<NewNoteCase>
 {
 };
 
@@ -313,7 +313,7 @@ struct AttachmentCase
     bool image;
 };
 
-class AddAttachment : public StoreTest, public testing::WithParamInterface<AttachmentCase>
+class AddAttachment : public StoreOpsTest, public testing::WithParamInterface<AttachmentCase>
 {
 };
 

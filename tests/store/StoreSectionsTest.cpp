@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "StoreOpsFixture.h"
 
 #include "appearance/Pastels.h"
 #include "store/SectionOrder.h"
@@ -7,7 +7,7 @@ using Fixtures::uuid;
 
 namespace {
 
-class StoreSections : public StoreTest
+class StoreSections : public StoreOpsTest
 {
 };
 

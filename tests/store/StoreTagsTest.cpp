@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "StoreOpsFixture.h"
 
 #include "store/TagEdits.h"
 
@@ -6,7 +6,7 @@ using Fixtures::uuid;
 
 namespace {
 
-class StoreTags : public StoreTest
+class StoreTags : public StoreOpsTest
 {
 };
 
@@ -18,7 +18,7 @@ struct AddCase
     QStringList after;
 };
 
-class AddTags : public StoreTest, public testing::WithParamInterface<AddCase>
+class AddTags : public StoreOpsTest, public testing::WithParamInterface<AddCase>
 {
 };
 

@@ -14,10 +14,10 @@
 
 // A store on a fresh library folder, with settings in memory and a clock
 // that only moves when told to. Tests set the arrays they need.
-class StoreTest : public testing::Test
+class StoreOpsTest : public testing::Test
 {
 protected:
-    StoreTest()
+    StoreOpsTest()
         : settings(std::make_unique<MemorySettingsBackend>())
         , store(settings, clock, folder.path())
     {
