@@ -5,9 +5,9 @@
 
 #include "appearance/Pastels.h"
 #include "platform/Clock.h"
+#include "platform/NameCollation.h"
 #include "platform/Settings.h"
 
-#include <QCollator>
 #include <QHash>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -111,12 +111,9 @@ void Store::normalize()
             else
                 roots.append(i);
         }
-        QCollator collator;
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
         const auto byName = [&](QList<qsizetype> group) {
             std::stable_sort(group.begin(), group.end(), [&](qsizetype a, qsizetype b) {
-                return collator.compare(folders.at(a).name, folders.at(b).name) < 0;
+                return NameCollation::compare(folders.at(a).name, folders.at(b).name) < 0;
             });
             return group;
         };
