@@ -1,7 +1,7 @@
 #include "store/FolderTree.h"
 
 #include "Fixtures.h"
-#include "QtPrinters.h"
+#include "StorePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "store/NewFolderRequest.h"
 
 #include "Fixtures.h"
-#include "QtPrinters.h"
+#include "StorePrinters.h"
 
 #include "platform/Settings.h"
 
