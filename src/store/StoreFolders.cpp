@@ -43,7 +43,16 @@ void Store::setDeletingSectionID(std::optional<QUuid> id)
 
 void Store::toggleCollapsed(const QUuid &id)
 {
-    Folds::shared().toggle(id);
+    Folds::of(m_settings).toggle(id);
+}
+
+void Store::foldAllSections()
+{
+    Folds &folds = Folds::of(m_settings);
+    QSet<QUuid> collapsed = folds.collapsed();
+    for (const Notebook &section : std::as_const(m_sections))
+        collapsed.insert(section.id);
+    folds.setCollapsed(collapsed);
 }
 
 int Store::freshColor(const QList<int> &avoiding, bool flagFirst) const
