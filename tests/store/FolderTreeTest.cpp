@@ -70,6 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   {u"Ecco"_qs, u"école"_qs, u"Zeta"_qs}}),
         [](const testing::TestParamInfo<OrderCase> &info) { return std::string(info.param.name); });
 
+TEST(FolderOrder, NamesEqualButForCaseHaveOneOrder)
+{
+    const Folder lower = folder(u"cartella"_qs);
+    const Folder upper = folder(u"Cartella"_qs);
+    EXPECT_EQ(names(FolderTree::sorted({lower, upper})), names(FolderTree::sorted({upper, lower})));
+}
+
 TEST(FolderOrder, IdenticalNamesKeepArrayOrder)
 {
     Folder first = folder(u"Same"_qs);
