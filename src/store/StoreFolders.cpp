@@ -334,8 +334,16 @@ void Store::deleteFolder(const QUuid &id, const QSet<QUuid> &keep, std::optional
     if (!removal)
         return;
     setNotes(removal->notes);
-    if (!removal->trashed.isEmpty())
-        setTrash(m_trash + removal->trashed);
+    if (!removal->trashed.isEmpty()) {
+        // Like a single deletion, a newly trashed note replaces an older
+        // trash entry with its id, so the trash never holds one id twice.
+        QSet<QUuid> trashedIDs;
+        for (const Note &note : removal->trashed)
+            trashedIDs.insert(note.id);
+        QList<Note> trash = m_trash;
+        trash.removeIf([&](const Note &entry) { return trashedIDs.contains(entry.id); });
+        setTrash(trash + removal->trashed);
+    }
     setFolders(removal->folders);
     if (m_sidebarSelection && m_sidebarSelection->kind == SidebarItem::Kind::Folder
         && removal->deleted.contains(m_sidebarSelection->id)) {
