@@ -1,3 +1,4 @@
+#include "RichTestSupport.h"
 #include "model/Models.h"
 #include "support/QtPrinters.h"
 
@@ -12,13 +13,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-RichRun textRun(const QString &text)
-{
-    RichRun run;
-    run.t = text;
-    return run;
-}
 
 const QUuid noteId = QUuid::fromString(u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s);
 const QUuid folderId = QUuid::fromString(u"0E984725-C51C-4BF4-9960-E1C80E27ABA0"_s);
@@ -67,10 +61,7 @@ Library fullLibrary()
     note.mood = 3;
     note.paper = u"washi"_s;
     RichPara para;
-    para.runs = {textRun(u"Città"_s)};
-    RichRun link = textRun(u"🌸"_s);
-    link.l = u"nota:Fiori/Piante"_s;
-    para.runs.append(link);
+    para.runs = {RichTest::run(u"Città"_s), RichTest::link(u"🌸"_s, u"nota:Fiori/Piante"_s)};
     note.rich = RichDoc();
     note.rich->paras = {para};
 

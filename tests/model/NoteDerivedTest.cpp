@@ -1,3 +1,4 @@
+#include "RichTestSupport.h"
 #include "model/Counts.h"
 #include "model/Models.h"
 #include "support/QtPrinters.h"
@@ -8,13 +9,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-RichRun textRun(const QString &text)
-{
-    RichRun run;
-    run.t = text;
-    return run;
-}
 
 Note noteWith(const QString &title, const QString &body)
 {
@@ -219,10 +213,8 @@ TEST(NoteDerived, LinkTitlesOfAPlainBody)
 TEST(NoteDerived, LinkTitlesOfARichNoteComeFromItsDocument)
 {
     Note note = noteWith({}, u"[[Nel corpo]]"_s);
-    RichRun link = textRun(u"la spesa"_s);
-    link.l = u"nota:Spesa è fatta"_s;
     RichPara para;
-    para.runs = {textRun(u"Vedi "_s), link};
+    para.runs = {RichTest::run(u"Vedi "_s), RichTest::link(u"la spesa"_s, u"nota:Spesa è fatta"_s)};
     note.rich = RichDoc(QList<RichPara>{para});
     EXPECT_EQ(note.linkTitles(), QStringList{u"Spesa è fatta"_s});
 }

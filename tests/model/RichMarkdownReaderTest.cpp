@@ -8,19 +8,25 @@ using namespace RichTest;
 
 namespace {
 
+// A paragraph of one plain run, or of none when the text is empty.
+RichPara plainPara(const QString &text, RichBlock block)
+{
+    return para(text.isEmpty() ? QList<RichRun>{} : QList<RichRun>{run(text)}, block);
+}
+
 RichPara mono(const QString &text)
 {
-    return para(text.isEmpty() ? QList<RichRun>{} : QList<RichRun>{run(text)}, RichBlock::Mono);
+    return plainPara(text, RichBlock::Mono);
 }
 
 RichPara body(const QString &text)
 {
-    return para(text.isEmpty() ? QList<RichRun>{} : QList<RichRun>{run(text)});
+    return plainPara(text, RichBlock::Body);
 }
 
 RichPara quote(const QString &text)
 {
-    return para(text.isEmpty() ? QList<RichRun>{} : QList<RichRun>{run(text)}, RichBlock::Quote);
+    return plainPara(text, RichBlock::Quote);
 }
 
 } // namespace
