@@ -1,5 +1,7 @@
 #include "store/NoteSearch.h"
 
+#include "store/NoteTextIndex.h"
+
 #include <QCollator>
 
 #include <algorithm>
@@ -168,7 +170,7 @@ QList<Note> inScope(const QList<Note> &notes, const SidebarItem &scope,
 }
 
 QList<Note> refine(const QList<Note> &notes, const QString &searchText, const NoteFilter &filter,
-                   const QDateTime &now)
+                   const QDateTime &now, NoteTextIndex *index)
 {
     const QString query = trimmedQuery(searchText);
     const bool filtering = filter.isActive();
@@ -176,7 +178,7 @@ QList<Note> refine(const QList<Note> &notes, const QString &searchText, const No
         return notes;
     QList<Note> result;
     for (const Note &note : notes) {
-        if (!query.isEmpty() && !matches(note, query))
+        if (!query.isEmpty() && !(index ? index->matches(note, query) : matches(note, query)))
             continue;
         if (filtering && !filter.passes(note, now))
             continue;
@@ -186,12 +188,15 @@ QList<Note> refine(const QList<Note> &notes, const QString &searchText, const No
 }
 
 QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
-                   const QDateTime &now)
+                   const QDateTime &now, NoteTextIndex *index)
 {
     const QString trimmed = trimmedQuery(query);
     QList<Note> kept;
     for (const Note &note : notes) {
-        if ((trimmed.isEmpty() || matches(note, trimmed)) && filter.passes(note, now))
+        const bool textMatches =
+                trimmed.isEmpty()
+                || (index ? index->matches(note, trimmed) : matches(note, trimmed));
+        if (textMatches && filter.passes(note, now))
             kept.append(note);
     }
     return stableSorted(kept, laterUpdate);

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class NoteTextIndex;
+
 // The note list's questions answered over plain arrays of notes, so the
 // store's queries stay thin and each rule can be tested on its own.
 //
@@ -41,14 +43,15 @@ void sortForList(QList<Note> &notes, NoteOrder order);
 QList<Note> inScope(const QList<Note> &notes, const SidebarItem &scope,
                     const QSet<QUuid> &sectionFolders = {});
 // Keeps the notes that the trimmed search text matches and that pass an
-// active filter, in the given order.
+// active filter, in the given order. An index, when given, answers the text
+// match (with the same result, faster).
 QList<Note> refine(const QList<Note> &notes, const QString &searchText, const NoteFilter &filter,
-                   const QDateTime &now);
+                   const QDateTime &now, NoteTextIndex *index = nullptr);
 
 // The board's search: all notes matching the query and the filter, latest
 // update first.
 QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
-                   const QDateTime &now);
+                   const QDateTime &now, NoteTextIndex *index = nullptr);
 // The non-empty notes, latest update first, at most `limit` (clamped to 0..size).
 QList<Note> latest(const QList<Note> &notes, qsizetype limit);
 // Link picker candidates: display titles containing the typed text, those
