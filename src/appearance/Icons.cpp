@@ -23,21 +23,34 @@ struct SymbolGlyph
 constexpr SymbolGlyph symbolGlyphs[] = {
         {"arrow.clockwise", 0xF450}, // refresh
         {"arrow.left", 0xF04D}, // arrow-left
+        {"arrow.left.and.right", 0xF616}, // arrow-expand
         {"arrow.left.arrow.right", 0xF4E1}, // swap-horizontal
         {"arrow.right", 0xF054}, // arrow-right
+        {"arrow.right.circle", 0xF057}, // arrow-right-bold-circle-outline
+        {"arrow.right.circle.fill", 0xF056}, // arrow-right-bold-circle
+        {"arrow.right.doc.on.clipboard", 0xF14B}, // clipboard-arrow-left
+        {"arrow.right.square", 0xF206}, // exit-to-app
         {"arrow.triangle.2.circlepath.icloud", 0xF63F}, // cloud-sync
+        {"arrow.turn.down.left", 0xF311}, // keyboard-return
         {"arrow.turn.down.right", 0xF60D}, // subdirectory-arrow-right
+        {"arrow.up.and.down.text.horizontal", 0xF278}, // format-line-spacing
         {"arrow.up.arrow.down", 0xF4E2}, // swap-vertical
         {"arrow.up.forward.square", 0xF3CC}, // open-in-new
         {"arrow.up.left.and.arrow.down.right", 0xF616}, // arrow-expand
         {"arrow.up.right", 0xF05C}, // arrow-top-right
         {"arrow.uturn.backward", 0xF54C}, // undo
         {"arrow.uturn.forward", 0xF44E}, // redo
+        {"arrowtriangle.down.fill", 0xF35D}, // menu-down
+        {"arrowtriangle.up.fill", 0xF360}, // menu-up
         {"bell", 0xF09A}, // bell
         {"bold", 0xF264}, // format-bold
         {"book.closed", 0xF0BA}, // book
         {"book.closed.fill", 0xF0BA}, // book
+        {"books.vertical", 0xF332}, // library-books
+        {"bubble.left", 0xF365}, // message-outline
         {"calendar", 0xF0ED}, // calendar
+        {"character.cursor.ibeam", 0xF5E7}, // cursor-text
+        {"character.textbox", 0xF284}, // format-text
         {"chart.bar.xaxis", 0xF128}, // chart-bar
         {"chart.bar.xaxis.ascending", 0xF128}, // chart-bar
         {"checklist", 0xF135}, // checkbox-marked-outline
@@ -50,12 +63,15 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"chevron.left", 0xF141}, // chevron-left
         {"chevron.right", 0xF142}, // chevron-right
         {"chevron.up", 0xF143}, // chevron-up
+        {"chevron.up.chevron.down", 0xF54F}, // unfold-more
+        {"circle", 0xF130}, // checkbox-blank-circle-outline
         {"circle.grid.3x3", 0xF1D8}, // dots-horizontal
         {"circle.lefthalf.filled", 0xF50E}, // theme-light-dark
         {"clock", 0xF150}, // clock
         {"clock.arrow.circlepath", 0xF2DA}, // history
         {"clock.fill", 0xF150}, // clock
         {"decrease.indent", 0xF275}, // format-indent-decrease
+        {"doc", 0xF214}, // file
         {"doc.badge.plus", 0xF219}, // file-document
         {"doc.on.doc", 0xF18F}, // content-copy
         {"doc.plaintext", 0xF219}, // file-document
@@ -65,6 +81,8 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"doc.zipper", 0xF5C4}, // zip-box
         {"ellipsis", 0xF1D8}, // dots-horizontal
         {"ellipsis.circle", 0xF1D8}, // dots-horizontal
+        {"envelope", 0xF1F0}, // email-outline
+        {"eraser", 0xF1FE}, // eraser
         {"exclamationmark.icloud", 0xF164}, // cloud-outline-off
         {"exclamationmark.triangle.fill", 0xF026}, // alert
         {"externaldrive.fill", 0xF2CA}, // harddisk
@@ -82,17 +100,22 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"highlighter", 0xF652}, // marker
         {"house", 0xF2DC}, // home
         {"house.fill", 0xF2DC}, // home
+        {"icloud", 0xF163}, // cloud-outline
         {"icloud.and.arrow.up", 0xF167}, // cloud-upload
         {"icloud.fill", 0xF15F}, // cloud
         {"increase.indent", 0xF276}, // format-indent-increase
         {"info.circle", 0xF2FD}, // information-outline
         {"italic", 0xF277}, // format-italic
         {"keyboard.fill", 0xF30C}, // keyboard
+        {"laptopcomputer", 0xF322}, // laptop
+        {"largecircle.fill.circle", 0xF43E}, // radiobox-marked
+        {"lightbulb", 0xF336}, // lightbulb-outline
         {"lightbulb.fill", 0xF335}, // lightbulb
         {"line.3.horizontal", 0xF35C}, // menu
         {"line.3.horizontal.decrease", 0xF236}, // filter-variant
         {"line.3.horizontal.decrease.circle", 0xF233}, // filter-outline
         {"line.3.horizontal.decrease.circle.fill", 0xF232}, // filter
+        {"line.diagonal", 0xF55E}, // vector-line
         {"link", 0xF337}, // link
         {"list.bullet", 0xF279}, // format-list-bulleted
         {"list.bullet.indent", 0xF276}, // format-indent-increase
@@ -104,6 +127,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"minus", 0xF374}, // minus
         {"minus.magnifyingglass", 0xF34A}, // magnify-minus
         {"moon", 0xF594}, // weather-night
+        {"nosign", 0xF0AD}, // block-helper
         {"note.text", 0xF39E}, // note-text
         {"paintbrush.pointed", 0xF0E3}, // brush
         {"paintpalette.fill", 0xF3D8}, // palette
@@ -112,21 +136,32 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"pencil.tip", 0xF3EB}, // pencil
         {"photo", 0xF2E9}, // image
         {"photo.badge.plus", 0xF2E9}, // image
+        {"pin", 0xF403}, // pin
         {"pin.fill", 0xF403}, // pin
         {"pin.slash", 0xF404}, // pin-off
         {"play.fill", 0xF40A}, // play
         {"plus", 0xF415}, // plus
         {"plus.circle.fill", 0xF417}, // plus-circle
         {"plus.magnifyingglass", 0xF34B}, // magnify-plus
+        {"plus.rectangle.on.rectangle", 0xF416}, // plus-box
         {"plus.square.on.square", 0xF191}, // content-duplicate
+        {"point.topleft.down.curvedto.point.bottomright.up", 0xF559}, // vector-curve
         {"questionmark.circle", 0xF625}, // help-circle-outline
+        {"rectangle.grid.1x2", 0xF56A}, // view-agenda
         {"rectangle.leadinghalf.inset.filled", 0xF574}, // view-quilt
-        {"rectangle.split.1x2", 0xF575}, // view-stream
-        {"rectangle.split.2x1", 0xF56A}, // view-agenda
+        {"rectangle.split.1x2", 0xF56A}, // view-agenda
+        {"rectangle.split.1x2.fill", 0xF56A}, // view-agenda
+        {"rectangle.split.2x1", 0xF56D}, // view-column
+        {"rectangle.split.2x1.fill", 0xF56D}, // view-column
+        {"rectangle.split.3x1.fill", 0xF56D}, // view-column
+        {"rectangle.stack.badge.plus", 0xF334}, // library-plus
         {"rectangle.stack.fill", 0xF328}, // layers
         {"scribble.variable", 0xF0E3}, // brush
         {"sidebar.left", 0xF56D}, // view-column
+        {"sidebar.squares.left", 0xF574}, // view-quilt
         {"slider.horizontal.3", 0xF62E}, // tune
+        {"square.3.layers.3d.bottom.filled", 0xF03F}, // arrange-send-backward
+        {"square.3.layers.3d.top.filled", 0xF03D}, // arrange-bring-forward
         {"square.and.arrow.down", 0xF1DA}, // download
         {"square.and.arrow.up", 0xF207}, // export
         {"square.and.pencil", 0xF3ED}, // pencil-box-outline
@@ -134,6 +169,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"square.grid.2x2", 0xF570}, // view-grid
         {"square.grid.2x2.fill", 0xF570}, // view-grid
         {"square.stack.fill", 0xF328}, // layers
+        {"squareshape.split.3x3", 0xF2C1}, // grid
         {"star.fill", 0xF4CE}, // star
         {"stop.fill", 0xF4DB}, // stop
         {"strikethrough", 0xF280}, // format-strikethrough
@@ -146,6 +182,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"text.alignright", 0xF263}, // format-align-right
         {"text.cursor", 0xF5E7}, // cursor-text
         {"text.justify", 0xF261}, // format-align-justify
+        {"text.line.first.and.arrowtriangle.forward", 0xF276}, // format-indent-increase
         {"textformat", 0xF284}, // format-text
         {"textformat.size", 0xF27F}, // format-size
         {"textformat.size.larger", 0xF27F}, // format-size
@@ -153,6 +190,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"trash", 0xF1C0}, // delete
         {"trash.circle.fill", 0xF1C0}, // delete
         {"trash.fill", 0xF1C0}, // delete
+        {"tray", 0xF2FB}, // inbox
         {"tray.2", 0xF2FB}, // inbox
         {"tray.fill", 0xF2FB}, // inbox
         {"tray.full.fill", 0xF2FB}, // inbox

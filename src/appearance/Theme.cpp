@@ -225,7 +225,23 @@ void Themed::apply()
     // own palette stays readable for the desktop's colour scheme.
     if (m_appliedDark != current.isDark) {
         m_appliedDark = current.isDark;
-        QApplication::setPalette(widgetPalette(current), "QWidget");
+        // The platform may give some classes palettes of their own, which
+        // win over the one for every widget; those get ours as well.
+        static const char *const classes[] = {
+                "QWidget",          "QMenu",       "QMenuBar",  "QAbstractItemView",
+                "QComboBox",        "QLineEdit",   "QTextEdit", "QTextControl",
+                "QAbstractButton",  "QToolButton", "QCheckBox", "QRadioButton",
+                "QHeaderView",      "QTabBar",     "QLabel",    "QGroupBox",
+                "QMessageBoxLabel", "QTipLabel"};
+        const QPalette palette = widgetPalette(current);
+        for (const char *className : classes)
+            QApplication::setPalette(palette, className);
+        // Qt tells only widgets inside windows; open windows (menus, dialogs)
+        // are told here.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            QEvent change(QEvent::ApplicationPaletteChange);
+            QCoreApplication::sendEvent(window, &change);
+        }
     }
     Q_EMIT paletteChanged(current);
 }

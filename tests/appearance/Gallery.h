@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,7 +26,8 @@ inline QString folder()
 }
 
 // Lays the widget on a page of the palette's background and renders it.
-inline QImage render(QWidget *content, const Palette &palette, QSize size = {})
+// Waits settleMs first, for components that animate in.
+inline QImage render(QWidget *content, const Palette &palette, QSize size = {}, int settleMs = 0)
 {
     QWidget host;
     host.setAutoFillBackground(true);
@@ -36,6 +38,8 @@ inline QImage render(QWidget *content, const Palette &palette, QSize size = {})
     host.ensurePolished();
     host.resize(size.isValid() ? size : host.sizeHint().expandedTo(QSize(40, 40)));
     host.show();
+    if (settleMs > 0)
+        QTest::qWait(settleMs);
     QImage image = host.grab().toImage();
     host.hide();
     return image;
@@ -44,10 +48,10 @@ inline QImage render(QWidget *content, const Palette &palette, QSize size = {})
 // Builds the component twice, renders it in each palette, saves
 // "<name>-light.png" and "<name>-dark.png" and returns both pictures.
 inline std::pair<QImage, QImage> save(const QString &name, const std::function<QWidget *()> &make,
-                                      QSize size = {})
+                                      QSize size = {}, int settleMs = 0)
 {
-    const QImage light = render(make(), Palette::qLight(), size);
-    const QImage dark = render(make(), Palette::qDark(), size);
+    const QImage light = render(make(), Palette::qLight(), size, settleMs);
+    const QImage dark = render(make(), Palette::qDark(), size, settleMs);
     const QDir dir(folder());
     light.save(dir.filePath(name + QStringLiteral("-light.png")));
     dark.save(dir.filePath(name + QStringLiteral("-dark.png")));

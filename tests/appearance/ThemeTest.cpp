@@ -4,6 +4,7 @@
 #include "platform/SystemAppearance.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -156,8 +157,19 @@ TEST(Themed, RecoloursTheWindowWhenTheSettingChanges)
     EXPECT_EQ(PaletteEnvironment::of(child).id, QStringLiteral("q-dark"));
     EXPECT_EQ(child->palette().color(QPalette::Window), rgbColor(0x0E0F14));
 
+    // Other windows (menus, dialogs) take the theme too, while the
+    // platform's own palette stays as it was for reading the desktop scheme.
+    QMenu menu;
+    menu.ensurePolished();
+    EXPECT_EQ(menu.palette().color(QPalette::Window), rgbColor(0x0E0F14));
+    EXPECT_NE(QGuiApplication::palette().color(QPalette::Window), rgbColor(0x0E0F14));
+
     settings.setString(Themed::themeKey, QStringLiteral("light"));
     EXPECT_EQ(PaletteEnvironment::of(child).id, QStringLiteral("q-light"));
+    QMenu later;
+    later.ensurePolished();
+    EXPECT_EQ(later.palette().color(QPalette::Window), rgbColor(0xEFEEEA));
+    EXPECT_EQ(menu.palette().color(QPalette::Window), rgbColor(0xEFEEEA));
     EXPECT_EQ(child->palette().color(QPalette::Highlight), rgbColor(0xBC4330));
     EXPECT_EQ(spy.count(), 1);
 

@@ -1,0 +1,175 @@
+#include "appearance/PaperViews.h"
+
+#include "platform/Settings.h"
+
+#include <QActionGroup>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+const QColor marginRed = rgbColor(0xC8574B);
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+} // namespace
+
+void PaperSwatch::paint(QPainter &painter, PaperStyle style)
+{
+    const auto colors = PaperColors::colors(style);
+    const QColor fill = rgbColor(colors ? colors->front() : 0xFFFDF9);
+    const QRectF r(1, 1, 14, 14);
+    QPainterPath path;
+    path.addRoundedRect(r, 3.5, 3.5);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(path);
+    painter.fillRect(r, fill);
+    if (style == PaperStyle::Theme) {
+        QPainterPath lower;
+        lower.moveTo(r.right(), r.top());
+        lower.lineTo(r.right(), r.bottom());
+        lower.lineTo(r.left(), r.bottom());
+        lower.closeSubpath();
+        painter.fillPath(lower, rgbColor(0x262833));
+    }
+    if (style == PaperStyle::Notepad)
+        painter.fillRect(QRectF(r.left() + 3.5, r.top(), 1, r.height()), withAlpha(marginRed, 0.8));
+    painter.restore();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, qRound(0.28 * 255)), 0.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+QPixmap PaperSwatch::image(PaperStyle style, qreal devicePixelRatio)
+{
+    const int side = qRound(16 * devicePixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, style);
+    return pixmap;
+}
+
+PaperMenu::PaperMenu(std::function<std::optional<QString>()> notePaper,
+                     std::function<void(PaperStyle)> setPaper, QWidget *parent)
+    : QMenu(parent)
+    , m_notePaper(std::move(notePaper))
+    , m_group(new QActionGroup(this))
+{
+    m_group->setExclusive(true);
+    addSection(QCoreApplication::translate("PaperMenu", "Carta"));
+    for (const PaperStyle style : PaperColors::choices()) {
+        QAction *action = addAction(QIcon(PaperSwatch::image(style)), StyleLabels::label(style));
+        action->setCheckable(true);
+        action->setData(paperStyles.raw(style));
+        m_group->addAction(action);
+        connect(action, &QAction::triggered, this, [setPaper, style] {
+            if (setPaper)
+                setPaper(style);
+        });
+    }
+    connect(this, &QMenu::aboutToShow, this, &PaperMenu::refresh);
+    refresh();
+}
+
+QString PaperMenu::selectedRaw(const std::optional<QString> &notePaper, PaperStyle global)
+{
+    PaperStyle current = global;
+    if (notePaper) {
+        if (const auto own = paperStyles.fromRaw(*notePaper))
+            current = *own;
+    }
+    if (current == PaperStyle::Theme)
+        current = PaperStyle::Washi;
+    return paperStyles.raw(current);
+}
+
+void PaperMenu::refresh()
+{
+    const QString selected = selectedRaw(m_notePaper ? m_notePaper() : std::nullopt,
+                                         DisplayChoices::paperStyle(Settings::standard()));
+    for (QAction *action : m_group->actions())
+        action->setChecked(action->data().toString() == selected);
+}
+
+PaperMargin::PaperMargin(qreal x, QWidget *parent)
+    : QWidget(parent)
+    , m_x(x)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void PaperMargin::paint(QPainter &painter, const QRectF &area, qreal x)
+{
+    painter.fillRect(QRectF(area.left() + x, area.top(), 1, area.height()),
+                     withAlpha(marginRed, 0.45));
+    painter.fillRect(QRectF(area.left() + x + 1 + 3, area.top(), 1, area.height()),
+                     withAlpha(marginRed, 0.28));
+}
+
+void PaperMargin::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), m_x);
+}
+
+LayeredBackground::LayeredBackground(BaseColor base, QWidget *parent)
+    : QWidget(parent)
+    , m_base(std::move(base))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palette &palette,
+                              const QColor &base)
+{
+    painter.save();
+    painter.fillRect(area, base);
+    if (palette.isDark) {
+        QLinearGradient shade(area.topLeft(), area.bottomLeft());
+        shade.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.045));
+        shade.setColorAt(0.5, Qt::transparent);
+        shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.14));
+        painter.fillRect(area, shade);
+        painter.restore();
+        return;
+    }
+    QLinearGradient sheen(
+            QPointF(area.center().x(), area.top()),
+            QPointF(area.left() + area.width() * 0.5, area.top() + area.height() * 0.35));
+    sheen.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.35));
+    sheen.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
+    painter.fillRect(area, sheen);
+
+    QRadialGradient warmth(area.topRight(), 520);
+    warmth.setColorAt(0, withAlpha(palette.accent, 0.07));
+    warmth.setColorAt(1, Qt::transparent);
+    painter.fillRect(area, warmth);
+
+    QRadialGradient cool(area.bottomLeft(), 620);
+    cool.setColorAt(0, withAlpha(rgbColor(0x7F95AD), 0.08));
+    cool.setColorAt(1, Qt::transparent);
+    painter.fillRect(area, cool);
+    painter.restore();
+}
+
+void LayeredBackground::paintEvent(QPaintEvent *)
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), palette, m_base ? m_base(palette) : palette.background);
+}

@@ -1,0 +1,365 @@
+#include "appearance/TagChips.h"
+
+#include "appearance/Animations.h"
+#include "appearance/ButtonStyles.h"
+#include "appearance/Icons.h"
+#include "appearance/TagCompletion.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr qreal xmarkSize = 8;
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+QFont chipFont()
+{
+    return Typography::system(12, QFont::Medium);
+}
+
+// The chip's remove button: an "xmark" in the tag's colour, faint until the
+// pointer is over the chip.
+class TagRemoveButton : public QAbstractButton
+{
+public:
+    explicit TagRemoveButton(TagChip *chip)
+        : QAbstractButton(chip)
+        , m_chip(chip)
+    {
+        setToolTip(QCoreApplication::translate("TagChip", "Rimuovi tag"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    QSize sizeHint() const override { return {qCeil(xmarkSize + 2), qCeil(xmarkSize + 2)}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_chip->isHovering() ? 1.0 : 0.4);
+        const QColor color = PaletteEnvironment::of(this).tagColor(m_chip->tag());
+        Icons::paint(painter, QRectF(rect()), QStringLiteral("xmark"), color);
+    }
+
+private:
+    TagChip *m_chip;
+};
+
+} // namespace
+
+TagChip::TagChip(const QString &tag, std::function<void()> onRemove, QWidget *parent)
+    : QWidget(parent)
+    , m_tag(tag)
+{
+    setFont(chipFont());
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (onRemove) {
+        m_remove = new TagRemoveButton(this);
+        connect(m_remove, &QAbstractButton::clicked, this, std::move(onRemove));
+    }
+}
+
+QString TagChip::text() const
+{
+    return u'#' + m_tag;
+}
+
+QSize TagChip::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    qreal width = metrics.horizontalAdvance(text());
+    qreal height = metrics.height();
+    if (m_remove) {
+        width += 4 + m_remove->sizeHint().width();
+        height = std::max<qreal>(height, m_remove->sizeHint().height());
+    }
+    return {qCeil(width + 20), qCeil(height + 8)};
+}
+
+void TagChip::resizeEvent(QResizeEvent *)
+{
+    if (!m_remove)
+        return;
+    const QSize button = m_remove->sizeHint();
+    m_remove->setGeometry(width() - 10 - button.width(), (height() - button.height()) / 2,
+                          button.width(), button.height());
+}
+
+void TagChip::paintEvent(QPaintEvent *)
+{
+    const QColor color = PaletteEnvironment::of(this).tagColor(m_tag);
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF bounds = QRectF(rect());
+    QPainterPath capsule;
+    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    painter.fillPath(capsule, withAlpha(color, 0.14));
+    QRectF textRect = bounds.adjusted(10, 4, -10, -4);
+    if (m_remove)
+        textRect.setRight(m_remove->geometry().left() - 4);
+    painter.setPen(color);
+    painter.setFont(font());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void TagChip::enterEvent(QEnterEvent *event)
+{
+    m_hovering = true;
+    update();
+    if (m_remove)
+        m_remove->update();
+    QWidget::enterEvent(event);
+}
+
+void TagChip::leaveEvent(QEvent *event)
+{
+    m_hovering = false;
+    update();
+    if (m_remove)
+        m_remove->update();
+    QWidget::leaveEvent(event);
+}
+
+TagSuggestionButton::TagSuggestionButton(const QString &tag, const QString &query, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_tag(tag)
+    , m_query(query)
+    , m_press(new BouncyPress(this, 0.94))
+    , m_appear(new QVariantAnimation(this))
+{
+    setObjectName(tag);
+    setFont(chipFont());
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // New suggestions grow from 0.8 and fade in.
+    connect(m_appear, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_appeared = value.toReal();
+        update();
+    });
+    Animation::apply(*m_appear, Animation::plumoraQuick());
+    m_appear->setStartValue(0.0);
+    m_appear->setEndValue(1.0);
+    m_appear->start();
+}
+
+void TagSuggestionButton::vanish()
+{
+    setEnabled(false);
+    lower();
+    m_appear->stop();
+    Animation::apply(*m_appear, Animation::plumoraQuick());
+    m_appear->setStartValue(m_appeared);
+    m_appear->setEndValue(0.0);
+    connect(m_appear, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    m_appear->start();
+}
+
+void TagSuggestionButton::setQuery(const QString &query)
+{
+    m_query = query;
+    updateGeometry();
+    update();
+}
+
+QSize TagSuggestionButton::sizeHint() const
+{
+    const auto parts = TagCompletion::labelParts(m_tag, m_query);
+    QFont bold = font();
+    bold.setWeight(QFont::Bold);
+    qreal width = QFontMetricsF(font()).horizontalAdvance(parts.regular);
+    if (!parts.bold.isEmpty())
+        width += QFontMetricsF(bold).horizontalAdvance(parts.bold) + 2;
+    return {qCeil(width + 18), qCeil(QFontMetricsF(font()).height() + 8)};
+}
+
+void TagSuggestionButton::paintEvent(QPaintEvent *)
+{
+    const QColor color = PaletteEnvironment::of(this).tagColor(m_tag);
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF bounds = QRectF(rect());
+    const qreal appeared = std::clamp<qreal>(m_appeared, 0, 1.2);
+    if (appeared <= 0)
+        return;
+    painter.setOpacity(std::min<qreal>(1, appeared));
+    BouncyPress::scaleAbout(painter, bounds, 0.8 + 0.2 * appeared);
+    m_press->applyTo(painter, bounds);
+
+    const QRectF inner = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath capsule;
+    capsule.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+    painter.fillPath(capsule, withAlpha(color, 0.12));
+    painter.setPen(QPen(withAlpha(color, 0.3), 1));
+    painter.drawPath(capsule);
+
+    const auto parts = TagCompletion::labelParts(m_tag, m_query);
+    QRectF text = bounds.adjusted(9, 4, -9, -4);
+    painter.setPen(color);
+    if (!parts.bold.isEmpty()) {
+        QFont bold = font();
+        bold.setWeight(QFont::Bold);
+        painter.setFont(bold);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, parts.bold);
+        text.setLeft(text.left() + QFontMetricsF(bold).horizontalAdvance(parts.bold) + 2);
+    }
+    painter.setFont(font());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, parts.regular);
+}
+
+TagSuggestions::TagSuggestions(const QUuid &noteID, NotesSource liveNotes, QWidget *parent)
+    : QWidget(parent)
+    , m_noteID(noteID)
+    , m_liveNotes(std::move(liveNotes))
+    , m_captionSpace(new QWidget(this))
+    , m_scroll(new QScrollArea(this))
+    , m_reveal(new QVariantAnimation(this))
+{
+    auto *row = new QHBoxLayout(this);
+    m_row = row;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(m_captionSpace, 0, Qt::AlignVCenter);
+
+    auto *strip = new QWidget;
+    m_buttons = new QHBoxLayout(strip);
+    m_buttons->setContentsMargins(0, 0, 0, 0);
+    m_buttons->setSpacing(6);
+    m_buttons->addStretch(1);
+    m_scroll->setWidget(strip);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    row->addWidget(m_scroll, 1);
+
+    // The row fades in and slides down from its top edge when suggestions
+    // come after none.
+    connect(m_reveal, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setRevealed(value.toReal()); });
+    refresh();
+}
+
+void TagSuggestions::setRevealed(qreal level)
+{
+    const int offset = qRound((1 - std::clamp<qreal>(level, 0, 1)) * height());
+    m_row->setContentsMargins(0, -offset, 0, offset);
+    if (level >= 1) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(fade);
+    }
+    fade->setOpacity(std::clamp<qreal>(level, 0, 1));
+}
+
+void TagSuggestions::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    refresh();
+}
+
+QString TagSuggestions::caption() const
+{
+    return m_recentOnly ? QCoreApplication::translate("TagSuggestions", "Recenti")
+                        : QCoreApplication::translate("TagSuggestions", "Suggeriti");
+}
+
+QStringList TagSuggestions::shownTags() const
+{
+    QStringList tags;
+    for (const TagSuggestionButton *button : m_shown)
+        tags.append(button->tag());
+    return tags;
+}
+
+void TagSuggestions::refresh()
+{
+    const auto suggestions = TagCompletion::suggestionsFor(
+            m_liveNotes ? m_liveNotes() : QList<Note>(), m_noteID, m_query);
+    m_recentOnly = suggestions.recentOnly;
+
+    // Keep the buttons of tags still suggested, so only new ones grow in.
+    QList<TagSuggestionButton *> kept;
+    for (TagSuggestionButton *button : std::as_const(m_shown)) {
+        if (suggestions.tags.contains(button->tag())) {
+            kept.append(button);
+        } else {
+            // Out of the row at once; it shrinks and fades where it stood.
+            m_buttons->removeWidget(button);
+            button->vanish();
+        }
+    }
+    QList<TagSuggestionButton *> shown;
+    for (const QString &tag : suggestions.tags) {
+        auto it = std::find_if(kept.begin(), kept.end(), [&tag](TagSuggestionButton *button) {
+            return button->tag() == tag;
+        });
+        TagSuggestionButton *button = nullptr;
+        if (it != kept.end()) {
+            button = *it;
+            button->setQuery(m_query);
+            m_buttons->removeWidget(button);
+        } else {
+            button = new TagSuggestionButton(tag, m_query);
+            connect(button, &QAbstractButton::clicked, this, [this, tag] { Q_EMIT picked(tag); });
+        }
+        m_buttons->insertWidget(int(shown.size()), button);
+        shown.append(button);
+    }
+    m_shown = shown;
+
+    const QFont font = Typography::system(10.5, QFont::DemiBold);
+    const QFontMetrics metrics(font);
+    m_captionSpace->setFixedSize(metrics.horizontalAdvance(caption()) + 1, metrics.height());
+    int height = metrics.height();
+    for (const TagSuggestionButton *button : std::as_const(m_shown))
+        height = std::max(height, button->sizeHint().height());
+    m_scroll->setFixedHeight(height);
+    // Take no room while there is nothing to suggest. Only a row hidden
+    // here is shown again here, so a parentless row never pops up as a window.
+    if (m_shown.isEmpty()) {
+        m_hiddenWhileEmpty = m_hiddenWhileEmpty || !isHidden();
+        hide();
+    } else if (m_hiddenWhileEmpty) {
+        m_hiddenWhileEmpty = false;
+        show();
+        m_reveal->stop();
+        Animation::apply(*m_reveal, Animation::plumoraQuick());
+        m_reveal->setStartValue(0.0);
+        m_reveal->setEndValue(1.0);
+        setRevealed(0);
+        m_reveal->start();
+    }
+    update();
+}
+
+void TagSuggestions::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(Typography::system(10.5, QFont::DemiBold));
+    painter.setPen(PaletteEnvironment::of(this).secondary);
+    painter.drawText(m_captionSpace->geometry(), Qt::AlignLeft | Qt::AlignVCenter, caption());
+}

@@ -1,0 +1,262 @@
+#include "appearance/ThemePicker.h"
+
+#include "appearance/Icons.h"
+#include "appearance/Typography.h"
+#include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace {
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+
+QColor blend(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+void bar(QPainter &painter, qreal x, qreal y, qreal length, qreal thickness, const QColor &color)
+{
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(x, y, length, thickness), thickness / 2, thickness / 2);
+    painter.fillPath(capsule, color);
+}
+
+constexpr qreal previewHeight = 46;
+constexpr qreal cardPadding = 8;
+constexpr qreal cardSpacing = 7;
+
+} // namespace
+
+ThemePreview::ThemePreview(const Palette &palette, std::optional<Palette> second, QWidget *parent)
+    : QWidget(parent)
+    , m_palette(palette)
+    , m_second(std::move(second))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(previewHeight));
+}
+
+void ThemePreview::paintMiniature(QPainter &painter, const QRectF &area, const Palette &p)
+{
+    const qreal w = area.width();
+    const qreal h = area.height();
+    const QRectF strip(area.left(), area.top(), 0.3 * w, h);
+    painter.fillRect(strip, p.sidebar);
+    qreal y = strip.top() + 5;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(p.accent);
+    painter.drawEllipse(QRectF(strip.left() + 5, y, 5, 5));
+    y += 5 + 3;
+    bar(painter, strip.left() + 5, y, 0.18 * w, 2.5, withAlpha(p.text, 0.75));
+    for (int i = 0; i < 2; ++i) {
+        y += 2.5 + 3;
+        bar(painter, strip.left() + 5, y, 0.18 * w, 2.5, withAlpha(p.secondary, 0.5));
+    }
+
+    const QRectF page(strip.right(), area.top(), w - strip.width(), h);
+    painter.fillRect(page, p.background);
+    const QRectF panel = page.adjusted(4, 4, -4, -4);
+    painter.fillRect(panel, p.paper);
+    const qreal left = panel.left() + 6;
+    qreal top = panel.top() + 6;
+    bar(painter, left, top, 0.28 * w, 3.5, p.text);
+    top += 3.5 + 3;
+    bar(painter, left, top, 0.45 * w, 2.2, withAlpha(p.secondary, 0.6));
+    top += 2.2 + 3;
+    bar(painter, left, top, 0.38 * w, 2.2, withAlpha(p.secondary, 0.6));
+    const qreal accentTop = std::max(top + 2.2 + 3, panel.bottom() - 6 - 5);
+    bar(painter, left, accentTop, 0.16 * w, 5, p.accent);
+}
+
+void ThemePreview::paint(QPainter &painter, const QRectF &area, const Palette &palette,
+                         const std::optional<Palette> &second)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(area, 8, 8);
+    painter.setClipPath(rounded);
+    paintMiniature(painter, area, palette);
+    if (second) {
+        QPainterPath lower;
+        lower.moveTo(area.topRight());
+        lower.lineTo(area.bottomRight());
+        lower.lineTo(area.bottomLeft());
+        lower.closeSubpath();
+        painter.setClipPath(lower, Qt::IntersectClip);
+        paintMiniature(painter, area, *second);
+    }
+    painter.restore();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.12), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    painter.restore();
+}
+
+void ThemePreview::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), m_palette, m_second);
+}
+
+ThemeCard::ThemeCard(const Option &option, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_option(option)
+    , m_animation(new QVariantAnimation(this))
+{
+    setText(option.name);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A change of the chosen theme eases in and out over a quarter second.
+    m_animation->setDuration(250);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_markLevel = value.toReal();
+        update();
+    });
+}
+
+void ThemeCard::setMarked(bool marked, bool animated)
+{
+    if (marked == m_marked && m_animation->state() != QAbstractAnimation::Running)
+        return;
+    m_marked = marked;
+    const qreal target = marked ? 1 : 0;
+    m_animation->stop();
+    if (!animated) {
+        m_markLevel = target;
+        update();
+        return;
+    }
+    m_animation->setStartValue(m_markLevel);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+QSize ThemeCard::sizeHint() const
+{
+    const QFontMetricsF metrics(Typography::system(12, QFont::DemiBold));
+    const qreal row = std::max<qreal>(metrics.height(), 11);
+    const qreal width = 11 + 4 + metrics.horizontalAdvance(m_option.name);
+    return {qCeil(std::max<qreal>(width, 90) + 2 * cardPadding),
+            qCeil(previewHeight + cardSpacing + row + 2 * cardPadding)};
+}
+
+QSize ThemeCard::minimumSizeHint() const
+{
+    return {qCeil(60 + 2 * cardPadding), sizeHint().height()};
+}
+
+void ThemeCard::paintEvent(QPaintEvent *)
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF bounds = QRectF(rect());
+
+    QPainterPath card;
+    card.addRoundedRect(bounds, 12, 12);
+    painter.fillPath(card, palette.paper);
+
+    const QRectF content = bounds.adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);
+    const QRectF preview(content.left(), content.top(), content.width(), previewHeight);
+    if (m_option.id == u"light")
+        ThemePreview::paint(painter, preview, Palette::qLight(), std::nullopt);
+    else if (m_option.id == u"dark")
+        ThemePreview::paint(painter, preview, Palette::qDark(), std::nullopt);
+    else
+        ThemePreview::paint(painter, preview, Palette::qLight(), Palette::qDark());
+
+    // The icon and the name, centred; the name shrinks to 75 % before it is
+    // cut short.
+    const QColor ink = blend(palette.text, palette.accent, m_markLevel);
+    QFont font = Typography::system(12, m_marked ? QFont::DemiBold : QFont::Normal);
+    const qreal rowTop = preview.bottom() + cardSpacing;
+    const qreal available = content.width() - 11 - 4;
+    qreal scale = 1;
+    qreal nameWidth = QFontMetricsF(font).horizontalAdvance(m_option.name);
+    if (nameWidth > available && nameWidth > 0) {
+        scale = std::max(0.75, available / nameWidth);
+        Typography::setSize(font, 12 * scale);
+        nameWidth = QFontMetricsF(font).horizontalAdvance(m_option.name);
+    }
+    const QFontMetricsF metrics(font);
+    const QString name = metrics.elidedText(m_option.name, Qt::ElideRight, available);
+    nameWidth = std::min(nameWidth, available);
+    const qreal rowHeight = std::max<qreal>(metrics.height(), 11);
+    const qreal rowWidth = 11 + 4 + nameWidth;
+    const qreal left = content.center().x() - rowWidth / 2;
+    Icons::paint(painter, QRectF(left, rowTop + (rowHeight - 11) / 2, 11, 11), m_option.icon, ink);
+    painter.setPen(ink);
+    painter.setFont(font);
+    painter.drawText(QRectF(left + 15, rowTop, nameWidth + 1, rowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, name);
+
+    const qreal border = 1 + m_markLevel;
+    const QColor line = blend(palette.divider, palette.accent, m_markLevel);
+    const QRectF inside = bounds.adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    painter.setPen(QPen(line, border));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(inside, 12 - border / 2, 12 - border / 2);
+}
+
+ThemePicker::ThemePicker(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    for (const ThemeCard::Option &option : options()) {
+        auto *card = new ThemeCard(option, this);
+        row->addWidget(card, 1, Qt::AlignVCenter);
+        m_cards.append(card);
+        connect(card, &QAbstractButton::clicked, this,
+                [id = option.id] { Settings::standard().setString(Themed::themeKey, id); });
+    }
+    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == Themed::themeKey)
+            refresh(true);
+    });
+    refresh(false);
+}
+
+QList<ThemeCard::Option> ThemePicker::options()
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("ThemePicker", text);
+    };
+    return {{QStringLiteral("auto"), tr("Automatico"), QStringLiteral("circle.lefthalf.filled")},
+            {QStringLiteral("light"), tr("Chiaro"), QStringLiteral("sun.max")},
+            {QStringLiteral("dark"), tr("Scuro"), QStringLiteral("moon")}};
+}
+
+QString ThemePicker::current(const Settings &settings)
+{
+    const QString id = settings.stringValue(Themed::themeKey, Themed::defaultTheme);
+    if (id == u"auto" || id == u"light" || id == u"dark")
+        return id;
+    return Palette::resolve(id, ColorScheme::Light).isDark ? QStringLiteral("dark")
+                                                           : QStringLiteral("light");
+}
+
+void ThemePicker::refresh(bool animated)
+{
+    const QString marked = current(Settings::standard());
+    for (ThemeCard *card : std::as_const(m_cards))
+        card->setMarked(card->themeID() == marked, animated);
+}

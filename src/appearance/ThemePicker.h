@@ -1,0 +1,91 @@
+#pragma once
+
+// The row of theme cards (automatic, light, dark), each with a miniature
+// main window in the colours it gives.
+
+#include "appearance/Theme.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QVariantAnimation;
+class Settings;
+
+// A schematic main window in one palette, or in two split along the
+// diagonal (the second over the lower-right half).
+class ThemePreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ThemePreview(const Palette &palette, std::optional<Palette> second = std::nullopt,
+                          QWidget *parent = nullptr);
+
+    static void paint(QPainter &painter, const QRectF &area, const Palette &palette,
+                      const std::optional<Palette> &second);
+    static void paintMiniature(QPainter &painter, const QRectF &area, const Palette &palette);
+
+    QSize sizeHint() const override { return {110, 46}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Palette m_palette;
+    std::optional<Palette> m_second;
+};
+
+// One choice of the picker: its preview, icon and name on a card.
+class ThemeCard : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    struct Option
+    {
+        QString id;
+        QString name;
+        QString icon;
+    };
+
+    explicit ThemeCard(const Option &option, QWidget *parent = nullptr);
+
+    QString themeID() const { return m_option.id; }
+    bool isMarked() const { return m_marked; }
+    void setMarked(bool marked, bool animated);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Option m_option;
+    bool m_marked = false;
+    qreal m_markLevel = 0; // 0 plain, 1 marked; animated in between
+    QVariantAnimation *m_animation;
+};
+
+// Writes the chosen theme under "themeID"; the themed windows recolour.
+class ThemePicker : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ThemePicker(QWidget *parent = nullptr);
+
+    static QList<ThemeCard::Option> options();
+    // The card to mark for what the setting holds.
+    static QString current(const Settings &settings);
+
+    QList<ThemeCard *> cards() const { return m_cards; }
+
+private:
+    void refresh(bool animated);
+
+    QList<ThemeCard *> m_cards;
+};

@@ -1,0 +1,184 @@
+#include "Gallery.h"
+
+#include "appearance/ColorMenuItems.h"
+#include "appearance/PaperViews.h"
+#include "appearance/Pastels.h"
+#include "platform/Settings.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StandardSettings
+{
+    Settings settings{std::make_unique<MemorySettingsBackend>()};
+    StandardSettings() { Settings::setStandard(&settings); }
+    ~StandardSettings() { Settings::setStandard(nullptr); }
+};
+
+// The swatch at one device pixel per point, so pixels are points.
+QImage swatch(PaperStyle style)
+{
+    return PaperSwatch::image(style, 1).toImage();
+}
+
+QString markedEntry(const QMenu &menu)
+{
+    for (const QAction *action : menu.actions()) {
+        if (action->isChecked())
+            return action->data().toString();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(PaperSwatch, PaintsEachPaperWithItsMarks)
+{
+    const QImage theme = swatch(PaperStyle::Theme);
+    EXPECT_EQ(theme.size(), QSize(16, 16));
+    EXPECT_EQ(theme.pixelColor(10, 4), rgbColor(0xFFFDF9)) << "light above the diagonal";
+    EXPECT_EQ(theme.pixelColor(5, 11), rgbColor(0x262833)) << "dark below it";
+    EXPECT_EQ(theme.pixelColor(0, 0).alpha(), 0);
+
+    const QImage notepad = swatch(PaperStyle::Notepad);
+    EXPECT_EQ(notepad.pixelColor(10, 8), rgbColor(0xF7EDC6));
+    const QColor line = notepad.pixelColor(4, 8); // 1 + 3.5 = 4.5 from the left edge
+    EXPECT_GT(line.red() - line.blue(), 60) << "the reddish margin line";
+
+    const QImage sumi = swatch(PaperStyle::Sumi);
+    EXPECT_EQ(sumi.pixelColor(8, 8), rgbColor(0x2A2826));
+    const QColor border = sumi.pixelColor(8, 1);
+    EXPECT_LT(border.lightness(), rgbColor(0x2A2826).lightness() + 2) << "grey border over dark";
+    const QColor washiBorder = swatch(PaperStyle::Washi).pixelColor(8, 1);
+    EXPECT_LT(washiBorder.lightness(), rgbColor(0xFBFAF7).lightness());
+}
+
+TEST(PaperMenu, MarksTheEffectivePaperAndSetsOnlyTheNote)
+{
+    struct Case
+    {
+        std::optional<QString> notePaper;
+        const char *global;
+        const char *marked;
+    };
+    const Case cases[] = {
+            {u"kraft"_qs, "ivory", "kraft"},  {std::nullopt, "theme", "washi"},
+            {u"Kraft"_qs, "sumi", "sumi"},    {u"theme"_qs, "ivory", "washi"},
+            {std::nullopt, "ivory", "ivory"}, {u""_qs, "notepad", "notepad"},
+    };
+    for (const Case &c : cases) {
+        const auto global = paperStyles.fromRaw(QString::fromLatin1(c.global)).value();
+        EXPECT_EQ(PaperMenu::selectedRaw(c.notePaper, global), QString::fromLatin1(c.marked))
+                << c.global;
+    }
+
+    StandardSettings standard;
+    standard.settings.setString(u"paperStyle"_qs, u"ivory"_qs);
+    std::optional<QString> notePaper = u"kraft"_qs;
+    QList<PaperStyle> chosen;
+    PaperMenu menu([&notePaper] { return notePaper; },
+                   [&chosen](PaperStyle style) { chosen.append(style); });
+    QStringList entries;
+    for (const QAction *action : menu.actions()) {
+        if (!action->isSeparator())
+            entries.append(action->data().toString());
+    }
+    EXPECT_EQ(entries, QStringList({u"washi"_qs, u"ivory"_qs, u"notepad"_qs, u"recycled"_qs,
+                                    u"kraft"_qs, u"sumi"_qs}));
+    EXPECT_EQ(markedEntry(menu), u"kraft"_qs);
+
+    notePaper.reset();
+    menu.refresh();
+    EXPECT_EQ(markedEntry(menu), u"ivory"_qs);
+
+    for (QAction *action : menu.actions()) {
+        if (action->data().toString() == u"notepad")
+            action->trigger();
+    }
+    EXPECT_EQ(chosen, QList<PaperStyle>{PaperStyle::Notepad});
+    EXPECT_EQ(standard.settings.stringValue(u"paperStyle"_qs), u"ivory"_qs);
+}
+
+TEST(PaperMargin, TwoFaintLinesThatLetClicksThrough)
+{
+    PaperMargin margin(20);
+    EXPECT_TRUE(margin.testAttribute(Qt::WA_TransparentForMouseEvents));
+    QImage page(40, 10, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    PaperMargin::paint(painter, QRectF(page.rect()), 20);
+    painter.end();
+    const QColor first = page.pixelColor(20, 5);
+    const QColor second = page.pixelColor(24, 5);
+    EXPECT_LT(first.blue(), second.blue()) << "the first line is the stronger";
+    EXPECT_LT(second.blue(), 255);
+    EXPECT_EQ(page.pixelColor(22, 5), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(19, 5), QColor(Qt::white));
+}
+
+TEST(LayeredBackground, LightAndDarkLayering)
+{
+    const auto [light, dark] = Gallery::save(
+            u"layered-background"_qs,
+            [] {
+                auto *background = new LayeredBackground(
+                        [](const Palette &palette) { return palette.sidebar; });
+                background->setMinimumSize(260, 180);
+                return background;
+            },
+            QSize(300, 220));
+    // Dark: the base, lighter at the top and darker at the bottom.
+    const QColor top = dark.pixelColor(150, 14);
+    const QColor bottom = dark.pixelColor(150, 205);
+    EXPECT_GT(top.lightness(), Palette::qDark().sidebar.lightness());
+    EXPECT_LT(bottom.lightness(), Palette::qDark().sidebar.lightness());
+    // Light: the accent warms the top trailing corner, the grey-blue cools
+    // the bottom leading one.
+    const QColor warm = light.pixelColor(285, 14);
+    const QColor cool = light.pixelColor(14, 205);
+    EXPECT_GT(warm.red() - warm.blue(), cool.red() - cool.blue());
+    EXPECT_NE(light.pixelColor(150, 14), light.pixelColor(150, 110));
+}
+
+TEST(PastelSwatch, RoundPastelWithInkOutline)
+{
+    const QImage peach = Pastels::swatch(0, 1).toImage();
+    EXPECT_EQ(peach.size(), QSize(16, 16));
+    EXPECT_EQ(peach.pixelColor(8, 8), rgbColor(0xF3B49B));
+    EXPECT_EQ(peach.pixelColor(0, 0).alpha(), 0);
+    const QColor outline = peach.pixelColor(8, 1);
+    EXPECT_LT(std::abs(outline.red() - 0xC6) + std::abs(outline.green() - 0x6E)
+                      + std::abs(outline.blue() - 0x4C),
+              60);
+    EXPECT_EQ(Pastels::swatch(15, 1).toImage(), peach) << "15 wraps to Pesca";
+}
+
+TEST(ColorMenuItems, FifteenEntriesWithACheckOnTheChosen)
+{
+    EXPECT_EQ(ColorMenuItems::title(14, 14), u"Verde  \u2713"_qs);
+    EXPECT_EQ(ColorMenuItems::title(14, std::nullopt), u"Verde"_qs);
+    EXPECT_EQ(ColorMenuItems::title(5, 20), u"Rosa"_qs) << "20 wraps for colour, marks nothing";
+
+    QMenu menu;
+    QList<int> chosen;
+    const QList<QAction *> actions =
+            ColorMenuItems::addTo(&menu, 3, [&chosen](int index) { chosen.append(index); });
+    ASSERT_EQ(actions.size(), 15);
+    EXPECT_EQ(actions[0]->text(), u"Pesca"_qs);
+    EXPECT_EQ(actions[3]->text(), u"Burro  \u2713"_qs);
+    int marked = 0;
+    for (const QAction *action : actions)
+        marked += action->text().endsWith(u"\u2713"_qs) ? 1 : 0;
+    EXPECT_EQ(marked, 1);
+    EXPECT_FALSE(actions[0]->icon().isNull());
+    actions[11]->trigger();
+    EXPECT_EQ(chosen, QList<int>{11});
+
+    QMenu none;
+    for (const QAction *action : ColorMenuItems::addTo(&none, 20, {}))
+        EXPECT_FALSE(action->text().contains(u'\u2713'));
+}
