@@ -1,11 +1,7 @@
 #include "app/ShellStore.h"
 
-#include "appearance/Styles.h"
-#include "platform/Settings.h"
-#include "store/NoteSearch.h"
 #include "store/Store.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 ShellStore::ShellStore(Store &store, QObject *parent)
@@ -14,10 +10,23 @@ ShellStore::ShellStore(Store &store, QObject *parent)
     , m_lastSidebarSelection(store.sidebarSelection())
     , m_lastSearchText(store.searchText())
     , m_lastSelectedNoteID(store.selectedNoteID())
+    , m_lastNoteFilter(store.noteFilter())
 {
-    for (auto signal : {&Store::notesChanged, &Store::foldersChanged, &Store::sectionsChanged,
-                        &Store::trashChanged, &Store::justSeededChanged})
+    for (auto signal :
+         {&Store::notesChanged, &Store::foldersChanged, &Store::sectionsChanged,
+          &Store::trashChanged, &Store::justSeededChanged, &Store::showWelcomeChanged,
+          &Store::recentViewedChanged, &Store::splitOpenChanged, &Store::splitItemChanged,
+          &Store::primaryItemChanged, &Store::splitStackedChanged, &Store::splitSwappedChanged,
+          &Store::activePaneChanged})
         connect(&m_store, signal, this, &ShellStore::changed);
+    connect(&m_store, &Store::noteFilterChanged, this, [this] {
+        const NoteFilter now = m_store.noteFilter();
+        if (now != m_lastNoteFilter) {
+            m_lastNoteFilter = now;
+            Q_EMIT noteFilterChanged();
+        }
+        Q_EMIT changed();
+    });
     connect(&m_store, &Store::newFolderRequestChanged, this, [this] {
         Q_EMIT sheetRequestsChanged();
         Q_EMIT changed();
@@ -44,9 +53,6 @@ ShellStore::ShellStore(Store &store, QObject *parent)
     });
     connect(&m_store, &Store::selectedNoteIDChanged, this, [this] {
         const std::optional<QUuid> now = m_store.selectedNoteID();
-        // Opening a note hides the welcome screen.
-        if (now)
-            setShowWelcome(false);
         if (now != m_lastSelectedNoteID) {
             m_lastSelectedNoteID = now;
             Q_EMIT selectedNoteIDChanged();
@@ -82,31 +88,12 @@ std::optional<Folder> ShellStore::folderNamed(const QString &name) const
 
 QList<Note> ShellStore::filteredNotes() const
 {
-    const SidebarItem scope = m_store.sidebarSelection().value_or(SidebarItem::all());
-    QList<Note> notes;
-    if (scope.kind == SidebarItem::Kind::Recent) {
-        for (const QString &text :
-             Settings::standard().stringList(QStringLiteral("recentViewed"))) {
-            if (std::optional<Note> found = m_store.note(QUuid::fromString(text)))
-                notes.append(*found);
-        }
-        return NoteSearch::refine(notes, m_store.searchText(), m_noteFilter,
-                                  QDateTime::currentDateTime());
-    }
-    QSet<QUuid> sectionFolders;
-    if (scope.kind == SidebarItem::Kind::Section) {
-        for (const Folder &folder : m_store.foldersInSection(scope.id))
-            sectionFolders.insert(folder.id);
-    }
-    notes = NoteSearch::refine(NoteSearch::inScope(m_store.notes(), scope, sectionFolders),
-                               m_store.searchText(), m_noteFilter, QDateTime::currentDateTime());
-    NoteSearch::sortForList(notes, DisplayChoices::noteOrder(Settings::standard()));
-    return notes;
+    return m_store.filteredNotes();
 }
 
 QList<Note> ShellStore::latestNotes(int count) const
 {
-    return NoteSearch::latest(m_store.notes(), count);
+    return m_store.latestNotes(count);
 }
 
 QString ShellStore::dataFolder() const
@@ -151,10 +138,7 @@ void ShellStore::setSidebarSelection(std::optional<SidebarItem> item)
 
 std::optional<QUuid> ShellStore::currentFolderID() const
 {
-    const std::optional<SidebarItem> item = m_store.sidebarSelection();
-    if (item && item->kind == SidebarItem::Kind::Folder)
-        return item->id;
-    return std::nullopt;
+    return m_store.currentFolderID();
 }
 
 QString ShellStore::searchText() const
@@ -167,13 +151,14 @@ void ShellStore::setSearchText(const QString &text)
     m_store.setSearchText(text);
 }
 
+NoteFilter ShellStore::noteFilter() const
+{
+    return m_store.noteFilter();
+}
+
 void ShellStore::setNoteFilter(const NoteFilter &filter)
 {
-    const bool differs = filter != m_noteFilter;
-    m_noteFilter = filter;
-    if (differs)
-        Q_EMIT noteFilterChanged();
-    Q_EMIT changed();
+    m_store.setNoteFilter(filter);
 }
 
 void ShellStore::setMultiSelection(const QSet<QUuid> &ids)
@@ -182,10 +167,14 @@ void ShellStore::setMultiSelection(const QSet<QUuid> &ids)
     Q_EMIT changed();
 }
 
+bool ShellStore::showWelcome() const
+{
+    return m_store.showWelcome();
+}
+
 void ShellStore::setShowWelcome(bool show)
 {
-    m_showWelcome = show;
-    Q_EMIT changed();
+    m_store.setShowWelcome(show);
 }
 
 bool ShellStore::justSeeded() const
@@ -265,40 +254,57 @@ void ShellStore::setShowFeedback(bool show)
     Q_EMIT changed();
 }
 
+bool ShellStore::splitOpen() const
+{
+    return m_store.splitOpen();
+}
+
 void ShellStore::setSplitOpen(bool open)
 {
-    m_splitOpen = open;
-    Q_EMIT changed();
+    m_store.setSplitOpen(open);
+}
+
+bool ShellStore::splitStacked() const
+{
+    return m_store.splitStacked();
 }
 
 void ShellStore::setSplitStacked(bool stacked)
 {
-    m_splitStacked = stacked;
-    Q_EMIT changed();
+    m_store.setSplitStacked(stacked);
+}
+
+bool ShellStore::splitSwapped() const
+{
+    return m_store.splitSwapped();
 }
 
 void ShellStore::setSplitSwapped(bool swapped)
 {
-    m_splitSwapped = swapped;
-    Q_EMIT changed();
+    m_store.setSplitSwapped(swapped);
+}
+
+std::optional<PaneItem> ShellStore::splitItem() const
+{
+    return m_store.splitItem();
 }
 
 void ShellStore::setSplitItem(std::optional<PaneItem> item)
 {
-    m_splitItem = item;
-    Q_EMIT changed();
+    m_store.setSplitItem(item);
+}
+
+int ShellStore::activePane() const
+{
+    return m_store.activePane();
 }
 
 void ShellStore::setActivePane(int pane)
 {
-    m_activePane = pane == 1 ? 1 : 0;
-    Q_EMIT changed();
+    m_store.setActivePane(pane);
 }
 
 void ShellStore::closeSplit()
 {
-    m_splitOpen = false;
-    m_activePane = 0;
-    m_primaryItem.reset();
-    Q_EMIT changed();
+    m_store.closeSplit();
 }

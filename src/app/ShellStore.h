@@ -18,11 +18,11 @@ class Store;
 // The store as the application shell sees it: the library and the shared
 // view state that the windows, menus and toolbar read and set.
 //
-// Library data and the operations the store already offers are passed
-// through to it. The shared view state that the store does not hold yet
-// (welcome flag, multi-selection, note filter, focus mode, request
-// counters, sheet requests and the split panes) is kept here, in memory,
-// until the store takes it over; only this class then changes.
+// Library data, lists, selection and panes are passed through to the store.
+// The shared view state that the store does not hold yet (multi-selection,
+// focus mode, the new-note and sidebar-tap counters and the feedback,
+// folder-settings, folder-delete and section-rename requests) is kept here,
+// in memory, until the store takes it over; only this class then changes.
 class ShellStore : public QObject
 {
     Q_OBJECT
@@ -56,11 +56,11 @@ public:
     std::optional<QUuid> currentFolderID() const;
     QString searchText() const;
     void setSearchText(const QString &text);
-    NoteFilter noteFilter() const { return m_noteFilter; }
+    NoteFilter noteFilter() const;
     void setNoteFilter(const NoteFilter &filter);
     QSet<QUuid> multiSelection() const { return m_multiSelection; }
     void setMultiSelection(const QSet<QUuid> &ids);
-    bool showWelcome() const { return m_showWelcome; }
+    bool showWelcome() const;
     void setShowWelcome(bool show);
     bool justSeeded() const;
     void setJustSeeded(bool seeded);
@@ -86,16 +86,15 @@ public:
     void setShowFeedback(bool show);
 
     // ----- Split panes -----
-    bool splitOpen() const { return m_splitOpen; }
+    bool splitOpen() const;
     void setSplitOpen(bool open);
-    bool splitStacked() const { return m_splitStacked; }
+    bool splitStacked() const;
     void setSplitStacked(bool stacked);
-    bool splitSwapped() const { return m_splitSwapped; }
+    bool splitSwapped() const;
     void setSplitSwapped(bool swapped);
-    std::optional<PaneItem> splitItem() const { return m_splitItem; }
+    std::optional<PaneItem> splitItem() const;
     void setSplitItem(std::optional<PaneItem> item);
-    std::optional<PaneItem> primaryItem() const { return m_primaryItem; }
-    int activePane() const { return m_activePane; }
+    int activePane() const;
     void setActivePane(int pane);
     void closeSplit();
 
@@ -116,10 +115,9 @@ private:
     std::optional<SidebarItem> m_lastSidebarSelection;
     QString m_lastSearchText;
     std::optional<QUuid> m_lastSelectedNoteID;
+    NoteFilter m_lastNoteFilter;
 
-    NoteFilter m_noteFilter;
     QSet<QUuid> m_multiSelection;
-    bool m_showWelcome = false;
     bool m_focusMode = false;
     int m_newNoteRequest = 0;
     int m_sidebarTap = 0;
@@ -127,10 +125,4 @@ private:
     std::optional<QUuid> m_folderSettingsID;
     std::optional<QUuid> m_deletingFolderID;
     bool m_showFeedback = false;
-    bool m_splitOpen = false;
-    bool m_splitStacked = false;
-    bool m_splitSwapped = false;
-    std::optional<PaneItem> m_splitItem;
-    std::optional<PaneItem> m_primaryItem;
-    int m_activePane = 0;
 };

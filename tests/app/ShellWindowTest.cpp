@@ -334,6 +334,8 @@ TEST_F(PlumoraAppTest, LinksOpenTheirNoteInTheMainWindow)
 {
     app->shellStore()->newNote();
     const QUuid noteID = *app->shellStore()->selectedNoteID();
+    // Written in, so leaving it does not discard it.
+    app->store()->update(noteID, true, [](Note &note) { note.title = QStringLiteral("Viaggio"); });
     app->shellStore()->setSelectedNoteID(std::nullopt);
     app->openLink(QStringLiteral("plumora://note/") + noteID.toString(QUuid::WithoutBraces));
     EXPECT_EQ(app->shellStore()->selectedNoteID(), noteID);
