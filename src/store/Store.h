@@ -1,0 +1,435 @@
+#pragma once
+
+#include "appearance/Styles.h"
+#include "model/Identifiers.h"
+#include "model/Models.h"
+#include "model/StorageLocation.h"
+#include "platform/FileAccess.h"
+#include "store/FolderTree.h"
+#include "store/NewFolderRequest.h"
+#include "store/NoteFilter.h"
+#include "store/NoteLinks.h"
+#include "store/NoteTextIndex.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class ClockTimer;
+class LibraryWatcher;
+class Settings;
+
+// The one owner of the library in memory: folders, notes, sections and trash,
+// with the state that several views share. It loads the library file at
+// start-up, saves it shortly after every change, merges what others wrote
+// into it and takes over changes made on disk. Views read it and call its
+// operations; they never write the library's files.
+//
+// Every assignment to one of the four arrays, even of an equal value, runs
+// the array rules: the matching change signal and a debounced save.
+class Store : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Reads the standard settings, uses the system clock and finds the library
+    // folder from "PLUMORA_DATA_DIR" or the chosen storage location.
+    explicit Store(QObject *parent = nullptr);
+    // libraryFolder, when not empty, takes the place of "PLUMORA_DATA_DIR".
+    Store(Settings &settings, Clock &clock, const QString &libraryFolder = {},
+          QObject *parent = nullptr);
+    ~Store() override;
+
+    // ----- The library -----
+    const QList<Folder> &folders() const { return m_folders; }
+    const QList<Note> &notes() const { return m_notes; }
+    const QList<Notebook> &sections() const { return m_sections; }
+    const QList<Note> &trash() const { return m_trash; }
+    void setFolders(QList<Folder> folders);
+    void setNotes(QList<Note> notes);
+    void setSections(QList<Notebook> sections);
+    void setTrash(QList<Note> trash);
+    Library library() const { return {m_folders, m_notes, m_sections, m_trash}; }
+    int notesStamp() const { return m_notesStamp; }
+
+    static QUuid defaultSectionID();
+    static Notebook defaultSection();
+
+    // ----- Shared state -----
+    std::optional<QUuid> selectedNoteID() const { return m_selectedNoteID; }
+    void setSelectedNoteID(std::optional<QUuid> id);
+    bool justSeeded() const { return m_justSeeded; }
+    void setJustSeeded(bool seeded);
+
+    // ----- Storage -----
+    StorageLocation storage() const { return m_storage; }
+    std::optional<QDateTime> lastSaved() const { return m_lastSaved; }
+    std::optional<QString> storageMessage() const { return m_storageMessage; }
+    void setStorageMessage(std::optional<QString> message);
+    // The library file; its folder is the data folder of attachments,
+    // drawings and PDFs.
+    QString fileURL() const { return m_fileURL; }
+    std::optional<QString> overrideDir() const { return m_overrideDir; }
+    bool isLoading() const { return m_isLoading; }
+    bool isSavePending() const;
+    std::optional<QDateTime> lastKnownModDate() const { return m_lastKnownModDate; }
+    // True while saves are held back to protect a library file that this run
+    // has not been able to read (still arriving, or unreadable and not movable).
+    bool isHoldingSaves() const { return m_hold != SaveHold::None; }
+
+    // Writes the library file at once, after merging what others wrote.
+    void saveNow();
+    // Takes over the library file when someone else changed it.
+    void checkExternalChanges();
+
+    // ----- Library files -----
+    static std::optional<Library> readLibrary(const QString &path, QString *error = nullptr);
+    // Merges two libraries: own first, the one read from disk second.
+    static Library merge(const Library &own, const Library &other);
+    // Waits, at most maxWaitMs, for a file that only has its cloud placeholder.
+    static void ensureDownloaded(const QString &path, int maxWaitMs = 1000);
+    static bool hasLibrary(const StorageLocation &location);
+    static std::optional<QDateTime> modDate(const QString &path);
+    // Gives every folder, note, section and trash entry an id of its own
+    // within its array: an exact repeat is dropped, a differing repeat keeps
+    // its content under a fresh id. Nothing is lost.
+    static Library withUniqueIds(Library library);
+
+    static constexpr int saveDelayMs = 350;
+    static constexpr int checkIntervalMs = 3000;
+
+    // ===== Library operations: text rules, folders, notes, tags, sections =====
+    // (StoreText.cpp, StoreFolders.cpp, StoreNotes.cpp, StoreTags.cpp,
+    // StoreSections.cpp)
+
+    // ----- Text rules -----
+    static QString defaultTitle(const QDateTime &date);
+    static QString normalizeTag(const QString &text);
+    static QString safeFileName(const QString &name, int maxBytes = 255);
+    static QString markdown(const Note &note);
+
+    // ----- List scope and requests these operations read or set -----
+    std::optional<SidebarItem> sidebarSelection() const { return m_sidebarSelection; }
+    void setSidebarSelection(std::optional<SidebarItem> item);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    std::optional<QUuid> renamingFolderID() const { return m_renamingFolderID; }
+    void setRenamingFolderID(std::optional<QUuid> id);
+    std::optional<NewFolderRequest> newFolderRequest() const { return m_newFolderRequest; }
+    void setNewFolderRequest(std::optional<NewFolderRequest> request);
+    std::optional<QUuid> deletingSectionID() const { return m_deletingSectionID; }
+    void setDeletingSectionID(std::optional<QUuid> id);
+    // Folds or unfolds a section, folder or block in the sidebar.
+    void toggleCollapsed(const QUuid &id);
+
+    // ----- Folder tree queries -----
+    std::optional<Folder> folder(const QUuid &id) const;
+    QList<Folder> subfolders(const QUuid &id) const;
+    QList<FolderNode> folderTree(const QUuid &sectionID) const;
+    QList<FolderNode> folderTree() const; // every section in display order
+    QList<FolderNode> unsectionedTree() const;
+    bool hasUnsectioned() const;
+    QList<FlatFolder> flatFolders() const;
+    QList<FlatFolder> flatFolders(const QUuid &sectionID) const;
+    QList<FlatFolder> flatUnsectioned() const;
+    QSet<QUuid> descendants(const QUuid &id) const;
+    std::optional<QUuid> sectionID(const QUuid &folderID) const;
+
+    // ----- Folder operations -----
+    QUuid newFolder(std::optional<QUuid> parent, std::optional<QUuid> section,
+                    std::optional<QString> name, bool select, bool askName, bool noSection);
+    void moveFolder(const QUuid &id, std::optional<QUuid> target);
+    void moveFolderToSection(const QUuid &id, const QUuid &sectionID);
+    void moveFolderToNoSection(const QUuid &id);
+    void placeFolder(const QUuid &id, const QUuid &before);
+    void renameFolder(const QUuid &id, const QString &name);
+    void setFolderColor(const QUuid &id, int color);
+    void toggleFolderPin(const QUuid &id);
+    void setFolderDefaultTag(const QUuid &id, std::optional<QString> tag, bool applyToExisting);
+    void deleteFolder(const QUuid &id);
+    void deleteFolder(const QUuid &id, const QSet<QUuid> &keep, std::optional<QUuid> to);
+    std::optional<QString> deleteFolderMessage(const QUuid &id) const;
+
+    // ----- Note operations -----
+    std::optional<Note> note(const QUuid &id) const;
+    // The one way to change a live note: the change runs on a copy, touch
+    // stamps updatedAt, and the copy is written back (always).
+    void update(const QUuid &id, bool touch, const std::function<void(Note &)> &change);
+    void togglePin(const QUuid &id);
+    void setPaper(const QUuid &id, std::optional<PaperStyle> paper);
+    void moveNote(const QUuid &id, std::optional<QUuid> folderID);
+    void moveNoteToSection(const QUuid &id, const QUuid &sectionID);
+    void newNote();
+    QUuid newNote(const QUuid &folderID);
+    QUuid newInboxNote();
+    std::optional<QUuid> duplicateNote(const QUuid &id);
+    void deleteNote(const QUuid &id);
+    void restoreNote(const QUuid &id);
+    void purgeNote(const QUuid &id);
+    // The Markdown reference to insert, or nothing when the file could not
+    // be written or no live note has the id.
+    std::optional<QString> addAttachment(const QByteArray &data, const QString &name,
+                                         const QUuid &noteID);
+    std::optional<Attachment> attachment(const QString &idText, const QUuid &noteID) const;
+    // The stored file of an attachment inside "Allegati", or nothing when its
+    // stored name is not a plain file name.
+    std::optional<QString> attachmentPath(const Attachment &attachment) const;
+
+    // ----- Tags -----
+    void addTags(const QString &typed, const QUuid &noteID);
+    void removeTag(const QString &tag, const QUuid &noteID);
+    void renameTag(const QString &from, const QString &to);
+    void deleteTag(const QString &name);
+    QList<TagInfo> allTags() const;
+
+    // ----- Sections -----
+    QList<Notebook> sortedSections() const;
+    QUuid newSection(std::optional<QString> name = std::nullopt);
+    void renameSection(const QUuid &id, const QString &name);
+    void setSectionColor(const QUuid &id, int color);
+    void moveSection(const QUuid &id, const QUuid &before);
+    void deleteSection(const QUuid &id, const QHash<QUuid, std::optional<QUuid>> &plan,
+                       std::optional<QUuid> looseTo);
+    std::optional<Notebook> section(const QUuid &id) const;
+    QList<Folder> foldersInSection(const QUuid &sectionID) const; // any depth, stored order
+    QList<Note> looseNotesInSection(const QUuid &sectionID) const;
+    int noteCountInSection(const QUuid &sectionID) const; // notes in its folders
+    std::optional<QUuid> currentSectionID() const;
+
+    // ===== End of library operations =====
+
+    // ===== Lists, selection, links, drops and panes =====
+    // (StoreQueries.cpp, StoreSelection.cpp, StoreLinks.cpp, StoreDrops.cpp,
+    // StorePanes.cpp)
+
+    // ----- Note list queries -----
+    const NoteFilter &noteFilter() const { return m_noteFilter; }
+    void setNoteFilter(const NoteFilter &filter);
+    // The note list of the sidebar selection, searched, filtered and sorted.
+    QList<Note> filteredNotes() const;
+    // The board's search: every live note matching query and filter, latest first.
+    QList<Note> search(const QString &query, const NoteFilter &filter) const;
+    // The non-empty notes, latest first, at most n (a negative n gives none).
+    QList<Note> latestNotes(qsizetype n) const;
+    QString sidebarTitle() const;
+    std::optional<QUuid> currentFolderID() const;
+    int noteCount(const QUuid &folderID) const; // directly in the folder
+    int noteCountDeep(const QUuid &folderID) const; // with its sub-folders
+    int inboxCount() const;
+
+    // ----- Selection, recent notes and home -----
+    // Assigning selectedNoteID discards a blank note left behind (else titles
+    // it), records the new note as viewed and hides the welcome page.
+    const QList<QUuid> &recentViewed() const { return m_recentViewed; }
+    QList<Note> recentNotes() const; // live, unpinned, newest first
+    bool showWelcome() const { return m_showWelcome; }
+    void setShowWelcome(bool show);
+    void ensureTitle(const QUuid &id);
+    void markViewed(const QUuid &id);
+    void goHome();
+
+    static constexpr int recentLimit = 10;
+
+    // ----- Note links and mentions -----
+    struct Mention
+    {
+        Note note;
+        QStringList lines;
+
+        bool operator==(const Mention &) const = default;
+    };
+    std::optional<Note> noteTitled(const QString &title) const;
+    QList<Note> outgoingLinks(const QUuid &id) const;
+    QList<Mention> mentions(const QUuid &id) const;
+    QList<Note> backlinks(const QUuid &id) const;
+    // Link picker candidates; limit is clamped to 0..the number of notes.
+    QList<Note> notesMatching(const QString &typed, std::optional<QUuid> excluding,
+                              qsizetype limit) const;
+    Note createLinkedNote(const QString &title, std::optional<QUuid> near);
+    QList<Folder> folderPath(std::optional<QUuid> id) const; // root first
+
+    // ----- Drag and drop onto library targets -----
+    // True when at least one dropped text changed the library.
+    bool handleDrop(const QStringList &texts, const SidebarItem &target);
+    std::optional<PaneItem> draggingItem() const { return m_draggingItem; }
+    void setDraggingItem(std::optional<PaneItem> item);
+    void beginDrag(const PaneItem &item);
+    // Tells whether a mouse button is held; the application installs one
+    // that asks the window system (the default asks QGuiApplication).
+    void setMouseButtonsProbe(std::function<bool()> probe);
+
+    static constexpr int dragWatchIntervalMs = 150;
+    static constexpr int dragClearDelayMs = 400;
+
+    // ----- Split panes -----
+    bool splitOpen() const { return m_splitOpen; }
+    void setSplitOpen(bool open);
+    std::optional<PaneItem> splitItem() const { return m_splitItem; }
+    void setSplitItem(std::optional<PaneItem> item);
+    std::optional<PaneItem> primaryItem() const { return m_primaryItem; }
+    void setPrimaryItem(std::optional<PaneItem> item);
+    bool splitStacked() const { return m_splitStacked; }
+    void setSplitStacked(bool stacked);
+    bool splitSwapped() const { return m_splitSwapped; }
+    void setSplitSwapped(bool swapped);
+    int activePane() const { return m_activePane; }
+    void setActivePane(int pane);
+
+    void openNoteInActivePane(const QUuid &id);
+    void closeSplit();
+    void showFull(const PaneItem &item);
+    void place(const PaneItem &item, int pane);
+    void splitFrom(const PaneItem &item, std::optional<bool> stacked);
+    void closePrimaryPane();
+    QUuid createNoteForPane();
+
+    // ===== End of lists, selection, links, drops and panes =====
+
+Q_SIGNALS:
+    void foldersChanged();
+    void notesChanged();
+    void sectionsChanged();
+    void trashChanged();
+    void selectedNoteIDChanged();
+    void justSeededChanged();
+    void storageChanged();
+    void lastSavedChanged();
+    void storageMessageChanged();
+    // ----- Library operations' state -----
+    void sidebarSelectionChanged();
+    void searchTextChanged();
+    void renamingFolderIDChanged();
+    void newFolderRequestChanged();
+    void deletingSectionIDChanged();
+
+    // ----- Lists, selection, links, drops and panes -----
+    void noteFilterChanged();
+    void recentViewedChanged();
+    void showWelcomeChanged();
+    void draggingItemChanged();
+    void splitOpenChanged();
+    void splitItemChanged();
+    void primaryItemChanged();
+    void splitStackedChanged();
+    void splitSwappedChanged();
+    void activePaneChanged();
+    // The shared canvas library opens this drawing (its own subsystem listens).
+    void canvasOpenRequested(const QUuid &drawingID);
+
+private:
+    // ----- Library operations' helpers and caches -----
+    int freshColor(const QList<int> &avoiding, bool flagFirst) const;
+    // At start-up every section starts folded.
+    void foldAllSections();
+    std::optional<qsizetype> noteIndex(const QUuid &id) const;
+    QList<QUuid> currentListIDs() const;
+    void clearSectionCache();
+    QList<Folder> withFolder(const QUuid &id, const std::function<void(Folder &)> &change) const;
+
+    std::optional<SidebarItem> m_sidebarSelection;
+    QString m_searchText;
+    std::optional<QUuid> m_renamingFolderID;
+    std::optional<NewFolderRequest> m_newFolderRequest;
+    std::optional<QUuid> m_deletingSectionID;
+    mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;
+    struct IndexCache
+    {
+        int stamp = -1;
+        QHash<QUuid, qsizetype> map;
+    };
+    mutable IndexCache m_indexCache;
+    // ----- End of library operations' helpers -----
+
+    // ----- Lists, selection, links, drops and panes: helpers and caches -----
+    void restoreViewState();
+    void selectionChanged(std::optional<QUuid> previous, std::optional<QUuid> current);
+    void prepareDragWatch();
+    void dragWatchTick();
+    NoteLinks::LinkIndex linkIndex() const;
+
+    NoteFilter m_noteFilter;
+    QList<QUuid> m_recentViewed;
+    bool m_showWelcome = false;
+    std::optional<PaneItem> m_draggingItem;
+    ClockTimer *m_dragWatch = nullptr;
+    ClockTimer *m_dragClear = nullptr;
+    std::function<bool()> m_mouseButtonsPressed;
+    bool m_splitOpen = false;
+    std::optional<PaneItem> m_splitItem;
+    std::optional<PaneItem> m_primaryItem;
+    bool m_splitStacked = false;
+    bool m_splitSwapped = false;
+    int m_activePane = 0;
+
+    template<typename T>
+    struct StampedCache
+    {
+        int stamp = -1;
+        T value;
+    };
+    mutable StampedCache<QHash<QUuid, int>> m_countCache;
+    mutable StampedCache<QHash<QString, QUuid>> m_titleCache;
+    mutable StampedCache<NoteLinks::LinkIndex> m_linkIndexCache;
+    mutable NoteTextIndex m_textIndex;
+    mutable int m_textIndexStamp = -1;
+    // ----- End of lists, selection, links, drops and panes: helpers -----
+
+    enum class SaveHold { None, FileNotArrived, FileNotSetAside };
+
+    void start(const QString &libraryFolder);
+    void load();
+    void seed();
+    void scheduleSave();
+    void normalize();
+    void pruneTrash();
+
+    void replaceAll(const Library &library);
+    void rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes);
+    bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
+    bool releaseHold(const QString &reasonIfHeld);
+    std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
+    void saveFailed(const QString &reason);
+    void dropSelectionIfGone();
+
+    Settings &m_settings;
+    Clock &m_clock;
+
+    QList<Folder> m_folders;
+    QList<Note> m_notes;
+    QList<Notebook> m_sections;
+    QList<Note> m_trash;
+    int m_notesStamp = 0;
+
+    std::optional<QUuid> m_selectedNoteID;
+    bool m_justSeeded = false;
+
+    StorageLocation m_storage;
+    std::optional<QDateTime> m_lastSaved;
+    std::optional<QString> m_storageMessage;
+    QString m_fileURL;
+    std::optional<QString> m_overrideDir;
+    bool m_isLoading = false;
+    bool m_repairing = false;
+    bool m_editedSinceRead = false;
+
+    // What the store last read from or wrote to the library file.
+    std::optional<QDateTime> m_lastKnownModDate;
+    std::optional<FileStamp> m_lastKnownStamp;
+    std::optional<ContentFingerprint> m_lastKnownContent;
+    // A file version that failed to decode, so the check does not parse it
+    // again and again.
+    std::optional<FileStamp> m_unreadableStamp;
+    SaveHold m_hold = SaveHold::None;
+
+    ClockTimer *m_saveTimer = nullptr;
+    ClockTimer *m_syncTimer = nullptr;
+    LibraryWatcher *m_watcher = nullptr;
+};
