@@ -1,3 +1,4 @@
+#include "app/EditorHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/UrlHandler.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         return 0;
 
     PlumoraApp plumora;
+    hostEditor(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

@@ -1,0 +1,663 @@
+#include "editor/EditorView.h"
+
+#include "appearance/Icons.h"
+#include "appearance/PaperViews.h"
+#include "appearance/Typography.h"
+#include "platform/Settings.h"
+#include "richtext/NoteTextView.h"
+#include "richtext/RichEditor.h"
+#include "store/Store.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBoxLayout>
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// Settings
+
+EditorSettings EditorSettings::read(const Settings &settings)
+{
+    EditorSettings result;
+    result.paperStyle = DisplayChoices::paperStyle(settings);
+    result.fontStyle = DisplayChoices::fontStyle(settings);
+    result.fontSize = settings.doubleValue(fontSizeKey, result.fontSize);
+    result.lineSpacing = settings.doubleValue(lineSpacingKey, result.lineSpacing);
+    result.editorWidth = settings.doubleValue(editorWidthKey, result.editorWidth);
+    result.showWordCount = settings.boolValue(showWordCountKey, result.showWordCount);
+    result.autoList = settings.boolValue(autoListKey, result.autoList);
+    result.linkTrigger = settings.boolValue(linkTriggerKey, result.linkTrigger);
+    result.spellCheck = settings.boolValue(spellCheckKey, result.spellCheck);
+    result.askBeforeDelete = settings.boolValue(confirmDeleteKey, result.askBeforeDelete);
+    return result;
+}
+
+bool EditorSettings::concerns(const QString &key)
+{
+    static const QStringList keys{DisplayChoices::paperStyleKey,
+                                  DisplayChoices::fontStyleKey,
+                                  fontSizeKey,
+                                  lineSpacingKey,
+                                  editorWidthKey,
+                                  showWordCountKey,
+                                  autoListKey,
+                                  linkTriggerKey,
+                                  spellCheckKey,
+                                  confirmDeleteKey,
+                                  focusVignetteKey};
+    return keys.contains(key);
+}
+
+bool EditorSettings::vignetteOn(const Settings &settings)
+{
+    const QJsonValue value = settings.value(focusVignetteKey);
+    return !(value.isBool() && !value.toBool());
+}
+
+// ---------------------------------------------------------------------------
+// Bindings
+
+NoteBindings::NoteBindings(Store &store, const QUuid &noteID)
+    : m_store(store)
+    , m_noteID(noteID)
+{ }
+
+QString NoteBindings::title() const
+{
+    const std::optional<Note> note = m_store.note(m_noteID);
+    return note ? note->title : QString();
+}
+
+bool NoteBindings::hasLineBreak(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) {
+        switch (ch.unicode()) {
+        case 0x000A:
+        case 0x000B:
+        case 0x000C:
+        case 0x000D:
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+QString NoteBindings::joinedLines(const QString &text)
+{
+    QString joined = text;
+    for (QChar &ch : joined) {
+        if (hasLineBreak(QString(ch)))
+            ch = u' ';
+    }
+    return joined;
+}
+
+bool NoteBindings::setTitle(const QString &text) const
+{
+    if (hasLineBreak(text)) {
+        const QString joined = joinedLines(text);
+        m_store.update(m_noteID, true, [&](Note &note) { note.title = joined; });
+        return true;
+    }
+    const std::optional<Note> note = m_store.note(m_noteID);
+    if (note && note->title == text)
+        return false;
+    m_store.update(m_noteID, true, [&](Note &note) { note.title = text; });
+    return false;
+}
+
+namespace {
+
+RichDoc storedDoc(const Note &note)
+{
+    return note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+}
+
+} // namespace
+
+RichDoc NoteBindings::doc() const
+{
+    const std::optional<Note> note = m_store.note(m_noteID);
+    return note ? storedDoc(*note) : RichDoc();
+}
+
+void NoteBindings::setDoc(const RichDoc &doc) const
+{
+    const std::optional<Note> note = m_store.note(m_noteID);
+    if (!note || storedDoc(*note).paras == doc.paras)
+        return;
+    m_store.update(m_noteID, true, [&](Note &note) {
+        note.rich = doc;
+        note.body = doc.plain();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Paper and backdrop
+
+PaperStyle editorPaper(const std::optional<QString> &notePaper, PaperStyle setting)
+{
+    std::optional<PaperStyle> own;
+    if (notePaper)
+        own = paperStyles.fromRaw(*notePaper);
+    const PaperStyle paper = own.value_or(setting);
+    return paper == PaperStyle::Theme ? PaperStyle::Washi : paper;
+}
+
+std::pair<QColor, QColor> editorBackdrop(const Palette &base)
+{
+    const quint32 background = base.raw[2];
+    const quint32 target = base.isDark ? 0x000000 : 0x8A7F70;
+    return {rgbColor(Palette::mix(background, target, 0.12)),
+            rgbColor(Palette::mix(background, target, 0.22))};
+}
+
+// ---------------------------------------------------------------------------
+// Title field
+
+TitleField::TitleField(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TitleField::fitHeight);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            Q_EMIT edited(toPlainText());
+    });
+}
+
+void TitleField::showTitle(const QString &title)
+{
+    if (toPlainText() == title)
+        return;
+    const int caret = textCursor().position();
+    m_showing = true;
+    setPlainText(title);
+    m_showing = false;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min<int>(caret, int(title.size())));
+    setTextCursor(cursor);
+}
+
+QSize TitleField::sizeHint() const
+{
+    const int height = int(std::ceil(document()->size().height()));
+    return {QTextEdit::sizeHint().width(), std::max(height, fontMetrics().height())};
+}
+
+QSize TitleField::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void TitleField::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        Q_EMIT submitted();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TitleField::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
+void TitleField::fitHeight()
+{
+    const int height = sizeHint().height();
+    if (this->height() != height)
+        setFixedHeight(height);
+}
+
+// ---------------------------------------------------------------------------
+// Card
+
+SheetCard::SheetCard(QWidget *parent)
+    : QWidget(parent)
+{ }
+
+void SheetCard::setLook(const Palette &base, const Palette &paperPalette, PaperStyle paper,
+                        qreal marginX)
+{
+    m_base = base;
+    m_paperPalette = paperPalette;
+    m_paper = paper;
+    m_marginX = marginX;
+    update();
+}
+
+QColor SheetCard::borderColor() const
+{
+    if (m_paperPalette.isDark)
+        return QColor::fromRgbF(1, 1, 1, 0.12f);
+    return QColor::fromRgbF(0, 0, 0, m_base.isDark ? 0.35f : 0.10f);
+}
+
+void SheetCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(area, cornerRadius, cornerRadius);
+    painter.fillPath(shape, m_paperPalette.paper);
+    if (m_paper == PaperStyle::Notepad) {
+        painter.save();
+        painter.setClipPath(shape);
+        PaperMargin::paint(painter, area, m_marginX);
+        painter.restore();
+    }
+    QPainterPath inner;
+    inner.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
+                         cornerRadius - 0.5);
+    painter.setPen(QPen(borderColor(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(inner);
+}
+
+namespace {
+
+// A soft shadow: the rounded shape drawn in growing, fading rings.
+void paintShadow(QPainter &painter, const QRectF &card, QColor colour, qreal radius, QPointF offset)
+{
+    const int steps = std::max(2, int(std::ceil(radius)));
+    const qreal alpha = colour.alphaF();
+    painter.setPen(Qt::NoPen);
+    for (int i = steps; i >= 1; --i) {
+        const qreal spread = radius * i / steps;
+        const qreal weight = 1.0 - qreal(i - 1) / steps;
+        colour.setAlphaF(float(alpha * weight * weight / steps * 2));
+        painter.setBrush(colour);
+        const QRectF ring = card.translated(offset).adjusted(-spread, -spread, spread, spread);
+        painter.drawRoundedRect(ring, SheetCard::cornerRadius + spread,
+                                SheetCard::cornerRadius + spread);
+    }
+}
+
+// The focus animation: a critically damped spring of response 0.3 s.
+constexpr double focusSpringSpan = 9.23; // the spring is within 0.1 % here
+constexpr int focusSpringMs = 440;
+
+qreal focusSpring(qreal progress)
+{
+    if (progress >= 1)
+        return 1;
+    const double x = progress * focusSpringSpan;
+    return 1 - std::exp(-x) * (1 + x);
+}
+
+qreal mixed(qreal from, qreal to, double amount)
+{
+    return from + (to - from) * amount;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Screen
+
+EditorView::Paddings EditorView::Paddings::at(double focusAmount)
+{
+    Paddings result;
+    result.outerTop = mixed(16, 28, focusAmount);
+    result.outerBottom = mixed(20, 28, focusAmount);
+    result.innerHorizontal = mixed(44, 56, focusAmount);
+    result.innerTop = mixed(34, 56, focusAmount);
+    result.notepadMargin = mixed(26, 34, focusAmount);
+    result.bottomRoom = mixed(0, 44, focusAmount);
+    return result;
+}
+
+EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, bool showsToolbar,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_noteID(noteID)
+    , m_onOpenNote(std::move(onOpenNote))
+    , m_showsToolbar(showsToolbar)
+    , m_bindings(store, noteID)
+    , m_controller(new EditorController(this))
+    , m_card(new SheetCard(this))
+    , m_column(new QVBoxLayout(m_card))
+    , m_header(new QBoxLayout(QBoxLayout::LeftToRight))
+    , m_journalChip(new QWidget(m_card))
+    , m_journalIcon(new QLabel(m_journalChip))
+    , m_journal(new QLabel(QStringLiteral("Journal"), m_journalChip))
+    , m_title(new TitleField(m_card))
+    , m_textView(new NoteTextView(m_card))
+    , m_bottomRoom(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
+    , m_focusAnimation(new QVariantAnimation(this))
+{
+    m_column->setSpacing(0);
+    m_header->setSpacing(8);
+    m_header->setContentsMargins(0, 0, 0, 8);
+    auto *journalRow = new QHBoxLayout(m_journalChip);
+    journalRow->setContentsMargins(0, 0, 0, 0);
+    journalRow->setSpacing(4);
+    journalRow->addWidget(m_journalIcon);
+    journalRow->addWidget(m_journal);
+    m_header->addWidget(m_journalChip);
+    m_header->addStretch(1);
+    m_column->addLayout(m_header);
+    m_column->addWidget(m_title);
+    m_column->addWidget(m_textView, 1);
+    m_column->addSpacerItem(m_bottomRoom);
+
+    connect(m_title, &TitleField::edited, this, [this](const QString &text) {
+        if (m_bindings.setTitle(text))
+            focusBody();
+    });
+    connect(m_title, &TitleField::submitted, this, &EditorView::focusBody);
+    connect(m_textView, &NoteTextView::docEdited, this,
+            [this](const RichDoc &doc) { m_bindings.setDoc(doc); });
+    connect(&m_store, &Store::notesChanged, this, &EditorView::refresh);
+    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+        // The theme reaches the palette first; the sheet follows it.
+        if (EditorSettings::concerns(key) || key == Themed::themeKey)
+            refresh();
+    });
+
+    QEasingCurve curve;
+    curve.setCustomType(focusSpring);
+    m_focusAnimation->setEasingCurve(curve);
+    m_focusAnimation->setDuration(focusSpringMs);
+    connect(m_focusAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setFocusAmount(value.toDouble()); });
+
+    applyPaddings();
+    refresh();
+}
+
+EditorView::~EditorView() = default;
+
+Palette EditorView::basePalette() const
+{
+    return PaletteEnvironment::of(this);
+}
+
+Palette EditorView::paperPalette() const
+{
+    return basePalette().withPaper(m_paper);
+}
+
+EditorStyle EditorView::style() const
+{
+    const Palette palette = paperPalette();
+    EditorStyle style;
+    style.size = m_settings.fontSize;
+    style.design = m_settings.fontStyle;
+    style.lineSpacing = m_settings.lineSpacing;
+    style.text = palette.text;
+    style.secondary = palette.secondary;
+    style.accent = palette.accent;
+    style.codeBackground = palette.card;
+    style.codeBackground.setAlphaF(0.7f);
+    return style;
+}
+
+QFont EditorView::titleFont() const
+{
+    // The title keeps the serif design whatever the writing font.
+    EditorStyle serif;
+    serif.design = FontStyle::Serif;
+    return serif.font(roundHalfAway(m_settings.fontSize * titleScale), true);
+}
+
+QString EditorView::titlePlaceholder(const Note &note) const
+{
+    if (!note.body.trimmed().isEmpty() || !note.attachments.isEmpty())
+        return Store::defaultTitle(note.createdAt);
+    return tr("Un titolo…");
+}
+
+NoteTextInputs EditorView::textInputs() const
+{
+    NoteTextInputs inputs;
+    inputs.style = style();
+    inputs.autoList = m_settings.autoList;
+    inputs.linkTrigger = m_settings.linkTrigger;
+    inputs.spellCheck = m_settings.spellCheck;
+    inputs.controller = m_controller;
+    Store *store = &m_store;
+    const QUuid noteID = m_noteID;
+    inputs.linkExists = [store](const QString &title) {
+        return store->noteTitled(title).has_value();
+    };
+    inputs.attachmentName = [store, noteID](const QString &reference) -> std::optional<QString> {
+        if (const auto attachment = store->attachment(reference, noteID))
+            return attachment->name;
+        return std::nullopt;
+    };
+    return inputs;
+}
+
+void EditorView::refresh()
+{
+    const std::optional<Note> note = m_store.note(m_noteID);
+    m_showsNote = note.has_value();
+    m_card->setVisible(m_showsNote);
+    if (!note) {
+        update();
+        return;
+    }
+    m_settings = EditorSettings::read(Settings::standard());
+    m_paper = editorPaper(note->paper, m_settings.paperStyle);
+    const Palette base = basePalette();
+    const Palette sheet = base.withPaper(m_paper);
+    if (!m_sheetPalette || !(*m_sheetPalette == sheet)) {
+        m_sheetPalette = sheet;
+        PaletteEnvironment::set(m_card, sheet);
+    }
+    m_card->setLook(base, sheet, m_paper, paddings().notepadMargin);
+
+    // Header: the journal label in place of the folder chip.
+    m_journalChip->setVisible(note->journalDay.has_value());
+    m_journal->setFont(Typography::system(12, QFont::Medium));
+    QPalette journalColours = m_journal->palette();
+    journalColours.setColor(QPalette::WindowText, sheet.secondary);
+    m_journal->setPalette(journalColours);
+    const int iconSize = QFontMetrics(m_journal->font()).ascent();
+    m_journalIcon->setPixmap(Icons::pixmap(QStringLiteral("book.closed"), sheet.secondary, iconSize,
+                                           devicePixelRatioF()));
+
+    // Title.
+    m_title->setFont(titleFont());
+    QPalette titleColours = m_title->palette();
+    titleColours.setColor(QPalette::Text, sheet.text);
+    titleColours.setColor(QPalette::PlaceholderText, sheet.secondary);
+    titleColours.setColor(QPalette::Base, Qt::transparent);
+    titleColours.setColor(QPalette::Highlight, sheet.selected);
+    titleColours.setColor(QPalette::HighlightedText, sheet.text);
+    m_title->setPalette(titleColours);
+    m_title->setPlaceholderText(titlePlaceholder(*note));
+    m_title->showTitle(note->title);
+
+    // Body.
+    m_textView->updateView(m_bindings.doc(), textInputs());
+
+    layoutSheet();
+    update();
+}
+
+void EditorView::setFocusMode(bool on)
+{
+    if (m_focusMode == on)
+        return;
+    m_focusMode = on;
+    if (!on) {
+        // Dimming and typewriter scrolling belong to focus mode only.
+        const bool wasDimming = m_controller->dimOthers;
+        const bool wasTypewriter = m_controller->typewriter;
+        m_controller->dimOthers = false;
+        m_controller->typewriter = false;
+        for (const bool changed : {wasDimming, wasTypewriter}) {
+            if (changed && m_controller->onFocusOptions)
+                m_controller->onFocusOptions();
+        }
+    }
+    m_focusAnimation->stop();
+    m_focusAnimation->setStartValue(m_focusAmount);
+    m_focusAnimation->setEndValue(on ? 1.0 : 0.0);
+    m_focusAnimation->start();
+    updateFocusOverlays();
+}
+
+void EditorView::setFocusTools(FocusTools tools)
+{
+    m_focusTools = std::move(tools);
+    delete m_vignette;
+    delete m_focusBar;
+    updateFocusOverlays();
+}
+
+void EditorView::updateFocusOverlays()
+{
+    const bool vignette =
+            m_focusMode && m_showsNote && EditorSettings::vignetteOn(Settings::standard());
+    if (vignette && !m_vignette && m_focusTools.vignette)
+        m_vignette = m_focusTools.vignette(this);
+    if (!vignette)
+        delete m_vignette;
+    const bool bar = m_focusMode && m_showsNote;
+    if (bar && !m_focusBar && m_focusTools.focusBar)
+        m_focusBar = m_focusTools.focusBar(m_noteID, m_controller, this);
+    if (!bar)
+        delete m_focusBar;
+    layoutSheet();
+}
+
+void EditorView::setFocusAmount(double amount)
+{
+    m_focusAmount = amount;
+    applyPaddings();
+}
+
+void EditorView::applyPaddings()
+{
+    const Paddings now = paddings();
+    m_column->setContentsMargins(
+            int(std::lround(now.innerHorizontal)), int(std::lround(now.innerTop)),
+            int(std::lround(now.innerHorizontal)), int(std::lround(now.innerBottom)));
+    m_bottomRoom->changeSize(0, int(std::lround(now.bottomRoom)), QSizePolicy::Minimum,
+                             QSizePolicy::Fixed);
+    m_column->invalidate();
+    m_card->setLook(basePalette(), paperPalette(), m_paper, now.notepadMargin);
+    layoutSheet();
+}
+
+void EditorView::layoutSheet()
+{
+    const Paddings now = paddings();
+    const qreal available = std::max<qreal>(0, width() - 2 * now.outerHorizontal);
+    const qreal cardWidth = std::min<qreal>(std::max<qreal>(0, m_settings.editorWidth), available);
+    const qreal cardHeight = std::max<qreal>(0, height() - now.outerTop - now.outerBottom);
+    const QRect card(int(std::lround((width() - cardWidth) / 2)), int(std::lround(now.outerTop)),
+                     int(std::lround(cardWidth)), int(std::lround(cardHeight)));
+    if (m_card->geometry() != card)
+        m_card->setGeometry(card);
+    if (m_vignette) {
+        m_vignette->setGeometry(rect());
+        m_vignette->raise();
+    }
+    if (m_focusBar) {
+        const QSize hint = m_focusBar->sizeHint();
+        m_focusBar->setGeometry((width() - hint.width()) / 2, height() - 30 - hint.height(),
+                                hint.width(), hint.height());
+        m_focusBar->raise();
+    }
+    update();
+}
+
+void EditorView::open(const QUuid &id)
+{
+    if (m_onOpenNote)
+        m_onOpenNote(id);
+    else
+        m_store.setSelectedNoteID(id);
+}
+
+void EditorView::focusBody()
+{
+    QTextEdit *body = m_controller->textView;
+    if (!body || !body->window())
+        return;
+    body->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorView::paintEvent(QPaintEvent *)
+{
+    if (!m_showsNote)
+        return;
+    const Palette base = basePalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto [top, bottom] = editorBackdrop(base);
+    QLinearGradient backdrop(0, 0, 0, height());
+    backdrop.setColorAt(0, top);
+    backdrop.setColorAt(1, bottom);
+    painter.fillRect(rect(), backdrop);
+
+    const QRectF card = QRectF(m_card->geometry());
+    if (base.isDark) {
+        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.70f), 30, {0, 12});
+        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.45f), 1.5, {0, 1});
+    } else {
+        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.14f), 22, {0, 12});
+        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.07f), 1.5, {0, 1});
+    }
+}
+
+void EditorView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutSheet();
+}
+
+void EditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const std::optional<Note> note = m_store.note(m_noteID);
+    if (!note || !note->title.isEmpty() || !note->body.isEmpty())
+        return;
+    // A blank note is titled first.
+    QPointer<EditorView> self(this);
+    QTimer::singleShot(blankTitleFocusDelayMs, this, [self] {
+        if (self && self->m_showsNote)
+            self->m_title->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void EditorView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}

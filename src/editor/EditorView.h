@@ -1,0 +1,272 @@
+#pragma once
+
+// The screen on which one note is read and written: a sheet of paper on a
+// tinted backdrop with the note's title and rich body. Every edit leaves it
+// through the store's per-note update; the screen keeps no note data.
+
+#include "appearance/Styles.h"
+#include "appearance/Theme.h"
+#include "model/RichDoc.h"
+#include "richtext/EditorStyle.h"
+
+#include <QPointer>
+#include <QTextEdit>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class EditorController;
+class NoteTextView;
+class QBoxLayout;
+class QLabel;
+class QSpacerItem;
+class QVariantAnimation;
+class QVBoxLayout;
+class Settings;
+class Store;
+struct NoteTextInputs;
+struct Note;
+
+// The writing settings the editor screen follows, read with their defaults.
+struct EditorSettings
+{
+    static inline const QString fontSizeKey = QStringLiteral("editorFontSize");
+    static inline const QString lineSpacingKey = QStringLiteral("lineSpacing");
+    static inline const QString editorWidthKey = QStringLiteral("editorWidth");
+    static inline const QString showWordCountKey = QStringLiteral("showWordCount");
+    static inline const QString autoListKey = QStringLiteral("autoList");
+    static inline const QString linkTriggerKey = QStringLiteral("linkTrigger");
+    static inline const QString spellCheckKey = QStringLiteral("spellCheck");
+    static inline const QString confirmDeleteKey = QStringLiteral("confirmDelete");
+    static inline const QString focusVignetteKey = QStringLiteral("focusVignette");
+
+    PaperStyle paperStyle = PaperStyle::Washi;
+    FontStyle fontStyle = FontStyle::Serif;
+    double fontSize = 16;
+    double lineSpacing = 6;
+    double editorWidth = 720;
+    bool showWordCount = true;
+    bool autoList = true;
+    bool linkTrigger = true;
+    bool spellCheck = true;
+    bool askBeforeDelete = true;
+
+    static EditorSettings read(const Settings &settings);
+    // Whether a change of this key changes what the screen shows.
+    static bool concerns(const QString &key);
+    // Only a stored Boolean false turns the focus vignette off.
+    static bool vignetteOn(const Settings &settings);
+
+    bool operator==(const EditorSettings &) const = default;
+};
+
+// The two bindings that carry every edit of a note: they read the note from
+// the store afresh each time and write through its per-note update, always
+// stamping the update time, and only when the value differs.
+class NoteBindings
+{
+public:
+    NoteBindings(Store &store, const QUuid &noteID);
+
+    // The note's title; empty when the store has no such note.
+    QString title() const;
+    // Stores a new title. Line breaks become single spaces; the answer says
+    // whether there were any (the caret then belongs in the body).
+    bool setTitle(const QString &text) const;
+
+    // The note's rich document, or its body read as Markdown; one empty
+    // paragraph when the store has no such note.
+    RichDoc doc() const;
+    // Stores the document with its plain text as the body.
+    void setDoc(const RichDoc &doc) const;
+
+    // A character whose first scalar is one of the line-break characters.
+    static bool hasLineBreak(const QString &text);
+    // Each line-break character turned into one space.
+    static QString joinedLines(const QString &text);
+
+private:
+    Store &m_store;
+    QUuid m_noteID;
+};
+
+// The paper a note is shown on: its own when it names one, else the setting;
+// the theme's own paper shows as washi.
+PaperStyle editorPaper(const std::optional<QString> &notePaper, PaperStyle setting);
+
+// The two colours of the backdrop gradient behind the sheet, top and bottom.
+std::pair<QColor, QColor> editorBackdrop(const Palette &base);
+
+// The note's title: a plain field whose text wraps onto further lines and
+// whose height follows its text. Return asks for the body instead of a line.
+class TitleField : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TitleField(QWidget *parent = nullptr);
+
+    // Replaces the text only when it differs, keeping the caret where it was.
+    void showTitle(const QString &title);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void submitted();
+    void edited(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitHeight();
+
+    bool m_showing = false;
+};
+
+// The card of paper the column lies on: rounded, bordered and, for the
+// notepad, with its margin rule.
+class SheetCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal cornerRadius = 14;
+
+    explicit SheetCard(QWidget *parent = nullptr);
+
+    void setLook(const Palette &base, const Palette &paperPalette, PaperStyle paper, qreal marginX);
+    PaperStyle paper() const { return m_paper; }
+    qreal marginX() const { return m_marginX; }
+    QColor borderColor() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Palette m_base;
+    Palette m_paperPalette;
+    PaperStyle m_paper = PaperStyle::Washi;
+    qreal m_marginX = 26;
+};
+
+class EditorView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using OpenNote = std::function<void(const QUuid &)>;
+
+    // Builders of the focus tools drawn over the screen in focus mode; left
+    // empty, focus mode changes only the margins and the footer.
+    struct FocusTools
+    {
+        std::function<QWidget *(QWidget *parent)> vignette;
+        std::function<QWidget *(const QUuid &noteID, EditorController *controller, QWidget *parent)>
+                focusBar;
+    };
+
+    // The sheet's paddings, outside and inside the card, in and out of focus.
+    struct Paddings
+    {
+        qreal outerHorizontal = 24;
+        qreal outerTop = 16;
+        qreal outerBottom = 20;
+        qreal innerHorizontal = 44;
+        qreal innerTop = 34;
+        qreal innerBottom = 24;
+        qreal notepadMargin = 26;
+        qreal bottomRoom = 0;
+
+        static Paddings at(double focusAmount);
+    };
+
+    static constexpr qreal titleScale = 1.55;
+    static constexpr int blankTitleFocusDelayMs = 100;
+
+    // onOpenNote opens a linked note; without it the note is selected in the
+    // store.
+    EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote = {},
+               bool showsToolbar = true, QWidget *parent = nullptr);
+    ~EditorView() override;
+
+    QUuid noteID() const { return m_noteID; }
+    bool showsToolbar() const { return m_showsToolbar; }
+    EditorController *controller() const { return m_controller; }
+    const NoteBindings &bindings() const { return m_bindings; }
+
+    // The environment palette and the one inside the sheet.
+    Palette basePalette() const;
+    Palette paperPalette() const;
+    PaperStyle paper() const { return m_paper; }
+    EditorSettings settings() const { return m_settings; }
+    EditorStyle style() const;
+    QFont titleFont() const;
+    QString titlePlaceholder(const Note &note) const;
+    // Whether the store still has the note; without it the screen is empty.
+    bool showsNote() const { return m_showsNote; }
+
+    TitleField *titleField() const { return m_title; }
+    NoteTextView *textView() const { return m_textView; }
+    SheetCard *card() const { return m_card; }
+    QWidget *journalChip() const { return m_journalChip; }
+    QLabel *journalLabel() const { return m_journal; }
+    QBoxLayout *header() const { return m_header; }
+
+    // The shared focus mode switch, set by the embedder whenever it changes.
+    bool focusMode() const { return m_focusMode; }
+    void setFocusMode(bool on);
+    void setFocusTools(FocusTools tools);
+    // The margins now, between the normal (0) and the focus (1) layout.
+    Paddings paddings() const { return Paddings::at(m_focusAmount); }
+
+    // Shows a linked note the embedder's way, or selects it.
+    void open(const QUuid &id);
+    // Puts the keyboard focus into the body text view.
+    void focusBody();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void layoutSheet();
+    void applyPaddings();
+    void setFocusAmount(double amount);
+    void updateFocusOverlays();
+    NoteTextInputs textInputs() const;
+
+    Store &m_store;
+    QUuid m_noteID;
+    OpenNote m_onOpenNote;
+    bool m_showsToolbar;
+    NoteBindings m_bindings;
+    EditorController *m_controller;
+    EditorSettings m_settings;
+    PaperStyle m_paper = PaperStyle::Washi;
+    std::optional<Palette> m_sheetPalette;
+    bool m_showsNote = false;
+
+    SheetCard *m_card;
+    QVBoxLayout *m_column;
+    QBoxLayout *m_header;
+    QWidget *m_journalChip;
+    QLabel *m_journalIcon;
+    QLabel *m_journal;
+    TitleField *m_title;
+    NoteTextView *m_textView;
+    QSpacerItem *m_bottomRoom;
+
+    bool m_focusMode = false;
+    double m_focusAmount = 0;
+    QVariantAnimation *m_focusAnimation;
+    FocusTools m_focusTools;
+    QPointer<QWidget> m_vignette;
+    QPointer<QWidget> m_focusBar;
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "editor/EditorView.h"
+#include "model/Models.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace editortest {
+
+inline QUuid id(int n)
+{
+    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+inline QDateTime at(int hour)
+{
+    return QDateTime(QDate(2025, 3, 1), QTime(hour, 0), Qt::UTC);
+}
+
+inline Note note(int n, const QString &title, const QString &body = {})
+{
+    Note note;
+    note.id = id(n);
+    note.title = title;
+    note.body = body;
+    note.createdAt = at(8);
+    note.updatedAt = at(9);
+    return note;
+}
+
+inline RichPara para(const QString &text, RichBlock block = RichBlock::Body,
+                     RichList list = RichList::None)
+{
+    RichPara para;
+    para.k = block;
+    para.list = list;
+    if (!text.isEmpty()) {
+        RichRun run;
+        run.t = text;
+        para.runs = {run};
+    }
+    return para;
+}
+
+// Types text as key presses; characters beyond ASCII come as key events
+// that carry only their text, the way an input method hands them over.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(widget, char(ch.unicode()));
+            continue;
+        }
+        const qsizetype length = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
+                            Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+// Saves a picture of a widget in the folder the test main names.
+inline void saveShot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
+    ASSERT_FALSE(folder.isEmpty()) << "PLUMORA_TEST_OUTPUT is not set";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QImage image = widget->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.save(QDir(folder).filePath(name)));
+}
+
+} // namespace editortest
+
+// A store on a library folder of its own, with the settings in memory as the
+// standard settings and a clock the test moves.
+class EditorTest : public ::testing::Test
+{
+protected:
+    EditorTest()
+        : settings(std::make_unique<MemorySettingsBackend>())
+        , clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC))
+    {
+        Settings::setStandard(&settings);
+        store = std::make_unique<Store>(settings, clock, dir.path());
+    }
+    ~EditorTest() override
+    {
+        store.reset();
+        Settings::setStandard(nullptr);
+    }
+
+    Note live(int n) const { return *store->note(editortest::id(n)); }
+
+    QTemporaryDir dir;
+    Settings settings;
+    ManualClock clock;
+    std::unique_ptr<Store> store;
+};

@@ -1,0 +1,214 @@
+#include "EditorFixture.h"
+
+#include "app/EditorHosting.h"
+#include "app/MainToolbar.h"
+#include "app/PlumoraApp.h"
+#include "app/ShellStore.h"
+#include "richtext/NoteTextView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QToolButton>
+
+using namespace editortest;
+
+namespace {
+
+// The program as it starts: its own settings, the library in the folder of
+// PLUMORA_DATA_DIR, the editor built in, the main window shown.
+std::unique_ptr<PlumoraApp> launch()
+{
+    auto app = std::make_unique<PlumoraApp>(
+            std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+    hostEditor(*app);
+    app->start();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
+    return app;
+}
+
+EditorView *shownEditor(QWidget *window)
+{
+    for (EditorView *editor : window->findChildren<EditorView *>()) {
+        if (editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+void typeIntoFocus(const QString &text)
+{
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    typeText(target, text);
+}
+
+void pressReturn()
+{
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+std::optional<RichPara> paraWithText(const RichDoc &doc, const QString &text)
+{
+    for (const RichPara &para : doc.paras) {
+        QString joined;
+        for (const RichRun &run : para.runs)
+            joined += run.t;
+        if (joined == text)
+            return para;
+    }
+    return std::nullopt;
+}
+
+QJsonObject storedNote(const QString &libraryFile, const QUuid &noteID)
+{
+    QFile file(libraryFile);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << libraryFile.toStdString();
+    const QJsonArray notes =
+            QJsonDocument::fromJson(file.readAll()).object().value("notes").toArray();
+    for (const QJsonValue &value : notes) {
+        const QJsonObject object = value.toObject();
+        if (QUuid(object.value("id").toString()) == noteID)
+            return object;
+    }
+    return {};
+}
+
+} // namespace
+
+class EditorJourneyTest : public ::testing::Test
+{
+protected:
+    EditorJourneyTest() { qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8()); }
+    ~EditorJourneyTest() override { qunsetenv("PLUMORA_DATA_DIR"); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
+{
+    auto app = launch();
+    MainToolbar *toolbar = app->mainWindow()->toolbar();
+    QTest::mouseClick(toolbar->notesButton(), Qt::LeftButton);
+    QTest::mouseClick(toolbar->newNoteButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    EditorView *editor = shownEditor(app->mainWindow());
+    ASSERT_NE(editor, nullptr);
+    const QUuid noteID = editor->noteID();
+    EXPECT_EQ(app->shellStore()->selectedNoteID(), noteID);
+    // A blank note takes its title first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->titleField()->hasFocus(); }, 1000));
+
+    typeIntoFocus(QStringLiteral("Torta di mele 🍎"));
+    pressReturn();
+    EXPECT_TRUE(editor->textView()->hasFocus());
+    typeIntoFocus(QStringLiteral("## Ingredienti"));
+    pressReturn();
+    typeIntoFocus(QStringLiteral("- farina"));
+    pressReturn();
+    typeIntoFocus(QStringLiteral("uova"));
+    pressReturn();
+    pressReturn(); // an empty item ends the list
+    typeIntoFocus(QStringLiteral("[ ] comprare il lievito"));
+    pressReturn();
+    pressReturn();
+    typeIntoFocus(QStringLiteral("Cuocere per 40 minuti, poi servire tiepida."));
+
+    const Note written = *app->store()->note(noteID);
+    EXPECT_EQ(written.title, QStringLiteral("Torta di mele 🍎"));
+    ASSERT_TRUE(written.rich);
+    const RichDoc doc = *written.rich;
+    EXPECT_EQ(written.body, doc.plain());
+    const auto heading = paraWithText(doc, QStringLiteral("Ingredienti"));
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->k, RichBlock::Heading);
+    for (const char *item : {"farina", "uova"}) {
+        const auto bullet = paraWithText(doc, QString::fromUtf8(item));
+        ASSERT_TRUE(bullet) << item;
+        EXPECT_EQ(bullet->list, RichList::Bullet) << item;
+    }
+    const auto check = paraWithText(doc, QStringLiteral("comprare il lievito"));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->list, RichList::Check);
+    EXPECT_FALSE(check->done);
+    const auto closing =
+            paraWithText(doc, QStringLiteral("Cuocere per 40 minuti, poi servire tiepida."));
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->list, RichList::None);
+    EXPECT_EQ(closing->k, RichBlock::Body);
+
+    // The editor on paper in both palettes.
+    Settings::standard().setString(QStringLiteral("themeID"), QStringLiteral("light"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->basePalette().isDark);
+    saveShot(app->mainWindow(), QStringLiteral("editor-light.png"));
+    Settings::standard().setString(QStringLiteral("themeID"), QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->basePalette().isDark);
+    EXPECT_FALSE(editor->paperPalette().isDark);
+    saveShot(app->mainWindow(), QStringLiteral("editor-dark.png"));
+
+    // Leaving the program saves at once; the next start finds the note as it was.
+    const QString libraryFile = app->store()->fileURL();
+    app.reset();
+    const QJsonObject saved = storedNote(libraryFile, noteID);
+    EXPECT_EQ(saved.value("title").toString(), written.title);
+    EXPECT_EQ(saved.value("body").toString(), written.body);
+    ASSERT_TRUE(saved.value("rich").isObject());
+    EXPECT_EQ(RichDoc::fromJson(saved.value("rich").toObject()), doc);
+
+    app = launch();
+    const std::optional<Note> reloaded = app->store()->note(noteID);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->title, written.title);
+    EXPECT_EQ(reloaded->body, written.body);
+    EXPECT_EQ(reloaded->rich, written.rich);
+    // The file keeps whole seconds.
+    EXPECT_EQ(reloaded->updatedAt.toSecsSinceEpoch(), written.updatedAt.toSecsSinceEpoch());
+
+    // Opened again, the editor shows it and writes nothing back.
+    NoteWindow *window = app->openNoteWindow(noteID);
+    EditorView *again = shownEditor(window);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->titleField()->toPlainText(), written.title);
+    EXPECT_EQ(again->textView()->coordinator()->currentDoc(), doc);
+    EXPECT_EQ(app->store()->note(noteID)->updatedAt, reloaded->updatedAt);
+}
+
+TEST_F(EditorJourneyTest, TheMainWindowAndANoteWindowShowTheSameEdits)
+{
+    auto app = launch();
+    QTest::mouseClick(app->mainWindow()->toolbar()->notesButton(), Qt::LeftButton);
+    app->shellStore()->newNote();
+    const QUuid noteID = *app->shellStore()->selectedNoteID();
+    EditorView *inMain = shownEditor(app->mainWindow());
+    ASSERT_NE(inMain, nullptr);
+    NoteWindow *window = app->openNoteWindow(noteID);
+    EditorView *inWindow = shownEditor(window);
+    ASSERT_NE(inWindow, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    inWindow->textView()->setFocus();
+    typeText(inWindow->textView(), QStringLiteral("scritto altrove ✍️"));
+    EXPECT_EQ(inMain->textView()->coordinator()->text(), QStringLiteral("scritto altrove ✍️"));
+
+    app->mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
+    inMain->textView()->setFocus();
+    inMain->textView()->moveCursor(QTextCursor::End);
+    typeText(inMain->textView(), QStringLiteral(" e qui"));
+    EXPECT_EQ(app->store()->note(noteID)->body, QStringLiteral("scritto altrove ✍️ e qui"));
+    EXPECT_EQ(inWindow->textView()->coordinator()->text(),
+              QStringLiteral("scritto altrove ✍️ e qui"));
+
+    // Focus mode reaches every editor from the shell's switch.
+    app->shellStore()->setFocusMode(true);
+    EXPECT_TRUE(inMain->focusMode());
+    EXPECT_TRUE(inWindow->focusMode());
+}

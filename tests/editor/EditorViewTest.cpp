@@ -1,0 +1,312 @@
+#include "EditorFixture.h"
+
+#include "richtext/NoteTextView.h"
+#include "richtext/RichEditor.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace editortest;
+
+class EditorViewTest : public EditorTest
+{
+protected:
+    EditorViewTest()
+    {
+        Note first = note(1, QStringLiteral("Diario di bordo"), QStringLiteral("prima riga"));
+        first.rich = RichDoc({para(QStringLiteral("Rotta"), RichBlock::Heading),
+                              para(QStringLiteral("vento da nord"))});
+        first.body = first.rich->plain();
+        store->setNotes({first, note(2, QString())});
+    }
+
+    // A screen in a shown, active window, after a field that takes the
+    // window's first focus.
+    EditorView *shown(int n)
+    {
+        auto *host = new QWidget;
+        hosts.emplace_back(host);
+        auto *layout = new QVBoxLayout(host);
+        auto *elsewhere = new QLineEdit(host);
+        layout->addWidget(elsewhere);
+        auto *view = new EditorView(*store, id(n), {}, true, host);
+        layout->addWidget(view, 1);
+        host->resize(900, 700);
+        host->show();
+        host->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(host));
+        elsewhere->setFocus();
+        return view;
+    }
+
+    std::vector<std::unique_ptr<QWidget>> hosts;
+
+    static NoteTextCoordinator *engine(EditorView &view) { return view.textView()->coordinator(); }
+};
+
+TEST_F(EditorViewTest, ShowsTheNotesTitleAndRichBody)
+{
+    EditorView view(*store, id(1));
+    EXPECT_TRUE(view.showsNote());
+    EXPECT_EQ(view.titleField()->toPlainText(), QStringLiteral("Diario di bordo"));
+    EXPECT_EQ(engine(view)->currentDoc(), *live(1).rich);
+    EXPECT_EQ(view.controller()->textView, view.textView());
+    EXPECT_TRUE(view.journalChip()->isHidden());
+    EXPECT_EQ(view.paper(), PaperStyle::Washi);
+}
+
+TEST_F(EditorViewTest, TitlePlaceholderFollowsTextAndAttachments)
+{
+    struct Case
+    {
+        QString body;
+        bool attachment;
+        bool defaultTitle;
+    };
+    const Case cases[] = {
+            {QString(), false, false},
+            {QStringLiteral(" \n\t"), false, false},
+            {QStringLiteral("qualcosa"), false, true},
+            {QString(), true, true},
+    };
+    EditorView view(*store, id(2));
+    for (const Case &c : cases) {
+        Note blank = note(2, QString(), c.body);
+        if (c.attachment)
+            blank.attachments = {Attachment{}};
+        const QString expected = c.defaultTitle ? Store::defaultTitle(blank.createdAt)
+                                                : QStringLiteral("Un titolo…");
+        EXPECT_EQ(view.titlePlaceholder(blank), expected) << c.body.toStdString();
+    }
+    EXPECT_EQ(view.titleField()->placeholderText(), QStringLiteral("Un titolo…"));
+}
+
+TEST_F(EditorViewTest, AJournalNoteShowsTheJournalLabel)
+{
+    Note day = note(3, QStringLiteral("12 marzo"));
+    day.journalDay = QStringLiteral("2025-03-12");
+    store->setNotes({day});
+    EditorView view(*store, id(3));
+    EXPECT_FALSE(view.journalChip()->isHidden());
+    EXPECT_EQ(view.journalLabel()->text(), QStringLiteral("Journal"));
+}
+
+TEST_F(EditorViewTest, SettingsApplyAtOnce)
+{
+    EditorView view(*store, id(1));
+    view.resize(1200, 800);
+    view.show();
+    EXPECT_EQ(view.card()->width(), 720);
+    EXPECT_EQ(view.titleFont().pixelSize(), 25); // 16 × 1.55, rounded
+
+    settings.setDouble(QStringLiteral("editorFontSize"), 20);
+    settings.setDouble(QStringLiteral("lineSpacing"), 3);
+    settings.setString(QStringLiteral("fontStyle"), QStringLiteral("mono"));
+    settings.setDouble(QStringLiteral("editorWidth"), 520);
+    settings.setString(QStringLiteral("paperStyle"), QStringLiteral("kraft"));
+    settings.setBool(QStringLiteral("autoList"), false);
+
+    const EditorStyle style = engine(view)->inputs().style;
+    EXPECT_EQ(style.size, 20);
+    EXPECT_EQ(style.lineSpacing, 3);
+    EXPECT_EQ(style.design, FontStyle::Mono);
+    EXPECT_FALSE(engine(view)->inputs().autoList);
+    EXPECT_EQ(view.titleField()->font().pixelSize(), 31);
+    // The title keeps the serif design whatever the writing font.
+    EditorStyle serif;
+    EXPECT_EQ(view.titleField()->font().family(), serif.font(31, true).family());
+    EXPECT_EQ(view.card()->width(), 520);
+    EXPECT_EQ(view.paper(), PaperStyle::Kraft);
+    EXPECT_EQ(style.text, view.basePalette().withPaper(PaperStyle::Kraft).text);
+    EXPECT_NEAR(style.codeBackground.alphaF(), 0.7, 0.01);
+
+    // A narrow screen narrows the column with it.
+    view.resize(400, 600);
+    EXPECT_EQ(view.card()->width(), 400 - 2 * 24);
+}
+
+TEST_F(EditorViewTest, ANotesOwnPaperWinsOverTheSetting)
+{
+    settings.setString(QStringLiteral("paperStyle"), QStringLiteral("ivory"));
+    store->setPaper(id(1), PaperStyle::Notepad);
+    EditorView view(*store, id(1));
+    EXPECT_EQ(view.paper(), PaperStyle::Notepad);
+    EXPECT_EQ(view.card()->paper(), PaperStyle::Notepad);
+    EXPECT_EQ(view.card()->marginX(), 26);
+    EXPECT_EQ(PaletteEnvironment::of(view.titleField()).paper,
+              rgbColor(PaperColors::colors(PaperStyle::Notepad)->at(0)));
+}
+
+TEST_F(EditorViewTest, ADarkThemeKeepsALightPaperWithADarkerBorder)
+{
+    QWidget root;
+    PaletteEnvironment::set(&root, Palette::qDark());
+    auto *view = new EditorView(*store, id(1), {}, true, &root);
+    EXPECT_TRUE(view->basePalette().isDark);
+    EXPECT_FALSE(view->paperPalette().isDark);
+    EXPECT_EQ(view->card()->borderColor(), QColor::fromRgbF(0, 0, 0, 0.35f));
+    PaletteEnvironment::set(&root, Palette::qLight());
+    EXPECT_EQ(view->card()->borderColor(), QColor::fromRgbF(0, 0, 0, 0.10f));
+}
+
+TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
+{
+    auto view = shown(2);
+    view->textView()->setFocus();
+    clock.advance(5000);
+    typeText(view->textView(), QStringLiteral("## Menù"));
+    QTest::keyClick(view->textView(), Qt::Key_Return);
+    typeText(view->textView(), QStringLiteral("uova e caffè ☕"));
+    ASSERT_TRUE(live(2).rich);
+    const RichDoc stored = *live(2).rich;
+    ASSERT_EQ(stored.paras.size(), 2);
+    EXPECT_EQ(stored.paras[0].k, RichBlock::Heading);
+    EXPECT_EQ(live(2).body, QStringLiteral("Menù\nuova e caffè ☕"));
+    EXPECT_EQ(live(2).updatedAt, clock.now());
+    EXPECT_EQ(engine(*view)->currentDoc(), stored);
+}
+
+TEST_F(EditorViewTest, ReturnInTheTitleMovesToTheBodyAndKeepsTheTitle)
+{
+    auto view = shown(1);
+    view->titleField()->setFocus();
+    QTest::keyClick(view->titleField(), Qt::Key_End);
+    typeText(view->titleField(), QStringLiteral(" 🚢"));
+    EXPECT_EQ(live(1).title, QStringLiteral("Diario di bordo 🚢"));
+    QTest::keyClick(view->titleField(), Qt::Key_Return);
+    EXPECT_EQ(live(1).title, QStringLiteral("Diario di bordo 🚢"));
+    EXPECT_TRUE(view->textView()->hasFocus());
+}
+
+TEST_F(EditorViewTest, APastedLineBreakJoinsTheTitleAndMovesToTheBody)
+{
+    auto view = shown(2);
+    view->titleField()->setFocus();
+    view->titleField()->insertPlainText(QStringLiteral("Riunione\nlunedì"));
+    EXPECT_EQ(live(2).title, QStringLiteral("Riunione lunedì"));
+    EXPECT_EQ(view->titleField()->toPlainText(), QStringLiteral("Riunione lunedì"));
+    EXPECT_TRUE(view->textView()->hasFocus());
+}
+
+TEST_F(EditorViewTest, ABlankNoteIsTitledFirst)
+{
+    auto blank = shown(2);
+    EXPECT_FALSE(blank->titleField()->hasFocus());
+    QTest::qWait(EditorView::blankTitleFocusDelayMs + 50);
+    EXPECT_TRUE(blank->titleField()->hasFocus());
+
+    auto written = shown(1);
+    QTest::qWait(EditorView::blankTitleFocusDelayMs + 50);
+    EXPECT_FALSE(written->titleField()->hasFocus());
+}
+
+TEST_F(EditorViewTest, TwoScreensOfOneNoteStayInStep)
+{
+    auto first = shown(1);
+    EditorView second(*store, id(1));
+    second.resize(700, 600);
+
+    first->textView()->setFocus();
+    first->textView()->moveCursor(QTextCursor::End);
+    typeText(first->textView(), QStringLiteral(" e mare calmo"));
+    EXPECT_EQ(engine(second)->currentDoc(), *live(1).rich);
+    EXPECT_TRUE(engine(second)->text().contains(QStringLiteral("vento da nord e mare calmo")));
+
+    // The second screen edits on top of the first one's text.
+    QTextCursor cursor = second.textView()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    second.textView()->setTextCursor(cursor);
+    typeText(second.textView(), QStringLiteral("!"));
+    EXPECT_EQ(live(1).body, QStringLiteral("Rotta\nvento da nord e mare calmo!"));
+    EXPECT_EQ(engine(*first)->currentDoc(), *live(1).rich);
+
+    first->titleField()->setFocus();
+    typeText(first->titleField(), QStringLiteral("X"));
+    EXPECT_EQ(second.titleField()->toPlainText(), live(1).title);
+}
+
+TEST_F(EditorViewTest, ADeletedNoteLeavesAnEmptyScreen)
+{
+    EditorView view(*store, id(1));
+    store->deleteNote(id(1));
+    EXPECT_FALSE(view.showsNote());
+    EXPECT_TRUE(view.card()->isHidden());
+    // Nothing the screen still holds can write to the note.
+    view.bindings().setTitle(QStringLiteral("Fantasma"));
+    EXPECT_FALSE(store->note(id(1)));
+}
+
+TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
+{
+    EditorView view(*store, id(1));
+    view.resize(900, 700);
+    view.show();
+    view.controller()->dimOthers = true;
+    view.controller()->typewriter = true;
+    QWidget *vignette = nullptr;
+    int bars = 0;
+    view.setFocusTools({[&](QWidget *parent) { return vignette = new QWidget(parent); },
+                        [&](const QUuid &noteID, EditorController *controller, QWidget *parent) {
+                            EXPECT_EQ(noteID, id(1));
+                            EXPECT_EQ(controller, view.controller());
+                            ++bars;
+                            return new QWidget(parent);
+                        }});
+
+    view.setFocusMode(true);
+    QTest::qWait(600);
+    EditorView::Paddings focused = view.paddings();
+    EXPECT_EQ(focused.innerHorizontal, 56);
+    EXPECT_EQ(focused.innerTop, 56);
+    EXPECT_EQ(focused.outerTop, 28);
+    EXPECT_EQ(focused.outerBottom, 28);
+    EXPECT_EQ(focused.bottomRoom, 44);
+    EXPECT_EQ(view.card()->geometry().top(), 28);
+    EXPECT_EQ(view.card()->layout()->contentsMargins().left(), 56);
+    EXPECT_NE(vignette, nullptr);
+    EXPECT_EQ(bars, 1);
+
+    // The text view takes the flags through the controller's callback.
+    int focusOptions = 0;
+    view.controller()->onFocusOptions = [&] {
+        ++focusOptions;
+    };
+    view.setFocusMode(false);
+    EXPECT_FALSE(view.controller()->dimOthers);
+    EXPECT_FALSE(view.controller()->typewriter);
+    EXPECT_EQ(focusOptions, 2);
+    QTest::qWait(600);
+    EXPECT_EQ(view.paddings().innerHorizontal, 44);
+    EXPECT_EQ(view.card()->layout()->contentsMargins().top(), 34);
+    EXPECT_EQ(view.card()->geometry().top(), 16);
+}
+
+TEST_F(EditorViewTest, AStoredFalseKeepsTheVignetteAway)
+{
+    settings.setBool(QStringLiteral("focusVignette"), false);
+    EditorView view(*store, id(1));
+    int vignettes = 0;
+    view.setFocusTools({[&](QWidget *parent) {
+                            ++vignettes;
+                            return new QWidget(parent);
+                        },
+                        {}});
+    view.setFocusMode(true);
+    EXPECT_EQ(vignettes, 0);
+}
+
+TEST_F(EditorViewTest, LinksOpenTheEmbeddersWayOrSelectTheNote)
+{
+    QList<QUuid> opened;
+    EditorView window(*store, id(1), [&](const QUuid &noteID) { opened.append(noteID); });
+    window.open(id(2));
+    EXPECT_EQ(opened, QList<QUuid>{id(2)});
+    EXPECT_NE(store->selectedNoteID(), id(2));
+
+    EditorView detail(*store, id(1));
+    detail.open(id(2));
+    EXPECT_EQ(store->selectedNoteID(), id(2));
+}
