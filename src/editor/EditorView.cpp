@@ -470,16 +470,27 @@ void EditorView::refresh()
     }
     m_settings = EditorSettings::read(Settings::standard());
     m_paper = editorPaper(note->paper, m_settings.paperStyle);
-    const Palette base = basePalette();
-    const Palette sheet = base.withPaper(m_paper);
-    if (!m_sheetPalette || !(*m_sheetPalette == sheet)) {
-        m_sheetPalette = sheet;
-        PaletteEnvironment::set(m_card, sheet);
+    const ShownLook look{m_settings, basePalette(), paperPalette()};
+    if (look != m_look) {
+        m_look = look;
+        applyLook();
     }
-    m_card->setLook(base, sheet, m_paper, paddings().notepadMargin);
-
-    // Header: the journal label in place of the folder chip.
     m_journalChip->setVisible(note->journalDay.has_value());
+    m_title->setPlaceholderText(titlePlaceholder(*note));
+    m_title->showTitle(note->title);
+    m_textView->updateView(m_bindings.doc(), textInputs());
+    layoutSheet();
+}
+
+// Fonts and colours, given again only when the settings, the theme or the
+// paper changed: the screen refreshes on every keystroke.
+void EditorView::applyLook()
+{
+    const Palette &sheet = m_look.sheet;
+    PaletteEnvironment::set(m_card, sheet);
+    m_card->setLook(m_look.base, sheet, m_paper, paddings().notepadMargin);
+
+    // The journal label stands in the header in place of the folder chip.
     m_journal->setFont(Typography::system(12, QFont::Medium));
     QPalette journalColours = m_journal->palette();
     journalColours.setColor(QPalette::WindowText, sheet.secondary);
@@ -488,7 +499,6 @@ void EditorView::refresh()
     m_journalIcon->setPixmap(Icons::pixmap(QStringLiteral("book.closed"), sheet.secondary, iconSize,
                                            devicePixelRatioF()));
 
-    // Title.
     m_title->setFont(titleFont());
     QPalette titleColours = m_title->palette();
     titleColours.setColor(QPalette::Text, sheet.text);
@@ -497,13 +507,6 @@ void EditorView::refresh()
     titleColours.setColor(QPalette::Highlight, sheet.selected);
     titleColours.setColor(QPalette::HighlightedText, sheet.text);
     m_title->setPalette(titleColours);
-    m_title->setPlaceholderText(titlePlaceholder(*note));
-    m_title->showTitle(note->title);
-
-    // Body.
-    m_textView->updateView(m_bindings.doc(), textInputs());
-
-    layoutSheet();
     update();
 }
 

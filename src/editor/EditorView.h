@@ -236,6 +236,7 @@ protected:
 
 private:
     void refresh();
+    void applyLook();
     void layoutSheet();
     void applyPaddings();
     void setFocusAmount(double amount);
@@ -250,7 +251,16 @@ private:
     EditorController *m_controller;
     EditorSettings m_settings;
     PaperStyle m_paper = PaperStyle::Washi;
-    std::optional<Palette> m_sheetPalette;
+    // What the fonts and colours were last given for.
+    struct ShownLook
+    {
+        EditorSettings settings;
+        Palette base;
+        Palette sheet;
+
+        bool operator==(const ShownLook &) const = default;
+    };
+    ShownLook m_look;
     bool m_showsNote = false;
 
     SheetCard *m_card;
