@@ -380,7 +380,6 @@ private:
     mutable StampedCache<QHash<QString, QUuid>> m_titleCache;
     mutable StampedCache<NoteLinks::LinkIndex> m_linkIndexCache;
     mutable NoteTextIndex m_textIndex;
-    mutable int m_textIndexStamp = -1;
     // ----- End of lists, selection, links, drops and panes: helpers -----
 
     enum class SaveHold { None, FileNotArrived, FileNotSetAside };
