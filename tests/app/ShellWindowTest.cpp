@@ -180,6 +180,14 @@ TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
     EXPECT_EQ(store->notes().first().tags, QStringList{QStringLiteral("idee")});
     EXPECT_EQ(shellStore->selectedNoteID(), store->notes().first().id);
     EXPECT_FALSE(detail->showsWelcome());
+
+    // Shown again: the same quotation, and the card enters again.
+    const QString quotation = welcome->quoteLabel()->text();
+    shellStore->setSelectedNoteID(std::nullopt);
+    EXPECT_TRUE(detail->showsWelcome());
+    EXPECT_LT(welcome->entranceProgress(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([welcome] { return welcome->entranceProgress() == 1.0; }, 2000));
+    EXPECT_EQ(welcome->quoteLabel()->text(), quotation);
 }
 
 TEST_F(MainWindowTest, WelcomeWithoutAQuotationLeavesItsSlotEmpty)
