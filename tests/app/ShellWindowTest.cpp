@@ -146,7 +146,16 @@ TEST_F(MainWindowTest, PagesFollowTheHomeMode)
     EXPECT_TRUE(content()->noteListColumn()->isVisible());
     shellStore->setFocusMode(true);
     EXPECT_FALSE(content()->sidebarColumn()->isVisible());
-    EXPECT_FALSE(content()->noteListColumn()->isVisible());
+    EXPECT_FALSE(content()->noteListShown());
+    // The list slides out, then hides.
+    EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !content()->noteListColumn()->isVisible(); }, 2000));
+    shellStore->setFocusMode(false);
+    EXPECT_TRUE(content()->noteListShown());
+    EXPECT_TRUE(content()->noteListColumn()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return content()->noteListColumn()->width() == ContentView::noteListWidth; },
+            2000));
 }
 
 TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
