@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -376,4 +377,17 @@ TEST_F(PlumoraAppTest, ThemeMenuRecoloursEveryWindow)
     for (QWidget *window : {static_cast<QWidget *>(app->mainWindow()),
                             static_cast<QWidget *>(noteWindow), settingsWindow})
         EXPECT_FALSE(PaletteEnvironment::of(window).isDark);
+}
+
+TEST_F(PlumoraAppTest, NoteWindowHasTheMenusAboveItsContent)
+{
+    NoteWindow *noteWindow = app->openNoteWindow(QUuid::createUuid());
+    auto *bar = noteWindow->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    auto *placeholder = noteWindow->findChild<MissingNoteView *>();
+    ASSERT_NE(placeholder, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_LE(bar->geometry().bottom(), placeholder->geometry().top());
+    app->commands()->action(QStringLiteral("Scuro"))->trigger();
+    saveShot(noteWindow, QStringLiteral("note-window-missing-dark.png"));
 }
