@@ -168,6 +168,15 @@ TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
     EXPECT_EQ(content()->notesDetail(), content()->noteDetailArea());
     shellStore->setMultiSelection({id(1), id(2)});
     EXPECT_EQ(content()->notesDetail(), content()->selectionSummary());
+
+    // A further note moves the pile.
+    SelectionSummary *summary = content()->selectionSummary();
+    EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
+    store->setNotes(store->notes() + QList<Note>{note(3, QStringLiteral("Tre"))});
+    shellStore->setMultiSelection({id(1), id(2), id(3)});
+    EXPECT_LT(summary->pileProgress(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
+    EXPECT_EQ(summary->heading(), QStringLiteral("3 note selezionate"));
 }
 
 TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
