@@ -400,3 +400,20 @@ TEST_F(PlumoraAppTest, NoteWindowHasTheMenusAboveItsContent)
     app->commands()->action(QStringLiteral("Scuro"))->trigger();
     saveShot(noteWindow, QStringLiteral("note-window-missing-dark.png"));
 }
+
+TEST_F(PlumoraAppTest, ShortcutsWorkWhicheverWindowIsInFront)
+{
+    MainWindow *main = app->mainWindow();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")),
+              QStringLiteral("notes"));
+
+    NoteWindow *noteWindow = app->openNoteWindow(QUuid::createUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(noteWindow));
+    QTest::keyClick(noteWindow, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
+    QTest::keyClick(noteWindow, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(app->store()->notes().size(), 1);
+}
