@@ -1,0 +1,672 @@
+#include "richtext/NoteTextView.h"
+#include "RichPrinters.h"
+#include "richtext/RichEditor.h"
+#include "richtext/RichLayoutManager.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+RichRun textRun(const QString &text)
+{
+    RichRun run;
+    run.t = text;
+    return run;
+}
+
+RichPara para(const QString &text, RichBlock block = RichBlock::Body,
+              RichList list = RichList::None, int indent = 0, bool done = false)
+{
+    RichPara p;
+    p.k = block;
+    p.list = list;
+    p.indent = indent;
+    p.done = done;
+    if (!text.isEmpty())
+        p.runs = {textRun(text)};
+    return p;
+}
+
+class NoteTextViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        inputs.controller = &controller;
+        inputs.style.size = 16;
+        view.resize(560, 700);
+        QObject::connect(&view, &NoteTextView::docEdited, [this](const RichDoc &doc) {
+            published = doc;
+            ++publishCount;
+        });
+        view.updateView(RichDoc(), inputs);
+        view.show();
+        view.setFocus();
+    }
+
+    void load(const RichDoc &doc)
+    {
+        view.updateView(doc, inputs);
+        published = doc;
+    }
+    // Sends each character as the keyboard would, emoji and accents included.
+    void type(const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            QString unit(text.at(i));
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size())
+                unit += text.at(++i);
+            const QChar ch = unit.front();
+            const int code = ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, unit);
+            QApplication::sendEvent(&view, &press);
+            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, unit);
+            QApplication::sendEvent(&view, &release);
+        }
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(&view, k, mods);
+    }
+    void caret(int position)
+    {
+        QTextCursor cursor = view.textCursor();
+        cursor.setPosition(position);
+        view.setTextCursor(cursor);
+    }
+    void undo() { QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    RichDoc current() const { return RichText::doc(*view.coordinator()->document()); }
+    const RichPara &first() const { return published.paras.first(); }
+
+    EditorController controller;
+    NoteTextInputs inputs;
+    NoteTextView view;
+    RichDoc published;
+    int publishCount = 0;
+};
+
+} // namespace
+
+TEST_F(NoteTextViewTest, BlockShortcutsAreOneUndoStepEach)
+{
+    struct Case
+    {
+        QString typed;
+        RichBlock block;
+        RichList list;
+        bool done;
+    };
+    const QList<Case> cases{
+            {u"# "_s, RichBlock::Title, RichList::None, false},
+            {u"## "_s, RichBlock::Heading, RichList::None, false},
+            {u"### "_s, RichBlock::Subheading, RichList::None, false},
+            {u"- "_s, RichBlock::Body, RichList::Bullet, false},
+            {u"* "_s, RichBlock::Body, RichList::Bullet, false},
+            {u"1. "_s, RichBlock::Body, RichList::Number, false},
+            {u"[] "_s, RichBlock::Body, RichList::Check, false},
+            {u"[ ] "_s, RichBlock::Body, RichList::Check, false},
+            {u"- [ ] "_s, RichBlock::Body, RichList::Check, false},
+            {u"[x] "_s, RichBlock::Body, RichList::Check, true},
+            {u"> "_s, RichBlock::Quote, RichList::None, false},
+            {u"``` "_s, RichBlock::Mono, RichList::None, false},
+    };
+    for (const Case &c : cases) {
+        load(RichDoc());
+        type(c.typed);
+        EXPECT_EQ(first().k, c.block) << c.typed.toStdString();
+        EXPECT_EQ(first().list, c.list) << c.typed.toStdString();
+        EXPECT_EQ(first().done, c.done) << c.typed.toStdString();
+        EXPECT_TRUE(first().runs.isEmpty()) << c.typed.toStdString();
+        type(u"Ciao è"_s);
+        EXPECT_EQ(first().text(), u"Ciao è"_s);
+        EXPECT_EQ(first().k, c.block);
+        undo(); // the typed word
+        undo(); // the shortcut
+        // "- " fires on the way to "- [ ] ", whose last step turns the bullet into a check.
+        const RichPara undone = c.typed == u"- [ ] "_s
+                                        ? para(u"[ ]"_s, RichBlock::Body, RichList::Bullet)
+                                        : para(c.typed.chopped(1));
+        EXPECT_EQ(current().paras.first(), undone) << c.typed.toStdString();
+    }
+}
+
+TEST_F(NoteTextViewTest, ShortcutsNeedTheParagraphStart)
+{
+    load(RichDoc());
+    type(u"a # 2. x"_s);
+    EXPECT_EQ(first(), para(u"a # 2. x"_s));
+    load(RichDoc());
+    type(u"2. "_s);
+    EXPECT_EQ(first(), para(u"2. "_s));
+    // In a list only the check prefixes apply.
+    load(RichDoc({para(QString(), RichBlock::Body, RichList::Bullet)}));
+    type(u"# "_s);
+    EXPECT_EQ(first(), para(u"# "_s, RichBlock::Body, RichList::Bullet));
+    load(RichDoc({para(QString(), RichBlock::Body, RichList::Bullet)}));
+    type(u"[ ] "_s);
+    EXPECT_EQ(first(), para(QString(), RichBlock::Body, RichList::Check));
+}
+
+TEST_F(NoteTextViewTest, EmphasisMarkers)
+{
+    load(RichDoc());
+    type(u"a **grassetto**"_s);
+    ASSERT_EQ(first().runs.size(), 2);
+    EXPECT_EQ(first().runs.at(0), textRun(u"a "_s));
+    EXPECT_EQ(first().runs.at(1).t, u"grassetto"_s);
+    EXPECT_EQ(first().runs.at(1).b, true);
+    type(u"x"_s);
+    EXPECT_EQ(first().runs.last(), textRun(u"x"_s));
+    undo();
+    undo();
+    EXPECT_EQ(current().paras.first(), para(u"a **grassetto*"_s));
+
+    load(RichDoc());
+    type(u"~~via~~ ok"_s);
+    ASSERT_EQ(first().runs.size(), 2);
+    EXPECT_EQ(first().runs.at(0).s, true);
+    EXPECT_EQ(first().runs.at(0).t, u"via"_s);
+
+    for (const QString &plain : {u"****"_s, u"** no**"_s, u"**no **"_s}) {
+        load(RichDoc());
+        type(plain);
+        EXPECT_EQ(first(), para(plain)) << plain.toStdString();
+    }
+}
+
+TEST_F(NoteTextViewTest, ReturnContinuesAndEndsLists)
+{
+    load(RichDoc());
+    type(u"- uno"_s);
+    key(Qt::Key_Return);
+    type(u"due"_s);
+    ASSERT_EQ(published.paras.size(), 2);
+    EXPECT_EQ(published.paras.at(1), para(u"due"_s, RichBlock::Body, RichList::Bullet));
+    key(Qt::Key_Return);
+    ASSERT_EQ(published.paras.size(), 3);
+    EXPECT_EQ(published.paras.at(2), para(QString(), RichBlock::Body, RichList::Bullet));
+    key(Qt::Key_Return); // empty item: the list ends, no new paragraph
+    ASSERT_EQ(published.paras.size(), 3);
+    EXPECT_EQ(published.paras.at(2), para(QString()));
+    undo();
+    EXPECT_EQ(current().paras.at(2), para(QString(), RichBlock::Body, RichList::Bullet));
+    undo();
+    EXPECT_EQ(current().paras.size(), 2);
+
+    inputs.autoList = false;
+    load(RichDoc({para(u"unodue"_s, RichBlock::Body, RichList::Bullet)}));
+    caret(3);
+    key(Qt::Key_Return);
+    EXPECT_EQ(published.paras.at(0), para(u"uno"_s, RichBlock::Body, RichList::Bullet));
+    EXPECT_EQ(published.paras.at(1), para(u"due"_s));
+}
+
+TEST_F(NoteTextViewTest, ReturnOutdentsEmptyItemsAndLeavesQuotes)
+{
+    load(RichDoc({para(QString(), RichBlock::Body, RichList::Dash, 2)}));
+    key(Qt::Key_Return);
+    EXPECT_EQ(first(), para(QString(), RichBlock::Body, RichList::Dash, 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(first(), para(QString(), RichBlock::Body, RichList::Dash, 0));
+    key(Qt::Key_Return);
+    EXPECT_EQ(published, RichDoc());
+
+    load(RichDoc({para(QString(), RichBlock::Quote)}));
+    key(Qt::Key_Return);
+    EXPECT_EQ(published, RichDoc());
+
+    load(RichDoc({para(u"codice"_s, RichBlock::Mono)}));
+    caret(6);
+    key(Qt::Key_Return);
+    EXPECT_EQ(published.paras.at(1).k, RichBlock::Mono);
+}
+
+TEST_F(NoteTextViewTest, ReturnAroundHeadingsAndChecks)
+{
+    load(RichDoc({para(u"Titolo"_s, RichBlock::Heading)}));
+    caret(6);
+    key(Qt::Key_Return);
+    EXPECT_EQ(published.paras.at(1), para(QString()));
+    load(RichDoc({para(u"Titolo"_s, RichBlock::Heading)}));
+    caret(0);
+    key(Qt::Key_Return);
+    EXPECT_EQ(published.paras.at(0), para(QString(), RichBlock::Heading));
+    EXPECT_EQ(published.paras.at(1), para(u"Titolo"_s, RichBlock::Heading));
+
+    load(RichDoc({para(u"fatto"_s, RichBlock::Body, RichList::Check, 0, true)}));
+    caret(5);
+    key(Qt::Key_Return);
+    EXPECT_EQ(published.paras.at(1), para(QString(), RichBlock::Body, RichList::Check));
+}
+
+TEST_F(NoteTextViewTest, TypingThenDeletingGivesTheSameDocument)
+{
+    RichRun bold = textRun(u"forte"_s);
+    bold.b = true;
+    RichRun attachment = textRun(richAttachmentChar);
+    attachment.a = u"AB12"_s;
+    RichRun table = textRun(richAttachmentChar);
+    table.tb = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
+    RichPara mixed = para(u"testo "_s);
+    mixed.runs << bold << attachment;
+    RichPara tablePara;
+    tablePara.runs = {table};
+    const RichDoc doc({para(u"Titolo 🌸"_s, RichBlock::Title), mixed,
+                       para(u"voce"_s, RichBlock::Body, RichList::Number, 1),
+                       para(u"fatto"_s, RichBlock::Body, RichList::Check, 0, true), tablePara,
+                       para(u"citazione"_s, RichBlock::Quote), para(u"x = 1"_s, RichBlock::Mono),
+                       para(QString(), RichBlock::Body, RichList::Bullet, 2)});
+    publishCount = 0;
+    load(doc);
+    EXPECT_EQ(current(), doc);
+    EXPECT_EQ(publishCount, 0); // loading publishes nothing
+    for (int position : {0, 8, 14, 20}) {
+        caret(position);
+        type(u"z"_s);
+        EXPECT_NE(published, doc);
+        key(Qt::Key_Backspace);
+        EXPECT_EQ(published, doc) << position;
+    }
+    undo();
+    EXPECT_EQ(published, current()); // undo publishes too
+    EXPECT_EQ(view.coordinator()->currentDoc(), current());
+    redo();
+    EXPECT_EQ(published, doc);
+}
+
+TEST_F(NoteTextViewTest, CompositionNeverTriggersAShortcut)
+{
+    load(RichDoc());
+    type(u"#"_s);
+    QInputMethodEvent compose(u" "_s, {});
+    QApplication::sendEvent(&view, &compose);
+    QInputMethodEvent commit;
+    commit.setCommitString(u" "_s);
+    QApplication::sendEvent(&view, &commit);
+    EXPECT_EQ(first(), para(u"# "_s));
+}
+
+TEST_F(NoteTextViewTest, ReturnDetectsALinkTypedBeforeIt)
+{
+    load(RichDoc());
+    type(u"www.example.org"_s);
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(published.paras.size(), 2);
+    EXPECT_EQ(first().runs.first().l, u"http://www.example.org"_s);
+}
+
+TEST_F(NoteTextViewTest, SizeChangeRelaysOutWithoutReload)
+{
+    load(RichDoc({para(u"voce"_s, RichBlock::Body, RichList::Bullet)}));
+    caret(2);
+    inputs.style.size = 20;
+    view.updateView(published, inputs);
+    EXPECT_EQ(view.textCursor().position(), 2);
+    EXPECT_EQ(view.document()->begin().blockFormat().leftMargin(), 32);
+    EXPECT_EQ(current(), RichDoc({para(u"voce"_s, RichBlock::Body, RichList::Bullet)}));
+}
+
+TEST_F(NoteTextViewTest, ParagraphRanges)
+{
+    load(RichDoc({para(u"ab"_s), para(QString())}));
+    NoteTextCoordinator *engine = view.coordinator();
+    EXPECT_EQ(engine->paraRange(0), (std::pair{0, 3}));
+    EXPECT_EQ(engine->paraRange(3), (std::pair{3, 0}));
+    load(RichDoc({para(u"ab"_s), para(u"cd"_s)}));
+    EXPECT_EQ(engine->paraRange(9), (std::pair{3, 2}));
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    EXPECT_EQ(engine->selectedParagraphs(), (QList<std::pair<int, int>>{{0, 3}}));
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    EXPECT_EQ(engine->selectedParagraphs(), (QList<std::pair<int, int>>{{0, 3}, {3, 2}}));
+}
+
+TEST_F(NoteTextViewTest, TypingNextToAnAttachmentGivesPlainText)
+{
+    RichRun attachment = textRun(richAttachmentChar);
+    attachment.a = u"AB12"_s;
+    RichPara p;
+    p.runs = {attachment};
+    load(RichDoc({p}));
+    caret(1);
+    type(u"ok"_s);
+    ASSERT_EQ(first().runs.size(), 2);
+    EXPECT_EQ(first().runs.at(1), textRun(u"ok"_s));
+}
+
+TEST_F(NoteTextViewTest, WebAddressesBecomeLinksAfterASpace)
+{
+    load(RichDoc());
+    type(u"vedi https://example.com/à"_s);
+    EXPECT_EQ(first().runs.size(), 1);
+    type(u" "_s);
+    ASSERT_EQ(first().runs.size(), 3);
+    EXPECT_EQ(first().runs.at(1).t, u"https://example.com/à"_s);
+    EXPECT_EQ(first().runs.at(1).l, u"https://example.com/%C3%A0"_s);
+    type(u"abc"_s);
+    EXPECT_FALSE(first().runs.last().l.has_value()); // typing never continues a link
+    undo();
+    undo(); // the space and its link go together
+    EXPECT_EQ(current().paras.first().runs.size(), 1);
+}
+
+TEST_F(NoteTextViewTest, LinkTrigger)
+{
+    load(RichDoc());
+    type(u"ab>>"_s);
+    ASSERT_TRUE(controller.linkRequest().has_value());
+    EXPECT_EQ(*controller.linkRequest(), (LinkRequest{2, 2, QString()}));
+    controller.setLinkRequest(std::nullopt);
+    inputs.linkTrigger = false;
+    load(RichDoc());
+    type(u">>"_s);
+    EXPECT_FALSE(controller.linkRequest().has_value());
+}
+
+TEST_F(NoteTextViewTest, DeletionsKeepTheFirstParagraphsProperties)
+{
+    load(RichDoc({para(u"voce"_s, RichBlock::Body, RichList::Bullet),
+                  para(u"Titolo"_s, RichBlock::Heading)}));
+    caret(4);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(published, RichDoc({para(u"voceTitolo"_s, RichBlock::Body, RichList::Bullet)}));
+
+    load(RichDoc({para(u"a"_s), para(u"Titolo"_s, RichBlock::Heading), para(u"b"_s)}));
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(2);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(published, RichDoc({para(u"a"_s), para(QString(), RichBlock::Heading)}));
+}
+
+TEST_F(NoteTextViewTest, UpdatesReloadOnlyOutsideChanges)
+{
+    load(RichDoc({para(u"uno due tre"_s)}));
+    caret(8);
+    type(u"x"_s);
+    const RichDoc mine = published;
+    int loads = 0;
+    QObject::connect(view.coordinator()->document(), &QTextDocument::modificationChanged,
+                     [&] { ++loads; });
+    view.updateView(mine, inputs); // the document it published: no reload
+    EXPECT_EQ(view.textCursor().position(), 9);
+    EXPECT_TRUE(view.document()->isUndoAvailable());
+
+    inputs.style.accent = Qt::darkGreen; // style only: restyle, caret kept
+    view.updateView(mine, inputs);
+    EXPECT_EQ(view.textCursor().position(), 9);
+    EXPECT_TRUE(view.document()->isUndoAvailable());
+
+    view.updateView(RichDoc({para(u"ab"_s)}), inputs); // changed elsewhere: reload, clamp
+    EXPECT_EQ(current(), RichDoc({para(u"ab"_s)}));
+    EXPECT_EQ(view.textCursor().position(), 2);
+}
+
+TEST_F(NoteTextViewTest, StateFollowsTheCaret)
+{
+    RichRun bold = textRun(u"forte"_s);
+    bold.b = true;
+    bold.c = 2;
+    RichPara p = para(u"Ciao "_s, RichBlock::Body, RichList::Check, 1);
+    p.runs << bold;
+    load(RichDoc({p}));
+    caret(7);
+    EXPECT_TRUE(controller.state().bold);
+    EXPECT_EQ(controller.state().color, 2);
+    EXPECT_EQ(controller.state().list, RichList::Check);
+    EXPECT_EQ(controller.state().indent, 1);
+    caret(2);
+    EXPECT_FALSE(controller.state().bold);
+    load(RichDoc());
+    EXPECT_EQ(controller.state(), RichState());
+}
+
+TEST_F(NoteTextViewTest, DimmingFollowsTheParagraph)
+{
+    controller.dimOthers = true;
+    load(RichDoc({para(u"uno"_s), para(u"due"_s), para(u"tre"_s)}));
+    caret(5);
+    auto alphaOf = [&](int blockNumber) {
+        const QTextBlock block = view.document()->findBlockByNumber(blockNumber);
+        const auto formats = block.layout()->formats();
+        return formats.isEmpty() ? -1.0 : formats.first().format.foreground().color().alphaF();
+    };
+    EXPECT_NEAR(alphaOf(0), 0.28, 0.01);
+    EXPECT_NEAR(alphaOf(1), 1.0, 0.01);
+    caret(0);
+    EXPECT_NEAR(alphaOf(0), 1.0, 0.01);
+    EXPECT_NEAR(alphaOf(1), 0.28, 0.01);
+    controller.dimOthers = false;
+    controller.onFocusOptions();
+    EXPECT_NEAR(alphaOf(1), 1.0, 0.01);
+    EXPECT_FALSE(view.document()->isUndoAvailable()); // looks never enter the undo stack
+}
+
+TEST_F(NoteTextViewTest, CheckBoxClickTogglesOneItem)
+{
+    load(RichDoc({para(u"compra il latte"_s, RichBlock::Body, RichList::Check)}));
+    RichLayoutManager &layout = view.coordinator()->layout();
+    const QTextBlock block = view.document()->begin();
+    const QRectF line = block.layout()->lineAt(0).rect().translated(block.layout()->position());
+    const QPointF box(13, line.center().y());
+    ASSERT_EQ(layout.checkboxParagraph(box), 0);
+    EXPECT_EQ(layout.checkboxParagraph(QPointF(-9, line.top() - 5)), 0);
+    EXPECT_EQ(layout.checkboxParagraph(QPointF(26 + 4, line.bottom() + 6)), 0);
+    EXPECT_FALSE(layout.checkboxParagraph(QPointF(26 + 6, line.center().y())));
+    EXPECT_FALSE(layout.checkboxParagraph(QPointF(13, line.bottom() + 9)));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      (box - QPointF(0, view.verticalScrollBar()->value())).toPoint());
+    EXPECT_TRUE(first().done);
+    undo();
+    EXPECT_FALSE(current().paras.first().done);
+}
+
+TEST_F(NoteTextViewTest, NumberingAndChevrons)
+{
+    load(RichDoc({para(u"uno"_s, RichBlock::Body, RichList::Number),
+                  para(u"due"_s, RichBlock::Body, RichList::Number),
+                  para(u"sotto"_s, RichBlock::Body, RichList::Bullet, 1),
+                  para(u"tre"_s, RichBlock::Body, RichList::Number), para(QString()),
+                  para(u"uno"_s, RichBlock::Body, RichList::Number),
+                  para(u"trattino"_s, RichBlock::Body, RichList::Dash),
+                  para(u"uno"_s, RichBlock::Body, RichList::Number),
+                  para(u"Titolo"_s, RichBlock::Title), para(u"Titolo"_s, RichBlock::Title),
+                  para(u"Capitolo"_s, RichBlock::Heading), para(QString(), RichBlock::Heading),
+                  para(u"testo"_s)}));
+    const RichLayoutManager &layout = view.coordinator()->layout();
+    QList<int> numbers;
+    for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next())
+        numbers << layout.number(b);
+    EXPECT_EQ(numbers, (QList<int>{1, 2, 0, 3, 0, 1, 0, 1, 0, 0, 0, 0, 0}));
+    const QTextDocument *doc = view.document();
+    EXPECT_FALSE(layout.foldable(doc->findBlockByNumber(8))); // title before title
+    EXPECT_TRUE(layout.foldable(doc->findBlockByNumber(9))); // title before heading
+    EXPECT_FALSE(layout.chevronRect(doc->findBlockByNumber(11))); // only its line break
+    const auto chevron = layout.chevronRect(doc->findBlockByNumber(9));
+    ASSERT_TRUE(chevron.has_value());
+    EXPECT_EQ(layout.foldToggle(chevron->center() + QPointF(15, 0)),
+              doc->findBlockByNumber(9).position());
+    EXPECT_FALSE(layout.foldToggle(layout.chevronRect(doc->findBlockByNumber(8))->center()));
+}
+
+TEST_F(NoteTextViewTest, ControllerWithoutTextView)
+{
+    EditorController lone;
+    EXPECT_EQ(lone.selectedRange(), (std::pair{0, 0}));
+    EXPECT_TRUE(lone.string().isEmpty());
+    EXPECT_TRUE(lone.selectedText().isEmpty());
+    EXPECT_TRUE(lone.headings().isEmpty());
+    lone.undo();
+    EXPECT_EQ(lone.editTick(), 1);
+    lone.noteEdit();
+    EXPECT_EQ(lone.editTick(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lone.editTick(), 2);
+}
+
+TEST_F(NoteTextViewTest, ControllerReachesTheLiveText)
+{
+    load(RichDoc({para(u"Titolo"_s, RichBlock::Title), para(u"corpo"_s)}));
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(7);
+    cursor.setPosition(12, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    EXPECT_EQ(controller.selectedRange(), (std::pair{7, 5}));
+    EXPECT_EQ(controller.selectedText(), u"corpo"_s);
+    EXPECT_EQ(controller.string(), u"Titolo\ncorpo"_s);
+    ASSERT_EQ(controller.headings().size(), 1);
+    EXPECT_EQ(controller.headings().first().title, u"Titolo"_s);
+}
+
+TEST_F(NoteTextViewTest, SampleNoteScreenshot)
+{
+    RichRun link = textRun(u"un collegamento"_s);
+    link.l = u"nota:Ricette"_s;
+    RichRun high = textRun(u" evidenziato"_s);
+    high.h = 0;
+    RichPara mixed = para(u"Testo con "_s);
+    mixed.runs << link << high;
+    RichRun chip = textRun(richAttachmentChar);
+    chip.a = u"F00D"_s;
+    RichPara attachment = para(u"Allegato: "_s);
+    attachment.runs << chip;
+    inputs.attachmentName = [](const QString &) {
+        return std::optional(u"preventivo.pdf"_s);
+    };
+    inputs.style.codeBackground = QColor(0xEE, 0xE6, 0xD8);
+    inputs.style.accent = QColor(0xE0, 0x45, 0x7B);
+    load(RichDoc({para(u"Taccuino di prova"_s, RichBlock::Title), mixed,
+                  para(u"primo"_s, RichBlock::Body, RichList::Number),
+                  para(u"secondo"_s, RichBlock::Body, RichList::Number),
+                  para(u"punto"_s, RichBlock::Body, RichList::Bullet, 1),
+                  para(u"fatto"_s, RichBlock::Body, RichList::Check, 0, true),
+                  para(u"da fare"_s, RichBlock::Body, RichList::Check),
+                  para(u"Una citazione"_s, RichBlock::Quote), para(u"let x = 1"_s, RichBlock::Mono),
+                  para(u"print(x)"_s, RichBlock::Mono), attachment}));
+    const QImage shot = view.grab().toImage();
+    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT", QDir::tempPath());
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + u"/richtext-sample.png"_s));
+
+    // The code block's background is drawn behind its text.
+    const QTextBlock code = view.document()->findBlockByNumber(8);
+    const QRectF codeRect = view.document()->documentLayout()->blockBoundingRect(code);
+    const QPoint inside = (QPointF(view.width() - 30, codeRect.center().y())).toPoint();
+    EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()).rgb(),
+              inputs.style.codeBackground.rgb());
+    // Consecutive code paragraphs share one box: the gap between them is filled.
+    const QRectF nextRect = view.document()->documentLayout()->blockBoundingRect(code.next());
+    const QPoint between =
+            QPointF(view.width() - 30, (codeRect.bottom() + nextRect.top()) / 2).toPoint();
+    EXPECT_EQ(shot.pixelColor(between * shot.devicePixelRatio()).rgb(),
+              inputs.style.codeBackground.rgb());
+    // The ticked box is filled with the accent colour.
+    const QTextBlock done = view.document()->findBlockByNumber(5);
+    const QRectF doneRect = view.document()->documentLayout()->blockBoundingRect(done);
+    bool accentFound = false;
+    for (int x = 2; x < 26 && !accentFound; ++x) {
+        for (int y = int(doneRect.top()); y < int(doneRect.bottom()) && !accentFound; ++y)
+            accentFound = shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()).rgb()
+                          == inputs.style.accent.rgb();
+    }
+    EXPECT_TRUE(accentFound);
+}
+
+TEST_F(NoteTextViewTest, ValuesFromElsewhereNeverBreakTheEditor)
+{
+    RichRun wild = textRun(u"strano"_s);
+    wild.c = 99;
+    wild.h = -5;
+    wild.z = std::numeric_limits<double>::quiet_NaN();
+    wild.f = u"gotico"_s;
+    RichRun huge = textRun(u"enorme"_s);
+    huge.z = 1e9;
+    RichRun table = textRun(richAttachmentChar);
+    table.tb = QList<QStringList>{};
+    table.tw = QList<double>{std::numeric_limits<double>::quiet_NaN(), -1, 1e300};
+    RichPara deep = para(QString(), RichBlock::Body, RichList::Number, 1000000);
+    deep.runs = {wild, huge};
+    deep.align = 99;
+    RichPara tablePara;
+    tablePara.indent = -4;
+    tablePara.runs = {table};
+    load(RichDoc({deep, tablePara, para(u"fine"_s, RichBlock::Quote, RichList::Check, -1)}));
+    EXPECT_FALSE(view.grab().isNull());
+    caret(3);
+    type(u"x"_s);
+    EXPECT_EQ(published.paras.size(), 3);
+    EXPECT_EQ(published.paras.at(0).indent, 1000000); // kept as stored, drawn at a sane depth
+    EXPECT_LT(view.document()->begin().blockFormat().leftMargin(), 26 * 14);
+}
+
+TEST_F(NoteTextViewTest, FoldedHeadingsShowTheirChevronAndHideTheirSection)
+{
+    load(RichDoc({para(u"Capitolo"_s, RichBlock::Heading), para(u"Capitolo"_s, RichBlock::Heading),
+                  para(u"nascosto"_s, RichBlock::Body, RichList::Bullet)}));
+    RichLayoutManager &layout = view.coordinator()->layout();
+    const QTextBlock first = view.document()->begin();
+    const auto chevron = layout.chevronRect(first);
+    ASSERT_TRUE(chevron.has_value());
+    EXPECT_FALSE(layout.foldToggle(chevron->center())); // same level follows: no fold
+    layout.folded = {{9, 8, 0}};
+    EXPECT_EQ(layout.foldToggle(chevron->center() + QPointF(-9, 7)), 0);
+    EXPECT_FALSE(layout.foldToggle(chevron->center() + QPointF(0, 20)));
+}
+
+TEST_F(NoteTextViewTest, AKeystrokeRestylesOnlyItsParagraph)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 50; ++i)
+        paras << para(u"riga %1"_s.arg(i));
+    load(RichDoc(paras));
+    // Wipe the looks of two far paragraphs: a restyle would bring them back.
+    QTextBlock far = view.document()->findBlockByNumber(40);
+    QTextBlock near = view.document()->findBlockByNumber(2);
+    EXPECT_FALSE(far.layout()->formats().isEmpty()); // styled as loaded
+    for (QTextBlock block : {far, near}) {
+        block.layout()->clearFormats();
+        view.document()->markContentsDirty(block.position(), block.length());
+    }
+    caret(near.position() + 2);
+    type(u"x"_s);
+    EXPECT_FALSE(near.layout()->formats().isEmpty());
+    EXPECT_TRUE(far.layout()->formats().isEmpty());
+}
+
+TEST_F(NoteTextViewTest, TypewriterKeepsTheCaretLineHigh)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 80; ++i)
+        paras << para(u"riga %1"_s.arg(i));
+    load(RichDoc(paras));
+    controller.typewriter = true;
+    controller.onFocusOptions();
+    const int visible = view.viewport()->height();
+    EXPECT_EQ(view.bottomInset(), visible / 2);
+    caret(view.document()->findBlockByNumber(70).position());
+    QTest::qWait(400); // the scroll is animated
+    const int caretMiddle = view.cursorRect().center().y();
+    EXPECT_NEAR(caretMiddle, visible * 0.45, 3);
+    controller.typewriter = false;
+    controller.onFocusOptions();
+    EXPECT_EQ(view.bottomInset(), 0);
+}
