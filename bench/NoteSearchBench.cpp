@@ -1,14 +1,20 @@
-// Keystroke queries of the note list on a generated library of 10,000 notes:
-// a one-word search, a tag scope, the title order and the folder counts.
-//   ./build/bench/plumora_bench --benchmark_filter=NoteSearch
+// Keystroke queries of the note list on a generated library of 10,000 notes
+// (a few hundred words each, tags, 300 folders): one-word searches, a tag
+// scope, the title order and the folder counts.
+//   ./build/bench/plumora_bench
 
 #include "model/Models.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
 #include "store/NoteSearch.h"
 #include "store/NoteTextIndex.h"
+#include "store/Store.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -47,28 +53,41 @@ const QStringList &commonWords()
     return words;
 }
 
+// The common words, then rarer made-up words built from a few hundred
+// syllables.
 QStringList vocabulary(QRandomGenerator &random)
 {
-    const QStringList syllables{u"ca"_s,   u"sa"_s,  u"ro"_s, u"ma"_s,  u"te"_s,  u"li"_s,
-                                u"no"_s,   u"pe"_s,  u"ri"_s, u"to"_s,  u"gio"_s, u"chia"_s,
-                                u"stra"_s, u"ve"_s,  u"là"_s, u"più"_s, u"bu"_s,  u"fi"_s,
-                                u"zo"_s,   u"que"_s, u"gna"_s};
+    const QStringList onsets{u""_s,   u"b"_s,  u"c"_s,   u"d"_s,  u"f"_s,  u"g"_s,  u"l"_s,
+                             u"m"_s,  u"n"_s,  u"p"_s,   u"r"_s,  u"s"_s,  u"t"_s,  u"v"_s,
+                             u"z"_s,  u"br"_s, u"cr"_s,  u"fr"_s, u"gr"_s, u"pr"_s, u"tr"_s,
+                             u"st"_s, u"sc"_s, u"gl"_s,  u"gn"_s, u"ch"_s, u"gh"_s, u"qu"_s,
+                             u"sp"_s, u"sf"_s, u"str"_s, u"pl"_s};
+    const QStringList nuclei{u"a"_s,  u"e"_s, u"i"_s, u"o"_s, u"u"_s, u"ia"_s, u"ie"_s, u"io"_s,
+                             u"uo"_s, u"à"_s, u"è"_s, u"ì"_s, u"ò"_s, u"ù"_s,  u"au"_s, u"ei"_s};
     QStringList words = commonWords();
-    while (words.size() < 3000) {
+    while (words.size() < 6000) {
         QString word;
-        const int parts = 2 + int(random.bounded(3));
-        for (int i = 0; i < parts; ++i)
-            word += syllables.at(int(random.bounded(syllables.size())));
+        const int syllables = 2 + int(random.bounded(3));
+        for (int i = 0; i < syllables; ++i) {
+            word += onsets.at(int(random.bounded(onsets.size())));
+            word += nuclei.at(int(random.bounded(i + 1 < syllables ? 9 : nuclei.size())));
+        }
+        if (random.bounded(3) == 0)
+            word += QStringList{u"n"_s, u"r"_s, u"l"_s, u"s"_s}.at(int(random.bounded(4)));
         words << word;
     }
     return words;
 }
 
-// Skewed towards the start of the list, as word frequencies are.
+// Four words in five from the common list, the head of it more often; the
+// rest from the long tail.
 const QString &pickWord(QRandomGenerator &random, const QStringList &words)
 {
+    const qsizetype common = commonWords().size();
     const double r = random.generateDouble();
-    return words.at(qMin(words.size() - 1, qsizetype(words.size() * r * r * r)));
+    if (random.bounded(5) != 0)
+        return words.at(qsizetype(common * r * r));
+    return words.at(common + qsizetype((words.size() - common) * r * r));
 }
 
 QString sentence(QRandomGenerator &random, const QStringList &words, int length)
@@ -86,7 +105,10 @@ struct GeneratedLibrary
     QList<Note> notes;
     QList<QUuid> folders;
     QStringList tags;
-    QString rareWord; // occurs in a few percent of the notes
+    // Two words that each occur in a few percent of the notes, neither
+    // inside the other, typed with a capital.
+    QString rareWord;
+    QString otherRareWord;
 };
 
 const GeneratedLibrary &library()
@@ -99,11 +121,18 @@ const GeneratedLibrary &library()
             lib.folders << QUuid::createUuid();
         for (int i = 0; i < tagCount; ++i)
             lib.tags << words.at(commonWords().size() + i);
-        for (qsizetype i = 2000; i < words.size(); ++i) {
+        for (qsizetype i = 1000; i < 1400; ++i) {
             if (words.at(i).size() > lib.rareWord.size())
                 lib.rareWord = words.at(i);
         }
-        lib.rareWord[0] = lib.rareWord.at(0).toUpper(); // typed with a capital
+        for (qsizetype i = 600; i < 1000; ++i) {
+            const QString &word = words.at(i);
+            if (word.size() > lib.otherRareWord.size() && !word.contains(lib.rareWord)
+                && !lib.rareWord.contains(word))
+                lib.otherRareWord = word;
+        }
+        lib.rareWord[0] = lib.rareWord.at(0).toUpper();
+        lib.otherRareWord[0] = lib.otherRareWord.at(0).toUpper();
         const QDateTime start(QDate(2023, 1, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < noteCount; ++i) {
             Note note;
@@ -135,74 +164,21 @@ const GeneratedLibrary &library()
     return generated;
 }
 
-QString searchWord()
-{
-    return library().rareWord;
-}
-
-// The plain QString::contains path, for comparison.
-void NoteSearch_OneWordSearchUnindexed(benchmark::State &state)
+// The plain QString::contains path on the whole library, for comparison.
+void NoteSearch_OneWordUnindexed(benchmark::State &state)
 {
     const GeneratedLibrary &lib = library();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     qsizetype found = 0;
     for (auto _ : state) {
-        QList<Note> list = NoteSearch::refine(lib.notes, searchWord(), {}, now);
+        QList<Note> list = NoteSearch::refine(lib.notes, lib.rareWord, {}, now);
         NoteSearch::sortForList(list, NoteOrder::Modified);
         found = list.size();
         benchmark::DoNotOptimize(list);
     }
     state.counters["found"] = double(found);
 }
-BENCHMARK(NoteSearch_OneWordSearchUnindexed)->Unit(benchmark::kMillisecond);
-
-void NoteSearch_OneWordSearchList(benchmark::State &state)
-{
-    const GeneratedLibrary &lib = library();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    NoteTextIndex index;
-    NoteSearch::refine(lib.notes, searchWord(), {}, now, &index); // first query folds the texts
-    qsizetype found = 0;
-    for (auto _ : state) {
-        QList<Note> list = NoteSearch::refine(lib.notes, searchWord(), {}, now, &index);
-        NoteSearch::sortForList(list, NoteOrder::Modified);
-        found = list.size();
-        benchmark::DoNotOptimize(list);
-    }
-    state.counters["found"] = double(found);
-}
-BENCHMARK(NoteSearch_OneWordSearchList)->Unit(benchmark::kMillisecond);
-
-// A word found nowhere: every text is scanned to its end.
-void NoteSearch_AbsentWordSearchList(benchmark::State &state)
-{
-    const GeneratedLibrary &lib = library();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    NoteTextIndex index;
-    NoteSearch::refine(lib.notes, u"x"_s, {}, now, &index);
-    for (auto _ : state) {
-        QList<Note> list = NoteSearch::refine(lib.notes, u"Quadrifoglio"_s, {}, now, &index);
-        NoteSearch::sortForList(list, NoteOrder::Modified);
-        benchmark::DoNotOptimize(list);
-    }
-}
-BENCHMARK(NoteSearch_AbsentWordSearchList)->Unit(benchmark::kMillisecond);
-
-void NoteSearch_TagScopeList(benchmark::State &state)
-{
-    const GeneratedLibrary &lib = library();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    qsizetype found = 0;
-    for (auto _ : state) {
-        QList<Note> list = NoteSearch::inScope(lib.notes, SidebarItem::tagNamed(lib.tags.at(3)));
-        list = NoteSearch::refine(list, QString(), {}, now);
-        NoteSearch::sortForList(list, NoteOrder::Modified);
-        found = list.size();
-        benchmark::DoNotOptimize(list);
-    }
-    state.counters["found"] = double(found);
-}
-BENCHMARK(NoteSearch_TagScopeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(NoteSearch_OneWordUnindexed)->Unit(benchmark::kMillisecond);
 
 void NoteSearch_AllNotesByTitle(benchmark::State &state)
 {
@@ -215,15 +191,149 @@ void NoteSearch_AllNotesByTitle(benchmark::State &state)
 }
 BENCHMARK(NoteSearch_AllNotesByTitle)->Unit(benchmark::kMillisecond);
 
-void NoteSearch_FolderCounts(benchmark::State &state)
+// The store as the note list asks it, with the generated library loaded.
+struct LoadedStore
 {
-    const GeneratedLibrary &lib = library();
+    QTemporaryDir folder;
+    ManualClock clock{QDateTime::currentDateTimeUtc()};
+    Settings settings{std::make_unique<MemorySettingsBackend>()};
+    Store store{settings, clock, folder.path()};
+
+    LoadedStore()
+    {
+        QList<Folder> folders;
+        for (const QUuid &id : library().folders) {
+            Folder folder;
+            folder.id = id;
+            folder.name = u"Cartella"_s;
+            folders << folder;
+        }
+        store.setFolders(folders);
+        store.setNotes(library().notes);
+        store.setSidebarSelection(SidebarItem::all());
+        store.setSearchText(u"x"_s);
+        store.filteredNotes(); // the first search after loading folds the texts
+    }
+};
+
+Store &loadedStore()
+{
+    static LoadedStore loaded;
+    return loaded.store;
+}
+
+// A new word in the search field: two words alternate, so no query can be
+// answered from the one before.
+void Store_FilteredNotesNewWord(benchmark::State &state)
+{
+    Store &store = loadedStore();
+    store.setSidebarSelection(SidebarItem::all());
+    bool first = true;
+    qsizetype found = 0;
     for (auto _ : state) {
-        QHash<QUuid, int> counts = NoteSearch::folderCounts(lib.notes);
-        benchmark::DoNotOptimize(counts);
+        store.setSearchText(first ? library().rareWord : library().otherRareWord);
+        const QList<Note> list = store.filteredNotes();
+        found = list.size();
+        benchmark::DoNotOptimize(list);
+        first = !first;
+    }
+    state.counters["found"] = double(found);
+}
+BENCHMARK(Store_FilteredNotesNewWord)->Unit(benchmark::kMillisecond);
+
+// A word found nowhere: every text is scanned to its end.
+void Store_FilteredNotesAbsentWord(benchmark::State &state)
+{
+    Store &store = loadedStore();
+    store.setSidebarSelection(SidebarItem::all());
+    bool first = true;
+    for (auto _ : state) {
+        store.setSearchText(first ? u"Quadrifoglio"_s : u"Zanzariera"_s);
+        benchmark::DoNotOptimize(store.filteredNotes());
+        first = !first;
     }
 }
-BENCHMARK(NoteSearch_FolderCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(Store_FilteredNotesAbsentWord)->Unit(benchmark::kMillisecond);
+
+// The view redrawing with the same search text.
+void Store_FilteredNotesRedraw(benchmark::State &state)
+{
+    Store &store = loadedStore();
+    store.setSidebarSelection(SidebarItem::all());
+    store.setSearchText(library().rareWord);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.filteredNotes());
+}
+BENCHMARK(Store_FilteredNotesRedraw)->Unit(benchmark::kMillisecond);
+
+// A word typed one letter at a time, after a different word.
+void Store_FilteredNotesTyping(benchmark::State &state)
+{
+    Store &store = loadedStore();
+    store.setSidebarSelection(SidebarItem::all());
+    const QString word = library().rareWord;
+    qint64 slowest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.setSearchText(library().otherRareWord);
+        store.filteredNotes();
+        state.ResumeTiming();
+        for (qsizetype typed = 1; typed <= word.size(); ++typed) {
+            QElapsedTimer keystroke;
+            keystroke.start();
+            store.setSearchText(word.left(typed));
+            benchmark::DoNotOptimize(store.filteredNotes());
+            slowest = std::max(slowest, keystroke.nsecsElapsed());
+        }
+    }
+    state.counters["keystrokes"] = double(word.size());
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
+}
+BENCHMARK(Store_FilteredNotesTyping)->Unit(benchmark::kMillisecond);
+
+void Store_FilteredNotesTagScope(benchmark::State &state)
+{
+    Store &store = loadedStore();
+    store.setSearchText(QString());
+    store.setSidebarSelection(SidebarItem::tagNamed(library().tags.at(3)));
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QList<Note> list = store.filteredNotes();
+        found = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["found"] = double(found);
+    store.setSidebarSelection(SidebarItem::all());
+}
+BENCHMARK(Store_FilteredNotesTagScope)->Unit(benchmark::kMillisecond);
+
+// The first folder count after a change of the notes counts every folder.
+void Store_NoteCountAfterChange(benchmark::State &state)
+{
+    Store &store = loadedStore();
+    const QUuid folder = library().folders.first();
+    int count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.setNotes(store.notes()); // any assignment of the notes clears the counts
+        state.ResumeTiming();
+        count = store.noteCount(folder);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["count"] = count;
+}
+BENCHMARK(Store_NoteCountAfterChange)->Unit(benchmark::kMillisecond);
+
+// The sidebar's rows: one count per folder from the cache.
+void Store_NoteCountAllFoldersCached(benchmark::State &state)
+{
+    Store &store = loadedStore();
+    for (auto _ : state) {
+        for (const QUuid &folder : library().folders)
+            benchmark::DoNotOptimize(store.noteCount(folder));
+    }
+}
+BENCHMARK(Store_NoteCountAllFoldersCached)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -33,25 +33,41 @@ QCollator nameCollator()
     return collator;
 }
 
-template<typename Less>
-QList<Note> stableSorted(const QList<Note> &notes, Less less)
+// Stable sort on a key computed once per note; the notes are then moved, not
+// copied, into their new order when the list is not shared.
+template<typename KeyOf, typename Less>
+void stableSortBy(QList<Note> &notes, KeyOf keyOf, Less less)
 {
-    QList<const Note *> order;
-    order.reserve(notes.size());
-    for (const Note &note : notes)
-        order.append(&note);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Note *a, const Note *b) { return less(*a, *b); });
+    using Key = decltype(keyOf(std::as_const(notes).first()));
+    struct Entry
+    {
+        Key key;
+        qsizetype index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(notes.size()));
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        entries.push_back({keyOf(std::as_const(notes).at(i)), i});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const Entry &a, const Entry &b) { return less(a.key, b.key); });
     QList<Note> sorted;
-    sorted.reserve(order.size());
-    for (const Note *note : std::as_const(order))
-        sorted.append(*note);
-    return sorted;
+    sorted.reserve(notes.size());
+    const bool owned = notes.isDetached();
+    for (const Entry &entry : entries) {
+        if (owned)
+            sorted.append(std::move(notes[entry.index]));
+        else
+            sorted.append(std::as_const(notes).at(entry.index));
+    }
+    notes = std::move(sorted);
 }
 
-bool laterUpdate(const Note &a, const Note &b)
+// Later update first.
+void sortByUpdate(QList<Note> &notes)
 {
-    return a.updatedAt > b.updatedAt;
+    stableSortBy(
+            notes, [](const Note &n) { return -n.updatedAt.toMSecsSinceEpoch(); },
+            std::less<qint64>());
 }
 
 } // namespace
@@ -91,43 +107,37 @@ NoteOrder orderFromRaw(const QString &raw)
 
 void sortForList(QList<Note> &notes, NoteOrder order)
 {
-    const auto pinnedFirst = [](const Note &a, const Note &b) {
-        return a.pinned && !b.pinned;
-    };
     switch (order) {
     case NoteOrder::Modified:
     case NoteOrder::Created: {
         const bool created = order == NoteOrder::Created;
-        notes = stableSorted(notes, [&](const Note &a, const Note &b) {
-            if (a.pinned != b.pinned)
-                return pinnedFirst(a, b);
-            return created ? a.createdAt > b.createdAt : a.updatedAt > b.updatedAt;
-        });
+        stableSortBy(
+                notes,
+                [&](const Note &n) {
+                    const QDateTime &date = created ? n.createdAt : n.updatedAt;
+                    return std::pair(n.pinned ? 0 : 1, -date.toMSecsSinceEpoch());
+                },
+                std::less<std::pair<int, qint64>>());
         return;
     }
     case NoteOrder::Title: {
-        // One sort key per note: the collator's comparisons then cost a
-        // byte compare each.
+        // One collation key per note: each comparison is then a byte compare.
         const QCollator collator = nameCollator();
-        struct Keyed
+        struct TitleKey
         {
-            const Note *note;
+            int rank;
             QCollatorSortKey key;
         };
-        std::vector<Keyed> keyed;
-        keyed.reserve(notes.size());
-        for (const Note &note : std::as_const(notes))
-            keyed.push_back({&note, collator.sortKey(note.displayTitle())});
-        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-            if (a.note->pinned != b.note->pinned)
-                return a.note->pinned;
-            return a.key.compare(b.key) < 0;
-        });
-        QList<Note> result;
-        result.reserve(qsizetype(keyed.size()));
-        for (const Keyed &entry : keyed)
-            result.append(*entry.note);
-        notes = result;
+        stableSortBy(
+                notes,
+                [&](const Note &n) {
+                    return TitleKey{n.pinned ? 0 : 1, collator.sortKey(n.displayTitle())};
+                },
+                [](const TitleKey &a, const TitleKey &b) {
+                    if (a.rank != b.rank)
+                        return a.rank < b.rank;
+                    return a.key.compare(b.key) < 0;
+                });
         return;
     }
     }
@@ -177,6 +187,7 @@ QList<Note> refine(const QList<Note> &notes, const QString &searchText, const No
     if (query.isEmpty() && !filtering)
         return notes;
     QList<Note> result;
+    result.reserve(notes.size());
     for (const Note &note : notes) {
         if (!query.isEmpty() && !(index ? index->matches(note, query) : matches(note, query)))
             continue;
@@ -199,7 +210,8 @@ QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFil
         if (textMatches && filter.passes(note, now))
             kept.append(note);
     }
-    return stableSorted(kept, laterUpdate);
+    sortByUpdate(kept);
+    return kept;
 }
 
 bool isEmptyNote(const Note &note)
@@ -214,9 +226,9 @@ QList<Note> latest(const QList<Note> &notes, qsizetype limit)
         if (!isEmptyNote(note))
             kept.append(note);
     }
-    QList<Note> sorted = stableSorted(kept, laterUpdate);
-    sorted.resize(clampedLimit(limit, sorted.size()));
-    return sorted;
+    sortByUpdate(kept);
+    kept.resize(clampedLimit(limit, kept.size()));
+    return kept;
 }
 
 QList<Note> linkCandidates(const QList<Note> &notes, const QString &typed,

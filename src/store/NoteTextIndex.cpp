@@ -79,6 +79,28 @@ bool containsBytes(const QByteArray &haystack, const QByteArray &needle)
     return false;
 }
 
+// Adds every run of three neighbouring bytes to a 2048-bit set.
+template<typename Set>
+void addTriples(Set &set, const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype i = 0; i + 2 < bytes.size(); ++i) {
+        const quint32 triple = quint32(data[i]) << 16 | quint32(data[i + 1]) << 8 | data[i + 2];
+        const quint32 slot = (triple * 2654435761u) >> 21;
+        set[slot >> 6] |= quint64(1) << (slot & 63);
+    }
+}
+
+template<typename Set>
+bool holdsAll(const Set &set, const Set &wanted)
+{
+    for (size_t i = 0; i < set.size(); ++i) {
+        if ((set[i] & wanted[i]) != wanted[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool NoteTextIndex::matches(const Note &note, const QString &query)
@@ -86,14 +108,21 @@ bool NoteTextIndex::matches(const Note &note, const QString &query)
     if (query.isEmpty())
         return true;
     setQuery(query);
-    const Entry &cached = entry(note);
+    Entry &cached = entry(note);
     if (!m_queryFolded || !cached.folded)
         return NoteSearch::matches(note, query);
-    if (containsBytes(cached.foldedTitle, m_foldedQuery)
-        || containsBytes(cached.foldedBody, m_foldedQuery))
-        return true;
-    return std::any_of(cached.foldedTags.cbegin(), cached.foldedTags.cend(),
-                       [&](const QByteArray &tag) { return containsBytes(tag, m_foldedQuery); });
+    if (!cached.missed.isEmpty() && containsBytes(m_foldedQuery, cached.missed))
+        return false;
+    const bool found = holdsAll(cached.triples, m_queryTriples)
+                       && (containsBytes(cached.foldedTitle, m_foldedQuery)
+                           || containsBytes(cached.foldedBody, m_foldedQuery)
+                           || std::any_of(cached.foldedTags.cbegin(), cached.foldedTags.cend(),
+                                          [&](const QByteArray &tag) {
+                                              return containsBytes(tag, m_foldedQuery);
+                                          }));
+    if (!found)
+        cached.missed = m_foldedQuery;
+    return found;
 }
 
 void NoteTextIndex::retainOnly(const QList<Note> &notes)
@@ -105,7 +134,7 @@ void NoteTextIndex::retainOnly(const QList<Note> &notes)
     m_entries.removeIf([&](const auto &item) { return !live.contains(item.key()); });
 }
 
-const NoteTextIndex::Entry &NoteTextIndex::entry(const Note &note)
+NoteTextIndex::Entry &NoteTextIndex::entry(const Note &note)
 {
     auto it = m_entries.find(note.id);
     if (it != m_entries.end() && sameBuffer(it->title, note.title)
@@ -123,6 +152,10 @@ const NoteTextIndex::Entry &NoteTextIndex::entry(const Note &note)
         fresh.foldedBody = folded(note.body);
         for (const QString &tag : note.tags)
             fresh.foldedTags.append(folded(tag));
+        addTriples(fresh.triples, fresh.foldedTitle);
+        addTriples(fresh.triples, fresh.foldedBody);
+        for (const QByteArray &tag : std::as_const(fresh.foldedTags))
+            addTriples(fresh.triples, tag);
     }
     return *m_entries.insert(note.id, std::move(fresh));
 }
@@ -135,4 +168,6 @@ void NoteTextIndex::setQuery(const QString &query)
     m_query = query;
     m_queryFolded = query.isValidUtf16();
     m_foldedQuery = m_queryFolded ? folded(query) : QByteArray();
+    m_queryTriples = {};
+    addTriples(m_queryTriples, m_foldedQuery);
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <array>
+
 // Makes the note list's text search fast enough for every keystroke.
 //
 // It gives the same answers as NoteSearch::matches (QString::contains with
@@ -21,7 +23,11 @@
 //
 // Each note's copies are kept by note id and reused as long as the note's
 // strings are still the very same shared buffers, so an edit refolds only the
-// note it changed.
+// note it changed. Each entry also keeps a 2048-bit set of the runs of three
+// bytes of its folded texts: a query with a run that is not in the set cannot
+// occur, and the texts are not scanned. Each also remembers the last query it did not contain:
+// a longer query that contains that one cannot match either, so typing a
+// word letter by letter scans fewer texts at every keystroke.
 class NoteTextIndex
 {
 public:
@@ -32,6 +38,8 @@ public:
     qsizetype size() const { return m_entries.size(); }
 
 private:
+    using TripleSet = std::array<quint64, 32>;
+
     struct Entry
     {
         QString title;
@@ -41,14 +49,17 @@ private:
         QByteArray foldedBody;
         QList<QByteArray> foldedTags;
         bool folded = false; // false: some text is not valid UTF-16
+        QByteArray missed; // folded query known not to occur
+        TripleSet triples{};
     };
 
-    const Entry &entry(const Note &note);
+    Entry &entry(const Note &note);
     void setQuery(const QString &query);
 
     QHash<QUuid, Entry> m_entries;
     bool m_hasQuery = false;
     QString m_query;
     QByteArray m_foldedQuery;
+    TripleSet m_queryTriples{};
     bool m_queryFolded = false;
 };

@@ -244,6 +244,7 @@ public:
         Note note;
         QStringList lines;
 
+        QUuid id() const { return note.id; }
         bool operator==(const Mention &) const = default;
     };
     std::optional<Note> noteTitled(const QString &title) const;
