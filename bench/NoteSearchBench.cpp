@@ -10,7 +10,6 @@
 #include "store/NoteTextIndex.h"
 #include "store/Store.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -336,12 +335,3 @@ void Store_NoteCountAllFoldersCached(benchmark::State &state)
 BENCHMARK(Store_NoteCountAllFoldersCached)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

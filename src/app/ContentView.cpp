@@ -197,6 +197,15 @@ QWidget *ContentView::buildNotesPage()
     row->addWidget(m_noteList);
     row->addWidget(m_rule);
     row->addWidget(m_notesDetail, 1);
+
+    // The list slides in from the leading edge and out again.
+    m_listSlide = new QVariantAnimation(this);
+    connect(m_listSlide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { m_noteList->setFixedWidth(value.toInt()); });
+    connect(m_listSlide, &QVariantAnimation::finished, this, [this] {
+        m_noteList->setVisible(m_listShown);
+        m_noteList->setFixedWidth(noteListWidth);
+    });
     return page;
 }
 
@@ -238,12 +247,30 @@ void ContentView::refresh()
             fadeIn(target);
     }
 
-    const bool listShown = m_navigation.noteListShown();
-    m_noteList->setVisible(listShown);
-    m_rule->setVisible(listShown);
+    showNoteList(m_navigation.noteListShown());
     m_notesDetail->setCurrentWidget(m_navigation.showsSelectionSummary()
                                             ? static_cast<QWidget *>(m_summary)
                                             : m_detailArea);
+}
+
+void ContentView::showNoteList(bool shown)
+{
+    if (shown == m_listShown && m_noteList->isVisibleTo(this) == shown)
+        return;
+    m_listShown = shown;
+    m_rule->setVisible(shown);
+    m_listSlide->stop();
+    if (!isVisible() || m_pages->currentWidget() != m_noteList->parentWidget()) {
+        m_noteList->setVisible(shown);
+        m_noteList->setFixedWidth(noteListWidth);
+        return;
+    }
+    const int from = m_noteList->isVisible() ? m_noteList->width() : 0;
+    m_noteList->setVisible(true);
+    Animation::apply(*m_listSlide, Animation::plumora());
+    m_listSlide->setStartValue(from);
+    m_listSlide->setEndValue(shown ? noteListWidth : 0);
+    m_listSlide->start();
 }
 
 void ContentView::fadeIn(QWidget *page)

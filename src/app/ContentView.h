@@ -10,6 +10,7 @@ class EmptyDetailView;
 class Navigation;
 class QSplitter;
 class QStackedWidget;
+class QVariantAnimation;
 class SelectionSummary;
 class ShellStore;
 
@@ -55,6 +56,8 @@ public:
     QWidget *page(HomeMode mode) const;
     QWidget *notesDetail() const;
     SelectionSummary *selectionSummary() const { return m_summary; }
+    // Whether the note list is shown, or sliding in; false while it slides out.
+    bool noteListShown() const { return m_listShown; }
     QWidget *noteDetailArea() const { return m_detailArea; }
 
 protected:
@@ -65,6 +68,7 @@ private:
     QWidget *buildNotesPage();
     void refresh();
     void fadeIn(QWidget *page);
+    void showNoteList(bool shown);
 
     Navigation &m_navigation;
     ShellStore &m_store;
@@ -78,4 +82,6 @@ private:
     SelectionSummary *m_summary = nullptr;
     QWidget *m_detailArea = nullptr;
     std::optional<HomeMode> m_shownMode;
+    bool m_listShown = true;
+    QVariantAnimation *m_listSlide = nullptr;
 };

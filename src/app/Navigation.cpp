@@ -14,6 +14,7 @@ Navigation::Navigation(ShellStore &store, Settings &settings, ShellServices serv
     , m_settings(settings)
     , m_services(std::move(services))
     , m_lastMode(homeMode())
+    , m_lastLayout(storeLayout())
 {
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == ShellKeys::homeMode) {
@@ -28,7 +29,15 @@ Navigation::Navigation(ShellStore &store, Settings &settings, ShellServices serv
             Q_EMIT layoutChanged();
         }
     });
-    connect(&m_store, &ShellStore::changed, this, &Navigation::layoutChanged);
+    // Only the store values that change what the window lays out; an edit
+    // of a note's text does not.
+    connect(&m_store, &ShellStore::changed, this, [this] {
+        const StoreLayout now = storeLayout();
+        if (now != m_lastLayout) {
+            m_lastLayout = now;
+            Q_EMIT layoutChanged();
+        }
+    });
     connect(&m_store, &ShellStore::sidebarSelectionChanged, this, [this] {
         m_store.setShowWelcome(false);
         syncSelection();
@@ -37,6 +46,12 @@ Navigation::Navigation(ShellStore &store, Settings &settings, ShellServices serv
     connect(&m_store, &ShellStore::noteFilterChanged, this, &Navigation::syncSelection);
     connect(&m_store, &ShellStore::sidebarTapped, this, &Navigation::sidebarTapped);
     connect(&m_store, &ShellStore::newNoteRequested, this, &Navigation::newNote);
+}
+
+Navigation::StoreLayout Navigation::storeLayout() const
+{
+    return {m_store.focusMode(), showsSelectionSummary(), m_store.splitOpen(),
+            m_store.searchText()};
 }
 
 HomeMode Navigation::homeMode() const

@@ -77,6 +77,16 @@ Q_SIGNALS:
     void layoutChanged();
 
 private:
+    // The store values the window's layout and toolbar depend on.
+    struct StoreLayout
+    {
+        bool focus = false;
+        bool summary = false;
+        bool splitOpen = false;
+        QString searchText;
+        bool operator==(const StoreLayout &) const = default;
+    };
+    StoreLayout storeLayout() const;
     QString listKey(HomeMode mode) const;
     void homeModeChanged(HomeMode from, HomeMode to);
 
@@ -84,4 +94,5 @@ private:
     Settings &m_settings;
     ShellServices m_services;
     HomeMode m_lastMode;
+    StoreLayout m_lastLayout;
 };

@@ -149,7 +149,7 @@ QWidget *PlumoraApp::openSettingsWindow()
 void PlumoraApp::openLink(const QString &link)
 {
     const std::optional<QUuid> id = NoteUrl::noteID(link);
-    if (!id || !m_navigation)
+    if (!id || !m_shellStore || !m_shellStore->note(*id))
         return;
     showMainWindow();
     m_navigation->openNote(*id);

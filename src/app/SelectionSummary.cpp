@@ -1,12 +1,14 @@
 #include "app/SelectionSummary.h"
 
 #include "app/ShellStore.h"
+#include "appearance/Animations.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/Counts.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -28,8 +30,45 @@ SelectionSummary::Contents SelectionSummary::contents(const ShellStore &store)
 SelectionSummary::SelectionSummary(ShellStore &store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_motion(new QVariantAnimation(this))
 {
-    connect(&m_store, &ShellStore::changed, this, qOverload<>(&QWidget::update));
+    m_motion->setStartValue(0.0);
+    m_motion->setEndValue(1.0);
+    connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toReal();
+        update();
+    });
+    connect(&m_store, &ShellStore::changed, this, &SelectionSummary::storeChanged);
+    storeChanged();
+}
+
+void SelectionSummary::storeChanged()
+{
+    const Contents shown = contents(m_store);
+    if (shown.count != m_count && m_count >= 0 && isVisible()) {
+        // Each card moves from where it stands now to its new place; a card
+        // new to the pile fades in at its place.
+        QHash<QUuid, qreal> start;
+        for (auto it = m_places.cbegin(); it != m_places.cend(); ++it)
+            start.insert(it.key(), shownPlace(it.key(), it.value()));
+        m_startPlaces = start;
+        m_progress = 0;
+        Animation::apply(*m_motion, Animation::plumora());
+        m_motion->start();
+    }
+    m_count = shown.count;
+    m_places.clear();
+    for (int i = 0; i < shown.cards.size(); ++i)
+        m_places.insert(shown.cards.at(i).id, i);
+    update();
+}
+
+qreal SelectionSummary::shownPlace(const QUuid &id, int index) const
+{
+    if (m_progress >= 1 || !m_startPlaces.contains(id))
+        return index;
+    const qreal from = m_startPlaces.value(id);
+    return from + (index - from) * m_progress;
 }
 
 QString SelectionSummary::heading() const
@@ -44,12 +83,13 @@ QString SelectionSummary::hint()
 }
 
 void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPointF &centre,
-                                 int index) const
+                                 qreal place, qreal opacity) const
 {
     const Palette palette = PaletteEnvironment::of(this);
     painter.save();
-    painter.translate(centre + cardOffset(index));
-    painter.rotate(cardRotation(index));
+    painter.setOpacity(opacity);
+    painter.translate(centre + cardOffset(place));
+    painter.rotate(cardRotation(place));
     const QRectF card(-cardSize.width() / 2, -cardSize.height() / 2, cardSize.width(),
                       cardSize.height());
     // Soft shadow: black at 10 %, blurred 8 points, 3 points down.
@@ -106,8 +146,12 @@ void SelectionSummary::paintEvent(QPaintEvent *)
     qreal y = (height() - total) / 2;
 
     const QPointF pileCentre(width() / 2.0, y + pileHeight / 2);
-    for (int i = 0; i < shown.cards.size(); ++i)
-        paintCard(painter, shown.cards.at(i), pileCentre, i);
+    for (int i = 0; i < shown.cards.size(); ++i) {
+        const QUuid id = shown.cards.at(i).id;
+        const bool arriving = m_progress < 1 && !m_startPlaces.contains(id);
+        paintCard(painter, shown.cards.at(i), pileCentre, shownPlace(id, i),
+                  arriving ? m_progress : 1.0);
+    }
     y += pileHeight + spacing;
 
     painter.setFont(headingFont);

@@ -2,10 +2,12 @@
 
 #include "model/Models.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QWidget>
 
+class QVariantAnimation;
 class ShellStore;
 
 // Several notes selected together: a fanned pile of their cards, the count
@@ -28,19 +30,31 @@ public:
     // What the summary shows for the store's multi-selection now.
     static Contents contents(const ShellStore &store);
     // Card i's rotation in degrees and its offset in points.
-    static qreal cardRotation(int index) { return 4.0 * index - 6.0; }
-    static QPointF cardOffset(int index) { return {10.0 * index, -6.0 * index}; }
+    // Fractional places lie between two cards while the pile moves.
+    static qreal cardRotation(qreal index) { return 4.0 * index - 6.0; }
+    static QPointF cardOffset(qreal index) { return {10.0 * index, -6.0 * index}; }
 
     explicit SelectionSummary(ShellStore &store, QWidget *parent = nullptr);
 
     QString heading() const;
     static QString hint();
+    // 1 when the pile rests; below 1 while it moves after a count change.
+    qreal pileProgress() const { return m_progress; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void paintCard(QPainter &painter, const Note &note, const QPointF &centre, int index) const;
+    void storeChanged();
+    // Where a card stands now: its place in the pile, part-way while moving.
+    qreal shownPlace(const QUuid &id, int index) const;
+    void paintCard(QPainter &painter, const Note &note, const QPointF &centre, qreal place,
+                   qreal opacity) const;
 
     ShellStore &m_store;
+    int m_count = -1;
+    QHash<QUuid, int> m_places; // the cards' places when the pile last moved
+    QHash<QUuid, qreal> m_startPlaces; // where they stood when it started moving
+    qreal m_progress = 1;
+    QVariantAnimation *m_motion;
 };

@@ -17,12 +17,17 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QOb
 {
     m_saveTimer = m_clock.createTimer(this);
     m_saveTimer->setSingleShot(true);
-    connect(m_saveTimer, &ClockTimer::timeout, this, &Store::saveNow);
+    connect(m_saveTimer, &ClockTimer::timeout, this, &Store::saveInBackground);
+    m_writer.setMaxThreadCount(1);
     restoreViewState();
     start(libraryFolder);
 }
 
-Store::~Store() = default;
+Store::~Store()
+{
+    // A write under way finishes; its report has no one left to reach.
+    m_writer.waitForDone();
+}
 
 void Store::start(const QString &libraryFolder)
 {

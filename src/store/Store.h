@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <functional>
@@ -79,7 +80,7 @@ public:
     QString fileURL() const { return m_fileURL; }
     std::optional<QString> overrideDir() const { return m_overrideDir; }
     bool isLoading() const { return m_isLoading; }
-    bool isSavePending() const;
+    bool isSavePending() const; // a debounced save is waiting to start
     std::optional<QDateTime> lastKnownModDate() const { return m_lastKnownModDate; }
     // True while saves are held back to protect a library file that this run
     // has not been able to read (still arriving, or unreadable and not movable).
@@ -87,6 +88,8 @@ public:
 
     // Writes the library file at once, after merging what others wrote.
     void saveNow();
+    // True while a debounced save is being written on the writer thread.
+    bool isWriting() const;
     // Takes over the library file when someone else changed it.
     void checkExternalChanges();
 
@@ -244,6 +247,7 @@ public:
         Note note;
         QStringList lines;
 
+        QUuid id() const { return note.id; }
         bool operator==(const Mention &) const = default;
     };
     std::optional<Note> noteTitled(const QString &title) const;
@@ -379,22 +383,34 @@ private:
     mutable StampedCache<QHash<QString, QUuid>> m_titleCache;
     mutable StampedCache<NoteLinks::LinkIndex> m_linkIndexCache;
     mutable NoteTextIndex m_textIndex;
-    mutable int m_textIndexStamp = -1;
     // ----- End of lists, selection, links, drops and panes: helpers -----
 
     enum class SaveHold { None, FileNotArrived, FileNotSetAside };
+    struct WriteTicket
+    {
+        std::optional<FileStamp> expected;
+    };
+    struct WriteJob;
+    struct WriteResult;
 
     void start(const QString &libraryFolder);
     void load();
     void seed();
     void scheduleSave();
+    // The debounced save: encodes and writes on the writer thread, so a large
+    // library does not stall the window.
+    void saveInBackground();
+    void waitForWrite();
+    std::optional<WriteTicket> prepareWrite();
+    static WriteResult runWrite(const WriteJob &job);
+    bool finishWrite(const WriteResult &result);
     void normalize();
     void pruneTrash();
 
     void replaceAll(const Library &library);
     void rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes);
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
-    bool releaseHold(const QString &reasonIfHeld);
+    bool releaseHold(const QString &reasonIfHeld, bool periodic);
     std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
     void saveFailed(const QString &reason);
     void dropSelectionIfGone();
@@ -430,6 +446,9 @@ private:
     SaveHold m_hold = SaveHold::None;
 
     ClockTimer *m_saveTimer = nullptr;
+    QThreadPool m_writer; // one thread: writes never overlap
+    bool m_writeInFlight = false;
+    bool m_saveAgain = false;
     ClockTimer *m_syncTimer = nullptr;
     LibraryWatcher *m_watcher = nullptr;
 };

@@ -147,6 +147,7 @@ void Store::load()
         } else if (exists(m_fileURL)) {
             QString moveError;
             if (!setAsideUnreadable(error, &moveError)) {
+                m_unreadableStamp = FileStamp::of(m_fileURL);
                 m_hold = SaveHold::FileNotSetAside;
                 setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
                                      "le modifiche restano in memoria e non vengono salvate.")
@@ -217,7 +218,7 @@ void Store::saveFailed(const QString &reason)
 // it can be read it is taken over, or joined with what was changed meanwhile;
 // once an unreadable one can be moved aside, saving goes on. Returns whether
 // saving may go on.
-bool Store::releaseHold(const QString &reasonIfHeld)
+bool Store::releaseHold(const QString &reasonIfHeld, bool periodic)
 {
     const std::optional<FileStamp> stamp = FileStamp::of(m_fileURL);
     QString error;
@@ -233,6 +234,10 @@ bool Store::releaseHold(const QString &reasonIfHeld)
             setStorageMessage(reasonIfHeld);
         return false;
     }
+    // The same unreadable version as last time: no new attempt, no new log line.
+    if (periodic && m_hold == SaveHold::FileNotSetAside && m_unreadableStamp
+        && *m_unreadableStamp == *stamp)
+        return false;
     std::optional<Library> disk = decode(*bytes, &error);
     if (!disk) {
         QString moveError;
@@ -240,6 +245,7 @@ bool Store::releaseHold(const QString &reasonIfHeld)
             m_hold = SaveHold::None;
             return true;
         }
+        m_unreadableStamp = stamp;
         m_hold = SaveHold::FileNotSetAside;
         setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
                              "le modifiche restano in memoria e non vengono salvate.")
@@ -264,32 +270,141 @@ bool Store::releaseHold(const QString &reasonIfHeld)
     return true;
 }
 
+// ----- The write itself, on whichever thread runs it -----
+
+namespace {
+
+bool sameStamp(const std::optional<FileStamp> &a, const std::optional<FileStamp> &b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+} // namespace
+
+struct Store::WriteJob
+{
+    Library library;
+    QString path;
+    // The file as the store saw it when it took the snapshot; a different
+    // file at write time means someone wrote in between.
+    std::optional<FileStamp> expected;
+};
+
+struct Store::WriteResult
+{
+    enum class Outcome { Written, Failed, Busy, Conflict };
+    Outcome outcome = Outcome::Failed;
+    QString error;
+    std::optional<FileStamp> written;
+    ContentFingerprint content;
+};
+
+// Encodes outside the lock, then checks and replaces the file under it, so
+// another copy of the program waits only for the write. Touches nothing of
+// the store: it runs on the writer thread.
+Store::WriteResult Store::runWrite(const WriteJob &job)
+{
+    WriteResult result;
+    const QByteArray bytes = job.library.toJson();
+    result.content = ContentFingerprint::of(bytes);
+    FolderWriteLock lock(QFileInfo(job.path).absolutePath());
+    if (!lock.tryLock(kWriteLockWaitMs)) {
+        result.outcome = WriteResult::Outcome::Busy;
+        result.error = lock.errorText();
+        return result;
+    }
+    if (!sameStamp(FileStamp::of(job.path), job.expected)) {
+        result.outcome = WriteResult::Outcome::Conflict;
+        return result;
+    }
+    quint64 writtenInode = 0;
+    if (!FileAccess::writeAtomically(job.path, bytes, &result.error, &writtenInode))
+        return result;
+    result.outcome = WriteResult::Outcome::Written;
+    result.written = FileStamp::of(job.path);
+    // Someone replaced the file right after this write: its state stays
+    // unknown, so the next check reads it.
+    if (result.written && result.written->inode != writtenInode)
+        result.written.reset();
+    return result;
+}
+
 void Store::saveNow()
 {
     m_saveTimer->stop();
+    waitForWrite();
+    // A write that met another one is tried again, merging what that wrote.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<WriteTicket> ticket = prepareWrite();
+        if (!ticket)
+            return;
+        if (finishWrite(runWrite({library(), m_fileURL, ticket->expected})))
+            return;
+    }
+}
+
+void Store::saveInBackground()
+{
+    if (m_writeInFlight) {
+        m_saveAgain = true;
+        return;
+    }
+    std::optional<WriteTicket> ticket = prepareWrite();
+    if (!ticket)
+        return;
+    m_writeInFlight = true;
+    const WriteJob job{library(), m_fileURL, ticket->expected};
+    m_writer.start([this, job] {
+        const WriteResult result = runWrite(job);
+        QMetaObject::invokeMethod(
+                this,
+                [this, result] {
+                    m_writeInFlight = false;
+                    const bool done = finishWrite(result);
+                    if (!done || m_saveAgain) {
+                        m_saveAgain = false;
+                        saveInBackground();
+                    }
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+bool Store::isWriting() const
+{
+    return m_writeInFlight;
+}
+
+void Store::waitForWrite()
+{
+    if (!m_writeInFlight)
+        return;
+    m_writer.waitForDone();
+    // Runs the finished write's report now rather than from the event loop.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+// Everything a save does before the write: a held file, the folder, and the
+// merge of what someone else wrote since this store last read or wrote the
+// file. Returns nothing when the save cannot go on.
+std::optional<Store::WriteTicket> Store::prepareWrite()
+{
     if (m_hold != SaveHold::None) {
         const QString reason =
                 m_hold == SaveHold::FileNotArrived ? stillDownloadingText() : QString();
-        if (!releaseHold(reason))
-            return;
+        if (!releaseHold(reason, false))
+            return std::nullopt;
         m_saveTimer->stop();
     }
 
     const QString folder = QFileInfo(m_fileURL).absolutePath();
     if (!QDir().mkpath(folder)) {
         saveFailed(tr("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder)));
-        return;
-    }
-    FolderWriteLock lock(folder);
-    if (!lock.tryLock(kWriteLockWaitMs)) {
-        saveFailed(lock.errorText());
-        m_saveTimer->start(checkIntervalMs); // try again shortly
-        return;
+        return std::nullopt;
     }
 
-    // Merge what someone else wrote since this store last read or wrote the
-    // file. A touched file with the same bytes needs no merge.
-    const std::optional<FileStamp> stamp = FileStamp::of(m_fileURL);
+    // A touched file with the same bytes needs no merge.
+    std::optional<FileStamp> stamp = FileStamp::of(m_fileURL);
     if (stamp && !diskMatchesLastKnown(stamp)) {
         QString error;
         const std::optional<QByteArray> bytes = FileAccess::readAll(m_fileURL, &error);
@@ -309,34 +424,48 @@ void Store::saveNow()
                     saveFailed(tr("la libreria sul disco non si legge e non riesco a metterla "
                                   "da parte (%1)")
                                        .arg(moveError));
-                    return;
+                    return std::nullopt;
                 }
+                stamp = FileStamp::of(m_fileURL);
             }
         }
     }
-
-    const QByteArray bytes = library().toJson();
-    QString error;
-    quint64 writtenInode = 0;
-    if (!FileAccess::writeAtomically(m_fileURL, bytes, &error, &writtenInode)) {
-        saveFailed(error);
-        return;
-    }
-    std::optional<FileStamp> written = FileStamp::of(m_fileURL);
-    // Someone replaced the file right after this write: leave its state
-    // unknown so the next check reads it.
-    if (written && written->inode != writtenInode)
-        written.reset();
-    rememberDiskState(written, bytes);
-    if (!written)
-        m_lastKnownStamp.reset();
-    if (m_watcher)
-        m_watcher->expectOwnWrite(written);
+    // Changes made from here on are not in this write.
     m_editedSinceRead = false;
+    return WriteTicket{stamp};
+}
+
+// Takes the outcome of a write on the main thread. Returns false when the
+// write met another one and should be tried again.
+bool Store::finishWrite(const WriteResult &result)
+{
+    switch (result.outcome) {
+    case WriteResult::Outcome::Conflict:
+        m_editedSinceRead = true;
+        return false;
+    case WriteResult::Outcome::Busy:
+        m_editedSinceRead = true;
+        saveFailed(result.error);
+        m_saveTimer->start(checkIntervalMs); // try again shortly
+        return true;
+    case WriteResult::Outcome::Failed:
+        m_editedSinceRead = true;
+        saveFailed(result.error);
+        return true;
+    case WriteResult::Outcome::Written:
+        break;
+    }
+    m_lastKnownStamp = result.written;
+    m_lastKnownContent = result.content;
+    m_lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
+    m_unreadableStamp.reset();
+    if (m_watcher)
+        m_watcher->expectOwnWrite(result.written);
     m_lastSaved = m_clock.now();
     Q_EMIT lastSavedChanged();
     if (m_storageMessage && m_storageMessage->startsWith(tr("Non riesco a salvare: ")))
         setStorageMessage(std::nullopt);
+    return true;
 }
 
 // ----- Outside changes -----
@@ -346,10 +475,10 @@ void Store::checkExternalChanges()
     if (m_isLoading)
         return;
     if (m_hold != SaveHold::None) {
-        releaseHold({});
+        releaseHold({}, true);
         return;
     }
-    if (isSavePending())
+    if (isSavePending() || m_writeInFlight)
         return;
     if (m_storage == StorageLocation::icloud())
         CloudDrive::startDownloading(m_fileURL);

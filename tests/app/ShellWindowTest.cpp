@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -146,7 +147,16 @@ TEST_F(MainWindowTest, PagesFollowTheHomeMode)
     EXPECT_TRUE(content()->noteListColumn()->isVisible());
     shellStore->setFocusMode(true);
     EXPECT_FALSE(content()->sidebarColumn()->isVisible());
-    EXPECT_FALSE(content()->noteListColumn()->isVisible());
+    EXPECT_FALSE(content()->noteListShown());
+    // The list slides out, then hides.
+    EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !content()->noteListColumn()->isVisible(); }, 2000));
+    shellStore->setFocusMode(false);
+    EXPECT_TRUE(content()->noteListShown());
+    EXPECT_TRUE(content()->noteListColumn()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return content()->noteListColumn()->width() == ContentView::noteListWidth; },
+            2000));
 }
 
 TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
@@ -158,6 +168,15 @@ TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
     EXPECT_EQ(content()->notesDetail(), content()->noteDetailArea());
     shellStore->setMultiSelection({id(1), id(2)});
     EXPECT_EQ(content()->notesDetail(), content()->selectionSummary());
+
+    // A further note moves the pile.
+    SelectionSummary *summary = content()->selectionSummary();
+    EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
+    store->setNotes(store->notes() + QList<Note>{note(3, QStringLiteral("Tre"))});
+    shellStore->setMultiSelection({id(1), id(2), id(3)});
+    EXPECT_LT(summary->pileProgress(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
+    EXPECT_EQ(summary->heading(), QStringLiteral("3 note selezionate"));
 }
 
 TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
@@ -180,6 +199,14 @@ TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
     EXPECT_EQ(store->notes().first().tags, QStringList{QStringLiteral("idee")});
     EXPECT_EQ(shellStore->selectedNoteID(), store->notes().first().id);
     EXPECT_FALSE(detail->showsWelcome());
+
+    // Shown again: the same quotation, and the card enters again.
+    const QString quotation = welcome->quoteLabel()->text();
+    shellStore->setSelectedNoteID(std::nullopt);
+    EXPECT_TRUE(detail->showsWelcome());
+    EXPECT_LT(welcome->entranceProgress(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([welcome] { return welcome->entranceProgress() == 1.0; }, 2000));
+    EXPECT_EQ(welcome->quoteLabel()->text(), quotation);
 }
 
 TEST_F(MainWindowTest, WelcomeWithoutAQuotationLeavesItsSlotEmpty)
@@ -359,4 +386,34 @@ TEST_F(PlumoraAppTest, ThemeMenuRecoloursEveryWindow)
     for (QWidget *window : {static_cast<QWidget *>(app->mainWindow()),
                             static_cast<QWidget *>(noteWindow), settingsWindow})
         EXPECT_FALSE(PaletteEnvironment::of(window).isDark);
+}
+
+TEST_F(PlumoraAppTest, NoteWindowHasTheMenusAboveItsContent)
+{
+    NoteWindow *noteWindow = app->openNoteWindow(QUuid::createUuid());
+    auto *bar = noteWindow->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    auto *placeholder = noteWindow->findChild<MissingNoteView *>();
+    ASSERT_NE(placeholder, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_LE(bar->geometry().bottom(), placeholder->geometry().top());
+    app->commands()->action(QStringLiteral("Scuro"))->trigger();
+    saveShot(noteWindow, QStringLiteral("note-window-missing-dark.png"));
+}
+
+TEST_F(PlumoraAppTest, ShortcutsWorkWhicheverWindowIsInFront)
+{
+    MainWindow *main = app->mainWindow();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")),
+              QStringLiteral("notes"));
+
+    NoteWindow *noteWindow = app->openNoteWindow(QUuid::createUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(noteWindow));
+    QTest::keyClick(noteWindow, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
+    QTest::keyClick(noteWindow, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(app->store()->notes().size(), 1);
 }

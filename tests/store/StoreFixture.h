@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -102,6 +103,13 @@ protected:
     QStringList entries() const
     {
         return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // Moves the clock on and lets a save started by it finish its write.
+    void advance(Store &store, int milliseconds)
+    {
+        clock.advance(milliseconds);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.isWriting(); }, 10000));
     }
 
     QTemporaryDir dir;

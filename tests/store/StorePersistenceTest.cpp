@@ -51,16 +51,42 @@ TEST_F(StorePersistence, TenQuickEditsMakeOneWriteAfterTheLast)
         QList<Note> notes = store->notes();
         notes[0].body = QStringLiteral("modifica %1 — è 🌸").arg(i);
         store->setNotes(notes);
-        clock.advance(100);
+        advance(*store, 100);
     }
     EXPECT_EQ(saves.count(), 0);
-    clock.advance(249);
+    advance(*store, 249);
     EXPECT_EQ(saves.count(), 0);
-    clock.advance(1);
+    advance(*store, 1);
     EXPECT_EQ(saves.count(), 1);
     EXPECT_EQ(diskLibrary().notes[0].body, QStringLiteral("modifica 9 — è 🌸"));
-    clock.advance(5000);
+    advance(*store, 5000);
     EXPECT_EQ(saves.count(), 1);
+}
+
+TEST_F(StorePersistence, EditDuringABackgroundWriteIsWrittenAfterIt)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    clock.advance(350); // the write starts on the writer thread
+    EXPECT_TRUE(store->isWriting());
+    store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
+    advance(*store, 350);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWriting() && !store->isSavePending(); }));
+    EXPECT_EQ(titles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+}
+
+TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    clock.advance(350);
+    store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
+    store->saveNow(); // as on quitting
+    EXPECT_FALSE(store->isWriting());
+    EXPECT_FALSE(store->isSavePending());
+    EXPECT_EQ(titles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
 TEST_F(StorePersistence, AssigningAnEqualArrayStillRunsTheRules)
@@ -100,7 +126,7 @@ TEST_F(StorePersistence, UnreadableFileIsSetAsideWithItsBytes)
     ASSERT_EQ(store->sections().size(), 1);
     EXPECT_EQ(store->sections()[0].id, Store::defaultSectionID());
     EXPECT_FALSE(store->isHoldingSaves());
-    clock.advance(350);
+    advance(*store, 350);
     const Library disk = diskLibrary();
     ASSERT_EQ(disk.sections.size(), 1);
     EXPECT_EQ(disk.sections[0].name, "Il mio quaderno");
@@ -122,20 +148,31 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_FALSE(store->storageMessage()->isEmpty());
     store->setNotes({note(5, "scritta in memoria")});
-    clock.advance(350);
+    advance(*store, 350);
     store->saveNow();
     EXPECT_EQ(fileBytes(), garbage);
     EXPECT_EQ(titles(store->notes()), QStringList{"scritta in memoria"});
+    advance(*store, 3 * Store::checkIntervalMs);
+    EXPECT_EQ(fileBytes(), garbage);
+
+    // Once a name is free (a new second here), the next save moves the file
+    // aside first.
+    const QString later =
+            QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
+    store->saveNow();
+    EXPECT_FALSE(store->isHoldingSaves());
+    EXPECT_EQ(fileBytes(later), garbage);
+    EXPECT_EQ(titles(diskLibrary().notes), QStringList{"scritta in memoria"});
 }
 
 TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
 {
     writeLibrary(libraryWith({note(1, "uno")}));
     auto store = makeStore();
-    clock.advance(2000);
+    advance(*store, 2000);
     writeFile("{ broken");
     store->setNotes(store->notes() + QList<Note>{note(2, "due")});
-    clock.advance(350);
+    advance(*store, 350);
     const QString aside =
             QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
     EXPECT_EQ(fileBytes(aside), QByteArray("{ broken"));
@@ -147,7 +184,7 @@ TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
     writeLibrary(libraryWith({note(1, "uno")}));
     auto store = makeStore();
     writeFromOutside(libraryWith({note(1, "uno"), note(2, "da fuori ✓")}));
-    clock.advance(Store::checkIntervalMs);
+    advance(*store, Store::checkIntervalMs);
     EXPECT_EQ(titles(store->notes()), (QStringList{"da fuori ✓", "uno"}));
 }
 
@@ -185,7 +222,7 @@ TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
     writeFromOutside(libraryWith({note(1, "uno cambiata", at(11)), note(3, "sua")}));
     store->checkExternalChanges(); // a save is pending: nothing taken over
     EXPECT_EQ(titles(store->notes()), (QStringList{"mia", "uno"}));
-    clock.advance(350);
+    advance(*store, 350);
     const QStringList expected{"mia", "sua", "uno cambiata"};
     EXPECT_EQ(titles(store->notes()), expected);
     EXPECT_EQ(titles(diskLibrary().notes), expected);
@@ -236,21 +273,21 @@ TEST_F(StorePersistence, LibraryStillArrivingIsNeverOverwrittenAndIsTakenOverLat
     EXPECT_TRUE(store->isHoldingSaves());
     EXPECT_EQ(store->storageMessage(),
               QStringLiteral("Le note in iCloud stanno ancora scaricando. Riprova tra poco."));
-    clock.advance(1000);
+    advance(*store, 1000);
     EXPECT_FALSE(QFileInfo::exists(libraryPath()));
 
     // Something typed meanwhile joins the library once it is there.
     store->setNotes({note(9, "scritta nell'attesa")});
-    clock.advance(1000);
+    advance(*store, 1000);
     EXPECT_FALSE(QFileInfo::exists(libraryPath()));
 
     Library real = libraryWith({note(1, "vera")});
     real.sections[0].name = "LA MIA SEZIONE";
     writeLibrary(real);
-    clock.advance(Store::checkIntervalMs);
+    advance(*store, Store::checkIntervalMs);
     EXPECT_FALSE(store->isHoldingSaves());
     EXPECT_EQ(titles(store->notes()), (QStringList{"scritta nell'attesa", "vera"}));
-    clock.advance(350);
+    advance(*store, 350);
     const Library disk = diskLibrary();
     EXPECT_EQ(titles(disk.notes), (QStringList{"scritta nell'attesa", "vera"}));
     ASSERT_FALSE(disk.sections.isEmpty());
