@@ -11,12 +11,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -353,6 +355,7 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     , m_journal(new QLabel(QStringLiteral("Journal"), m_journalChip))
     , m_title(new TitleField(m_card))
     , m_textView(new NoteTextView(m_card))
+    , m_headerGap(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum))
     , m_bottomRoom(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
     , m_focusAnimation(new QVariantAnimation(this))
 {
@@ -365,7 +368,7 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     journalRow->addWidget(m_journalIcon);
     journalRow->addWidget(m_journal);
     m_header->addWidget(m_journalChip);
-    m_header->addStretch(1);
+    m_header->addSpacerItem(m_headerGap);
     m_column->addLayout(m_header);
     m_column->addWidget(m_title);
     m_column->addWidget(m_textView, 1);
@@ -527,8 +530,12 @@ void EditorView::setFocusMode(bool on)
         }
     }
     m_focusAnimation->stop();
-    m_focusAnimation->setStartValue(m_focusAmount);
-    m_focusAnimation->setEndValue(on ? 1.0 : 0.0);
+    {
+        // New end points would move a stopped animation to its new end at once.
+        const QSignalBlocker quiet(m_focusAnimation);
+        m_focusAnimation->setStartValue(m_focusAmount);
+        m_focusAnimation->setEndValue(on ? 1.0 : 0.0);
+    }
     m_focusAnimation->start();
     updateFocusOverlays();
 }
@@ -541,26 +548,44 @@ void EditorView::setFocusTools(FocusTools tools)
     updateFocusOverlays();
 }
 
+// The overlays come with focus mode and follow its animation: the vignette
+// fades, the focus bar rises from the bottom edge as it fades in. Leaving
+// focus mode removes them once the animation has settled.
 void EditorView::updateFocusOverlays()
 {
     const bool vignette =
             m_focusMode && m_showsNote && EditorSettings::vignetteOn(Settings::standard());
     if (vignette && !m_vignette && m_focusTools.vignette)
-        m_vignette = m_focusTools.vignette(this);
-    if (!vignette)
+        m_vignette = fadingOverlay(m_focusTools.vignette(this));
+    if (!vignette && !m_focusMode && m_focusAmount <= 0)
         delete m_vignette;
+    if (!vignette && m_focusMode)
+        delete m_vignette; // the setting was turned off meanwhile
     const bool bar = m_focusMode && m_showsNote;
     if (bar && !m_focusBar && m_focusTools.focusBar)
-        m_focusBar = m_focusTools.focusBar(m_noteID, m_controller, this);
-    if (!bar)
+        m_focusBar = fadingOverlay(m_focusTools.focusBar(m_noteID, m_controller, this));
+    if (!m_showsNote || (!m_focusMode && m_focusAmount <= 0))
         delete m_focusBar;
     layoutSheet();
+}
+
+QWidget *EditorView::fadingOverlay(QWidget *overlay)
+{
+    if (!overlay)
+        return nullptr;
+    auto *opacity = new QGraphicsOpacityEffect(overlay);
+    opacity->setOpacity(m_focusAmount);
+    overlay->setGraphicsEffect(opacity);
+    overlay->show();
+    return overlay;
 }
 
 void EditorView::setFocusAmount(double amount)
 {
     m_focusAmount = amount;
     applyPaddings();
+    if (!m_focusMode && amount <= 0)
+        updateFocusOverlays();
 }
 
 void EditorView::applyPaddings()
@@ -586,17 +611,48 @@ void EditorView::layoutSheet()
                      int(std::lround(cardWidth)), int(std::lround(cardHeight)));
     if (m_card->geometry() != card)
         m_card->setGeometry(card);
-    if (m_vignette) {
+    const double shown = std::clamp(m_focusAmount, 0.0, 1.0);
+    for (QWidget *overlay : {m_vignette.data(), m_focusBar.data()}) {
+        if (!overlay)
+            continue;
+        if (auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect()))
+            opacity->setOpacity(shown);
+        overlay->raise();
+    }
+    if (m_vignette)
         m_vignette->setGeometry(rect());
-        m_vignette->raise();
-    }
     if (m_focusBar) {
-        const QSize hint = m_focusBar->sizeHint();
-        m_focusBar->setGeometry((width() - hint.width()) / 2, height() - 30 - hint.height(),
-                                hint.width(), hint.height());
-        m_focusBar->raise();
+        const QSize hint = m_focusBar->sizeHint().expandedTo(m_focusBar->minimumSize());
+        const qreal settled = height() - focusBarBottom - hint.height();
+        const int top = int(std::lround(mixed(height(), settled, shown)));
+        m_focusBar->setGeometry((width() - hint.width()) / 2, top, hint.width(), hint.height());
     }
+    layoutHeader(cardWidth - 2 * now.innerHorizontal);
     update();
+}
+
+// The header's row holds the chip and the action bar side by side; when the
+// column is too narrow for both, the action bar goes under the chip.
+void EditorView::layoutHeader(qreal available)
+{
+    int needed = 0;
+    int items = 0;
+    for (int i = 0; i < m_header->count(); ++i) {
+        QWidget *widget = m_header->itemAt(i)->widget();
+        if (widget && !widget->isHidden()) {
+            needed += widget->sizeHint().expandedTo(widget->minimumSize()).width();
+            ++items;
+        }
+    }
+    needed += std::max(0, items - 1) * m_header->spacing();
+    const bool row = needed <= available;
+    const auto direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_header->direction() == direction)
+        return;
+    m_header->setDirection(direction);
+    m_headerGap->changeSize(0, 0, row ? QSizePolicy::Expanding : QSizePolicy::Minimum,
+                            row ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+    m_header->invalidate();
 }
 
 void EditorView::open(const QUuid &id)

@@ -186,6 +186,7 @@ public:
 
     static constexpr qreal titleScale = 1.55;
     static constexpr int blankTitleFocusDelayMs = 100;
+    static constexpr int focusBarBottom = 30;
 
     // onOpenNote opens a linked note; without it the note is selected in the
     // store.
@@ -214,6 +215,7 @@ public:
     SheetCard *card() const { return m_card; }
     QWidget *journalChip() const { return m_journalChip; }
     QLabel *journalLabel() const { return m_journal; }
+    // The header row: the chip first; the action bar is added after the gap.
     QBoxLayout *header() const { return m_header; }
 
     // The shared focus mode switch, set by the embedder whenever it changes.
@@ -241,6 +243,8 @@ private:
     void applyPaddings();
     void setFocusAmount(double amount);
     void updateFocusOverlays();
+    QWidget *fadingOverlay(QWidget *overlay);
+    void layoutHeader(qreal available);
     NoteTextInputs textInputs() const;
 
     Store &m_store;
@@ -271,6 +275,7 @@ private:
     QLabel *m_journal;
     TitleField *m_title;
     NoteTextView *m_textView;
+    QSpacerItem *m_headerGap;
     QSpacerItem *m_bottomRoom;
 
     bool m_focusMode = false;

@@ -3,9 +3,11 @@
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -282,6 +284,47 @@ TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
     EXPECT_EQ(view.paddings().innerHorizontal, 44);
     EXPECT_EQ(view.card()->layout()->contentsMargins().top(), 34);
     EXPECT_EQ(view.card()->geometry().top(), 16);
+}
+
+TEST_F(EditorViewTest, TheFocusBarRisesWithFocusModeAndLeavesWithIt)
+{
+    EditorView view(*store, id(1));
+    view.resize(900, 700);
+    view.show();
+    QPointer<QWidget> bar;
+    view.setFocusTools({{}, [&](const QUuid &, EditorController *, QWidget *parent) {
+                            bar = new QWidget(parent);
+                            bar->setFixedSize(300, 40);
+                            return bar.data();
+                        }});
+    view.setFocusMode(true);
+    ASSERT_TRUE(bar);
+    EXPECT_GE(bar->y(), 700 - 30 - 40); // still rising
+    QTest::qWait(600);
+    EXPECT_EQ(bar->geometry(), QRect(300, 700 - 30 - 40, 300, 40));
+
+    view.setFocusMode(false);
+    EXPECT_TRUE(bar); // leaves with the animation
+    QTest::qWait(600);
+    EXPECT_FALSE(bar);
+}
+
+TEST_F(EditorViewTest, ANarrowHeaderPutsTheActionBarUnderTheChip)
+{
+    Note day = note(3, QStringLiteral("Oggi"));
+    day.journalDay = QStringLiteral("2025-03-12");
+    store->setNotes({day});
+    EditorView view(*store, id(3));
+    auto *actions = new QWidget(view.card());
+    actions->setFixedSize(260, 28);
+    view.header()->addWidget(actions);
+    view.resize(900, 700);
+    view.show();
+    EXPECT_EQ(view.header()->direction(), QBoxLayout::LeftToRight);
+    view.resize(380, 700);
+    EXPECT_EQ(view.header()->direction(), QBoxLayout::TopToBottom);
+    view.resize(900, 700);
+    EXPECT_EQ(view.header()->direction(), QBoxLayout::LeftToRight);
 }
 
 TEST_F(EditorViewTest, AStoredFalseKeepsTheVignetteAway)
