@@ -152,6 +152,15 @@ TEST_F(EditorViewTest, ADarkThemeKeepsALightPaperWithADarkerBorder)
     EXPECT_EQ(view->card()->borderColor(), QColor::fromRgbF(0, 0, 0, 0.35f));
     PaletteEnvironment::set(&root, Palette::qLight());
     EXPECT_EQ(view->card()->borderColor(), QColor::fromRgbF(0, 0, 0, 0.10f));
+
+    // The black paper darkens the sheet inside a light window.
+    store->setPaper(id(1), PaperStyle::Sumi);
+    EXPECT_FALSE(view->basePalette().isDark);
+    EXPECT_TRUE(view->paperPalette().isDark);
+    EXPECT_TRUE(PaletteEnvironment::of(view->titleField()).isDark);
+    EXPECT_EQ(view->card()->borderColor(), QColor::fromRgbF(1, 1, 1, 0.12f));
+    EXPECT_EQ(view->textView()->coordinator()->inputs().style.text,
+              Palette::qLight().withPaper(PaperStyle::Sumi).text);
 }
 
 TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
