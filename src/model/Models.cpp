@@ -18,9 +18,10 @@ using namespace Qt::Literals::StringLiterals;
 // order; the document is indented; a "/" inside a string is written as "\/".
 //
 // Reading is strict and fails as a whole: a required key that is missing or
-// null, a present key of the wrong JSON type, a number that is not an integer
-// where an integer is stored, an id that is not a UUID or a date that is not an
-// ISO 8601 date-time each reject the whole file. An optional key that holds
+// null, a present key of the wrong JSON type, a number that is not a whole
+// number within the range of int where an integer is stored, an id that is not
+// a UUID or a date that is not an ISO 8601 date-time each reject the whole
+// file. An optional key that holds
 // null reads as absent. Keys that the format does not know are ignored.
 //
 // Repeated ids: when two elements of one list share an id, reading keeps every

@@ -1,4 +1,4 @@
-#include "model/RichDoc.h"
+#include "RichTestSupport.h" // printers for failure messages
 
 #include <QJsonArray>
 #include <QJsonDocument>
