@@ -314,7 +314,7 @@ TEST(RichDoc, EqualValuesHashEqually)
     const QSet<RichDoc> set = {a, b, c, RichDoc()};
     EXPECT_EQ(set.size(), 3);
 
-    RichRun zero = textRun(u"x"_s);
+    RichRun zero = run(u"x"_s);
     zero.z = 0.0;
     RichRun negativeZero = zero;
     negativeZero.z = -0.0;
