@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
+#include "store/Store.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +22,8 @@ PlumoraApp::PlumoraApp(QObject *parent)
     Settings::setStandard(m_settings.get());
 
     m_signals = new TerminationSignals(this);
-    connect(m_signals, &TerminationSignals::terminationRequested, this, [] { QCoreApplication::quit(); });
+    connect(m_signals, &TerminationSignals::terminationRequested, this,
+            [] { QCoreApplication::quit(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &PlumoraApp::prepareToQuit);
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { prepareToQuit(); });
@@ -41,6 +43,17 @@ PlumoraApp::~PlumoraApp()
 
 void PlumoraApp::start()
 {
+    if (!m_store) {
+        m_store = std::make_unique<Store>();
+        // Leaving the program in any way saves at once.
+        connect(this, &PlumoraApp::quitting, m_store.get(), &Store::saveNow);
+        connect(qApp, &QGuiApplication::applicationStateChanged, m_store.get(),
+                [store = m_store.get()](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        store->checkExternalChanges();
+                });
+    }
+
     auto *window = new QMainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Plumora"));

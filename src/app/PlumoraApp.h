@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <QMainWindow>
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -9,6 +9,7 @@
 class QAction;
 
 class Settings;
+class Store;
 class TerminationSignals;
 
 // The application object: owns the settings, the shared objects and the
@@ -23,6 +24,7 @@ public:
 
     void start();
     QMainWindow *mainWindow() const { return m_mainWindow; }
+    Store *store() const { return m_store.get(); }
 
     // Runs before the program exits, whichever way it is leaving, and when the
     // session manager asks for data to be saved. Safe to run more than once.
@@ -33,6 +35,7 @@ Q_SIGNALS:
 
 private:
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<Store> m_store; // after the settings it reads
     TerminationSignals *m_signals = nullptr;
     QPointer<QMainWindow> m_mainWindow;
     QAction *m_quitAction = nullptr;

@@ -1,0 +1,344 @@
+#include "model/StorageLocation.h"
+
+#include "platform/CloudDrive.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+
+#include <filesystem>
+
+namespace {
+
+// The folders looked up so far. Used on the main thread only; the copy steps
+// never touch them.
+struct ResolvedFolders
+{
+    std::optional<QString> container;
+    std::optional<QString> macFolder;
+    bool iCloudResolved = false;
+    std::optional<QString> iCloud;
+    bool migrating = false;
+};
+
+ResolvedFolders &resolved()
+{
+    static ResolvedFolders folders;
+    return folders;
+}
+
+QString containerFolderName()
+{
+    QString name = StorageLocation::containerID;
+    return name.replace(QLatin1Char('.'), QLatin1Char('~'));
+}
+
+bool exists(const QString &path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+// Copies a file or a whole folder; never replaces anything at the target.
+bool copyItem(const QString &source, const QString &target, QString *error)
+{
+    const QFileInfo info(source);
+    if (!info.isDir()) {
+        QFile file(source);
+        if (!file.copy(target)) {
+            *error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+    if (!QDir().mkpath(target)) {
+        *error = QStringLiteral("impossibile creare ") + target;
+        return false;
+    }
+    const QDir folder(source);
+    const auto entries = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                              | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!copyItem(entry.filePath(), QDir(target).filePath(entry.fileName()), error))
+            return false;
+    }
+    return true;
+}
+
+// Adds to target whatever of source it lacks, entry by entry; failures of
+// single entries are ignored.
+void mergeInto(const QString &source, const QString &target)
+{
+    QDirIterator walk(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString entry = walk.next();
+        if (walk.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        const QString relative = QDir(source).relativeFilePath(entry);
+        const QString destination = QDir(target).filePath(relative);
+        if (exists(destination))
+            continue;
+        QDir().mkpath(QFileInfo(destination).absolutePath());
+        QString ignored;
+        copyItem(entry, destination, &ignored);
+    }
+}
+
+void runOnMainThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(&StorageMigrationCenter::shared(), std::move(work),
+                              Qt::QueuedConnection);
+}
+
+} // namespace
+
+StorageMigrationCenter &StorageMigrationCenter::shared()
+{
+    static StorageMigrationCenter center;
+    return center;
+}
+
+const QString StorageLocation::containerID = QStringLiteral("iCloud.app.plumora.notes");
+const QStringList StorageLocation::appItems = {QStringLiteral("Allegati"), QStringLiteral("Canva"),
+                                               QStringLiteral("PDF"),
+                                               QStringLiteral("widget.json")};
+const char *const StorageLocation::migrationFinished = "PlumoraICloudMigrationFinished";
+
+std::optional<StorageLocation> StorageLocation::fromRawValue(const QString &raw)
+{
+    if (raw == u"local")
+        return local();
+    if (raw == u"icloud")
+        return icloud();
+    return std::nullopt;
+}
+
+QString StorageLocation::rawValue() const
+{
+    return value == Case::Local ? QStringLiteral("local") : QStringLiteral("icloud");
+}
+
+QString StorageLocation::label() const
+{
+    if (value == Case::Icloud)
+        return QStringLiteral("iCloud Drive");
+    return QCoreApplication::translate("StorageLocation", "Su questo Mac");
+}
+
+std::optional<QString> StorageLocation::directory() const
+{
+    if (value == Case::Icloud)
+        return iCloudDirectory();
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return std::nullopt;
+    return QDir(base).filePath(QStringLiteral("Plumora"));
+}
+
+std::optional<QString> StorageLocation::iCloudDriveRoot()
+{
+    const std::optional<QString> root = CloudDrive::documentsRoot();
+    if (!root)
+        return std::nullopt;
+    const QString drive = QDir(*root).filePath(QStringLiteral("com~apple~CloudDocs"));
+    if (!exists(drive))
+        return std::nullopt;
+    return drive;
+}
+
+std::optional<QString> StorageLocation::macICloudFolder()
+{
+    ResolvedFolders &folders = resolved();
+    if (folders.macFolder)
+        return folders.macFolder;
+    const std::optional<QString> drive = iCloudDriveRoot();
+    if (!drive)
+        return std::nullopt;
+    folders.macFolder = QDir(*drive).filePath(QStringLiteral("Plumora"));
+    return folders.macFolder;
+}
+
+std::optional<QString> StorageLocation::appContainerFolder()
+{
+    ResolvedFolders &folders = resolved();
+    if (folders.container)
+        return folders.container;
+    const std::optional<QString> root = CloudDrive::documentsRoot();
+    if (!root)
+        return std::nullopt;
+    const QString container = QDir(*root).filePath(containerFolderName());
+    if (!exists(container))
+        return std::nullopt;
+    folders.container = QDir(container).filePath(QStringLiteral("Documents"));
+    return folders.container;
+}
+
+std::optional<QString> StorageLocation::iCloudDirectory()
+{
+    if (!appContainerFolder())
+        return macICloudFolder();
+    ResolvedFolders &folders = resolved();
+    if (!folders.iCloudResolved) {
+        const std::optional<QString> folder = resolveICloudDirectory();
+        folders.iCloud = folder;
+        folders.iCloudResolved = true;
+    }
+    return folders.iCloud;
+}
+
+std::optional<QString> StorageLocation::resolveICloudDirectory()
+{
+    const std::optional<QString> legacy = macICloudFolder();
+    const std::optional<QString> container = appContainerFolder();
+    if (!container)
+        return legacy;
+    QDir().mkpath(*container);
+    if (hasLibrary(*container) || !legacy)
+        return container;
+    if (hasLibrary(*legacy)) {
+        startMigration(*legacy, *container);
+        return legacy;
+    }
+    return container;
+}
+
+bool StorageLocation::hasLibrary(const QString &folder)
+{
+    const QDir dir(folder);
+    return exists(dir.filePath(QStringLiteral("library.json")))
+           || exists(dir.filePath(QStringLiteral(".library.json.icloud")));
+}
+
+bool StorageLocation::isMigrating()
+{
+    return resolved().migrating;
+}
+
+void StorageLocation::forgetResolvedFolders()
+{
+    resolved() = {};
+}
+
+void StorageLocation::startMigration(const QString &legacy, const QString &container)
+{
+    ResolvedFolders &folders = resolved();
+    if (folders.migrating)
+        return;
+    folders.migrating = true;
+    QThreadPool::globalInstance()->start([legacy, container] {
+        const bool copied = copyMissing(legacy, container, false);
+        runOnMainThread([copied, legacy, container] {
+            if (!copied) {
+                resolved().migrating = false;
+                return;
+            }
+            Q_EMIT StorageMigrationCenter::shared().migrationFinished(container, legacy);
+        });
+    });
+}
+
+void StorageLocation::finishMigration(const QString &legacy, const QString &container,
+                                      std::function<void(bool)> completion)
+{
+    QThreadPool::globalInstance()->start([legacy, container, completion] {
+        const bool copied = copyMissing(legacy, container, true);
+        runOnMainThread([copied, container, completion] {
+            ResolvedFolders &folders = resolved();
+            folders.migrating = false;
+            if (copied) {
+                folders.iCloud = container;
+                folders.iCloudResolved = true;
+            }
+            if (completion)
+                completion(copied);
+        });
+    });
+}
+
+bool StorageLocation::copyMissing(const QString &source, const QString &destination,
+                                  bool includeLibrary)
+{
+    const QDir from(source);
+    const QDir to(destination);
+
+    // Items that are only placeholders are asked for first. Only downloads
+    // that actually started are waited for: where there is no cloud service
+    // nothing would ever arrive.
+    QStringList awaited;
+    const QStringList names = appItems + QStringList{QStringLiteral("library.json")};
+    auto request = [&awaited](const QString &item) {
+        if (CloudDrive::startDownloading(item))
+            awaited.append(item);
+    };
+    for (const QString &name : names) {
+        const QString item = from.filePath(name);
+        if (exists(CloudDrive::placeholderPath(item)))
+            request(item);
+        if (!QFileInfo(item).isDir())
+            continue;
+        QDirIterator walk(item, QDir::Files | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            walk.next();
+            const QString entry = walk.fileName();
+            if (entry.size() > 7 && entry.startsWith(QLatin1Char('.'))
+                && entry.endsWith(QStringLiteral(".icloud")))
+                request(walk.fileInfo().dir().filePath(entry.mid(1, entry.size() - 8)));
+        }
+    }
+    const QDeadlineTimer deadline(60 * 1000);
+    while (!awaited.isEmpty() && !deadline.hasExpired()) {
+        awaited.removeIf([](const QString &item) { return exists(item); });
+        if (!awaited.isEmpty())
+            QThread::msleep(500);
+    }
+
+    QString failure;
+    for (const QString &name : appItems) {
+        const QString a = from.filePath(name);
+        const QString b = to.filePath(name);
+        if (!exists(a))
+            continue;
+        if (!exists(b)) {
+            if (!copyItem(a, b, &failure))
+                break;
+            continue;
+        }
+        if (QFileInfo(b).isDir())
+            mergeInto(a, b);
+    }
+    if (failure.isEmpty() && includeLibrary) {
+        // Copied beside the target first and then put in its place in one
+        // step, so a failed copy never leaves the container without a library.
+        const QString target = to.filePath(QStringLiteral("library.json"));
+        const QString staged = to.filePath(QStringLiteral(".library.json.migrating"));
+        QFile::remove(staged);
+        QFile library(from.filePath(QStringLiteral("library.json")));
+        std::error_code replaceError;
+        if (!library.copy(staged)) {
+            failure = library.errorString();
+        } else {
+            std::filesystem::rename(QFile::encodeName(staged).toStdString(),
+                                    QFile::encodeName(target).toStdString(), replaceError);
+            if (replaceError) {
+                failure = QString::fromStdString(replaceError.message());
+                QFile::remove(staged);
+            }
+        }
+    }
+    if (failure.isEmpty())
+        return true;
+    qWarning().noquote() << QStringLiteral(
+                                    "Plumora: copia nella cartella iCloud non riuscita (%1); resto "
+                                    "nella cartella di prima")
+                                    .arg(failure);
+    return false;
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "model/Models.h"
+#include "model/StorageLocation.h"
+#include "platform/FileAccess.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <optional>
+
+class Clock;
+class ClockTimer;
+class LibraryWatcher;
+class Settings;
+
+// The one owner of the library in memory: folders, notes, sections and trash,
+// with the state that several views share. It loads the library file at
+// start-up, saves it shortly after every change, merges what others wrote
+// into it and takes over changes made on disk. Views read it and call its
+// operations; they never write the library's files.
+//
+// Every assignment to one of the four arrays, even of an equal value, runs
+// the array rules: the matching change signal and a debounced save.
+class Store : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Reads the standard settings, uses the system clock and finds the library
+    // folder from "PLUMORA_DATA_DIR" or the chosen storage location.
+    explicit Store(QObject *parent = nullptr);
+    // libraryFolder, when not empty, takes the place of "PLUMORA_DATA_DIR".
+    Store(Settings &settings, Clock &clock, const QString &libraryFolder = {},
+          QObject *parent = nullptr);
+    ~Store() override;
+
+    // ----- The library -----
+    const QList<Folder> &folders() const { return m_folders; }
+    const QList<Note> &notes() const { return m_notes; }
+    const QList<Notebook> &sections() const { return m_sections; }
+    const QList<Note> &trash() const { return m_trash; }
+    void setFolders(QList<Folder> folders);
+    void setNotes(QList<Note> notes);
+    void setSections(QList<Notebook> sections);
+    void setTrash(QList<Note> trash);
+    Library library() const { return {m_folders, m_notes, m_sections, m_trash}; }
+    int notesStamp() const { return m_notesStamp; }
+
+    static QUuid defaultSectionID();
+    static Notebook defaultSection();
+
+    // ----- Shared state -----
+    std::optional<QUuid> selectedNoteID() const { return m_selectedNoteID; }
+    void setSelectedNoteID(std::optional<QUuid> id);
+    bool justSeeded() const { return m_justSeeded; }
+    void setJustSeeded(bool seeded);
+
+    // ----- Storage -----
+    StorageLocation storage() const { return m_storage; }
+    std::optional<QDateTime> lastSaved() const { return m_lastSaved; }
+    std::optional<QString> storageMessage() const { return m_storageMessage; }
+    void setStorageMessage(std::optional<QString> message);
+    // The library file; its folder is the data folder of attachments,
+    // drawings and PDFs.
+    QString fileURL() const { return m_fileURL; }
+    std::optional<QString> overrideDir() const { return m_overrideDir; }
+    bool isLoading() const { return m_isLoading; }
+    bool isSavePending() const; // a debounced save is waiting to start
+    std::optional<QDateTime> lastKnownModDate() const { return m_lastKnownModDate; }
+    // True while saves are held back to protect a library file that this run
+    // has not been able to read (still arriving, or unreadable and not movable).
+    bool isHoldingSaves() const { return m_hold != SaveHold::None; }
+
+    // Writes the library file at once, after merging what others wrote.
+    void saveNow();
+    // True while a debounced save is being written on the writer thread.
+    bool isWriting() const;
+    // Takes over the library file when someone else changed it.
+    void checkExternalChanges();
+
+    // ----- Library files -----
+    static std::optional<Library> readLibrary(const QString &path, QString *error = nullptr);
+    // Merges two libraries: own first, the one read from disk second.
+    static Library merge(const Library &own, const Library &other);
+    // Waits, at most maxWaitMs, for a file that only has its cloud placeholder.
+    static void ensureDownloaded(const QString &path, int maxWaitMs = 1000);
+    static bool hasLibrary(const StorageLocation &location);
+    static std::optional<QDateTime> modDate(const QString &path);
+    // Gives every folder, note, section and trash entry an id of its own
+    // within its array: an exact repeat is dropped, a differing repeat keeps
+    // its content under a fresh id. Nothing is lost.
+    static Library withUniqueIds(Library library);
+
+    static constexpr int saveDelayMs = 350;
+    static constexpr int checkIntervalMs = 3000;
+
+Q_SIGNALS:
+    void foldersChanged();
+    void notesChanged();
+    void sectionsChanged();
+    void trashChanged();
+    void selectedNoteIDChanged();
+    void justSeededChanged();
+    void storageChanged();
+    void lastSavedChanged();
+    void storageMessageChanged();
+
+private:
+    enum class SaveHold { None, FileNotArrived, FileNotSetAside };
+    struct WriteTicket
+    {
+        std::optional<FileStamp> expected;
+    };
+    struct WriteJob;
+    struct WriteResult;
+
+    void start(const QString &libraryFolder);
+    void load();
+    void seed();
+    void scheduleSave();
+    // The debounced save: encodes and writes on the writer thread, so a large
+    // library does not stall the window.
+    void saveInBackground();
+    void waitForWrite();
+    std::optional<WriteTicket> prepareWrite();
+    static WriteResult runWrite(const WriteJob &job);
+    bool finishWrite(const WriteResult &result);
+    void normalize();
+    void pruneTrash();
+
+    void replaceAll(const Library &library);
+    void rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes);
+    bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
+    bool releaseHold(const QString &reasonIfHeld);
+    std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
+    void saveFailed(const QString &reason);
+    void dropSelectionIfGone();
+
+    Settings &m_settings;
+    Clock &m_clock;
+
+    QList<Folder> m_folders;
+    QList<Note> m_notes;
+    QList<Notebook> m_sections;
+    QList<Note> m_trash;
+    int m_notesStamp = 0;
+
+    std::optional<QUuid> m_selectedNoteID;
+    bool m_justSeeded = false;
+
+    StorageLocation m_storage;
+    std::optional<QDateTime> m_lastSaved;
+    std::optional<QString> m_storageMessage;
+    QString m_fileURL;
+    std::optional<QString> m_overrideDir;
+    bool m_isLoading = false;
+    bool m_repairing = false;
+    bool m_editedSinceRead = false;
+
+    // What the store last read from or wrote to the library file.
+    std::optional<QDateTime> m_lastKnownModDate;
+    std::optional<FileStamp> m_lastKnownStamp;
+    std::optional<ContentFingerprint> m_lastKnownContent;
+    // A file version that failed to decode, so the check does not parse it
+    // again and again.
+    std::optional<FileStamp> m_unreadableStamp;
+    SaveHold m_hold = SaveHold::None;
+
+    ClockTimer *m_saveTimer = nullptr;
+    QThreadPool m_writer; // one thread: writes never overlap
+    bool m_writeInFlight = false;
+    bool m_saveAgain = false;
+    ClockTimer *m_syncTimer = nullptr;
+    LibraryWatcher *m_watcher = nullptr;
+};

@@ -1,0 +1,233 @@
+#include "StoreFixture.h"
+
+#include "model/StorageLocation.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Sets an environment variable for the length of a test.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+        StorageLocation::forgetResolvedFolders();
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+        StorageLocation::forgetResolvedFolders();
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+void touch(const QString &path, const QByteArray &bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A stand-in for the cloud's documents root, with the drive folder and the
+// application's container as the tests need them.
+class CloudFolders : public ::testing::Test
+{
+protected:
+    CloudFolders()
+        : cloudRoot("PLUMORA_CLOUD_ROOT", root.path().toUtf8())
+    { }
+
+    QString drive() const { return root.filePath("com~apple~CloudDocs"); }
+    QString legacy() const { return root.filePath("com~apple~CloudDocs/Plumora"); }
+    QString containerRoot() const { return root.filePath("iCloud~app~plumora~notes"); }
+    QString container() const { return root.filePath("iCloud~app~plumora~notes/Documents"); }
+
+    QTemporaryDir root;
+    ScopedEnv cloudRoot;
+};
+
+TEST(StorageLocationValues, RawValues)
+{
+    EXPECT_EQ(StorageLocation::fromRawValue("local"), StorageLocation::local());
+    EXPECT_EQ(StorageLocation::fromRawValue("icloud"), StorageLocation::icloud());
+    for (const char *raw : {"", "iCloud", "LOCAL", "cloud"})
+        EXPECT_EQ(StorageLocation::fromRawValue(raw), std::nullopt) << raw;
+    EXPECT_EQ(StorageLocation::icloud().label(), "iCloud Drive");
+    EXPECT_EQ(StorageLocation::allCases(),
+              (QList<StorageLocation>{StorageLocation::local(), StorageLocation::icloud()}));
+}
+
+TEST(StorageLocationValues, NoCloudMeansNoCloudFolder)
+{
+    ScopedEnv unset("PLUMORA_CLOUD_ROOT", "");
+    EXPECT_EQ(StorageLocation::iCloudDriveRoot(), std::nullopt);
+    EXPECT_EQ(StorageLocation::icloud().directory(), std::nullopt);
+    EXPECT_FALSE(Store::hasLibrary(StorageLocation::icloud()));
+}
+
+TEST_F(CloudFolders, PlaceholderCountsAsALibrary)
+{
+    QTemporaryDir folder;
+    EXPECT_FALSE(StorageLocation::hasLibrary(folder.path()));
+    touch(folder.filePath(".library.json.icloud"));
+    EXPECT_TRUE(StorageLocation::hasLibrary(folder.path()));
+}
+
+TEST_F(CloudFolders, EmptyContainerWithoutLegacyFolderIsUsed)
+{
+    QDir().mkpath(containerRoot());
+    EXPECT_EQ(StorageLocation::iCloudDirectory(), container());
+    EXPECT_TRUE(QFileInfo(container()).isDir());
+    EXPECT_FALSE(StorageLocation::isMigrating());
+}
+
+TEST_F(CloudFolders, ContainerWithALibraryWinsOverTheLegacyFolder)
+{
+    touch(QDir(container()).filePath("library.json"));
+    touch(QDir(legacy()).filePath("library.json"));
+    EXPECT_EQ(StorageLocation::iCloudDirectory(), container());
+    EXPECT_FALSE(StorageLocation::isMigrating());
+}
+
+TEST_F(CloudFolders, WithoutContainerTheLegacyFolderIsUsedEvenEmpty)
+{
+    QDir().mkpath(drive());
+    EXPECT_EQ(StorageLocation::iCloudDirectory(), legacy());
+}
+
+TEST_F(CloudFolders, ResolvedFolderIsRememberedForTheRun)
+{
+    QDir().mkpath(containerRoot());
+    ASSERT_EQ(StorageLocation::iCloudDirectory(), container());
+    touch(QDir(legacy()).filePath("library.json"));
+    EXPECT_EQ(StorageLocation::iCloudDirectory(), container());
+}
+
+TEST_F(CloudFolders, MigrationCopiesSiblingsFirstThenTheLibrary)
+{
+    touch(QDir(legacy()).filePath("library.json"), "{\"folders\":[],\"notes\":[]}");
+    touch(QDir(legacy()).filePath("Allegati/foto.png"), "png");
+    touch(QDir(legacy()).filePath("widget.json"), "{}");
+    QDir().mkpath(containerRoot());
+
+    QSignalSpy finished(&StorageMigrationCenter::shared(),
+                        &StorageMigrationCenter::migrationFinished);
+    EXPECT_EQ(StorageLocation::iCloudDirectory(), legacy()); // this run stays in the old folder
+    EXPECT_TRUE(StorageLocation::isMigrating());
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.at(0).at(0).toString(), container());
+    EXPECT_EQ(finished.at(0).at(1).toString(), legacy());
+    EXPECT_EQ(contents(QDir(container()).filePath("Allegati/foto.png")), "png");
+    EXPECT_FALSE(QFileInfo::exists(QDir(container()).filePath("library.json")));
+
+    std::optional<bool> result;
+    StorageLocation::finishMigration(legacy(), container(), [&](bool ok) { result = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    EXPECT_TRUE(*result);
+    EXPECT_FALSE(StorageLocation::isMigrating());
+    EXPECT_EQ(contents(QDir(container()).filePath("library.json")),
+              "{\"folders\":[],\"notes\":[]}");
+    EXPECT_EQ(StorageLocation::iCloudDirectory(), container());
+    EXPECT_TRUE(QFileInfo::exists(QDir(legacy()).filePath("library.json"))); // source untouched
+}
+
+TEST_F(CloudFolders, CopyMissingMergesFoldersAndSkipsWhatExists)
+{
+    const QDir from(legacy());
+    const QDir to(container());
+    touch(from.filePath("Allegati/a.png"), "nuovo a");
+    touch(from.filePath("Allegati/b.png"), "b");
+    touch(from.filePath("Allegati/.nascosto.icloud"), "");
+    touch(to.filePath("Allegati/a.png"), "vecchio a");
+    touch(from.filePath("PDF/doc.pdf"), "pdf");
+    touch(to.filePath("PDF"), "un file"); // a plain file where a folder would go
+    touch(from.filePath("library.json"), "nuova");
+    touch(to.filePath("library.json"), "vecchia");
+
+    EXPECT_TRUE(StorageLocation::copyMissing(legacy(), container(), false));
+    EXPECT_EQ(contents(to.filePath("Allegati/a.png")), "vecchio a");
+    EXPECT_EQ(contents(to.filePath("Allegati/b.png")), "b");
+    EXPECT_FALSE(QFileInfo::exists(to.filePath("Allegati/.nascosto.icloud")));
+    EXPECT_EQ(contents(to.filePath("PDF")), "un file");
+    EXPECT_EQ(contents(to.filePath("library.json")), "vecchia");
+
+    EXPECT_TRUE(StorageLocation::copyMissing(legacy(), container(), true));
+    EXPECT_EQ(contents(to.filePath("library.json")), "nuova");
+}
+
+// ----- Where the store keeps its library -----
+
+class StoreLocation : public StoreTest
+{
+};
+
+TEST_F(StoreLocation, EmptyDataDirVariableCountsAsUnset)
+{
+    QTemporaryDir home;
+    ScopedEnv data("XDG_DATA_HOME", home.path().toUtf8());
+    ScopedEnv override("PLUMORA_DATA_DIR", "");
+    Store store(settings, clock);
+    EXPECT_EQ(store.overrideDir(), std::nullopt);
+    EXPECT_EQ(store.fileURL(), QDir(home.path()).filePath("Plumora/library.json"));
+    EXPECT_TRUE(QFileInfo::exists(store.fileURL()));
+}
+
+TEST_F(StoreLocation, DataDirVariableWinsAndIsCreated)
+{
+    const QString target = dir.filePath("nuova/cartella è");
+    ScopedEnv override("PLUMORA_DATA_DIR", target.toUtf8());
+    settings.setString("storageLocation", "icloud");
+    Store store(settings, clock);
+    EXPECT_EQ(store.overrideDir(), target);
+    EXPECT_EQ(store.fileURL(), QDir(target).filePath("library.json"));
+    EXPECT_TRUE(QFileInfo::exists(store.fileURL()));
+}
+
+TEST_F(StoreLocation, CloudChosenButMissingFallsBackToLocalForThisRun)
+{
+    QTemporaryDir home;
+    ScopedEnv data("XDG_DATA_HOME", home.path().toUtf8());
+    ScopedEnv cloud("PLUMORA_CLOUD_ROOT", "");
+    ScopedEnv override("PLUMORA_DATA_DIR", "");
+    settings.setString("storageLocation", "icloud");
+    Store store(settings, clock);
+    EXPECT_EQ(store.storage(), StorageLocation::local());
+    EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
+    EXPECT_TRUE(store.fileURL().startsWith(home.path()));
+}
+
+TEST_F(StoreLocation, CloudChosenAndPresentUsesTheContainer)
+{
+    QTemporaryDir root;
+    QDir().mkpath(QDir(root.path()).filePath("iCloud~app~plumora~notes"));
+    ScopedEnv cloud("PLUMORA_CLOUD_ROOT", root.path().toUtf8());
+    ScopedEnv override("PLUMORA_DATA_DIR", "");
+    settings.setString("storageLocation", "icloud");
+    Store store(settings, clock);
+    EXPECT_EQ(store.storage(), StorageLocation::icloud());
+    EXPECT_EQ(store.fileURL(),
+              QDir(root.path()).filePath("iCloud~app~plumora~notes/Documents/library.json"));
+}
+
+} // namespace

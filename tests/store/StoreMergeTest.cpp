@@ -1,0 +1,177 @@
+#include "StoreFixture.h"
+
+#include <QSet>
+
+using namespace fixture;
+
+namespace {
+
+// What a merged array holds, as "id-number:title" (or name), sorted.
+template<typename T>
+QStringList summary(const QList<T> &items)
+{
+    QStringList lines;
+    for (const T &item : items) {
+        QString label;
+        if constexpr (std::is_same_v<T, Note>)
+            label = item.title;
+        else
+            label = item.name;
+        lines.append(QString::number(item.id.toString(QUuid::WithoutBraces).right(2).toInt()) + u':'
+                     + label);
+    }
+    lines.sort();
+    return lines;
+}
+
+struct MergeCase
+{
+    const char *name = "";
+    Library own = {};
+    Library other = {};
+    QStringList notes = {};
+    QStringList trash = {};
+    QStringList folders = {};
+    QStringList sections = {};
+};
+
+class MergeRules : public ::testing::TestWithParam<MergeCase>
+{
+};
+
+TEST_P(MergeRules, KeepsTheWinnerOfEachId)
+{
+    const MergeCase &c = GetParam();
+    const Library merged = Store::merge(c.own, c.other);
+    EXPECT_EQ(summary(merged.notes), c.notes);
+    EXPECT_EQ(summary(merged.trash), c.trash);
+    EXPECT_EQ(summary(merged.folders), c.folders);
+    EXPECT_EQ(summary(merged.sections), c.sections);
+}
+
+QList<MergeCase> mergeCases()
+{
+    return {
+            {"laterEditOnDiskWinsWhole",
+             {{}, {note(1, "qui", at(10))}, {}, {}},
+             {{}, {note(1, "là", at(11))}, {}, {}},
+             {"1:là"}},
+            {"equalTimesKeepOwn",
+             {{}, {note(1, "qui", at(10))}, {}, {}},
+             {{}, {note(1, "là", at(10))}, {}, {}},
+             {"1:qui"}},
+            {"laterOwnEditWins",
+             {{}, {note(1, "qui", at(12))}, {}, {}},
+             {{}, {note(1, "là", at(11))}, {}, {}},
+             {"1:qui"}},
+            {"editedElsewhereAfterDeletedHereComesBack",
+             {{}, {}, {}, {deleted(note(1, "qui"), at(10))}},
+             {{}, {note(1, "là", at(10, 5))}, {}, {}},
+             {"1:là"},
+             {}},
+            {"deletedElsewhereAfterEditedHereStaysDeleted",
+             {{}, {note(1, "qui", at(10))}, {}, {}},
+             {{}, {}, {}, {deleted(note(1, "là"), at(10, 5))}},
+             {},
+             {"1:là"}},
+            {"editedAtDeletionTimeStaysDeleted",
+             {{}, {note(1, "qui", at(10))}, {}, {}},
+             {{}, {}, {}, {deleted(note(1, "là"), at(10))}},
+             {},
+             {"1:là"}},
+            {"undatedTrashLosesToDatedTrash",
+             {{}, {}, {}, {deleted(note(1, "qui"), std::nullopt)}},
+             {{}, {}, {}, {deleted(note(1, "là"), at(9))}},
+             {},
+             {"1:là"}},
+            {"undatedTrashLosesToAnyLiveCopy",
+             {{}, {}, {}, {deleted(note(1, "qui"), std::nullopt)}},
+             {{}, {note(1, "là", QDateTime::fromSecsSinceEpoch(0, Qt::UTC))}, {}, {}},
+             {"1:là"},
+             {}},
+            {"foldersAndSectionsKeepOwnWhateverTheTimes",
+             {{folder(1, "Nostra")}, {}, {section(2, "MIA")}, {}},
+             {{folder(1, "Loro"), folder(3, "Nuova")},
+              {},
+              {section(2, "SUA"), section(4, "ALTRA")},
+              {}},
+             {},
+             {},
+             {"1:Nostra", "3:Nuova"},
+             {"2:MIA", "4:ALTRA"}},
+            {"emptyOtherSettlesOwnLiveAndTrashed",
+             {{}, {note(1, "viva", at(9))}, {}, {deleted(note(1, "cestinata"), at(10))}},
+             {},
+             {},
+             {"1:cestinata"}},
+            {"emptyOwnTakesEverythingFromDisk",
+             {},
+             {{folder(1, "Cartella")},
+              {note(2, "nota 日本")},
+              {section(3, "SEZIONE")},
+              {deleted(note(4, "vecchia"), at(9))}},
+             {"2:nota 日本"},
+             {"4:vecchia"},
+             {"1:Cartella"},
+             {"3:SEZIONE"}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, MergeRules, ::testing::ValuesIn(mergeCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StoreMerge, RepeatedIdsOnEitherSideLoseNothing)
+{
+    // Two different notes under one id on disk, an exact repeat of a folder,
+    // and a repeated trash entry: nothing crashes, every distinct note stays.
+    Library other;
+    other.notes = {note(1, "prima"), note(1, "seconda 😀"), note(2, "altra")};
+    other.folders = {folder(5, "A"), folder(5, "A")};
+    other.trash = {deleted(note(7, "x"), at(9)), deleted(note(7, "x"), at(9))};
+    Library own;
+    own.notes = {note(2, "mia", at(12)), note(2, "mia", at(12))};
+
+    const Library merged = Store::merge(own, other);
+    QStringList titles;
+    QSet<QUuid> ids;
+    for (const Note &n : merged.notes) {
+        titles.append(n.title);
+        ids.insert(n.id);
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"mia", "prima", "seconda 😀"}));
+    EXPECT_EQ(ids.size(), merged.notes.size());
+    EXPECT_EQ(merged.folders.size(), 1);
+    EXPECT_EQ(merged.trash.size(), 1);
+}
+
+TEST(StoreMerge, UniqueIdsKeepTheFirstAndRenameDifferingRepeats)
+{
+    Library library;
+    library.notes = {note(1, "prima"), note(1, "prima"), note(1, "diversa")};
+    library.sections = {section(2, "A"), section(2, "B")};
+    const Library unique = Store::withUniqueIds(library);
+    ASSERT_EQ(unique.notes.size(), 2);
+    EXPECT_EQ(unique.notes[0].id, id(1));
+    EXPECT_EQ(unique.notes[0].title, "prima");
+    EXPECT_NE(unique.notes[1].id, id(1));
+    EXPECT_EQ(unique.notes[1].title, "diversa");
+    ASSERT_EQ(unique.sections.size(), 2);
+    EXPECT_EQ(unique.sections[0].name, "A");
+    EXPECT_NE(unique.sections[1].id, id(2));
+}
+
+TEST(StoreMerge, OwnOrderComesFirst)
+{
+    Library own;
+    own.notes = {note(3, "c"), note(1, "a")};
+    Library other;
+    other.notes = {note(2, "b"), note(1, "a")};
+    const Library merged = Store::merge(own, other);
+    ASSERT_EQ(merged.notes.size(), 3);
+    EXPECT_EQ(merged.notes[0].id, id(3));
+    EXPECT_EQ(merged.notes[1].id, id(1));
+    EXPECT_EQ(merged.notes[2].id, id(2));
+}
+
+} // namespace

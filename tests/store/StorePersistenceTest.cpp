@@ -1,0 +1,299 @@
+#include "StoreFixture.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace fixture;
+
+namespace {
+
+QStringList titles(const QList<Note> &notes)
+{
+    QStringList list;
+    for (const Note &n : notes)
+        list.append(n.title);
+    list.sort();
+    return list;
+}
+
+Library libraryWith(const QList<Note> &notes)
+{
+    return {{}, notes, {section(1, "SEZIONE")}, {}};
+}
+
+class StorePersistence : public StoreTest
+{
+protected:
+    // Another program rewrites the library file, replacing it.
+    void writeFromOutside(const Library &library) { writeLibrary(library); }
+};
+
+TEST_F(StorePersistence, FirstRunWritesTheStartingLibraryAtOnce)
+{
+    auto store = makeStore();
+    ASSERT_TRUE(QFileInfo::exists(libraryPath()));
+    const Library disk = diskLibrary();
+    ASSERT_EQ(disk.sections.size(), 1);
+    EXPECT_EQ(disk.sections[0], Store::defaultSection());
+    EXPECT_TRUE(disk.notes.isEmpty());
+    EXPECT_TRUE(store->justSeeded());
+    EXPECT_TRUE(store->lastSaved().has_value());
+    EXPECT_FALSE(store->isSavePending());
+}
+
+TEST_F(StorePersistence, TenQuickEditsMakeOneWriteAfterTheLast)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    QSignalSpy saves(store.get(), &Store::lastSavedChanged);
+    for (int i = 0; i < 10; ++i) {
+        QList<Note> notes = store->notes();
+        notes[0].body = QStringLiteral("modifica %1 — è 🌸").arg(i);
+        store->setNotes(notes);
+        advance(*store, 100);
+    }
+    EXPECT_EQ(saves.count(), 0);
+    advance(*store, 249);
+    EXPECT_EQ(saves.count(), 0);
+    advance(*store, 1);
+    EXPECT_EQ(saves.count(), 1);
+    EXPECT_EQ(diskLibrary().notes[0].body, QStringLiteral("modifica 9 — è 🌸"));
+    advance(*store, 5000);
+    EXPECT_EQ(saves.count(), 1);
+}
+
+TEST_F(StorePersistence, EditDuringABackgroundWriteIsWrittenAfterIt)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    clock.advance(350); // the write starts on the writer thread
+    EXPECT_TRUE(store->isWriting());
+    store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
+    advance(*store, 350);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWriting() && !store->isSavePending(); }));
+    EXPECT_EQ(titles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+}
+
+TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    clock.advance(350);
+    store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
+    store->saveNow(); // as on quitting
+    EXPECT_FALSE(store->isWriting());
+    EXPECT_FALSE(store->isSavePending());
+    EXPECT_EQ(titles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+}
+
+TEST_F(StorePersistence, AssigningAnEqualArrayStillRunsTheRules)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    QSignalSpy changed(store.get(), &Store::notesChanged);
+    const int stamp = store->notesStamp();
+    store->setNotes(store->notes());
+    EXPECT_EQ(store->notesStamp(), stamp + 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(store->isSavePending());
+}
+
+TEST_F(StorePersistence, BlankNotesAreDroppedAtStartButKeptWhenTakenOver)
+{
+    Note blank = note(2, "  ");
+    blank.body = QStringLiteral("\n");
+    writeLibrary(libraryWith({note(1, "piena"), blank}));
+    auto store = makeStore();
+    EXPECT_EQ(titles(store->notes()), QStringList{"piena"});
+
+    Note other = note(3, "nuova");
+    writeFromOutside(libraryWith({note(1, "piena"), blank, other}));
+    store->checkExternalChanges();
+    EXPECT_EQ(store->notes().size(), 3);
+}
+
+TEST_F(StorePersistence, UnreadableFileIsSetAsideWithItsBytes)
+{
+    const QByteArray garbage = "{\"folders\": [ non è JSON";
+    writeFile(garbage);
+    auto store = makeStore();
+    const QString aside =
+            QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
+    EXPECT_EQ(fileBytes(aside), garbage);
+    ASSERT_EQ(store->sections().size(), 1);
+    EXPECT_EQ(store->sections()[0].id, Store::defaultSectionID());
+    EXPECT_FALSE(store->isHoldingSaves());
+    advance(*store, 350);
+    const Library disk = diskLibrary();
+    ASSERT_EQ(disk.sections.size(), 1);
+    EXPECT_EQ(disk.sections[0].name, "Il mio quaderno");
+}
+
+TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
+{
+    const QByteArray garbage = "not json at all";
+    writeFile(garbage);
+    // Every name the copy could take is already in use.
+    const QString stem =
+            QStringLiteral("library-illeggibile-%1").arg(clock.now().toSecsSinceEpoch());
+    writeFile("x", stem + ".json");
+    for (int n = 2; n <= 100; ++n)
+        writeFile("x", stem + QStringLiteral("-%1.json").arg(n));
+
+    auto store = makeStore();
+    EXPECT_TRUE(store->isHoldingSaves());
+    ASSERT_TRUE(store->storageMessage().has_value());
+    EXPECT_FALSE(store->storageMessage()->isEmpty());
+    store->setNotes({note(5, "scritta in memoria")});
+    advance(*store, 350);
+    store->saveNow();
+    EXPECT_EQ(fileBytes(), garbage);
+    EXPECT_EQ(titles(store->notes()), QStringList{"scritta in memoria"});
+}
+
+TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    advance(*store, 2000);
+    writeFile("{ broken");
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    advance(*store, 350);
+    const QString aside =
+            QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
+    EXPECT_EQ(fileBytes(aside), QByteArray("{ broken"));
+    EXPECT_EQ(titles(diskLibrary().notes), (QStringList{"due", "uno"}));
+}
+
+TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    writeFromOutside(libraryWith({note(1, "uno"), note(2, "da fuori ✓")}));
+    advance(*store, Store::checkIntervalMs);
+    EXPECT_EQ(titles(store->notes()), (QStringList{"da fuori ✓", "uno"}));
+}
+
+TEST_F(StorePersistence, TouchedFileWithTheSameBytesIsNotTakenOver)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    QSignalSpy changed(store.get(), &Store::notesChanged);
+    writeFile(fileBytes()); // same bytes, new write
+    store->checkExternalChanges();
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(StorePersistence, WriteRightAfterOursWithTheSameTimeIsNotLost)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->saveNow();
+    const QDateTime ours = QFileInfo(libraryPath()).lastModified();
+    writeFromOutside(libraryWith({note(1, "uno"), note(2, "subito dopo")}));
+    QFile file(libraryPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(ours, QFileDevice::FileModificationTime));
+    file.close();
+
+    store->checkExternalChanges();
+    EXPECT_EQ(titles(store->notes()), (QStringList{"subito dopo", "uno"}));
+}
+
+TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
+{
+    writeLibrary(libraryWith({note(1, "uno", at(10))}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(2, "mia")});
+    writeFromOutside(libraryWith({note(1, "uno cambiata", at(11)), note(3, "sua")}));
+    store->checkExternalChanges(); // a save is pending: nothing taken over
+    EXPECT_EQ(titles(store->notes()), (QStringList{"mia", "uno"}));
+    advance(*store, 350);
+    const QStringList expected{"mia", "sua", "uno cambiata"};
+    EXPECT_EQ(titles(store->notes()), expected);
+    EXPECT_EQ(titles(diskLibrary().notes), expected);
+}
+
+TEST_F(StorePersistence, SelectedNoteThatVanishesOnDiskIsDeselected)
+{
+    writeLibrary(libraryWith({note(1, "uno"), note(2, "due")}));
+    auto store = makeStore();
+    store->setSelectedNoteID(id(2));
+    writeFromOutside(libraryWith({note(1, "uno")}));
+    store->checkExternalChanges();
+    EXPECT_EQ(store->selectedNoteID(), std::nullopt);
+}
+
+TEST_F(StorePersistence, TwoStoresOnOneFolderKeepEachOthersNotes)
+{
+    writeLibrary(libraryWith({note(1, "comune")}));
+    auto first = makeStore();
+    auto second = makeStore();
+
+    first->setNotes(first->notes() + QList<Note>{note(2, "dalla prima")});
+    second->setNotes(second->notes() + QList<Note>{note(3, "dalla seconda")});
+    first->saveNow();
+    second->saveNow(); // finds the first one's write and merges it in
+    first->checkExternalChanges();
+
+    const QStringList all{"comune", "dalla prima", "dalla seconda"};
+    EXPECT_EQ(titles(diskLibrary().notes), all);
+    EXPECT_EQ(titles(first->notes()), all);
+    EXPECT_EQ(titles(second->notes()), all);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(".library.json.lock")));
+}
+
+TEST_F(StorePersistence, FolderThatCannotBeCreatedReportsTheFailedSave)
+{
+    writeFile("un file, non una cartella", "occupato");
+    Store store(settings, clock, dir.filePath("occupato/libreria"));
+    ASSERT_TRUE(store.storageMessage().has_value());
+    EXPECT_TRUE(store.storageMessage()->startsWith("Non riesco a salvare: "));
+    EXPECT_FALSE(store.lastSaved().has_value());
+}
+
+TEST_F(StorePersistence, LibraryStillArrivingIsNeverOverwrittenAndIsTakenOverLater)
+{
+    writeFile("", ".library.json.icloud");
+    auto store = makeStore();
+    EXPECT_TRUE(store->isHoldingSaves());
+    EXPECT_EQ(store->storageMessage(),
+              QStringLiteral("Le note in iCloud stanno ancora scaricando. Riprova tra poco."));
+    advance(*store, 1000);
+    EXPECT_FALSE(QFileInfo::exists(libraryPath()));
+
+    // Something typed meanwhile joins the library once it is there.
+    store->setNotes({note(9, "scritta nell'attesa")});
+    advance(*store, 1000);
+    EXPECT_FALSE(QFileInfo::exists(libraryPath()));
+
+    Library real = libraryWith({note(1, "vera")});
+    real.sections[0].name = "LA MIA SEZIONE";
+    writeLibrary(real);
+    advance(*store, Store::checkIntervalMs);
+    EXPECT_FALSE(store->isHoldingSaves());
+    EXPECT_EQ(titles(store->notes()), (QStringList{"scritta nell'attesa", "vera"}));
+    advance(*store, 350);
+    const Library disk = diskLibrary();
+    EXPECT_EQ(titles(disk.notes), (QStringList{"scritta nell'attesa", "vera"}));
+    ASSERT_FALSE(disk.sections.isEmpty());
+    EXPECT_EQ(disk.sections[0].name, "LA MIA SEZIONE");
+}
+
+TEST_F(StorePersistence, WatcherReportsAnOutsideWriteWithoutWaitingForTheTimer)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    QSignalSpy changed(store.get(), &Store::notesChanged);
+    store->saveNow(); // the store's own write is not reported back
+    QTest::qWait(200);
+    EXPECT_EQ(changed.count(), 0);
+
+    writeFromOutside(libraryWith({note(1, "uno"), note(2, "osservata")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->notes().size() == 2; }, 5000));
+}
+
+} // namespace
