@@ -1,0 +1,93 @@
+#include "store/Folds.h"
+#include "store/NewFolderRequest.h"
+
+#include "Fixtures.h"
+#include "StorePrinters.h"
+
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using Fixtures::uuid;
+
+namespace {
+
+TEST(Folds, StartsFromTheSettingsSkippingBadIds)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setValue(u"collapsed"_qs,
+                      QJsonArray{uuid(1).toString(QUuid::WithoutBraces), u"not a uuid"_qs, 7,
+                                 uuid(2).toString(QUuid::WithoutBraces).toUpper()});
+    Folds folds(settings);
+    EXPECT_EQ(folds.collapsed(), QSet<QUuid>({uuid(1), uuid(2)}));
+    EXPECT_EQ(settings.stringList(u"collapsed"_qs).size(), 3); // nothing written back yet
+}
+
+TEST(Folds, ToggleTwiceRestoresAndWritesEachTime)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    Folds folds(settings);
+    QSignalSpy written(&settings, &Settings::valueChanged);
+    folds.toggle(uuid(3));
+    EXPECT_EQ(folds.collapsed(), QSet<QUuid>({uuid(3)}));
+    EXPECT_EQ(settings.stringList(u"collapsed"_qs),
+              QStringList({u"00000000-0000-4000-8000-000000000003"_qs}));
+    folds.toggle(uuid(3));
+    EXPECT_TRUE(folds.collapsed().isEmpty());
+    EXPECT_TRUE(settings.stringList(u"collapsed"_qs).isEmpty());
+    EXPECT_EQ(written.count(), 2);
+
+    Folds again(settings); // a restart keeps what the user left
+    EXPECT_TRUE(again.collapsed().isEmpty());
+}
+
+TEST(NewFolderRequest, EqualOnlyWithTheSameId)
+{
+    NewFolderRequest a;
+    a.sectionID = uuid(1);
+    NewFolderRequest b = a;
+    EXPECT_EQ(a, b);
+    b.id = QUuid::createUuid();
+    EXPECT_NE(a, b);
+    NewFolderRequest c;
+    EXPECT_NE(c.id, a.id);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Folds, SectionsStartFoldedFoldersAsTheUserLeftThem)
+{
+    QTemporaryDir folder;
+    ManualClock clock;
+    const QUuid unfoldedFolder = uuid(10);
+    const QUuid foldedFolder = uuid(11);
+    QStringList persisted{LibraryJson::uuidText(foldedFolder)};
+    QUuid section;
+    for (int run = 0; run < 2; ++run) {
+        Settings settings(std::make_unique<MemorySettingsBackend>());
+        settings.setStringList(u"collapsed"_qs, persisted);
+        Store store(settings, clock, folder.path());
+        ASSERT_FALSE(store.sections().isEmpty());
+        section = store.sections().first().id;
+        const QSet<QUuid> collapsed = Folds::of(settings).collapsed();
+        EXPECT_TRUE(collapsed.contains(section)) << "run " << run;
+        EXPECT_TRUE(collapsed.contains(foldedFolder));
+        EXPECT_FALSE(collapsed.contains(unfoldedFolder));
+
+        store.toggleCollapsed(section); // the user unfolds the section
+        store.toggleCollapsed(unfoldedFolder);
+        store.toggleCollapsed(unfoldedFolder); // and leaves the folder as it was
+        EXPECT_FALSE(Folds::of(settings).collapsed().contains(section));
+        store.saveNow();
+        persisted = settings.stringList(u"collapsed"_qs);
+    }
+}
+
+} // namespace
