@@ -8,6 +8,7 @@
 #include "store/Store.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,6 +35,8 @@ protected:
     {
         static_assert(Store::saveDelayMs < 1000);
         clock.advance(1000);
+        // The save itself runs on the writer thread.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !store.isWriting(); }, 10000));
     }
 
     // The library as the file holds it after the pending save ran.
