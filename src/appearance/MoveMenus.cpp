@@ -61,27 +61,22 @@ MoveDestinations::MoveDestinations(Store &store, QList<QUuid> noteIDs, std::func
     , m_onDone(std::move(onDone))
 { }
 
-std::optional<QUuid> MoveDestinations::currentFolder() const
+MoveDestinations::Marks MoveDestinations::marks() const
 {
+    // Only one live note has a place to mark.
     if (!m_store || m_noteIDs.size() != 1)
-        return std::nullopt;
+        return {};
     const std::optional<Note> note = m_store->note(m_noteIDs.first());
-    return note ? note->folderID : std::nullopt;
+    if (!note)
+        return {};
+    return {note->folderID, note->isInbox()};
 }
 
-bool MoveDestinations::isInInbox() const
-{
-    if (!m_store || m_noteIDs.size() != 1)
-        return false;
-    const std::optional<Note> note = m_store->note(m_noteIDs.first());
-    return note && note->isInbox();
-}
-
-MoveMenuEntry MoveDestinations::folderEntry(const FolderNode &node) const
+MoveMenuEntry MoveDestinations::folderEntry(const FolderNode &node, const Marks &marks) const
 {
     const Folder &folder = node.folder;
     const QString mark =
-            currentFolder() == folder.id ? QStringLiteral("checkmark") : QStringLiteral("folder");
+            marks.folder == folder.id ? QStringLiteral("checkmark") : QStringLiteral("folder");
     const MoveCommand moveHere{MoveCommand::Kind::Move, folder.id};
     if (!node.children || node.children->isEmpty())
         return entry(folder.name, mark, moveHere);
@@ -90,7 +85,7 @@ MoveMenuEntry MoveDestinations::folderEntry(const FolderNode &node) const
     children.append(entry(tr("Sposta in \u201c%1\u201d").arg(folder.name), mark, moveHere));
     children.append(divider());
     for (const FolderNode &child : *node.children)
-        children.append(folderEntry(child));
+        children.append(folderEntry(child, marks));
     children.append(divider());
     children.append(entry(tr("Nuova sottocartella\u2026"), QStringLiteral("folder.badge.plus"),
                           {MoveCommand::Kind::NewSubfolder, folder.id}));
@@ -102,8 +97,9 @@ QList<MoveMenuEntry> MoveDestinations::entries() const
     QList<MoveMenuEntry> lines;
     if (!m_store)
         return lines;
+    const Marks marks = this->marks();
     lines.append(entry(tr("Inbox"),
-                       isInInbox() ? QStringLiteral("checkmark") : QStringLiteral("tray"),
+                       marks.inbox ? QStringLiteral("checkmark") : QStringLiteral("tray"),
                        {MoveCommand::Kind::Move, std::nullopt}));
     lines.append(divider());
 
@@ -111,7 +107,7 @@ QList<MoveMenuEntry> MoveDestinations::entries() const
         QList<MoveMenuEntry> children;
         const QList<FolderNode> tree = m_store->folderTree(section.id);
         for (const FolderNode &node : tree)
-            children.append(folderEntry(node));
+            children.append(folderEntry(node, marks));
         if (!tree.isEmpty())
             children.append(divider());
         children.append(entry(tr("Nuova cartella\u2026"), QStringLiteral("folder.badge.plus"),
@@ -122,7 +118,7 @@ QList<MoveMenuEntry> MoveDestinations::entries() const
     if (m_store->hasUnsectioned()) {
         QList<MoveMenuEntry> children;
         for (const FolderNode &node : m_store->unsectionedTree())
-            children.append(folderEntry(node));
+            children.append(folderEntry(node, marks));
         lines.append(submenu(tr("Senza sezione"), QStringLiteral("tray.2"), children));
     }
     return lines;

@@ -62,9 +62,14 @@ public:
     void attach(QMenu *menu) const;
 
 private:
-    std::optional<QUuid> currentFolder() const;
-    bool isInInbox() const;
-    MoveMenuEntry folderEntry(const FolderNode &node) const;
+    // The place of the one note the menu moves, when it moves exactly one.
+    struct Marks
+    {
+        std::optional<QUuid> folder;
+        bool inbox = false;
+    };
+    Marks marks() const;
+    MoveMenuEntry folderEntry(const FolderNode &node, const Marks &marks) const;
     void fill(QMenu *menu) const;
 
     QPointer<Store> m_store;
