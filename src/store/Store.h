@@ -416,7 +416,7 @@ private:
     void replaceAll(const Library &library);
     void rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes);
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
-    bool releaseHold(const QString &reasonIfHeld);
+    bool releaseHold(const QString &reasonIfHeld, bool periodic);
     std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
     void saveFailed(const QString &reason);
     void dropSelectionIfGone();

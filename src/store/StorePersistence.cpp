@@ -147,6 +147,7 @@ void Store::load()
         } else if (exists(m_fileURL)) {
             QString moveError;
             if (!setAsideUnreadable(error, &moveError)) {
+                m_unreadableStamp = FileStamp::of(m_fileURL);
                 m_hold = SaveHold::FileNotSetAside;
                 setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
                                      "le modifiche restano in memoria e non vengono salvate.")
@@ -217,7 +218,7 @@ void Store::saveFailed(const QString &reason)
 // it can be read it is taken over, or joined with what was changed meanwhile;
 // once an unreadable one can be moved aside, saving goes on. Returns whether
 // saving may go on.
-bool Store::releaseHold(const QString &reasonIfHeld)
+bool Store::releaseHold(const QString &reasonIfHeld, bool periodic)
 {
     const std::optional<FileStamp> stamp = FileStamp::of(m_fileURL);
     QString error;
@@ -233,6 +234,10 @@ bool Store::releaseHold(const QString &reasonIfHeld)
             setStorageMessage(reasonIfHeld);
         return false;
     }
+    // The same unreadable version as last time: no new attempt, no new log line.
+    if (periodic && m_hold == SaveHold::FileNotSetAside && m_unreadableStamp
+        && *m_unreadableStamp == *stamp)
+        return false;
     std::optional<Library> disk = decode(*bytes, &error);
     if (!disk) {
         QString moveError;
@@ -240,6 +245,7 @@ bool Store::releaseHold(const QString &reasonIfHeld)
             m_hold = SaveHold::None;
             return true;
         }
+        m_unreadableStamp = stamp;
         m_hold = SaveHold::FileNotSetAside;
         setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
                              "le modifiche restano in memoria e non vengono salvate.")
@@ -386,7 +392,7 @@ std::optional<Store::WriteTicket> Store::prepareWrite()
     if (m_hold != SaveHold::None) {
         const QString reason =
                 m_hold == SaveHold::FileNotArrived ? stillDownloadingText() : QString();
-        if (!releaseHold(reason))
+        if (!releaseHold(reason, false))
             return std::nullopt;
         m_saveTimer->stop();
     }
@@ -469,7 +475,7 @@ void Store::checkExternalChanges()
     if (m_isLoading)
         return;
     if (m_hold != SaveHold::None) {
-        releaseHold({});
+        releaseHold({}, true);
         return;
     }
     if (isSavePending() || m_writeInFlight)

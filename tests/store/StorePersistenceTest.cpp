@@ -152,6 +152,17 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     store->saveNow();
     EXPECT_EQ(fileBytes(), garbage);
     EXPECT_EQ(titles(store->notes()), QStringList{"scritta in memoria"});
+    advance(*store, 3 * Store::checkIntervalMs);
+    EXPECT_EQ(fileBytes(), garbage);
+
+    // Once a name is free (a new second here), the next save moves the file
+    // aside first.
+    const QString later =
+            QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
+    store->saveNow();
+    EXPECT_FALSE(store->isHoldingSaves());
+    EXPECT_EQ(fileBytes(later), garbage);
+    EXPECT_EQ(titles(diskLibrary().notes), QStringList{"scritta in memoria"});
 }
 
 TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
