@@ -251,6 +251,7 @@ public:
         Note note;
         QStringList lines;
 
+        QUuid id() const { return note.id; }
         bool operator==(const Mention &) const = default;
     };
     std::optional<Note> noteTitled(const QString &title) const;
@@ -388,7 +389,6 @@ private:
     mutable StampedCache<QHash<QString, QUuid>> m_titleCache;
     mutable StampedCache<NoteLinks::LinkIndex> m_linkIndexCache;
     mutable NoteTextIndex m_textIndex;
-    mutable int m_textIndexStamp = -1;
     // ----- End of lists, selection, links, drops and panes: helpers -----
 
     enum class SaveHold { None, FileNotArrived, FileNotSetAside };

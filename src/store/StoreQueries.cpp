@@ -21,10 +21,9 @@ void Store::setNoteFilter(const NoteFilter &filter)
 
 QList<Note> Store::filteredNotes() const
 {
-    if (m_textIndexStamp != m_notesStamp) {
+    // Folded copies of notes that are gone are dropped once they add up.
+    if (m_textIndex.size() > m_notes.size() + 64)
         m_textIndex.retainOnly(m_notes);
-        m_textIndexStamp = m_notesStamp;
-    }
     const SidebarItem scope = m_sidebarSelection.value_or(SidebarItem::all());
     QList<Note> list;
     switch (scope.kind) {

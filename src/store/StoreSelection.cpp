@@ -12,6 +12,7 @@ namespace {
 
 const QString recentViewedKey = QStringLiteral("recentViewed");
 const QString homeModeKey = QStringLiteral("homeMode");
+const QString lastNoteKey = QStringLiteral("lastNoteID");
 
 } // namespace
 
@@ -46,8 +47,10 @@ void Store::selectionChanged(std::optional<QUuid> previous, std::optional<QUuid>
     }
     if (!current)
         return;
-    if (current != previous)
+    if (current != previous) {
         markViewed(*current);
+        m_settings.setString(lastNoteKey, LibraryJson::uuidText(*current));
+    }
     if (m_showWelcome)
         setShowWelcome(false);
 }

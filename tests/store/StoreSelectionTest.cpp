@@ -85,6 +85,9 @@ TEST_F(StoreSelection, ReselectingOnlyHidesTheWelcomePage)
     EXPECT_FALSE(store.showWelcome());
     EXPECT_EQ(store.recentViewed(), QList<QUuid>({b.id, a.id}));
     EXPECT_EQ(store.notesStamp(), stamp);
+    EXPECT_EQ(settings.stringValue(u"lastNoteID"_s), LibraryJson::uuidText(b.id));
+    store.setSelectedNoteID(std::nullopt); // clearing keeps the last note
+    EXPECT_EQ(settings.stringValue(u"lastNoteID"_s), LibraryJson::uuidText(b.id));
 }
 
 TEST_F(StoreSelection, RecentNotesKeepTheTenLatestNewestFirst)
