@@ -6,6 +6,7 @@
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
 #include "store/FolderTree.h"
+#include "store/MoveToNewFolder.h"
 #include "store/NewFolderRequest.h"
 #include "store/NoteFilter.h"
 #include "store/NoteLinks.h"
@@ -128,6 +129,9 @@ public:
     void setRenamingFolderID(std::optional<QUuid> id);
     std::optional<NewFolderRequest> newFolderRequest() const { return m_newFolderRequest; }
     void setNewFolderRequest(std::optional<NewFolderRequest> request);
+    // Not saved; the main window's prompt answers it and clears it.
+    std::optional<MoveToNewFolder> moveToNewFolder() const { return m_moveToNewFolder; }
+    void setMoveToNewFolder(std::optional<MoveToNewFolder> request);
     std::optional<QUuid> deletingSectionID() const { return m_deletingSectionID; }
     void setDeletingSectionID(std::optional<QUuid> id);
     // Folds or unfolds a section, folder or block in the sidebar.
@@ -312,6 +316,7 @@ Q_SIGNALS:
     void searchTextChanged();
     void renamingFolderIDChanged();
     void newFolderRequestChanged();
+    void moveToNewFolderChanged();
     void deletingSectionIDChanged();
 
     // ----- Lists, selection, links, drops and panes -----
@@ -342,6 +347,7 @@ private:
     QString m_searchText;
     std::optional<QUuid> m_renamingFolderID;
     std::optional<NewFolderRequest> m_newFolderRequest;
+    std::optional<MoveToNewFolder> m_moveToNewFolder;
     std::optional<QUuid> m_deletingSectionID;
     mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;
     struct IndexCache
