@@ -1,14 +1,13 @@
 #include "model/Models.h"
 
+#include "model/JsonFields.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QRegularExpression>
-
-#include <cmath>
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,9 +17,10 @@ using namespace Qt::Literals::StringLiterals;
 // order; the document is indented; a "/" inside a string is written as "\/".
 //
 // Reading is strict and fails as a whole: a required key that is missing or
-// null, a present key of the wrong JSON type, a number that is not an integer
-// where an integer is stored, an id that is not a UUID or a date that is not an
-// ISO 8601 date-time each reject the whole file. An optional key that holds
+// null, a present key of the wrong JSON type, a number that is not a whole
+// number within the range of int where an integer is stored, an id that is not
+// a UUID or a date that is not an ISO 8601 date-time each reject the whole
+// file. An optional key that holds
 // null reads as absent. Keys that the format does not know are ignored.
 //
 // Repeated ids: when two elements of one list share an id, reading keeps every
@@ -34,231 +34,56 @@ constexpr auto kNotes = "notes"_L1;
 constexpr auto kSections = "sections"_L1;
 constexpr auto kTrash = "trash"_L1;
 
-QString quoted(QLatin1StringView key)
+using Need = JsonFields::Need;
+
+std::optional<QUuid> uuid(JsonFields &fields, QLatin1StringView key, Need need = Need::Optional)
 {
-    return u'"' + QString(key) + u'"';
+    const auto text = fields.string(key, need);
+    if (!text)
+        return std::nullopt;
+    const auto id = LibraryJson::parseUuid(*text);
+    if (!id)
+        fields.failKey(key, "not a UUID"_L1);
+    return id;
 }
 
-// Reads the fields of one JSON object. The first failure sticks: later reads
-// return defaults and leave the error as it was.
-class FieldReader
+std::optional<QDateTime> date(JsonFields &fields, QLatin1StringView key, Need need = Need::Optional)
 {
-public:
-    explicit FieldReader(const QJsonObject &object)
-        : m_object(object)
-    { }
+    const auto text = fields.string(key, need);
+    if (!text)
+        return std::nullopt;
+    const auto date = LibraryJson::parseDate(*text);
+    if (!date)
+        fields.failKey(key, "not a date"_L1);
+    return date;
+}
 
-    bool failed() const { return !m_error.isEmpty(); }
-
-    // Copies the error, if any, to *error and says whether reading went well.
-    bool finish(QString *error) const
-    {
-        if (failed() && error)
-            *error = m_error;
-        return !failed();
-    }
-
-    QUuid uuid(QLatin1StringView key) { return optionalUuidImpl(key, true).value_or(QUuid()); }
-    std::optional<QUuid> optionalUuid(QLatin1StringView key)
-    {
-        return optionalUuidImpl(key, false);
-    }
-
-    QString string(QLatin1StringView key)
-    {
-        return optionalStringImpl(key, true).value_or(QString());
-    }
-    QString stringOrEmpty(QLatin1StringView key)
-    {
-        return optionalStringImpl(key, false).value_or(QString());
-    }
-    std::optional<QString> optionalString(QLatin1StringView key)
-    {
-        return optionalStringImpl(key, false);
-    }
-
-    bool boolean(QLatin1StringView key) { return optionalBoolImpl(key, true).value_or(false); }
-    bool booleanOrFalse(QLatin1StringView key)
-    {
-        return optionalBoolImpl(key, false).value_or(false);
-    }
-
-    int integer(QLatin1StringView key) { return optionalIntegerImpl(key, true).value_or(0); }
-    std::optional<int> optionalInteger(QLatin1StringView key)
-    {
-        return optionalIntegerImpl(key, false);
-    }
-
-    QDateTime date(QLatin1StringView key)
-    {
-        return optionalDateImpl(key, true).value_or(QDateTime());
-    }
-    std::optional<QDateTime> optionalDate(QLatin1StringView key)
-    {
-        return optionalDateImpl(key, false);
-    }
-
-    QStringList stringsOrEmpty(QLatin1StringView key)
-    {
-        QStringList result;
-        const auto array = arrayImpl(key, false);
-        if (!array)
-            return result;
-        result.reserve(array->size());
-        for (qsizetype index = 0; index < array->size(); ++index) {
-            const QJsonValue element = array->at(index);
-            if (!element.isString()) {
-                fail(elementPath(key, index) + u": not a string"_s);
-                return {};
-            }
-            result.append(element.toString());
-        }
+// Decodes every element of an array of objects with decode, which has the
+// signature std::optional<T>(const QJsonObject &, QString *).
+template<typename T, typename Decode>
+QList<T> objectList(JsonFields &fields, QLatin1StringView key, Need need, Decode decode)
+{
+    QList<T> result;
+    const auto array = fields.array(key, need);
+    if (!array)
         return result;
-    }
-
-    std::optional<QJsonObject> optionalObject(QLatin1StringView key)
-    {
-        const auto value = present(key, false);
-        if (!value)
-            return std::nullopt;
-        if (!value->isObject()) {
-            fail(quoted(key) + u": not an object"_s);
-            return std::nullopt;
+    result.reserve(array->size());
+    for (qsizetype index = 0; index < array->size(); ++index) {
+        const QJsonValue element = array->at(index);
+        if (!element.isObject()) {
+            fields.fail(JsonFields::elementPath(key, index) + u": not an object"_s);
+            return {};
         }
-        return value->toObject();
-    }
-
-    // Decodes every element of an array of objects with decode, which has the
-    // signature std::optional<T>(const QJsonObject &, QString *).
-    template<typename T, typename Decode>
-    QList<T> list(QLatin1StringView key, bool required, Decode decode)
-    {
-        QList<T> result;
-        const auto array = arrayImpl(key, required);
-        if (!array)
-            return result;
-        result.reserve(array->size());
-        for (qsizetype index = 0; index < array->size(); ++index) {
-            const QJsonValue element = array->at(index);
-            if (!element.isObject()) {
-                fail(elementPath(key, index) + u": not an object"_s);
-                return {};
-            }
-            QString why;
-            std::optional<T> value = decode(element.toObject(), &why);
-            if (!value) {
-                fail(elementPath(key, index) + u": "_s + why);
-                return {};
-            }
-            result.append(std::move(*value));
+        QString why;
+        std::optional<T> value = decode(element.toObject(), &why);
+        if (!value) {
+            fields.fail(JsonFields::elementPath(key, index) + u": "_s + why);
+            return {};
         }
-        return result;
+        result.append(std::move(*value));
     }
-
-    void fail(const QString &why)
-    {
-        if (!failed())
-            m_error = why;
-    }
-
-private:
-    static QString elementPath(QLatin1StringView key, qsizetype index)
-    {
-        return QString(key) + u'[' + QString::number(index) + u']';
-    }
-
-    // The value under key, or nothing when it is missing or null (a failure
-    // when the key is required).
-    std::optional<QJsonValue> present(QLatin1StringView key, bool required)
-    {
-        if (failed())
-            return std::nullopt;
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull()) {
-            if (required)
-                fail(quoted(key) + (value.isNull() ? u": null"_s : u": missing"_s));
-            return std::nullopt;
-        }
-        return value;
-    }
-
-    std::optional<QJsonArray> arrayImpl(QLatin1StringView key, bool required)
-    {
-        const auto value = present(key, required);
-        if (!value)
-            return std::nullopt;
-        if (!value->isArray()) {
-            fail(quoted(key) + u": not an array"_s);
-            return std::nullopt;
-        }
-        return value->toArray();
-    }
-
-    std::optional<QString> optionalStringImpl(QLatin1StringView key, bool required)
-    {
-        const auto value = present(key, required);
-        if (!value)
-            return std::nullopt;
-        if (!value->isString()) {
-            fail(quoted(key) + u": not a string"_s);
-            return std::nullopt;
-        }
-        return value->toString();
-    }
-
-    std::optional<bool> optionalBoolImpl(QLatin1StringView key, bool required)
-    {
-        const auto value = present(key, required);
-        if (!value)
-            return std::nullopt;
-        if (!value->isBool()) {
-            fail(quoted(key) + u": not a boolean"_s);
-            return std::nullopt;
-        }
-        return value->toBool();
-    }
-
-    std::optional<int> optionalIntegerImpl(QLatin1StringView key, bool required)
-    {
-        const auto value = present(key, required);
-        if (!value)
-            return std::nullopt;
-        const double number = value->isDouble() ? value->toDouble() : std::nan("");
-        // A whole number that fits the field; 1.0 is accepted, 1.5 and 1e40 are not.
-        if (!std::isfinite(number) || std::trunc(number) != number
-            || number < double(std::numeric_limits<int>::min())
-            || number > double(std::numeric_limits<int>::max())) {
-            fail(quoted(key) + u": not an integer"_s);
-            return std::nullopt;
-        }
-        return int(number);
-    }
-
-    std::optional<QUuid> optionalUuidImpl(QLatin1StringView key, bool required)
-    {
-        const auto text = optionalStringImpl(key, required);
-        if (!text)
-            return std::nullopt;
-        const auto id = LibraryJson::parseUuid(*text);
-        if (!id)
-            fail(quoted(key) + u": not a UUID"_s);
-        return id;
-    }
-
-    std::optional<QDateTime> optionalDateImpl(QLatin1StringView key, bool required)
-    {
-        const auto text = optionalStringImpl(key, required);
-        if (!text)
-            return std::nullopt;
-        const auto date = LibraryJson::parseDate(*text);
-        if (!date)
-            fail(quoted(key) + u": not a date"_s);
-        return date;
-    }
-
-    const QJsonObject &m_object;
-    QString m_error;
-};
+    return result;
+}
 
 template<typename T, typename Encode>
 QJsonArray encodedArray(const QList<T> &values, Encode encode)
@@ -440,76 +265,76 @@ QJsonObject encode(const Notebook &section)
 
 std::optional<Attachment> decodeAttachment(const QJsonObject &object, QString *error)
 {
-    FieldReader reader(object);
+    JsonFields fields(object);
     Attachment attachment;
-    attachment.id = reader.uuid("id"_L1);
-    attachment.name = reader.string("name"_L1);
-    attachment.file = reader.string("file"_L1);
-    attachment.isImage = reader.boolean("isImage"_L1);
-    attachment.addedAt = reader.date("addedAt"_L1);
-    if (!reader.finish(error))
+    attachment.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
+    attachment.name = fields.string("name"_L1, Need::Required).value_or(QString());
+    attachment.file = fields.string("file"_L1, Need::Required).value_or(QString());
+    attachment.isImage = fields.boolean("isImage"_L1, Need::Required).value_or(false);
+    attachment.addedAt = date(fields, "addedAt"_L1, Need::Required).value_or(QDateTime());
+    if (!fields.finish(error))
         return std::nullopt;
     return attachment;
 }
 
 std::optional<Note> decodeNote(const QJsonObject &object, QString *error)
 {
-    FieldReader reader(object);
+    JsonFields fields(object);
     Note note;
-    note.id = reader.uuid("id"_L1);
-    note.title = reader.stringOrEmpty("title"_L1);
-    note.body = reader.stringOrEmpty("body"_L1);
-    note.folderID = reader.optionalUuid("folderID"_L1);
-    note.tags = reader.stringsOrEmpty("tags"_L1);
-    note.pinned = reader.booleanOrFalse("pinned"_L1);
-    note.createdAt = reader.optionalDate("createdAt"_L1).value_or(QDateTime::currentDateTimeUtc());
-    note.updatedAt = reader.optionalDate("updatedAt"_L1).value_or(note.createdAt);
-    note.attachments = reader.list<Attachment>("attachments"_L1, false, decodeAttachment);
-    note.sectionID = reader.optionalUuid("sectionID"_L1);
-    note.journalDay = reader.optionalString("journalDay"_L1);
-    note.mood = reader.optionalInteger("mood"_L1);
-    note.deletedAt = reader.optionalDate("deletedAt"_L1);
-    note.paper = reader.optionalString("paper"_L1);
-    if (const auto rich = reader.optionalObject("rich"_L1)) {
+    note.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
+    note.title = fields.string("title"_L1).value_or(QString());
+    note.body = fields.string("body"_L1).value_or(QString());
+    note.folderID = uuid(fields, "folderID"_L1);
+    note.tags = fields.strings("tags"_L1);
+    note.pinned = fields.boolean("pinned"_L1).value_or(false);
+    note.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime::currentDateTimeUtc());
+    note.updatedAt = date(fields, "updatedAt"_L1).value_or(note.createdAt);
+    note.attachments =
+            objectList<Attachment>(fields, "attachments"_L1, Need::Optional, decodeAttachment);
+    note.sectionID = uuid(fields, "sectionID"_L1);
+    note.journalDay = fields.string("journalDay"_L1);
+    note.mood = fields.integer("mood"_L1);
+    note.deletedAt = date(fields, "deletedAt"_L1);
+    note.paper = fields.string("paper"_L1);
+    if (const auto rich = fields.object("rich"_L1)) {
         QString why;
         note.rich = RichDoc::fromJson(*rich, &why);
         if (!note.rich)
-            reader.fail(u"\"rich\": "_s + why);
+            fields.fail(u"\"rich\": "_s + why);
     }
-    if (!reader.finish(error))
+    if (!fields.finish(error))
         return std::nullopt;
     return note;
 }
 
 std::optional<Folder> decodeFolder(const QJsonObject &object, QString *error)
 {
-    FieldReader reader(object);
+    JsonFields fields(object);
     Folder folder;
-    folder.id = reader.uuid("id"_L1);
-    folder.name = reader.string("name"_L1);
-    folder.parentID = reader.optionalUuid("parentID"_L1);
-    folder.createdAt =
-            reader.optionalDate("createdAt"_L1).value_or(QDateTime::currentDateTimeUtc());
-    folder.sectionID = reader.optionalUuid("sectionID"_L1);
-    folder.color = reader.optionalInteger("color"_L1);
-    folder.pinned = reader.booleanOrFalse("pinned"_L1);
-    folder.defaultTag = reader.optionalString("defaultTag"_L1);
-    folder.order = reader.optionalInteger("order"_L1);
-    if (!reader.finish(error))
+    folder.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
+    folder.name = fields.string("name"_L1, Need::Required).value_or(QString());
+    folder.parentID = uuid(fields, "parentID"_L1);
+    folder.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime::currentDateTimeUtc());
+    folder.sectionID = uuid(fields, "sectionID"_L1);
+    folder.color = fields.integer("color"_L1);
+    folder.pinned = fields.boolean("pinned"_L1).value_or(false);
+    folder.defaultTag = fields.string("defaultTag"_L1);
+    folder.order = fields.integer("order"_L1);
+    if (!fields.finish(error))
         return std::nullopt;
     return folder;
 }
 
 std::optional<Notebook> decodeSection(const QJsonObject &object, QString *error)
 {
-    FieldReader reader(object);
+    JsonFields fields(object);
     Notebook section;
-    section.id = reader.uuid("id"_L1);
-    section.name = reader.string("name"_L1);
-    section.color = reader.integer("color"_L1);
-    section.createdAt = reader.date("createdAt"_L1);
-    section.order = reader.optionalInteger("order"_L1);
-    if (!reader.finish(error))
+    section.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
+    section.name = fields.string("name"_L1, Need::Required).value_or(QString());
+    section.color = fields.integer("color"_L1, Need::Required).value_or(0);
+    section.createdAt = date(fields, "createdAt"_L1, Need::Required).value_or(QDateTime());
+    section.order = fields.integer("order"_L1);
+    if (!fields.finish(error))
         return std::nullopt;
     return section;
 }
@@ -549,13 +374,15 @@ std::optional<Library> Library::fromJson(const QByteArray &bytes, QString *error
         return std::nullopt;
     }
     const QJsonObject object = document.object();
-    FieldReader reader(object);
+    JsonFields fields(object);
     Library library;
-    library.folders = reader.list<Folder>(kFolders, true, LibraryJson::decodeFolder);
-    library.notes = reader.list<Note>(kNotes, true, LibraryJson::decodeNote);
-    library.sections = reader.list<Notebook>(kSections, false, LibraryJson::decodeSection);
-    library.trash = reader.list<Note>(kTrash, false, LibraryJson::decodeNote);
-    if (!reader.finish(error))
+    library.folders =
+            objectList<Folder>(fields, kFolders, Need::Required, LibraryJson::decodeFolder);
+    library.notes = objectList<Note>(fields, kNotes, Need::Required, LibraryJson::decodeNote);
+    library.sections =
+            objectList<Notebook>(fields, kSections, Need::Optional, LibraryJson::decodeSection);
+    library.trash = objectList<Note>(fields, kTrash, Need::Optional, LibraryJson::decodeNote);
+    if (!fields.finish(error))
         return std::nullopt;
     return library;
 }

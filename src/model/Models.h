@@ -108,7 +108,10 @@ struct Library
 namespace LibraryJson {
 QString uuidText(const QUuid &id); // upper case, no braces
 QString dateText(const QDateTime &date); // "2025-01-31T08:15:00Z"
+// The 36-character form with hyphens, in either letter case.
 std::optional<QUuid> parseUuid(const QString &text);
+// An ISO 8601 date-time; besides the written form, a fraction of a second and
+// a numeric zone offset are accepted. The result is in UTC.
 std::optional<QDateTime> parseDate(const QString &text);
 
 QJsonObject encode(const Note &note);

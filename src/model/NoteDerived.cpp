@@ -2,6 +2,7 @@
 // the inbox test, the linked titles, and the Markdown stripper of previews.
 
 #include "model/Models.h"
+#include "model/UnicodeText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -30,23 +31,6 @@ QString firstCharacters(const QString &text, qsizetype count)
             return text;
     }
     return text.left(end);
-}
-
-// Spaces and tabs: white space other than line breaks.
-bool isSpaceOrTab(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedOfSpacesAndTabs(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpaceOrTab(text.at(begin)))
-        ++begin;
-    while (end > begin && isSpaceOrTab(text.at(end - 1)))
-        --end;
-    return text.sliced(begin, end - begin).toString();
 }
 
 // The first piece of text cut at line feeds, empty pieces skipped.
@@ -140,7 +124,7 @@ QString Note::displayTitle() const
     const QString trimmedTitle = title.trimmed();
     if (!trimmedTitle.isEmpty())
         return trimmedTitle;
-    const QString line = trimmedOfSpacesAndTabs(firstNonEmptyLine(body));
+    const QString line = UnicodeText::trimSpacesAndTabs(firstNonEmptyLine(body));
     if (!line.isEmpty())
         return line;
     return u"Senza titolo"_s; // a fixed text, never translated
@@ -210,7 +194,7 @@ QStringList Note::linkTitles() const
         if (close < 0)
             break;
         const QStringView inner = QStringView(body).sliced(innerStart, close - innerStart);
-        const QString name = trimmedOfSpacesAndTabs(linkName(inner));
+        const QString name = UnicodeText::trimSpacesAndTabs(linkName(inner));
         if (!name.isEmpty() && !name.contains(u'\n'))
             titles.append(name);
         from = close + 2;

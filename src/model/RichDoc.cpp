@@ -1,5 +1,6 @@
 #include "model/RichDoc.h"
 
+#include "model/JsonFields.h"
 #include "model/UnicodeText.h"
 
 #include <QCoreApplication>
@@ -7,9 +8,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-
-#include <cmath>
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -272,212 +270,95 @@ QJsonObject encodePara(const RichPara &para)
     return object;
 }
 
-// Reads the fields of one JSON object; the first failure is kept and every
-// later read is skipped, so the caller checks ok() once at the end.
-class FieldReader
+using Need = JsonFields::Need;
+
+std::optional<QList<QStringList>> cells(JsonFields &fields, QLatin1StringView key)
 {
-public:
-    FieldReader(const QJsonObject &object, QString path)
-        : m_object(object)
-        , m_path(std::move(path))
-    { }
-
-    bool ok() const { return m_error.isEmpty(); }
-    const QString &error() const { return m_error; }
-    void fail(const QString &message)
-    {
-        if (m_error.isEmpty())
-            m_error = m_path + u": "_s + message;
-    }
-
-    // The value of a key, or nothing when absent or null.
-    std::optional<QJsonValue> present(QLatin1StringView key)
-    {
-        const QJsonValue value = m_object.value(key);
-        if (!ok() || value.isUndefined() || value.isNull())
-            return std::nullopt;
-        return value;
-    }
-
-    std::optional<bool> optionalBool(QLatin1StringView key)
-    {
-        const auto value = present(key);
-        if (!value)
-            return std::nullopt;
-        if (!value->isBool()) {
-            wrongType(key, "a boolean");
+    const auto rows = fields.array(key);
+    if (!rows)
+        return std::nullopt;
+    QList<QStringList> cells;
+    for (const QJsonValue &rowValue : *rows) {
+        if (!rowValue.isArray()) {
+            fields.failKey(key, "not an array of arrays of strings"_L1);
             return std::nullopt;
         }
-        return value->toBool();
-    }
-
-    std::optional<int> optionalInt(QLatin1StringView key)
-    {
-        const auto value = present(key);
-        if (!value)
-            return std::nullopt;
-        const auto integer = toInt(*value);
-        if (!integer)
-            wrongType(key, "an integer");
-        return integer;
-    }
-
-    std::optional<double> optionalDouble(QLatin1StringView key)
-    {
-        const auto value = present(key);
-        if (!value)
-            return std::nullopt;
-        if (!value->isDouble()) {
-            wrongType(key, "a number");
-            return std::nullopt;
-        }
-        return value->toDouble();
-    }
-
-    std::optional<QString> optionalString(QLatin1StringView key)
-    {
-        const auto value = present(key);
-        if (!value)
-            return std::nullopt;
-        if (!value->isString()) {
-            wrongType(key, "a string");
-            return std::nullopt;
-        }
-        return value->toString();
-    }
-
-    std::optional<QJsonArray> optionalArray(QLatin1StringView key)
-    {
-        const auto value = present(key);
-        if (!value)
-            return std::nullopt;
-        if (!value->isArray()) {
-            wrongType(key, "an array");
-            return std::nullopt;
-        }
-        return value->toArray();
-    }
-
-    std::optional<QList<QStringList>> optionalCells(QLatin1StringView key)
-    {
-        const auto rows = optionalArray(key);
-        if (!rows)
-            return std::nullopt;
-        QList<QStringList> cells;
-        for (const QJsonValue &rowValue : *rows) {
-            if (!rowValue.isArray()) {
-                wrongType(key, "an array of arrays of strings");
+        QStringList row;
+        for (const QJsonValue &cell : rowValue.toArray()) {
+            if (!cell.isString()) {
+                fields.failKey(key, "not an array of arrays of strings"_L1);
                 return std::nullopt;
             }
-            QStringList row;
-            for (const QJsonValue &cell : rowValue.toArray()) {
-                if (!cell.isString()) {
-                    wrongType(key, "an array of arrays of strings");
-                    return std::nullopt;
-                }
-                row.append(cell.toString());
-            }
-            cells.append(row);
+            row.append(cell.toString());
         }
-        return cells;
+        cells.append(row);
     }
+    return cells;
+}
 
-    std::optional<QList<double>> optionalNumbers(QLatin1StringView key)
-    {
-        const auto values = optionalArray(key);
-        if (!values)
+std::optional<QList<double>> numbers(JsonFields &fields, QLatin1StringView key)
+{
+    const auto values = fields.array(key);
+    if (!values)
+        return std::nullopt;
+    QList<double> numbers;
+    for (const QJsonValue &value : *values) {
+        if (!value.isDouble()) {
+            fields.failKey(key, "not an array of numbers"_L1);
             return std::nullopt;
-        QList<double> numbers;
-        for (const QJsonValue &value : *values) {
-            if (!value.isDouble()) {
-                wrongType(key, "an array of numbers");
-                return std::nullopt;
-            }
-            numbers.append(value.toDouble());
         }
-        return numbers;
+        numbers.append(value.toDouble());
     }
-
-    static std::optional<int> toInt(const QJsonValue &value)
-    {
-        if (!value.isDouble())
-            return std::nullopt;
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number
-            || number < double(std::numeric_limits<int>::min())
-            || number > double(std::numeric_limits<int>::max()))
-            return std::nullopt;
-        return int(number);
-    }
-
-private:
-    void wrongType(QLatin1StringView key, const char *expected)
-    {
-        fail(u"\""_s + key + u"\" is not "_s + QLatin1StringView(expected));
-    }
-
-    const QJsonObject &m_object;
-    QString m_path;
-    QString m_error;
-};
+    return numbers;
+}
 
 std::optional<RichRun> decodeRun(const QJsonObject &object, const QString &path, QString *error)
 {
-    FieldReader reader(object, path);
+    JsonFields fields(object, JsonFields::Wording::KeyIs, path);
     RichRun run;
-    const QJsonValue text = object.value("t"_L1);
-    if (text.isUndefined() || text.isNull())
-        reader.fail(u"\"t\" is missing"_s);
-    else if (!text.isString())
-        reader.fail(u"\"t\" is not a string"_s);
-    else
-        run.t = text.toString();
-    run.b = reader.optionalBool("b"_L1);
-    run.i = reader.optionalBool("i"_L1);
-    run.u = reader.optionalBool("u"_L1);
-    run.s = reader.optionalBool("s"_L1);
-    run.c = reader.optionalInt("c"_L1);
-    run.h = reader.optionalInt("h"_L1);
-    run.l = reader.optionalString("l"_L1);
-    run.a = reader.optionalString("a"_L1);
-    run.tb = reader.optionalCells("tb"_L1);
-    run.f = reader.optionalString("f"_L1);
-    run.z = reader.optionalDouble("z"_L1);
-    run.tw = reader.optionalNumbers("tw"_L1);
-    if (!reader.ok()) {
-        *error = reader.error();
+    run.t = fields.string("t"_L1, Need::Required).value_or(QString());
+    run.b = fields.boolean("b"_L1);
+    run.i = fields.boolean("i"_L1);
+    run.u = fields.boolean("u"_L1);
+    run.s = fields.boolean("s"_L1);
+    run.c = fields.integer("c"_L1);
+    run.h = fields.integer("h"_L1);
+    run.l = fields.string("l"_L1);
+    run.a = fields.string("a"_L1);
+    run.tb = cells(fields, "tb"_L1);
+    run.f = fields.string("f"_L1);
+    run.z = fields.number("z"_L1);
+    run.tw = numbers(fields, "tw"_L1);
+    if (!fields.finish(error))
         return std::nullopt;
-    }
     return run;
 }
 
 std::optional<RichPara> decodePara(const QJsonObject &object, const QString &path, QString *error)
 {
-    FieldReader reader(object, path);
+    JsonFields fields(object, JsonFields::Wording::KeyIs, path);
     RichPara para;
-    if (const auto raw = reader.optionalInt("k"_L1)) {
+    if (const auto raw = fields.integer("k"_L1)) {
         if (const auto block = richBlockFromRaw(*raw))
             para.k = *block;
         else
-            reader.fail(u"\"k\" %1 is not a block kind"_s.arg(*raw));
+            fields.fail(u"\"k\" %1 is not a block kind"_s.arg(*raw));
     }
-    if (const auto raw = reader.optionalInt("list"_L1)) {
+    if (const auto raw = fields.integer("list"_L1)) {
         if (const auto list = richListFromRaw(*raw))
             para.list = *list;
         else
-            reader.fail(u"\"list\" %1 is not a list kind"_s.arg(*raw));
+            fields.fail(u"\"list\" %1 is not a list kind"_s.arg(*raw));
     }
-    para.done = reader.optionalBool("done"_L1).value_or(false);
-    para.indent = reader.optionalInt("indent"_L1).value_or(0);
-    para.align = reader.optionalInt("align"_L1).value_or(0);
-    const auto runs = reader.optionalArray("runs"_L1);
-    if (!reader.ok()) {
-        *error = reader.error();
+    para.done = fields.boolean("done"_L1).value_or(false);
+    para.indent = fields.integer("indent"_L1).value_or(0);
+    para.align = fields.integer("align"_L1).value_or(0);
+    const auto runs = fields.array("runs"_L1);
+    if (!fields.finish(error))
         return std::nullopt;
-    }
     if (runs) {
         for (qsizetype index = 0; index < runs->size(); ++index) {
-            const QString runPath = path + u".runs["_s + QString::number(index) + u']';
+            const QString runPath = path + u'.' + JsonFields::elementPath("runs"_L1, index);
             const QJsonValue value = runs->at(index);
             if (!value.isObject()) {
                 *error = runPath + u": not an object"_s;
@@ -512,18 +393,16 @@ std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *err
             *error = text;
         return std::nullopt;
     };
-    const QJsonValue value = object.value("paras"_L1);
-    if (value.isUndefined() || value.isNull())
-        return failed(u"\"paras\" is missing"_s);
-    if (!value.isArray())
-        return failed(u"\"paras\" is not an array"_s);
-    const QJsonArray array = value.toArray();
+    JsonFields fields(object, JsonFields::Wording::KeyIs);
+    const auto array = fields.array("paras"_L1, Need::Required);
+    if (!array)
+        return failed(fields.error());
     RichDoc doc;
     doc.paras.clear();
-    doc.paras.reserve(array.size());
-    for (qsizetype index = 0; index < array.size(); ++index) {
-        const QString path = u"paras["_s + QString::number(index) + u']';
-        const QJsonValue element = array.at(index);
+    doc.paras.reserve(array->size());
+    for (qsizetype index = 0; index < array->size(); ++index) {
+        const QString path = JsonFields::elementPath("paras"_L1, index);
+        const QJsonValue element = array->at(index);
         if (!element.isObject())
             return failed(path + u": not an object"_s);
         const auto para = decodePara(element.toObject(), path, &message);

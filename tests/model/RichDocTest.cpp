@@ -1,4 +1,4 @@
-#include "model/RichDoc.h"
+#include "RichTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,44 +7,9 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace RichTest;
 
 namespace {
-
-RichRun textRun(const QString &text)
-{
-    RichRun run;
-    run.t = text;
-    return run;
-}
-
-RichRun boldRun(const QString &text)
-{
-    RichRun run = textRun(text);
-    run.b = true;
-    return run;
-}
-
-RichRun linkRun(const QString &text, const QString &target)
-{
-    RichRun run = textRun(text);
-    run.l = target;
-    return run;
-}
-
-RichRun tableRun(const QList<QStringList> &rows)
-{
-    RichRun run = textRun(richAttachmentChar);
-    run.tb = rows;
-    return run;
-}
-
-RichPara para(RichBlock block, const QList<RichRun> &runs)
-{
-    RichPara paragraph;
-    paragraph.k = block;
-    paragraph.runs = runs;
-    return paragraph;
-}
 
 QByteArray compact(const QJsonObject &object)
 {
@@ -85,12 +50,12 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     check.list = RichList::Check;
     check.done = true;
     check.indent = 2;
-    check.runs = {textRun(u"Latte"_s)};
+    check.runs = {run(u"Latte"_s)};
     const RichDoc doc(QList<RichPara>{check});
     EXPECT_EQ(compact(doc.toJson()),
               R"({"paras":[{"done":true,"indent":2,"list":4,"runs":[{"t":"Latte"}]}]})");
 
-    RichRun full = textRun(u"Città 🍋"_s);
+    RichRun full = run(u"Città 🍋"_s);
     full.b = true;
     full.i = false;
     full.u = true;
@@ -100,7 +65,7 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     full.l = u"https://example.org/a"_s;
     full.f = u"serif"_s;
     full.z = 1.5;
-    RichPara heading = para(RichBlock::Quote, {full, tableRun({{u"A"_s, u"B"_s}, {u"漢字"_s}})});
+    RichPara heading = para({full, table({{u"A"_s, u"B"_s}, {u"漢字"_s}})}, RichBlock::Quote);
     heading.runs.last().tw = QList<double>{40.0, 60.5};
     heading.align = 2;
     heading.list = RichList::Bullet;
@@ -123,12 +88,12 @@ TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
 {
     const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
     ASSERT_TRUE(doc);
-    const RichRun run = doc->paras.first().runs.first();
-    ASSERT_TRUE(run.b.has_value());
-    EXPECT_FALSE(*run.b);
+    const RichRun read = doc->paras.first().runs.first();
+    ASSERT_TRUE(read.b.has_value());
+    EXPECT_FALSE(*read.b);
     EXPECT_EQ(compact(doc->toJson()), R"({"paras":[{"runs":[{"b":false,"t":"x"}]}]})");
-    EXPECT_NE(run, textRun(u"x"_s));
-    EXPECT_TRUE(run.sameStyle(textRun(u"x"_s)));
+    EXPECT_NE(read, run(u"x"_s));
+    EXPECT_TRUE(read.sameStyle(run(u"x"_s)));
 }
 
 TEST(RichDoc, NullReadsAsAbsentAndUnknownKeysAreIgnored)
@@ -140,7 +105,7 @@ TEST(RichDoc, NullReadsAsAbsentAndUnknownKeysAreIgnored)
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->paras.size(), 2);
     EXPECT_EQ(doc->paras[0], RichPara{});
-    EXPECT_EQ(doc->paras[1], para(RichBlock::Heading, {textRun(u"t"_s)}));
+    EXPECT_EQ(doc->paras[1], para({run(u"t"_s)}, RichBlock::Heading));
 }
 
 TEST(RichDoc, DecodingFailsAsAWhole)
@@ -244,41 +209,38 @@ TEST(RichDoc, BlockAndListKinds)
 
 TEST(RichDoc, PlainJoinsParagraphsWithLineFeeds)
 {
-    const RichDoc doc(QList<RichPara>{para(RichBlock::Body, {textRun(u"Uno"_s)}), RichPara{}});
+    const RichDoc doc(QList<RichPara>{para({run(u"Uno"_s)}), RichPara{}});
     EXPECT_EQ(doc.plain(), u"Uno\n"_s);
 
-    RichPara list = para(RichBlock::Title, {textRun(u"Ça "_s), boldRun(u"va 😀"_s)});
+    RichPara list = para({run(u"Ça "_s), run(u"va 😀"_s, {.b = true})}, RichBlock::Title);
     list.list = RichList::Number;
-    const RichDoc mixed(QList<RichPara>{
-            list, para(RichBlock::Body, {tableRun({{u"a"_s}}), textRun(u"中文"_s)})});
+    const RichDoc mixed(QList<RichPara>{list, para({table({{u"a"_s}}), run(u"中文"_s)})});
     EXPECT_EQ(mixed.plain(), u"Ça va 😀\n"_s + richAttachmentChar + u"中文"_s);
     EXPECT_EQ(mixed.paras.first().text(), u"Ça va 😀"_s);
 }
 
 TEST(RichDoc, IsEmptyOnlyWhenNoRunHasText)
 {
-    EXPECT_TRUE(
-            RichDoc(QList<RichPara>{RichPara{}, para(RichBlock::Title, {textRun({})})}).isEmpty());
-    EXPECT_FALSE(RichDoc(QList<RichPara>{RichPara{}, para(RichBlock::Body, {textRun(u" "_s)})})
-                         .isEmpty());
-    EXPECT_FALSE(RichDoc(QList<RichPara>{para(RichBlock::Body, {tableRun({})})}).isEmpty());
+    EXPECT_TRUE(RichDoc(QList<RichPara>{RichPara{}, para({run({})}, RichBlock::Title)}).isEmpty());
+    EXPECT_FALSE(RichDoc(QList<RichPara>{RichPara{}, para({run(u" "_s)})}).isEmpty());
+    EXPECT_FALSE(RichDoc(QList<RichPara>{para({table({})})}).isEmpty());
 }
 
 TEST(RichDoc, HeadingsUseUtf16OffsetsAndDropBlankTitles)
 {
     const RichDoc doc(QList<RichPara>{
-            para(RichBlock::Title, {textRun(u"Uno"_s)}),
-            para(RichBlock::Body, {textRun(u"ab"_s)}),
-            para(RichBlock::Heading, {textRun(u"  "_s)}),
-            para(RichBlock::Subheading, {textRun(u"Tre"_s)}),
+            para({run(u"Uno"_s)}, RichBlock::Title),
+            para({run(u"ab"_s)}),
+            para({run(u"  "_s)}, RichBlock::Heading),
+            para({run(u"Tre"_s)}, RichBlock::Subheading),
     });
     EXPECT_EQ(doc.headings(), QList<RichHeading>({{u"Uno"_s, 1, 0}, {u"Tre"_s, 3, 10}}));
 
-    RichPara listed = para(RichBlock::Heading, {textRun(u" Più "_s)});
+    RichPara listed = para({run(u" Più "_s)}, RichBlock::Heading);
     listed.list = RichList::Bullet;
     const RichDoc emoji(QList<RichPara>{
-            para(RichBlock::Title, {textRun(u"🍋"_s)}),
-            para(RichBlock::Heading, {textRun(u"\t\u3000"_s)}), // tab and ideographic space
+            para({run(u"🍋"_s)}, RichBlock::Title),
+            para({run(u"\t\u3000"_s)}, RichBlock::Heading), // tab and ideographic space
             listed,
     });
     EXPECT_EQ(emoji.headings(), QList<RichHeading>({{u"🍋"_s, 1, 0}, {u" Più "_s, 2, 6}}));
@@ -287,18 +249,17 @@ TEST(RichDoc, HeadingsUseUtf16OffsetsAndDropBlankTitles)
 TEST(RichDoc, LinkTitlesInDocumentOrder)
 {
     const RichDoc doc(QList<RichPara>{
-            para(RichBlock::Body,
-                 {linkRun(u"x"_s, u"nota:Spesa"_s), linkRun(u"y"_s, u"https://a.it"_s)}),
-            para(RichBlock::Body, {linkRun(u"z"_s, u"nota:Spesa"_s), linkRun(u"w"_s, u"nota:"_s),
-                                   linkRun(u"v"_s, u"nota: Caffè ☕"_s)}),
+            para({link(u"x"_s, u"nota:Spesa"_s), link(u"y"_s, u"https://a.it"_s)}),
+            para({link(u"z"_s, u"nota:Spesa"_s), link(u"w"_s, u"nota:"_s),
+                  link(u"v"_s, u"nota: Caffè ☕"_s)}),
     });
     EXPECT_EQ(doc.linkTitles(), QStringList({u"Spesa"_s, u"Spesa"_s, u""_s, u" Caffè ☕"_s}));
 }
 
 TEST(RichDoc, SameStyleComparesStylesButNotObjects)
 {
-    RichRun a = textRun(u"a"_s);
-    RichRun b = textRun(u"b"_s);
+    RichRun a = run(u"a"_s);
+    RichRun b = run(u"b"_s);
     EXPECT_TRUE(a.sameStyle(b));
     b.tw = QList<double>{3};
     EXPECT_TRUE(a.sameStyle(b));
@@ -306,44 +267,47 @@ TEST(RichDoc, SameStyleComparesStylesButNotObjects)
     EXPECT_TRUE(a.sameStyle(b));
     b.i = true;
     EXPECT_FALSE(a.sameStyle(b));
-    b = textRun(u"b"_s);
+    b = run(u"b"_s);
     b.z = 1.0;
     EXPECT_FALSE(a.sameStyle(b)); // absent size equals only absent size
-    b = textRun(u"b"_s);
+    b = run(u"b"_s);
     b.h = 0;
     EXPECT_FALSE(a.sameStyle(b));
-    b = textRun(u"b"_s);
+    b = run(u"b"_s);
     b.a = u"ID"_s;
     EXPECT_FALSE(a.sameStyle(b));
     EXPECT_FALSE(b.sameStyle(b));
-    EXPECT_FALSE(tableRun({}).sameStyle(tableRun({})));
+    EXPECT_FALSE(table({}).sameStyle(table({})));
 }
 
 TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
 {
-    RichRun emptyItalic = textRun({});
+    RichRun emptyItalic = run({});
     emptyItalic.i = true;
-    RichRun falseBold = textRun(u"Quattro"_s);
+    RichRun falseBold = run(u"Quattro"_s);
     falseBold.b = false;
-    const RichRun table = tableRun({{u"x"_s}});
-    const QList<RichRun> runs = {boldRun(u"Uno"_s), emptyItalic, boldRun(u"Due"_s), table,
-                                 textRun(u"Tre"_s), falseBold};
+    const RichRun grid = table({{u"x"_s}});
+    const QList<RichRun> runs = {run(u"Uno"_s, {.b = true}),
+                                 emptyItalic,
+                                 run(u"Due"_s, {.b = true}),
+                                 grid,
+                                 run(u"Tre"_s),
+                                 falseBold};
     EXPECT_EQ(RichDoc::merged(runs),
-              QList<RichRun>({boldRun(u"UnoDue"_s), table, textRun(u"TreQuattro"_s)}));
+              QList<RichRun>({run(u"UnoDue"_s, {.b = true}), grid, run(u"TreQuattro"_s)}));
 
-    EXPECT_EQ(RichDoc::merged(
-                      {linkRun(u"Spe"_s, u"nota:Spesa"_s), linkRun(u"sa"_s, u"nota:Spesa"_s)}),
-              QList<RichRun>({linkRun(u"Spesa"_s, u"nota:Spesa"_s)}));
-    EXPECT_TRUE(RichDoc::merged({textRun({}), emptyItalic}).isEmpty());
+    EXPECT_EQ(RichDoc::merged({link(u"Spe"_s, u"nota:Spesa"_s), link(u"sa"_s, u"nota:Spesa"_s)}),
+              QList<RichRun>({link(u"Spesa"_s, u"nota:Spesa"_s)}));
+    EXPECT_TRUE(RichDoc::merged({run({}), emptyItalic}).isEmpty());
 }
 
 TEST(RichDoc, EqualValuesHashEqually)
 {
-    RichRun withFalse = textRun(u"x"_s);
+    RichRun withFalse = run(u"x"_s);
     withFalse.b = false;
-    const RichDoc a(QList<RichPara>{para(RichBlock::Body, {textRun(u"x"_s)})});
-    const RichDoc b(QList<RichPara>{para(RichBlock::Body, {textRun(u"x"_s)})});
-    const RichDoc c(QList<RichPara>{para(RichBlock::Body, {withFalse})});
+    const RichDoc a(QList<RichPara>{para({run(u"x"_s)})});
+    const RichDoc b(QList<RichPara>{para({run(u"x"_s)})});
+    const RichDoc c(QList<RichPara>{para({withFalse})});
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_NE(a, c);
@@ -353,7 +317,7 @@ TEST(RichDoc, EqualValuesHashEqually)
 
 TEST(RichDoc, LoneCarriageReturnAndParagraphSeparatorAreKeptAsData)
 {
-    const RichDoc doc(QList<RichPara>{para(RichBlock::Title, {textRun(u"a\rb\u2029c"_s)})});
+    const RichDoc doc(QList<RichPara>{para({run(u"a\rb\u2029c"_s)}, RichBlock::Title)});
     const auto decoded = RichDoc::fromJson(doc.toJson());
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, doc);

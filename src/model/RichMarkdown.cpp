@@ -1,0 +1,643 @@
+// Markdown writer and reader of rich documents, and the inline scanner of
+// one Markdown line.
+
+#include "model/Models.h"
+#include "model/RichDoc.h"
+#include "model/UnicodeText.h"
+
+#include <QChar>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString notePrefix = u"nota:"_s;
+const QString attachmentPrefix = u"allegato:"_s;
+constexpr int maxIndent = 6;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Writer
+
+namespace {
+
+QString blockPrefix(RichBlock block)
+{
+    switch (block) {
+    case RichBlock::Title:
+        return u"# "_s;
+    case RichBlock::Heading:
+        return u"## "_s;
+    case RichBlock::Subheading:
+        return u"### "_s;
+    case RichBlock::Quote:
+        return u"> "_s;
+    default:
+        return {};
+    }
+}
+
+QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed)
+{
+    QString text = core;
+    if (run.l) {
+        if (run.l->startsWith(notePrefix)) {
+            const QString title = run.l->sliced(notePrefix.size());
+            if (title == text)
+                text = u"[["_s + title + u"]]"_s;
+            else
+                text = u"[["_s + title + u'|' + text + u"]]"_s;
+        } else {
+            text = u'[' + text + u"]("_s + *run.l + u')';
+        }
+    }
+    if (run.u.value_or(false))
+        text = u"<u>"_s + text + u"</u>"_s;
+    if (run.h)
+        text = u"=="_s + text + u"=="_s;
+    if (run.s.value_or(false))
+        text = u"~~"_s + text + u"~~"_s;
+    if (run.i.value_or(false))
+        text = u'_' + text + u'_';
+    if (boldAllowed && run.b.value_or(false))
+        text = u"**"_s + text + u"**"_s;
+    return text;
+}
+
+QString textRunMarkdown(const RichRun &run, bool boldAllowed)
+{
+    const QString &text = run.t;
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == u' ')
+        ++start;
+    qsizetype end = text.size();
+    while (end > start && text[end - 1] == u' ')
+        --end;
+    if (start == end)
+        return text;
+    return text.first(start) + wrappedCore(run, text.sliced(start, end - start), boldAllowed)
+           + text.sliced(end);
+}
+
+} // namespace
+
+QString RichDoc::defaultAttachmentText(const QString &reference)
+{
+    return u"![](allegato:"_s + reference + u')';
+}
+
+QString RichDoc::markdown(const AttachmentText &attachment) const
+{
+    QHash<int, int> counters; // indent level -> last number used there
+    QStringList elements;
+    elements.reserve(paras.size());
+    for (const RichPara &para : paras) {
+        const bool isList = para.list != RichList::None;
+        // Indents outside the editor's range are written at the nearest level.
+        const int level = std::clamp(para.indent, 0, maxIndent);
+        QString prefix = isList ? QString(2 * level, u' ') : QString();
+        if (para.list == RichList::Number) {
+            const int number = counters.value(level) + 1;
+            counters.insert(level, number);
+            prefix += QString::number(number) + u". "_s;
+        } else {
+            counters.remove(level);
+            switch (para.list) {
+            case RichList::Bullet:
+            case RichList::Dash:
+                prefix += u"- "_s;
+                break;
+            case RichList::Check:
+                prefix += para.done ? u"- [x] "_s : u"- [ ] "_s;
+                break;
+            default:
+                if (para.k == RichBlock::Mono) {
+                    elements.append(u"    "_s + para.text());
+                    continue;
+                }
+                prefix = blockPrefix(para.k);
+                break;
+            }
+        }
+
+        const auto table = std::find_if(para.runs.begin(), para.runs.end(),
+                                        [](const RichRun &run) { return run.tb.has_value(); });
+        if (table != para.runs.end()) {
+            elements.append(markdownTable(*table->tb));
+            continue;
+        }
+
+        const bool boldAllowed = !richBlockIsHeading(para.k);
+        QString line = prefix;
+        for (const RichRun &run : para.runs) {
+            if (run.a)
+                line += attachment ? attachment(*run.a) : defaultAttachmentText(*run.a);
+            else
+                line += textRunMarkdown(run, boldAllowed);
+        }
+        elements.append(line);
+    }
+    return elements.join(u'\n');
+}
+
+QString RichDoc::markdownTable(const QList<QStringList> &rows)
+{
+    qsizetype columns = 1;
+    for (const QStringList &row : rows)
+        columns = std::max(columns, row.size());
+
+    const auto line = [columns](QStringList cells) -> QString {
+        while (cells.size() < columns)
+            cells.append(QString());
+        for (QString &cell : cells)
+            cell.replace(u'|', u"\\|"_s).replace(u'\n', u' ');
+        return u"| "_s + cells.join(u" | "_s) + u" |"_s;
+    };
+
+    QStringList lines;
+    lines.append(line(rows.isEmpty() ? QStringList() : rows.first()));
+    lines.append(line(QStringList(columns, u"---"_s)));
+    for (qsizetype index = 1; index < rows.size(); ++index)
+        lines.append(line(rows[index]));
+    return lines.join(u'\n');
+}
+
+// ---------------------------------------------------------------------------
+// Inline scanner
+
+namespace {
+
+bool isLetterOrNumber(const QString &character)
+{
+    const char32_t codePoint = UnicodeText::firstCodePoint(character);
+    return QChar::isLetter(codePoint) || QChar::isNumber(codePoint);
+}
+
+bool isWhiteSpace(const QString &character)
+{
+    return QChar::isSpace(UnicodeText::firstCodePoint(character));
+}
+
+// One left-to-right pass over the user-perceived characters of a line.
+class InlineScanner
+{
+public:
+    explicit InlineScanner(const QString &line)
+        : m_chars(UnicodeText::graphemes(line))
+    { }
+
+    QList<RichRun> scan()
+    {
+        while (m_pos < m_chars.size()) {
+            if (!(webLinkOrAttachment() || noteLink() || styleToken() || backtick()
+                  || singleItalicMarker() || bareAddress()))
+                m_pending += m_chars[m_pos++];
+        }
+        flush();
+        return RichDoc::merged(m_runs);
+    }
+
+private:
+    // Tokens are ASCII, so each of their characters is one code unit.
+    bool startsWith(qsizetype pos, QStringView token) const
+    {
+        if (pos < 0 || pos + token.size() > m_chars.size())
+            return false;
+        for (qsizetype index = 0; index < token.size(); ++index) {
+            const QString &character = m_chars[pos + index];
+            if (character.size() != 1 || character[0] != token[index])
+                return false;
+        }
+        return true;
+    }
+
+    // The first position at or after from where token occurs, or -1. The
+    // scan asks with ever later starting points, so each token remembers
+    // its last answer and a line full of brackets stays linear.
+    qsizetype find(QStringView token, qsizetype from)
+    {
+        from = std::max<qsizetype>(from, 0);
+        FindCache &cache = m_findCache[token.toString()];
+        if (cache.valid && from >= cache.from && (cache.result < 0 || from <= cache.result))
+            return cache.result;
+        qsizetype result = -1;
+        for (qsizetype pos = from; pos < m_chars.size(); ++pos) {
+            if (startsWith(pos, token)) {
+                result = pos;
+                break;
+            }
+        }
+        cache = {true, from, result};
+        return result;
+    }
+
+    QString text(qsizetype from, qsizetype to) const
+    {
+        QString result;
+        for (qsizetype pos = from; pos < to; ++pos)
+            result += m_chars[pos];
+        return result;
+    }
+
+    // Whether a text, as characters, begins with a prefix.
+    static bool hasPrefix(const QString &text, const QString &prefix)
+    {
+        const QStringList chars = UnicodeText::graphemes(text);
+        const QStringList prefixChars = UnicodeText::graphemes(prefix);
+        return chars.size() >= prefixChars.size()
+               && std::equal(prefixChars.begin(), prefixChars.end(), chars.begin());
+    }
+
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        RichRun run;
+        run.t = m_pending;
+        if (m_bold)
+            run.b = true;
+        if (m_italic)
+            run.i = true;
+        if (m_strike)
+            run.s = true;
+        if (m_underline)
+            run.u = true;
+        if (m_highlight)
+            run.h = 0;
+        m_runs.append(run);
+        m_pending.clear();
+    }
+
+    bool webLinkOrAttachment()
+    {
+        qsizetype open = -1;
+        if (startsWith(m_pos, u"![")) {
+            open = m_pos + 1;
+        } else if (startsWith(m_pos, u"[") && !startsWith(m_pos + 1, u"[")) {
+            open = m_pos;
+        } else {
+            return false;
+        }
+        const qsizetype middle = find(u"](", open + 1);
+        if (middle < 0)
+            return false;
+        const qsizetype close = find(u")", middle + 2);
+        if (close < 0)
+            return false;
+        const QString label = text(open + 1, middle);
+        const QString target = text(middle + 2, close);
+        if (hasPrefix(target, attachmentPrefix)) {
+            flush();
+            RichRun run;
+            run.t = richAttachmentChar;
+            run.a = target.sliced(attachmentPrefix.size());
+            m_runs.append(run);
+        } else if (hasPrefix(target, u"http://"_s) || hasPrefix(target, u"https://"_s)
+                   || hasPrefix(target, u"mailto:"_s)) {
+            flush();
+            RichRun run;
+            run.t = label.isEmpty() ? target : label;
+            run.l = target;
+            m_runs.append(run);
+        } else {
+            return false;
+        }
+        m_pos = close + 1;
+        return true;
+    }
+
+    bool noteLink()
+    {
+        if (!startsWith(m_pos, u"[["))
+            return false;
+        const qsizetype close = find(u"]]", m_pos + 2);
+        if (close < 0)
+            return false;
+        const QString inner = text(m_pos + 2, close);
+        if (inner.isEmpty() || inner.contains(u'\n'))
+            return false;
+        const QStringList parts = splitAtFirstBar(inner);
+        if (parts.isEmpty()) // only bars: no title to link to, so it stays text
+            return false;
+        flush();
+        const QString title = UnicodeText::trimSpacesAndTabs(parts.first());
+        RichRun run;
+        run.t = parts.size() > 1 ? parts[1] : title;
+        run.l = notePrefix + title;
+        m_runs.append(run);
+        m_pos = close + 2;
+        return true;
+    }
+
+    // Splits at the first bar into at most two parts, leaving out empty
+    // parts: leading bars are skipped and a trailing empty part is dropped.
+    static QStringList splitAtFirstBar(const QString &inner)
+    {
+        qsizetype start = 0;
+        while (start < inner.size() && inner[start] == u'|')
+            ++start;
+        if (start == inner.size())
+            return {};
+        const qsizetype bar = inner.indexOf(u'|', start);
+        if (bar < 0)
+            return {inner.sliced(start)};
+        QStringList parts = {inner.sliced(start, bar - start)};
+        if (bar + 1 < inner.size())
+            parts.append(inner.sliced(bar + 1));
+        return parts;
+    }
+
+    bool styleToken()
+    {
+        const auto toggle = [this](bool &style, bool on, qsizetype length) {
+            flush();
+            style = on;
+            m_pos += length;
+            return true;
+        };
+        if (startsWith(m_pos, u"**") || startsWith(m_pos, u"__"))
+            return toggle(m_bold, !m_bold, 2);
+        if (startsWith(m_pos, u"~~"))
+            return toggle(m_strike, !m_strike, 2);
+        if (startsWith(m_pos, u"=="))
+            return toggle(m_highlight, !m_highlight, 2);
+        if (startsWith(m_pos, u"<u>"))
+            return toggle(m_underline, true, 3);
+        if (startsWith(m_pos, u"</u>"))
+            return toggle(m_underline, false, 4);
+        return false;
+    }
+
+    bool backtick()
+    {
+        if (!startsWith(m_pos, u"`"))
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    bool singleItalicMarker()
+    {
+        if (!startsWith(m_pos, u"*") && !startsWith(m_pos, u"_"))
+            return false;
+        const QString previous = m_pos > 0 ? m_chars[m_pos - 1] : QString();
+        const QString next = m_pos + 1 < m_chars.size() ? m_chars[m_pos + 1] : QString();
+        const bool switches =
+                m_italic ? !previous.isEmpty() && !isWhiteSpace(previous)
+                                   && (next.isEmpty() || !isLetterOrNumber(next))
+                         : !next.isEmpty() && !isWhiteSpace(next)
+                                   && (previous.isEmpty() || !isLetterOrNumber(previous));
+        if (!switches)
+            return false;
+        flush();
+        m_italic = !m_italic;
+        ++m_pos;
+        return true;
+    }
+
+    bool bareAddress()
+    {
+        if (!startsWith(m_pos, u"http://") && !startsWith(m_pos, u"https://"))
+            return false;
+        qsizetype end = m_pos;
+        while (end < m_chars.size() && !isWhiteSpace(m_chars[end]) && m_chars[end] != u")"_s
+               && m_chars[end] != u"]"_s)
+            ++end;
+        flush();
+        RichRun run;
+        run.t = text(m_pos, end);
+        run.l = run.t;
+        if (m_bold)
+            run.b = true;
+        if (m_italic)
+            run.i = true;
+        m_runs.append(run);
+        m_pos = end;
+        return true;
+    }
+
+    struct FindCache
+    {
+        bool valid = false;
+        qsizetype from = 0;
+        qsizetype result = -1;
+    };
+
+    const QStringList m_chars;
+    QHash<QString, FindCache> m_findCache;
+    qsizetype m_pos = 0;
+    QString m_pending;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_strike = false;
+    bool m_underline = false;
+    bool m_highlight = false;
+    QList<RichRun> m_runs;
+};
+
+} // namespace
+
+QList<RichRun> RichDoc::inlineRuns(const QString &line)
+{
+    return InlineScanner(line).scan();
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+namespace {
+
+struct LinePrefix
+{
+    QString text;
+    RichBlock block;
+    RichList list;
+    bool done;
+};
+
+const LinePrefix headingPrefixes[] = {
+        {u"### "_s, RichBlock::Subheading, RichList::None, false},
+        {u"## "_s, RichBlock::Heading, RichList::None, false},
+        {u"# "_s, RichBlock::Title, RichList::None, false},
+};
+
+const LinePrefix listPrefixes[] = {
+        {u"- [ ] "_s, RichBlock::Body, RichList::Check, false},
+        {u"* [ ] "_s, RichBlock::Body, RichList::Check, false},
+        {u"[ ] "_s, RichBlock::Body, RichList::Check, false},
+        {u"- [x] "_s, RichBlock::Body, RichList::Check, true},
+        {u"- [X] "_s, RichBlock::Body, RichList::Check, true},
+        {u"* [x] "_s, RichBlock::Body, RichList::Check, true},
+        {u"[x] "_s, RichBlock::Body, RichList::Check, true},
+        {u"- "_s, RichBlock::Body, RichList::Bullet, false},
+        {u"* "_s, RichBlock::Body, RichList::Bullet, false},
+        {u"• "_s, RichBlock::Body, RichList::Bullet, false},
+};
+
+const QRegularExpression &numberPrefix()
+{
+    static const QRegularExpression pattern(u"^\\d+[.)] "_s,
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+const QRegularExpression &horizontalRule()
+{
+    static const QRegularExpression pattern(u"^(---|\\*\\*\\*|___)\\s*$"_s,
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+const QRegularExpression &tableSeparatorCell()
+{
+    static const QRegularExpression pattern(u"^:?-{2,}:?$"_s);
+    return pattern;
+}
+
+RichPara paragraphFromMarkdownLine(const QString &line)
+{
+    qsizetype start = 0;
+    int width = 0;
+    while (start < line.size() && (line[start] == u' ' || line[start] == u'\t')) {
+        width += line[start] == u'\t' ? 2 : 1;
+        ++start;
+    }
+    QString content = line.sliced(start);
+    const int listIndent = std::min(width / 2, maxIndent);
+
+    RichPara para;
+    bool matched = false;
+    const auto take = [&](const LinePrefix &prefix, int indent) {
+        para.k = prefix.block;
+        para.list = prefix.list;
+        para.done = prefix.done;
+        para.indent = indent;
+        content = content.sliced(prefix.text.size());
+        matched = true;
+    };
+    for (const LinePrefix &prefix : headingPrefixes) {
+        if (!matched && content.startsWith(prefix.text))
+            take(prefix, 0);
+    }
+    for (const LinePrefix &prefix : listPrefixes) {
+        if (!matched && content.startsWith(prefix.text))
+            take(prefix, listIndent);
+    }
+    if (!matched) {
+        const QRegularExpressionMatch number = numberPrefix().match(content);
+        if (number.hasMatch()) {
+            para.list = RichList::Number;
+            para.indent = listIndent;
+            content = content.sliced(number.capturedLength());
+            matched = true;
+        }
+    }
+    if (!matched && (content.startsWith(u"> "_s) || content == u">"_s)) {
+        para.k = RichBlock::Quote;
+        content = content == u">"_s ? QString() : content.sliced(2);
+        if (content == u">"_s)
+            content.clear();
+        matched = true;
+    }
+    if (!matched && horizontalRule().match(content).hasMatch())
+        return para;
+
+    para.runs = RichDoc::inlineRuns(content);
+    return para;
+}
+
+// The cells of a table line, or nothing when the line holds no row.
+std::optional<QStringList> tableRow(const QString &trimmed)
+{
+    QStringList pieces = trimmed.split(u'|');
+    for (QString &piece : pieces)
+        piece = UnicodeText::trimSpacesAndTabs(piece);
+    if (!pieces.isEmpty() && pieces.first().isEmpty())
+        pieces.removeFirst();
+    if (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();
+    if (pieces.isEmpty())
+        return std::nullopt;
+    const bool separator = std::all_of(pieces.begin(), pieces.end(), [](const QString &piece) {
+        return tableSeparatorCell().match(piece).hasMatch();
+    });
+    if (separator)
+        return std::nullopt;
+    return pieces;
+}
+
+} // namespace
+
+RichDoc RichDoc::fromMarkdown(const QString &markdown)
+{
+    QList<RichPara> paragraphs;
+    QList<QStringList> tableRows;
+    bool inFence = false;
+
+    const auto closeTable = [&] {
+        if (tableRows.isEmpty())
+            return;
+        RichRun run;
+        run.t = richAttachmentChar;
+        run.tb = tableRows;
+        RichPara table;
+        table.runs = {run};
+        paragraphs.append(table);
+        tableRows.clear();
+    };
+
+    QString text = markdown;
+    text.replace(u"\r\n"_s, u"\n"_s);
+    const QStringList lines = text.split(u'\n');
+    for (const QString &line : lines) {
+        const QString trimmed = UnicodeText::trimSpacesAndTabs(line);
+        if (trimmed.startsWith(u"```"_s)) {
+            closeTable();
+            inFence = !inFence;
+        } else if (inFence) {
+            RichPara code;
+            code.k = RichBlock::Mono;
+            if (!line.isEmpty()) {
+                RichRun run;
+                run.t = line;
+                code.runs = {run};
+            }
+            paragraphs.append(code);
+        } else if (!trimmed.startsWith(u'|')) {
+            closeTable();
+            paragraphs.append(paragraphFromMarkdownLine(line));
+        } else if (const auto row = tableRow(trimmed)) {
+            tableRows.append(*row);
+        }
+    }
+    closeTable();
+
+    while (paragraphs.size() > 1 && paragraphs.last().runs.isEmpty()
+           && paragraphs.last().list == RichList::None)
+        paragraphs.removeLast();
+    return RichDoc(paragraphs);
+}
+
+// ---------------------------------------------------------------------------
+// Appending to a note
+
+void Note::append(const QString &markdown)
+{
+    const RichDoc addition = RichDoc::fromMarkdown(markdown);
+    if (!rich && body.isEmpty()) {
+        rich = addition;
+        body = addition.plain();
+        return;
+    }
+    RichDoc base = rich ? *rich : RichDoc::fromMarkdown(body);
+    if (base.isEmpty())
+        base.paras.clear();
+    base.paras.append(addition.paras);
+    rich = base;
+    body = base.plain();
+}

@@ -1,0 +1,263 @@
+#include "RichTestSupport.h"
+#include "model/Counts.h"
+#include "model/Models.h"
+#include "support/QtPrinters.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Note noteWith(const QString &title, const QString &body)
+{
+    Note note;
+    note.title = title;
+    note.body = body;
+    return note;
+}
+
+QString repeated(const QString &piece, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+} // namespace
+
+TEST(NoteDerived, DisplayTitle)
+{
+    struct Case
+    {
+        QString title;
+        QString body;
+        QString expected;
+    };
+    const Case cases[] = {
+            {u"  Città  "_s, u"corpo"_s, u"Città"_s},
+            {u"\n\t東京 🌸\u3000"_s, {}, u"東京 🌸"_s},
+            {{}, u"\n\nPrima riga\nSeconda riga"_s, u"Prima riga"_s},
+            {u" \n "_s, u"\t Zoë \t\naltro"_s, u"Zoë"_s},
+            {{}, u"   \nTesto"_s, u"Senza titolo"_s},
+            {{}, u"\n\n\n"_s, u"Senza titolo"_s},
+            {{}, {}, u"Senza titolo"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(noteWith(c.title, c.body).displayTitle(), c.expected) << c.body.toStdString();
+}
+
+TEST(NoteDerived, WordCountCountsRunsOfNonWhiteSpaceScalars)
+{
+    struct Case
+    {
+        QString body;
+        int expected;
+    };
+    const Case cases[] = {
+            {u"uno  due\ntre"_s, 3},
+            {{}, 0},
+            {u" \n\t\r "_s, 0},
+            {u" café naïve 日本語 "_s, 3},
+            {u"a\u3000b\u00A0c\u2028d\u0085e"_s, 5}, // White_Space beyond ASCII
+            {u"a\u200Bb"_s, 1}, // a zero-width space is not White_Space
+            {u"😀 👨‍👩‍👧\t𝄞x"_s, 3},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(noteWith(u"Titolo ignorato"_s, c.body).wordCount(), c.expected)
+                << c.body.toStdString();
+}
+
+TEST(NoteDerived, PlainStripsMarkdown)
+{
+    struct Case
+    {
+        QString markdown;
+        QString expected;
+    };
+    const Case cases[] = {
+            {u"Vedi [[Alpha|la nota]] e [[Beta]]"_s, u"Vedi la nota e Beta"_s},
+            {u"**grassetto** e __sottolineato__"_s, u"grassetto e sottolineato"_s},
+            {u"- [ ] comprare il pane\n- [x] fatto"_s, u"☐ comprare il pane\n☑ fatto"_s},
+            {u"- [X] fatto"_s, u"- [X] fatto"_s},
+            {u"`codice` qui"_s, u"codice qui"_s},
+            {u"## Titolo\n###### Sei\n####### Sette"_s, u"Titolo\nSei\n# Sette"_s},
+            {u"![foto è.png](allegato:1B4E28BA-2FA1-11D2-883F-0016D3CCA427)"_s, u"📎 foto è.png"_s},
+            {u"[doc.pdf](allegato:X) e [sito](https://x.it)"_s,
+             u"📎 doc.pdf e [sito](https://x.it)"_s},
+            {u"| a | b |\n|---|:-:|\n| c | d |"_s, u"a · b\nc · d"_s},
+            {u"Sopra\n---\nSotto"_s, u"Sopra\nSotto"_s},
+            {u"> citazione\n>altra"_s, u"citazione\naltra"_s},
+            {u"~~barrato~~"_s, u"barrato"_s},
+            {u"*corsivo* e _anche_"_s, u"corsivo e anche"_s},
+            {u"nome_di_file e 2*3*4"_s, u"nome_di_file e 2*3*4"_s},
+            {u"città_già_fatta"_s, u"città_già_fatta"_s}, // accented letters are word characters
+            {u"東京_東_京"_s, u"東京_東_京"_s},
+            {u"Tabella \uFFFC fine"_s, u"Tabella 📎 fine"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Note::plain(c.markdown), c.expected) << c.markdown.toStdString();
+}
+
+TEST(NoteDerived, Preview)
+{
+    struct Case
+    {
+        QString body;
+        QString expected;
+    };
+    const QString long200 = repeated(u"é"_s, 100) + u"\n"_s + repeated(u"😀"_s, 99);
+    const QString family = u"👨‍👩‍👧"_s;
+    const Case cases[] = {
+            {u"**"_s, u"Nessun contenuto"_s},
+            {u" \n\n "_s, u"Nessun contenuto"_s},
+            {u"- [x] comprato il latte"_s, u"☑ comprato il latte"_s},
+            {u"- [X] comprato"_s, u"- [X] comprato"_s},
+            {u"![Schizzo 東京](allegato:1B4E28BA-2FA1-11D2-883F-0016D3CCA427)"_s,
+             u"📎 Schizzo 東京"_s},
+            {u"| Nome | Età |\n| --- | --- |"_s, u"Nome · Età"_s},
+            {u"\n# Riga uno\nriga due\n"_s, u"Riga uno riga due"_s},
+            {long200, repeated(u"é"_s, 100) + u" "_s + repeated(u"😀"_s, 59)},
+            {repeated(family, 200), repeated(family, 160)},
+            {repeated(u"e\u0301"_s, 170), repeated(u"e\u0301"_s, 160)},
+            // The cut at 900 counts characters: 898 line breaks of two code
+            // units each, then "ab" fall inside it and "cd" does not.
+            {repeated(u"\r\n"_s, 898) + u"abcd"_s, u"ab"_s},
+    };
+    for (const Case &c : cases) {
+        Note note = noteWith({}, c.body);
+        EXPECT_EQ(note.preview(), c.expected) << c.body.left(40).toStdString();
+        EXPECT_EQ(note.preview(), c.expected); // again, from the cache
+    }
+}
+
+TEST(NoteDerived, PreviewCacheIsKeyedByIdAndTheFirst900Characters)
+{
+    Note note = noteWith({}, repeated(u"ü"_s, 900) + u" coda"_s);
+    Note::previewCache().clear();
+    const QString first = note.preview();
+    ASSERT_EQ(Note::previewCache().size(), 1);
+    const QString key = Note::previewCache().keys().first();
+    const QString prefix = LibraryJson::uuidText(note.id) + u'|';
+    ASSERT_TRUE(key.startsWith(prefix)) << key.toStdString();
+    bool numeric = false;
+    key.sliced(prefix.size()).toLongLong(&numeric);
+    EXPECT_TRUE(numeric);
+
+    // A cached entry is returned as it stands.
+    Note::previewCache().insert(key, new QString(u"dalla cache"_s));
+    EXPECT_EQ(note.preview(), u"dalla cache"_s);
+    // An edit after the first 900 characters keeps the key.
+    note.body += u" altro testo"_s;
+    EXPECT_EQ(note.preview(), u"dalla cache"_s);
+    // An edit inside them gives a new key and a fresh preview.
+    note.body.replace(0, 1, u"Ü"_s);
+    EXPECT_EQ(note.preview(), u"Ü"_s + first.sliced(1));
+    // Another note with the same body has its own entry.
+    Note other = noteWith({}, note.body);
+    EXPECT_EQ(other.preview(), note.preview());
+    EXPECT_EQ(Note::previewCache().size(), 3);
+    EXPECT_EQ(Note::previewCache().maxCost(), 3000);
+}
+
+TEST(NoteDerived, PreviewStaysFastOnHostileText)
+{
+    // Long runs of white space, bars and dashes that a careless pattern
+    // would backtrack over again and again.
+    const QString bodies[] = {
+            repeated(u" "_s, 899) + u"-"_s,
+            repeated(u"\n"_s, 899) + u"-"_s,
+            repeated(u"\n"_s, 890) + u"-x"_s,
+            repeated(u" \n"_s, 445) + u"-:-x"_s,
+            repeated(u" -"_s, 449) + u"x"_s,
+            repeated(u"\n|"_s, 449) + u"x"_s,
+            repeated(u"|"_s, 900),
+            repeated(u"| \n"_s, 300) + u"-"_s,
+            repeated(u"*a"_s, 450),
+            repeated(u"[[|"_s, 300),
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &body : bodies) {
+        Note note = noteWith({}, body + repeated(u"x"_s, 5000));
+        EXPECT_LE(note.preview().size(), 320);
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+TEST(NoteDerived, LinkTitlesOfAPlainBody)
+{
+    struct Case
+    {
+        QString body;
+        QStringList expected;
+    };
+    const Case cases[] = {
+            {u"[[Alpha]] poi [[Beta|vedi Beta]] e ancora [[Alpha]]"_s,
+             {u"Alpha"_s, u"Beta"_s, u"Alpha"_s}},
+            {u"nessun collegamento"_s, {}},
+            {u"[[ ]] e [[\t]]"_s, {}},
+            {u"solo [[Alpha senza fine"_s, {}},
+            {u"[[|Gamma]]"_s, {u"Gamma"_s}},
+            {u"[[ Zoë 🍎 | mostra ]]"_s, {u"Zoë 🍎"_s}},
+            {u"[[a\nb]] [[東京]]"_s, {u"東京"_s}},
+            {u"[[||]]"_s, {u"||"_s}},
+            {u"[[[Uno]]]"_s, {u"[Uno"_s}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(noteWith({}, c.body).linkTitles(), c.expected) << c.body.toStdString();
+}
+
+TEST(NoteDerived, LinkTitlesOfARichNoteComeFromItsDocument)
+{
+    Note note = noteWith({}, u"[[Nel corpo]]"_s);
+    RichPara para;
+    para.runs = {RichTest::run(u"Vedi "_s), RichTest::link(u"la spesa"_s, u"nota:Spesa è fatta"_s)};
+    note.rich = RichDoc(QList<RichPara>{para});
+    EXPECT_EQ(note.linkTitles(), QStringList{u"Spesa è fatta"_s});
+}
+
+TEST(NoteDerived, IsInbox)
+{
+    const QUuid someId = QUuid::createUuid();
+    Note loose;
+    EXPECT_TRUE(loose.isInbox());
+    Note deleted;
+    deleted.deletedAt = QDateTime::currentDateTimeUtc();
+    EXPECT_TRUE(deleted.isInbox());
+    Note inFolder;
+    inFolder.folderID = someId;
+    EXPECT_FALSE(inFolder.isInbox());
+    Note inSection;
+    inSection.sectionID = someId;
+    EXPECT_FALSE(inSection.isInbox());
+    Note journal;
+    journal.journalDay = u"2024-03-01"_s;
+    EXPECT_FALSE(journal.isInbox());
+}
+
+TEST(Counts, SingularForOneOnlyPluralOtherwise)
+{
+    struct Case
+    {
+        QString (*function)(qint64);
+        qint64 value;
+        QString expected;
+    };
+    const Case cases[] = {
+            {Counts::notes, 1, u"1 nota"_s},
+            {Counts::notes, 0, u"0 note"_s},
+            {Counts::notes, 2, u"2 note"_s},
+            {Counts::notes, -1, u"-1 note"_s},
+            {Counts::folders, 1, u"1 cartella"_s},
+            {Counts::folders, 1234567, u"1234567 cartelle"_s},
+            {Counts::sections, 1, u"1 sezione"_s},
+            {Counts::sections, 3, u"3 sezioni"_s},
+            {Counts::selected, 1, u"1 nota selezionata"_s},
+            {Counts::selected, 12, u"12 note selezionate"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.function(c.value), c.expected) << c.expected.toStdString();
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "model/RichDoc.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Small builders for rich documents in tests.
+namespace RichTest {
+
+using namespace Qt::Literals::StringLiterals;
+
+struct Style
+{
+    bool b = false;
+    bool i = false;
+    bool u = false;
+    bool s = false;
+    bool h = false;
+};
+
+inline RichRun run(const QString &text, Style style = {})
+{
+    RichRun result;
+    result.t = text;
+    if (style.b)
+        result.b = true;
+    if (style.i)
+        result.i = true;
+    if (style.u)
+        result.u = true;
+    if (style.s)
+        result.s = true;
+    if (style.h)
+        result.h = 0;
+    return result;
+}
+
+inline RichRun link(const QString &text, const QString &target, Style style = {})
+{
+    RichRun result = run(text, style);
+    result.l = target;
+    return result;
+}
+
+inline RichRun attachment(const QString &reference)
+{
+    RichRun result = run(richAttachmentChar);
+    result.a = reference;
+    return result;
+}
+
+inline RichRun table(const QList<QStringList> &rows)
+{
+    RichRun result = run(richAttachmentChar);
+    result.tb = rows;
+    return result;
+}
+
+inline RichPara para(const QList<RichRun> &runs, RichBlock block = RichBlock::Body,
+                     RichList list = RichList::None, int indent = 0, bool done = false)
+{
+    RichPara result;
+    result.k = block;
+    result.list = list;
+    result.indent = indent;
+    result.done = done;
+    result.runs = runs;
+    return result;
+}
+
+inline RichPara item(RichList list, const QList<RichRun> &runs, int indent = 0, bool done = false)
+{
+    return para(runs, RichBlock::Body, list, indent, done);
+}
+
+inline RichDoc doc(const QList<RichPara> &paras)
+{
+    return RichDoc(paras);
+}
+
+// A readable form of runs and documents for failure messages.
+inline QString describe(const RichRun &run)
+{
+    QString text = u'"' + run.t + u'"';
+    const auto flag = [&](const char *name, const std::optional<bool> &value) {
+        if (value)
+            text += u' ' + QLatin1StringView(name) + (*value ? u""_s : u"=false"_s);
+    };
+    flag("b", run.b);
+    flag("i", run.i);
+    flag("u", run.u);
+    flag("s", run.s);
+    if (run.h)
+        text += u" h="_s + QString::number(*run.h);
+    if (run.c)
+        text += u" c="_s + QString::number(*run.c);
+    if (run.l)
+        text += u" l="_s + *run.l;
+    if (run.a)
+        text += u" a="_s + *run.a;
+    if (run.tb) {
+        QStringList rows;
+        for (const QStringList &row : *run.tb)
+            rows.append(u'[' + row.join(u',') + u']');
+        text += u" tb="_s + rows.join(QString());
+    }
+    return u'{' + text + u'}';
+}
+
+inline QString describe(const RichPara &para)
+{
+    QString text = u"k%1 list%2 done%3 indent%4 align%5:"_s.arg(int(para.k))
+                           .arg(int(para.list))
+                           .arg(int(para.done))
+                           .arg(para.indent)
+                           .arg(para.align);
+    for (const RichRun &run : para.runs)
+        text += u' ' + describe(run);
+    return text;
+}
+
+} // namespace RichTest
+
+inline void PrintTo(const RichRun &run, std::ostream *os)
+{
+    *os << RichTest::describe(run).toStdString();
+}
+
+inline void PrintTo(const RichPara &para, std::ostream *os)
+{
+    *os << RichTest::describe(para).toStdString();
+}
+
+inline void PrintTo(const RichDoc &doc, std::ostream *os)
+{
+    for (const RichPara &para : doc.paras)
+        *os << "\n  " << RichTest::describe(para).toStdString();
+}
