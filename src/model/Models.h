@@ -48,6 +48,9 @@ struct Note
     int wordCount() const;
     QString preview() const;
     bool isInbox() const;
+    // Title and body empty after trimming, and no attachments: such a note is
+    // discarded instead of trashed.
+    bool isBlank() const;
     QStringList linkTitles() const;
     // Strips Markdown marks; used by the preview.
     static QString plain(const QString &markdown);

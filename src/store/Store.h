@@ -1,15 +1,22 @@
 #pragma once
 
+#include "appearance/Styles.h"
+#include "model/Identifiers.h"
 #include "model/Models.h"
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
+#include "store/FolderTree.h"
+#include "store/NewFolderRequest.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -96,6 +103,106 @@ public:
     static constexpr int saveDelayMs = 350;
     static constexpr int checkIntervalMs = 3000;
 
+    // ===== Library operations: text rules, folders, notes, tags, sections =====
+    // (StoreText.cpp, StoreFolders.cpp, StoreNotes.cpp, StoreTags.cpp,
+    // StoreSections.cpp)
+
+    // ----- Text rules -----
+    static QString defaultTitle(const QDateTime &date);
+    static QString normalizeTag(const QString &text);
+    static QString safeFileName(const QString &name, int maxBytes = 255);
+    static QString markdown(const Note &note);
+
+    // ----- List scope and requests these operations read or set -----
+    std::optional<SidebarItem> sidebarSelection() const { return m_sidebarSelection; }
+    void setSidebarSelection(std::optional<SidebarItem> item);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    std::optional<QUuid> renamingFolderID() const { return m_renamingFolderID; }
+    void setRenamingFolderID(std::optional<QUuid> id);
+    std::optional<NewFolderRequest> newFolderRequest() const { return m_newFolderRequest; }
+    void setNewFolderRequest(std::optional<NewFolderRequest> request);
+    std::optional<QUuid> deletingSectionID() const { return m_deletingSectionID; }
+    void setDeletingSectionID(std::optional<QUuid> id);
+    // Folds or unfolds a section, folder or block in the sidebar.
+    static void toggleCollapsed(const QUuid &id);
+
+    // ----- Folder tree queries -----
+    std::optional<Folder> folder(const QUuid &id) const;
+    QList<Folder> subfolders(const QUuid &id) const;
+    QList<FolderNode> folderTree(const QUuid &sectionID) const;
+    QList<FolderNode> folderTree() const; // every section in display order
+    QList<FolderNode> unsectionedTree() const;
+    bool hasUnsectioned() const;
+    QList<FlatFolder> flatFolders() const;
+    QList<FlatFolder> flatFolders(const QUuid &sectionID) const;
+    QList<FlatFolder> flatUnsectioned() const;
+    QSet<QUuid> descendants(const QUuid &id) const;
+    std::optional<QUuid> sectionID(const QUuid &folderID) const;
+
+    // ----- Folder operations -----
+    QUuid newFolder(std::optional<QUuid> parent, std::optional<QUuid> section,
+                    std::optional<QString> name, bool select, bool askName, bool noSection);
+    void moveFolder(const QUuid &id, std::optional<QUuid> target);
+    void moveFolderToSection(const QUuid &id, const QUuid &sectionID);
+    void moveFolderToNoSection(const QUuid &id);
+    void placeFolder(const QUuid &id, const QUuid &before);
+    void renameFolder(const QUuid &id, const QString &name);
+    void setFolderColor(const QUuid &id, int color);
+    void toggleFolderPin(const QUuid &id);
+    void setFolderDefaultTag(const QUuid &id, std::optional<QString> tag, bool applyToExisting);
+    void deleteFolder(const QUuid &id);
+    void deleteFolder(const QUuid &id, const QSet<QUuid> &keep, std::optional<QUuid> to);
+    std::optional<QString> deleteFolderMessage(const QUuid &id) const;
+
+    // ----- Note operations -----
+    std::optional<Note> note(const QUuid &id) const;
+    // The one way to change a live note: the change runs on a copy, touch
+    // stamps updatedAt, and the copy is written back (always).
+    void update(const QUuid &id, bool touch, const std::function<void(Note &)> &change);
+    void togglePin(const QUuid &id);
+    void setPaper(const QUuid &id, std::optional<PaperStyle> paper);
+    void moveNote(const QUuid &id, std::optional<QUuid> folderID);
+    void moveNoteToSection(const QUuid &id, const QUuid &sectionID);
+    void newNote();
+    QUuid newNote(const QUuid &folderID);
+    QUuid newInboxNote();
+    std::optional<QUuid> duplicateNote(const QUuid &id);
+    void deleteNote(const QUuid &id);
+    void restoreNote(const QUuid &id);
+    void purgeNote(const QUuid &id);
+    // The Markdown reference to insert, or nothing when the file could not
+    // be written or no live note has the id.
+    std::optional<QString> addAttachment(const QByteArray &data, const QString &name,
+                                         const QUuid &noteID);
+    std::optional<Attachment> attachment(const QString &idText, const QUuid &noteID) const;
+    // The stored file of an attachment inside "Allegati", or nothing when its
+    // stored name is not a plain file name.
+    std::optional<QString> attachmentPath(const Attachment &attachment) const;
+
+    // ----- Tags -----
+    void addTags(const QString &typed, const QUuid &noteID);
+    void removeTag(const QString &tag, const QUuid &noteID);
+    void renameTag(const QString &from, const QString &to);
+    void deleteTag(const QString &name);
+    QList<TagInfo> allTags() const;
+
+    // ----- Sections -----
+    QList<Notebook> sortedSections() const;
+    QUuid newSection(std::optional<QString> name = std::nullopt);
+    void renameSection(const QUuid &id, const QString &name);
+    void setSectionColor(const QUuid &id, int color);
+    void moveSection(const QUuid &id, const QUuid &before);
+    void deleteSection(const QUuid &id, const QHash<QUuid, std::optional<QUuid>> &plan,
+                       std::optional<QUuid> looseTo);
+    std::optional<Notebook> section(const QUuid &id) const;
+    QList<Folder> foldersInSection(const QUuid &sectionID) const; // any depth, stored order
+    QList<Note> looseNotesInSection(const QUuid &sectionID) const;
+    int noteCountInSection(const QUuid &sectionID) const; // notes in its folders
+    std::optional<QUuid> currentSectionID() const;
+
+    // ===== End of library operations =====
+
 Q_SIGNALS:
     void foldersChanged();
     void notesChanged();
@@ -106,8 +213,35 @@ Q_SIGNALS:
     void storageChanged();
     void lastSavedChanged();
     void storageMessageChanged();
+    // ----- Library operations' state -----
+    void sidebarSelectionChanged();
+    void searchTextChanged();
+    void renamingFolderIDChanged();
+    void newFolderRequestChanged();
+    void deletingSectionIDChanged();
 
 private:
+    // ----- Library operations' helpers and caches -----
+    int freshColor(const QList<int> &avoiding, bool flagFirst) const;
+    std::optional<qsizetype> noteIndex(const QUuid &id) const;
+    QList<QUuid> currentListIDs() const;
+    void clearSectionCache();
+    QList<Folder> withFolder(const QUuid &id, const std::function<void(Folder &)> &change) const;
+
+    std::optional<SidebarItem> m_sidebarSelection;
+    QString m_searchText;
+    std::optional<QUuid> m_renamingFolderID;
+    std::optional<NewFolderRequest> m_newFolderRequest;
+    std::optional<QUuid> m_deletingSectionID;
+    mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;
+    struct IndexCache
+    {
+        int stamp = -1;
+        QHash<QUuid, qsizetype> map;
+    };
+    mutable IndexCache m_indexCache;
+    // ----- End of library operations' helpers -----
+
     enum class SaveHold { None, FileNotArrived, FileNotSetAside };
 
     void start(const QString &libraryFolder);

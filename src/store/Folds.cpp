@@ -1,0 +1,47 @@
+#include "store/Folds.h"
+
+#include "model/Models.h"
+#include "platform/Settings.h"
+
+#include <QStringList>
+
+namespace {
+const QString collapsedKey = QStringLiteral("collapsed");
+}
+
+Folds::Folds(Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+{
+    const QStringList texts = m_settings.stringList(collapsedKey);
+    for (const QString &text : texts) {
+        if (const std::optional<QUuid> id = LibraryJson::parseUuid(text))
+            m_collapsed.insert(*id);
+    }
+}
+
+Folds &Folds::shared()
+{
+    static Folds *instance = new Folds(Settings::standard());
+    return *instance;
+}
+
+void Folds::setCollapsed(QSet<QUuid> collapsed)
+{
+    m_collapsed = std::move(collapsed);
+    QStringList texts;
+    for (const QUuid &id : std::as_const(m_collapsed))
+        texts.append(LibraryJson::uuidText(id));
+    m_settings.setStringList(collapsedKey, texts);
+    Q_EMIT collapsedChanged();
+}
+
+void Folds::toggle(const QUuid &id)
+{
+    QSet<QUuid> collapsed = m_collapsed;
+    if (collapsed.contains(id))
+        collapsed.remove(id);
+    else
+        collapsed.insert(id);
+    setCollapsed(collapsed);
+}

@@ -1,0 +1,258 @@
+#include "store/Store.h"
+
+#include "platform/Clock.h"
+#include "store/AttachmentFiles.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+QList<Note> withoutID(const QList<Note> &notes, const QUuid &id)
+{
+    QList<Note> kept;
+    kept.reserve(notes.size());
+    for (const Note &note : notes) {
+        if (note.id != id)
+            kept.append(note);
+    }
+    return kept;
+}
+
+} // namespace
+
+std::optional<qsizetype> Store::noteIndex(const QUuid &id) const
+{
+    if (m_indexCache.stamp != m_notesStamp) {
+        QHash<QUuid, qsizetype> map;
+        map.reserve(m_notes.size());
+        for (qsizetype position = 0; position < m_notes.size(); ++position)
+            map.insert(m_notes.at(position).id, position); // a repeated id: the later one
+        m_indexCache = IndexCache{m_notesStamp, std::move(map)};
+    }
+    const auto found = m_indexCache.map.constFind(id);
+    if (found != m_indexCache.map.cend() && *found < m_notes.size() && m_notes.at(*found).id == id)
+        return *found;
+    for (qsizetype position = 0; position < m_notes.size(); ++position) {
+        if (m_notes.at(position).id == id)
+            return position;
+    }
+    return std::nullopt;
+}
+
+std::optional<Note> Store::note(const QUuid &id) const
+{
+    const std::optional<qsizetype> position = noteIndex(id);
+    if (!position)
+        return std::nullopt;
+    return m_notes.at(*position);
+}
+
+void Store::update(const QUuid &id, bool touch, const std::function<void(Note &)> &change)
+{
+    const std::optional<qsizetype> position = noteIndex(id);
+    if (!position)
+        return;
+    QList<Note> notes = m_notes;
+    Note &edited = notes[*position];
+    change(edited);
+    if (touch)
+        edited.updatedAt = m_clock.now();
+    setNotes(notes);
+}
+
+void Store::togglePin(const QUuid &id)
+{
+    update(id, false, [](Note &note) { note.pinned = !note.pinned; });
+}
+
+void Store::setPaper(const QUuid &id, std::optional<PaperStyle> paper)
+{
+    update(id, false, [&](Note &note) {
+        note.paper = paper ? std::optional<QString>(paperStyles.raw(*paper)) : std::nullopt;
+    });
+}
+
+void Store::moveNote(const QUuid &id, std::optional<QUuid> folderID)
+{
+    update(id, false, [&](Note &note) {
+        note.folderID = folderID;
+        note.sectionID.reset();
+    });
+}
+
+void Store::moveNoteToSection(const QUuid &id, const QUuid &)
+{
+    // A note outside any folder carries no section: it goes to the Inbox.
+    update(id, false, [](Note &note) {
+        note.folderID.reset();
+        note.sectionID.reset();
+    });
+}
+
+namespace {
+
+Note freshNote(const QDateTime &now)
+{
+    Note note;
+    note.id = QUuid::createUuid();
+    note.createdAt = now;
+    note.updatedAt = now;
+    return note;
+}
+
+} // namespace
+
+void Store::newNote()
+{
+    Note created = freshNote(m_clock.now());
+    const SidebarItem scope = m_sidebarSelection.value_or(SidebarItem::all());
+    switch (scope.kind) {
+    case SidebarItem::Kind::Folder:
+        created.folderID = scope.id;
+        if (const std::optional<Folder> target = folder(scope.id); target && target->defaultTag)
+            created.tags = QStringList{*target->defaultTag};
+        break;
+    case SidebarItem::Kind::Tag:
+        created.tags = QStringList{scope.tag};
+        break;
+    case SidebarItem::Kind::Pinned:
+        created.pinned = true;
+        break;
+    default:
+        break;
+    }
+    setSearchText(QString());
+    setNotes(m_notes + QList<Note>{created});
+    setSelectedNoteID(created.id);
+}
+
+QUuid Store::newNote(const QUuid &folderID)
+{
+    Note created = freshNote(m_clock.now());
+    created.folderID = folderID;
+    if (const std::optional<Folder> target = folder(folderID); target && target->defaultTag)
+        created.tags = QStringList{*target->defaultTag};
+    setSearchText(QString());
+    setNotes(m_notes + QList<Note>{created});
+    setSelectedNoteID(created.id);
+    return created.id;
+}
+
+QUuid Store::newInboxNote()
+{
+    const Note created = freshNote(m_clock.now());
+    setSearchText(QString());
+    setNotes(m_notes + QList<Note>{created});
+    setSelectedNoteID(created.id);
+    return created.id;
+}
+
+std::optional<QUuid> Store::duplicateNote(const QUuid &id)
+{
+    const std::optional<Note> source = note(id);
+    if (!source)
+        return std::nullopt;
+    Note copy = *source;
+    copy.id = QUuid::createUuid();
+    if (!copy.title.isEmpty())
+        copy.title += QLatin1Char(' ') + tr("(copia)");
+    copy.createdAt = m_clock.now();
+    copy.updatedAt = copy.createdAt;
+    copy.pinned = false;
+    setNotes(m_notes + QList<Note>{copy});
+    return copy.id;
+}
+
+void Store::deleteNote(const QUuid &id)
+{
+    const qsizetype listed = currentListIDs().indexOf(id);
+    if (const std::optional<Note> deleted = note(id); deleted && !deleted->isBlank()) {
+        Note trashed = *deleted;
+        trashed.deletedAt = m_clock.now();
+        setTrash(withoutID(m_trash, id));
+        setTrash(m_trash + QList<Note>{trashed});
+    }
+    setNotes(withoutID(m_notes, id));
+
+    if (m_selectedNoteID != id)
+        return;
+    const QList<QUuid> list = currentListIDs();
+    if (listed < 0 || list.isEmpty())
+        setSelectedNoteID(std::nullopt);
+    else
+        setSelectedNoteID(list.at(std::min(listed, list.size() - 1)));
+}
+
+void Store::restoreNote(const QUuid &id)
+{
+    const auto entry = std::find_if(m_trash.cbegin(), m_trash.cend(),
+                                    [&](const Note &trashed) { return trashed.id == id; });
+    if (entry == m_trash.cend())
+        return;
+    Note restored = *entry;
+    restored.deletedAt.reset();
+    restored.updatedAt = m_clock.now();
+    if (restored.folderID && !folder(*restored.folderID))
+        restored.folderID.reset();
+    restored.sectionID.reset();
+    // A live note may already carry the id (two libraries merged, a file
+    // edited elsewhere): the restored copy then takes a new one, so the live
+    // notes never share an id and neither version is lost.
+    if (note(id))
+        restored.id = QUuid::createUuid();
+
+    setTrash(withoutID(m_trash, id));
+    setNotes(m_notes + QList<Note>{restored});
+}
+
+void Store::purgeNote(const QUuid &id)
+{
+    setTrash(withoutID(m_trash, id));
+}
+
+std::optional<QString> Store::addAttachment(const QByteArray &data, const QString &name,
+                                            const QUuid &noteID)
+{
+    // Nothing is written for a note that does not exist: the file would be
+    // referenced by nothing.
+    if (!note(noteID))
+        return std::nullopt;
+    const QString extension = AttachmentFiles::extension(name);
+    Attachment added;
+    added.id = QUuid::createUuid();
+    added.name = name;
+    added.file = AttachmentFiles::storedName(added.id, extension);
+    added.isImage = AttachmentFiles::isImageExtension(extension);
+
+    const QString dataFolder = QFileInfo(m_fileURL).absolutePath();
+    if (const std::optional<QString> failure =
+                AttachmentFiles::write(dataFolder, added.file, data)) {
+        setStorageMessage(tr("Non riesco a salvare l'allegato: %1").arg(*failure));
+        return std::nullopt;
+    }
+    added.addedAt = m_clock.now();
+    update(noteID, true, [&](Note &note) { note.attachments.append(added); });
+
+    const QString reference = QLatin1Char('[') + name + QStringLiteral("](allegato:")
+                              + added.id.toString(QUuid::WithoutBraces).toUpper()
+                              + QLatin1Char(')');
+    return added.isImage ? QLatin1Char('!') + reference : reference;
+}
+
+std::optional<Attachment> Store::attachment(const QString &idText, const QUuid &noteID) const
+{
+    const std::optional<Note> owner = note(noteID);
+    if (!owner)
+        return std::nullopt;
+    for (const Attachment &candidate : owner->attachments) {
+        if (candidate.id.toString(QUuid::WithoutBraces).toUpper() == idText)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Store::attachmentPath(const Attachment &attachment) const
+{
+    return AttachmentFiles::resolve(QFileInfo(m_fileURL).absolutePath(), attachment.file);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/Models.h"
+
+#include <QUuid>
+
+#include <optional>
+
+// Small builders for the library records the store tests work on.
+namespace Fixtures {
+
+inline QUuid uuid(int n)
+{
+    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+inline Folder folder(const QString &name, std::optional<QUuid> parent = std::nullopt,
+                     std::optional<QUuid> section = std::nullopt)
+{
+    Folder f;
+    f.name = name;
+    f.parentID = parent;
+    f.sectionID = section;
+    return f;
+}
+
+inline Note note(const QString &title, std::optional<QUuid> folderID = std::nullopt)
+{
+    Note n;
+    n.title = title;
+    n.folderID = folderID;
+    return n;
+}
+
+} // namespace Fixtures

@@ -1,0 +1,392 @@
+#include "StoreOpsFixture.h"
+
+#include "store/AttachmentFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using Fixtures::uuid;
+
+namespace {
+
+class StoreNotes : public StoreOpsTest
+{
+};
+
+TEST_F(StoreNotes, UpdateOfAnUnknownIdChangesNothing)
+{
+    addNote(u"a"_qs);
+    settle();
+    const int stamp = store.notesStamp();
+    store.update(uuid(1), true, [](Note &note) { note.title = u"x"_qs; });
+    EXPECT_EQ(store.notesStamp(), stamp);
+    EXPECT_FALSE(store.isSavePending());
+}
+
+TEST_F(StoreNotes, UpdateAlwaysWritesBack)
+{
+    const Note n = addNote(u"a"_qs);
+    settle();
+    const int stamp = store.notesStamp();
+    store.update(n.id, false, [](Note &) {});
+    EXPECT_EQ(store.notesStamp(), stamp + 1);
+    EXPECT_TRUE(store.isSavePending());
+    EXPECT_EQ(store.note(n.id)->updatedAt, n.updatedAt);
+}
+
+struct TouchCase
+{
+    const char *name;
+    std::function<void(Store &, const QUuid &)> operation;
+    bool stamps;
+};
+
+class StoreTouch : public StoreOpsTest, public testing::WithParamInterface<TouchCase>
+{
+};
+
+TEST_P(StoreTouch, StampsOnlyTextTagAndAttachmentChanges)
+{
+    const Note n = addNote(u"Caffè ☕"_qs);
+    clock.advance(5000);
+    GetParam().operation(store, n.id);
+    const QDateTime expected = GetParam().stamps ? clock.now() : n.updatedAt;
+    EXPECT_EQ(store.note(n.id)->updatedAt, expected);
+    EXPECT_EQ(saved().notes.first().updatedAt, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Cases, StoreTouch,
+        testing::Values(
+                TouchCase{"Title",
+                          [](Store &s, const QUuid &id) {
+                              s.update(id, true, [](Note &n) { n.title = u"新"_qs; });
+                          },
+                          true},
+                TouchCase{"Pin", [](Store &s, const QUuid &id) { s.togglePin(id); }, false},
+                TouchCase{"Paper",
+                          [](Store &s, const QUuid &id) { s.setPaper(id, PaperStyle::Kraft); },
+                          false},
+                TouchCase{"Move", [](Store &s, const QUuid &id) { s.moveNote(id, uuid(4)); },
+                          false},
+                TouchCase{"MoveToSection",
+                          [](Store &s, const QUuid &id) { s.moveNoteToSection(id, uuid(4)); },
+                          false},
+                TouchCase{"AddTags", [](Store &s, const QUuid &id) { s.addTags(u"idea"_qs, id); },
+                          true},
+                TouchCase{"RemoveTag",
+                          [](Store &s, const QUuid &id) { s.removeTag(u"absent"_qs, id); }, true},
+                TouchCase{"Attachment",
+                          [](Store &s, const QUuid &id) { s.addAttachment("x", u"a.txt"_qs, id); },
+                          true}),
+        [](const testing::TestParamInfo<TouchCase> &info) { return std::string(info.param.name); });
+
+TEST_F(StoreNotes, PinPaperAndMovesSetTheirFields)
+{
+    Note n = addNote(u"n"_qs);
+    n.sectionID = uuid(2);
+    store.setNotes({n});
+    store.togglePin(n.id);
+    EXPECT_TRUE(store.note(n.id)->pinned);
+    store.setPaper(n.id, PaperStyle::Sumi);
+    EXPECT_EQ(store.note(n.id)->paper, u"sumi"_qs);
+    store.setPaper(n.id, std::nullopt);
+    EXPECT_FALSE(store.note(n.id)->paper.has_value());
+    store.moveNote(n.id, uuid(3));
+    EXPECT_EQ(store.note(n.id)->folderID, uuid(3));
+    EXPECT_FALSE(store.note(n.id)->sectionID.has_value());
+    store.moveNoteToSection(n.id, uuid(2));
+    EXPECT_FALSE(store.note(n.id)->folderID.has_value());
+    EXPECT_FALSE(store.note(n.id)->sectionID.has_value());
+}
+
+struct NewNoteCase
+{
+    const char *name;
+    int scope; // 0 folder with tag, 1 folder without, 2 tag, 3 pinned, 4 section, 5 all, 6 recent,
+               // 7 unfiled, 8 none
+    bool inFolder;
+    QStringList tags;
+    bool pinned;
+};
+
+class NewNote : public StoreOpsTest, public testing::WithParamInterface<NewNoteCase>
+{
+};
+
+TEST_P(NewNote, IsPlacedByTheListScope)
+{
+    const NewNoteCase &c = GetParam();
+    Folder tagged = Fixtures::folder(u"tagged"_qs);
+    tagged.defaultTag = u"lavoro"_qs;
+    const Folder plain = Fixtures::folder(u"plain"_qs);
+    store.setFolders({tagged, plain});
+    const QList<std::optional<SidebarItem>> scopes{SidebarItem::folder(tagged.id),
+                                                   SidebarItem::folder(plain.id),
+                                                   SidebarItem::tagNamed(u"città"_qs),
+                                                   SidebarItem::pinned(),
+                                                   SidebarItem::section(uuid(5)),
+                                                   SidebarItem::all(),
+                                                   SidebarItem::recent(),
+                                                   SidebarItem::unfiled(),
+                                                   std::nullopt};
+    store.setSidebarSelection(scopes.at(c.scope));
+    store.setSearchText(u"cerca"_qs);
+
+    store.newNote();
+    ASSERT_EQ(store.notes().size(), 1);
+    const Note created = store.notes().first();
+    EXPECT_EQ(created.folderID.has_value(), c.inFolder);
+    EXPECT_EQ(created.tags, c.tags);
+    EXPECT_EQ(created.pinned, c.pinned);
+    EXPECT_FALSE(created.sectionID.has_value());
+    EXPECT_EQ(created.createdAt, clock.now());
+    EXPECT_EQ(store.searchText(), QString());
+    EXPECT_EQ(store.selectedNoteID(), created.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Cases, NewNote,
+        testing::Values(NewNoteCase{"FolderWithDefaultTag", 0, true, {u"lavoro"_qs}, false},
+                        NewNoteCase{"FolderWithoutTag", 1, true, {}, false},
+                        NewNoteCase{"Tag", 2, false, {u"città"_qs}, false},
+                        NewNoteCase{"Pinned", 3, false, {}, true},
+                        NewNoteCase{"SectionGivesInbox", 4, false, {}, false},
+                        NewNoteCase{"All", 5, false, {}, false},
+                        NewNoteCase{"Recent", 6, false, {}, false},
+                        NewNoteCase{"Unfiled", 7, false, {}, false},
+                        NewNoteCase{"NoSelection", 8, false, {}, false}),
+        [](const testing::TestParamInfo<NewNoteCase> &info) {
+            return std::string(info.param.name);
+        });
+
+TEST_F(StoreNotes, NewNoteInFolderAndInbox)
+{
+    Folder tagged = Fixtures::folder(u"tagged"_qs);
+    tagged.defaultTag = u"idee"_qs;
+    store.setFolders({tagged});
+    store.setSearchText(u"x"_qs);
+    const QUuid inFolder = store.newNote(tagged.id);
+    EXPECT_EQ(store.note(inFolder)->folderID, tagged.id);
+    EXPECT_EQ(store.note(inFolder)->tags, QStringList({u"idee"_qs}));
+    EXPECT_EQ(store.selectedNoteID(), inFolder);
+    EXPECT_EQ(store.searchText(), QString());
+
+    const QUuid inbox = store.newInboxNote();
+    EXPECT_TRUE(store.note(inbox)->isInbox());
+    EXPECT_EQ(store.selectedNoteID(), inbox);
+    EXPECT_EQ(store.notes().last().id, inbox);
+}
+
+TEST_F(StoreNotes, DuplicateCopiesWithFreshDates)
+{
+    Note source = addNote(u"Viaggio 🚆"_qs, uuid(9));
+    source.pinned = true;
+    source.tags = QStringList{u"treno"_qs};
+    store.setNotes({source});
+    store.setSelectedNoteID(source.id);
+    Note untitled = addNote(QString());
+
+    const std::optional<QUuid> copyID = store.duplicateNote(source.id);
+    ASSERT_TRUE(copyID.has_value());
+    const Note copy = *store.note(*copyID);
+    EXPECT_EQ(copy.title, u"Viaggio 🚆 (copia)"_qs);
+    EXPECT_FALSE(copy.pinned);
+    EXPECT_EQ(copy.createdAt, clock.now());
+    EXPECT_EQ(copy.folderID, uuid(9));
+    EXPECT_EQ(copy.tags, source.tags);
+    EXPECT_EQ(*store.note(source.id), source);
+    EXPECT_EQ(store.selectedNoteID(), source.id);
+
+    EXPECT_EQ(store.note(*store.duplicateNote(untitled.id))->title, QString());
+    EXPECT_FALSE(store.duplicateNote(uuid(1)).has_value());
+}
+
+TEST_F(StoreNotes, DeleteTrashesOrDiscards)
+{
+    Note blank = addNote(u"  \n "_qs);
+    blank.body = u"\t\n"_qs;
+    blank.tags = QStringList{u"tag"_qs};
+    store.setNotes({blank});
+    const Note written = addNote(u"Scritta"_qs);
+
+    store.deleteNote(blank.id);
+    EXPECT_TRUE(store.trash().isEmpty());
+    EXPECT_FALSE(store.note(blank.id).has_value());
+
+    store.deleteNote(written.id);
+    ASSERT_EQ(store.trash().size(), 1);
+    EXPECT_EQ(store.trash().first().deletedAt, clock.now());
+
+    // Deleting again replaces the older trash entry.
+    clock.advance(60000);
+    store.setNotes({written});
+    store.deleteNote(written.id);
+    ASSERT_EQ(store.trash().size(), 1);
+    EXPECT_EQ(store.trash().first().deletedAt, clock.now());
+    EXPECT_EQ(saved().trash.size(), 1);
+}
+
+TEST_F(StoreNotes, DeletingTheSelectedNoteSelectsItsSuccessor)
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.append(addNote(QStringLiteral("n%1").arg(i)).id);
+
+    store.setSelectedNoteID(ids[1]);
+    store.deleteNote(ids[1]);
+    EXPECT_EQ(store.selectedNoteID(), ids[2]);
+
+    store.setSelectedNoteID(ids[4]);
+    store.deleteNote(ids[4]);
+    EXPECT_EQ(store.selectedNoteID(), ids[3]);
+
+    store.setSelectedNoteID(ids[0]);
+    store.deleteNote(ids[2]); // not the selected one
+    EXPECT_EQ(store.selectedNoteID(), ids[0]);
+
+    store.deleteNote(ids[3]);
+    store.deleteNote(ids[0]);
+    EXPECT_FALSE(store.selectedNoteID().has_value()); // the list is empty
+}
+
+TEST_F(StoreNotes, RestoreReturnsToAnExistingFolderOrTheInbox)
+{
+    const Folder kept = Fixtures::folder(u"kept"_qs);
+    store.setFolders({kept});
+    Note inKept = Fixtures::note(u"in kept"_qs, kept.id);
+    inKept.sectionID = uuid(2);
+    Note inGone = Fixtures::note(u"in gone"_qs, uuid(3));
+    Note loose = Fixtures::note(u"loose"_qs);
+    loose.sectionID = uuid(2);
+    for (Note *n : {&inKept, &inGone, &loose})
+        n->deletedAt = clock.now().addDays(-2);
+    store.setTrash({inKept, inGone, loose});
+
+    store.restoreNote(inKept.id);
+    store.restoreNote(inGone.id);
+    store.restoreNote(loose.id);
+    EXPECT_TRUE(store.trash().isEmpty());
+    ASSERT_EQ(store.notes().size(), 3);
+    EXPECT_EQ(store.note(inKept.id)->folderID, kept.id);
+    EXPECT_FALSE(store.note(inKept.id)->sectionID.has_value());
+    EXPECT_FALSE(store.note(inGone.id)->folderID.has_value());
+    EXPECT_FALSE(store.note(loose.id)->sectionID.has_value());
+    EXPECT_FALSE(store.note(loose.id)->deletedAt.has_value());
+    EXPECT_EQ(store.note(loose.id)->updatedAt, clock.now());
+    store.restoreNote(uuid(77)); // not in the trash
+    EXPECT_EQ(store.notes().size(), 3);
+}
+
+TEST_F(StoreNotes, RestoreNeverMakesTwoLiveNotesWithOneId)
+{
+    const Note live = addNote(u"live version"_qs);
+    Note trashed = live;
+    trashed.title = u"trashed version"_qs;
+    trashed.deletedAt = clock.now();
+    store.setTrash({trashed});
+
+    store.restoreNote(live.id);
+    ASSERT_EQ(store.notes().size(), 2);
+    EXPECT_NE(store.notes().at(0).id, store.notes().at(1).id);
+    EXPECT_EQ(store.note(live.id)->title, u"live version"_qs);
+    EXPECT_EQ(store.notes().at(1).title, u"trashed version"_qs);
+    EXPECT_TRUE(store.trash().isEmpty());
+}
+
+TEST_F(StoreNotes, PurgeRemovesEveryEntryOfTheId)
+{
+    Note a = Fixtures::note(u"a"_qs);
+    Note b = Fixtures::note(u"b"_qs);
+    store.setTrash({a, b, a});
+    store.purgeNote(a.id);
+    ASSERT_EQ(store.trash().size(), 1);
+    EXPECT_EQ(store.trash().first().id, b.id);
+}
+
+struct AttachmentCase
+{
+    const char *name;
+    QString fileName;
+    QString extension;
+    bool image;
+};
+
+class AddAttachment : public StoreOpsTest, public testing::WithParamInterface<AttachmentCase>
+{
+};
+
+TEST_P(AddAttachment, StoresTheFileAndReturnsItsReference)
+{
+    const AttachmentCase &c = GetParam();
+    const Note n = addNote(u"n"_qs);
+    const std::optional<QString> reference = store.addAttachment("bytes", c.fileName, n.id);
+    ASSERT_TRUE(reference.has_value());
+    ASSERT_EQ(store.note(n.id)->attachments.size(), 1);
+    const Attachment added = store.note(n.id)->attachments.first();
+    const QString idText = added.id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(added.file, c.extension.isEmpty() ? idText : idText + u"."_qs + c.extension);
+    EXPECT_EQ(added.isImage, c.image);
+    EXPECT_EQ(added.name, c.fileName);
+    EXPECT_EQ(*reference, (c.image ? u"!"_qs : QString()) + u"["_qs + c.fileName + u"](allegato:"_qs
+                                  + idText + u")"_qs);
+
+    const QString path = QDir(folder.path()).filePath(u"Allegati/"_qs + added.file);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("bytes"));
+    EXPECT_EQ(store.attachmentPath(added), path);
+    EXPECT_EQ(store.attachment(idText, n.id), added);
+    EXPECT_FALSE(store.attachment(idText.toLower(), n.id).has_value());
+    EXPECT_EQ(saved().notes.first().attachments.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Cases, AddAttachment,
+        testing::Values(AttachmentCase{"UpperCaseJpg", u"Foto.JPG"_qs, u"jpg"_qs, true},
+                        AttachmentCase{"NoExtension", u"LEGGIMI"_qs, QString(), false},
+                        AttachmentCase{"Pdf", u"città.pdf"_qs, u"pdf"_qs, false},
+                        AttachmentCase{"Webp", u"图.webp"_qs, u"webp"_qs, true},
+                        AttachmentCase{"DotFile", u".profile"_qs, QString(), false}),
+        [](const testing::TestParamInfo<AttachmentCase> &info) {
+            return std::string(info.param.name);
+        });
+
+TEST_F(StoreNotes, AttachmentToAMissingNoteWritesNothing)
+{
+    EXPECT_FALSE(store.addAttachment("bytes", u"a.png"_qs, uuid(5)).has_value());
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(u"Allegati"_qs)));
+}
+
+TEST_F(StoreNotes, AFailedWriteReportsAndLeavesTheNote)
+{
+    const Note n = addNote(u"n"_qs);
+    QFile blocker(QDir(folder.path()).filePath(u"Allegati"_qs));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    EXPECT_FALSE(store.addAttachment("bytes", u"a.png"_qs, n.id).has_value());
+    EXPECT_TRUE(store.note(n.id)->attachments.isEmpty());
+    ASSERT_TRUE(store.storageMessage().has_value());
+    EXPECT_TRUE(store.storageMessage()->startsWith(u"Non riesco a salvare l'allegato: "_qs));
+}
+
+TEST(AttachmentFiles, StoredNamesNeverLeaveTheFolder)
+{
+    const QString data = u"/data/lib"_qs;
+    for (const QString &bad : {u""_qs, u"."_qs, u".."_qs, u"../library.json"_qs, u"/etc/passwd"_qs,
+                               u"sub/file.png"_qs, u"a\0b"_qs}) {
+        EXPECT_FALSE(AttachmentFiles::resolve(data, bad).has_value()) << bad.toStdString();
+    }
+    EXPECT_EQ(AttachmentFiles::resolve(data, u"ABC.png"_qs), u"/data/lib/Allegati/ABC.png"_qs);
+    EXPECT_EQ(AttachmentFiles::resolve(data, u"..hidden"_qs), u"/data/lib/Allegati/..hidden"_qs);
+}
+
+TEST_F(StoreNotes, ABadStoredNameIsAMissingFile)
+{
+    Attachment outside;
+    outside.file = u"../library.json"_qs;
+    EXPECT_FALSE(store.attachmentPath(outside).has_value());
+}
+
+} // namespace
