@@ -18,6 +18,7 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QOb
     m_saveTimer = m_clock.createTimer(this);
     m_saveTimer->setSingleShot(true);
     connect(m_saveTimer, &ClockTimer::timeout, this, &Store::saveNow);
+    restoreViewState();
     start(libraryFolder);
 }
 
@@ -104,8 +105,10 @@ void Store::replaceAll(const Library &library)
 
 void Store::setSelectedNoteID(std::optional<QUuid> id)
 {
+    const std::optional<QUuid> previous = m_selectedNoteID;
     m_selectedNoteID = id;
     Q_EMIT selectedNoteIDChanged();
+    selectionChanged(previous, id);
 }
 
 void Store::setJustSeeded(bool seeded)

@@ -7,6 +7,9 @@
 #include "platform/FileAccess.h"
 #include "store/FolderTree.h"
 #include "store/NewFolderRequest.h"
+#include "store/NoteFilter.h"
+#include "store/NoteLinks.h"
+#include "store/NoteTextIndex.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -203,6 +206,93 @@ public:
 
     // ===== End of library operations =====
 
+    // ===== Lists, selection, links, drops and panes =====
+    // (StoreQueries.cpp, StoreSelection.cpp, StoreLinks.cpp, StoreDrops.cpp,
+    // StorePanes.cpp)
+
+    // ----- Note list queries -----
+    const NoteFilter &noteFilter() const { return m_noteFilter; }
+    void setNoteFilter(const NoteFilter &filter);
+    // The note list of the sidebar selection, searched, filtered and sorted.
+    QList<Note> filteredNotes() const;
+    // The board's search: every live note matching query and filter, latest first.
+    QList<Note> search(const QString &query, const NoteFilter &filter) const;
+    // The non-empty notes, latest first, at most n (a negative n gives none).
+    QList<Note> latestNotes(qsizetype n) const;
+    QString sidebarTitle() const;
+    std::optional<QUuid> currentFolderID() const;
+    int noteCount(const QUuid &folderID) const; // directly in the folder
+    int noteCountDeep(const QUuid &folderID) const; // with its sub-folders
+    int inboxCount() const;
+
+    // ----- Selection, recent notes and home -----
+    // Assigning selectedNoteID discards a blank note left behind (else titles
+    // it), records the new note as viewed and hides the welcome page.
+    const QList<QUuid> &recentViewed() const { return m_recentViewed; }
+    QList<Note> recentNotes() const; // live, unpinned, newest first
+    bool showWelcome() const { return m_showWelcome; }
+    void setShowWelcome(bool show);
+    void ensureTitle(const QUuid &id);
+    void markViewed(const QUuid &id);
+    void goHome();
+
+    static constexpr int recentLimit = 10;
+
+    // ----- Note links and mentions -----
+    struct Mention
+    {
+        Note note;
+        QStringList lines;
+
+        bool operator==(const Mention &) const = default;
+    };
+    std::optional<Note> noteTitled(const QString &title) const;
+    QList<Note> outgoingLinks(const QUuid &id) const;
+    QList<Mention> mentions(const QUuid &id) const;
+    QList<Note> backlinks(const QUuid &id) const;
+    // Link picker candidates; limit is clamped to 0..the number of notes.
+    QList<Note> notesMatching(const QString &typed, std::optional<QUuid> excluding,
+                              qsizetype limit) const;
+    Note createLinkedNote(const QString &title, std::optional<QUuid> near);
+    QList<Folder> folderPath(std::optional<QUuid> id) const; // root first
+
+    // ----- Drag and drop onto library targets -----
+    // True when at least one dropped text changed the library.
+    bool handleDrop(const QStringList &texts, const SidebarItem &target);
+    std::optional<PaneItem> draggingItem() const { return m_draggingItem; }
+    void setDraggingItem(std::optional<PaneItem> item);
+    void beginDrag(const PaneItem &item);
+    // Tells whether a mouse button is held; the application installs one
+    // that asks the window system (the default asks QGuiApplication).
+    void setMouseButtonsProbe(std::function<bool()> probe);
+
+    static constexpr int dragWatchIntervalMs = 150;
+    static constexpr int dragClearDelayMs = 400;
+
+    // ----- Split panes -----
+    bool splitOpen() const { return m_splitOpen; }
+    void setSplitOpen(bool open);
+    std::optional<PaneItem> splitItem() const { return m_splitItem; }
+    void setSplitItem(std::optional<PaneItem> item);
+    std::optional<PaneItem> primaryItem() const { return m_primaryItem; }
+    void setPrimaryItem(std::optional<PaneItem> item);
+    bool splitStacked() const { return m_splitStacked; }
+    void setSplitStacked(bool stacked);
+    bool splitSwapped() const { return m_splitSwapped; }
+    void setSplitSwapped(bool swapped);
+    int activePane() const { return m_activePane; }
+    void setActivePane(int pane);
+
+    void openNoteInActivePane(const QUuid &id);
+    void closeSplit();
+    void showFull(const PaneItem &item);
+    void place(const PaneItem &item, int pane);
+    void splitFrom(const PaneItem &item, std::optional<bool> stacked);
+    void closePrimaryPane();
+    QUuid createNoteForPane();
+
+    // ===== End of lists, selection, links, drops and panes =====
+
 Q_SIGNALS:
     void foldersChanged();
     void notesChanged();
@@ -219,6 +309,20 @@ Q_SIGNALS:
     void renamingFolderIDChanged();
     void newFolderRequestChanged();
     void deletingSectionIDChanged();
+
+    // ----- Lists, selection, links, drops and panes -----
+    void noteFilterChanged();
+    void recentViewedChanged();
+    void showWelcomeChanged();
+    void draggingItemChanged();
+    void splitOpenChanged();
+    void splitItemChanged();
+    void primaryItemChanged();
+    void splitStackedChanged();
+    void splitSwappedChanged();
+    void activePaneChanged();
+    // The shared canvas library opens this drawing (its own subsystem listens).
+    void canvasOpenRequested(const QUuid &drawingID);
 
 private:
     // ----- Library operations' helpers and caches -----
@@ -241,6 +345,40 @@ private:
     };
     mutable IndexCache m_indexCache;
     // ----- End of library operations' helpers -----
+
+    // ----- Lists, selection, links, drops and panes: helpers and caches -----
+    void restoreViewState();
+    void selectionChanged(std::optional<QUuid> previous, std::optional<QUuid> current);
+    void prepareDragWatch();
+    void dragWatchTick();
+    NoteLinks::LinkIndex linkIndex() const;
+
+    NoteFilter m_noteFilter;
+    QList<QUuid> m_recentViewed;
+    bool m_showWelcome = false;
+    std::optional<PaneItem> m_draggingItem;
+    ClockTimer *m_dragWatch = nullptr;
+    ClockTimer *m_dragClear = nullptr;
+    std::function<bool()> m_mouseButtonsPressed;
+    bool m_splitOpen = false;
+    std::optional<PaneItem> m_splitItem;
+    std::optional<PaneItem> m_primaryItem;
+    bool m_splitStacked = false;
+    bool m_splitSwapped = false;
+    int m_activePane = 0;
+
+    template<typename T>
+    struct StampedCache
+    {
+        int stamp = -1;
+        T value;
+    };
+    mutable StampedCache<QHash<QUuid, int>> m_countCache;
+    mutable StampedCache<QHash<QString, QUuid>> m_titleCache;
+    mutable StampedCache<NoteLinks::LinkIndex> m_linkIndexCache;
+    mutable NoteTextIndex m_textIndex;
+    mutable int m_textIndexStamp = -1;
+    // ----- End of lists, selection, links, drops and panes: helpers -----
 
     enum class SaveHold { None, FileNotArrived, FileNotSetAside };
 

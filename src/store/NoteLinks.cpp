@@ -1,0 +1,157 @@
+#include "store/NoteLinks.h"
+
+#include "model/RichDoc.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QStringView trimSpacesAndTabs(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
+        ++start;
+    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+// Collects one note's keys in order of first appearance with their lines,
+// each line at most once per key.
+class NoteLinkCollector
+{
+public:
+    void beginLine() { m_seenInLine.clear(); }
+    void add(const QString &key, const QString &line)
+    {
+        if (key.isEmpty() || m_seenInLine.contains(key))
+            return;
+        m_seenInLine.insert(key);
+        auto it = m_lines.find(key);
+        if (it == m_lines.end()) {
+            m_keys.append(key);
+            it = m_lines.insert(key, {});
+        }
+        it->append(line);
+    }
+    void addTo(NoteLinks::LinkIndex &index, const QUuid &noteID) const
+    {
+        for (const QString &key : m_keys)
+            index[key].append({noteID, m_lines.value(key)});
+    }
+
+private:
+    QSet<QString> m_seenInLine;
+    QStringList m_keys;
+    QHash<QString, QStringList> m_lines;
+};
+
+void collectRich(const RichDoc &doc, NoteLinkCollector &collector)
+{
+    for (const RichPara &para : doc.paras) {
+        collector.beginLine();
+        QString line;
+        bool lineMade = false;
+        for (const RichRun &run : para.runs) {
+            if (!run.l || !run.l->startsWith(NoteLinks::notePrefix))
+                continue;
+            const QString key = NoteLinks::titleKey(run.l->mid(NoteLinks::notePrefix.size()));
+            if (key.isEmpty())
+                continue;
+            if (!lineMade) {
+                line = NoteLinks::mentionLine(para);
+                lineMade = true;
+            }
+            collector.add(key, line);
+        }
+    }
+}
+
+void collectPlain(const QString &body, NoteLinkCollector &collector)
+{
+    if (!body.contains("[["_L1))
+        return;
+    for (QStringView line : QStringView(body).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.contains("[["_L1))
+            continue;
+        const QString lineText = trimSpacesAndTabs(line).toString();
+        collector.beginLine();
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype open = line.indexOf("[["_L1, from);
+            if (open < 0)
+                break;
+            const qsizetype close = line.indexOf("]]"_L1, open + 2);
+            if (close < 0)
+                break;
+            const QStringView target = line.sliced(open + 2, close - open - 2);
+            collector.add(NoteLinks::titleKey(NoteLinks::targetTitle(target)), lineText);
+            from = close + 2;
+        }
+    }
+}
+
+} // namespace
+
+namespace NoteLinks {
+
+QString titleKey(const QString &title)
+{
+    return trimSpacesAndTabs(title).toString().toLower();
+}
+
+QHash<QString, QUuid> titleMap(const QList<Note> &notes)
+{
+    QList<const Note *> order;
+    order.reserve(notes.size());
+    for (const Note &note : notes)
+        order.append(&note);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Note *a, const Note *b) { return a->updatedAt > b->updatedAt; });
+    QHash<QString, QUuid> map;
+    map.reserve(order.size());
+    for (const Note *note : std::as_const(order)) {
+        const QString key = titleKey(note->displayTitle());
+        if (!map.contains(key))
+            map.insert(key, note->id);
+    }
+    return map;
+}
+
+LinkIndex buildLinkIndex(const QList<Note> &notes)
+{
+    LinkIndex index;
+    for (const Note &note : notes) {
+        NoteLinkCollector collector;
+        if (note.rich)
+            collectRich(*note.rich, collector);
+        else
+            collectPlain(note.body, collector);
+        collector.addTo(index, note.id);
+    }
+    return index;
+}
+
+QString mentionLine(const RichPara &para)
+{
+    QString text = para.text();
+    text.remove(richAttachmentChar);
+    return trimSpacesAndTabs(text).toString();
+}
+
+QString targetTitle(QStringView target)
+{
+    qsizetype start = 0;
+    while (start < target.size() && target.at(start) == u'|')
+        ++start;
+    const QStringView rest = target.sliced(start);
+    const QStringView title = rest.left(rest.indexOf(u'|') < 0 ? rest.size() : rest.indexOf(u'|'));
+    return title.isEmpty() ? target.toString() : title.toString();
+}
+
+} // namespace NoteLinks

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/Models.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+// Links between notes go by title: a rich run whose link is "nota:" and a
+// title, or "[[title]]" / "[[title|label]]" in a plain body. Titles compare
+// through a key: trimmed of spaces and tabs, lower-cased.
+namespace NoteLinks {
+
+inline constexpr QStringView notePrefix = u"nota:";
+
+QString titleKey(const QString &title);
+
+// Title key to the note it names: the most recently updated note with that
+// display title; on equal update times the one earlier in the list.
+QHash<QString, QUuid> titleMap(const QList<Note> &notes);
+
+// One note that links to a title, with the lines holding the links.
+struct LinkSource
+{
+    QUuid noteID;
+    QStringList lines;
+
+    bool operator==(const LinkSource &) const = default;
+};
+// Title key to the notes linking to it, in the notes' stored order.
+using LinkIndex = QHash<QString, QList<LinkSource>>;
+
+LinkIndex buildLinkIndex(const QList<Note> &notes);
+
+// The text that a rich paragraph shows in a mention: its plain text without
+// object characters, trimmed of spaces and tabs.
+QString mentionLine(const RichPara &para);
+
+// The title of a "[[...]]" target: the first non-empty piece before or after
+// a "|", or the whole target when there is none.
+QString targetTitle(QStringView target);
+
+} // namespace NoteLinks

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "appearance/Styles.h"
+#include "model/Identifiers.h"
+#include "model/Models.h"
+#include "store/NoteFilter.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class NoteTextIndex;
+
+// The note list's questions answered over plain arrays of notes, so the
+// store's queries stay thin and each rule can be tested on its own.
+//
+// Text matching is QString::contains with Qt::CaseInsensitive: letter case is
+// folded, accents and other marks stay significant ("caffe" does not find
+// "caffè"). Name ordering uses QCollator in numeric, case-insensitive mode.
+// Every sort is stable.
+namespace NoteSearch {
+
+// Trims spaces and tabs at both ends; line breaks stay.
+QString trimmedQuery(const QString &text);
+// Whether the title, the body or one of the tags contains the query.
+bool matches(const Note &note, const QString &query);
+// No folder, no section and no journal day: the Inbox.
+bool isUnfiled(const Note &note);
+
+// The order named by the "noteOrder" setting; anything else is Modified.
+NoteOrder orderFromRaw(const QString &raw);
+// Pinned notes first, then by the order; ties keep their given order.
+void sortForList(QList<Note> &notes, NoteOrder order);
+
+// The notes of a scope in stored order. The recent scope is not handled here
+// (it depends on the viewing history); it yields nothing.
+// `sectionFolders` holds the ids of the section's folders at any depth.
+QList<Note> inScope(const QList<Note> &notes, const SidebarItem &scope,
+                    const QSet<QUuid> &sectionFolders = {});
+// Keeps the notes that the trimmed search text matches and that pass an
+// active filter, in the given order. An index, when given, answers the text
+// match (with the same result, faster).
+QList<Note> refine(const QList<Note> &notes, const QString &searchText, const NoteFilter &filter,
+                   const QDateTime &now, NoteTextIndex *index = nullptr);
+
+// The board's search: all notes matching the query and the filter, latest
+// update first.
+QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
+                   const QDateTime &now, NoteTextIndex *index = nullptr);
+// The non-empty notes, latest update first, at most `limit` (clamped to 0..size).
+QList<Note> latest(const QList<Note> &notes, qsizetype limit);
+// Link picker candidates: display titles containing the typed text, those
+// beginning with it first, each group latest update first; at most `limit`.
+QList<Note> linkCandidates(const QList<Note> &notes, const QString &typed,
+                           const std::optional<QUuid> &excluding, qsizetype limit);
+
+// A note is empty for the recent strip when title and body are blank and it
+// has no attachment.
+bool isEmptyNote(const Note &note);
+
+// Live notes directly in each folder, keyed by folder id.
+QHash<QUuid, int> folderCounts(const QList<Note> &notes);
+int countInFolders(const QList<Note> &notes, const QSet<QUuid> &folderIDs);
+int unfiledCount(const QList<Note> &notes);
+
+// A requested count clamped into 0..available.
+qsizetype clampedLimit(qsizetype limit, qsizetype available);
+
+} // namespace NoteSearch

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/Models.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+// Makes the note list's text search fast enough for every keystroke.
+//
+// It gives the same answers as NoteSearch::matches (QString::contains with
+// Qt::CaseInsensitive on title, body and tags) but searches case-folded UTF-8
+// copies of the texts with memmem. Qt folds case one code point to one code
+// point, so a folded needle occurs in the folded text exactly when the
+// original query occurs case-insensitively; UTF-8 keeps a byte match on code
+// point boundaries. Texts or queries with unpaired surrogates take the plain
+// QString path.
+//
+// Each note's copies are kept by note id and reused as long as the note's
+// strings are still the very same shared buffers, so an edit refolds only the
+// note it changed.
+class NoteTextIndex
+{
+public:
+    // query: non-empty, already trimmed.
+    bool matches(const Note &note, const QString &query);
+    // Forgets the notes that are not in the list.
+    void retainOnly(const QList<Note> &notes);
+    qsizetype size() const { return m_entries.size(); }
+
+private:
+    struct Entry
+    {
+        QString title;
+        QString body;
+        QStringList tags;
+        QByteArray foldedTitle;
+        QByteArray foldedBody;
+        QList<QByteArray> foldedTags;
+        bool folded = false; // false: some text is not valid UTF-16
+    };
+
+    const Entry &entry(const Note &note);
+    void setQuery(const QString &query);
+
+    QHash<QUuid, Entry> m_entries;
+    bool m_hasQuery = false;
+    QString m_query;
+    QByteArray m_foldedQuery;
+    bool m_queryFolded = false;
+};

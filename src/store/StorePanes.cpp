@@ -1,0 +1,168 @@
+// The split panes' state: which item each pane shows, which pane takes the
+// next opened note, and the operations that move items between them. Every
+// assignment is written to the settings, equal values included.
+
+#include "store/Store.h"
+
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "store/SplitSettings.h"
+
+namespace {
+
+const QString homeModeKey = QStringLiteral("homeMode");
+const QString pdfOpenKey = QStringLiteral("pdf.open");
+const QString hideNoteListKey = QStringLiteral("hideNoteList");
+
+bool isNote(const std::optional<PaneItem> &item)
+{
+    return item && item->kind == PaneItem::Kind::Note;
+}
+
+void writeItem(Settings &settings, const QString &key, const std::optional<PaneItem> &item)
+{
+    if (item)
+        settings.setString(key, item->raw());
+    else
+        settings.remove(key);
+}
+
+} // namespace
+
+void Store::setSplitOpen(bool open)
+{
+    m_splitOpen = open;
+    m_settings.setBool(SplitSettings::openKey, open);
+    Q_EMIT splitOpenChanged();
+}
+
+void Store::setSplitItem(std::optional<PaneItem> item)
+{
+    m_splitItem = item;
+    writeItem(m_settings, SplitSettings::itemKey, item);
+    Q_EMIT splitItemChanged();
+}
+
+void Store::setPrimaryItem(std::optional<PaneItem> item)
+{
+    m_primaryItem = item;
+    writeItem(m_settings, SplitSettings::primaryKey, item);
+    Q_EMIT primaryItemChanged();
+}
+
+void Store::setSplitStacked(bool stacked)
+{
+    m_splitStacked = stacked;
+    m_settings.setBool(SplitSettings::stackedKey, stacked);
+    Q_EMIT splitStackedChanged();
+}
+
+void Store::setSplitSwapped(bool swapped)
+{
+    m_splitSwapped = swapped;
+    m_settings.setBool(SplitSettings::swappedKey, swapped);
+    Q_EMIT splitSwappedChanged();
+}
+
+void Store::setActivePane(int pane)
+{
+    m_activePane = pane;
+    Q_EMIT activePaneChanged();
+}
+
+void Store::openNoteInActivePane(const QUuid &id)
+{
+    const bool splitIsNoteOrEmpty = !m_splitItem || isNote(m_splitItem);
+    if (m_splitOpen && m_activePane == 1 && splitIsNoteOrEmpty) {
+        setSplitItem(PaneItem::note(id));
+        markViewed(id);
+    } else if (m_splitOpen && m_activePane == 0 && m_primaryItem) {
+        setPrimaryItem(std::nullopt);
+        setSelectedNoteID(id);
+    } else if (m_splitOpen && m_primaryItem && !isNote(m_splitItem)) {
+        setSplitItem(PaneItem::note(id));
+        setActivePane(1);
+        markViewed(id);
+    } else {
+        setSelectedNoteID(id);
+    }
+}
+
+void Store::closeSplit()
+{
+    setSplitOpen(false);
+    setActivePane(0);
+    if (m_primaryItem) {
+        showFull(*m_primaryItem);
+        setPrimaryItem(std::nullopt);
+    }
+}
+
+void Store::showFull(const PaneItem &item)
+{
+    switch (item.kind) {
+    case PaneItem::Kind::Note:
+        setSelectedNoteID(item.id);
+        break;
+    case PaneItem::Kind::Pdf:
+        m_settings.setString(pdfOpenKey, LibraryJson::uuidText(item.id));
+        m_settings.setString(homeModeKey, QStringLiteral("pdf"));
+        break;
+    case PaneItem::Kind::Canva:
+        Q_EMIT canvasOpenRequested(item.id);
+        m_settings.setString(homeModeKey, QStringLiteral("canva"));
+        break;
+    }
+}
+
+void Store::place(const PaneItem &item, int pane)
+{
+    const bool note = item.kind == PaneItem::Kind::Note;
+    if (pane != 0) {
+        setSplitItem(item);
+    } else if (!note) {
+        setPrimaryItem(item);
+    } else {
+        setPrimaryItem(std::nullopt);
+        setSelectedNoteID(item.id);
+    }
+    if (note)
+        markViewed(item.id);
+    setActivePane(pane);
+}
+
+void Store::splitFrom(const PaneItem &item, std::optional<bool> stacked)
+{
+    const bool note = item.kind == PaneItem::Kind::Note;
+    if (stacked)
+        setSplitStacked(*stacked);
+    setPrimaryItem(note ? std::nullopt : std::optional<PaneItem>(item));
+    if (note)
+        setSelectedNoteID(item.id);
+    setSplitItem(std::nullopt);
+    setSplitSwapped(false);
+    setSplitOpen(true);
+    setActivePane(1);
+    if (!note)
+        m_settings.setBool(hideNoteListKey, true);
+    m_settings.setString(homeModeKey, QStringLiteral("notes"));
+}
+
+void Store::closePrimaryPane()
+{
+    setPrimaryItem(std::nullopt);
+    if (m_splitItem)
+        showFull(*m_splitItem);
+    setSplitItem(std::nullopt);
+    closeSplit();
+}
+
+QUuid Store::createNoteForPane()
+{
+    Note blank;
+    blank.id = QUuid::createUuid();
+    blank.createdAt = m_clock.now();
+    blank.updatedAt = blank.createdAt;
+    setNotes(m_notes + QList<Note>{blank});
+    return blank.id;
+}

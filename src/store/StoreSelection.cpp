@@ -1,0 +1,105 @@
+// The handling that runs on every change of the selected note, the recently
+// viewed notes and the way home.
+
+#include "store/Store.h"
+
+#include "platform/Settings.h"
+#include "store/SplitSettings.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString recentViewedKey = QStringLiteral("recentViewed");
+const QString homeModeKey = QStringLiteral("homeMode");
+
+} // namespace
+
+void Store::restoreViewState()
+{
+    m_recentViewed.clear();
+    for (const QString &text : m_settings.stringList(recentViewedKey)) {
+        if (const std::optional<QUuid> id = LibraryJson::parseUuid(text))
+            m_recentViewed.append(*id);
+    }
+    const SplitSettings split = SplitSettings::read(m_settings);
+    m_splitOpen = split.open;
+    m_splitItem = split.item;
+    m_primaryItem = split.primary;
+    m_splitStacked = split.stacked;
+    m_splitSwapped = split.swapped;
+    prepareDragWatch();
+}
+
+void Store::selectionChanged(std::optional<QUuid> previous, std::optional<QUuid> current)
+{
+    if (previous && previous != current) {
+        const std::optional<Note> left = note(*previous);
+        if (left && left->isBlank()) {
+            // A blank note is not worth keeping: it goes for good, not to the trash.
+            QList<Note> kept = m_notes;
+            kept.removeIf([&](const Note &n) { return n.id == *previous; });
+            setNotes(kept);
+        } else {
+            ensureTitle(*previous);
+        }
+    }
+    if (!current)
+        return;
+    if (current != previous)
+        markViewed(*current);
+    if (m_showWelcome)
+        setShowWelcome(false);
+}
+
+void Store::setShowWelcome(bool show)
+{
+    m_showWelcome = show;
+    Q_EMIT showWelcomeChanged();
+}
+
+void Store::ensureTitle(const QUuid &id)
+{
+    const std::optional<Note> found = note(id);
+    if (!found || !found->title.trimmed().isEmpty())
+        return;
+    if (found->body.trimmed().isEmpty() && found->attachments.isEmpty())
+        return;
+    const QString title = defaultTitle(found->createdAt);
+    update(id, false, [&](Note &n) { n.title = title; });
+}
+
+void Store::markViewed(const QUuid &id)
+{
+    QList<QUuid> recent = m_recentViewed;
+    recent.removeAll(id);
+    recent.prepend(id);
+    if (recent.size() > recentLimit)
+        recent.resize(recentLimit);
+    m_recentViewed = recent;
+    Q_EMIT recentViewedChanged();
+
+    QStringList texts;
+    for (const QUuid &viewed : std::as_const(m_recentViewed))
+        texts << LibraryJson::uuidText(viewed);
+    m_settings.setStringList(recentViewedKey, texts);
+}
+
+QList<Note> Store::recentNotes() const
+{
+    QList<Note> result;
+    for (const QUuid &id : m_recentViewed) {
+        const std::optional<Note> found = note(id);
+        if (found && !found->pinned)
+            result.append(*found);
+    }
+    return result;
+}
+
+void Store::goHome()
+{
+    closeSplit();
+    setSelectedNoteID(std::nullopt);
+    setShowWelcome(true);
+    m_settings.setString(homeModeKey, QStringLiteral("notes"));
+}

@@ -1,0 +1,119 @@
+#include "store/NoteLinks.h"
+#include "QueryFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace QueryFixtures;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+RichRun run(const QString &text, const std::optional<QString> &link = std::nullopt)
+{
+    RichRun r;
+    r.t = text;
+    r.l = link;
+    return r;
+}
+
+Note richNote(const QString &title, const QList<RichPara> &paras)
+{
+    Note n = note(title, u"[[Ignorata]]"_s);
+    n.rich = RichDoc();
+    n.rich->paras = paras;
+    return n;
+}
+
+RichPara para(const QList<RichRun> &runs)
+{
+    RichPara p;
+    p.runs = runs;
+    return p;
+}
+
+} // namespace
+
+TEST(NoteLinks, TitleKeyTrimsSpacesAndTabsOnly)
+{
+    EXPECT_EQ(NoteLinks::titleKey(u" \tCittà Èlite\t "_s), u"città èlite"_s);
+    EXPECT_EQ(NoteLinks::titleKey(u"Roma\n"_s), u"roma\n"_s);
+}
+
+TEST(NoteLinks, TargetTitle)
+{
+    struct Case
+    {
+        QString target;
+        QString title;
+    };
+    const Case cases[] = {
+            {u"Roma"_s, u"Roma"_s},  {u"Roma|la città"_s, u"Roma"_s},
+            {u"|Roma"_s, u"Roma"_s}, {u"||Roma"_s, u"Roma"_s},
+            {u"a|b|c"_s, u"a"_s},    {u"|"_s, u"|"_s},
+            {QString(), QString()},  {u"  "_s, u"  "_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        EXPECT_EQ(NoteLinks::targetTitle(c.target), c.title);
+    }
+}
+
+TEST(NoteLinks, TitleMapPrefersLatestUpdateThenStoredOrder)
+{
+    Note older = note(u"Roma"_s, {}, 0);
+    Note newer = note(u"ROMA"_s, {}, 10);
+    Note tieFirst = note(u"Parigi"_s, {}, 5);
+    Note tieSecond = note(u"parigi "_s, {}, 5);
+    const auto map = NoteLinks::titleMap({older, newer, tieFirst, tieSecond});
+    EXPECT_EQ(map.value(u"roma"_s), newer.id);
+    EXPECT_EQ(map.value(u"parigi"_s), tieFirst.id);
+    EXPECT_EQ(map.size(), 2);
+}
+
+TEST(NoteLinks, PlainBodyLinksGiveOneEntryPerKeyAndLine)
+{
+    Note n = note(u"Fonte"_s, u"  vedi [[Roma|la capitale]] e [[roma]]\t\n"
+                              "\n"
+                              "ancora [[Roma]] qui\n"
+                              "aperto [[Milano senza chiusura\n"
+                              "vuoto [[   ]] e [[ 東京 ]] 🚀\n"
+                              "chiuso ]] prima [[Napoli]]"_s);
+    const NoteLinks::LinkIndex index = NoteLinks::buildLinkIndex({n});
+    ASSERT_TRUE(index.contains(u"roma"_s));
+    EXPECT_EQ(index.value(u"roma"_s),
+              QList<NoteLinks::LinkSource>(
+                      {{n.id,
+                        {u"vedi [[Roma|la capitale]] e [[roma]]"_s, u"ancora [[Roma]] qui"_s}}}));
+    EXPECT_FALSE(index.contains(u"milano senza chiusura"_s));
+    EXPECT_FALSE(index.contains(QString()));
+    EXPECT_EQ(index.value(u"東京"_s).first().lines,
+              QStringList({u"vuoto [[   ]] e [[ 東京 ]] 🚀"_s}));
+    EXPECT_EQ(index.value(u"napoli"_s).first().lines,
+              QStringList({u"chiuso ]] prima [[Napoli]]"_s}));
+    EXPECT_EQ(index.size(), 3);
+}
+
+TEST(NoteLinks, RichNotesUseNoteRunsAndParagraphText)
+{
+    RichRun attachmentRun = run(richAttachmentChar);
+    attachmentRun.a = u"allegato:ABC"_s;
+    const Note n = richNote(
+            u"Ricca"_s, {para({run(u" Vedi "_s), run(u"Roma"_s, u"nota: Roma "_s), attachmentRun,
+                               run(u" e "_s), run(u"ROMA"_s, u"nota:roma"_s)}),
+                         para({run(u"sito"_s, u"https://roma.it"_s), run(u"x"_s, u"Nota:Roma"_s)}),
+                         para({run(u"vuoto"_s, u"nota:  "_s)})});
+    const NoteLinks::LinkIndex index = NoteLinks::buildLinkIndex({n});
+    EXPECT_EQ(index.size(), 1); // the plain body is never scanned, "Nota:" is no note link
+    EXPECT_EQ(index.value(u"roma"_s),
+              QList<NoteLinks::LinkSource>({{n.id, {u"Vedi Roma e ROMA"_s}}}));
+}
+
+TEST(NoteLinks, IndexKeepsStoredOrderOfNotes)
+{
+    const Note first = note(u"Uno"_s, u"[[Meta]]"_s, 100);
+    const Note second = note(u"Due"_s, u"[[meta]]"_s, 0);
+    const auto entries = NoteLinks::buildLinkIndex({first, second}).value(u"meta"_s);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.at(0).noteID, first.id);
+    EXPECT_EQ(entries.at(1).noteID, second.id);
+}

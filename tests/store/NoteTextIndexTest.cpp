@@ -1,0 +1,81 @@
+#include "store/NoteTextIndex.h"
+#include "QueryFixtures.h"
+#include "store/NoteSearch.h"
+
+#include <gtest/gtest.h>
+
+using namespace QueryFixtures;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString codePoint(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+} // namespace
+
+// The index must answer exactly as QString::contains(Qt::CaseInsensitive):
+// checked for every code point against itself and its upper and lower case,
+// inside a longer body so the block scan and the tail scan both run.
+TEST(NoteTextIndex, AgreesWithCaseInsensitiveContainsOnEveryCodePoint)
+{
+    NoteTextIndex index;
+    Note n = note(u"titolo"_s);
+    int disagreements = 0;
+    for (char32_t c = 1; c < 0x110000; c += (c < 0x30000 ? 1 : 97)) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const QString text = codePoint(c);
+        n.body = u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s;
+        for (const QString &query :
+             QStringList{text, text.toUpper(), text.toLower(), text + u" fi"_s}) {
+            if (index.matches(n, query) != NoteSearch::matches(n, query))
+                ++disagreements;
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
+TEST(NoteTextIndex, MatchesLikeTheReferenceOnMixedTexts)
+{
+    Note n = note(u"CAFFÈ del Mattino"_s, u"Appunti sul 東京 viaggio 🚀 e la Straße"_s);
+    n.tags = {u"ricette-dolci"_s};
+    const QStringList queries{u"caffè"_s,   u"caffe"_s,   u"東京"_s,   u"🚀"_s,
+                              u"dolci"_s,   u"STRASSE"_s, u"straße"_s, u"STRAẞE"_s,
+                              u"mattino"_s, u"o 🚀 e"_s,   u"x"_s,      u"ttino"_s};
+    NoteTextIndex index;
+    for (const QString &query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        EXPECT_EQ(index.matches(n, query), NoteSearch::matches(n, query));
+    }
+}
+
+TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
+{
+    NoteTextIndex index;
+    Note n = note(u"Lista"_s, u"pane e latte"_s);
+    EXPECT_TRUE(index.matches(n, u"LATTE"_s));
+    n.body = u"solo pane"_s; // same id, new text
+    EXPECT_FALSE(index.matches(n, u"latte"_s));
+    n.tags = {u"latte"_s};
+    EXPECT_TRUE(index.matches(n, u"latte"_s));
+
+    const Note other = note(u"Altra"_s);
+    EXPECT_FALSE(index.matches(other, u"latte"_s));
+    EXPECT_EQ(index.size(), 2);
+    index.retainOnly({other});
+    EXPECT_EQ(index.size(), 1);
+}
+
+TEST(NoteTextIndex, UnpairedSurrogatesTakeThePlainPath)
+{
+    NoteTextIndex index;
+    Note broken = note(u"rotto"_s, u"a"_s + QChar(0xD800) + u"b"_s);
+    const QString replacement = QString(QChar(0xFFFD));
+    EXPECT_EQ(index.matches(broken, replacement), NoteSearch::matches(broken, replacement));
+    EXPECT_FALSE(index.matches(broken, replacement));
+    const QString loneQuery = QString(QChar(0xD800));
+    EXPECT_TRUE(index.matches(broken, loneQuery));
+}

@@ -1,0 +1,241 @@
+#include "StoreOpsFixture.h"
+
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class StoreQueries : public StoreOpsTest
+{
+protected:
+    // Sets a note's fields without touching its update time.
+    void edit(const QUuid &id, const std::function<void(Note &)> &change)
+    {
+        store.update(id, false, change);
+    }
+    void stampUpdated(const QUuid &id, int minutes)
+    {
+        edit(id, [&](Note &n) { n.updatedAt = clock.now().addSecs(minutes * 60); });
+    }
+    QStringList listTitles() const
+    {
+        QStringList titles;
+        for (const Note &n : store.filteredNotes())
+            titles << n.title;
+        return titles;
+    }
+};
+
+TEST_F(StoreQueries, NoSelectionListsEveryNoteSortedLikeAll)
+{
+    const Note a = addNote(u"A"_s);
+    const Note b = addNote(u"B"_s);
+    const Note c = addNote(u"C"_s);
+    stampUpdated(a.id, 5);
+    stampUpdated(b.id, 1);
+    stampUpdated(c.id, 9);
+    store.setSidebarSelection(std::nullopt);
+    EXPECT_EQ(store.sidebarTitle(), u"Tutte le note"_s);
+    EXPECT_EQ(listTitles(), QStringList({u"C"_s, u"A"_s, u"B"_s}));
+    store.setSidebarSelection(SidebarItem::all());
+    EXPECT_EQ(listTitles(), QStringList({u"C"_s, u"A"_s, u"B"_s}));
+}
+
+TEST_F(StoreQueries, EachScopeHasItsListAndTitle)
+{
+    const Notebook section = addSection(u"LAVORO"_s);
+    const Folder root = addFolder(u"Progetti"_s, std::nullopt, section.id);
+    const Folder child = addFolder(u"Città"_s, root.id);
+    const Folder elsewhere = addFolder(u"Altro"_s);
+    const Note inRoot = addNote(u"inRoot"_s, root.id);
+    const Note inChild = addNote(u"inChild"_s, child.id);
+    const Note outside = addNote(u"outside"_s, elsewhere.id);
+    const Note inbox = addNote(u"inbox"_s);
+    edit(inbox.id, [](Note &n) { n.tags = {u"viaggi"_s}; });
+    const Note pinned = addNote(u"pinned"_s);
+    edit(pinned.id, [](Note &n) {
+        n.pinned = true;
+        n.journalDay = u"2025-03-01"_s;
+        n.tags = {u"Viaggi"_s};
+    });
+    Q_UNUSED(outside);
+
+    struct Case
+    {
+        const char *name;
+        SidebarItem scope;
+        QString title;
+        QStringList notes; // as a set: all share one update time
+    };
+    const Case cases[] = {
+            {"pinned", SidebarItem::pinned(), u"Fissate"_s, {u"pinned"_s}},
+            {"inbox", SidebarItem::unfiled(), u"Inbox"_s, {u"inbox"_s}},
+            {"folder", SidebarItem::folder(root.id), u"Progetti"_s, {u"inRoot"_s}},
+            {"section at any depth",
+             SidebarItem::section(section.id),
+             u"LAVORO"_s,
+             {u"inRoot"_s, u"inChild"_s}},
+            {"tag", SidebarItem::tagNamed(u"viaggi"_s), u"#viaggi"_s, {u"inbox"_s}},
+            {"missing folder", SidebarItem::folder(QUuid::createUuid()), u"Cartella"_s, {}},
+            {"missing section", SidebarItem::section(QUuid::createUuid()), u"Sezione"_s, {}},
+            {"recent", SidebarItem::recent(), u"Ultime viste"_s, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setSidebarSelection(c.scope);
+        EXPECT_EQ(store.sidebarTitle(), c.title);
+        QStringList titles = listTitles();
+        titles.sort();
+        QStringList expected = c.notes;
+        expected.sort();
+        EXPECT_EQ(titles, expected);
+        EXPECT_EQ(store.currentFolderID(), c.scope.kind == SidebarItem::Kind::Folder
+                                                   ? std::optional<QUuid>(c.scope.id)
+                                                   : std::nullopt);
+    }
+    Q_UNUSED(inChild);
+}
+
+TEST_F(StoreQueries, RecentScopeKeepsTheViewingOrder)
+{
+    const Note a = addNote(u"Alfa"_s);
+    const Note b = addNote(u"Beta"_s);
+    const Note c = addNote(u"Gamma"_s);
+    stampUpdated(a.id, 9);
+    settings.setString(u"noteOrder"_s, u"title"_s);
+    store.markViewed(a.id);
+    store.markViewed(c.id);
+    store.markViewed(b.id);
+    store.setSidebarSelection(SidebarItem::recent());
+    EXPECT_EQ(listTitles(), QStringList({u"Beta"_s, u"Gamma"_s, u"Alfa"_s}));
+}
+
+TEST_F(StoreQueries, OrderSettingAndPinnedFirst)
+{
+    const Note a = addNote(u"nota 10"_s);
+    const Note b = addNote(u"Nota 9"_s);
+    const Note c = addNote(u"àncora"_s);
+    const Note d = addNote(u"Zeta"_s);
+    stampUpdated(a.id, 1);
+    stampUpdated(b.id, 3);
+    stampUpdated(c.id, 2);
+    stampUpdated(d.id, 0);
+    edit(c.id, [&](Note &n) { n.createdAt = clock.now().addDays(-5); });
+    store.togglePin(d.id);
+    struct Case
+    {
+        QString order;
+        QStringList titles;
+    };
+    const Case cases[] = {
+            {u"title"_s, {u"Zeta"_s, u"àncora"_s, u"Nota 9"_s, u"nota 10"_s}},
+            {u"modified"_s, {u"Zeta"_s, u"Nota 9"_s, u"àncora"_s, u"nota 10"_s}},
+            {u"created"_s, {u"Zeta"_s, u"nota 10"_s, u"Nota 9"_s, u"àncora"_s}},
+            {u"bogus"_s, {u"Zeta"_s, u"Nota 9"_s, u"àncora"_s, u"nota 10"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.order.toStdString());
+        settings.setString(u"noteOrder"_s, c.order);
+        EXPECT_EQ(listTitles(), c.titles);
+    }
+}
+
+TEST_F(StoreQueries, SearchTextAndFilterNarrowTheList)
+{
+    const Note a = addNote(u"Ricetta della TORTA"_s);
+    const Note b = addNote(u"Spesa"_s);
+    const Note c = addNote(u"Caffè"_s);
+    edit(b.id, [](Note &n) { n.body = u"- [ ] farina per la torta"_s; });
+    edit(c.id, [](Note &n) { n.tags = {u"torte-salate"_s}; });
+    Q_UNUSED(a);
+
+    struct Case
+    {
+        const char *name;
+        QString searchText;
+        bool todos;
+        int count;
+    };
+    const Case cases[] = {
+            {"only spaces filters nothing", u"  \t "_s, false, 3},
+            {"lower case finds capitals, body and tags", u" torta"_s, false, 2},
+            {"tags contain the text", u"torte"_s, false, 1},
+            {"accents count", u"caffe"_s, false, 0},
+            {"accented query", u"CAFFÈ"_s, false, 1},
+            {"with the to-do filter", u"torta"_s, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setSearchText(c.searchText);
+        NoteFilter filter;
+        filter.todos = c.todos;
+        store.setNoteFilter(filter);
+        EXPECT_EQ(store.filteredNotes().size(), c.count);
+    }
+}
+
+TEST_F(StoreQueries, BoardSearchIgnoresTheListState)
+{
+    const Note a = addNote(u"Mare"_s);
+    const Note b = addNote(u"Montagna e mare"_s);
+    stampUpdated(b.id, 4);
+    store.setSearchText(u"zzz"_s);
+    store.setSidebarSelection(SidebarItem::pinned());
+    const QList<Note> found = store.search(u" MARE "_s, {});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found.at(0).id, b.id);
+    EXPECT_EQ(found.at(1).id, a.id);
+}
+
+TEST_F(StoreQueries, LatestNotesClampTheirCount)
+{
+    const Note a = addNote(u"Uno"_s);
+    const Note b = addNote(u"Due"_s);
+    addNote(QString()); // empty
+    stampUpdated(b.id, 2);
+    EXPECT_EQ(store.latestNotes(3).size(), 2);
+    EXPECT_EQ(store.latestNotes(3).first().id, b.id);
+    EXPECT_TRUE(store.latestNotes(-1).isEmpty());
+    EXPECT_EQ(store.latestNotes(std::numeric_limits<qsizetype>::max()).size(), 2);
+    Q_UNUSED(a);
+}
+
+TEST_F(StoreQueries, CountsFollowEveryChangeOfTheNotes)
+{
+    const Folder parent = addFolder(u"Padre"_s);
+    const Folder child = addFolder(u"Figlio"_s, parent.id);
+    const Folder empty = addFolder(u"Vuota"_s);
+    const Note n1 = addNote(u"uno"_s, parent.id);
+    addNote(u"due"_s, child.id);
+    addNote(u"tre"_s);
+
+    EXPECT_EQ(store.noteCount(parent.id), 1);
+    EXPECT_EQ(store.noteCount(empty.id), 0);
+    EXPECT_EQ(store.noteCountDeep(parent.id), 2);
+    EXPECT_EQ(store.noteCountDeep(child.id), store.noteCount(child.id));
+    EXPECT_EQ(store.inboxCount(), 1);
+
+    store.moveNote(n1.id, empty.id);
+    EXPECT_EQ(store.noteCount(parent.id), 0);
+    EXPECT_EQ(store.noteCount(empty.id), 1);
+    EXPECT_EQ(store.noteCountDeep(parent.id), 1);
+
+    store.deleteNote(n1.id); // trash entries are never counted
+    EXPECT_EQ(store.noteCount(empty.id), 0);
+}
+
+TEST_F(StoreQueries, DeletingTheSelectedNoteSelectsItsNeighbourInTheList)
+{
+    const Note a = addNote(u"A"_s);
+    const Note b = addNote(u"B"_s);
+    const Note c = addNote(u"C"_s);
+    stampUpdated(a.id, 3);
+    stampUpdated(b.id, 2);
+    stampUpdated(c.id, 1);
+    store.setSelectedNoteID(b.id);
+    store.deleteNote(b.id);
+    EXPECT_EQ(store.selectedNoteID(), c.id);
+}
+
+} // namespace
