@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "support/ScopedEnv.h"
 
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
@@ -11,37 +12,6 @@
 using namespace fixture;
 
 namespace {
-
-// Sets or clears an environment variable for the length of a test, and
-// makes the storage places be looked up afresh.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, std::optional<QByteArray> value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-        StorageLocation::forgetResolvedFolders();
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-        StorageLocation::forgetResolvedFolders();
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
