@@ -1,32 +1,23 @@
 #include "store/Collation.h"
 
+#include "platform/NameCollation.h"
+
 #include <QCollator>
 #include <QLocale>
 
-namespace {
-
-QCollator makeCollator(Qt::CaseSensitivity sensitivity)
-{
-    // The C locale would compare code units and ignore numeric mode; a
-    // process started without a locale orders names as in English.
-    const QLocale locale =
-            QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator{locale};
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(sensitivity);
-    collator.setIgnorePunctuation(false);
-    return collator;
-}
-
-} // namespace
-
 int Collation::localizedStandardCompare(const QString &left, const QString &right)
 {
-    // Built on first use for the locale of the run; compare() is const.
-    static const QCollator caseless = makeCollator(Qt::CaseInsensitive);
-    static const QCollator exact = makeCollator(Qt::CaseSensitive);
-    const int byName = caseless.compare(left, right);
+    const int byName = NameCollation::compare(left, right);
     if (byName != 0)
         return byName;
+    // Names equal but for case or width: order them all the same, as the
+    // platform's comparison does, so a sort does not depend on input order.
+    thread_local const QCollator exact = [] {
+        const QLocale system = QLocale::system();
+        QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        return collator;
+    }();
     return exact.compare(left, right);
 }

@@ -3,6 +3,8 @@
 #include "model/Models.h"
 #include "platform/Settings.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -22,7 +24,16 @@ Folds::Folds(Settings &settings, QObject *parent)
 
 Folds &Folds::shared()
 {
-    static Folds *instance = new Folds(Settings::standard());
+    return of(Settings::standard());
+}
+
+Folds &Folds::of(Settings &settings)
+{
+    // One per settings object, dying with it.
+    static QHash<const Settings *, QPointer<Folds>> instances;
+    QPointer<Folds> &instance = instances[&settings];
+    if (!instance)
+        instance = new Folds(settings, &settings);
     return *instance;
 }
 

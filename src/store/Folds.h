@@ -19,6 +19,9 @@ public:
 
     // The one instance, made on first use over the standard settings.
     static Folds &shared();
+    // The instance kept over the given settings (owned by them), made on
+    // first use; shared() is the one of the standard settings.
+    static Folds &of(Settings &settings);
 
     QSet<QUuid> collapsed() const { return m_collapsed; }
     void setCollapsed(QSet<QUuid> collapsed);

@@ -52,6 +52,7 @@ void Store::start(const QString &libraryFolder)
 
     load();
     normalize();
+    foldAllSections();
 
     m_watcher = new LibraryWatcher(this);
     m_watcher->onChange = [this] {

@@ -128,7 +128,7 @@ public:
     std::optional<QUuid> deletingSectionID() const { return m_deletingSectionID; }
     void setDeletingSectionID(std::optional<QUuid> id);
     // Folds or unfolds a section, folder or block in the sidebar.
-    static void toggleCollapsed(const QUuid &id);
+    void toggleCollapsed(const QUuid &id);
 
     // ----- Folder tree queries -----
     std::optional<Folder> folder(const QUuid &id) const;
@@ -378,6 +378,8 @@ Q_SIGNALS:
 private:
     // ----- Library operations' helpers and caches -----
     int freshColor(const QList<int> &avoiding, bool flagFirst) const;
+    // At start-up every section starts folded.
+    void foldAllSections();
     std::optional<qsizetype> noteIndex(const QUuid &id) const;
     QList<QUuid> currentListIDs() const;
     void clearSectionCache();

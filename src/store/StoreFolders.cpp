@@ -43,7 +43,16 @@ void Store::setDeletingSectionID(std::optional<QUuid> id)
 
 void Store::toggleCollapsed(const QUuid &id)
 {
-    Folds::shared().toggle(id);
+    Folds::of(m_settings).toggle(id);
+}
+
+void Store::foldAllSections()
+{
+    Folds &folds = Folds::of(m_settings);
+    QSet<QUuid> collapsed = folds.collapsed();
+    for (const Notebook &section : std::as_const(m_sections))
+        collapsed.insert(section.id);
+    folds.setCollapsed(collapsed);
 }
 
 int Store::freshColor(const QList<int> &avoiding, bool flagFirst) const
@@ -325,8 +334,16 @@ void Store::deleteFolder(const QUuid &id, const QSet<QUuid> &keep, std::optional
     if (!removal)
         return;
     setNotes(removal->notes);
-    if (!removal->trashed.isEmpty())
-        setTrash(m_trash + removal->trashed);
+    if (!removal->trashed.isEmpty()) {
+        // Like a single deletion, a newly trashed note replaces an older
+        // trash entry with its id, so the trash never holds one id twice.
+        QSet<QUuid> trashedIDs;
+        for (const Note &note : removal->trashed)
+            trashedIDs.insert(note.id);
+        QList<Note> trash = m_trash;
+        trash.removeIf([&](const Note &entry) { return trashedIDs.contains(entry.id); });
+        setTrash(trash + removal->trashed);
+    }
     setFolders(removal->folders);
     if (m_sidebarSelection && m_sidebarSelection->kind == SidebarItem::Kind::Folder
         && removal->deleted.contains(m_sidebarSelection->id)) {

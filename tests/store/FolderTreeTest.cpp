@@ -1,7 +1,7 @@
 #include "store/FolderTree.h"
 
 #include "Fixtures.h"
-#include "QtPrinters.h"
+#include "StorePrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   {folder(u"Zeta"_qs), folder(u"école"_qs), folder(u"Ecco"_qs)},
                                   {u"Ecco"_qs, u"école"_qs, u"Zeta"_qs}}),
         [](const testing::TestParamInfo<OrderCase> &info) { return std::string(info.param.name); });
+
+TEST(FolderOrder, NamesEqualButForCaseHaveOneOrder)
+{
+    const Folder lower = folder(u"cartella"_qs);
+    const Folder upper = folder(u"Cartella"_qs);
+    EXPECT_EQ(names(FolderTree::sorted({lower, upper})), names(FolderTree::sorted({upper, lower})));
+}
 
 TEST(FolderOrder, IdenticalNamesKeepArrayOrder)
 {

@@ -2,12 +2,15 @@
 #include "store/NewFolderRequest.h"
 
 #include "Fixtures.h"
-#include "QtPrinters.h"
+#include "StorePrinters.h"
 
+#include "platform/Clock.h"
 #include "platform/Settings.h"
+#include "store/Store.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using Fixtures::uuid;
@@ -53,6 +56,38 @@ TEST(NewFolderRequest, EqualOnlyWithTheSameId)
     EXPECT_NE(a, b);
     NewFolderRequest c;
     EXPECT_NE(c.id, a.id);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Folds, SectionsStartFoldedFoldersAsTheUserLeftThem)
+{
+    QTemporaryDir folder;
+    ManualClock clock;
+    const QUuid unfoldedFolder = uuid(10);
+    const QUuid foldedFolder = uuid(11);
+    QStringList persisted{LibraryJson::uuidText(foldedFolder)};
+    QUuid section;
+    for (int run = 0; run < 2; ++run) {
+        Settings settings(std::make_unique<MemorySettingsBackend>());
+        settings.setStringList(u"collapsed"_qs, persisted);
+        Store store(settings, clock, folder.path());
+        ASSERT_FALSE(store.sections().isEmpty());
+        section = store.sections().first().id;
+        const QSet<QUuid> collapsed = Folds::of(settings).collapsed();
+        EXPECT_TRUE(collapsed.contains(section)) << "run " << run;
+        EXPECT_TRUE(collapsed.contains(foldedFolder));
+        EXPECT_FALSE(collapsed.contains(unfoldedFolder));
+
+        store.toggleCollapsed(section); // the user unfolds the section
+        store.toggleCollapsed(unfoldedFolder);
+        store.toggleCollapsed(unfoldedFolder); // and leaves the folder as it was
+        EXPECT_FALSE(Folds::of(settings).collapsed().contains(section));
+        store.saveNow();
+        persisted = settings.stringList(u"collapsed"_qs);
+    }
 }
 
 } // namespace

@@ -310,6 +310,21 @@ TEST_F(StoreFolders, DeleteFolderKeepingChosenNotesTrashesTheRest)
     EXPECT_EQ(saved().trash.size(), 2);
 }
 
+TEST_F(StoreFolders, DeleteFolderKeepingNeverRepeatsATrashId)
+{
+    const Folder f = addFolder(u"f"_qs);
+    const Note n = addNote(u"n"_qs, f.id);
+    Note older = n;
+    older.title = u"older"_qs;
+    older.deletedAt = clock.now().addDays(-3);
+    const Note other = Fixtures::note(u"other"_qs);
+    store.setTrash({older, other});
+    store.deleteFolder(f.id, {}, std::nullopt);
+    ASSERT_EQ(store.trash().size(), 2);
+    EXPECT_EQ(store.trash().at(0).id, other.id);
+    EXPECT_EQ(store.trash().at(1).title, u"n"_qs);
+}
+
 TEST_F(StoreFolders, DeleteFolderKeepingToTheInboxAndGuards)
 {
     const Folder root = addFolder(u"root"_qs);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Fixtures.h"
-#include "QtPrinters.h"
+#include "StorePrinters.h"
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"

@@ -1,6 +1,6 @@
 #include "store/StoreText.h"
 
-#include "QtPrinters.h"
+#include "StorePrinters.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
 #pragma once
 
-// Readable values in test failure messages.
+// Readable ids, folders and lists in test failure messages, beside the
+// shared text printers.
+
+#include "support/QtPrinters.h"
 
 #include <QList>
 #include <QString>
@@ -9,11 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(const QUuid &id, std::ostream *out)
 {
