@@ -205,13 +205,15 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     const bool saved = saveNowReporting();
     dropSelectionIfGone();
 
+    // A failed save keeps its own report, which a later save clears.
+    QString message;
     if (!saved)
-        return; // the save's own failure stays in the message
-
-    QString message = target == StorageLocation::icloud()
-                              ? tr("Le note ora sono in iCloud Drive › ") + QDir(*folder).dirName()
-                                        + QLatin1Char('.')
-                              : tr("Le note ora sono salvate solo su questo dispositivo.");
+        message = m_storageMessage.value_or(QString());
+    else if (target == StorageLocation::icloud())
+        message = tr("Le note ora sono in iCloud Drive › ") + QDir(*folder).dirName()
+                  + QLatin1Char('.');
+    else
+        message = tr("Le note ora sono salvate solo su questo dispositivo.");
     if (found.setAside)
         message += QLatin1Char(' ')
                    + tr("La libreria che c'era non si poteva leggere ed è stata messa da parte: %1")
