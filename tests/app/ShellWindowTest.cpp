@@ -416,6 +416,7 @@ TEST_F(PlumoraAppTest, ShortcutsWorkWhicheverWindowIsInFront)
     QTest::keyClick(noteWindow, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
     QTest::keyClick(noteWindow, Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(app->store()->notes().size(), 1);
 }
 
