@@ -1,25 +1,40 @@
 #include "app/PlumoraApp.h"
 
+#include "app/LaunchMigration.h"
+#include "app/MainWindow.h"
+#include "app/MenuCommands.h"
+#include "app/Navigation.h"
+#include "app/NoteWindow.h"
+#include "app/PlaceholderPage.h"
+#include "app/ShellStore.h"
+#include "app/UrlHandler.h"
+#include "appearance/Theme.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
 #include "store/Store.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QMenuBar>
 #include <QSessionManager>
+#include <QStackedLayout>
+#include <QVBoxLayout>
 
-PlumoraApp::PlumoraApp(QObject *parent)
+PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     : QObject(parent)
+    , m_settings(std::move(settings))
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Plumora"));
     QCoreApplication::setApplicationName(QStringLiteral("Plumora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Plumora"));
+    // Closing the last open window, whichever it is, quits the program.
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
-    m_settings = std::make_unique<Settings>(std::make_unique<FileSettingsBackend>());
+    if (!m_settings)
+        m_settings = std::make_unique<Settings>(std::make_unique<FileSettingsBackend>());
     Settings::setStandard(m_settings.get());
+    // Before any window and before the store exists.
+    LaunchMigration::run(*m_settings);
 
     m_signals = new TerminationSignals(this);
     connect(m_signals, &TerminationSignals::terminationRequested, this,
@@ -30,14 +45,23 @@ PlumoraApp::PlumoraApp(QObject *parent)
 
     m_quitAction = new QAction(tr("Esci da Plumora"), this);
     m_quitAction->setShortcut(QKeySequence::Quit);
-    m_quitAction->setShortcutContext(Qt::ApplicationShortcut);
     connect(m_quitAction, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    m_settingsAction = new QAction(tr("Impostazioni…"), this);
+    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(m_settingsAction, &QAction::triggered, this, [this] { openSettingsWindow(); });
 }
 
 PlumoraApp::~PlumoraApp()
 {
     prepareToQuit();
+    for (const QPointer<NoteWindow> &window : std::as_const(m_noteWindows))
+        delete window;
+    delete m_settingsWindow;
     delete m_mainWindow;
+    delete m_commands;
+    delete m_navigation;
+    delete m_shellStore;
+    m_store.reset();
     Settings::setStandard(nullptr);
 }
 
@@ -52,18 +76,89 @@ void PlumoraApp::start()
                     if (state == Qt::ApplicationActive)
                         store->checkExternalChanges();
                 });
+        m_shellStore = new ShellStore(*m_store);
+        m_navigation = new Navigation(*m_shellStore, *m_settings, m_services);
+        m_commands = new MenuCommands(*m_navigation, *m_settings);
+        m_commands->setQuitAction(m_quitAction);
+        m_commands->setSettingsAction(m_settingsAction);
     }
+    showMainWindow();
+}
 
-    auto *window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Plumora"));
-    window->addAction(m_quitAction);
-    auto *placeholder = new QLabel(tr("Plumora"), window);
-    placeholder->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(placeholder);
-    window->resize(1100, 720);
+MainWindow *PlumoraApp::showMainWindow()
+{
+    if (!m_mainWindow)
+        m_mainWindow = new MainWindow(*m_navigation, *m_commands);
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    return m_mainWindow;
+}
+
+NoteWindow *PlumoraApp::openNoteWindow(const QUuid &noteID)
+{
+    QPointer<NoteWindow> &window = m_noteWindows[noteID];
+    if (!window) {
+        window = new NoteWindow(noteID, *m_shellStore, m_services,
+                                [this](const QUuid &id) { openNoteWindow(id); });
+        auto *bar = new QMenuBar(window);
+        m_commands->populate(bar);
+        window->layout()->setMenuBar(bar);
+    }
     window->show();
-    m_mainWindow = window;
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QList<NoteWindow *> PlumoraApp::noteWindows() const
+{
+    QList<NoteWindow *> open;
+    for (const QPointer<NoteWindow> &window : m_noteWindows) {
+        if (window)
+            open.append(window);
+    }
+    return open;
+}
+
+QWidget *PlumoraApp::openSettingsWindow()
+{
+    if (!m_settingsWindow) {
+        auto *window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(tr("Impostazioni"));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_services.views.settings
+                                  ? m_services.views.settings(window)
+                                  : new PlaceholderPage(QStringLiteral("SettingsView"),
+                                                        tr("Le impostazioni di Plumora."), window));
+        auto *bar = new QMenuBar(window);
+        m_commands->populate(bar);
+        layout->setMenuBar(bar);
+        new Themed(window);
+        window->resize(640, 480);
+        m_settingsWindow = window;
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+    return m_settingsWindow;
+}
+
+void PlumoraApp::openLink(const QString &link)
+{
+    const std::optional<QUuid> id = NoteUrl::noteID(link);
+    if (!id || !m_shellStore || !m_shellStore->note(*id))
+        return;
+    showMainWindow();
+    m_navigation->openNote(*id);
+}
+
+void PlumoraApp::listen(InstanceChannel *channel)
+{
+    connect(channel, &InstanceChannel::linkReceived, this, &PlumoraApp::openLink);
+    connect(channel, &InstanceChannel::activationRequested, this, [this] { showMainWindow(); });
 }
 
 void PlumoraApp::prepareToQuit()

@@ -1,30 +1,59 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/MainWindow.h"
+#include "app/NoteWindow.h"
+#include "app/ShellServices.h"
+#include "platform/Settings.h"
+
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 
 #include <memory>
 
+class InstanceChannel;
+class MenuCommands;
+class Navigation;
 class QAction;
-
-class Settings;
+class QWidget;
+class ShellStore;
 class Store;
 class TerminationSignals;
 
-// The application object: owns the settings, the shared objects and the
-// windows for the whole run, and quits in order on every way out.
+// The application object: owns the settings, the one store and the windows
+// for the whole run, brings the launch settings into a known state and quits
+// in order on every way out.
 class PlumoraApp : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PlumoraApp(QObject *parent = nullptr);
+    // settings, when given, take the place of the user's settings file.
+    explicit PlumoraApp(std::unique_ptr<Settings> settings = {}, QObject *parent = nullptr);
     ~PlumoraApp() override;
 
+    // The builders and services of hosted subsystems; fill before start().
+    ShellServices &services() { return m_services; }
+
+    // Creates the store on first use and opens the main window.
     void start();
-    QMainWindow *mainWindow() const { return m_mainWindow; }
+    MainWindow *mainWindow() const { return m_mainWindow; }
     Store *store() const { return m_store.get(); }
+    ShellStore *shellStore() const { return m_shellStore; }
+    Navigation *navigation() const { return m_navigation; }
+    MenuCommands *commands() const { return m_commands; }
+
+    // Shows the main window, making it anew when it was closed.
+    MainWindow *showMainWindow();
+    // One window per note: an open one is brought to the front.
+    NoteWindow *openNoteWindow(const QUuid &noteID);
+    QList<NoteWindow *> noteWindows() const;
+    QWidget *openSettingsWindow();
+    // A "plumora://note/<id>" link handed to the program; others are ignored.
+    void openLink(const QString &link);
+    // Listens for links from later launches.
+    void listen(InstanceChannel *channel);
 
     // Runs before the program exits, whichever way it is leaving, and when the
     // session manager asks for data to be saved. Safe to run more than once.
@@ -36,7 +65,14 @@ Q_SIGNALS:
 private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Store> m_store; // after the settings it reads
+    ShellServices m_services;
+    ShellStore *m_shellStore = nullptr;
+    Navigation *m_navigation = nullptr;
+    MenuCommands *m_commands = nullptr;
     TerminationSignals *m_signals = nullptr;
-    QPointer<QMainWindow> m_mainWindow;
+    QPointer<MainWindow> m_mainWindow;
+    QHash<QUuid, QPointer<NoteWindow>> m_noteWindows;
+    QPointer<QWidget> m_settingsWindow;
     QAction *m_quitAction = nullptr;
+    QAction *m_settingsAction = nullptr;
 };

@@ -1,11 +1,27 @@
 #include "app/PlumoraApp.h"
+#include "app/UrlHandler.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+
+    QStringList links;
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        if (NoteUrl::looksLikeLink(argument))
+            links.append(argument);
+    }
+    // A program of this user already runs: hand it the links and leave.
+    InstanceChannel channel;
+    if (channel.sendToRunning(links))
+        return 0;
+
     PlumoraApp plumora;
     plumora.start();
+    plumora.listen(&channel);
+    channel.listen();
+    for (const QString &link : std::as_const(links))
+        plumora.openLink(link);
     return QApplication::exec();
 }

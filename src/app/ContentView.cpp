@@ -1,0 +1,295 @@
+#include "app/ContentView.h"
+
+#include "app/Navigation.h"
+#include "app/PlaceholderPage.h"
+#include "app/SelectionSummary.h"
+#include "app/ShellStore.h"
+#include "app/WelcomeView.h"
+#include "appearance/Animations.h"
+#include "appearance/Theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVariantAnimation>
+
+namespace {
+
+// The thin line between the note list and the detail.
+class ColumnRule : public QWidget
+{
+public:
+    explicit ColumnRule(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(0.6);
+        painter.fillRect(rect(), PaletteEnvironment::of(this).divider);
+    }
+};
+
+QWidget *hosted(const std::function<QWidget *(QWidget *)> &builder, const QString &name,
+                const QString &description, QWidget *parent)
+{
+    if (builder)
+        return builder(parent);
+    return new PlaceholderPage(name, description, parent);
+}
+
+} // namespace
+
+SingleNoteDetail::SingleNoteDetail(ShellStore &store, const ShellServices &services,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_services(services)
+    , m_stack(new QStackedWidget(this))
+    , m_welcome(new EmptyDetailView(store, services, this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    m_stack->addWidget(m_welcome);
+    connect(&m_store, &ShellStore::changed, this, &SingleNoteDetail::refresh);
+    refresh();
+}
+
+bool SingleNoteDetail::showsWelcome() const
+{
+    return m_stack->currentWidget() == m_welcome;
+}
+
+void SingleNoteDetail::refresh()
+{
+    const std::optional<QUuid> selected = m_store.selectedNoteID();
+    const bool live = selected && m_store.note(*selected);
+    if (!live) {
+        m_stack->setCurrentWidget(m_welcome);
+        return;
+    }
+    if (m_editorNote != selected) {
+        delete m_editor;
+        m_editor = m_services.views.editor
+                           ? m_services.views.editor(*selected, {}, true, m_stack)
+                           : new PlaceholderPage(QStringLiteral("EditorView"),
+                                                 tr("L'editor della nota selezionata si apre qui."),
+                                                 m_stack);
+        m_editorNote = selected;
+        m_stack->addWidget(m_editor);
+    }
+    m_stack->setCurrentWidget(m_editor);
+}
+
+ContentView::ContentView(Navigation &navigation, QWidget *parent)
+    : QWidget(parent)
+    , m_navigation(navigation)
+    , m_store(navigation.store())
+    , m_services(navigation.services())
+    , m_split(new QSplitter(Qt::Horizontal, this))
+    , m_pages(new QStackedWidget(this))
+{
+    setMinimumSize(900, 560);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_split);
+
+    m_sidebar = hosted(m_services.views.sidebar, QStringLiteral("SidebarView"),
+                       tr("La barra laterale con sezioni, cartelle e tag."), m_split);
+    m_sidebar->setMinimumWidth(sidebarMinWidth);
+    m_sidebar->setMaximumWidth(sidebarMaxWidth);
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_pages);
+    m_split->setCollapsible(0, true);
+    m_split->setCollapsible(1, false);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({sidebarIdealWidth, 1000});
+    m_split->setHandleWidth(1);
+    // Dragging the column shut hides the sidebar the way the toolbar does.
+    connect(m_split, &QSplitter::splitterMoved, this, [this] {
+        if (m_split->sizes().value(0) == 0 && m_navigation.sidebarColumnShown())
+            m_navigation.requestSidebar(false);
+    });
+
+    for (HomeMode mode : homeModes.all())
+        m_pages->addWidget(buildPage(mode));
+
+    connect(&m_navigation, &Navigation::layoutChanged, this, &ContentView::refresh);
+    refresh();
+}
+
+QWidget *ContentView::buildPage(HomeMode mode)
+{
+    QWidget *page = nullptr;
+    switch (mode) {
+    case HomeMode::Home: {
+        HomepageActions actions{
+                [this](const QUuid &id) { m_navigation.openNote(id); },
+                [this](const SidebarItem &item) { m_navigation.openList(item); },
+                [this] { m_navigation.openCanva(); },
+                [this] { m_navigation.openPDF(); },
+                [this] { m_navigation.openTodos(); },
+                [this](const QUuid &id) { m_navigation.openCanvaDoc(id); },
+                [this](const QUuid &id) { m_navigation.openPDFDoc(id); },
+        };
+        page = m_services.views.homepage
+                       ? m_services.views.homepage(actions, m_pages)
+                       : new PlaceholderPage(QStringLiteral("HomepageView"),
+                                             tr("La bacheca con sezioni, cartelle e note recenti."),
+                                             m_pages);
+        break;
+    }
+    case HomeMode::Dashboard:
+        page = m_services.views.dashboard
+                       ? m_services.views.dashboard(
+                               [this](const QUuid &id) { m_navigation.openNote(id); }, m_pages)
+                       : new PlaceholderPage(QStringLiteral("DashboardView"),
+                                             tr("I numeri delle tue note."), m_pages);
+        break;
+    case HomeMode::Canva:
+        page = m_services.views.canvaHome ? m_services.views.canvaHome(
+                       [this](const QUuid &id) { m_navigation.openBeside(PaneItem::canva(id)); },
+                       m_pages)
+                                          : new PlaceholderPage(
+                                                  QStringLiteral("CanvaHome"),
+                                                  tr("La lavagna con i tuoi disegni."), m_pages);
+        break;
+    case HomeMode::Pdf:
+        page = m_services.views.pdfHome ? m_services.views.pdfHome(
+                       [this](const QUuid &id) { m_navigation.openBeside(PaneItem::pdf(id)); },
+                       m_pages)
+                                        : new PlaceholderPage(
+                                                QStringLiteral("PDFHome"),
+                                                tr("La libreria dei PDF e il lettore."), m_pages);
+        break;
+    case HomeMode::Notes:
+        page = buildNotesPage();
+        break;
+    }
+    page->setProperty("homeMode", homeModes.raw(mode));
+    return page;
+}
+
+QWidget *ContentView::buildNotesPage()
+{
+    auto *page = new QWidget(m_pages);
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_noteList = hosted(m_services.views.noteList, QStringLiteral("NoteListView"),
+                        tr("L'elenco delle note della selezione."), page);
+    m_noteList->setFixedWidth(noteListWidth);
+    m_rule = new ColumnRule(page);
+    m_notesDetail = new QStackedWidget(page);
+    m_summary = new SelectionSummary(m_store, m_notesDetail);
+    m_detailArea = m_services.views.noteDetailArea
+                           ? m_services.views.noteDetailArea(m_notesDetail)
+                           : new SingleNoteDetail(m_store, m_services, m_notesDetail);
+    m_notesDetail->addWidget(m_detailArea);
+    m_notesDetail->addWidget(m_summary);
+    row->addWidget(m_noteList);
+    row->addWidget(m_rule);
+    row->addWidget(m_notesDetail, 1);
+
+    // The list slides in from the leading edge and out again.
+    m_listSlide = new QVariantAnimation(this);
+    connect(m_listSlide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { m_noteList->setFixedWidth(value.toInt()); });
+    connect(m_listSlide, &QVariantAnimation::finished, this, [this] {
+        m_noteList->setVisible(m_listShown);
+        m_noteList->setFixedWidth(noteListWidth);
+    });
+    return page;
+}
+
+QWidget *ContentView::page(HomeMode mode) const
+{
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i)->property("homeMode").toString() == homeModes.raw(mode))
+            return m_pages->widget(i);
+    }
+    return nullptr;
+}
+
+QWidget *ContentView::currentPage() const
+{
+    return m_pages->currentWidget();
+}
+
+QWidget *ContentView::notesDetail() const
+{
+    return m_notesDetail->currentWidget();
+}
+
+void ContentView::refresh()
+{
+    const HomeMode mode = m_navigation.homeMode();
+    const bool sidebarShown = m_navigation.sidebarColumnShown();
+    if (m_sidebar->isVisibleTo(this) != sidebarShown || m_split->sizes().value(0) == 0) {
+        m_sidebar->setVisible(sidebarShown);
+        if (sidebarShown && m_split->sizes().value(0) == 0)
+            m_split->setSizes({sidebarIdealWidth, qMax(1, width() - sidebarIdealWidth)});
+    }
+
+    QWidget *target = page(mode);
+    if (m_shownMode != mode) {
+        const bool first = !m_shownMode.has_value();
+        m_shownMode = mode;
+        m_pages->setCurrentWidget(target);
+        if (!first)
+            fadeIn(target);
+    }
+
+    showNoteList(m_navigation.noteListShown());
+    m_notesDetail->setCurrentWidget(m_navigation.showsSelectionSummary()
+                                            ? static_cast<QWidget *>(m_summary)
+                                            : m_detailArea);
+}
+
+void ContentView::showNoteList(bool shown)
+{
+    if (shown == m_listShown && m_noteList->isVisibleTo(this) == shown)
+        return;
+    m_listShown = shown;
+    m_rule->setVisible(shown);
+    m_listSlide->stop();
+    if (!isVisible() || m_pages->currentWidget() != m_noteList->parentWidget()) {
+        m_noteList->setVisible(shown);
+        m_noteList->setFixedWidth(noteListWidth);
+        return;
+    }
+    const int from = m_noteList->isVisible() ? m_noteList->width() : 0;
+    m_noteList->setVisible(true);
+    Animation::apply(*m_listSlide, Animation::plumora());
+    m_listSlide->setStartValue(from);
+    m_listSlide->setEndValue(shown ? noteListWidth : 0);
+    m_listSlide->start();
+}
+
+void ContentView::fadeIn(QWidget *page)
+{
+    auto *effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0);
+    page->setGraphicsEffect(effect);
+    auto *fade = new QVariantAnimation(page);
+    Animation::apply(*fade, Animation::plumora());
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant &value) { effect->setOpacity(value.toReal()); });
+    connect(fade, &QVariantAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), PaletteEnvironment::of(this).background);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/ShellServices.h"
+#include "appearance/Styles.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class EmptyDetailView;
+class Navigation;
+class QSplitter;
+class QStackedWidget;
+class QVariantAnimation;
+class SelectionSummary;
+class ShellStore;
+
+// The detail of the notes page while no split-pane area is built in: the
+// selected note's editor, or the welcome screen when no live note is open.
+class SingleNoteDetail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SingleNoteDetail(ShellStore &store, const ShellServices &services, QWidget *parent = nullptr);
+    bool showsWelcome() const;
+
+private:
+    void refresh();
+
+    ShellStore &m_store;
+    ShellServices m_services;
+    QStackedWidget *m_stack;
+    EmptyDetailView *m_welcome;
+    QPointer<QWidget> m_editor;
+    std::optional<QUuid> m_editorNote;
+};
+
+// The main window's content: the sidebar column and the detail column, whose
+// page follows the home mode, and on the notes page the note list beside
+// the note detail or the selection summary.
+class ContentView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int sidebarMinWidth = 210;
+    static constexpr int sidebarIdealWidth = 240;
+    static constexpr int sidebarMaxWidth = 320;
+    static constexpr int noteListWidth = 320;
+
+    ContentView(Navigation &navigation, QWidget *parent = nullptr);
+
+    QWidget *sidebarColumn() const { return m_sidebar; }
+    QWidget *noteListColumn() const { return m_noteList; }
+    QWidget *currentPage() const;
+    QWidget *page(HomeMode mode) const;
+    QWidget *notesDetail() const;
+    SelectionSummary *selectionSummary() const { return m_summary; }
+    // Whether the note list is shown, or sliding in; false while it slides out.
+    bool noteListShown() const { return m_listShown; }
+    QWidget *noteDetailArea() const { return m_detailArea; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *buildPage(HomeMode mode);
+    QWidget *buildNotesPage();
+    void refresh();
+    void fadeIn(QWidget *page);
+    void showNoteList(bool shown);
+
+    Navigation &m_navigation;
+    ShellStore &m_store;
+    ShellServices m_services;
+    QSplitter *m_split;
+    QWidget *m_sidebar;
+    QStackedWidget *m_pages;
+    QWidget *m_noteList = nullptr;
+    QWidget *m_rule = nullptr;
+    QStackedWidget *m_notesDetail = nullptr;
+    SelectionSummary *m_summary = nullptr;
+    QWidget *m_detailArea = nullptr;
+    std::optional<HomeMode> m_shownMode;
+    bool m_listShown = true;
+    QVariantAnimation *m_listSlide = nullptr;
+};

@@ -1,0 +1,179 @@
+#include "app/MainToolbar.h"
+
+#include "app/Navigation.h"
+#include "app/ShellStore.h"
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSizePolicy>
+#include <QToolButton>
+
+namespace {
+
+QToolButton *toolButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
+    : QToolBar(parent)
+    , m_navigation(navigation)
+{
+    setObjectName(QStringLiteral("mainToolbar"));
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(16, 16));
+
+    // 1. View switch.
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    m_board = toolButton(tr("Bacheca"), this);
+    m_notes = toolButton(tr("Note"), this);
+    for (QToolButton *segment : {m_board, m_notes}) {
+        segment->setCheckable(true);
+        segment->setToolTip(tr("Bacheca (Ctrl+0) o Note (Ctrl+1)"));
+        group->addButton(segment);
+        addWidget(segment);
+    }
+    connect(m_board, &QToolButton::clicked, this,
+            [this] { m_navigation.setHomeMode(HomeMode::Home); });
+    connect(m_notes, &QToolButton::clicked, this,
+            [this] { m_navigation.setHomeMode(HomeMode::Notes); });
+
+    // 2. Panels button.
+    m_panels = toolButton(QString(), this);
+    m_panelsItem = addWidget(m_panels);
+    connect(m_panels, &QToolButton::clicked, this, [this] { m_navigation.togglePanels(); });
+
+    // 3. Dashboard button.
+    m_dashboard = toolButton(tr("Dashboard"), this);
+    addWidget(m_dashboard);
+    connect(m_dashboard, &QToolButton::clicked, this, [this] {
+        m_navigation.setHomeMode(m_navigation.homeMode() == HomeMode::Dashboard
+                                         ? HomeMode::Notes
+                                         : HomeMode::Dashboard);
+    });
+
+    auto *spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(spacer);
+
+    m_search = new QLineEdit(this);
+    m_search->setPlaceholderText(tr("Cerca nelle note"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMaximumWidth(260);
+    addWidget(m_search);
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_navigation.store().setSearchText(text); });
+
+    // 4. Panes menu.
+    m_panes = toolButton(tr("Riquadri"), this);
+    m_panesMenu = new QMenu(m_panes);
+    m_panes->setMenu(m_panesMenu);
+    m_panes->setPopupMode(QToolButton::InstantPopup);
+    connect(m_panesMenu, &QMenu::aboutToShow, this, &MainToolbar::fillPanesMenu);
+    m_panesItem = addWidget(m_panes);
+
+    // 5. New-note button: a click makes a note, holding it lists the latest.
+    m_newNote = toolButton(tr("Nuova nota"), this);
+    m_newNote->setToolTip(tr("Nuova nota (Ctrl+N) · tieni premuto per le ultime note"));
+    m_recentMenu = new QMenu(m_newNote);
+    m_newNote->setMenu(m_recentMenu);
+    m_newNote->setPopupMode(QToolButton::DelayedPopup);
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &MainToolbar::fillRecentNotes);
+    connect(m_newNote, &QToolButton::clicked, this, [this] { m_navigation.newNote(); });
+    m_newNoteItem = addWidget(m_newNote);
+
+    connect(&m_navigation, &Navigation::layoutChanged, this, &MainToolbar::refresh);
+    refresh();
+}
+
+bool MainToolbar::panelsShown() const
+{
+    const HomeMode mode = m_navigation.homeMode();
+    return mode == HomeMode::Notes || mode == HomeMode::Canva || mode == HomeMode::Pdf;
+}
+
+bool MainToolbar::panesShown() const
+{
+    return panelsShown();
+}
+
+bool MainToolbar::newNoteShown() const
+{
+    return m_navigation.homeMode() == HomeMode::Notes;
+}
+
+void MainToolbar::refresh()
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    const HomeMode mode = m_navigation.homeMode();
+
+    m_board->setIcon(Icons::icon(QStringLiteral("square.grid.2x2"), palette.text));
+    m_notes->setIcon(Icons::icon(QStringLiteral("sidebar.left"), palette.text));
+    (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
+
+    const bool hidden = m_navigation.panelsHidden();
+    m_panels->setText(hidden ? tr("Mostra barra ed elenco") : tr("Nascondi barra ed elenco"));
+    m_panels->setIcon(Icons::icon(hidden ? QStringLiteral("sidebar.left")
+                                         : QStringLiteral("rectangle.leadinghalf.inset.filled"),
+                                  palette.text));
+    m_panels->setToolTip(hidden ? tr("Mostra la barra laterale e l'elenco (Shift+Ctrl+L)")
+                                : tr("Nascondi la barra laterale e l'elenco per avere più "
+                                     "spazio (Shift+Ctrl+L)"));
+
+    const bool onDashboard = mode == HomeMode::Dashboard;
+    const QColor dashboardInk = onDashboard ? palette.accent : palette.text;
+    m_dashboard->setIcon(Icons::icon(onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
+                                                 : QStringLiteral("chart.bar.xaxis"),
+                                     dashboardInk));
+    QPalette ink = m_dashboard->palette();
+    ink.setColor(QPalette::ButtonText, dashboardInk);
+    m_dashboard->setPalette(ink);
+    m_dashboard->setToolTip(onDashboard ? tr("Torna alle note")
+                                        : tr("Dashboard: i numeri delle tue note"));
+
+    m_panes->setIcon(Icons::icon(QStringLiteral("rectangle.split.2x1"), palette.text));
+    m_panes->setEnabled(bool(m_navigation.services().views.panesMenu));
+    m_newNote->setIcon(Icons::icon(QStringLiteral("square.and.pencil"), palette.text));
+
+    m_panelsItem->setVisible(panelsShown());
+    m_panesItem->setVisible(panesShown());
+    m_newNoteItem->setVisible(newNoteShown());
+
+    const QString search = m_navigation.store().searchText();
+    if (m_search->text() != search)
+        m_search->setText(search);
+
+    QPalette bar = this->palette();
+    bar.setColor(QPalette::Window, palette.background);
+    setPalette(bar);
+    setAutoFillBackground(true);
+}
+
+void MainToolbar::fillRecentNotes()
+{
+    m_recentMenu->clear();
+    m_recentMenu->addSection(tr("Ultime note"));
+    for (const Note &note : m_navigation.store().latestNotes(10)) {
+        const QUuid id = note.id;
+        m_recentMenu->addAction(note.displayTitle(), this,
+                                [this, id] { m_navigation.openNote(id); });
+    }
+}
+
+void MainToolbar::fillPanesMenu()
+{
+    m_panesMenu->clear();
+    if (const auto &fill = m_navigation.services().views.panesMenu)
+        fill(m_panesMenu, m_navigation.panesSource());
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QToolBar>
+
+class Navigation;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+// The main window's toolbar: the switch between the board and the notes
+// page, the panels button, the dashboard button, the panes menu, the
+// new-note button with its recent notes, and the search field.
+class MainToolbar : public QToolBar
+{
+    Q_OBJECT
+
+public:
+    explicit MainToolbar(Navigation &navigation, QWidget *parent = nullptr);
+
+    QToolButton *boardButton() const { return m_board; }
+    QToolButton *notesButton() const { return m_notes; }
+    QToolButton *panelsButton() const { return m_panels; }
+    QToolButton *dashboardButton() const { return m_dashboard; }
+    QToolButton *panesButton() const { return m_panes; }
+    QToolButton *newNoteButton() const { return m_newNote; }
+    QLineEdit *searchField() const { return m_search; }
+    // Which items show in the current mode.
+    bool panelsShown() const;
+    bool panesShown() const;
+    bool newNoteShown() const;
+
+    // Follows the home mode, the settings, the store and the palette.
+    void refresh();
+
+private:
+    void fillRecentNotes();
+    void fillPanesMenu();
+
+    Navigation &m_navigation;
+    QToolButton *m_board;
+    QToolButton *m_notes;
+    QToolButton *m_panels;
+    QToolButton *m_dashboard;
+    QToolButton *m_panes;
+    QToolButton *m_newNote;
+    QMenu *m_recentMenu;
+    QMenu *m_panesMenu;
+    QLineEdit *m_search;
+    QAction *m_panelsItem;
+    QAction *m_panesItem;
+    QAction *m_newNoteItem;
+};

@@ -1,0 +1,40 @@
+#include "app/MainWindow.h"
+
+#include "app/ContentView.h"
+#include "app/MainToolbar.h"
+#include "app/MenuCommands.h"
+#include "app/Navigation.h"
+#include "app/RootSheets.h"
+#include "appearance/Theme.h"
+
+#include <QMenuBar>
+#include <QShowEvent>
+
+MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWidget *parent)
+    : QMainWindow(parent)
+    , m_navigation(navigation)
+{
+    setObjectName(QStringLiteral("main"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Plumora"));
+    m_toolbar = new MainToolbar(navigation, this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    m_content = new ContentView(navigation, this);
+    setCentralWidget(m_content);
+    commands.populate(menuBar());
+    m_sheets = new RootSheets(navigation.store(), navigation.services(), this);
+    m_theme = new Themed(this);
+    connect(m_theme, &Themed::paletteChanged, m_toolbar, &MainToolbar::refresh);
+    m_toolbar->refresh();
+    resize(defaultSize);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Runs on every showing of the window, not when the system restores it.
+    if (!event->spontaneous()) {
+        m_navigation.appeared();
+        m_sheets->update();
+    }
+}

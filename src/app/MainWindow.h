@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMainWindow>
+
+class ContentView;
+class MainToolbar;
+class MenuCommands;
+class Navigation;
+class RootSheets;
+class Themed;
+
+// The main window: toolbar, menus and the content view, themed as a whole,
+// with the dialogs that views request at its root.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize{1220, 780};
+
+    MainWindow(Navigation &navigation, const MenuCommands &commands, QWidget *parent = nullptr);
+
+    ContentView *content() const { return m_content; }
+    MainToolbar *toolbar() const { return m_toolbar; }
+    RootSheets *sheets() const { return m_sheets; }
+    Themed *theme() const { return m_theme; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Navigation &m_navigation;
+    ContentView *m_content;
+    MainToolbar *m_toolbar;
+    RootSheets *m_sheets;
+    Themed *m_theme;
+};

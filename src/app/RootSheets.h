@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/ShellServices.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+class ShellStore;
+
+// Presents, over the main window, the dialogs that views request through
+// the store: feedback, folder settings, section and folder deletion and a
+// new folder. One shows at a time; closing it clears its request, and the
+// next pending request then opens.
+class RootSheets : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { None, Feedback, FolderSettings, SectionDelete, FolderDelete, NewFolder };
+
+    RootSheets(ShellStore &store, const ShellServices &services, QWidget *window);
+
+    // The request that should be showing now, in the order of attachment.
+    static Kind pending(const ShellStore &store);
+    static bool isSet(const ShellStore &store, Kind kind);
+    Kind showing() const { return m_showing; }
+    QDialog *dialog() const { return m_dialog; }
+
+    void update();
+
+private:
+    QWidget *content(Kind kind, QWidget *parent) const;
+    void clear(Kind kind);
+
+    ShellStore &m_store;
+    ShellServices m_services;
+    QPointer<QWidget> m_window;
+    QPointer<QDialog> m_dialog;
+    Kind m_showing = Kind::None;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/Models.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QWidget>
+
+class QVariantAnimation;
+class ShellStore;
+
+// Several notes selected together: a fanned pile of their cards, the count
+// and a hint to the bulk actions of the list. It only shows; it changes
+// nothing.
+class SelectionSummary : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxCards = 4;
+    static constexpr qreal pileHeight = 170;
+    static constexpr QSizeF cardSize{220, 110};
+
+    struct Contents
+    {
+        int count = 0; // live notes among the selected ids
+        QList<Note> cards; // newest first, at most four
+    };
+    // What the summary shows for the store's multi-selection now.
+    static Contents contents(const ShellStore &store);
+    // Card i's rotation in degrees and its offset in points.
+    // Fractional places lie between two cards while the pile moves.
+    static qreal cardRotation(qreal index) { return 4.0 * index - 6.0; }
+    static QPointF cardOffset(qreal index) { return {10.0 * index, -6.0 * index}; }
+
+    explicit SelectionSummary(ShellStore &store, QWidget *parent = nullptr);
+
+    QString heading() const;
+    static QString hint();
+    // 1 when the pile rests; below 1 while it moves after a count change.
+    qreal pileProgress() const { return m_progress; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void storeChanged();
+    // Where a card stands now: its place in the pile, part-way while moving.
+    qreal shownPlace(const QUuid &id, int index) const;
+    void paintCard(QPainter &painter, const Note &note, const QPointF &centre, qreal place,
+                   qreal opacity) const;
+
+    ShellStore &m_store;
+    int m_count = -1;
+    QHash<QUuid, int> m_places; // the cards' places when the pile last moved
+    QHash<QUuid, qreal> m_startPlaces; // where they stood when it started moving
+    qreal m_progress = 1;
+    QVariantAnimation *m_motion;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "model/Identifiers.h"
+#include "store/NewFolderRequest.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+class QWidget;
+
+// A quotation for the welcome card: the text in the reader's language and
+// its author.
+struct WelcomeQuote
+{
+    QString text;
+    QString author;
+};
+
+// The seven ways the board leaves itself, in this order.
+struct HomepageActions
+{
+    std::function<void(const QUuid &)> openNote;
+    std::function<void(const SidebarItem &)> openList;
+    std::function<void()> openCanva;
+    std::function<void()> openPDF;
+    std::function<void()> openTodos;
+    std::function<void(const QUuid &)> openCanvaDoc;
+    std::function<void(const QUuid &)> openPDFDoc;
+};
+
+// Builders of the views that the main window, the note windows and the
+// settings window host. A view whose builder is empty shows a labelled
+// empty page in its place.
+struct ShellViews
+{
+    using IdCallback = std::function<void(const QUuid &)>;
+
+    std::function<QWidget *(QWidget *parent)> sidebar;
+    std::function<QWidget *(QWidget *parent)> noteList;
+    // One pane or two; without it the detail shows the selected note's
+    // editor, or the welcome screen when no note is open.
+    std::function<QWidget *(QWidget *parent)> noteDetailArea;
+    std::function<QWidget *(const HomepageActions &, QWidget *parent)> homepage;
+    std::function<QWidget *(IdCallback open, QWidget *parent)> dashboard;
+    std::function<QWidget *(IdCallback openBesideNote, QWidget *parent)> canvaHome;
+    std::function<QWidget *(IdCallback openBesideNote, QWidget *parent)> pdfHome;
+    // The menu that arranges the panes, for the item a second pane opens
+    // beside.
+    std::function<void(QMenu *menu, std::optional<PaneItem> source)> panesMenu;
+    std::function<QWidget *(const QUuid &noteID, IdCallback onOpenNote, bool showsToolbar,
+                            QWidget *parent)>
+            editor;
+    std::function<QWidget *(QWidget *parent)> settings;
+    std::function<QWidget *(QWidget *parent)> feedback;
+    std::function<QWidget *(const QUuid &folderID, QWidget *parent)> folderSettings;
+    std::function<QWidget *(const QUuid &folderID, QWidget *parent)> folderDelete;
+    std::function<QWidget *(const QUuid &sectionID, QWidget *parent)> sectionDelete;
+    std::function<QWidget *(const NewFolderRequest &, QWidget *parent)> newFolder;
+};
+
+// What the shell asks of the subsystems it hosts: the drawing and PDF
+// libraries, the exporter, the example content and the quotations. Each
+// subsystem fills its entries when it is built in; a command whose service
+// is empty is shown disabled and a view whose service is empty leaves its
+// slot out.
+struct ShellServices
+{
+    // Canvas library of the store's data folder.
+    std::function<void()> createDrawing;
+    std::function<std::optional<QUuid>()> openDrawing;
+    std::function<void(const QUuid &)> setOpenDrawing;
+    // Shows the open panel for PDF files, imports the chosen ones and calls
+    // back once with the first id imported; not at all when cancelled.
+    std::function<void(std::function<void(const QUuid &)>)> importPDF;
+    // Exports one note as "pdf", "word" or "markdown".
+    std::function<void(const QUuid &, const QString &)> exportNote;
+    // Exports a folder's subtree, or every note without a folder.
+    std::function<void(std::optional<QUuid>)> exportFolder;
+    std::function<void()> addExampleContent;
+    // The quotation of this run.
+    std::function<std::optional<WelcomeQuote>()> quote;
+
+    ShellViews views;
+};

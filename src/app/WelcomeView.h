@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/ShellServices.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QVariantAnimation;
+class ShellStore;
+
+// The "Nuova nota" capsule of the welcome card, in the card's fixed colours.
+class WelcomeNewNoteButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit WelcomeNewNoteButton(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The welcome screen: a dark card on the theme's background with the logo,
+// the wordmark, the quotation of the run and a button that starts a note.
+// The card keeps its own colours in every theme; only the background
+// follows the palette.
+class HomeWelcome : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal maxCardWidth = 620;
+    static constexpr qreal outerMargin = 32;
+    static constexpr int entranceMs = 500;
+    static constexpr qreal entranceOffset = 10;
+
+    HomeWelcome(ShellStore &store, const ShellServices &services, QWidget *parent = nullptr);
+
+    QWidget *card() const { return m_card; }
+    QLabel *quoteLabel() const { return m_quote; }
+    QLabel *authorLabel() const { return m_author; }
+    QPushButton *newNoteButton() const { return m_button; }
+    // 0 before the entrance, 1 once it has played.
+    qreal entranceProgress() const { return m_progress; }
+
+    // The text of a quotation as the card shows it.
+    static QString quotedText(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void placeCard();
+    QRect cardRect() const;
+
+    ShellStore &m_store;
+    QWidget *m_card;
+    QLabel *m_quote;
+    QLabel *m_author;
+    QPushButton *m_button;
+    QPointer<QGraphicsOpacityEffect> m_opacity;
+    QVariantAnimation *m_entrance;
+    qreal m_progress = 0;
+};
+
+// What the detail area shows while no note is open: a fresh welcome screen.
+class EmptyDetailView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EmptyDetailView(ShellStore &store, const ShellServices &services, QWidget *parent = nullptr);
+    HomeWelcome *welcome() const { return m_welcome; }
+
+private:
+    // A new welcome screen: its entrance plays again each time it is shown.
+    void rebuild();
+
+    ShellStore &m_store;
+    ShellServices m_services;
+    HomeWelcome *m_welcome = nullptr;
+};

@@ -1,0 +1,437 @@
+#include "ShellFixture.h"
+
+#include "app/ContentView.h"
+#include "app/MainToolbar.h"
+#include "app/MainWindow.h"
+#include "app/MenuCommands.h"
+#include "app/NoteWindow.h"
+#include "app/PlaceholderPage.h"
+#include "app/PlumoraApp.h"
+#include "app/RootSheets.h"
+#include "app/SelectionSummary.h"
+#include "app/WelcomeView.h"
+#include "appearance/Theme.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+using namespace shell;
+
+class MainWindowTest : public ShellTest
+{
+protected:
+    MainWindowTest()
+    {
+        services.quote = [] {
+            return std::optional<WelcomeQuote>(
+                    WelcomeQuote{QStringLiteral("La semplicità è la suprema sofisticazione."),
+                                 QStringLiteral("Leonardo da Vinci")});
+        };
+        navigation = std::make_unique<Navigation>(*shellStore, settings, services);
+        commands = std::make_unique<MenuCommands>(*navigation, settings);
+        window = new MainWindow(*navigation, *commands);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    ~MainWindowTest() override
+    {
+        delete window;
+        commands.reset();
+    }
+
+    MainToolbar *toolbar() const { return window->toolbar(); }
+    ContentView *content() const { return window->content(); }
+
+    std::unique_ptr<MenuCommands> commands;
+    MainWindow *window = nullptr;
+};
+
+TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithAMinimum)
+{
+    window->show();
+    EXPECT_EQ(window->size(), QSize(1220, 780));
+    EXPECT_EQ(content()->minimumSize(), QSize(900, 560));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Plumora"));
+}
+
+TEST_F(MainWindowTest, ToolbarItemsByPage)
+{
+    struct Case
+    {
+        const char *mode;
+        bool panels;
+        bool panes;
+        bool newNote;
+        bool boardChecked;
+    };
+    for (const Case &c :
+         {Case{"home", false, false, false, true}, Case{"dashboard", false, false, false, false},
+          Case{"canva", true, true, false, false}, Case{"pdf", true, true, false, false},
+          Case{"notes", true, true, true, false}}) {
+        setMode(c.mode);
+        EXPECT_EQ(toolbar()->panelsShown(), c.panels) << c.mode;
+        EXPECT_EQ(toolbar()->panesShown(), c.panes) << c.mode;
+        EXPECT_EQ(toolbar()->newNoteShown(), c.newNote) << c.mode;
+        EXPECT_EQ(toolbar()->boardButton()->isChecked(), c.boardChecked) << c.mode;
+        EXPECT_EQ(toolbar()->notesButton()->isChecked(), !c.boardChecked) << c.mode;
+    }
+}
+
+TEST_F(MainWindowTest, PanelsButtonReadsItsState)
+{
+    setMode("notes");
+    settings.setBool(QStringLiteral("sidebarHidden"), true);
+    EXPECT_EQ(toolbar()->panelsButton()->text(), QStringLiteral("Nascondi barra ed elenco"));
+    toolbar()->panelsButton()->click();
+    EXPECT_TRUE(flag("hideNoteList"));
+    EXPECT_EQ(toolbar()->panelsButton()->text(), QStringLiteral("Mostra barra ed elenco"));
+}
+
+TEST_F(MainWindowTest, DashboardButtonGoesThereAndBackToTheNotes)
+{
+    setMode("canva");
+    toolbar()->dashboardButton()->click();
+    EXPECT_EQ(mode(), QStringLiteral("dashboard"));
+    EXPECT_EQ(toolbar()->dashboardButton()->toolTip(), QStringLiteral("Torna alle note"));
+    toolbar()->dashboardButton()->click();
+    EXPECT_EQ(mode(), QStringLiteral("notes"));
+}
+
+TEST_F(MainWindowTest, SearchFieldIsBoundBothWays)
+{
+    toolbar()->searchField()->setText(QString());
+    QTest::keyClicks(toolbar()->searchField(), QStringLiteral("caffe"));
+    EXPECT_EQ(shellStore->searchText(), QStringLiteral("caffe"));
+    shellStore->setSearchText(QStringLiteral("東京"));
+    EXPECT_EQ(toolbar()->searchField()->text(), QStringLiteral("東京"));
+    EXPECT_EQ(toolbar()->searchField()->placeholderText(), QStringLiteral("Cerca nelle note"));
+}
+
+TEST_F(MainWindowTest, RecentNotesMenuListsTheLatest)
+{
+    Note empty = note(3, QString());
+    empty.body.clear();
+    store->setNotes(
+            {note(1, QStringLiteral("Vecchia"), 8), note(2, QStringLiteral("Recente"), 12), empty});
+    setMode("notes");
+    QMenu *menu = toolbar()->newNoteButton()->menu();
+    Q_EMIT menu->aboutToShow();
+    QStringList titles;
+    for (QAction *entry : menu->actions()) {
+        if (!entry->isSeparator())
+            titles.append(entry->text());
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Recente"), QStringLiteral("Vecchia")}));
+    menu->actions().last()->trigger();
+    EXPECT_EQ(shellStore->selectedNoteID(), id(1));
+}
+
+TEST_F(MainWindowTest, PagesFollowTheHomeMode)
+{
+    window->show();
+    for (HomeMode mode : homeModes.all()) {
+        navigation->setHomeMode(mode);
+        EXPECT_EQ(content()->currentPage(), content()->page(mode));
+    }
+    navigation->setHomeMode(HomeMode::Home);
+    EXPECT_FALSE(content()->sidebarColumn()->isVisible());
+    auto *board = qobject_cast<PlaceholderPage *>(content()->page(HomeMode::Home));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->viewName(), QStringLiteral("HomepageView"));
+    navigation->setHomeMode(HomeMode::Notes);
+    EXPECT_TRUE(content()->sidebarColumn()->isVisible());
+    EXPECT_TRUE(content()->noteListColumn()->isVisible());
+    shellStore->setFocusMode(true);
+    EXPECT_FALSE(content()->sidebarColumn()->isVisible());
+    EXPECT_FALSE(content()->noteListShown());
+    // The list slides out, then hides.
+    EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !content()->noteListColumn()->isVisible(); }, 2000));
+    shellStore->setFocusMode(false);
+    EXPECT_TRUE(content()->noteListShown());
+    EXPECT_TRUE(content()->noteListColumn()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return content()->noteListColumn()->width() == ContentView::noteListWidth; },
+            2000));
+}
+
+TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
+{
+    window->show();
+    setMode("notes");
+    store->setNotes({note(1, QStringLiteral("Uno")), note(2, QStringLiteral("Due"))});
+    shellStore->setMultiSelection({id(1)});
+    EXPECT_EQ(content()->notesDetail(), content()->noteDetailArea());
+    shellStore->setMultiSelection({id(1), id(2)});
+    EXPECT_EQ(content()->notesDetail(), content()->selectionSummary());
+
+    // A further note moves the pile.
+    SelectionSummary *summary = content()->selectionSummary();
+    EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
+    store->setNotes(store->notes() + QList<Note>{note(3, QStringLiteral("Tre"))});
+    shellStore->setMultiSelection({id(1), id(2), id(3)});
+    EXPECT_LT(summary->pileProgress(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
+    EXPECT_EQ(summary->heading(), QStringLiteral("3 note selezionate"));
+}
+
+TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
+{
+    window->show();
+    setMode("notes");
+    auto *detail = qobject_cast<SingleNoteDetail *>(content()->noteDetailArea());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->showsWelcome());
+    auto *welcome = detail->findChild<HomeWelcome *>();
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome->quoteLabel()->isVisible(), true);
+    EXPECT_EQ(welcome->authorLabel()->text(), QStringLiteral("LEONARDO DA VINCI"));
+    EXPECT_EQ(welcome->newNoteButton()->text(), QStringLiteral("Nuova nota"));
+    EXPECT_TRUE(QTest::qWaitFor([welcome] { return welcome->entranceProgress() == 1.0; }, 2000));
+
+    shellStore->setSidebarSelection(SidebarItem::tagNamed(QStringLiteral("idee")));
+    QTest::mouseClick(welcome->newNoteButton(), Qt::LeftButton);
+    ASSERT_EQ(store->notes().size(), 1);
+    EXPECT_EQ(store->notes().first().tags, QStringList{QStringLiteral("idee")});
+    EXPECT_EQ(shellStore->selectedNoteID(), store->notes().first().id);
+    EXPECT_FALSE(detail->showsWelcome());
+
+    // Shown again: the same quotation, and the card enters again.
+    const QString quotation = welcome->quoteLabel()->text();
+    shellStore->setSelectedNoteID(std::nullopt);
+    EXPECT_TRUE(detail->showsWelcome());
+    EXPECT_LT(welcome->entranceProgress(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([welcome] { return welcome->entranceProgress() == 1.0; }, 2000));
+    EXPECT_EQ(welcome->quoteLabel()->text(), quotation);
+}
+
+TEST_F(MainWindowTest, WelcomeWithoutAQuotationLeavesItsSlotEmpty)
+{
+    ShellServices bare;
+    HomeWelcome welcome(*shellStore, bare);
+    EXPECT_TRUE(welcome.quoteLabel()->isHidden());
+    EXPECT_EQ(HomeWelcome::quotedText(QStringLiteral("Ciao")), QStringLiteral("\u201CCiao\u201D"));
+}
+
+TEST_F(MainWindowTest, SheetsOpenOneAtATimeAndClearTheirRequest)
+{
+    window->show();
+    NewFolderRequest request;
+    shellStore->setNewFolderRequest(request);
+    shellStore->setShowFeedback(true);
+    RootSheets *sheets = window->sheets();
+    ASSERT_NE(sheets->dialog(), nullptr);
+    EXPECT_EQ(sheets->showing(), RootSheets::Kind::NewFolder);
+    sheets->dialog()->reject();
+    EXPECT_FALSE(shellStore->newFolderRequest());
+    EXPECT_TRUE(QTest::qWaitFor(
+            [sheets] { return sheets->showing() == RootSheets::Kind::Feedback; }, 1000));
+    // Withdrawn elsewhere: the dialog closes.
+    shellStore->setShowFeedback(false);
+    EXPECT_EQ(sheets->showing(), RootSheets::Kind::None);
+}
+
+TEST_F(MainWindowTest, NoteWindowFollowsItsNote)
+{
+    store->setNotes({note(1, QStringLiteral("Ricetta 🍝"))});
+    QList<QUuid> opened;
+    NoteWindow noteWindow(id(1), *shellStore, services,
+                          [&opened](const QUuid &other) { opened.append(other); });
+    noteWindow.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Ricetta 🍝"));
+    EXPECT_TRUE(noteWindow.showsEditor());
+    EXPECT_EQ(noteWindow.minimumSize(), QSize(480, 420));
+    EXPECT_EQ(noteWindow.size(), QSize(780, 820));
+
+    store->update(id(1), true, [](Note &note) { note.title.clear(); });
+    EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Ricetta 🍝 — testo"));
+
+    store->deleteNote(id(1));
+    EXPECT_FALSE(noteWindow.showsEditor());
+    EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Nota"));
+    store->restoreNote(id(1));
+    EXPECT_TRUE(noteWindow.showsEditor());
+}
+
+TEST_F(MainWindowTest, NoteWindowForAnUnknownNoteShowsThePlaceholder)
+{
+    NoteWindow noteWindow(id(404), *shellStore, services, {});
+    noteWindow.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_FALSE(noteWindow.showsEditor());
+    EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Nota"));
+    EXPECT_EQ(MissingNoteView::message(), QStringLiteral("Questa nota non c'è più"));
+}
+
+namespace {
+
+void saveShot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PLUMORA_TEST_OUTPUT is not set";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QImage image = window->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.save(QDir(folder).filePath(name)));
+}
+
+QColor centreColour(QWidget *window, QWidget *area)
+{
+    const QImage image = window->grab().toImage();
+    const QPoint centre = area->mapTo(window, QPoint(20, area->height() - 20));
+    return image.pixelColor(centre * image.devicePixelRatio());
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ScreenshotsInTheLightAndDarkPalettes)
+{
+    Note first = note(1, QStringLiteral("Lista della spesa"), 12);
+    Note second = note(2, QStringLiteral("Idee per il weekend ☀️"), 11);
+    store->setNotes({first, second});
+    window->show();
+    // The welcome card on the notes page, beside the note list.
+    setMode("notes");
+    shellStore->setSelectedNoteID(std::nullopt);
+    shellStore->setShowWelcome(true);
+    QTest::qWait(HomeWelcome::entranceMs + 100);
+
+    settings.setString(QStringLiteral("themeID"), QStringLiteral("light"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->theme()->palette().isDark);
+    const QColor light = centreColour(window, content()->noteDetailArea());
+    saveShot(window, QStringLiteral("main-window-light.png"));
+
+    settings.setString(QStringLiteral("themeID"), QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->theme()->palette().isDark);
+    const QColor dark = centreColour(window, content()->noteDetailArea());
+    saveShot(window, QStringLiteral("main-window-dark.png"));
+    EXPECT_LT(dark.lightness(), light.lightness());
+
+    shellStore->setMultiSelection({id(1), id(2)});
+    QCoreApplication::processEvents();
+    saveShot(window, QStringLiteral("main-window-selection-dark.png"));
+}
+
+class PlumoraAppTest : public ::testing::Test
+{
+protected:
+    PlumoraAppTest()
+    {
+        qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8());
+        app = std::make_unique<PlumoraApp>(
+                std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+        app->start();
+    }
+    ~PlumoraAppTest() override
+    {
+        app.reset();
+        qunsetenv("PLUMORA_DATA_DIR");
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<PlumoraApp> app;
+};
+
+TEST_F(PlumoraAppTest, LaunchOpensTheMainWindowOnTheBoard)
+{
+    ASSERT_NE(app->mainWindow(), nullptr);
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
+}
+
+TEST_F(PlumoraAppTest, OneWindowPerNote)
+{
+    app->shellStore()->newNote();
+    const QUuid noteID = *app->shellStore()->selectedNoteID();
+    NoteWindow *first = app->openNoteWindow(noteID);
+    NoteWindow *again = app->openNoteWindow(noteID);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(app->noteWindows().size(), 1);
+    app->openNoteWindow(QUuid::createUuid());
+    EXPECT_EQ(app->noteWindows().size(), 2);
+}
+
+TEST_F(PlumoraAppTest, LinksOpenTheirNoteInTheMainWindow)
+{
+    app->shellStore()->newNote();
+    const QUuid noteID = *app->shellStore()->selectedNoteID();
+    // Written in, so leaving it does not discard it.
+    app->store()->update(noteID, true, [](Note &note) { note.title = QStringLiteral("Viaggio"); });
+    app->shellStore()->setSelectedNoteID(std::nullopt);
+    app->openLink(QStringLiteral("plumora://note/") + noteID.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(app->shellStore()->selectedNoteID(), noteID);
+    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")),
+              QStringLiteral("notes"));
+
+    app->shellStore()->setSelectedNoteID(std::nullopt);
+    app->openLink(QStringLiteral("plumora://other/") + noteID.toString(QUuid::WithoutBraces));
+    EXPECT_FALSE(app->shellStore()->selectedNoteID());
+}
+
+TEST_F(PlumoraAppTest, ThemeMenuRecoloursEveryWindow)
+{
+    NoteWindow *noteWindow = app->openNoteWindow(QUuid::createUuid());
+    QWidget *settingsWindow = app->openSettingsWindow();
+    app->commands()->action(QStringLiteral("Scuro"))->trigger();
+    for (QWidget *window : {static_cast<QWidget *>(app->mainWindow()),
+                            static_cast<QWidget *>(noteWindow), settingsWindow})
+        EXPECT_TRUE(PaletteEnvironment::of(window).isDark) << window->metaObject()->className();
+    app->commands()->action(QStringLiteral("Chiaro"))->trigger();
+    for (QWidget *window : {static_cast<QWidget *>(app->mainWindow()),
+                            static_cast<QWidget *>(noteWindow), settingsWindow})
+        EXPECT_FALSE(PaletteEnvironment::of(window).isDark);
+}
+
+TEST_F(PlumoraAppTest, NoteWindowHasTheMenusAboveItsContent)
+{
+    NoteWindow *noteWindow = app->openNoteWindow(QUuid::createUuid());
+    auto *bar = noteWindow->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    auto *placeholder = noteWindow->findChild<MissingNoteView *>();
+    ASSERT_NE(placeholder, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_LE(bar->geometry().bottom(), placeholder->geometry().top());
+    app->commands()->action(QStringLiteral("Scuro"))->trigger();
+    saveShot(noteWindow, QStringLiteral("note-window-missing-dark.png"));
+}
+
+TEST_F(PlumoraAppTest, ShortcutsWorkWhicheverWindowIsInFront)
+{
+    MainWindow *main = app->mainWindow();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")),
+              QStringLiteral("notes"));
+
+    NoteWindow *noteWindow = app->openNoteWindow(QUuid::createUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(noteWindow));
+    QTest::keyClick(noteWindow, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
+    QTest::keyClick(noteWindow, Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->store()->notes().size(), 1);
+}
+
+TEST_F(PlumoraAppTest, NoteWindowKeepsTheProgramRunningAfterTheMainWindow)
+{
+    // The platform quits when the last window that counts closes; a note
+    // window counts on its own, apart from the main window.
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    QPointer<NoteWindow> noteWindow = app->openNoteWindow(QUuid::createUuid());
+    app->mainWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(noteWindow);
+    EXPECT_TRUE(noteWindow->isVisible());
+    EXPECT_TRUE(noteWindow->isWindow());
+    EXPECT_EQ(noteWindow->parentWidget(), nullptr);
+    EXPECT_TRUE(noteWindow->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_EQ(noteWindow->windowHandle()->transientParent(), nullptr);
+}
