@@ -240,6 +240,24 @@ void Store_FilteredNotesNewWord(benchmark::State &state)
 }
 BENCHMARK(Store_FilteredNotesNewWord)->Unit(benchmark::kMillisecond);
 
+// A single letter: nearly every note matches and is listed.
+void Store_FilteredNotesOneLetter(benchmark::State &state)
+{
+    Store &store = loadedStore();
+    store.setSidebarSelection(SidebarItem::all());
+    bool first = true;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        store.setSearchText(first ? u"S"_s : u"T"_s);
+        const QList<Note> list = store.filteredNotes();
+        found = list.size();
+        benchmark::DoNotOptimize(list);
+        first = !first;
+    }
+    state.counters["found"] = double(found);
+}
+BENCHMARK(Store_FilteredNotesOneLetter)->Unit(benchmark::kMillisecond);
+
 // A word found nowhere: every text is scanned to its end.
 void Store_FilteredNotesAbsentWord(benchmark::State &state)
 {
@@ -265,13 +283,15 @@ void Store_FilteredNotesRedraw(benchmark::State &state)
 }
 BENCHMARK(Store_FilteredNotesRedraw)->Unit(benchmark::kMillisecond);
 
-// A word typed one letter at a time, after a different word.
+// A word typed one letter at a time, after a different word. The first
+// letters match most notes and cost the most.
 void Store_FilteredNotesTyping(benchmark::State &state)
 {
     Store &store = loadedStore();
     store.setSidebarSelection(SidebarItem::all());
     const QString word = library().rareWord;
-    qint64 slowest = 0;
+    QList<double> total(word.size(), 0.0);
+    qint64 rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         store.setSearchText(library().otherRareWord);
@@ -282,11 +302,19 @@ void Store_FilteredNotesTyping(benchmark::State &state)
             keystroke.start();
             store.setSearchText(word.left(typed));
             benchmark::DoNotOptimize(store.filteredNotes());
-            slowest = std::max(slowest, keystroke.nsecsElapsed());
+            total[typed - 1] += double(keystroke.nsecsElapsed()) / 1e6;
         }
+        ++rounds;
+    }
+    double sum = 0;
+    double costliest = 0;
+    for (double t : std::as_const(total)) {
+        sum += t;
+        costliest = std::max(costliest, t);
     }
     state.counters["keystrokes"] = double(word.size());
-    state.counters["slowest_ms"] = double(slowest) / 1e6;
+    state.counters["mean_keystroke_ms"] = sum / double(rounds * word.size());
+    state.counters["costliest_keystroke_ms"] = costliest / double(rounds);
 }
 BENCHMARK(Store_FilteredNotesTyping)->Unit(benchmark::kMillisecond);
 

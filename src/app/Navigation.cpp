@@ -38,14 +38,24 @@ Navigation::Navigation(ShellStore &store, Settings &settings, ShellServices serv
             Q_EMIT layoutChanged();
         }
     });
-    connect(&m_store, &ShellStore::sidebarSelectionChanged, this, [this] {
-        m_store.setShowWelcome(false);
-        syncSelection();
-    });
-    connect(&m_store, &ShellStore::searchTextChanged, this, &Navigation::syncSelection);
-    connect(&m_store, &ShellStore::noteFilterChanged, this, &Navigation::syncSelection);
-    connect(&m_store, &ShellStore::sidebarTapped, this, &Navigation::sidebarTapped);
-    connect(&m_store, &ShellStore::newNoteRequested, this, &Navigation::newNote);
+    // The reactions to the store run after the operation that changed it has
+    // finished, so an operation that sets the list and then the note is not
+    // undone half-way.
+    connect(
+            &m_store, &ShellStore::sidebarSelectionChanged, this,
+            [this] {
+                m_store.setShowWelcome(false);
+                syncSelection();
+            },
+            Qt::QueuedConnection);
+    connect(&m_store, &ShellStore::searchTextChanged, this, &Navigation::syncSelection,
+            Qt::QueuedConnection);
+    connect(&m_store, &ShellStore::noteFilterChanged, this, &Navigation::syncSelection,
+            Qt::QueuedConnection);
+    connect(&m_store, &ShellStore::sidebarTapped, this, &Navigation::sidebarTapped,
+            Qt::QueuedConnection);
+    connect(&m_store, &ShellStore::newNoteRequested, this, &Navigation::newNote,
+            Qt::QueuedConnection);
 }
 
 Navigation::StoreLayout Navigation::storeLayout() const

@@ -70,6 +70,8 @@ void Store::start(const QString &libraryFolder)
     m_syncTimer->setSingleShot(false);
     connect(m_syncTimer, &ClockTimer::timeout, this, &Store::checkExternalChanges);
     m_syncTimer->start(checkIntervalMs);
+
+    observeStorageMigration();
 }
 
 void Store::setFolders(QList<Folder> folders)

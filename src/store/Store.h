@@ -6,6 +6,7 @@
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
 #include "store/FolderTree.h"
+#include "store/MoveToNewFolder.h"
 #include "store/NewFolderRequest.h"
 #include "store/NoteFilter.h"
 #include "store/NoteLinks.h"
@@ -128,6 +129,9 @@ public:
     void setRenamingFolderID(std::optional<QUuid> id);
     std::optional<NewFolderRequest> newFolderRequest() const { return m_newFolderRequest; }
     void setNewFolderRequest(std::optional<NewFolderRequest> request);
+    // Not saved; the main window's prompt answers it and clears it.
+    std::optional<MoveToNewFolder> moveToNewFolder() const { return m_moveToNewFolder; }
+    void setMoveToNewFolder(std::optional<MoveToNewFolder> request);
     std::optional<QUuid> deletingSectionID() const { return m_deletingSectionID; }
     void setDeletingSectionID(std::optional<QUuid> id);
     // Folds or unfolds a section, folder or block in the sidebar.
@@ -297,6 +301,57 @@ public:
 
     // ===== End of lists, selection, links, drops and panes =====
 
+    // ===== Storage switching, backup and Markdown export =====
+    // (StoreStorage.cpp, MarkdownExport.cpp)
+
+    enum class SwitchMode {
+        Merge, // the library in memory and the one at the new place are merged
+        Replace, // the library at the new place is taken as it is
+    };
+    // Moves the library to another place: saves here, reads the library
+    // there, combines or replaces, brings the attachments, drawings and PDFs
+    // along and saves there. A library there that cannot be read is set
+    // aside first, never written over; one still arriving stops the switch.
+    // The outcome is told in storageMessage.
+    void switchStorage(const StorageLocation &target, SwitchMode mode);
+    // Once the legacy cloud folder has been copied into the container, points
+    // the library file at the container. Does nothing unless the store uses
+    // that legacy folder.
+    void adoptICloudContainer(const QString &container, const QString &legacy);
+    // Saves, then copies the saved library file to destination. Fails, with
+    // the reason in *error, when the save did not succeed, when destination
+    // is the library file itself, or when the copy fails; an existing file
+    // at destination is replaced only by a complete copy.
+    bool exportBackup(const QString &destination, QString *error = nullptr);
+
+    // Writes every live note (no folder id) or the notes of one folder's
+    // sub-tree as ".md" files in a new export root inside directory, one
+    // sub-directory per folder level. Nothing is written outside that root
+    // and no file that was there before is replaced. Returns the number of
+    // notes written, or nothing with the reason in *error.
+    std::optional<int> exportMarkdown(const QString &directory, std::optional<QUuid> folderID,
+                                      QString *error = nullptr);
+    enum class ExistingFile {
+        Keep, // an existing file makes the export fail
+        Replace, // the user agreed to replace it
+    };
+    // Writes one live note's Markdown to path. Fails when no live note has
+    // the id, when a file is there and existing is Keep, or when the write
+    // fails.
+    bool exportNote(const QUuid &id, const QString &path, ExistingFile existing,
+                    QString *error = nullptr);
+
+private:
+    void observeStorageMigration();
+    void pointLibraryAt(const QString &file);
+    // saveNow(), telling whether the library file was written.
+    bool saveNowReporting();
+    // Whether path names the library file this store writes.
+    bool isLiveLibraryFile(const QString &path) const;
+
+public:
+    // ===== End of storage switching, backup and Markdown export =====
+
 Q_SIGNALS:
     void foldersChanged();
     void notesChanged();
@@ -312,6 +367,7 @@ Q_SIGNALS:
     void searchTextChanged();
     void renamingFolderIDChanged();
     void newFolderRequestChanged();
+    void moveToNewFolderChanged();
     void deletingSectionIDChanged();
 
     // ----- Lists, selection, links, drops and panes -----
@@ -342,6 +398,7 @@ private:
     QString m_searchText;
     std::optional<QUuid> m_renamingFolderID;
     std::optional<NewFolderRequest> m_newFolderRequest;
+    std::optional<MoveToNewFolder> m_moveToNewFolder;
     std::optional<QUuid> m_deletingSectionID;
     mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;
     struct IndexCache

@@ -35,6 +35,12 @@ void Store::setNewFolderRequest(std::optional<NewFolderRequest> request)
     Q_EMIT newFolderRequestChanged();
 }
 
+void Store::setMoveToNewFolder(std::optional<MoveToNewFolder> request)
+{
+    m_moveToNewFolder = std::move(request);
+    Q_EMIT moveToNewFolderChanged();
+}
+
 void Store::setDeletingSectionID(std::optional<QUuid> id)
 {
     m_deletingSectionID = id;

@@ -68,6 +68,7 @@ TEST_F(MenuCommandsTest, NewNoteAsksTheMainWindow)
 {
     setMode("notes");
     action("Nuova nota")->trigger();
+    settle();
     EXPECT_EQ(shellStore->newNoteRequest(), 1);
     EXPECT_EQ(store->notes().size(), 1);
 }

@@ -177,6 +177,23 @@ TEST_F(ShellTest, OpenNoteSelectsTheListThatHoldsIt)
     }
 }
 
+TEST_F(ShellTest, OpeningANoteInAnotherListRecordsOnlyThatNoteAsViewed)
+{
+    Note first = note(1, QStringLiteral("Prima"), 12);
+    first.folderID = id(50);
+    Note opened = note(2, QStringLiteral("Aperta"), 9);
+    opened.folderID = id(50);
+    store->setFolders({folder(50, QStringLiteral("Casa"))});
+    store->setNotes({first, opened});
+    setMode("notes");
+    shellStore->setSearchText(QStringLiteral("nessun risultato"));
+    settle();
+    navigation->openNote(id(2));
+    settle();
+    EXPECT_EQ(shellStore->selectedNoteID(), id(2));
+    EXPECT_EQ(store->recentViewed(), QList<QUuid>{id(2)});
+}
+
 TEST_F(ShellTest, OpenNoteOfATrashedOrUnknownNoteChangesNothing)
 {
     Note trashed = note(5, QStringLiteral("Vecchia"));
@@ -221,7 +238,8 @@ TEST_F(ShellTest, NewNoteRequestOnTheBoardStaysOnTheBoard)
 {
     setMode("home");
     shellStore->requestNewNote();
-    EXPECT_EQ(store->notes().size(), 1);
+    settle();
+    ASSERT_EQ(store->notes().size(), 1);
     EXPECT_EQ(shellStore->selectedNoteID(), store->notes().first().id);
     EXPECT_EQ(mode(), QStringLiteral("home"));
 }
@@ -230,6 +248,7 @@ TEST_F(ShellTest, NewNoteOnTheCanvasAndPdfPagesMakesTheirItems)
 {
     setMode("canva");
     shellStore->requestNewNote();
+    settle();
     EXPECT_EQ(drawingsCreated, 1);
     setMode("pdf");
     navigation->newNote(); // cancelled import
@@ -255,9 +274,11 @@ TEST_F(ShellTest, SyncSelectionKeepsTheSelectedNoteInsideTheList)
 
     // The search leaves the selected note out: the first of the list.
     shellStore->setSearchText(QStringLiteral("brezza"));
+    settle();
     EXPECT_EQ(shellStore->selectedNoteID(), id(2));
     // Nothing matches: no selection.
     shellStore->setSearchText(QStringLiteral("nessuna"));
+    settle();
     EXPECT_FALSE(shellStore->selectedNoteID());
 }
 
@@ -267,14 +288,17 @@ TEST_F(ShellTest, SyncSelectionLeavesTheWelcomeScreenAndTheBoardAlone)
     setMode("notes");
     shellStore->setShowWelcome(true);
     shellStore->setSearchText(QStringLiteral("alba"));
+    settle();
     EXPECT_FALSE(shellStore->selectedNoteID());
     // Changing the list clears the welcome flag first, then selects.
     shellStore->setSidebarSelection(SidebarItem::unfiled());
+    settle();
     EXPECT_FALSE(shellStore->showWelcome());
     EXPECT_EQ(shellStore->selectedNoteID(), id(1));
 
     setMode("home");
     shellStore->setSearchText(QStringLiteral("nulla"));
+    settle();
     EXPECT_EQ(shellStore->selectedNoteID(), id(1));
 }
 
@@ -283,6 +307,7 @@ TEST_F(ShellTest, SidebarTapReturnsToTheNotesPage)
     for (const char *page : {"dashboard", "canva", "pdf", "home"}) {
         setMode(page);
         shellStore->tapSidebar();
+        settle();
         EXPECT_EQ(mode(), QStringLiteral("notes")) << page;
     }
 }

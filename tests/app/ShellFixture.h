@@ -8,6 +8,7 @@
 #include "store/Store.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,9 @@ protected:
         store.reset();
         Settings::setStandard(nullptr);
     }
+
+    // Lets the window's reactions to store changes run.
+    static void settle() { QCoreApplication::processEvents(); }
 
     void setMode(const char *raw)
     {

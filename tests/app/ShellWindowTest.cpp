@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace shell;
 
@@ -415,5 +416,22 @@ TEST_F(PlumoraAppTest, ShortcutsWorkWhicheverWindowIsInFront)
     QTest::keyClick(noteWindow, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
     QTest::keyClick(noteWindow, Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(app->store()->notes().size(), 1);
+}
+
+TEST_F(PlumoraAppTest, NoteWindowKeepsTheProgramRunningAfterTheMainWindow)
+{
+    // The platform quits when the last window that counts closes; a note
+    // window counts on its own, apart from the main window.
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    QPointer<NoteWindow> noteWindow = app->openNoteWindow(QUuid::createUuid());
+    app->mainWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(noteWindow);
+    EXPECT_TRUE(noteWindow->isVisible());
+    EXPECT_TRUE(noteWindow->isWindow());
+    EXPECT_EQ(noteWindow->parentWidget(), nullptr);
+    EXPECT_TRUE(noteWindow->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_EQ(noteWindow->windowHandle()->transientParent(), nullptr);
 }

@@ -313,6 +313,13 @@ TEST(RichDoc, EqualValuesHashEqually)
     EXPECT_NE(a, c);
     const QSet<RichDoc> set = {a, b, c, RichDoc()};
     EXPECT_EQ(set.size(), 3);
+
+    RichRun zero = run(u"x"_s);
+    zero.z = 0.0;
+    RichRun negativeZero = zero;
+    negativeZero.z = -0.0;
+    EXPECT_EQ(zero, negativeZero);
+    EXPECT_EQ(qHash(zero), qHash(negativeZero));
 }
 
 TEST(RichDoc, LoneCarriageReturnAndParagraphSeparatorAreKeptAsData)

@@ -2,6 +2,8 @@
 
 #include "model/Models.h"
 
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace RichTest;
@@ -287,4 +289,30 @@ TEST(NoteAppend, AppendsParagraphsAndRefreshesTheBody)
     blankBody.append(u"東京"_s);
     EXPECT_EQ(blankBody.rich, RichDoc({body(u"東京"_s)}));
     EXPECT_EQ(blankBody.body, u"東京"_s);
+}
+
+TEST(RichMarkdownReader, ArbitraryTextNeverFailsAndSurvivesJson)
+{
+    const QStringList pieces = {u"*"_s,    u"_"_s,      u"["_s,       u"]"_s,
+                                u"("_s,    u")"_s,      u"!"_s,       u"|"_s,
+                                u"`"_s,    u"~"_s,      u"="_s,       u"<u>"_s,
+                                u"</u>"_s, u"#"_s,      u" "_s,       u"\t"_s,
+                                u"\n"_s,   u"\r"_s,     u"-"_s,       u">"_s,
+                                u"1"_s,    u"."_s,      u"é"_s,       u"😀"_s,
+                                u"東"_s,   u"\u0301"_s, u"http://"_s, u"allegato:"_s,
+                                u"```"_s,  u"[x] "_s,   u"\u2029"_s,  QString(QChar(0xD800))};
+    QRandomGenerator random(2026);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = random.bounded(24);
+        for (int index = 0; index < length; ++index)
+            text += pieces[random.bounded(pieces.size())];
+        const RichDoc document = RichDoc::fromMarkdown(text);
+        ASSERT_FALSE(document.paras.isEmpty());
+        const RichDoc again = RichDoc::fromMarkdown(document.markdown());
+        ASSERT_FALSE(again.paras.isEmpty());
+        const auto decoded = RichDoc::fromJson(document.toJson());
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(*decoded, document);
+    }
 }

@@ -1,0 +1,6 @@
+#include "platform/CloudUploadState.h"
+
+CloudUploadState CloudUploadState::of(const QString &)
+{
+    return {};
+}

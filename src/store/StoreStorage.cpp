@@ -1,0 +1,275 @@
+// Moving the library between storage places, adopting the cloud container
+// after the folder migration, and the backup copy of the library file.
+
+#include "store/Store.h"
+
+#include "platform/Clock.h"
+#include "platform/CloudDrive.h"
+#include "platform/FileAccess.h"
+#include "platform/LibraryWatcher.h"
+#include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// How long a switch waits for a library file the cloud is still bringing down.
+constexpr int kSwitchDownloadWaitMs = 10 * 1000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Store", text);
+}
+
+QString libraryFileName()
+{
+    return QStringLiteral("library.json");
+}
+
+bool exists(const QString &path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+QString folderOf(const QString &file)
+{
+    return QFileInfo(file).absolutePath();
+}
+
+// Two paths name the same file or folder: equal once made absolute and clean,
+// or, when both exist, once links are resolved.
+bool samePath(const QString &a, const QString &b)
+{
+    if (QDir::cleanPath(QFileInfo(a).absoluteFilePath())
+        == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
+        return true;
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+// Creates a folder with its missing parents; on failure says why.
+bool makeFolder(const QString &folder, QString *error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), code);
+    if (!code && QFileInfo(folder).isDir())
+        return true;
+    *error = code ? QString::fromLocal8Bit(code.message()) : tr("esiste già un file con quel nome");
+    return false;
+}
+
+// What a switch found at the new place.
+struct FoundLibrary
+{
+    std::optional<Library> library;
+    std::optional<FileStamp> stamp;
+    QByteArray bytes;
+    std::optional<QString> setAside; // where an unreadable library went
+    std::optional<QString> stopReason; // why the switch cannot go on
+};
+
+FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
+{
+    FoundLibrary found;
+    // Waiting only makes sense where a download could start.
+    if (!exists(file) && exists(CloudDrive::placeholderPath(file))
+        && CloudDrive::startDownloading(file))
+        Store::ensureDownloaded(file, kSwitchDownloadWaitMs);
+
+    if (!exists(file)) {
+        if (exists(CloudDrive::placeholderPath(file)))
+            found.stopReason = tr("Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+        return found;
+    }
+    found.stamp = FileStamp::of(file);
+    QString error;
+    const std::optional<QByteArray> bytes = FileAccess::readAll(file, &error);
+    if (bytes) {
+        std::optional<Library> library = Library::fromJson(*bytes, &error);
+        if (library) {
+            found.library = Store::withUniqueIds(std::move(*library));
+            found.bytes = *bytes;
+            return found;
+        }
+    }
+    // Never written over: the library there is kept under a dated name.
+    QString moveError;
+    const QString stem =
+            QStringLiteral("library-illeggibile-") + QString::number(now.toSecsSinceEpoch());
+    found.setAside = FileAccess::moveAside(file, stem, QStringLiteral(".json"), &moveError);
+    if (found.setAside) {
+        qWarning().noquote() << QStringLiteral(
+                                        "Plumora: impossibile leggere la libreria (%1). Copia "
+                                        "salvata in %2")
+                                        .arg(error, *found.setAside);
+    } else {
+        found.stopReason = tr("La libreria in %1 non si può leggere (%2) né mettere da parte "
+                              "(%3): le note restano dove sono.")
+                                   .arg(QDir::toNativeSeparators(folderOf(file)), error, moveError);
+    }
+    return found;
+}
+
+} // namespace
+
+void Store::observeStorageMigration()
+{
+    // The connection ends with the store.
+    connect(&StorageMigrationCenter::shared(), &StorageMigrationCenter::migrationFinished, this,
+            &Store::adoptICloudContainer);
+}
+
+void Store::pointLibraryAt(const QString &file)
+{
+    m_fileURL = file;
+    if (m_watcher)
+        m_watcher->setPresentedItemURL(m_fileURL);
+}
+
+bool Store::isLiveLibraryFile(const QString &path) const
+{
+    return samePath(path, m_fileURL);
+}
+
+bool Store::saveNowReporting()
+{
+    bool saved = false;
+    const QMetaObject::Connection watch =
+            connect(this, &Store::lastSavedChanged, this, [&saved] { saved = true; });
+    saveNow();
+    disconnect(watch);
+    return saved;
+}
+
+// ----- Switching -----
+
+void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
+{
+    if (m_overrideDir)
+        return;
+    const std::optional<QString> folder = target.directory();
+    if (!folder)
+        return;
+    const QString oldFolder = folderOf(m_fileURL);
+    if (target == m_storage && samePath(*folder, oldFolder))
+        return;
+
+    saveNow();
+
+    QString error;
+    if (!makeFolder(*folder, &error)) {
+        setStorageMessage(tr("Non riesco a creare la cartella: ") + error);
+        return;
+    }
+
+    const QString newFile = QDir(*folder).filePath(libraryFileName());
+    const FoundLibrary found = readLibraryAt(newFile, m_clock.now());
+    if (found.stopReason) {
+        setStorageMessage(*found.stopReason);
+        return;
+    }
+
+    m_isLoading = true;
+    if (found.library)
+        replaceAll(mode == SwitchMode::Replace ? *found.library : merge(library(), *found.library));
+    m_isLoading = false;
+
+    // The notes that come along keep their attachments, drawings and PDFs:
+    // whatever the new place lacks is copied; nothing there is replaced.
+    const bool notesComeAlong = !found.library || mode == SwitchMode::Merge;
+    const bool itemsCopied =
+            !notesComeAlong || StorageLocation::copyMissing(oldFolder, *folder, false);
+
+    normalize();
+
+    pointLibraryAt(newFile);
+    // What was read there is what this store last knew of that file; a saved
+    // merge would bring back what the repair just purged.
+    if (found.library)
+        rememberDiskState(found.stamp, found.bytes);
+    else
+        rememberDiskState(std::nullopt, {});
+    m_hold = SaveHold::None; // a held file stays untouched at the old place
+
+    m_storage = target;
+    m_settings.setString(QStringLiteral("storageLocation"), target.rawValue());
+    Q_EMIT storageChanged();
+
+    const bool saved = saveNowReporting();
+    dropSelectionIfGone();
+
+    // A failed save keeps its own report, which a later save clears.
+    QString message;
+    if (!saved)
+        message = m_storageMessage.value_or(QString());
+    else if (target == StorageLocation::icloud())
+        message = tr("Le note ora sono in iCloud Drive › ") + QDir(*folder).dirName()
+                  + QLatin1Char('.');
+    else
+        message = tr("Le note ora sono salvate solo su questo dispositivo.");
+    if (found.setAside)
+        message += QLatin1Char(' ')
+                   + tr("La libreria che c'era non si poteva leggere ed è stata messa da parte: %1")
+                             .arg(QFileInfo(*found.setAside).fileName());
+    if (!itemsCopied)
+        message += QLatin1Char(' ')
+                   + tr("Allegati, disegni e PDF non copiati restano in %1")
+                             .arg(QDir::toNativeSeparators(oldFolder));
+    setStorageMessage(message);
+}
+
+// ----- Cloud container adoption -----
+
+void Store::adoptICloudContainer(const QString &container, const QString &legacy)
+{
+    if (m_overrideDir || m_storage != StorageLocation::icloud())
+        return;
+    if (!samePath(folderOf(m_fileURL), legacy))
+        return;
+    saveNow(); // the legacy folder holds the latest library for the copy
+
+    QPointer<Store> self(this);
+    StorageLocation::finishMigration(legacy, container, [self, container, legacy](bool copied) {
+        if (!self || !copied)
+            return;
+        if (!samePath(folderOf(self->m_fileURL), legacy))
+            return; // moved elsewhere meanwhile
+        self->pointLibraryAt(QDir(container).filePath(libraryFileName()));
+        self->saveNow();
+        // Nothing published changed, but the library's place did.
+        Q_EMIT self->storageChanged();
+    });
+}
+
+// ----- Backup -----
+
+bool Store::exportBackup(const QString &destination, QString *error)
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (isLiveLibraryFile(destination))
+        return fail(tr("Il backup non può sostituire il file della libreria in uso."));
+    if (!saveNowReporting())
+        return fail(tr("La libreria non è stata salvata, quindi il backup non sarebbe aggiornato. ")
+                    + m_storageMessage.value_or(QString()));
+
+    QString reason;
+    const std::optional<QByteArray> bytes = FileAccess::readAll(m_fileURL, &reason);
+    if (!bytes)
+        return fail(reason);
+    // A complete copy replaces an older backup in one step, so a failed copy
+    // leaves that one as it was.
+    if (!FileAccess::writeAtomically(destination, *bytes, &reason))
+        return fail(reason);
+    return true;
+}

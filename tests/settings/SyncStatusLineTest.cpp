@@ -1,0 +1,97 @@
+#include "settings/SyncStatusLine.h"
+#include "support/ScopedEnv.h"
+
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A store whose places are temporary folders: this computer's data folder
+// and a stand-in for the cloud drive with the application's container.
+class SyncStatusLineTest : public ::testing::Test
+{
+protected:
+    SyncStatusLineTest()
+        : settings(std::make_unique<MemorySettingsBackend>())
+    {
+        QDir().mkpath(cloud.filePath("iCloud~app~plumora~notes"));
+    }
+
+    std::unique_ptr<Store> makeStore(const QString &location)
+    {
+        settings.setString("storageLocation", location);
+        auto store = std::make_unique<Store>(settings, clock);
+        clock.advance(1000);
+        return store;
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir cloud;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.path().toUtf8()};
+    ScopedEnv cloudRoot{"PLUMORA_CLOUD_ROOT", cloud.path().toUtf8()};
+    ScopedEnv noDataDir{"PLUMORA_DATA_DIR", std::nullopt};
+    Settings settings;
+    ManualClock clock{QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC)};
+    QWidget bar;
+};
+
+TEST_F(SyncStatusLineTest, AbsentOnThisComputerShownAfterASwitchToTheCloud)
+{
+    auto store = makeStore("local");
+    SyncStatusLine line(*store, &bar);
+    EXPECT_FALSE(line.isVisibleTo(&bar));
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    EXPECT_TRUE(line.isVisibleTo(&bar));
+    EXPECT_TRUE(line.toolTip().endsWith(
+            QDir::toNativeSeparators(cloud.filePath("iCloud~app~plumora~notes/Documents"))));
+
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+    EXPECT_FALSE(line.isVisibleTo(&bar));
+}
+
+TEST_F(SyncStatusLineTest, TellsTheLastSaveWithoutClaimingASync)
+{
+    auto store = makeStore("icloud");
+    ASSERT_EQ(store->storage(), StorageLocation::icloud());
+    SyncStatusLine line(*store, &bar);
+    ASSERT_TRUE(line.isVisibleTo(&bar));
+    ASSERT_TRUE(store->lastSaved().has_value());
+
+    line.refresh(store->lastSaved()->addSecs(2 * 3600));
+
+    EXPECT_EQ(line.status().text, "Ultimo salvataggio: 2 h fa");
+    EXPECT_EQ(line.status().icon, "icloud");
+    EXPECT_FALSE(line.status().problem);
+}
+
+TEST_F(SyncStatusLineTest, EachPressSavesChecksAndTurnsTheOtherWay)
+{
+    auto store = makeStore("icloud");
+    SyncStatusLine line(*store, &bar);
+    QAbstractButton *button = line.syncButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), "Sincronizza ora");
+    EXPECT_EQ(button->accessibleName(), "Sincronizza ora");
+
+    int saves = 0;
+    QObject::connect(store.get(), &Store::lastSavedChanged, [&saves] { ++saves; });
+    store->setNotes({}); // a pending save
+    ASSERT_TRUE(store->isSavePending());
+
+    button->click();
+    EXPECT_TRUE(line.spinning());
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(store->isSavePending());
+
+    button->click();
+    EXPECT_FALSE(line.spinning());
+    EXPECT_EQ(saves, 2);
+}

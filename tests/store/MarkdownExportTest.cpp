@@ -1,0 +1,285 @@
+#include "StoreOpsFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Every file below folder, as paths relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        files.append(QDir(folder).relativeFilePath(walk.next()));
+    files.sort();
+    return files;
+}
+
+const QString allRoot = QStringLiteral("Plumora – note");
+
+} // namespace
+
+class MarkdownExport : public StoreOpsTest
+{
+protected:
+    QString outPath(const QString &relative) const { return QDir(out.path()).filePath(relative); }
+
+    int exportAll(std::optional<QUuid> folderID = std::nullopt)
+    {
+        QString error;
+        const std::optional<int> count = store.exportMarkdown(out.path(), folderID, &error);
+        EXPECT_TRUE(count.has_value()) << error.toStdString();
+        return count.value_or(-1);
+    }
+
+    QTemporaryDir out;
+};
+
+TEST_F(MarkdownExport, WholeLibraryMirrorsTheFolderTree)
+{
+    const Folder work = addFolder("Lavoro");
+    const Folder trip = addFolder("Viaggio in Giappone 🗾", work.id);
+    const Note inbox = addNote("Idee");
+    const Note inWork = addNote("Idee", work.id);
+    const Note inTrip = addNote("東京 — città", trip.id);
+    Note gone = Fixtures::note("Cestinata", work.id);
+    store.setTrash({gone});
+
+    EXPECT_EQ(exportAll(), 3);
+
+    EXPECT_EQ(filesBelow(out.path()),
+              (QStringList{allRoot + "/Idee.md", allRoot + "/Lavoro/Idee.md",
+                           allRoot + "/Lavoro/Viaggio in Giappone 🗾/東京 — città.md"}));
+    EXPECT_EQ(contents(outPath(allRoot + "/Idee.md")), Store::markdown(inbox).toUtf8());
+    EXPECT_EQ(contents(outPath(allRoot + "/Lavoro/Idee.md")), Store::markdown(inWork).toUtf8());
+    EXPECT_EQ(contents(outPath(allRoot + "/Lavoro/Viaggio in Giappone 🗾/東京 — città.md")),
+              Store::markdown(inTrip).toUtf8());
+}
+
+TEST_F(MarkdownExport, SameTitlesInOneDirectoryAreNumberedInStoreOrder)
+{
+    const Folder a = addFolder("Progetti", std::nullopt, Fixtures::uuid(1));
+    const Folder b = addFolder("Progetti", std::nullopt, Fixtures::uuid(2));
+    const Note first = addNote("Piano", a.id);
+    const Note second = addNote("Piano", b.id);
+    const Note third = addNote("  Piano ", a.id);
+    addNote(""); // blank title and body
+
+    EXPECT_EQ(exportAll(), 4);
+
+    // Folders of two sections with one name share a directory.
+    EXPECT_EQ(filesBelow(out.path()),
+              (QStringList{allRoot + "/Progetti/Piano 2.md", allRoot + "/Progetti/Piano 3.md",
+                           allRoot + "/Progetti/Piano.md", allRoot + "/Senza titolo.md"}));
+    EXPECT_EQ(contents(outPath(allRoot + "/Progetti/Piano.md")), Store::markdown(first).toUtf8());
+    EXPECT_EQ(contents(outPath(allRoot + "/Progetti/Piano 2.md")),
+              Store::markdown(second).toUtf8());
+    EXPECT_EQ(contents(outPath(allRoot + "/Progetti/Piano 3.md")), Store::markdown(third).toUtf8());
+    EXPECT_TRUE(contents(outPath(allRoot + "/Senza titolo.md")).startsWith("# Senza titolo\n\n"));
+}
+
+TEST_F(MarkdownExport, FolderSubTreeStartsAtTheFolder)
+{
+    const Folder root = addFolder("Radice");
+    const Folder folder = addFolder("Ricette", root.id);
+    const Folder sub = addFolder("Dolci", folder.id);
+    addNote("Fuori", root.id);
+    addNote("Pasta", folder.id);
+    addNote("Tiramisù", sub.id);
+    addNote("Inbox");
+
+    EXPECT_EQ(exportAll(folder.id), 2);
+
+    EXPECT_EQ(filesBelow(out.path()),
+              (QStringList{"Ricette/Dolci/Tiramisù.md", "Ricette/Pasta.md"}));
+}
+
+TEST_F(MarkdownExport, FolderIdOfNoFolderExportsItsNotesUnderTheGeneralRoot)
+{
+    const QUuid missing = Fixtures::uuid(42);
+    addNote("Orfana", missing);
+    addNote("Altra");
+
+    EXPECT_EQ(exportAll(missing), 1);
+
+    EXPECT_EQ(filesBelow(out.path()), (QStringList{allRoot + "/Orfana.md"}));
+}
+
+TEST_F(MarkdownExport, HostileNamesStayInsideTheExportRoot)
+{
+    const QStringList names = {
+            "..",
+            ".",
+            "../../fuori",
+            "/etc/passwd",
+            "a/../../b",
+            "C:\\Windows",
+            QString(300, QChar(u'x')),
+            QString(200, QChar(u'漢')),
+            QString(100, QChar(u'é')) + "😀😀",
+            "   ",
+    };
+    std::optional<QUuid> parent;
+    for (const QString &name : names) {
+        const Folder folder = addFolder(name, parent);
+        addNote(name, folder.id);
+        addNote(name);
+        parent = folder.id;
+    }
+    QDir sandbox(out.path());
+    ASSERT_TRUE(sandbox.mkdir("scelta"));
+    const QString chosen = sandbox.filePath("scelta");
+
+    QString error;
+    const std::optional<int> count = store.exportMarkdown(chosen, std::nullopt, &error);
+    ASSERT_TRUE(count.has_value()) << error.toStdString();
+    EXPECT_EQ(*count, 2 * names.size());
+
+    // Nothing beside the chosen directory, everything in one root inside it.
+    EXPECT_EQ(sandbox.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"scelta"});
+    EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{allRoot});
+    const QStringList files = filesBelow(chosen);
+    EXPECT_EQ(files.size(), 2 * names.size());
+    for (const QString &file : files) {
+        EXPECT_TRUE(file.startsWith(allRoot + "/")) << file.toStdString();
+        EXPECT_FALSE(file.split('/').contains("..")) << file.toStdString();
+        for (const QString &part : file.split('/'))
+            EXPECT_LE(part.toUtf8().size(), 255) << file.toStdString();
+    }
+}
+
+TEST_F(MarkdownExport, LongAndSlashedTitlesGiveSafeNames)
+{
+    addNote("Nota: prima/seconda");
+    addNote(QString(130, QChar(u'a')));
+
+    EXPECT_EQ(exportAll(), 2);
+
+    EXPECT_EQ(filesBelow(out.path()),
+              (QStringList{allRoot + "/Nota- prima-seconda.md",
+                           allRoot + "/" + QString(120, QChar(u'a')) + ".md"}));
+}
+
+TEST_F(MarkdownExport, ASecondExportLeavesTheFirstUntouched)
+{
+    const Note note = addNote("Diario");
+    EXPECT_EQ(exportAll(), 1);
+    const QString first = outPath(allRoot + "/Diario.md");
+    const QByteArray before = contents(first);
+
+    store.update(note.id, true, [](Note &n) { n.body = "cambiato"; });
+    EXPECT_EQ(exportAll(), 1);
+
+    EXPECT_EQ(contents(first), before);
+    EXPECT_EQ(filesBelow(out.path()),
+              (QStringList{allRoot + " 2/Diario.md", allRoot + "/Diario.md"}));
+    EXPECT_TRUE(contents(outPath(allRoot + " 2/Diario.md")).contains("cambiato"));
+}
+
+TEST_F(MarkdownExport, ThingsAlreadyInTheWayAreNeverReplaced)
+{
+    // A file where the export root would go, and an empty directory that
+    // can be used as it is.
+    writeFile(outPath(allRoot), "mio");
+    ASSERT_TRUE(QDir(out.path()).mkdir(allRoot + " 2"));
+    // A note titled like a folder's directory.
+    const Folder folder = addFolder("Lettere.md");
+    addNote("Lettere");
+    addNote("Dentro", folder.id);
+
+    EXPECT_EQ(exportAll(), 2);
+
+    EXPECT_EQ(contents(outPath(allRoot)), "mio");
+    EXPECT_EQ(filesBelow(out.path()), (QStringList{allRoot, allRoot + " 2/Lettere 2.md",
+                                                   allRoot + " 2/Lettere.md/Dentro.md"}));
+}
+
+TEST_F(MarkdownExport, AWriteFailureIsReported)
+{
+    writeFile(outPath("file"), "non una cartella");
+    addNote("Nota");
+
+    QString error;
+    EXPECT_EQ(store.exportMarkdown(outPath("file"), std::nullopt, &error), std::nullopt);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contents(outPath("file")), "non una cartella");
+}
+
+TEST_F(MarkdownExport, OneNote)
+{
+    Note note = addNote("Caffè ☕");
+    store.update(note.id, false, [](Note &n) { n.tags = {"a", "b"}; });
+    const QString path = outPath("scelto.md");
+
+    QString error;
+    ASSERT_TRUE(store.exportNote(note.id, path, Store::ExistingFile::Keep, &error))
+            << error.toStdString();
+
+    EXPECT_EQ(contents(path), Store::markdown(*store.note(note.id)).toUtf8());
+    EXPECT_TRUE(contents(path).startsWith("# Caffè ☕\n\n#a #b\n\n"));
+}
+
+TEST_F(MarkdownExport, OneNoteFailures)
+{
+    const Note live = addNote("Viva");
+    const Note trashed = addNote("Cestinata");
+    store.deleteNote(trashed.id);
+    const QString existing = outPath("esiste.md");
+    writeFile(existing, "prima");
+
+    struct Case
+    {
+        const char *name;
+        QUuid id;
+        QString path;
+        Store::ExistingFile existing;
+    };
+    const Case cases[] = {
+            {"no such note", Fixtures::uuid(99), outPath("a.md"), Store::ExistingFile::Replace},
+            {"note in the trash", trashed.id, outPath("b.md"), Store::ExistingFile::Replace},
+            {"file already there", live.id, existing, Store::ExistingFile::Keep},
+            {"the library file", live.id, store.fileURL(), Store::ExistingFile::Replace},
+            {"no such folder", live.id, outPath("manca/c.md"), Store::ExistingFile::Replace},
+    };
+    const QByteArray library = contents(store.fileURL());
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_FALSE(store.exportNote(c.id, c.path, c.existing, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(outPath("a.md")));
+    EXPECT_FALSE(QFileInfo::exists(outPath("b.md")));
+    EXPECT_EQ(contents(existing), "prima");
+    EXPECT_EQ(contents(store.fileURL()), library);
+}
+
+TEST_F(MarkdownExport, OneNoteReplacesWhenAsked)
+{
+    const Note note = addNote("Nuova");
+    const QString existing = outPath("esiste.md");
+    writeFile(existing, "prima");
+
+    EXPECT_TRUE(store.exportNote(note.id, existing, Store::ExistingFile::Replace));
+
+    EXPECT_EQ(contents(existing), Store::markdown(note).toUtf8());
+}

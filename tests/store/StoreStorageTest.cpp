@@ -1,0 +1,481 @@
+#include "StoreFixture.h"
+#include "support/ScopedEnv.h"
+
+#include "model/StorageLocation.h"
+#include "platform/FileAccess.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace fixture;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList titles(const QList<Note> &notes)
+{
+    QStringList result;
+    for (const Note &note : notes)
+        result.append(note.title);
+    result.sort();
+    return result;
+}
+
+Library libraryOf(QList<Note> notes)
+{
+    Library library;
+    library.sections = {Store::defaultSection()};
+    library.notes = std::move(notes);
+    return library;
+}
+
+const QString localMessage = QStringLiteral("Le note ora sono salvate solo su questo dispositivo.");
+const QString cloudMessage = QStringLiteral("Le note ora sono in iCloud Drive › Documents.");
+
+} // namespace
+
+// A store without a library folder of its own: "this computer" is a data
+// folder inside a temporary home, and the cloud is a temporary folder that
+// stands in for the cloud drive, with the application's container.
+class StoreStorage : public ::testing::Test
+{
+protected:
+    StoreStorage()
+        : settings(std::make_unique<MemorySettingsBackend>())
+        , clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC))
+    {
+        QDir().mkpath(cloud.filePath("com~apple~CloudDocs"));
+        QDir().mkpath(cloud.filePath("iCloud~app~plumora~notes"));
+    }
+
+    QString localFolder() const { return home.filePath("Plumora"); }
+    QString cloudFolder() const { return cloud.filePath("iCloud~app~plumora~notes/Documents"); }
+    QString legacyFolder() const { return cloud.filePath("com~apple~CloudDocs/Plumora"); }
+    static QString fileIn(const QString &folder, const QString &name = "library.json")
+    {
+        return QDir(folder).filePath(name);
+    }
+    static Library libraryIn(const QString &folder)
+    {
+        return Store::readLibrary(fileIn(folder)).value_or(Library{});
+    }
+
+    std::unique_ptr<Store> makeStore(const QString &location = "local")
+    {
+        settings.setString("storageLocation", location);
+        auto store = std::make_unique<Store>(settings, clock);
+        settle();
+        return store;
+    }
+    void settle() { clock.advance(1000); }
+
+    QTemporaryDir home;
+    QTemporaryDir cloud;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.path().toUtf8()};
+    ScopedEnv cloudRoot{"PLUMORA_CLOUD_ROOT", cloud.path().toUtf8()};
+    ScopedEnv noDataDir{"PLUMORA_DATA_DIR", std::nullopt};
+    Settings settings;
+    ManualClock clock;
+};
+
+TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Caffè ☕"), note(2, "東京")}).toJson());
+    auto store = makeStore();
+    ASSERT_EQ(store->storage(), StorageLocation::local());
+    QSignalSpy storageSpy(store.get(), &Store::storageChanged);
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    EXPECT_EQ(store->fileURL(), fileIn(cloudFolder()));
+    EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
+    EXPECT_EQ(store->storageMessage(), cloudMessage);
+    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), (QStringList{"Caffè ☕", "東京"}));
+    EXPECT_GE(storageSpy.count(), 1);
+    // The old place keeps its copy.
+    EXPECT_EQ(titles(libraryIn(localFolder()).notes), (QStringList{"Caffè ☕", "東京"}));
+
+    // Edits now reach the new place only.
+    store->setNotes(store->notes() + QList<Note>{note(3, "Nuova")});
+    settle();
+    EXPECT_EQ(libraryIn(cloudFolder()).notes.size(), 3);
+    EXPECT_EQ(libraryIn(localFolder()).notes.size(), 2);
+
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_EQ(settings.stringValue("storageLocation"), "local");
+    EXPECT_EQ(store->storageMessage(), localMessage);
+    EXPECT_EQ(titles(libraryIn(localFolder()).notes), (QStringList{"Caffè ☕", "Nuova", "東京"}));
+}
+
+TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
+{
+    writeBytes(fileIn(localFolder()),
+               libraryOf({note(1, "Qui vecchia", at(10)), note(2, "Solo qui", at(10)),
+                          note(4, "Pari qui", at(10))})
+                       .toJson());
+    writeBytes(fileIn(cloudFolder()),
+               libraryOf({note(1, "Là nuova", at(11)), note(3, "Solo là", at(10)),
+                          note(4, "Pari là", at(10))})
+                       .toJson());
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    const QStringList merged = {"Là nuova", "Pari qui", "Solo là", "Solo qui"};
+    EXPECT_EQ(titles(store->notes()), merged);
+    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), merged);
+    EXPECT_EQ(store->storageMessage(), cloudMessage);
+
+    // Back home: the library there is older in every note it shares.
+    store->update(id(2), true, [](Note &n) { n.title = "Solo qui, cambiata"; });
+    settle();
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+
+    const QStringList back = {"Là nuova", "Pari qui", "Solo là", "Solo qui, cambiata"};
+    EXPECT_EQ(titles(store->notes()), back);
+    EXPECT_EQ(titles(libraryIn(localFolder()).notes), back);
+    EXPECT_EQ(store->fileURL(), fileIn(localFolder()));
+}
+
+TEST_F(StoreStorage, ReplaceBothWaysTakesTheLibraryThereAsItIs)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui"), note(2, "Anche qui")}).toJson());
+    writeBytes(fileIn(cloudFolder()), libraryOf({note(3, "Là")}).toJson());
+    auto store = makeStore();
+    store->setSelectedNoteID(id(2));
+    QSignalSpy selection(store.get(), &Store::selectedNoteIDChanged);
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Replace);
+
+    EXPECT_EQ(titles(store->notes()), QStringList{"Là"});
+    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Là"});
+    EXPECT_EQ(store->selectedNoteID(), std::nullopt);
+    EXPECT_GE(selection.count(), 1);
+    EXPECT_EQ(store->storageMessage(), cloudMessage);
+    // Nothing of the library here was written into the one there, nor lost here.
+    EXPECT_EQ(titles(libraryIn(localFolder()).notes), (QStringList{"Anche qui", "Qui"}));
+
+    store->setSelectedNoteID(id(3));
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Replace);
+
+    EXPECT_EQ(titles(store->notes()), (QStringList{"Anche qui", "Qui"}));
+    EXPECT_EQ(store->selectedNoteID(), std::nullopt);
+    EXPECT_EQ(store->storageMessage(), localMessage);
+}
+
+TEST_F(StoreStorage, ReplaceDoesNotBringBackTrashThatTheRepairPurged)
+{
+    settings.setInt("trashDays", 30);
+    Library there = libraryOf({note(3, "Là")});
+    there.trash = {deleted(note(5, "Vecchia"), at(1).addDays(-400))};
+    writeBytes(fileIn(cloudFolder()), there.toJson());
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Replace);
+
+    EXPECT_TRUE(store->trash().isEmpty());
+    EXPECT_TRUE(libraryIn(cloudFolder()).trash.isEmpty());
+}
+
+TEST_F(StoreStorage, SwitchesThatDoNothing)
+{
+    auto store = makeStore();
+    settle();
+    const QByteArray before = bytesOf(store->fileURL());
+    const std::optional<QDateTime> savedBefore = store->lastSaved();
+    clock.advance(60 * 1000);
+
+    // The same place again: no save either.
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+    EXPECT_EQ(store->lastSaved(), savedBefore);
+
+    // No cloud on this machine.
+    {
+        ScopedEnv noCloud("PLUMORA_CLOUD_ROOT", std::nullopt);
+        store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    }
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_EQ(store->storageMessage(), std::nullopt);
+    EXPECT_EQ(store->lastSaved(), savedBefore);
+    EXPECT_EQ(bytesOf(store->fileURL()), before);
+    EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
+}
+
+TEST_F(StoreStorage, ALibraryFolderNamedByTheEnvironmentStaysPut)
+{
+    QTemporaryDir named;
+    Store store(settings, clock, named.path());
+    settle();
+
+    store.switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store.fileURL(), fileIn(named.path()));
+    EXPECT_EQ(store.storageMessage(), std::nullopt);
+    EXPECT_NE(settings.stringValue("storageLocation"), "icloud");
+    EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
+}
+
+TEST_F(StoreStorage, AFolderThatCannotBeMadeKeepsTheStoreWhereItIs)
+{
+    auto store = makeStore("icloud");
+    ASSERT_EQ(store->storage(), StorageLocation::icloud());
+    writeBytes(localFolder(), "un file, non una cartella");
+
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    EXPECT_EQ(store->fileURL(), fileIn(cloudFolder()));
+    EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
+    ASSERT_TRUE(store->storageMessage().has_value());
+    EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a creare la cartella: "))
+            << store->storageMessage()->toStdString();
+}
+
+TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui")}).toJson());
+    writeBytes(fileIn(cloudFolder()), "{ non è json");
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
+    const QStringList aside =
+            QDir(cloudFolder()).entryList({"library-illeggibile-*.json"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), aside.first())), "{ non è json");
+    ASSERT_TRUE(store->storageMessage().has_value());
+    EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
+    EXPECT_TRUE(store->storageMessage()->contains(aside.first()));
+}
+
+TEST_F(StoreStorage, ALibraryStillArrivingStopsTheSwitch)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui")}).toJson());
+    writeBytes(fileIn(cloudFolder(), ".library.json.icloud"), "segnaposto");
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_EQ(store->fileURL(), fileIn(localFolder()));
+    EXPECT_EQ(settings.stringValue("storageLocation"), "local");
+    EXPECT_EQ(store->storageMessage(),
+              "Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+    EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
+}
+
+TEST_F(StoreStorage, AFailedSaveThereIsReportedNotCoveredBySuccess)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui")}).toJson());
+    auto store = makeStore();
+    QDir().mkpath(cloudFolder());
+    // Another copy of the program is writing there.
+    FolderWriteLock other(cloudFolder());
+    ASSERT_TRUE(other.tryLock(0));
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    ASSERT_TRUE(store->storageMessage().has_value());
+    EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a salvare: "))
+            << store->storageMessage()->toStdString();
+
+    // Once the other copy is done, the next save goes through.
+    other.unlock();
+    clock.advance(Store::checkIntervalMs);
+    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
+}
+
+TEST_F(StoreStorage, AttachmentsDrawingsAndPdfsComeAlong)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui")}).toJson());
+    writeBytes(fileIn(localFolder(), "Allegati/a.png"), "immagine qui");
+    writeBytes(fileIn(localFolder(), "Allegati/b.png"), "seconda");
+    writeBytes(fileIn(localFolder(), "Canva/disegno.json"), "{}");
+    writeBytes(fileIn(localFolder(), "PDF/libro.pdf"), "%PDF");
+    writeBytes(fileIn(cloudFolder(), "Allegati/a.png"), "immagine là");
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "Allegati/a.png")), "immagine là");
+    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "Allegati/b.png")), "seconda");
+    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "Canva/disegno.json")), "{}");
+    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "PDF/libro.pdf")), "%PDF");
+    // Copied, not moved.
+    EXPECT_EQ(bytesOf(fileIn(localFolder(), "Allegati/a.png")), "immagine qui");
+    EXPECT_EQ(store->storageMessage(), cloudMessage);
+}
+
+TEST_F(StoreStorage, ReplacingLeavesTheOldItemsBehind)
+{
+    writeBytes(fileIn(localFolder(), "Allegati/a.png"), "immagine qui");
+    writeBytes(fileIn(cloudFolder()), libraryOf({note(3, "Là")}).toJson());
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Replace);
+
+    EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder(), "Allegati/a.png")));
+}
+
+TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
+{
+    auto store = makeStore();
+    QDir().mkpath(localFolder());
+    // A link that leads nowhere cannot be copied.
+    ASSERT_TRUE(QFile::link(home.filePath("nessuno"), fileIn(localFolder(), "PDF")));
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    ASSERT_TRUE(store->storageMessage().has_value());
+    EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
+    EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
+            << store->storageMessage()->toStdString();
+}
+
+// ----- Cloud container adoption -----
+
+TEST_F(StoreStorage, TheContainerIsAdoptedAfterTheMigration)
+{
+    // Only the legacy folder holds a library: this run starts there and the
+    // copy into the container begins.
+    writeBytes(fileIn(legacyFolder()), libraryOf({note(1, "Dalla cartella di prima")}).toJson());
+    writeBytes(fileIn(legacyFolder(), "Allegati/a.png"), "immagine");
+    auto store = makeStore("icloud");
+    ASSERT_EQ(store->fileURL(), fileIn(legacyFolder()));
+    // An edit not yet saved must reach the container too.
+    store->setNotes(store->notes() + QList<Note>{note(2, "Appena scritta")});
+
+    QSignalSpy storageSpy(store.get(), &Store::storageChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->fileURL() == fileIn(cloudFolder()); }, 10000));
+
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
+    EXPECT_EQ(store->storageMessage(), std::nullopt);
+    EXPECT_GE(storageSpy.count(), 1);
+    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes),
+              (QStringList{"Appena scritta", "Dalla cartella di prima"}));
+    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "Allegati/a.png")), "immagine");
+
+    store->setNotes(store->notes() + QList<Note>{note(3, "Dopo")});
+    settle();
+    EXPECT_EQ(libraryIn(cloudFolder()).notes.size(), 3);
+    EXPECT_EQ(libraryIn(legacyFolder()).notes.size(), 2);
+}
+
+TEST_F(StoreStorage, AdoptionOnlyWhenTheStoreUsesTheLegacyFolder)
+{
+    writeBytes(fileIn(legacyFolder()), libraryOf({note(1, "Vecchia")}).toJson());
+    QDir().mkpath(cloudFolder());
+
+    auto local = makeStore("local");
+    local->adoptICloudContainer(cloudFolder(), legacyFolder());
+    QTest::qWait(200);
+    EXPECT_EQ(local->fileURL(), fileIn(localFolder()));
+
+    QTemporaryDir named;
+    Store pinned(settings, clock, named.path());
+    settings.setString("storageLocation", "icloud");
+    pinned.adoptICloudContainer(cloudFolder(), legacyFolder());
+    QTest::qWait(200);
+    EXPECT_EQ(pinned.fileURL(), fileIn(named.path()));
+    EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
+
+    // A store already in the container.
+    writeBytes(fileIn(cloudFolder()), libraryOf({note(2, "Nuova")}).toJson());
+    StorageLocation::forgetResolvedFolders();
+    auto inContainer = makeStore("icloud");
+    ASSERT_EQ(inContainer->fileURL(), fileIn(cloudFolder()));
+    inContainer->adoptICloudContainer(cloudFolder(), legacyFolder());
+    QTest::qWait(200);
+    EXPECT_EQ(inContainer->fileURL(), fileIn(cloudFolder()));
+    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Nuova"});
+}
+
+// ----- Backup -----
+
+TEST_F(StoreStorage, BackupIsTheSavedLibraryFile)
+{
+    auto store = makeStore();
+    store->setNotes({note(1, "Da salvare 💾")}); // not saved yet
+    QTemporaryDir out;
+    const QString target = out.filePath("copia.json");
+    writeBytes(target, "backup di prima");
+
+    QString error;
+    ASSERT_TRUE(store->exportBackup(target, &error)) << error.toStdString();
+
+    EXPECT_EQ(bytesOf(target), bytesOf(store->fileURL()));
+    EXPECT_EQ(titles(Store::readLibrary(target).value_or(Library{}).notes),
+              QStringList{"Da salvare 💾"});
+}
+
+TEST_F(StoreStorage, BackupOntoTheLibraryFileIsRefused)
+{
+    auto store = makeStore();
+    store->setNotes({note(1, "Viva")});
+    settle();
+    const QByteArray before = bytesOf(store->fileURL());
+    const QString roundabout = QDir(localFolder()).filePath("../Plumora/./library.json");
+
+    for (const QString &target : {store->fileURL(), roundabout}) {
+        QString error;
+        EXPECT_FALSE(store->exportBackup(target, &error)) << target.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    QTemporaryDir out;
+    const QString link = out.filePath("collegamento.json");
+    ASSERT_TRUE(QFile::link(store->fileURL(), link));
+    QString error;
+    EXPECT_FALSE(store->exportBackup(link, &error));
+
+    EXPECT_EQ(bytesOf(store->fileURL()), before);
+}
+
+TEST_F(StoreStorage, BackupAfterAFailedSaveIsRefused)
+{
+    auto store = makeStore();
+    store->setNotes({note(1, "Non salvata")});
+    FolderWriteLock other(localFolder());
+    ASSERT_TRUE(other.tryLock(0));
+    QTemporaryDir out;
+    const QString target = out.filePath("copia.json");
+    writeBytes(target, "backup di prima");
+
+    QString error;
+    EXPECT_FALSE(store->exportBackup(target, &error));
+
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(bytesOf(target), "backup di prima");
+}
+
+TEST_F(StoreStorage, BackupCopyFailureIsReported)
+{
+    auto store = makeStore();
+    QTemporaryDir out;
+
+    QString error;
+    EXPECT_FALSE(store->exportBackup(out.filePath("manca/copia.json"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(store->exportBackup(out.path(), &error)); // a folder
+}
