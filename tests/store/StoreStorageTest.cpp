@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -79,10 +80,18 @@ protected:
     {
         settings.setString("storageLocation", location);
         auto store = std::make_unique<Store>(settings, clock);
+        latest = store.get();
         settle();
         return store;
     }
-    void settle() { clock.advance(1000); }
+    void settle()
+    {
+        clock.advance(1000);
+        // Debounced saves are written on the store's writer thread.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !latest || !latest->isWriting(); }, 10000));
+    }
+
+    QPointer<Store> latest; // the store the last makeStore() made
 
     QTemporaryDir home;
     QTemporaryDir cloud;
@@ -302,6 +311,7 @@ TEST_F(StoreStorage, AFailedSaveThereIsReportedNotCoveredBySuccess)
     // Once the other copy is done, the next save goes through.
     other.unlock();
     clock.advance(Store::checkIntervalMs);
+    settle();
     EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
 }
 
