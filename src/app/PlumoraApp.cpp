@@ -8,7 +8,9 @@
 #include "app/PlaceholderPage.h"
 #include "app/ShellStore.h"
 #include "app/UrlHandler.h"
+#include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
+#include "appearance/ThemePicker.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
 #include "store/Store.h"
@@ -87,8 +89,10 @@ void PlumoraApp::start()
 
 MainWindow *PlumoraApp::showMainWindow()
 {
-    if (!m_mainWindow)
+    if (!m_mainWindow) {
         m_mainWindow = new MainWindow(*m_navigation, *m_commands);
+        MoveToNewFolderAlert::apply(m_mainWindow, *m_store);
+    }
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
@@ -129,10 +133,15 @@ QWidget *PlumoraApp::openSettingsWindow()
         window->setWindowTitle(tr("Impostazioni"));
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_services.views.settings
-                                  ? m_services.views.settings(window)
-                                  : new PlaceholderPage(QStringLiteral("SettingsView"),
-                                                        tr("Le impostazioni di Plumora."), window));
+        if (m_services.views.settings) {
+            layout->addWidget(m_services.views.settings(window));
+        } else {
+            // Until the settings window is built, its page offers the theme.
+            layout->addWidget(new PlaceholderPage(QStringLiteral("SettingsView"),
+                                                  tr("Le impostazioni di Plumora."), window));
+            layout->addWidget(new ThemePicker(window), 0, Qt::AlignHCenter);
+            layout->addSpacing(24);
+        }
         auto *bar = new QMenuBar(window);
         m_commands->populate(bar);
         layout->setMenuBar(bar);

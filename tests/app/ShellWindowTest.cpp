@@ -11,7 +11,10 @@
 #include "app/SelectionSummary.h"
 #include "app/WelcomeView.h"
 #include "appearance/Theme.h"
+#include "appearance/ThemePicker.h"
+#include "store/Store.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -434,4 +437,24 @@ TEST_F(PlumoraAppTest, NoteWindowKeepsTheProgramRunningAfterTheMainWindow)
     EXPECT_EQ(noteWindow->parentWidget(), nullptr);
     EXPECT_TRUE(noteWindow->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_EQ(noteWindow->windowHandle()->transientParent(), nullptr);
+}
+
+TEST_F(PlumoraAppTest, MoveIntoANewFolderPromptsOverTheMainWindow)
+{
+    app->shellStore()->newNote();
+    const QUuid noteID = *app->shellStore()->selectedNoteID();
+    MoveToNewFolder request;
+    request.noteIDs = {noteID};
+    app->store()->setMoveToNewFolder(request);
+    QCoreApplication::processEvents();
+    auto *prompt = app->mainWindow()->findChild<QDialog *>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->isVisible());
+    prompt->reject();
+}
+
+TEST_F(PlumoraAppTest, SettingsWindowOffersTheThemePicker)
+{
+    QWidget *settingsWindow = app->openSettingsWindow();
+    EXPECT_NE(settingsWindow->findChild<ThemePicker *>(), nullptr);
 }
