@@ -8,7 +8,6 @@
 #include "appearance/Animations.h"
 #include "appearance/Theme.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QSplitter>
@@ -201,7 +200,8 @@ QWidget *ContentView::buildNotesPage()
     // The list slides in from the leading edge and out again.
     m_listSlide = new QVariantAnimation(this);
     connect(m_listSlide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { m_noteList->setFixedWidth(value.toInt()); });
+            // The spring overshoots below zero on its way out.
+            [this](const QVariant &value) { m_noteList->setFixedWidth(qMax(0, value.toInt())); });
     connect(m_listSlide, &QVariantAnimation::finished, this, [this] {
         m_noteList->setVisible(m_listShown);
         m_noteList->setFixedWidth(noteListWidth);
@@ -275,17 +275,7 @@ void ContentView::showNoteList(bool shown)
 
 void ContentView::fadeIn(QWidget *page)
 {
-    auto *effect = new QGraphicsOpacityEffect(page);
-    effect->setOpacity(0);
-    page->setGraphicsEffect(effect);
-    auto *fade = new QVariantAnimation(page);
-    Animation::apply(*fade, Animation::plumora());
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    connect(fade, &QVariantAnimation::valueChanged, effect,
-            [effect](const QVariant &value) { effect->setOpacity(value.toReal()); });
-    connect(fade, &QVariantAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    Animation::fadeIn(page, PaletteEnvironment::of(this).background, Animation::plumora());
 }
 
 void ContentView::paintEvent(QPaintEvent *)

@@ -1,12 +1,12 @@
 #include "app/WelcomeView.h"
 
 #include "app/ShellStore.h"
+#include "appearance/Animations.h"
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -220,16 +220,8 @@ HomeWelcome::HomeWelcome(ShellStore &store, const ShellServices &services, QWidg
     m_entrance->setEndValue(1.0);
     m_entrance->setDuration(entranceMs);
     m_entrance->setEasingCurve(QEasingCurve::OutCubic);
-    // The fade is only on while the entrance plays; the card draws directly
-    // afterwards.
-    connect(m_entrance, &QVariantAnimation::finished, this, [this] {
-        m_card->setGraphicsEffect(nullptr);
-        m_opacity = nullptr;
-    });
     connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_progress = value.toReal();
-        if (m_opacity)
-            m_opacity->setOpacity(m_progress);
         placeCard();
         update();
     });
@@ -267,11 +259,11 @@ void HomeWelcome::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     m_entrance->stop();
     m_progress = 0;
-    m_opacity = new QGraphicsOpacityEffect(m_card);
-    m_opacity->setOpacity(0);
-    m_card->setGraphicsEffect(m_opacity);
     placeCard();
     m_entrance->start();
+    // The card fades in over the backdrop as it rises.
+    Animation::fadeIn(m_card, PaletteEnvironment::of(this).background,
+                      {m_entrance->easingCurve(), m_entrance->duration(), false});
 }
 
 void HomeWelcome::paintEvent(QPaintEvent *)

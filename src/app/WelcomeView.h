@@ -2,8 +2,6 @@
 
 #include "app/ShellServices.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -66,7 +64,6 @@ private:
     QLabel *m_quote;
     QLabel *m_author;
     QPushButton *m_button;
-    QPointer<QGraphicsOpacityEffect> m_opacity;
     QVariantAnimation *m_entrance;
     qreal m_progress = 0;
 };

@@ -2,8 +2,13 @@
 
 #include "platform/Settings.h"
 
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QVariantAnimation>
+#include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -89,4 +94,81 @@ void Animation::apply(QVariantAnimation &animation, const Motion &motion)
 {
     animation.setEasingCurve(motion.curve);
     animation.setDuration(motion.durationMs);
+}
+
+namespace {
+
+// Lies over its parent in one colour, at an opacity that falls as the fade
+// goes on, and lets the mouse through.
+class FadeCover : public QWidget
+{
+public:
+    FadeCover(QWidget *target, const QColor &color)
+        : QWidget(target)
+        , m_color(color)
+    {
+        setObjectName(QStringLiteral("fadeCover"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(target->rect());
+        target->installEventFilter(this);
+        raise();
+        show();
+    }
+
+    void setCover(qreal cover)
+    {
+        m_cover = cover;
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        else if (watched == parent() && event->type() == QEvent::ChildAdded)
+            raise();
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QColor color = m_color;
+        color.setAlphaF(float(std::clamp(m_cover, 0.0, 1.0) * m_color.alphaF()));
+        painter.fillRect(rect(), color);
+    }
+
+private:
+    QColor m_color;
+    qreal m_cover = 1;
+};
+
+} // namespace
+
+void Animation::fadeIn(QWidget *target, const QColor &background, const Motion &motion,
+                       std::function<void(qreal)> progress)
+{
+    // A fade started again replaces the one under way.
+    delete target->findChild<FadeCover *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+    auto *cover = new FadeCover(target, background);
+    auto *fade = new QVariantAnimation(cover);
+    apply(*fade, motion);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, cover,
+                     [cover, progress](const QVariant &value) {
+                         const qreal position = value.toReal();
+                         cover->setCover(1 - position);
+                         if (progress)
+                             progress(position);
+                     });
+    QObject::connect(fade, &QVariantAnimation::finished, cover, [cover, progress] {
+        if (progress)
+            progress(1);
+        cover->deleteLater();
+    });
+    if (progress)
+        progress(0);
+    fade->start();
 }

@@ -4,9 +4,13 @@
 // appears, a shorter one for small reactions. With "bouncyAnimations" false
 // they become plain ease curves of about the same length.
 
+#include <QColor>
 #include <QEasingCurve>
 
+#include <functional>
+
 class QVariantAnimation;
+class QWidget;
 class Settings;
 
 struct Motion
@@ -38,5 +42,13 @@ double springSettleTime(double response, double damping);
 
 // Gives the animation the motion's curve and length.
 void apply(QVariantAnimation &animation, const Motion &motion);
+
+// Fades target in over a background of the given colour. A cover of that
+// colour lies over the target and fades out, rather than an opacity effect
+// on the target: graphics effects do not nest, and the shared buttons and
+// labels inside carry shadows of their own. progress, when given, is called
+// with the fade's position from 0 to 1.
+void fadeIn(QWidget *target, const QColor &background, const Motion &motion,
+            std::function<void(qreal)> progress = {});
 
 } // namespace Animation

@@ -99,3 +99,28 @@ TEST(CozyButton, AccentCapsuleWithWhiteTextInEveryTheme)
     EXPECT_EQ(button.sizeHint().width(),
               QFontMetrics(button.font()).horizontalAdvance(u"Svuota"_qs) + 32);
 }
+
+TEST(Animation, FadeInCoversTheTargetUntilTheFadeEnds)
+{
+    QWidget target;
+    target.resize(200, 120);
+    target.show();
+    QList<qreal> positions;
+    const Motion quick{QEasingCurve(QEasingCurve::Linear), 60, false};
+    Animation::fadeIn(&target, Qt::white, quick, [&](qreal position) { positions.append(position); });
+
+    auto covers = [&] { return target.findChildren<QWidget *>(QStringLiteral("fadeCover")); };
+    ASSERT_EQ(covers().size(), 1);
+    EXPECT_EQ(covers().first()->geometry(), target.rect());
+    target.resize(300, 150); // the cover follows the target's size
+    EXPECT_EQ(covers().first()->geometry(), target.rect());
+
+    // Starting again replaces the fade under way.
+    Animation::fadeIn(&target, Qt::white, quick, [&](qreal position) { positions.append(position); });
+    EXPECT_EQ(covers().size(), 1);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, 2000));
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.first(), 0);
+    EXPECT_EQ(positions.last(), 1);
+}
