@@ -340,6 +340,18 @@ void NoteTextCoordinator::setSelection(int location, int length)
     m_tv->setTextCursor(cursor);
 }
 
+void NoteTextCoordinator::reveal(int location)
+{
+    if (!m_tv)
+        return;
+    if (m_tv->window())
+        m_tv->setFocus(Qt::OtherFocusReason);
+    // Not a busy change: the usual selection handling runs, which also opens
+    // a folded section that hides the caret.
+    setSelection(location);
+    m_tv->ensureCursorVisible();
+}
+
 void NoteTextCoordinator::setWidth(qreal width)
 {
     width = std::max(width, 100.0);

@@ -79,6 +79,9 @@ public:
     void setTyping(const RichPara &para, const QTextCharFormat &run);
     void restyleAll();
     void setSelection(int location, int length = 0);
+    // Puts the caret at a location, clamped into the text, takes the focus
+    // and scrolls the caret into view.
+    void reveal(int location);
     RichContext ctx() const;
     void syncState(const QTextFormat &run);
     void focusChanged();

@@ -670,3 +670,28 @@ TEST_F(NoteTextViewTest, TypewriterKeepsTheCaretLineHigh)
     controller.onFocusOptions();
     EXPECT_EQ(view.bottomInset(), 0);
 }
+
+TEST_F(NoteTextViewTest, RevealPutsTheCaretInsideTheTextAndScrollsToIt)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 200; ++i)
+        paras.append(para(u"riga %1 — 東京 🍎"_s.arg(i)));
+    load(RichDoc(paras));
+    NoteTextCoordinator *engine = view.coordinator();
+    const int length = engine->document()->characterCount() - 1;
+
+    struct Case
+    {
+        int location;
+        int expected;
+    };
+    for (const Case &c : {Case{-5, 0}, Case{7, 7}, Case{length + 100, length}}) {
+        engine->reveal(c.location);
+        EXPECT_EQ(view.textCursor().position(), c.expected) << c.location;
+        EXPECT_FALSE(view.textCursor().hasSelection());
+    }
+    // The end of a long text is brought into view.
+    QCoreApplication::processEvents();
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect().center()));
+}
