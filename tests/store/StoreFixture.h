@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Fixtures.h"
-#include "SaveWait.h"
 #include "TestFiles.h"
+#include "support/SaveWait.h"
 
 #include "model/Models.h"
 #include "platform/Clock.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Fixtures.h"
-#include "SaveWait.h"
 #include "StorePrinters.h"
+#include "support/SaveWait.h"
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"
