@@ -17,22 +17,31 @@ ShellStore::ShellStore(Store &store, QObject *parent)
           &Store::trashChanged, &Store::justSeededChanged, &Store::showWelcomeChanged,
           &Store::recentViewedChanged, &Store::splitOpenChanged, &Store::splitItemChanged,
           &Store::primaryItemChanged, &Store::splitStackedChanged, &Store::splitSwappedChanged,
-          &Store::activePaneChanged})
+          &Store::activePaneChanged, &Store::multiSelectionChanged, &Store::focusModeChanged,
+          &Store::renamingSectionIDChanged})
         connect(&m_store, signal, this, &ShellStore::changed);
+    connect(&m_store, &Store::newNoteRequestChanged, this, [this] {
+        Q_EMIT newNoteRequested();
+        Q_EMIT changed();
+    });
+    connect(&m_store, &Store::sidebarTapChanged, this, [this] {
+        Q_EMIT sidebarTapped();
+        Q_EMIT changed();
+    });
+    for (auto signal : {&Store::newFolderRequestChanged, &Store::deletingSectionIDChanged,
+                        &Store::folderSettingsIDChanged, &Store::deletingFolderIDChanged,
+                        &Store::showFeedbackChanged}) {
+        connect(&m_store, signal, this, [this] {
+            Q_EMIT sheetRequestsChanged();
+            Q_EMIT changed();
+        });
+    }
     connect(&m_store, &Store::noteFilterChanged, this, [this] {
         const NoteFilter now = m_store.noteFilter();
         if (now != m_lastNoteFilter) {
             m_lastNoteFilter = now;
             Q_EMIT noteFilterChanged();
         }
-        Q_EMIT changed();
-    });
-    connect(&m_store, &Store::newFolderRequestChanged, this, [this] {
-        Q_EMIT sheetRequestsChanged();
-        Q_EMIT changed();
-    });
-    connect(&m_store, &Store::deletingSectionIDChanged, this, [this] {
-        Q_EMIT sheetRequestsChanged();
         Q_EMIT changed();
     });
     connect(&m_store, &Store::sidebarSelectionChanged, this, [this] {
@@ -161,10 +170,14 @@ void ShellStore::setNoteFilter(const NoteFilter &filter)
     m_store.setNoteFilter(filter);
 }
 
+QSet<QUuid> ShellStore::multiSelection() const
+{
+    return m_store.multiSelection();
+}
+
 void ShellStore::setMultiSelection(const QSet<QUuid> &ids)
 {
-    m_multiSelection = ids;
-    Q_EMIT changed();
+    m_store.setMultiSelection(ids);
 }
 
 bool ShellStore::showWelcome() const
@@ -187,24 +200,34 @@ void ShellStore::setJustSeeded(bool seeded)
     m_store.setJustSeeded(seeded);
 }
 
+bool ShellStore::focusMode() const
+{
+    return m_store.focusMode();
+}
+
 void ShellStore::setFocusMode(bool on)
 {
-    m_focusMode = on;
-    Q_EMIT changed();
+    m_store.setFocusMode(on);
+}
+
+int ShellStore::newNoteRequest() const
+{
+    return m_store.newNoteRequest();
 }
 
 void ShellStore::requestNewNote()
 {
-    ++m_newNoteRequest;
-    Q_EMIT newNoteRequested();
-    Q_EMIT changed();
+    m_store.requestNewNote();
+}
+
+int ShellStore::sidebarTap() const
+{
+    return m_store.sidebarTap();
 }
 
 void ShellStore::tapSidebar()
 {
-    ++m_sidebarTap;
-    Q_EMIT sidebarTapped();
-    Q_EMIT changed();
+    m_store.tapSidebar();
 }
 
 void ShellStore::setNewFolderRequest(std::optional<NewFolderRequest> request)
@@ -217,24 +240,34 @@ std::optional<NewFolderRequest> ShellStore::newFolderRequest() const
     return m_store.newFolderRequest();
 }
 
+std::optional<QUuid> ShellStore::renamingSectionID() const
+{
+    return m_store.renamingSectionID();
+}
+
 void ShellStore::setRenamingSectionID(std::optional<QUuid> id)
 {
-    m_renamingSectionID = id;
-    Q_EMIT changed();
+    m_store.setRenamingSectionID(id);
+}
+
+std::optional<QUuid> ShellStore::folderSettingsID() const
+{
+    return m_store.folderSettingsID();
 }
 
 void ShellStore::setFolderSettingsID(std::optional<QUuid> id)
 {
-    m_folderSettingsID = id;
-    Q_EMIT sheetRequestsChanged();
-    Q_EMIT changed();
+    m_store.setFolderSettingsID(id);
+}
+
+std::optional<QUuid> ShellStore::deletingFolderID() const
+{
+    return m_store.deletingFolderID();
 }
 
 void ShellStore::setDeletingFolderID(std::optional<QUuid> id)
 {
-    m_deletingFolderID = id;
-    Q_EMIT sheetRequestsChanged();
-    Q_EMIT changed();
+    m_store.setDeletingFolderID(id);
 }
 
 std::optional<QUuid> ShellStore::deletingSectionID() const
@@ -247,11 +280,14 @@ void ShellStore::setDeletingSectionID(std::optional<QUuid> id)
     m_store.setDeletingSectionID(id);
 }
 
+bool ShellStore::showFeedback() const
+{
+    return m_store.showFeedback();
+}
+
 void ShellStore::setShowFeedback(bool show)
 {
-    m_showFeedback = show;
-    Q_EMIT sheetRequestsChanged();
-    Q_EMIT changed();
+    m_store.setShowFeedback(show);
 }
 
 bool ShellStore::splitOpen() const

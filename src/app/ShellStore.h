@@ -18,11 +18,8 @@ class Store;
 // The store as the application shell sees it: the library and the shared
 // view state that the windows, menus and toolbar read and set.
 //
-// Library data, lists, selection and panes are passed through to the store.
-// The shared view state that the store does not hold yet (multi-selection,
-// focus mode, the new-note and sidebar-tap counters and the feedback,
-// folder-settings, folder-delete and section-rename requests) is kept here,
-// in memory, until the store takes it over; only this class then changes.
+// Everything is passed through to the store, which owns it; this class only
+// gathers the store's change signals into the few the shell listens to.
 class ShellStore : public QObject
 {
     Q_OBJECT
@@ -58,31 +55,31 @@ public:
     void setSearchText(const QString &text);
     NoteFilter noteFilter() const;
     void setNoteFilter(const NoteFilter &filter);
-    QSet<QUuid> multiSelection() const { return m_multiSelection; }
+    QSet<QUuid> multiSelection() const;
     void setMultiSelection(const QSet<QUuid> &ids);
     bool showWelcome() const;
     void setShowWelcome(bool show);
     bool justSeeded() const;
     void setJustSeeded(bool seeded);
-    bool focusMode() const { return m_focusMode; }
+    bool focusMode() const;
     void setFocusMode(bool on);
 
     // ----- Requests answered at the main window -----
-    int newNoteRequest() const { return m_newNoteRequest; }
+    int newNoteRequest() const;
     void requestNewNote();
-    int sidebarTap() const { return m_sidebarTap; }
+    int sidebarTap() const;
     void tapSidebar();
     void setNewFolderRequest(std::optional<NewFolderRequest> request);
     std::optional<NewFolderRequest> newFolderRequest() const;
-    std::optional<QUuid> renamingSectionID() const { return m_renamingSectionID; }
+    std::optional<QUuid> renamingSectionID() const;
     void setRenamingSectionID(std::optional<QUuid> id);
-    std::optional<QUuid> folderSettingsID() const { return m_folderSettingsID; }
+    std::optional<QUuid> folderSettingsID() const;
     void setFolderSettingsID(std::optional<QUuid> id);
-    std::optional<QUuid> deletingFolderID() const { return m_deletingFolderID; }
+    std::optional<QUuid> deletingFolderID() const;
     void setDeletingFolderID(std::optional<QUuid> id);
     std::optional<QUuid> deletingSectionID() const;
     void setDeletingSectionID(std::optional<QUuid> id);
-    bool showFeedback() const { return m_showFeedback; }
+    bool showFeedback() const;
     void setShowFeedback(bool show);
 
     // ----- Split panes -----
@@ -116,13 +113,4 @@ private:
     QString m_lastSearchText;
     std::optional<QUuid> m_lastSelectedNoteID;
     NoteFilter m_lastNoteFilter;
-
-    QSet<QUuid> m_multiSelection;
-    bool m_focusMode = false;
-    int m_newNoteRequest = 0;
-    int m_sidebarTap = 0;
-    std::optional<QUuid> m_renamingSectionID;
-    std::optional<QUuid> m_folderSettingsID;
-    std::optional<QUuid> m_deletingFolderID;
-    bool m_showFeedback = false;
 };

@@ -1,90 +1,22 @@
 #include "appearance/TagCompletion.h"
 
-#include <QCollator>
+#include "platform/NameCollation.h"
+#include "store/Store.h"
+
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
-namespace {
-
-// Splits text into runs of digits and runs of everything else.
-QStringList runs(const QString &text)
-{
-    QStringList parts;
-    for (const QChar character : text) {
-        const bool digit = character.isDigit();
-        if (parts.isEmpty() || parts.last().at(0).isDigit() != digit)
-            parts.append(QString());
-        parts.last().append(character);
-    }
-    return parts;
-}
-
-int compareNumbers(const QString &a, const QString &b)
-{
-    const auto significant = [](const QString &digits) {
-        qsizetype zeros = 0;
-        while (zeros + 1 < digits.size() && digits.at(zeros) == u'0')
-            ++zeros;
-        return digits.mid(zeros);
-    };
-    const QString x = significant(a);
-    const QString y = significant(b);
-    if (x.size() != y.size())
-        return x.size() < y.size() ? -1 : 1;
-    return x.compare(y);
-}
-
-} // namespace
-
 int TagCompletion::finderCompare(const QString &a, const QString &b)
 {
-    // The collator's own numeric mode is not there for every locale (the C
-    // locale has none), so runs of digits are compared here by value.
-    static thread_local QCollator collator = [] {
-        QCollator made;
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        return made;
-    }();
-    const QStringList left = runs(a);
-    const QStringList right = runs(b);
-    for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i) {
-        const bool leftDigits = left[i].at(0).isDigit();
-        const bool rightDigits = right[i].at(0).isDigit();
-        int order = 0;
-        if (leftDigits && rightDigits)
-            order = compareNumbers(left[i], right[i]);
-        else
-            order = collator.compare(left[i], right[i]);
-        if (order != 0)
-            return order < 0 ? -1 : 1;
-    }
-    if (left.size() != right.size())
-        return left.size() < right.size() ? -1 : 1;
-    return 0;
+    const int order = NameCollation::compare(a, b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 QString TagCompletion::normalize(const QString &text)
 {
-    QString trimmed = text.trimmed();
-    qsizetype hashes = 0;
-    while (hashes < trimmed.size() && trimmed.at(hashes) == u'#')
-        ++hashes;
-    const QString lowered = trimmed.mid(hashes).toLower();
-    QStringList words;
-    QString word;
-    for (const QChar character : lowered) {
-        if (character.isSpace()) {
-            if (!word.isEmpty())
-                words.append(std::exchange(word, QString()));
-        } else {
-            word.append(character);
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words.join(u'-');
+    return Store::normalizeTag(text);
 }
 
 QList<TagInfo> TagCompletion::allTags(const QList<Note> &notes)

@@ -18,7 +18,7 @@ namespace TagCompletion {
 // joined by "-". May be empty.
 QString normalize(const QString &text);
 
-// The file manager's order of names: case ignored, runs of digits by their
+// The file manager's order of names (NameCollation): case ignored, runs of digits by their
 // value, the rest by the current locale. Negative, zero or positive.
 int finderCompare(const QString &a, const QString &b);
 

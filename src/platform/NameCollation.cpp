@@ -1,25 +1,19 @@
 #include "platform/NameCollation.h"
 
-#include <QCollator>
 #include <QLocale>
 
 namespace NameCollation {
 
-namespace {
-
-QCollator makeCollator()
+QCollator makeCollator(Qt::CaseSensitivity sensitivity)
 {
     QLocale locale = QLocale::system();
-    // The C locale collates by code unit and knows no numeric mode.
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QCollator collator(locale);
     collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setCaseSensitivity(sensitivity);
     return collator;
 }
-
-} // namespace
 
 int compare(const QString &a, const QString &b)
 {

@@ -2,9 +2,6 @@
 
 #include "platform/NameCollation.h"
 
-#include <QCollator>
-#include <QLocale>
-
 int Collation::localizedStandardCompare(const QString &left, const QString &right)
 {
     const int byName = NameCollation::compare(left, right);
@@ -12,12 +9,6 @@ int Collation::localizedStandardCompare(const QString &left, const QString &righ
         return byName;
     // Names equal but for case or width: order them all the same, as the
     // platform's comparison does, so a sort does not depend on input order.
-    thread_local const QCollator exact = [] {
-        const QLocale system = QLocale::system();
-        QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseSensitive);
-        return collator;
-    }();
+    thread_local const QCollator exact = NameCollation::makeCollator(Qt::CaseSensitive);
     return exact.compare(left, right);
 }

@@ -1,6 +1,7 @@
 #include "store/FolderTree.h"
 
 #include "store/Collation.h"
+#include "store/NoteSearch.h"
 
 #include <algorithm>
 #include <limits>
@@ -190,7 +191,5 @@ int FolderTree::noteCountDeep(const QList<Folder> &folders, const QList<Note> &n
 {
     QSet<QUuid> ids = descendants(folders, id);
     ids.insert(id);
-    return int(std::count_if(notes.begin(), notes.end(), [&](const Note &note) {
-        return note.folderID && ids.contains(*note.folderID);
-    }));
+    return NoteSearch::countInFolders(notes, ids);
 }

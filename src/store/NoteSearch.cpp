@@ -2,6 +2,8 @@
 
 #include "store/NoteTextIndex.h"
 
+#include "platform/NameCollation.h"
+
 #include <QCollator>
 
 #include <algorithm>
@@ -17,20 +19,6 @@ bool isSpaceOrTab(QChar c)
 bool isBlankText(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-// The user's locale; the bare C locale (no language set in the environment)
-// would compare code points, so names then sort by the English rules, which
-// still fold case and compare runs of digits by value.
-QCollator nameCollator()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
 }
 
 // Stable sort on a key computed once per note; the notes are then moved, not
@@ -122,7 +110,7 @@ void sortForList(QList<Note> &notes, NoteOrder order)
     }
     case NoteOrder::Title: {
         // One collation key per note: each comparison is then a byte compare.
-        const QCollator collator = nameCollator();
+        const QCollator collator = NameCollation::makeCollator();
         struct TitleKey
         {
             int rank;

@@ -137,6 +137,35 @@ public:
     // Folds or unfolds a section, folder or block in the sidebar.
     void toggleCollapsed(const QUuid &id);
 
+    // ----- Shared view state: requests and counters -----
+    // Set by menus and views and answered where each is shown. None of it is
+    // saved: every run starts with nothing selected, focus mode off and no
+    // request open. Every assignment notifies, also of an equal value.
+    const QSet<QUuid> &multiSelection() const { return m_multiSelection; }
+    void setMultiSelection(QSet<QUuid> ids);
+    bool focusMode() const { return m_focusMode; }
+    void setFocusMode(bool on);
+    // The editor's surroundings are dimmed while the user types.
+    bool quietChrome() const { return m_quietChrome; }
+    void setQuietChrome(bool quiet);
+    // Set by whoever wants a place of a note shown; the editor of that note
+    // clears it once it has acted on it.
+    std::optional<EditorJump> editorJump() const { return m_editorJump; }
+    void setEditorJump(std::optional<EditorJump> jump);
+    // Counters: each call adds one, and the main window answers every change.
+    int newNoteRequest() const { return m_newNoteRequest; }
+    void requestNewNote();
+    int sidebarTap() const { return m_sidebarTap; }
+    void tapSidebar();
+    bool showFeedback() const { return m_showFeedback; }
+    void setShowFeedback(bool show);
+    std::optional<QUuid> folderSettingsID() const { return m_folderSettingsID; }
+    void setFolderSettingsID(std::optional<QUuid> id);
+    std::optional<QUuid> deletingFolderID() const { return m_deletingFolderID; }
+    void setDeletingFolderID(std::optional<QUuid> id);
+    std::optional<QUuid> renamingSectionID() const { return m_renamingSectionID; }
+    void setRenamingSectionID(std::optional<QUuid> id);
+
     // ----- Folder tree queries -----
     std::optional<Folder> folder(const QUuid &id) const;
     QList<Folder> subfolders(const QUuid &id) const;
@@ -369,6 +398,16 @@ Q_SIGNALS:
     void newFolderRequestChanged();
     void moveToNewFolderChanged();
     void deletingSectionIDChanged();
+    void multiSelectionChanged();
+    void focusModeChanged();
+    void quietChromeChanged();
+    void editorJumpChanged();
+    void newNoteRequestChanged();
+    void sidebarTapChanged();
+    void showFeedbackChanged();
+    void folderSettingsIDChanged();
+    void deletingFolderIDChanged();
+    void renamingSectionIDChanged();
 
     // ----- Lists, selection, links, drops and panes -----
     void noteFilterChanged();
@@ -400,6 +439,16 @@ private:
     std::optional<NewFolderRequest> m_newFolderRequest;
     std::optional<MoveToNewFolder> m_moveToNewFolder;
     std::optional<QUuid> m_deletingSectionID;
+    QSet<QUuid> m_multiSelection;
+    bool m_focusMode = false;
+    bool m_quietChrome = false;
+    std::optional<EditorJump> m_editorJump;
+    int m_newNoteRequest = 0;
+    int m_sidebarTap = 0;
+    bool m_showFeedback = false;
+    std::optional<QUuid> m_folderSettingsID;
+    std::optional<QUuid> m_deletingFolderID;
+    std::optional<QUuid> m_renamingSectionID;
     mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;
     struct IndexCache
     {

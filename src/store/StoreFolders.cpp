@@ -381,7 +381,7 @@ std::optional<QString> Store::deleteFolderMessage(const QUuid &id) const
     else if (subfolderCount > 1)
         sentences.append(
                 tr("Anche le sue %1 sottocartelle verranno eliminate.").arg(subfolderCount));
-    const int noteCount = FolderTree::noteCountDeep(m_folders, m_notes, id);
+    const int noteCount = noteCountDeep(id);
     if (noteCount == 1)
         sentences.append(tr("La nota non viene cancellata: passa in “%1”.").arg(destination));
     else if (noteCount > 1)

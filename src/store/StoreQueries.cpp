@@ -101,9 +101,7 @@ int Store::noteCount(const QUuid &folderID) const
 
 int Store::noteCountDeep(const QUuid &folderID) const
 {
-    QSet<QUuid> ids = descendants(folderID);
-    ids.insert(folderID);
-    return NoteSearch::countInFolders(m_notes, ids);
+    return FolderTree::noteCountDeep(m_folders, m_notes, folderID);
 }
 
 int Store::inboxCount() const

@@ -1,6 +1,6 @@
-#include "RichTestSupport.h"
 #include "model/Models.h"
 #include "support/QtPrinters.h"
+#include "support/RichTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "RichTestSupport.h"
 #include "model/Counts.h"
 #include "model/Models.h"
 #include "support/QtPrinters.h"
+#include "support/RichTestSupport.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

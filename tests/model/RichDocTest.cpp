@@ -1,4 +1,4 @@
-#include "RichTestSupport.h"
+#include "support/RichTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "richtext/NoteTextView.h"
-#include "RichPrinters.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichLayoutManager.h"
+#include "support/RichTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -21,13 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-RichRun textRun(const QString &text)
-{
-    RichRun run;
-    run.t = text;
-    return run;
-}
-
 RichPara para(const QString &text, RichBlock block = RichBlock::Body,
               RichList list = RichList::None, int indent = 0, bool done = false)
 {
@@ -37,7 +30,7 @@ RichPara para(const QString &text, RichBlock block = RichBlock::Body,
     p.indent = indent;
     p.done = done;
     if (!text.isEmpty())
-        p.runs = {textRun(text)};
+        p.runs = {RichTest::run(text)};
     return p;
 }
 
@@ -167,11 +160,11 @@ TEST_F(NoteTextViewTest, EmphasisMarkers)
     load(RichDoc());
     type(u"a **grassetto**"_s);
     ASSERT_EQ(first().runs.size(), 2);
-    EXPECT_EQ(first().runs.at(0), textRun(u"a "_s));
+    EXPECT_EQ(first().runs.at(0), RichTest::run(u"a "_s));
     EXPECT_EQ(first().runs.at(1).t, u"grassetto"_s);
     EXPECT_EQ(first().runs.at(1).b, true);
     type(u"x"_s);
-    EXPECT_EQ(first().runs.last(), textRun(u"x"_s));
+    EXPECT_EQ(first().runs.last(), RichTest::run(u"x"_s));
     undo();
     undo();
     EXPECT_EQ(current().paras.first(), para(u"a **grassetto*"_s));
@@ -256,11 +249,11 @@ TEST_F(NoteTextViewTest, ReturnAroundHeadingsAndChecks)
 
 TEST_F(NoteTextViewTest, TypingThenDeletingGivesTheSameDocument)
 {
-    RichRun bold = textRun(u"forte"_s);
+    RichRun bold = RichTest::run(u"forte"_s);
     bold.b = true;
-    RichRun attachment = textRun(richAttachmentChar);
+    RichRun attachment = RichTest::run(richAttachmentChar);
     attachment.a = u"AB12"_s;
-    RichRun table = textRun(richAttachmentChar);
+    RichRun table = RichTest::run(richAttachmentChar);
     table.tb = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
     RichPara mixed = para(u"testo "_s);
     mixed.runs << bold << attachment;
@@ -341,7 +334,7 @@ TEST_F(NoteTextViewTest, ParagraphRanges)
 
 TEST_F(NoteTextViewTest, TypingNextToAnAttachmentGivesPlainText)
 {
-    RichRun attachment = textRun(richAttachmentChar);
+    RichRun attachment = RichTest::run(richAttachmentChar);
     attachment.a = u"AB12"_s;
     RichPara p;
     p.runs = {attachment};
@@ -349,7 +342,7 @@ TEST_F(NoteTextViewTest, TypingNextToAnAttachmentGivesPlainText)
     caret(1);
     type(u"ok"_s);
     ASSERT_EQ(first().runs.size(), 2);
-    EXPECT_EQ(first().runs.at(1), textRun(u"ok"_s));
+    EXPECT_EQ(first().runs.at(1), RichTest::run(u"ok"_s));
 }
 
 TEST_F(NoteTextViewTest, WebAddressesBecomeLinksAfterASpace)
@@ -423,7 +416,7 @@ TEST_F(NoteTextViewTest, UpdatesReloadOnlyOutsideChanges)
 
 TEST_F(NoteTextViewTest, StateFollowsTheCaret)
 {
-    RichRun bold = textRun(u"forte"_s);
+    RichRun bold = RichTest::run(u"forte"_s);
     bold.b = true;
     bold.c = 2;
     RichPara p = para(u"Ciao "_s, RichBlock::Body, RichList::Check, 1);
@@ -539,13 +532,13 @@ TEST_F(NoteTextViewTest, ControllerReachesTheLiveText)
 
 TEST_F(NoteTextViewTest, SampleNoteScreenshot)
 {
-    RichRun link = textRun(u"un collegamento"_s);
+    RichRun link = RichTest::run(u"un collegamento"_s);
     link.l = u"nota:Ricette"_s;
-    RichRun high = textRun(u" evidenziato"_s);
+    RichRun high = RichTest::run(u" evidenziato"_s);
     high.h = 0;
     RichPara mixed = para(u"Testo con "_s);
     mixed.runs << link << high;
-    RichRun chip = textRun(richAttachmentChar);
+    RichRun chip = RichTest::run(richAttachmentChar);
     chip.a = u"F00D"_s;
     RichPara attachment = para(u"Allegato: "_s);
     attachment.runs << chip;
@@ -593,14 +586,14 @@ TEST_F(NoteTextViewTest, SampleNoteScreenshot)
 
 TEST_F(NoteTextViewTest, ValuesFromElsewhereNeverBreakTheEditor)
 {
-    RichRun wild = textRun(u"strano"_s);
+    RichRun wild = RichTest::run(u"strano"_s);
     wild.c = 99;
     wild.h = -5;
     wild.z = std::numeric_limits<double>::quiet_NaN();
     wild.f = u"gotico"_s;
-    RichRun huge = textRun(u"enorme"_s);
+    RichRun huge = RichTest::run(u"enorme"_s);
     huge.z = 1e9;
-    RichRun table = textRun(richAttachmentChar);
+    RichRun table = RichTest::run(richAttachmentChar);
     table.tb = QList<QStringList>{};
     table.tw = QList<double>{std::numeric_limits<double>::quiet_NaN(), -1, 1e300};
     RichPara deep = para(QString(), RichBlock::Body, RichList::Number, 1000000);

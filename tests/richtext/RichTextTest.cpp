@@ -1,6 +1,6 @@
 #include "richtext/RichText.h"
-#include "RichPrinters.h"
 #include "richtext/RichTable.h"
+#include "support/RichTestSupport.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,16 +11,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-RichRun textRun(const QString &text)
-{
-    RichRun run;
-    run.t = text;
-    return run;
-}
-
 RichRun styled(const QString &text, const std::function<void(RichRun &)> &set)
 {
-    RichRun run = textRun(text);
+    RichRun run = RichTest::run(text);
     set(run);
     return run;
 }
@@ -49,11 +42,14 @@ RichDoc roundTrip(const RichDoc &doc, const EditorStyle &style = EditorStyle())
 RichDoc everything()
 {
     QList<RichPara> paras;
-    paras << para(RichBlock::Title, RichList::None, {textRun(u"Diario di bordo ✍️"_s)});
-    paras << para(RichBlock::Heading, RichList::None, {textRun(u"Capitolo 1"_s)}, 0, false, 1);
-    paras << para(RichBlock::Subheading, RichList::None, {textRun(u"Sottotitolo"_s)}, 0, false, 2);
+    paras << para(RichBlock::Title, RichList::None, {RichTest::run(u"Diario di bordo ✍️"_s)});
+    paras << para(RichBlock::Heading, RichList::None, {RichTest::run(u"Capitolo 1"_s)}, 0, false,
+                  1);
+    paras << para(RichBlock::Subheading, RichList::None, {RichTest::run(u"Sottotitolo"_s)}, 0,
+                  false, 2);
     paras << para(RichBlock::Body, RichList::None,
-                  {textRun(u"Testo "_s), styled(u"grassetto"_s, [](RichRun &r) { r.b = true; }),
+                  {RichTest::run(u"Testo "_s),
+                   styled(u"grassetto"_s, [](RichRun &r) { r.b = true; }),
                    styled(u" corsivo"_s, [](RichRun &r) { r.i = true; }),
                    styled(u" sottolineato"_s, [](RichRun &r) { r.u = true; }),
                    styled(u" barrato"_s, [](RichRun &r) { r.s = true; }),
@@ -67,21 +63,21 @@ RichDoc everything()
                    styled(u"link"_s, [](RichRun &r) { r.l = u"https://example.com"_s; }),
                    styled(u"nota"_s, [](RichRun &r) { r.l = u"nota:Ricette"_s; })},
                   0, false, 3);
-    paras << para(RichBlock::Body, RichList::Bullet, {textRun(u"uno"_s)});
-    paras << para(RichBlock::Body, RichList::Dash, {textRun(u"due"_s)}, 1);
-    paras << para(RichBlock::Body, RichList::Number, {textRun(u"tre"_s)}, 2);
-    paras << para(RichBlock::Body, RichList::Number, {textRun(u"quattro"_s)}, 6);
-    paras << para(RichBlock::Body, RichList::Check, {textRun(u"fatto"_s)}, 0, true);
-    paras << para(RichBlock::Body, RichList::Check, {textRun(u"da fare"_s)});
-    paras << para(RichBlock::Quote, RichList::None, {textRun(u"Citazione «bella»"_s)});
-    paras << para(RichBlock::Mono, RichList::None, {textRun(u"int main() {}"_s)});
+    paras << para(RichBlock::Body, RichList::Bullet, {RichTest::run(u"uno"_s)});
+    paras << para(RichBlock::Body, RichList::Dash, {RichTest::run(u"due"_s)}, 1);
+    paras << para(RichBlock::Body, RichList::Number, {RichTest::run(u"tre"_s)}, 2);
+    paras << para(RichBlock::Body, RichList::Number, {RichTest::run(u"quattro"_s)}, 6);
+    paras << para(RichBlock::Body, RichList::Check, {RichTest::run(u"fatto"_s)}, 0, true);
+    paras << para(RichBlock::Body, RichList::Check, {RichTest::run(u"da fare"_s)});
+    paras << para(RichBlock::Quote, RichList::None, {RichTest::run(u"Citazione «bella»"_s)});
+    paras << para(RichBlock::Mono, RichList::None, {RichTest::run(u"int main() {}"_s)});
     paras << para(RichBlock::Body, RichList::None,
-                  {textRun(u"prima "_s),
+                  {RichTest::run(u"prima "_s),
                    styled(richAttachmentChar,
                           [](RichRun &r) { r.a = u"0B5E7C1A-0000-4000-8000-000000000001"_s; }),
                    styled(richAttachmentChar,
                           [](RichRun &r) { r.a = u"0B5E7C1A-0000-4000-8000-000000000002"_s; }),
-                   textRun(u" dopo"_s)});
+                   RichTest::run(u" dopo"_s)});
     paras << para(RichBlock::Body, RichList::None, {styled(richAttachmentChar, [](RichRun &r) {
                       r.tb = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
                       r.tw = QList<double>{120, 200.5};
@@ -108,16 +104,16 @@ TEST(RichTextConversion, RoundTripTable)
     const QList<Case> cases{
             {"single empty body", RichDoc()},
             {"empty last check item",
-             RichDoc({para(RichBlock::Body, RichList::None, {textRun(u"a"_s)}),
+             RichDoc({para(RichBlock::Body, RichList::None, {RichTest::run(u"a"_s)}),
                       para(RichBlock::Body, RichList::Check, {}, 3, true, 0)})},
             {"empty heading only", RichDoc({para(RichBlock::Heading, RichList::None, {})})},
             {"empty middle paragraphs keep their keys",
              RichDoc({para(RichBlock::Quote, RichList::None, {}),
                       para(RichBlock::Body, RichList::Number, {}, 1),
-                      para(RichBlock::Mono, RichList::None, {textRun(u"x"_s)})})},
+                      para(RichBlock::Mono, RichList::None, {RichTest::run(u"x"_s)})})},
             {"emoji and CJK",
              RichDoc({para(RichBlock::Body, RichList::None,
-                           {textRun(u"👩‍👩‍👧 日本語 àèìòù"_s)})})},
+                           {RichTest::run(u"👩‍👩‍👧 日本語 àèìòù"_s)})})},
             {"lone table",
              RichDoc({para(RichBlock::Body, RichList::None,
                            {styled(richAttachmentChar,
@@ -160,23 +156,23 @@ TEST(RichTextConversion, NormalisesRunsOnTheWayBack)
 {
     // Empty runs vanish, false flags and size 1 are dropped, equal runs merge,
     // objects never merge.
-    RichRun falseFlags = textRun(u"b"_s);
+    RichRun falseFlags = RichTest::run(u"b"_s);
     falseFlags.b = false;
     falseFlags.z = 1.0;
     RichRun emptyTable;
     emptyTable.tb = QList<QStringList>{{u"x"_s}};
-    const RichDoc in(
-            {para(RichBlock::Body, RichList::None,
-                  {textRun(u"a"_s), falseFlags, textRun(QString()), emptyTable, textRun(u"c"_s)})});
+    const RichDoc in({para(RichBlock::Body, RichList::None,
+                           {RichTest::run(u"a"_s), falseFlags, RichTest::run(QString()), emptyTable,
+                            RichTest::run(u"c"_s)})});
     const RichDoc out = roundTrip(in);
     ASSERT_EQ(out.paras.first().runs.size(), 1);
-    EXPECT_EQ(out.paras.first().runs.first(), textRun(u"abc"_s));
+    EXPECT_EQ(out.paras.first().runs.first(), RichTest::run(u"abc"_s));
 }
 
 TEST(RichTextConversion, LineBreaksInsideRunsHaveOneNormalForm)
 {
     const RichDoc in({para(RichBlock::Body, RichList::None,
-                           {textRun(u"uno\rdue\r\ntre\nquattro\u2029cinque\r"_s)})});
+                           {RichTest::run(u"uno\rdue\r\ntre\nquattro\u2029cinque\r"_s)})});
     const RichDoc once = roundTrip(in);
     ASSERT_EQ(once.paras.size(), 1);
     EXPECT_EQ(once.paras.first().runs.first().t,
@@ -199,7 +195,7 @@ TEST(RichTextConversion, BadValuesReadAsDefaults)
     run.setProperty(RichText::rLink, 5);
     run.setProperty(RichText::rTable, u"cells"_s);
     run.setProperty(RichText::rSize, u"2"_s);
-    EXPECT_EQ(RichText::run(u"x"_s, run), textRun(u"x"_s));
+    EXPECT_EQ(RichText::run(u"x"_s, run), RichTest::run(u"x"_s));
 }
 
 TEST(RichTextConversion, TypedCharactersNextToAnObjectBecomeText)
@@ -214,7 +210,7 @@ TEST(RichTextConversion, TypedCharactersNextToAnObjectBecomeText)
     const RichDoc out = RichText::doc(text);
     ASSERT_EQ(out.paras.first().runs.size(), 2);
     EXPECT_EQ(out.paras.first().runs.at(0).a, u"ID"_s);
-    EXPECT_EQ(out.paras.first().runs.at(1), textRun(u"ok"_s));
+    EXPECT_EQ(out.paras.first().runs.at(1), RichTest::run(u"ok"_s));
 }
 
 // --- Looks ---

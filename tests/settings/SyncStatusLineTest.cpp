@@ -1,4 +1,5 @@
 #include "settings/SyncStatusLine.h"
+#include "support/SaveWait.h"
 #include "support/ScopedEnv.h"
 
 #include "platform/Clock.h"
@@ -28,7 +29,7 @@ protected:
     {
         settings.setString("storageLocation", location);
         auto store = std::make_unique<Store>(settings, clock);
-        clock.advance(1000);
+        settleSaves(clock, store.get());
         return store;
     }
 

@@ -2,6 +2,7 @@
 
 #include "model/Models.h"
 
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -30,6 +31,16 @@ inline Note note(const QString &title, std::optional<QUuid> folderID = std::null
     n.title = title;
     n.folderID = folderID;
     return n;
+}
+
+// The notes' titles in sorted order, for comparing contents without order.
+inline QStringList sortedTitles(const QList<Note> &notes)
+{
+    QStringList result;
+    for (const Note &n : notes)
+        result.append(n.title);
+    result.sort();
+    return result;
 }
 
 } // namespace Fixtures

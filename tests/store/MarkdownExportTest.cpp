@@ -1,25 +1,14 @@
 #include "StoreOpsFixture.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+using namespace TestFiles;
+
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Every file below folder, as paths relative to it, sorted.
 QStringList filesBelow(const QString &folder)
@@ -68,9 +57,9 @@ TEST_F(MarkdownExport, WholeLibraryMirrorsTheFolderTree)
     EXPECT_EQ(filesBelow(out.path()),
               (QStringList{allRoot + "/Idee.md", allRoot + "/Lavoro/Idee.md",
                            allRoot + "/Lavoro/Viaggio in Giappone 🗾/東京 — città.md"}));
-    EXPECT_EQ(contents(outPath(allRoot + "/Idee.md")), Store::markdown(inbox).toUtf8());
-    EXPECT_EQ(contents(outPath(allRoot + "/Lavoro/Idee.md")), Store::markdown(inWork).toUtf8());
-    EXPECT_EQ(contents(outPath(allRoot + "/Lavoro/Viaggio in Giappone 🗾/東京 — città.md")),
+    EXPECT_EQ(readBytes(outPath(allRoot + "/Idee.md")), Store::markdown(inbox).toUtf8());
+    EXPECT_EQ(readBytes(outPath(allRoot + "/Lavoro/Idee.md")), Store::markdown(inWork).toUtf8());
+    EXPECT_EQ(readBytes(outPath(allRoot + "/Lavoro/Viaggio in Giappone 🗾/東京 — città.md")),
               Store::markdown(inTrip).toUtf8());
 }
 
@@ -89,11 +78,12 @@ TEST_F(MarkdownExport, SameTitlesInOneDirectoryAreNumberedInStoreOrder)
     EXPECT_EQ(filesBelow(out.path()),
               (QStringList{allRoot + "/Progetti/Piano 2.md", allRoot + "/Progetti/Piano 3.md",
                            allRoot + "/Progetti/Piano.md", allRoot + "/Senza titolo.md"}));
-    EXPECT_EQ(contents(outPath(allRoot + "/Progetti/Piano.md")), Store::markdown(first).toUtf8());
-    EXPECT_EQ(contents(outPath(allRoot + "/Progetti/Piano 2.md")),
+    EXPECT_EQ(readBytes(outPath(allRoot + "/Progetti/Piano.md")), Store::markdown(first).toUtf8());
+    EXPECT_EQ(readBytes(outPath(allRoot + "/Progetti/Piano 2.md")),
               Store::markdown(second).toUtf8());
-    EXPECT_EQ(contents(outPath(allRoot + "/Progetti/Piano 3.md")), Store::markdown(third).toUtf8());
-    EXPECT_TRUE(contents(outPath(allRoot + "/Senza titolo.md")).startsWith("# Senza titolo\n\n"));
+    EXPECT_EQ(readBytes(outPath(allRoot + "/Progetti/Piano 3.md")),
+              Store::markdown(third).toUtf8());
+    EXPECT_TRUE(readBytes(outPath(allRoot + "/Senza titolo.md")).startsWith("# Senza titolo\n\n"));
 }
 
 TEST_F(MarkdownExport, FolderSubTreeStartsAtTheFolder)
@@ -185,22 +175,22 @@ TEST_F(MarkdownExport, ASecondExportLeavesTheFirstUntouched)
     const Note note = addNote("Diario");
     EXPECT_EQ(exportAll(), 1);
     const QString first = outPath(allRoot + "/Diario.md");
-    const QByteArray before = contents(first);
+    const QByteArray before = readBytes(first);
 
     store.update(note.id, true, [](Note &n) { n.body = "cambiato"; });
     EXPECT_EQ(exportAll(), 1);
 
-    EXPECT_EQ(contents(first), before);
+    EXPECT_EQ(readBytes(first), before);
     EXPECT_EQ(filesBelow(out.path()),
               (QStringList{allRoot + " 2/Diario.md", allRoot + "/Diario.md"}));
-    EXPECT_TRUE(contents(outPath(allRoot + " 2/Diario.md")).contains("cambiato"));
+    EXPECT_TRUE(readBytes(outPath(allRoot + " 2/Diario.md")).contains("cambiato"));
 }
 
 TEST_F(MarkdownExport, ThingsAlreadyInTheWayAreNeverReplaced)
 {
     // A file where the export root would go, and an empty directory that
     // can be used as it is.
-    writeFile(outPath(allRoot), "mio");
+    writeBytes(outPath(allRoot), "mio");
     ASSERT_TRUE(QDir(out.path()).mkdir(allRoot + " 2"));
     // A note titled like a folder's directory.
     const Folder folder = addFolder("Lettere.md");
@@ -209,20 +199,20 @@ TEST_F(MarkdownExport, ThingsAlreadyInTheWayAreNeverReplaced)
 
     EXPECT_EQ(exportAll(), 2);
 
-    EXPECT_EQ(contents(outPath(allRoot)), "mio");
+    EXPECT_EQ(readBytes(outPath(allRoot)), "mio");
     EXPECT_EQ(filesBelow(out.path()), (QStringList{allRoot, allRoot + " 2/Lettere 2.md",
                                                    allRoot + " 2/Lettere.md/Dentro.md"}));
 }
 
 TEST_F(MarkdownExport, AWriteFailureIsReported)
 {
-    writeFile(outPath("file"), "non una cartella");
+    writeBytes(outPath("file"), "non una cartella");
     addNote("Nota");
 
     QString error;
     EXPECT_EQ(store.exportMarkdown(outPath("file"), std::nullopt, &error), std::nullopt);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(outPath("file")), "non una cartella");
+    EXPECT_EQ(readBytes(outPath("file")), "non una cartella");
 }
 
 TEST_F(MarkdownExport, OneNote)
@@ -235,8 +225,8 @@ TEST_F(MarkdownExport, OneNote)
     ASSERT_TRUE(store.exportNote(note.id, path, Store::ExistingFile::Keep, &error))
             << error.toStdString();
 
-    EXPECT_EQ(contents(path), Store::markdown(*store.note(note.id)).toUtf8());
-    EXPECT_TRUE(contents(path).startsWith("# Caffè ☕\n\n#a #b\n\n"));
+    EXPECT_EQ(readBytes(path), Store::markdown(*store.note(note.id)).toUtf8());
+    EXPECT_TRUE(readBytes(path).startsWith("# Caffè ☕\n\n#a #b\n\n"));
 }
 
 TEST_F(MarkdownExport, OneNoteFailures)
@@ -245,7 +235,7 @@ TEST_F(MarkdownExport, OneNoteFailures)
     const Note trashed = addNote("Cestinata");
     store.deleteNote(trashed.id);
     const QString existing = outPath("esiste.md");
-    writeFile(existing, "prima");
+    writeBytes(existing, "prima");
 
     struct Case
     {
@@ -261,7 +251,7 @@ TEST_F(MarkdownExport, OneNoteFailures)
             {"the library file", live.id, store.fileURL(), Store::ExistingFile::Replace},
             {"no such folder", live.id, outPath("manca/c.md"), Store::ExistingFile::Replace},
     };
-    const QByteArray library = contents(store.fileURL());
+    const QByteArray library = readBytes(store.fileURL());
     for (const Case &c : cases) {
         QString error;
         EXPECT_FALSE(store.exportNote(c.id, c.path, c.existing, &error)) << c.name;
@@ -269,17 +259,17 @@ TEST_F(MarkdownExport, OneNoteFailures)
     }
     EXPECT_FALSE(QFileInfo::exists(outPath("a.md")));
     EXPECT_FALSE(QFileInfo::exists(outPath("b.md")));
-    EXPECT_EQ(contents(existing), "prima");
-    EXPECT_EQ(contents(store.fileURL()), library);
+    EXPECT_EQ(readBytes(existing), "prima");
+    EXPECT_EQ(readBytes(store.fileURL()), library);
 }
 
 TEST_F(MarkdownExport, OneNoteReplacesWhenAsked)
 {
     const Note note = addNote("Nuova");
     const QString existing = outPath("esiste.md");
-    writeFile(existing, "prima");
+    writeBytes(existing, "prima");
 
     EXPECT_TRUE(store.exportNote(note.id, existing, Store::ExistingFile::Replace));
 
-    EXPECT_EQ(contents(existing), Store::markdown(note).toUtf8());
+    EXPECT_EQ(readBytes(existing), Store::markdown(note).toUtf8());
 }

@@ -1,5 +1,6 @@
 #include "store/NoteFilter.h"
 #include "QueryFixtures.h"
+#include "support/RichTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,6 @@ using namespace QueryFixtures;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-RichRun textRun(const QString &text)
-{
-    RichRun run;
-    run.t = text;
-    return run;
-}
 
 Note richNote(QList<RichPara> paras)
 {
@@ -143,20 +137,20 @@ TEST(NoteFilter, RichNoteIsTestedOnlyOnItsParagraphs)
 
     RichPara open;
     open.list = RichList::Check;
-    open.runs = {textRun(u"da fare"_s)};
+    open.runs = {RichTest::run(u"da fare"_s)};
     RichPara done = open;
     done.done = true;
     EXPECT_TRUE(hasOpenTodos(richNote({done, open})));
     EXPECT_FALSE(hasOpenTodos(richNote({done})));
 
     RichPara withTable;
-    RichRun table = textRun(richAttachmentChar);
+    RichRun table = RichTest::run(richAttachmentChar);
     table.tb = QList<QStringList>{{u"a"_s}};
-    withTable.runs = {textRun(u"x"_s), table};
+    withTable.runs = {RichTest::run(u"x"_s), table};
     EXPECT_TRUE(hasTable(richNote({withTable})));
 
     RichPara withLink;
-    RichRun link = textRun(u"Roma"_s);
+    RichRun link = RichTest::run(u"Roma"_s);
     link.l = u"nota:Roma"_s;
     withLink.runs = {link};
     EXPECT_TRUE(hasLink(richNote({withLink})));

@@ -1,4 +1,6 @@
 #include "StoreFixture.h"
+#include "TestFiles.h"
+#include "support/ScopedEnv.h"
 
 #include "model/StorageLocation.h"
 
@@ -6,48 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace TestFiles;
+
 namespace {
-
-// Sets an environment variable for the length of a test.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-        StorageLocation::forgetResolvedFolders();
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-        StorageLocation::forgetResolvedFolders();
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
-void touch(const QString &path, const QByteArray &bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A stand-in for the cloud's documents root, with the drive folder and the
 // application's container as the tests need them.
@@ -90,7 +53,7 @@ TEST_F(CloudFolders, PlaceholderCountsAsALibrary)
 {
     QTemporaryDir folder;
     EXPECT_FALSE(StorageLocation::hasLibrary(folder.path()));
-    touch(folder.filePath(".library.json.icloud"));
+    writeBytes(folder.filePath(".library.json.icloud"), "x");
     EXPECT_TRUE(StorageLocation::hasLibrary(folder.path()));
 }
 
@@ -104,8 +67,8 @@ TEST_F(CloudFolders, EmptyContainerWithoutLegacyFolderIsUsed)
 
 TEST_F(CloudFolders, ContainerWithALibraryWinsOverTheLegacyFolder)
 {
-    touch(QDir(container()).filePath("library.json"));
-    touch(QDir(legacy()).filePath("library.json"));
+    writeBytes(QDir(container()).filePath("library.json"), "x");
+    writeBytes(QDir(legacy()).filePath("library.json"), "x");
     EXPECT_EQ(StorageLocation::iCloudDirectory(), container());
     EXPECT_FALSE(StorageLocation::isMigrating());
 }
@@ -120,15 +83,15 @@ TEST_F(CloudFolders, ResolvedFolderIsRememberedForTheRun)
 {
     QDir().mkpath(containerRoot());
     ASSERT_EQ(StorageLocation::iCloudDirectory(), container());
-    touch(QDir(legacy()).filePath("library.json"));
+    writeBytes(QDir(legacy()).filePath("library.json"), "x");
     EXPECT_EQ(StorageLocation::iCloudDirectory(), container());
 }
 
 TEST_F(CloudFolders, MigrationCopiesSiblingsFirstThenTheLibrary)
 {
-    touch(QDir(legacy()).filePath("library.json"), "{\"folders\":[],\"notes\":[]}");
-    touch(QDir(legacy()).filePath("Allegati/foto.png"), "png");
-    touch(QDir(legacy()).filePath("widget.json"), "{}");
+    writeBytes(QDir(legacy()).filePath("library.json"), "{\"folders\":[],\"notes\":[]}");
+    writeBytes(QDir(legacy()).filePath("Allegati/foto.png"), "png");
+    writeBytes(QDir(legacy()).filePath("widget.json"), "{}");
     QDir().mkpath(containerRoot());
 
     QSignalSpy finished(&StorageMigrationCenter::shared(),
@@ -138,7 +101,7 @@ TEST_F(CloudFolders, MigrationCopiesSiblingsFirstThenTheLibrary)
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(finished.at(0).at(0).toString(), container());
     EXPECT_EQ(finished.at(0).at(1).toString(), legacy());
-    EXPECT_EQ(contents(QDir(container()).filePath("Allegati/foto.png")), "png");
+    EXPECT_EQ(readBytes(QDir(container()).filePath("Allegati/foto.png")), "png");
     EXPECT_FALSE(QFileInfo::exists(QDir(container()).filePath("library.json")));
 
     std::optional<bool> result;
@@ -146,7 +109,7 @@ TEST_F(CloudFolders, MigrationCopiesSiblingsFirstThenTheLibrary)
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_TRUE(*result);
     EXPECT_FALSE(StorageLocation::isMigrating());
-    EXPECT_EQ(contents(QDir(container()).filePath("library.json")),
+    EXPECT_EQ(readBytes(QDir(container()).filePath("library.json")),
               "{\"folders\":[],\"notes\":[]}");
     EXPECT_EQ(StorageLocation::iCloudDirectory(), container());
     EXPECT_TRUE(QFileInfo::exists(QDir(legacy()).filePath("library.json"))); // source untouched
@@ -156,24 +119,24 @@ TEST_F(CloudFolders, CopyMissingMergesFoldersAndSkipsWhatExists)
 {
     const QDir from(legacy());
     const QDir to(container());
-    touch(from.filePath("Allegati/a.png"), "nuovo a");
-    touch(from.filePath("Allegati/b.png"), "b");
-    touch(from.filePath("Allegati/.nascosto.icloud"), "");
-    touch(to.filePath("Allegati/a.png"), "vecchio a");
-    touch(from.filePath("PDF/doc.pdf"), "pdf");
-    touch(to.filePath("PDF"), "un file"); // a plain file where a folder would go
-    touch(from.filePath("library.json"), "nuova");
-    touch(to.filePath("library.json"), "vecchia");
+    writeBytes(from.filePath("Allegati/a.png"), "nuovo a");
+    writeBytes(from.filePath("Allegati/b.png"), "b");
+    writeBytes(from.filePath("Allegati/.nascosto.icloud"), "");
+    writeBytes(to.filePath("Allegati/a.png"), "vecchio a");
+    writeBytes(from.filePath("PDF/doc.pdf"), "pdf");
+    writeBytes(to.filePath("PDF"), "un file"); // a plain file where a folder would go
+    writeBytes(from.filePath("library.json"), "nuova");
+    writeBytes(to.filePath("library.json"), "vecchia");
 
     EXPECT_TRUE(StorageLocation::copyMissing(legacy(), container(), false));
-    EXPECT_EQ(contents(to.filePath("Allegati/a.png")), "vecchio a");
-    EXPECT_EQ(contents(to.filePath("Allegati/b.png")), "b");
+    EXPECT_EQ(readBytes(to.filePath("Allegati/a.png")), "vecchio a");
+    EXPECT_EQ(readBytes(to.filePath("Allegati/b.png")), "b");
     EXPECT_FALSE(QFileInfo::exists(to.filePath("Allegati/.nascosto.icloud")));
-    EXPECT_EQ(contents(to.filePath("PDF")), "un file");
-    EXPECT_EQ(contents(to.filePath("library.json")), "vecchia");
+    EXPECT_EQ(readBytes(to.filePath("PDF")), "un file");
+    EXPECT_EQ(readBytes(to.filePath("library.json")), "vecchia");
 
     EXPECT_TRUE(StorageLocation::copyMissing(legacy(), container(), true));
-    EXPECT_EQ(contents(to.filePath("library.json")), "nuova");
+    EXPECT_EQ(readBytes(to.filePath("library.json")), "nuova");
 }
 
 // ----- Where the store keeps its library -----

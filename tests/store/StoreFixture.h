@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Fixtures.h"
+#include "TestFiles.h"
+#include "support/SaveWait.h"
+
 #include "model/Models.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -8,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +21,7 @@ namespace fixture {
 
 inline QUuid id(int n)
 {
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+    return Fixtures::uuid(n);
 }
 
 inline QDateTime at(int hour, int minute = 0)
@@ -88,16 +91,13 @@ protected:
 
     void writeFile(const QByteArray &bytes, const QString &name = QStringLiteral("library.json"))
     {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+        TestFiles::writeBytes(dir.filePath(name), bytes);
     }
     void writeLibrary(const Library &library) { writeFile(library.toJson()); }
 
     QByteArray fileBytes(const QString &name = QStringLiteral("library.json")) const
     {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return TestFiles::readBytes(dir.filePath(name));
     }
     Library diskLibrary() const { return Library::fromJson(fileBytes()).value_or(Library{}); }
     QStringList entries() const
@@ -106,11 +106,7 @@ protected:
     }
 
     // Moves the clock on and lets a save started by it finish its write.
-    void advance(Store &store, int milliseconds)
-    {
-        clock.advance(milliseconds);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.isWriting(); }, 10000));
-    }
+    void advance(Store &store, int milliseconds) { settleSaves(clock, &store, milliseconds); }
 
     QTemporaryDir dir;
     Settings settings;

@@ -2,13 +2,13 @@
 
 #include "Fixtures.h"
 #include "StorePrinters.h"
+#include "support/SaveWait.h"
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
 
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,9 +34,7 @@ protected:
     void settle()
     {
         static_assert(Store::saveDelayMs < 1000);
-        clock.advance(1000);
-        // Saves are written on a writer thread: wait for the file.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.isWriting(); }, 10000));
+        settleSaves(clock, &store, 1000);
     }
 
     // The library as the file holds it after the pending save ran.

@@ -8,15 +8,6 @@ using namespace fixture;
 
 namespace {
 
-QStringList titles(const QList<Note> &notes)
-{
-    QStringList list;
-    for (const Note &n : notes)
-        list.append(n.title);
-    list.sort();
-    return list;
-}
-
 Library libraryWith(const QList<Note> &notes)
 {
     return {{}, notes, {section(1, "SEZIONE")}, {}};
@@ -73,7 +64,7 @@ TEST_F(StorePersistence, EditDuringABackgroundWriteIsWrittenAfterIt)
     store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
     advance(*store, 350);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWriting() && !store->isSavePending(); }));
-    EXPECT_EQ(titles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
 TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
@@ -86,7 +77,7 @@ TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
     store->saveNow(); // as on quitting
     EXPECT_FALSE(store->isWriting());
     EXPECT_FALSE(store->isSavePending());
-    EXPECT_EQ(titles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
 TEST_F(StorePersistence, AssigningAnEqualArrayStillRunsTheRules)
@@ -107,7 +98,7 @@ TEST_F(StorePersistence, BlankNotesAreDroppedAtStartButKeptWhenTakenOver)
     blank.body = QStringLiteral("\n");
     writeLibrary(libraryWith({note(1, "piena"), blank}));
     auto store = makeStore();
-    EXPECT_EQ(titles(store->notes()), QStringList{"piena"});
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), QStringList{"piena"});
 
     Note other = note(3, "nuova");
     writeFromOutside(libraryWith({note(1, "piena"), blank, other}));
@@ -151,7 +142,7 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     advance(*store, 350);
     store->saveNow();
     EXPECT_EQ(fileBytes(), garbage);
-    EXPECT_EQ(titles(store->notes()), QStringList{"scritta in memoria"});
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), QStringList{"scritta in memoria"});
     advance(*store, 3 * Store::checkIntervalMs);
     EXPECT_EQ(fileBytes(), garbage);
 
@@ -162,7 +153,7 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     store->saveNow();
     EXPECT_FALSE(store->isHoldingSaves());
     EXPECT_EQ(fileBytes(later), garbage);
-    EXPECT_EQ(titles(diskLibrary().notes), QStringList{"scritta in memoria"});
+    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), QStringList{"scritta in memoria"});
 }
 
 TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
@@ -176,7 +167,7 @@ TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
     const QString aside =
             QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
     EXPECT_EQ(fileBytes(aside), QByteArray("{ broken"));
-    EXPECT_EQ(titles(diskLibrary().notes), (QStringList{"due", "uno"}));
+    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
 }
 
 TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
@@ -185,7 +176,7 @@ TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
     auto store = makeStore();
     writeFromOutside(libraryWith({note(1, "uno"), note(2, "da fuori ✓")}));
     advance(*store, Store::checkIntervalMs);
-    EXPECT_EQ(titles(store->notes()), (QStringList{"da fuori ✓", "uno"}));
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"da fuori ✓", "uno"}));
 }
 
 TEST_F(StorePersistence, TouchedFileWithTheSameBytesIsNotTakenOver)
@@ -211,7 +202,7 @@ TEST_F(StorePersistence, WriteRightAfterOursWithTheSameTimeIsNotLost)
     file.close();
 
     store->checkExternalChanges();
-    EXPECT_EQ(titles(store->notes()), (QStringList{"subito dopo", "uno"}));
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"subito dopo", "uno"}));
 }
 
 TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
@@ -221,11 +212,11 @@ TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
     store->setNotes(store->notes() + QList<Note>{note(2, "mia")});
     writeFromOutside(libraryWith({note(1, "uno cambiata", at(11)), note(3, "sua")}));
     store->checkExternalChanges(); // a save is pending: nothing taken over
-    EXPECT_EQ(titles(store->notes()), (QStringList{"mia", "uno"}));
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"mia", "uno"}));
     advance(*store, 350);
     const QStringList expected{"mia", "sua", "uno cambiata"};
-    EXPECT_EQ(titles(store->notes()), expected);
-    EXPECT_EQ(titles(diskLibrary().notes), expected);
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), expected);
+    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), expected);
 }
 
 TEST_F(StorePersistence, SelectedNoteThatVanishesOnDiskIsDeselected)
@@ -251,9 +242,9 @@ TEST_F(StorePersistence, TwoStoresOnOneFolderKeepEachOthersNotes)
     first->checkExternalChanges();
 
     const QStringList all{"comune", "dalla prima", "dalla seconda"};
-    EXPECT_EQ(titles(diskLibrary().notes), all);
-    EXPECT_EQ(titles(first->notes()), all);
-    EXPECT_EQ(titles(second->notes()), all);
+    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), all);
+    EXPECT_EQ(Fixtures::sortedTitles(first->notes()), all);
+    EXPECT_EQ(Fixtures::sortedTitles(second->notes()), all);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(".library.json.lock")));
 }
 
@@ -286,10 +277,10 @@ TEST_F(StorePersistence, LibraryStillArrivingIsNeverOverwrittenAndIsTakenOverLat
     writeLibrary(real);
     advance(*store, Store::checkIntervalMs);
     EXPECT_FALSE(store->isHoldingSaves());
-    EXPECT_EQ(titles(store->notes()), (QStringList{"scritta nell'attesa", "vera"}));
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"scritta nell'attesa", "vera"}));
     advance(*store, 350);
     const Library disk = diskLibrary();
-    EXPECT_EQ(titles(disk.notes), (QStringList{"scritta nell'attesa", "vera"}));
+    EXPECT_EQ(Fixtures::sortedTitles(disk.notes), (QStringList{"scritta nell'attesa", "vera"}));
     ASSERT_FALSE(disk.sections.isEmpty());
     EXPECT_EQ(disk.sections[0].name, "LA MIA SEZIONE");
 }

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "TestFiles.h"
 #include "support/ScopedEnv.h"
 
 #include "model/StorageLocation.h"
@@ -11,31 +12,9 @@
 #include <QTest>
 
 using namespace fixture;
+using namespace TestFiles;
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList titles(const QList<Note> &notes)
-{
-    QStringList result;
-    for (const Note &note : notes)
-        result.append(note.title);
-    result.sort();
-    return result;
-}
 
 Library libraryOf(QList<Note> notes)
 {
@@ -84,12 +63,7 @@ protected:
         settle();
         return store;
     }
-    void settle()
-    {
-        clock.advance(1000);
-        // Debounced saves are written on the store's writer thread.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !latest || !latest->isWriting(); }, 10000));
-    }
+    void settle() { settleSaves(clock, latest.data()); }
 
     QPointer<Store> latest; // the store the last makeStore() made
 
@@ -115,10 +89,12 @@ TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)
     EXPECT_EQ(store->fileURL(), fileIn(cloudFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->storageMessage(), cloudMessage);
-    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), (QStringList{"Caffè ☕", "東京"}));
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes),
+              (QStringList{"Caffè ☕", "東京"}));
     EXPECT_GE(storageSpy.count(), 1);
     // The old place keeps its copy.
-    EXPECT_EQ(titles(libraryIn(localFolder()).notes), (QStringList{"Caffè ☕", "東京"}));
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(localFolder()).notes),
+              (QStringList{"Caffè ☕", "東京"}));
 
     // Edits now reach the new place only.
     store->setNotes(store->notes() + QList<Note>{note(3, "Nuova")});
@@ -130,7 +106,8 @@ TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)
     EXPECT_EQ(store->storage(), StorageLocation::local());
     EXPECT_EQ(settings.stringValue("storageLocation"), "local");
     EXPECT_EQ(store->storageMessage(), localMessage);
-    EXPECT_EQ(titles(libraryIn(localFolder()).notes), (QStringList{"Caffè ☕", "Nuova", "東京"}));
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(localFolder()).notes),
+              (QStringList{"Caffè ☕", "Nuova", "東京"}));
 }
 
 TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
@@ -148,8 +125,8 @@ TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
     const QStringList merged = {"Là nuova", "Pari qui", "Solo là", "Solo qui"};
-    EXPECT_EQ(titles(store->notes()), merged);
-    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), merged);
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), merged);
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), merged);
     EXPECT_EQ(store->storageMessage(), cloudMessage);
 
     // Back home: the library there is older in every note it shares.
@@ -158,8 +135,8 @@ TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
     store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
 
     const QStringList back = {"Là nuova", "Pari qui", "Solo là", "Solo qui, cambiata"};
-    EXPECT_EQ(titles(store->notes()), back);
-    EXPECT_EQ(titles(libraryIn(localFolder()).notes), back);
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), back);
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(localFolder()).notes), back);
     EXPECT_EQ(store->fileURL(), fileIn(localFolder()));
 }
 
@@ -173,18 +150,19 @@ TEST_F(StoreStorage, ReplaceBothWaysTakesTheLibraryThereAsItIs)
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Replace);
 
-    EXPECT_EQ(titles(store->notes()), QStringList{"Là"});
-    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Là"});
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), QStringList{"Là"});
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Là"});
     EXPECT_EQ(store->selectedNoteID(), std::nullopt);
     EXPECT_GE(selection.count(), 1);
     EXPECT_EQ(store->storageMessage(), cloudMessage);
     // Nothing of the library here was written into the one there, nor lost here.
-    EXPECT_EQ(titles(libraryIn(localFolder()).notes), (QStringList{"Anche qui", "Qui"}));
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(localFolder()).notes),
+              (QStringList{"Anche qui", "Qui"}));
 
     store->setSelectedNoteID(id(3));
     store->switchStorage(StorageLocation::local(), Store::SwitchMode::Replace);
 
-    EXPECT_EQ(titles(store->notes()), (QStringList{"Anche qui", "Qui"}));
+    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"Anche qui", "Qui"}));
     EXPECT_EQ(store->selectedNoteID(), std::nullopt);
     EXPECT_EQ(store->storageMessage(), localMessage);
 }
@@ -207,7 +185,7 @@ TEST_F(StoreStorage, SwitchesThatDoNothing)
 {
     auto store = makeStore();
     settle();
-    const QByteArray before = bytesOf(store->fileURL());
+    const QByteArray before = readBytes(store->fileURL());
     const std::optional<QDateTime> savedBefore = store->lastSaved();
     clock.advance(60 * 1000);
 
@@ -223,7 +201,7 @@ TEST_F(StoreStorage, SwitchesThatDoNothing)
     EXPECT_EQ(store->storage(), StorageLocation::local());
     EXPECT_EQ(store->storageMessage(), std::nullopt);
     EXPECT_EQ(store->lastSaved(), savedBefore);
-    EXPECT_EQ(bytesOf(store->fileURL()), before);
+    EXPECT_EQ(readBytes(store->fileURL()), before);
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
 }
 
@@ -266,11 +244,11 @@ TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
-    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
     const QStringList aside =
             QDir(cloudFolder()).entryList({"library-illeggibile-*.json"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), aside.first())), "{ non è json");
+    EXPECT_EQ(readBytes(fileIn(cloudFolder(), aside.first())), "{ non è json");
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(aside.first()));
@@ -312,7 +290,7 @@ TEST_F(StoreStorage, AFailedSaveThereIsReportedNotCoveredBySuccess)
     other.unlock();
     clock.advance(Store::checkIntervalMs);
     settle();
-    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
 }
 
 TEST_F(StoreStorage, AttachmentsDrawingsAndPdfsComeAlong)
@@ -327,12 +305,12 @@ TEST_F(StoreStorage, AttachmentsDrawingsAndPdfsComeAlong)
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
-    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "Allegati/a.png")), "immagine là");
-    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "Allegati/b.png")), "seconda");
-    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "Canva/disegno.json")), "{}");
-    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "PDF/libro.pdf")), "%PDF");
+    EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Allegati/a.png")), "immagine là");
+    EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Allegati/b.png")), "seconda");
+    EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Canva/disegno.json")), "{}");
+    EXPECT_EQ(readBytes(fileIn(cloudFolder(), "PDF/libro.pdf")), "%PDF");
     // Copied, not moved.
-    EXPECT_EQ(bytesOf(fileIn(localFolder(), "Allegati/a.png")), "immagine qui");
+    EXPECT_EQ(readBytes(fileIn(localFolder(), "Allegati/a.png")), "immagine qui");
     EXPECT_EQ(store->storageMessage(), cloudMessage);
 }
 
@@ -383,9 +361,9 @@ TEST_F(StoreStorage, TheContainerIsAdoptedAfterTheMigration)
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->storageMessage(), std::nullopt);
     EXPECT_GE(storageSpy.count(), 1);
-    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes),
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes),
               (QStringList{"Appena scritta", "Dalla cartella di prima"}));
-    EXPECT_EQ(bytesOf(fileIn(cloudFolder(), "Allegati/a.png")), "immagine");
+    EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Allegati/a.png")), "immagine");
 
     store->setNotes(store->notes() + QList<Note>{note(3, "Dopo")});
     settle();
@@ -419,7 +397,7 @@ TEST_F(StoreStorage, AdoptionOnlyWhenTheStoreUsesTheLegacyFolder)
     inContainer->adoptICloudContainer(cloudFolder(), legacyFolder());
     QTest::qWait(200);
     EXPECT_EQ(inContainer->fileURL(), fileIn(cloudFolder()));
-    EXPECT_EQ(titles(libraryIn(cloudFolder()).notes), QStringList{"Nuova"});
+    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Nuova"});
 }
 
 // ----- Backup -----
@@ -435,8 +413,8 @@ TEST_F(StoreStorage, BackupIsTheSavedLibraryFile)
     QString error;
     ASSERT_TRUE(store->exportBackup(target, &error)) << error.toStdString();
 
-    EXPECT_EQ(bytesOf(target), bytesOf(store->fileURL()));
-    EXPECT_EQ(titles(Store::readLibrary(target).value_or(Library{}).notes),
+    EXPECT_EQ(readBytes(target), readBytes(store->fileURL()));
+    EXPECT_EQ(Fixtures::sortedTitles(Store::readLibrary(target).value_or(Library{}).notes),
               QStringList{"Da salvare 💾"});
 }
 
@@ -445,7 +423,7 @@ TEST_F(StoreStorage, BackupOntoTheLibraryFileIsRefused)
     auto store = makeStore();
     store->setNotes({note(1, "Viva")});
     settle();
-    const QByteArray before = bytesOf(store->fileURL());
+    const QByteArray before = readBytes(store->fileURL());
     const QString roundabout = QDir(localFolder()).filePath("../Plumora/./library.json");
 
     for (const QString &target : {store->fileURL(), roundabout}) {
@@ -459,7 +437,7 @@ TEST_F(StoreStorage, BackupOntoTheLibraryFileIsRefused)
     QString error;
     EXPECT_FALSE(store->exportBackup(link, &error));
 
-    EXPECT_EQ(bytesOf(store->fileURL()), before);
+    EXPECT_EQ(readBytes(store->fileURL()), before);
 }
 
 TEST_F(StoreStorage, BackupAfterAFailedSaveIsRefused)
@@ -476,7 +454,7 @@ TEST_F(StoreStorage, BackupAfterAFailedSaveIsRefused)
     EXPECT_FALSE(store->exportBackup(target, &error));
 
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(bytesOf(target), "backup di prima");
+    EXPECT_EQ(readBytes(target), "backup di prima");
 }
 
 TEST_F(StoreStorage, BackupCopyFailureIsReported)
