@@ -395,8 +395,33 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     connect(m_focusAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setFocusAmount(value.toDouble()); });
 
+    connect(&m_store, &Store::focusModeChanged, this,
+            [this] { setFocusMode(m_store.focusMode()); });
+    connect(&m_store, &Store::editorJumpChanged, this, [this] {
+        if (isVisible())
+            scheduleJump(jumpDelayMs);
+    });
+
     applyPaddings();
+    setFocusMode(m_store.focusMode());
     refresh();
+}
+
+// Shows the place a jump for this note asks for, then clears the request. A
+// jump whose screen or text view has gone by then is still consumed.
+void EditorView::scheduleJump(int delayMs)
+{
+    const std::optional<EditorJump> jump = m_store.editorJump();
+    if (!jump || jump->noteID != m_noteID)
+        return;
+    QTimer::singleShot(delayMs, &m_store,
+                       [store = &m_store, view = QPointer<NoteTextView>(m_textView), jump = *jump] {
+                           if (view)
+                               view->coordinator()->reveal(jump.location);
+                           // A newer request made meanwhile stays for its editor.
+                           if (store->editorJump() == jump)
+                               store->setEditorJump(std::nullopt);
+                       });
 }
 
 EditorView::~EditorView() = default;
@@ -703,6 +728,7 @@ void EditorView::resizeEvent(QResizeEvent *event)
 void EditorView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    scheduleJump(jumpOnShowDelayMs);
     const std::optional<Note> note = m_store.note(m_noteID);
     if (!note || !note->title.isEmpty() || !note->body.isEmpty())
         return;

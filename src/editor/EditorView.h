@@ -186,6 +186,10 @@ public:
 
     static constexpr qreal titleScale = 1.55;
     static constexpr int blankTitleFocusDelayMs = 100;
+    // How long a jump to a place waits while the screen is shown, and when it
+    // was asked for before the screen came into view.
+    static constexpr int jumpDelayMs = 150;
+    static constexpr int jumpOnShowDelayMs = 450;
     static constexpr int focusBarBottom = 30;
 
     // onOpenNote opens a linked note; without it the note is selected in the
@@ -218,9 +222,8 @@ public:
     // The header row: the chip first; the action bar is added after the gap.
     QBoxLayout *header() const { return m_header; }
 
-    // The shared focus mode switch, set by the embedder whenever it changes.
+    // Follows the store's focus mode switch.
     bool focusMode() const { return m_focusMode; }
-    void setFocusMode(bool on);
     void setFocusTools(FocusTools tools);
     // The margins now, between the normal (0) and the focus (1) layout.
     Paddings paddings() const { return Paddings::at(m_focusAmount); }
@@ -245,6 +248,8 @@ private:
     void updateFocusOverlays();
     QWidget *fadingOverlay(QWidget *overlay);
     void layoutHeader(qreal available);
+    void scheduleJump(int delayMs);
+    void setFocusMode(bool on);
     NoteTextInputs textInputs() const;
 
     Store &m_store;

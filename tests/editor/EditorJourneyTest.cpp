@@ -207,8 +207,8 @@ TEST_F(EditorJourneyTest, TheMainWindowAndANoteWindowShowTheSameEdits)
     EXPECT_EQ(inWindow->textView()->coordinator()->text(),
               QStringLiteral("scritto altrove ✍️ e qui"));
 
-    // Focus mode reaches every editor from the shell's switch.
-    app->shellStore()->setFocusMode(true);
+    // Focus mode reaches every editor from the store.s switch.
+    app->store()->setFocusMode(true);
     EXPECT_TRUE(inMain->focusMode());
     EXPECT_TRUE(inWindow->focusMode());
 }

@@ -267,7 +267,7 @@ TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
                             return new QWidget(parent);
                         }});
 
-    view.setFocusMode(true);
+    store->setFocusMode(true);
     QTest::qWait(600);
     EditorView::Paddings focused = view.paddings();
     EXPECT_EQ(focused.innerHorizontal, 56);
@@ -285,7 +285,7 @@ TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
     view.controller()->onFocusOptions = [&] {
         ++focusOptions;
     };
-    view.setFocusMode(false);
+    store->setFocusMode(false);
     EXPECT_FALSE(view.controller()->dimOthers);
     EXPECT_FALSE(view.controller()->typewriter);
     EXPECT_EQ(focusOptions, 2);
@@ -306,13 +306,13 @@ TEST_F(EditorViewTest, TheFocusBarRisesWithFocusModeAndLeavesWithIt)
                             bar->setFixedSize(300, 40);
                             return bar.data();
                         }});
-    view.setFocusMode(true);
+    store->setFocusMode(true);
     ASSERT_TRUE(bar);
     EXPECT_GE(bar->y(), 700 - 30 - 40); // still rising
     QTest::qWait(600);
     EXPECT_EQ(bar->geometry(), QRect(300, 700 - 30 - 40, 300, 40));
 
-    view.setFocusMode(false);
+    store->setFocusMode(false);
     EXPECT_TRUE(bar); // leaves with the animation
     QTest::qWait(600);
     EXPECT_FALSE(bar);
@@ -346,7 +346,7 @@ TEST_F(EditorViewTest, AStoredFalseKeepsTheVignetteAway)
                             return new QWidget(parent);
                         },
                         {}});
-    view.setFocusMode(true);
+    store->setFocusMode(true);
     EXPECT_EQ(vignettes, 0);
 }
 
@@ -361,4 +361,30 @@ TEST_F(EditorViewTest, LinksOpenTheEmbeddersWayOrSelectTheNote)
     EditorView detail(*store, id(1));
     detail.open(id(2));
     EXPECT_EQ(store->selectedNoteID(), id(2));
+}
+
+TEST_F(EditorViewTest, JumpsRevealTheirPlaceAndAreConsumed)
+{
+    // A request made before the note is shown waits for its screen.
+    const EditorJump early{QUuid::createUuid(), id(1), 8};
+    store->setEditorJump(early);
+    EditorView *view = shown(1);
+    EXPECT_EQ(store->editorJump(), early);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->editorJump(); }, 2000));
+    EXPECT_EQ(view->textView()->textCursor().position(), 8);
+    EXPECT_TRUE(view->textView()->hasFocus());
+
+    // A request for another note stays for that note's editor.
+    const EditorJump other{QUuid::createUuid(), id(2), 1};
+    store->setEditorJump(other);
+    QTest::qWait(EditorView::jumpDelayMs + 150);
+    EXPECT_EQ(store->editorJump(), other);
+
+    // One made while the note is shown is revealed after a short wait; a
+    // place past the end of the text lands at the end.
+    const EditorJump later{QUuid::createUuid(), id(1), 500};
+    store->setEditorJump(later);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->editorJump(); }, 2000));
+    EXPECT_EQ(view->textView()->textCursor().position(),
+              QStringLiteral("Rotta\nvento da nord").size());
 }
