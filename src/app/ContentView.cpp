@@ -3,10 +3,10 @@
 #include "app/Navigation.h"
 #include "app/PlaceholderPage.h"
 #include "app/SelectionSummary.h"
-#include "app/ShellStore.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
 #include "appearance/Theme.h"
+#include "store/Store.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -45,8 +45,7 @@ QWidget *hosted(const std::function<QWidget *(QWidget *)> &builder, const QStrin
 
 } // namespace
 
-SingleNoteDetail::SingleNoteDetail(ShellStore &store, const ShellServices &services,
-                                   QWidget *parent)
+SingleNoteDetail::SingleNoteDetail(Store &store, const ShellServices &services, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_services(services)
@@ -57,7 +56,8 @@ SingleNoteDetail::SingleNoteDetail(ShellStore &store, const ShellServices &servi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
     m_stack->addWidget(m_welcome);
-    connect(&m_store, &ShellStore::changed, this, &SingleNoteDetail::refresh);
+    connect(&m_store, &Store::selectedNoteIDChanged, this, &SingleNoteDetail::refresh);
+    connect(&m_store, &Store::notesChanged, this, &SingleNoteDetail::refresh);
     refresh();
 }
 

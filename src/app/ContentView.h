@@ -12,7 +12,7 @@ class QSplitter;
 class QStackedWidget;
 class QVariantAnimation;
 class SelectionSummary;
-class ShellStore;
+class Store;
 
 // The detail of the notes page while no split-pane area is built in: the
 // selected note's editor, or the welcome screen when no live note is open.
@@ -21,13 +21,13 @@ class SingleNoteDetail : public QWidget
     Q_OBJECT
 
 public:
-    SingleNoteDetail(ShellStore &store, const ShellServices &services, QWidget *parent = nullptr);
+    SingleNoteDetail(Store &store, const ShellServices &services, QWidget *parent = nullptr);
     bool showsWelcome() const;
 
 private:
     void refresh();
 
-    ShellStore &m_store;
+    Store &m_store;
     ShellServices m_services;
     QStackedWidget *m_stack;
     EmptyDetailView *m_welcome;
@@ -71,7 +71,7 @@ private:
     void showNoteList(bool shown);
 
     Navigation &m_navigation;
-    ShellStore &m_store;
+    Store &m_store;
     ShellServices m_services;
     QSplitter *m_split;
     QWidget *m_sidebar;

@@ -1,9 +1,9 @@
 #include "app/MainToolbar.h"
 
 #include "app/Navigation.h"
-#include "app/ShellStore.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "store/Store.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>

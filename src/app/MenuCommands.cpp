@@ -2,8 +2,8 @@
 
 #include "app/Navigation.h"
 #include "app/ShellKeys.h"
-#include "app/ShellStore.h"
 #include "platform/Settings.h"
+#include "store/Store.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -108,7 +108,10 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
     action(tr("Esporta tutte le note in Markdown…"))->setEnabled(bool(services.exportFolder));
     action(tr("Apri un PDF accanto…"))->setEnabled(bool(services.importPDF));
 
-    connect(&m_store, &ShellStore::changed, this, &MenuCommands::refresh);
+    // The commands that depend on the selection, the list, the panes and focus.
+    for (auto signal : {&Store::selectedNoteIDChanged, &Store::sidebarSelectionChanged,
+                        &Store::splitOpenChanged, &Store::focusModeChanged})
+        connect(&m_store, signal, this, &MenuCommands::refresh);
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == ShellKeys::themeID)
             refresh();

@@ -9,7 +9,7 @@ class QAction;
 class QActionGroup;
 class QMenuBar;
 class Settings;
-class ShellStore;
+class Store;
 
 // The program's menu commands with their shortcuts. Each action exists
 // once and is placed in the menu bar of every window, so a command and its
@@ -53,7 +53,7 @@ private:
     void setMode(const QString &raw);
 
     Navigation &m_navigation;
-    ShellStore &m_store;
+    Store &m_store;
     Settings &m_settings;
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_order;

@@ -1,20 +1,22 @@
 #include "app/Navigation.h"
 
 #include "app/ShellKeys.h"
-#include "app/ShellStore.h"
 #include "platform/Settings.h"
+#include "store/Store.h"
 
 #include <QPointer>
 #include <QTimer>
 
-Navigation::Navigation(ShellStore &store, Settings &settings, ShellServices services,
-                       QObject *parent)
+Navigation::Navigation(Store &store, Settings &settings, ShellServices services, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_settings(settings)
     , m_services(std::move(services))
     , m_lastMode(homeMode())
     , m_lastLayout(storeLayout())
+    , m_lastSidebarSelection(m_store.sidebarSelection())
+    , m_lastSearchText(m_store.searchText())
+    , m_lastNoteFilter(m_store.noteFilter())
 {
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == ShellKeys::homeMode) {
@@ -31,37 +33,59 @@ Navigation::Navigation(ShellStore &store, Settings &settings, ShellServices serv
     });
     // Only the store values that change what the window lays out; an edit
     // of a note's text does not.
-    connect(&m_store, &ShellStore::changed, this, [this] {
-        const StoreLayout now = storeLayout();
-        if (now != m_lastLayout) {
-            m_lastLayout = now;
-            Q_EMIT layoutChanged();
-        }
-    });
+    for (auto signal : {&Store::focusModeChanged, &Store::multiSelectionChanged,
+                        &Store::splitOpenChanged, &Store::searchTextChanged}) {
+        connect(&m_store, signal, this, [this] {
+            const StoreLayout now = storeLayout();
+            if (now != m_lastLayout) {
+                m_lastLayout = now;
+                Q_EMIT layoutChanged();
+            }
+        });
+    }
     // The reactions to the store run after the operation that changed it has
     // finished, so an operation that sets the list and then the note is not
-    // undone half-way.
-    connect(
-            &m_store, &ShellStore::sidebarSelectionChanged, this,
-            [this] {
+    // undone half-way. Whether a value really changed is judged when it is
+    // set, as the store notifies of equal values too.
+    connect(&m_store, &Store::sidebarSelectionChanged, this, [this] {
+        if (takeChange(m_lastSidebarSelection, m_store.sidebarSelection()))
+            defer([this] {
                 m_store.setShowWelcome(false);
                 syncSelection();
-            },
-            Qt::QueuedConnection);
-    connect(&m_store, &ShellStore::searchTextChanged, this, &Navigation::syncSelection,
-            Qt::QueuedConnection);
-    connect(&m_store, &ShellStore::noteFilterChanged, this, &Navigation::syncSelection,
-            Qt::QueuedConnection);
-    connect(&m_store, &ShellStore::sidebarTapped, this, &Navigation::sidebarTapped,
-            Qt::QueuedConnection);
-    connect(&m_store, &ShellStore::newNoteRequested, this, &Navigation::newNote,
-            Qt::QueuedConnection);
+            });
+    });
+    connect(&m_store, &Store::searchTextChanged, this, [this] {
+        if (takeChange(m_lastSearchText, m_store.searchText()))
+            defer([this] { syncSelection(); });
+    });
+    connect(&m_store, &Store::noteFilterChanged, this, [this] {
+        if (takeChange(m_lastNoteFilter, m_store.noteFilter()))
+            defer([this] { syncSelection(); });
+    });
+    connect(&m_store, &Store::sidebarTapChanged, this,
+            [this] { defer([this] { sidebarTapped(); }); });
+    connect(&m_store, &Store::newNoteRequestChanged, this,
+            [this] { defer([this] { newNote(); }); });
 }
 
 Navigation::StoreLayout Navigation::storeLayout() const
 {
     return {m_store.focusMode(), showsSelectionSummary(), m_store.splitOpen(),
             m_store.searchText()};
+}
+
+template<typename T>
+bool Navigation::takeChange(T &last, const T &now)
+{
+    if (now == last)
+        return false;
+    last = now;
+    return true;
+}
+
+void Navigation::defer(std::function<void()> reaction)
+{
+    QMetaObject::invokeMethod(this, std::move(reaction), Qt::QueuedConnection);
 }
 
 HomeMode Navigation::homeMode() const
@@ -319,7 +343,7 @@ void Navigation::appeared()
     const QJsonValue doomed = m_settings.value(ShellKeys::deleteFolder);
     if (doomed.isString()) {
         m_settings.remove(ShellKeys::deleteFolder);
-        if (const std::optional<Folder> folder = m_store.folderNamed(doomed.toString())) {
+        if (const std::optional<Folder> folder = m_store.folder(doomed.toString())) {
             QPointer<Navigation> self(this);
             const QUuid id = folder->id;
             QTimer::singleShot(deleteFolderDelayMs, this, [self, id] {

@@ -4,13 +4,16 @@
 #include "appearance/Styles.h"
 #include "model/Identifiers.h"
 
+#include "store/NoteFilter.h"
+
 #include <QObject>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class Settings;
-class ShellStore;
+class Store;
 
 // How the main window moves between its pages and notes, and when its
 // columns show. Everything here is settings and store state, so the rules
@@ -20,10 +23,9 @@ class Navigation : public QObject
     Q_OBJECT
 
 public:
-    Navigation(ShellStore &store, Settings &settings, ShellServices services,
-               QObject *parent = nullptr);
+    Navigation(Store &store, Settings &settings, ShellServices services, QObject *parent = nullptr);
 
-    ShellStore &store() const { return m_store; }
+    Store &store() const { return m_store; }
     const ShellServices &services() const { return m_services; }
 
     // ----- Settings bound to the main window -----
@@ -89,10 +91,18 @@ private:
     StoreLayout storeLayout() const;
     QString listKey(HomeMode mode) const;
     void homeModeChanged(HomeMode from, HomeMode to);
+    // Records now as the last value seen, telling whether it differs.
+    template<typename T>
+    static bool takeChange(T &last, const T &now);
+    // Runs reaction once the current operation has returned to the event loop.
+    void defer(std::function<void()> reaction);
 
-    ShellStore &m_store;
+    Store &m_store;
     Settings &m_settings;
     ShellServices m_services;
     HomeMode m_lastMode;
     StoreLayout m_lastLayout;
+    std::optional<SidebarItem> m_lastSidebarSelection;
+    QString m_lastSearchText;
+    NoteFilter m_lastNoteFilter;
 };

@@ -1,15 +1,15 @@
 #include "app/NoteWindow.h"
 
 #include "app/PlaceholderPage.h"
-#include "app/ShellStore.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "store/Store.h"
 
 #include <QPainter>
 #include <QStackedLayout>
 
-NoteWindow::NoteWindow(const QUuid &noteID, ShellStore &store, const ShellServices &services,
+NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const ShellServices &services,
                        std::function<void(const QUuid &)> openWindow, QWidget *parent)
     : QWidget(parent)
     , m_noteID(noteID)
@@ -24,7 +24,8 @@ NoteWindow::NoteWindow(const QUuid &noteID, ShellStore &store, const ShellServic
     resize(defaultSize);
     m_stack->addWidget(m_missing);
     new Themed(this);
-    connect(&m_store, &ShellStore::changed, this, &NoteWindow::refresh);
+    // The window shows its note and bears its title.
+    connect(&m_store, &Store::notesChanged, this, &NoteWindow::refresh);
     refresh();
 }
 

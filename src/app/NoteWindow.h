@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QStackedLayout;
-class ShellStore;
+class Store;
 
 // One note in a window of its own: its editor with the action bar while the
 // note is live, a placeholder while it is not. The title follows the note.
@@ -20,7 +20,7 @@ public:
     static constexpr QSize defaultSize{780, 820};
 
     // openWindow opens (or brings to the front) the note window of an id.
-    NoteWindow(const QUuid &noteID, ShellStore &store, const ShellServices &services,
+    NoteWindow(const QUuid &noteID, Store &store, const ShellServices &services,
                std::function<void(const QUuid &)> openWindow, QWidget *parent = nullptr);
 
     QUuid noteID() const { return m_noteID; }
@@ -32,7 +32,7 @@ private:
     void refresh();
 
     QUuid m_noteID;
-    ShellStore &m_store;
+    Store &m_store;
     ShellServices m_services;
     std::function<void(const QUuid &)> m_openWindow;
     QStackedLayout *m_stack;

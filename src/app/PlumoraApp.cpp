@@ -6,7 +6,6 @@
 #include "app/Navigation.h"
 #include "app/NoteWindow.h"
 #include "app/PlaceholderPage.h"
-#include "app/ShellStore.h"
 #include "app/UrlHandler.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
@@ -62,7 +61,6 @@ PlumoraApp::~PlumoraApp()
     delete m_mainWindow;
     delete m_commands;
     delete m_navigation;
-    delete m_shellStore;
     m_store.reset();
     Settings::setStandard(nullptr);
 }
@@ -78,8 +76,7 @@ void PlumoraApp::start()
                     if (state == Qt::ApplicationActive)
                         store->checkExternalChanges();
                 });
-        m_shellStore = new ShellStore(*m_store);
-        m_navigation = new Navigation(*m_shellStore, *m_settings, m_services);
+        m_navigation = new Navigation(*m_store, *m_settings, m_services);
         m_commands = new MenuCommands(*m_navigation, *m_settings);
         m_commands->setQuitAction(m_quitAction);
         m_commands->setSettingsAction(m_settingsAction);
@@ -103,7 +100,7 @@ NoteWindow *PlumoraApp::openNoteWindow(const QUuid &noteID)
 {
     QPointer<NoteWindow> &window = m_noteWindows[noteID];
     if (!window) {
-        window = new NoteWindow(noteID, *m_shellStore, m_services,
+        window = new NoteWindow(noteID, *m_store, m_services,
                                 [this](const QUuid &id) { openNoteWindow(id); });
         auto *bar = new QMenuBar(window);
         m_commands->populate(bar);
@@ -158,7 +155,7 @@ QWidget *PlumoraApp::openSettingsWindow()
 void PlumoraApp::openLink(const QString &link)
 {
     const std::optional<QUuid> id = NoteUrl::noteID(link);
-    if (!id || !m_shellStore || !m_shellStore->note(*id))
+    if (!id || !m_store || !m_store->note(*id))
         return;
     showMainWindow();
     m_navigation->openNote(*id);

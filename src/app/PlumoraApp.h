@@ -17,7 +17,7 @@ class MenuCommands;
 class Navigation;
 class QAction;
 class QWidget;
-class ShellStore;
+class Store;
 class Store;
 class TerminationSignals;
 
@@ -40,7 +40,6 @@ public:
     void start();
     MainWindow *mainWindow() const { return m_mainWindow; }
     Store *store() const { return m_store.get(); }
-    ShellStore *shellStore() const { return m_shellStore; }
     Navigation *navigation() const { return m_navigation; }
     MenuCommands *commands() const { return m_commands; }
 
@@ -66,7 +65,6 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Store> m_store; // after the settings it reads
     ShellServices m_services;
-    ShellStore *m_shellStore = nullptr;
     Navigation *m_navigation = nullptr;
     MenuCommands *m_commands = nullptr;
     TerminationSignals *m_signals = nullptr;

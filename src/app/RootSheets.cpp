@@ -1,23 +1,26 @@
 #include "app/RootSheets.h"
 
 #include "app/PlaceholderPage.h"
-#include "app/ShellStore.h"
+#include "store/Store.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
-RootSheets::RootSheets(ShellStore &store, const ShellServices &services, QWidget *window)
+RootSheets::RootSheets(Store &store, const ShellServices &services, QWidget *window)
     : QObject(window)
     , m_store(store)
     , m_services(services)
     , m_window(window)
 {
-    connect(&m_store, &ShellStore::sheetRequestsChanged, this, &RootSheets::update);
+    for (auto signal : {&Store::showFeedbackChanged, &Store::folderSettingsIDChanged,
+                        &Store::deletingSectionIDChanged, &Store::deletingFolderIDChanged,
+                        &Store::newFolderRequestChanged})
+        connect(&m_store, signal, this, &RootSheets::update);
 }
 
-RootSheets::Kind RootSheets::pending(const ShellStore &store)
+RootSheets::Kind RootSheets::pending(const Store &store)
 {
     for (Kind kind : {Kind::Feedback, Kind::FolderSettings, Kind::SectionDelete, Kind::FolderDelete,
                       Kind::NewFolder}) {
@@ -27,7 +30,7 @@ RootSheets::Kind RootSheets::pending(const ShellStore &store)
     return Kind::None;
 }
 
-bool RootSheets::isSet(const ShellStore &store, Kind kind)
+bool RootSheets::isSet(const Store &store, Kind kind)
 {
     switch (kind) {
     case Kind::Feedback:

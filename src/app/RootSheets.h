@@ -7,7 +7,7 @@
 #include <QPointer>
 
 class QWidget;
-class ShellStore;
+class Store;
 
 // Presents, over the main window, the dialogs that views request through
 // the store: feedback, folder settings, section and folder deletion and a
@@ -20,11 +20,11 @@ class RootSheets : public QObject
 public:
     enum class Kind { None, Feedback, FolderSettings, SectionDelete, FolderDelete, NewFolder };
 
-    RootSheets(ShellStore &store, const ShellServices &services, QWidget *window);
+    RootSheets(Store &store, const ShellServices &services, QWidget *window);
 
     // The request that should be showing now, in the order of attachment.
-    static Kind pending(const ShellStore &store);
-    static bool isSet(const ShellStore &store, Kind kind);
+    static Kind pending(const Store &store);
+    static bool isSet(const Store &store, Kind kind);
     Kind showing() const { return m_showing; }
     QDialog *dialog() const { return m_dialog; }
 
@@ -34,7 +34,7 @@ private:
     QWidget *content(Kind kind, QWidget *parent) const;
     void clear(Kind kind);
 
-    ShellStore &m_store;
+    Store &m_store;
     ShellServices m_services;
     QPointer<QWidget> m_window;
     QPointer<QDialog> m_dialog;

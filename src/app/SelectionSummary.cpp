@@ -1,10 +1,10 @@
 #include "app/SelectionSummary.h"
 
-#include "app/ShellStore.h"
 #include "appearance/Animations.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/Counts.h"
+#include "store/Store.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-SelectionSummary::Contents SelectionSummary::contents(const ShellStore &store)
+SelectionSummary::Contents SelectionSummary::contents(const Store &store)
 {
     Contents result;
     QList<Note> found;
@@ -27,7 +27,7 @@ SelectionSummary::Contents SelectionSummary::contents(const ShellStore &store)
     return result;
 }
 
-SelectionSummary::SelectionSummary(ShellStore &store, QWidget *parent)
+SelectionSummary::SelectionSummary(Store &store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_motion(new QVariantAnimation(this))
@@ -38,7 +38,8 @@ SelectionSummary::SelectionSummary(ShellStore &store, QWidget *parent)
         m_progress = value.toReal();
         update();
     });
-    connect(&m_store, &ShellStore::changed, this, &SelectionSummary::storeChanged);
+    connect(&m_store, &Store::multiSelectionChanged, this, &SelectionSummary::storeChanged);
+    connect(&m_store, &Store::notesChanged, this, &SelectionSummary::storeChanged);
     storeChanged();
 }
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class QVariantAnimation;
-class ShellStore;
+class Store;
 
 // Several notes selected together: a fanned pile of their cards, the count
 // and a hint to the bulk actions of the list. It only shows; it changes
@@ -28,13 +28,13 @@ public:
         QList<Note> cards; // newest first, at most four
     };
     // What the summary shows for the store's multi-selection now.
-    static Contents contents(const ShellStore &store);
+    static Contents contents(const Store &store);
     // Card i's rotation in degrees and its offset in points.
     // Fractional places lie between two cards while the pile moves.
     static qreal cardRotation(qreal index) { return 4.0 * index - 6.0; }
     static QPointF cardOffset(qreal index) { return {10.0 * index, -6.0 * index}; }
 
-    explicit SelectionSummary(ShellStore &store, QWidget *parent = nullptr);
+    explicit SelectionSummary(Store &store, QWidget *parent = nullptr);
 
     QString heading() const;
     static QString hint();
@@ -51,7 +51,7 @@ private:
     void paintCard(QPainter &painter, const Note &note, const QPointF &centre, qreal place,
                    qreal opacity) const;
 
-    ShellStore &m_store;
+    Store &m_store;
     int m_count = -1;
     QHash<QUuid, int> m_places; // the cards' places when the pile last moved
     QHash<QUuid, qreal> m_startPlaces; // where they stood when it started moving

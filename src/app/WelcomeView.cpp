@@ -1,11 +1,11 @@
 #include "app/WelcomeView.h"
 
-#include "app/ShellStore.h"
 #include "appearance/Animations.h"
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "store/Store.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -157,7 +157,7 @@ void WelcomeNewNoteButton::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-HomeWelcome::HomeWelcome(ShellStore &store, const ShellServices &services, QWidget *parent)
+HomeWelcome::HomeWelcome(Store &store, const ShellServices &services, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_card(new WelcomeCard(this))
@@ -276,7 +276,7 @@ void HomeWelcome::paintEvent(QPaintEvent *)
     paintSoftShadow(painter, QRectF(m_card->geometry()), cardRadius, 0.35, 30, 14);
 }
 
-EmptyDetailView::EmptyDetailView(ShellStore &store, const ShellServices &services, QWidget *parent)
+EmptyDetailView::EmptyDetailView(Store &store, const ShellServices &services, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_services(services)

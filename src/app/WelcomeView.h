@@ -9,7 +9,7 @@
 
 class QLabel;
 class QVariantAnimation;
-class ShellStore;
+class Store;
 
 // The "Nuova nota" capsule of the welcome card, in the card's fixed colours.
 class WelcomeNewNoteButton : public QPushButton
@@ -38,7 +38,7 @@ public:
     static constexpr int entranceMs = 500;
     static constexpr qreal entranceOffset = 10;
 
-    HomeWelcome(ShellStore &store, const ShellServices &services, QWidget *parent = nullptr);
+    HomeWelcome(Store &store, const ShellServices &services, QWidget *parent = nullptr);
 
     QWidget *card() const { return m_card; }
     QLabel *quoteLabel() const { return m_quote; }
@@ -59,7 +59,7 @@ private:
     void placeCard();
     QRect cardRect() const;
 
-    ShellStore &m_store;
+    Store &m_store;
     QWidget *m_card;
     QLabel *m_quote;
     QLabel *m_author;
@@ -74,14 +74,14 @@ class EmptyDetailView : public QWidget
     Q_OBJECT
 
 public:
-    EmptyDetailView(ShellStore &store, const ShellServices &services, QWidget *parent = nullptr);
+    EmptyDetailView(Store &store, const ShellServices &services, QWidget *parent = nullptr);
     HomeWelcome *welcome() const { return m_welcome; }
 
 private:
     // A new welcome screen: its entrance plays again each time it is shown.
     void rebuild();
 
-    ShellStore &m_store;
+    Store &m_store;
     ShellServices m_services;
     HomeWelcome *m_welcome = nullptr;
 };

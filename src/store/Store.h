@@ -168,6 +168,9 @@ public:
 
     // ----- Folder tree queries -----
     std::optional<Folder> folder(const QUuid &id) const;
+    // The first folder whose name, trimmed and in lower case, equals name
+    // trimmed and in lower case.
+    std::optional<Folder> folder(const QString &name) const;
     QList<Folder> subfolders(const QUuid &id) const;
     QList<FolderNode> folderTree(const QUuid &sectionID) const;
     QList<FolderNode> folderTree() const; // every section in display order

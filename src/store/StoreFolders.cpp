@@ -73,6 +73,16 @@ std::optional<Folder> Store::folder(const QUuid &id) const
     return FolderTree::find(m_folders, id);
 }
 
+std::optional<Folder> Store::folder(const QString &name) const
+{
+    const QString wanted = name.trimmed().toLower();
+    for (const Folder &candidate : m_folders) {
+        if (candidate.name.trimmed().toLower() == wanted)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 QList<Folder> Store::subfolders(const QUuid &id) const
 {
     return FolderTree::children(m_folders, id);

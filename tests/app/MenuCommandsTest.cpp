@@ -69,33 +69,33 @@ TEST_F(MenuCommandsTest, NewNoteAsksTheMainWindow)
     setMode("notes");
     action("Nuova nota")->trigger();
     settle();
-    EXPECT_EQ(shellStore->newNoteRequest(), 1);
+    EXPECT_EQ(store->newNoteRequest(), 1);
     EXPECT_EQ(store->notes().size(), 1);
 }
 
 TEST_F(MenuCommandsTest, NewFolderProposesASubfolderOnlyWithAFolderSelected)
 {
     store->setFolders({folder(50, QStringLiteral("Casa"))});
-    shellStore->setSidebarSelection(SidebarItem::section(id(60)));
+    store->setSidebarSelection(SidebarItem::section(id(60)));
     action("Nuova cartella")->trigger();
-    ASSERT_TRUE(shellStore->newFolderRequest());
-    EXPECT_FALSE(shellStore->newFolderRequest()->parentID);
-    EXPECT_FALSE(shellStore->newFolderRequest()->sectionID);
-    EXPECT_TRUE(shellStore->newFolderRequest()->noSection);
+    ASSERT_TRUE(store->newFolderRequest());
+    EXPECT_FALSE(store->newFolderRequest()->parentID);
+    EXPECT_FALSE(store->newFolderRequest()->sectionID);
+    EXPECT_TRUE(store->newFolderRequest()->noSection);
 
-    shellStore->setSidebarSelection(SidebarItem::folder(id(50)));
+    store->setSidebarSelection(SidebarItem::folder(id(50)));
     action("Nuova cartella")->trigger();
-    EXPECT_EQ(shellStore->newFolderRequest()->parentID, id(50));
-    EXPECT_FALSE(shellStore->newFolderRequest()->noSection);
+    EXPECT_EQ(store->newFolderRequest()->parentID, id(50));
+    EXPECT_FALSE(store->newFolderRequest()->noSection);
 }
 
 TEST_F(MenuCommandsTest, NewSectionIsSelectedAndRenamed)
 {
     action("Nuova sezione")->trigger();
-    ASSERT_TRUE(shellStore->renamingSectionID());
-    const QUuid created = *shellStore->renamingSectionID();
+    ASSERT_TRUE(store->renamingSectionID());
+    const QUuid created = *store->renamingSectionID();
     EXPECT_TRUE(store->section(created));
-    EXPECT_EQ(shellStore->sidebarSelection(), SidebarItem::section(created));
+    EXPECT_EQ(store->sidebarSelection(), SidebarItem::section(created));
 }
 
 TEST_F(MenuCommandsTest, ExportsFollowTheSelection)
@@ -107,8 +107,8 @@ TEST_F(MenuCommandsTest, ExportsFollowTheSelection)
 
     store->setFolders({folder(50, QStringLiteral("Casa"))});
     store->setNotes({note(1, QStringLiteral("Perù"))});
-    shellStore->setSidebarSelection(SidebarItem::folder(id(50)));
-    shellStore->setSelectedNoteID(id(1));
+    store->setSidebarSelection(SidebarItem::folder(id(50)));
+    store->setSelectedNoteID(id(1));
     EXPECT_TRUE(action("Esporta nota come Word…")->isEnabled());
     EXPECT_TRUE(action("Esporta cartella come Markdown…")->isEnabled());
     action("Esporta nota come Word…")->trigger();
@@ -160,27 +160,27 @@ TEST_F(MenuCommandsTest, SplitCommands)
     setMode("dashboard");
     action("Apri un secondo riquadro sotto")->trigger();
     EXPECT_EQ(mode(), QStringLiteral("notes"));
-    EXPECT_TRUE(shellStore->splitOpen());
-    EXPECT_TRUE(shellStore->splitStacked());
-    EXPECT_FALSE(shellStore->splitItem());
-    EXPECT_EQ(shellStore->activePane(), 1);
+    EXPECT_TRUE(store->splitOpen());
+    EXPECT_TRUE(store->splitStacked());
+    EXPECT_FALSE(store->splitItem());
+    EXPECT_EQ(store->activePane(), 1);
 
     // Open and stacked: turns side by side and keeps its item.
-    shellStore->setSplitItem(PaneItem::pdf(id(9)));
-    shellStore->setActivePane(0);
+    store->setSplitItem(PaneItem::pdf(id(9)));
+    store->setActivePane(0);
     action("Apri un secondo riquadro accanto")->trigger();
-    EXPECT_FALSE(shellStore->splitStacked());
-    EXPECT_EQ(shellStore->splitItem(), PaneItem::pdf(id(9)));
-    EXPECT_EQ(shellStore->activePane(), 1);
+    EXPECT_FALSE(store->splitStacked());
+    EXPECT_EQ(store->splitItem(), PaneItem::pdf(id(9)));
+    EXPECT_EQ(store->activePane(), 1);
 
     EXPECT_TRUE(action("Passa all'altro riquadro")->isEnabled());
     action("Passa all'altro riquadro")->trigger();
-    EXPECT_EQ(shellStore->activePane(), 0);
+    EXPECT_EQ(store->activePane(), 0);
     action("Scambia i riquadri")->trigger();
-    EXPECT_TRUE(shellStore->splitSwapped());
+    EXPECT_TRUE(store->splitSwapped());
     action("Chiudi il secondo riquadro")->trigger();
-    EXPECT_FALSE(shellStore->splitOpen());
-    EXPECT_EQ(shellStore->splitItem(), PaneItem::pdf(id(9)));
+    EXPECT_FALSE(store->splitOpen());
+    EXPECT_EQ(store->splitItem(), PaneItem::pdf(id(9)));
 }
 
 TEST_F(MenuCommandsTest, OpenPdfBesideShowsTheFirstImported)
@@ -188,19 +188,19 @@ TEST_F(MenuCommandsTest, OpenPdfBesideShowsTheFirstImported)
     setMode("home");
     action("Apri un PDF accanto…")->trigger(); // cancelled
     EXPECT_EQ(mode(), QStringLiteral("notes"));
-    EXPECT_FALSE(shellStore->splitOpen());
+    EXPECT_FALSE(store->splitOpen());
     importedPDF = id(70);
     action("Apri un PDF accanto…")->trigger();
-    EXPECT_EQ(shellStore->splitItem(), PaneItem::pdf(id(70)));
-    EXPECT_TRUE(shellStore->splitOpen());
-    EXPECT_EQ(shellStore->activePane(), 1);
+    EXPECT_EQ(store->splitItem(), PaneItem::pdf(id(70)));
+    EXPECT_TRUE(store->splitOpen());
+    EXPECT_EQ(store->activePane(), 1);
 }
 
 TEST_F(MenuCommandsTest, FocusTitleFollowsTheMode)
 {
     EXPECT_EQ(action("Focus")->text(), QStringLiteral("Focus"));
     action("Focus")->trigger();
-    EXPECT_TRUE(shellStore->focusMode());
+    EXPECT_TRUE(store->focusMode());
     EXPECT_EQ(action("Focus")->text(), QStringLiteral("Esci dal focus"));
     action("Focus")->trigger();
     EXPECT_EQ(action("Focus")->text(), QStringLiteral("Focus"));
@@ -228,7 +228,7 @@ TEST_F(MenuCommandsTest, TourShowsTheBoardAndClearsItsFlag)
 TEST_F(MenuCommandsTest, FeedbackIsRequested)
 {
     action("Invia un feedback…")->trigger();
-    EXPECT_TRUE(shellStore->showFeedback());
+    EXPECT_TRUE(store->showFeedback());
 }
 
 TEST_F(MenuCommandsTest, TutorialNotesPreferThePinnedOne)
@@ -244,19 +244,19 @@ TEST_F(MenuCommandsTest, TutorialNotesPreferThePinnedOne)
     lookalike.pinned = true;
     store->setFolders({folder(50, QStringLiteral("Guide"))});
     store->setNotes({lookalike, plain, pinned});
-    shellStore->setSearchText(QStringLiteral("x"));
+    store->setSearchText(QStringLiteral("x"));
     action("Note tutorial")->trigger();
     EXPECT_EQ(mode(), QStringLiteral("notes"));
-    EXPECT_EQ(shellStore->searchText(), QString());
-    EXPECT_EQ(shellStore->sidebarSelection(), SidebarItem::folder(id(50)));
-    EXPECT_EQ(shellStore->selectedNoteID(), id(2));
+    EXPECT_EQ(store->searchText(), QString());
+    EXPECT_EQ(store->sidebarSelection(), SidebarItem::folder(id(50)));
+    EXPECT_EQ(store->selectedNoteID(), id(2));
 }
 
 TEST_F(MenuCommandsTest, TutorialNotesWithoutAnyLeaveTheSelection)
 {
     store->setNotes({note(1, QStringLiteral("Altro"))});
-    shellStore->setSidebarSelection(SidebarItem::pinned());
+    store->setSidebarSelection(SidebarItem::pinned());
     action("Note tutorial")->trigger();
-    EXPECT_EQ(shellStore->sidebarSelection(), SidebarItem::pinned());
+    EXPECT_EQ(store->sidebarSelection(), SidebarItem::pinned());
     EXPECT_EQ(mode(), QStringLiteral("notes"));
 }

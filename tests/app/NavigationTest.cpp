@@ -25,7 +25,7 @@ TEST_F(ShellTest, SidebarColumnShowsOnlyOutsideFocusBoardAndHiding)
     for (const ColumnCase &c : cases) {
         setMode(c.mode);
         settings.setBool(QStringLiteral("sidebarHidden"), c.sidebarHidden);
-        shellStore->setFocusMode(c.focus);
+        store->setFocusMode(c.focus);
         EXPECT_EQ(navigation->sidebarColumnShown(), c.shown)
                 << c.mode << " focus " << c.focus << " hidden " << c.sidebarHidden;
     }
@@ -46,10 +46,10 @@ TEST_F(ShellTest, ShowingTheSidebarByHandEndsFocus)
     setMode("notes");
     navigation->requestSidebar(false);
     EXPECT_TRUE(flag("sidebarHidden"));
-    shellStore->setFocusMode(true);
+    store->setFocusMode(true);
     navigation->requestSidebar(true);
     EXPECT_FALSE(flag("sidebarHidden"));
-    EXPECT_FALSE(shellStore->focusMode());
+    EXPECT_FALSE(store->focusMode());
 }
 
 TEST_F(ShellTest, LeavingTheBoardShowsSidebarAndListAgain)
@@ -79,11 +79,11 @@ TEST_F(ShellTest, NotesPageShowsItsHiddenListUnlessTheSplitIsOpen)
 {
     setMode("dashboard");
     settings.setBool(QStringLiteral("hideNoteList"), true);
-    shellStore->setSplitOpen(true);
+    store->setSplitOpen(true);
     setMode("notes");
     EXPECT_TRUE(flag("hideNoteList"));
     setMode("dashboard");
-    shellStore->setSplitOpen(false);
+    store->setSplitOpen(false);
     setMode("notes");
     EXPECT_FALSE(flag("hideNoteList"));
 }
@@ -168,11 +168,11 @@ TEST_F(ShellTest, OpenNoteSelectsTheListThatHoldsIt)
                                                      {id(4), SidebarItem::all()}};
     for (const auto &[noteID, list] : cases) {
         setMode("home");
-        shellStore->setSearchText(QStringLiteral("qualcosa"));
+        store->setSearchText(QStringLiteral("qualcosa"));
         navigation->openNote(noteID);
-        EXPECT_EQ(shellStore->sidebarSelection(), list);
-        EXPECT_EQ(shellStore->selectedNoteID(), noteID);
-        EXPECT_EQ(shellStore->searchText(), QString());
+        EXPECT_EQ(store->sidebarSelection(), list);
+        EXPECT_EQ(store->selectedNoteID(), noteID);
+        EXPECT_EQ(store->searchText(), QString());
         EXPECT_EQ(mode(), QStringLiteral("notes"));
     }
 }
@@ -186,11 +186,11 @@ TEST_F(ShellTest, OpeningANoteInAnotherListRecordsOnlyThatNoteAsViewed)
     store->setFolders({folder(50, QStringLiteral("Casa"))});
     store->setNotes({first, opened});
     setMode("notes");
-    shellStore->setSearchText(QStringLiteral("nessun risultato"));
+    store->setSearchText(QStringLiteral("nessun risultato"));
     settle();
     navigation->openNote(id(2));
     settle();
-    EXPECT_EQ(shellStore->selectedNoteID(), id(2));
+    EXPECT_EQ(store->selectedNoteID(), id(2));
     EXPECT_EQ(store->recentViewed(), QList<QUuid>{id(2)});
 }
 
@@ -200,12 +200,12 @@ TEST_F(ShellTest, OpenNoteOfATrashedOrUnknownNoteChangesNothing)
     trashed.deletedAt = at(12);
     store->setTrash({trashed});
     setMode("dashboard");
-    shellStore->setSearchText(QStringLiteral("cerca"));
+    store->setSearchText(QStringLiteral("cerca"));
     for (const QUuid &missing : {id(5), id(999)}) {
         navigation->openNote(missing);
-        EXPECT_EQ(shellStore->searchText(), QStringLiteral("cerca"));
+        EXPECT_EQ(store->searchText(), QStringLiteral("cerca"));
         EXPECT_EQ(mode(), QStringLiteral("dashboard"));
-        EXPECT_FALSE(shellStore->selectedNoteID());
+        EXPECT_FALSE(store->selectedNoteID());
     }
 }
 
@@ -213,41 +213,41 @@ TEST_F(ShellTest, OpenListShowsTheListOnTheNotesPage)
 {
     setMode("home");
     settings.setBool(QStringLiteral("hideNoteList"), true);
-    shellStore->setShowWelcome(true);
-    shellStore->setSearchText(QStringLiteral("x"));
+    store->setShowWelcome(true);
+    store->setSearchText(QStringLiteral("x"));
     navigation->openList(SidebarItem::pinned());
-    EXPECT_EQ(shellStore->sidebarSelection(), SidebarItem::pinned());
-    EXPECT_FALSE(shellStore->showWelcome());
+    EXPECT_EQ(store->sidebarSelection(), SidebarItem::pinned());
+    EXPECT_FALSE(store->showWelcome());
     EXPECT_FALSE(flag("hideNoteList"));
-    EXPECT_EQ(shellStore->searchText(), QString());
+    EXPECT_EQ(store->searchText(), QString());
     EXPECT_EQ(mode(), QStringLiteral("notes"));
 }
 
 TEST_F(ShellTest, NewNoteFromTheRecentListGoesToTheInbox)
 {
     setMode("notes");
-    shellStore->setSidebarSelection(SidebarItem::recent());
+    store->setSidebarSelection(SidebarItem::recent());
     navigation->newNote();
     ASSERT_EQ(store->notes().size(), 1);
     EXPECT_TRUE(store->notes().first().isInbox());
-    EXPECT_EQ(shellStore->sidebarSelection(), SidebarItem::unfiled());
-    EXPECT_EQ(shellStore->selectedNoteID(), store->notes().first().id);
+    EXPECT_EQ(store->sidebarSelection(), SidebarItem::unfiled());
+    EXPECT_EQ(store->selectedNoteID(), store->notes().first().id);
 }
 
 TEST_F(ShellTest, NewNoteRequestOnTheBoardStaysOnTheBoard)
 {
     setMode("home");
-    shellStore->requestNewNote();
+    store->requestNewNote();
     settle();
     ASSERT_EQ(store->notes().size(), 1);
-    EXPECT_EQ(shellStore->selectedNoteID(), store->notes().first().id);
+    EXPECT_EQ(store->selectedNoteID(), store->notes().first().id);
     EXPECT_EQ(mode(), QStringLiteral("home"));
 }
 
 TEST_F(ShellTest, NewNoteOnTheCanvasAndPdfPagesMakesTheirItems)
 {
     setMode("canva");
-    shellStore->requestNewNote();
+    store->requestNewNote();
     settle();
     EXPECT_EQ(drawingsCreated, 1);
     setMode("pdf");
@@ -269,44 +269,73 @@ TEST_F(ShellTest, SyncSelectionKeepsTheSelectedNoteInsideTheList)
     store->setFolders({folder(50, QStringLiteral("Casa"))});
     store->setNotes({a, b});
     setMode("notes");
-    shellStore->setSidebarSelection(SidebarItem::all());
-    shellStore->setSelectedNoteID(id(1));
+    store->setSidebarSelection(SidebarItem::all());
+    store->setSelectedNoteID(id(1));
 
     // The search leaves the selected note out: the first of the list.
-    shellStore->setSearchText(QStringLiteral("brezza"));
+    store->setSearchText(QStringLiteral("brezza"));
     settle();
-    EXPECT_EQ(shellStore->selectedNoteID(), id(2));
+    EXPECT_EQ(store->selectedNoteID(), id(2));
     // Nothing matches: no selection.
-    shellStore->setSearchText(QStringLiteral("nessuna"));
+    store->setSearchText(QStringLiteral("nessuna"));
     settle();
-    EXPECT_FALSE(shellStore->selectedNoteID());
+    EXPECT_FALSE(store->selectedNoteID());
 }
 
 TEST_F(ShellTest, SyncSelectionLeavesTheWelcomeScreenAndTheBoardAlone)
 {
     store->setNotes({note(1, QStringLiteral("Alba"))});
     setMode("notes");
-    shellStore->setShowWelcome(true);
-    shellStore->setSearchText(QStringLiteral("alba"));
+    store->setShowWelcome(true);
+    store->setSearchText(QStringLiteral("alba"));
     settle();
-    EXPECT_FALSE(shellStore->selectedNoteID());
+    EXPECT_FALSE(store->selectedNoteID());
     // Changing the list clears the welcome flag first, then selects.
-    shellStore->setSidebarSelection(SidebarItem::unfiled());
+    store->setSidebarSelection(SidebarItem::unfiled());
     settle();
-    EXPECT_FALSE(shellStore->showWelcome());
-    EXPECT_EQ(shellStore->selectedNoteID(), id(1));
+    EXPECT_FALSE(store->showWelcome());
+    EXPECT_EQ(store->selectedNoteID(), id(1));
 
     setMode("home");
-    shellStore->setSearchText(QStringLiteral("nulla"));
+    store->setSearchText(QStringLiteral("nulla"));
     settle();
-    EXPECT_EQ(shellStore->selectedNoteID(), id(1));
+    EXPECT_EQ(store->selectedNoteID(), id(1));
+}
+
+TEST_F(ShellTest, ReassigningAnEqualListSearchOrFilterChangesNothing)
+{
+    Note a = note(1, QStringLiteral("Alba 🌅"), 9);
+    Note b = note(2, QStringLiteral("Brezza"), 11);
+    store->setNotes({a, b});
+    setMode("notes");
+    store->setSidebarSelection(SidebarItem::all());
+    store->setSearchText(QStringLiteral("alba"));
+    settle();
+    ASSERT_EQ(store->selectedNoteID(), id(1));
+
+    // The store notifies of equal values too; the shell only answers changes.
+    store->setSelectedNoteID(id(2)); // outside the searched list
+    store->setShowWelcome(true);
+    store->setSidebarSelection(SidebarItem::all());
+    store->setSearchText(QStringLiteral("alba"));
+    store->setNoteFilter(store->noteFilter());
+    settle();
+    EXPECT_TRUE(store->showWelcome());
+    EXPECT_EQ(store->selectedNoteID(), id(2));
+
+    // A real change is answered once the caller is done.
+    store->setSearchText(QStringLiteral("brezza"));
+    store->setSelectedNoteID(id(1));
+    EXPECT_EQ(store->selectedNoteID(), id(1));
+    settle();
+    EXPECT_EQ(store->selectedNoteID(), id(2));
 }
 
 TEST_F(ShellTest, SidebarTapReturnsToTheNotesPage)
 {
     for (const char *page : {"dashboard", "canva", "pdf", "home"}) {
         setMode(page);
-        shellStore->tapSidebar();
+        store->tapSidebar();
         settle();
         EXPECT_EQ(mode(), QStringLiteral("notes")) << page;
     }
@@ -331,12 +360,12 @@ TEST_F(ShellTest, BoardCallbacks)
     NoteFilter before;
     before.pinned = true;
     before.tags = {QStringLiteral("lavoro")};
-    shellStore->setNoteFilter(before);
+    store->setNoteFilter(before);
     navigation->openTodos();
     NoteFilter todos;
     todos.todos = true;
-    EXPECT_EQ(shellStore->noteFilter(), todos);
-    EXPECT_EQ(shellStore->sidebarSelection(), SidebarItem::all());
+    EXPECT_EQ(store->noteFilter(), todos);
+    EXPECT_EQ(store->sidebarSelection(), SidebarItem::all());
     EXPECT_EQ(mode(), QStringLiteral("notes"));
 }
 
@@ -345,9 +374,9 @@ TEST_F(ShellTest, OpenBesideShowsTheItemInTheSecondPane)
     setMode("canva");
     navigation->openBeside(PaneItem::canva(id(40)));
     EXPECT_EQ(mode(), QStringLiteral("notes"));
-    EXPECT_TRUE(shellStore->splitOpen());
-    EXPECT_EQ(shellStore->splitItem(), PaneItem::canva(id(40)));
-    EXPECT_EQ(shellStore->activePane(), 1);
+    EXPECT_TRUE(store->splitOpen());
+    EXPECT_EQ(store->splitItem(), PaneItem::canva(id(40)));
+    EXPECT_EQ(store->activePane(), 1);
 }
 
 TEST_F(ShellTest, FirstRunAfterSeedingOpensTheBoard)
@@ -368,16 +397,15 @@ TEST_F(ShellTest, LaunchSwitchesActOnceAndAreCleared)
     EXPECT_EQ(examplesAdded, 1);
     EXPECT_FALSE(settings.contains(QStringLiteral("plumora.examples")));
     EXPECT_FALSE(settings.contains(QStringLiteral("plumora.deleteFolder")));
-    EXPECT_FALSE(shellStore->deletingFolderID());
-    EXPECT_TRUE(
-            QTest::qWaitFor([this] { return shellStore->deletingFolderID().has_value(); }, 2000));
-    EXPECT_EQ(shellStore->deletingFolderID(), id(50));
+    EXPECT_FALSE(store->deletingFolderID());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return store->deletingFolderID().has_value(); }, 2000));
+    EXPECT_EQ(store->deletingFolderID(), id(50));
 
-    shellStore->setDeletingFolderID(std::nullopt);
+    store->setDeletingFolderID(std::nullopt);
     navigation->appeared();
     EXPECT_EQ(examplesAdded, 1);
     QTest::qWait(Navigation::deleteFolderDelayMs + 150);
-    EXPECT_FALSE(shellStore->deletingFolderID());
+    EXPECT_FALSE(store->deletingFolderID());
 }
 
 TEST_F(ShellTest, DeleteSwitchNamingNoFolderDoesNothing)
@@ -385,5 +413,5 @@ TEST_F(ShellTest, DeleteSwitchNamingNoFolderDoesNothing)
     settings.setString(QStringLiteral("plumora.deleteFolder"), QStringLiteral("Nessuna"));
     navigation->appeared();
     QTest::qWait(Navigation::deleteFolderDelayMs + 150);
-    EXPECT_FALSE(shellStore->deletingFolderID());
+    EXPECT_FALSE(store->deletingFolderID());
 }

@@ -13,8 +13,8 @@ TEST_F(ShellTest, SummaryShowsTheNewestFourAndCountsEveryLiveNote)
     QSet<QUuid> ids;
     for (int n = 1; n <= 7; ++n)
         ids.insert(id(n));
-    shellStore->setMultiSelection(ids);
-    const SelectionSummary::Contents shown = SelectionSummary::contents(*shellStore);
+    store->setMultiSelection(ids);
+    const SelectionSummary::Contents shown = SelectionSummary::contents(*store);
     EXPECT_EQ(shown.count, 7);
     ASSERT_EQ(shown.cards.size(), 4);
     EXPECT_EQ(shown.cards.at(0).id, id(7));
@@ -24,17 +24,17 @@ TEST_F(ShellTest, SummaryShowsTheNewestFourAndCountsEveryLiveNote)
 TEST_F(ShellTest, SummarySkipsNotesThatAreNoLongerLive)
 {
     store->setNotes({note(1, QStringLiteral("Uno")), note(2, QStringLiteral("Due"))});
-    shellStore->setMultiSelection({id(1), id(2)});
+    store->setMultiSelection({id(1), id(2)});
     store->deleteNote(id(2));
-    SelectionSummary::Contents shown = SelectionSummary::contents(*shellStore);
+    SelectionSummary::Contents shown = SelectionSummary::contents(*store);
     EXPECT_EQ(shown.count, 1);
     ASSERT_EQ(shown.cards.size(), 1);
     EXPECT_EQ(shown.cards.first().id, id(1));
-    SelectionSummary summary(*shellStore);
+    SelectionSummary summary(*store);
     EXPECT_EQ(summary.heading(), QStringLiteral("1 nota selezionata"));
 
     store->deleteNote(id(1));
-    shown = SelectionSummary::contents(*shellStore);
+    shown = SelectionSummary::contents(*store);
     EXPECT_EQ(shown.count, 0);
     EXPECT_TRUE(shown.cards.isEmpty());
     EXPECT_EQ(summary.heading(), QStringLiteral("0 note selezionate"));
@@ -43,11 +43,11 @@ TEST_F(ShellTest, SummarySkipsNotesThatAreNoLongerLive)
 TEST_F(ShellTest, SummaryPutsAnEditedNoteAtTheBottomOfThePile)
 {
     store->setNotes({note(1, QStringLiteral("Uno"), 9), note(2, QStringLiteral("Due"), 11)});
-    shellStore->setMultiSelection({id(1), id(2)});
-    EXPECT_EQ(SelectionSummary::contents(*shellStore).cards.first().id, id(2));
+    store->setMultiSelection({id(1), id(2)});
+    EXPECT_EQ(SelectionSummary::contents(*store).cards.first().id, id(2));
     clock.setNow(at(13));
     store->update(id(1), true, [](Note &note) { note.title = QStringLiteral("Uno, rivista"); });
-    EXPECT_EQ(SelectionSummary::contents(*shellStore).cards.first().id, id(1));
+    EXPECT_EQ(SelectionSummary::contents(*store).cards.first().id, id(1));
 }
 
 TEST(SelectionSummaryCards, FanOutByIndex)

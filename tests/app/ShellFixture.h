@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/Navigation.h"
-#include "app/ShellStore.h"
 #include "model/Models.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -50,7 +49,7 @@ inline Folder folder(int n, const QString &name)
 } // namespace shell
 
 // A store on a library folder of its own, the settings in memory as the
-// standard settings, and the shell's view of the store with its navigation.
+// standard settings, and the shell's navigation over the store.
 // The hosted services record what they were asked.
 class ShellTest : public ::testing::Test
 {
@@ -61,7 +60,6 @@ protected:
     {
         Settings::setStandard(&settings);
         store = std::make_unique<Store>(settings, clock, dir.path());
-        shellStore = std::make_unique<ShellStore>(*store);
         services.createDrawing = [this] {
             ++drawingsCreated;
         };
@@ -85,12 +83,11 @@ protected:
         services.addExampleContent = [this] {
             ++examplesAdded;
         };
-        navigation = std::make_unique<Navigation>(*shellStore, settings, services);
+        navigation = std::make_unique<Navigation>(*store, settings, services);
     }
     ~ShellTest() override
     {
         navigation.reset();
-        shellStore.reset();
         store.reset();
         Settings::setStandard(nullptr);
     }
@@ -109,7 +106,6 @@ protected:
     Settings settings;
     ManualClock clock;
     std::unique_ptr<Store> store;
-    std::unique_ptr<ShellStore> shellStore;
     ShellServices services;
     std::unique_ptr<Navigation> navigation;
 

@@ -36,7 +36,7 @@ protected:
                     WelcomeQuote{QStringLiteral("La semplicità è la suprema sofisticazione."),
                                  QStringLiteral("Leonardo da Vinci")});
         };
-        navigation = std::make_unique<Navigation>(*shellStore, settings, services);
+        navigation = std::make_unique<Navigation>(*store, settings, services);
         commands = std::make_unique<MenuCommands>(*navigation, settings);
         window = new MainWindow(*navigation, *commands);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -109,8 +109,8 @@ TEST_F(MainWindowTest, SearchFieldIsBoundBothWays)
 {
     toolbar()->searchField()->setText(QString());
     QTest::keyClicks(toolbar()->searchField(), QStringLiteral("caffe"));
-    EXPECT_EQ(shellStore->searchText(), QStringLiteral("caffe"));
-    shellStore->setSearchText(QStringLiteral("東京"));
+    EXPECT_EQ(store->searchText(), QStringLiteral("caffe"));
+    store->setSearchText(QStringLiteral("東京"));
     EXPECT_EQ(toolbar()->searchField()->text(), QStringLiteral("東京"));
     EXPECT_EQ(toolbar()->searchField()->placeholderText(), QStringLiteral("Cerca nelle note"));
 }
@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, RecentNotesMenuListsTheLatest)
     }
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Recente"), QStringLiteral("Vecchia")}));
     menu->actions().last()->trigger();
-    EXPECT_EQ(shellStore->selectedNoteID(), id(1));
+    EXPECT_EQ(store->selectedNoteID(), id(1));
 }
 
 TEST_F(MainWindowTest, PagesFollowTheHomeMode)
@@ -149,13 +149,13 @@ TEST_F(MainWindowTest, PagesFollowTheHomeMode)
     navigation->setHomeMode(HomeMode::Notes);
     EXPECT_TRUE(content()->sidebarColumn()->isVisible());
     EXPECT_TRUE(content()->noteListColumn()->isVisible());
-    shellStore->setFocusMode(true);
+    store->setFocusMode(true);
     EXPECT_FALSE(content()->sidebarColumn()->isVisible());
     EXPECT_FALSE(content()->noteListShown());
     // The list slides out, then hides.
     EXPECT_TRUE(
             QTest::qWaitFor([this] { return !content()->noteListColumn()->isVisible(); }, 2000));
-    shellStore->setFocusMode(false);
+    store->setFocusMode(false);
     EXPECT_TRUE(content()->noteListShown());
     EXPECT_TRUE(content()->noteListColumn()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor(
@@ -168,16 +168,16 @@ TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
     window->show();
     setMode("notes");
     store->setNotes({note(1, QStringLiteral("Uno")), note(2, QStringLiteral("Due"))});
-    shellStore->setMultiSelection({id(1)});
+    store->setMultiSelection({id(1)});
     EXPECT_EQ(content()->notesDetail(), content()->noteDetailArea());
-    shellStore->setMultiSelection({id(1), id(2)});
+    store->setMultiSelection({id(1), id(2)});
     EXPECT_EQ(content()->notesDetail(), content()->selectionSummary());
 
     // A further note moves the pile.
     SelectionSummary *summary = content()->selectionSummary();
     EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
     store->setNotes(store->notes() + QList<Note>{note(3, QStringLiteral("Tre"))});
-    shellStore->setMultiSelection({id(1), id(2), id(3)});
+    store->setMultiSelection({id(1), id(2), id(3)});
     EXPECT_LT(summary->pileProgress(), 1.0);
     EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
     EXPECT_EQ(summary->heading(), QStringLiteral("3 note selezionate"));
@@ -197,16 +197,16 @@ TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
     EXPECT_EQ(welcome->newNoteButton()->text(), QStringLiteral("Nuova nota"));
     EXPECT_TRUE(QTest::qWaitFor([welcome] { return welcome->entranceProgress() == 1.0; }, 2000));
 
-    shellStore->setSidebarSelection(SidebarItem::tagNamed(QStringLiteral("idee")));
+    store->setSidebarSelection(SidebarItem::tagNamed(QStringLiteral("idee")));
     QTest::mouseClick(welcome->newNoteButton(), Qt::LeftButton);
     ASSERT_EQ(store->notes().size(), 1);
     EXPECT_EQ(store->notes().first().tags, QStringList{QStringLiteral("idee")});
-    EXPECT_EQ(shellStore->selectedNoteID(), store->notes().first().id);
+    EXPECT_EQ(store->selectedNoteID(), store->notes().first().id);
     EXPECT_FALSE(detail->showsWelcome());
 
     // Shown again: the same quotation, and the card enters again.
     const QString quotation = welcome->quoteLabel()->text();
-    shellStore->setSelectedNoteID(std::nullopt);
+    store->setSelectedNoteID(std::nullopt);
     EXPECT_TRUE(detail->showsWelcome());
     EXPECT_LT(welcome->entranceProgress(), 1.0);
     EXPECT_TRUE(QTest::qWaitFor([welcome] { return welcome->entranceProgress() == 1.0; }, 2000));
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
 TEST_F(MainWindowTest, WelcomeWithoutAQuotationLeavesItsSlotEmpty)
 {
     ShellServices bare;
-    HomeWelcome welcome(*shellStore, bare);
+    HomeWelcome welcome(*store, bare);
     EXPECT_TRUE(welcome.quoteLabel()->isHidden());
     EXPECT_EQ(HomeWelcome::quotedText(QStringLiteral("Ciao")), QStringLiteral("\u201CCiao\u201D"));
 }
@@ -225,17 +225,17 @@ TEST_F(MainWindowTest, SheetsOpenOneAtATimeAndClearTheirRequest)
 {
     window->show();
     NewFolderRequest request;
-    shellStore->setNewFolderRequest(request);
-    shellStore->setShowFeedback(true);
+    store->setNewFolderRequest(request);
+    store->setShowFeedback(true);
     RootSheets *sheets = window->sheets();
     ASSERT_NE(sheets->dialog(), nullptr);
     EXPECT_EQ(sheets->showing(), RootSheets::Kind::NewFolder);
     sheets->dialog()->reject();
-    EXPECT_FALSE(shellStore->newFolderRequest());
+    EXPECT_FALSE(store->newFolderRequest());
     EXPECT_TRUE(QTest::qWaitFor(
             [sheets] { return sheets->showing() == RootSheets::Kind::Feedback; }, 1000));
     // Withdrawn elsewhere: the dialog closes.
-    shellStore->setShowFeedback(false);
+    store->setShowFeedback(false);
     EXPECT_EQ(sheets->showing(), RootSheets::Kind::None);
 }
 
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, NoteWindowFollowsItsNote)
 {
     store->setNotes({note(1, QStringLiteral("Ricetta 🍝"))});
     QList<QUuid> opened;
-    NoteWindow noteWindow(id(1), *shellStore, services,
+    NoteWindow noteWindow(id(1), *store, services,
                           [&opened](const QUuid &other) { opened.append(other); });
     noteWindow.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Ricetta 🍝"));
@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, NoteWindowFollowsItsNote)
 
 TEST_F(MainWindowTest, NoteWindowForAnUnknownNoteShowsThePlaceholder)
 {
-    NoteWindow noteWindow(id(404), *shellStore, services, {});
+    NoteWindow noteWindow(id(404), *store, services, {});
     noteWindow.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_FALSE(noteWindow.showsEditor());
     EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Nota"));
@@ -300,8 +300,8 @@ TEST_F(MainWindowTest, ScreenshotsInTheLightAndDarkPalettes)
     window->show();
     // The welcome card on the notes page, beside the note list.
     setMode("notes");
-    shellStore->setSelectedNoteID(std::nullopt);
-    shellStore->setShowWelcome(true);
+    store->setSelectedNoteID(std::nullopt);
+    store->setShowWelcome(true);
     QTest::qWait(HomeWelcome::entranceMs + 100);
 
     settings.setString(QStringLiteral("themeID"), QStringLiteral("light"));
@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, ScreenshotsInTheLightAndDarkPalettes)
     saveShot(window, QStringLiteral("main-window-dark.png"));
     EXPECT_LT(dark.lightness(), light.lightness());
 
-    shellStore->setMultiSelection({id(1), id(2)});
+    store->setMultiSelection({id(1), id(2)});
     QCoreApplication::processEvents();
     saveShot(window, QStringLiteral("main-window-selection-dark.png"));
 }
@@ -351,8 +351,8 @@ TEST_F(PlumoraAppTest, LaunchOpensTheMainWindowOnTheBoard)
 
 TEST_F(PlumoraAppTest, OneWindowPerNote)
 {
-    app->shellStore()->newNote();
-    const QUuid noteID = *app->shellStore()->selectedNoteID();
+    app->store()->newNote();
+    const QUuid noteID = *app->store()->selectedNoteID();
     NoteWindow *first = app->openNoteWindow(noteID);
     NoteWindow *again = app->openNoteWindow(noteID);
     EXPECT_EQ(first, again);
@@ -363,19 +363,19 @@ TEST_F(PlumoraAppTest, OneWindowPerNote)
 
 TEST_F(PlumoraAppTest, LinksOpenTheirNoteInTheMainWindow)
 {
-    app->shellStore()->newNote();
-    const QUuid noteID = *app->shellStore()->selectedNoteID();
+    app->store()->newNote();
+    const QUuid noteID = *app->store()->selectedNoteID();
     // Written in, so leaving it does not discard it.
     app->store()->update(noteID, true, [](Note &note) { note.title = QStringLiteral("Viaggio"); });
-    app->shellStore()->setSelectedNoteID(std::nullopt);
+    app->store()->setSelectedNoteID(std::nullopt);
     app->openLink(QStringLiteral("plumora://note/") + noteID.toString(QUuid::WithoutBraces));
-    EXPECT_EQ(app->shellStore()->selectedNoteID(), noteID);
+    EXPECT_EQ(app->store()->selectedNoteID(), noteID);
     EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")),
               QStringLiteral("notes"));
 
-    app->shellStore()->setSelectedNoteID(std::nullopt);
+    app->store()->setSelectedNoteID(std::nullopt);
     app->openLink(QStringLiteral("plumora://other/") + noteID.toString(QUuid::WithoutBraces));
-    EXPECT_FALSE(app->shellStore()->selectedNoteID());
+    EXPECT_FALSE(app->store()->selectedNoteID());
 }
 
 TEST_F(PlumoraAppTest, ThemeMenuRecoloursEveryWindow)
@@ -441,8 +441,8 @@ TEST_F(PlumoraAppTest, NoteWindowKeepsTheProgramRunningAfterTheMainWindow)
 
 TEST_F(PlumoraAppTest, MoveIntoANewFolderPromptsOverTheMainWindow)
 {
-    app->shellStore()->newNote();
-    const QUuid noteID = *app->shellStore()->selectedNoteID();
+    app->store()->newNote();
+    const QUuid noteID = *app->store()->selectedNoteID();
     MoveToNewFolder request;
     request.noteIDs = {noteID};
     app->store()->setMoveToNewFolder(request);

@@ -3,8 +3,8 @@
 #include "app/EditorHosting.h"
 #include "app/MainToolbar.h"
 #include "app/PlumoraApp.h"
-#include "app/ShellStore.h"
 #include "richtext/NoteTextView.h"
+#include "store/Store.h"
 
 #include <QApplication>
 #include <QFile>
@@ -101,7 +101,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     EditorView *editor = shownEditor(app->mainWindow());
     ASSERT_NE(editor, nullptr);
     const QUuid noteID = editor->noteID();
-    EXPECT_EQ(app->shellStore()->selectedNoteID(), noteID);
+    EXPECT_EQ(app->store()->selectedNoteID(), noteID);
     // A blank note takes its title first.
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->titleField()->hasFocus(); }, 1000));
 
@@ -185,8 +185,8 @@ TEST_F(EditorJourneyTest, TheMainWindowAndANoteWindowShowTheSameEdits)
 {
     auto app = launch();
     QTest::mouseClick(app->mainWindow()->toolbar()->notesButton(), Qt::LeftButton);
-    app->shellStore()->newNote();
-    const QUuid noteID = *app->shellStore()->selectedNoteID();
+    app->store()->newNote();
+    const QUuid noteID = *app->store()->selectedNoteID();
     EditorView *inMain = shownEditor(app->mainWindow());
     ASSERT_NE(inMain, nullptr);
     NoteWindow *window = app->openNoteWindow(noteID);

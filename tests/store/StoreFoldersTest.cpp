@@ -202,6 +202,19 @@ TEST_F(StoreFolders, PlaceFolderNeverIntoItsSubtree)
     EXPECT_EQ(store.folders(), before);
 }
 
+TEST_F(StoreFolders, FolderByNameIgnoresSurroundingSpaceAndCase)
+{
+    const Folder city = addFolder(u" Città 🌿 "_qs);
+    const Folder first = addFolder(u"Progetti"_qs);
+    addFolder(u"progetti"_qs);
+
+    EXPECT_EQ(store.folder(u"CITTÀ 🌿\n"_qs)->id, city.id);
+    EXPECT_EQ(store.folder(u"  progetti"_qs)->id, first.id); // the first in stored order
+    EXPECT_FALSE(store.folder(u"Citta 🌿"_qs)); // accents count
+    EXPECT_FALSE(store.folder(u"Progetti vecchi"_qs));
+    EXPECT_FALSE(store.folder(QString()));
+}
+
 TEST_F(StoreFolders, RenameColourAndPin)
 {
     const Folder f = addFolder(u"Old"_qs);
