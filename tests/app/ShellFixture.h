@@ -5,45 +5,30 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
+#include "support/LibraryBuilders.h"
 #include "support/QtPrinters.h"
+#include "support/StoreOnFolder.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace shell {
 
-inline QUuid id(int n)
-{
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
+using LibraryBuilders::at;
+using LibraryBuilders::id;
 
-inline QDateTime at(int hour)
-{
-    return QDateTime(QDate(2025, 3, 1), QTime(hour, 0), Qt::UTC);
-}
-
+// A note whose body is its title with " — testo", changed at the hour.
 inline Note note(int n, const QString &title, int hour = 10)
 {
-    Note note;
-    note.id = id(n);
-    note.title = title;
-    note.body = title + QStringLiteral(" — testo");
-    note.createdAt = at(8);
-    note.updatedAt = at(hour);
-    return note;
+    return LibraryBuilders::note(n, title, title + QStringLiteral(" — testo"), at(hour));
 }
 
+// A top-level folder of colour 1.
 inline Folder folder(int n, const QString &name)
 {
-    Folder folder;
-    folder.id = id(n);
-    folder.name = name;
-    folder.color = 1;
-    folder.createdAt = at(7);
-    return folder;
+    return LibraryBuilders::folder(n, name, 1);
 }
 
 } // namespace shell
@@ -51,15 +36,11 @@ inline Folder folder(int n, const QString &name)
 // A store on a library folder of its own, the settings in memory as the
 // standard settings, and the shell's navigation over the store.
 // The hosted services record what they were asked.
-class ShellTest : public ::testing::Test
+class ShellTest : public StandardStoreOnFolder
 {
 protected:
     ShellTest()
-        : settings(std::make_unique<MemorySettingsBackend>())
-        , clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC))
     {
-        Settings::setStandard(&settings);
-        store = std::make_unique<Store>(settings, clock, dir.path());
         services.createDrawing = [this] {
             ++drawingsCreated;
         };
@@ -85,12 +66,7 @@ protected:
         };
         navigation = std::make_unique<Navigation>(*store, settings, services);
     }
-    ~ShellTest() override
-    {
-        navigation.reset();
-        store.reset();
-        Settings::setStandard(nullptr);
-    }
+    ~ShellTest() override { navigation.reset(); }
 
     // Lets the window's reactions to store changes run.
     static void settle() { QCoreApplication::processEvents(); }
@@ -102,10 +78,6 @@ protected:
     QString mode() const { return settings.stringValue(QStringLiteral("homeMode")); }
     bool flag(const char *key) const { return settings.boolValue(QLatin1String(key)); }
 
-    QTemporaryDir dir;
-    Settings settings;
-    ManualClock clock;
-    std::unique_ptr<Store> store;
     ShellServices services;
     std::unique_ptr<Navigation> navigation;
 

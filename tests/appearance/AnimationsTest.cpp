@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "support/StandardSettings.h"
 
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
@@ -9,17 +10,6 @@
 #include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
-
-namespace {
-
-struct StandardSettings
-{
-    Settings settings{std::make_unique<MemorySettingsBackend>()};
-    StandardSettings() { Settings::setStandard(&settings); }
-    ~StandardSettings() { Settings::setStandard(nullptr); }
-};
-
-} // namespace
 
 TEST(Animation, SpringsUnlessTheSettingIsFalse)
 {
@@ -107,16 +97,20 @@ TEST(Animation, FadeInCoversTheTargetUntilTheFadeEnds)
     target.show();
     QList<qreal> positions;
     const Motion quick{QEasingCurve(QEasingCurve::Linear), 60, false};
-    Animation::fadeIn(&target, Qt::white, quick, [&](qreal position) { positions.append(position); });
+    Animation::fadeIn(&target, Qt::white, quick,
+                      [&](qreal position) { positions.append(position); });
 
-    auto covers = [&] { return target.findChildren<QWidget *>(QStringLiteral("fadeCover")); };
+    auto covers = [&] {
+        return target.findChildren<QWidget *>(QStringLiteral("fadeCover"));
+    };
     ASSERT_EQ(covers().size(), 1);
     EXPECT_EQ(covers().first()->geometry(), target.rect());
     target.resize(300, 150); // the cover follows the target's size
     EXPECT_EQ(covers().first()->geometry(), target.rect());
 
     // Starting again replaces the fade under way.
-    Animation::fadeIn(&target, Qt::white, quick, [&](qreal position) { positions.append(position); });
+    Animation::fadeIn(&target, Qt::white, quick,
+                      [&](qreal position) { positions.append(position); });
     EXPECT_EQ(covers().size(), 1);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, 2000));

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "support/StandardSettings.h"
 
 #include "appearance/ColorMenuItems.h"
 #include "appearance/PaperViews.h"
@@ -11,13 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct StandardSettings
-{
-    Settings settings{std::make_unique<MemorySettingsBackend>()};
-    StandardSettings() { Settings::setStandard(&settings); }
-    ~StandardSettings() { Settings::setStandard(nullptr); }
-};
 
 // The swatch at one device pixel per point, so pixels are points.
 QImage swatch(PaperStyle style)

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "support/StandardSettings.h"
 
 #include "appearance/ThemePicker.h"
 #include "platform/Settings.h"
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct StandardSettings
-{
-    Settings settings{std::make_unique<MemorySettingsBackend>()};
-    StandardSettings() { Settings::setStandard(&settings); }
-    ~StandardSettings() { Settings::setStandard(nullptr); }
-};
 
 QString markedCard(const ThemePicker &picker)
 {

@@ -5,10 +5,11 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
+#include "support/LibraryBuilders.h"
 #include "support/QtPrinters.h"
+#include "support/StoreOnFolder.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,25 +17,13 @@
 
 namespace editortest {
 
-inline QUuid id(int n)
-{
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
+using LibraryBuilders::at;
+using LibraryBuilders::id;
 
-inline QDateTime at(int hour)
-{
-    return QDateTime(QDate(2025, 3, 1), QTime(hour, 0), Qt::UTC);
-}
-
+// A note changed at nine, with no body unless given one.
 inline Note note(int n, const QString &title, const QString &body = {})
 {
-    Note note;
-    note.id = id(n);
-    note.title = title;
-    note.body = body;
-    note.createdAt = at(8);
-    note.updatedAt = at(9);
-    return note;
+    return LibraryBuilders::note(n, title, body, at(9));
 }
 
 inline RichPara para(const QString &text, RichBlock block = RichBlock::Body,
@@ -83,26 +72,8 @@ inline void saveShot(QWidget *widget, const QString &name)
 
 // A store on a library folder of its own, with the settings in memory as the
 // standard settings and a clock the test moves.
-class EditorTest : public ::testing::Test
+class EditorTest : public StandardStoreOnFolder
 {
 protected:
-    EditorTest()
-        : settings(std::make_unique<MemorySettingsBackend>())
-        , clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC))
-    {
-        Settings::setStandard(&settings);
-        store = std::make_unique<Store>(settings, clock, dir.path());
-    }
-    ~EditorTest() override
-    {
-        store.reset();
-        Settings::setStandard(nullptr);
-    }
-
     Note live(int n) const { return *store->note(editortest::id(n)); }
-
-    QTemporaryDir dir;
-    Settings settings;
-    ManualClock clock;
-    std::unique_ptr<Store> store;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LibraryBuilders.h"
+
 #include "model/Models.h"
 
 #include <QStringList>
@@ -12,7 +14,7 @@ namespace Fixtures {
 
 inline QUuid uuid(int n)
 {
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+    return LibraryBuilders::id(n);
 }
 
 inline Folder folder(const QString &name, std::optional<QUuid> parent = std::nullopt,

@@ -2,7 +2,9 @@
 
 #include "Fixtures.h"
 #include "TestFiles.h"
+#include "support/LibraryBuilders.h"
 #include "support/SaveWait.h"
+#include "support/StoreOnFolder.h"
 
 #include "model/Models.h"
 #include "platform/Clock.h"
@@ -16,28 +18,16 @@
 
 #include <memory>
 
-// Small builders for library records with fixed ids and times.
+// The shared builders with the store tests' own defaults: a note's body is
+// its title with " — corpo", a folder's colour 3 and a section's 2.
 namespace fixture {
 
-inline QUuid id(int n)
-{
-    return Fixtures::uuid(n);
-}
-
-inline QDateTime at(int hour, int minute = 0)
-{
-    return QDateTime(QDate(2025, 3, 1), QTime(hour, minute), Qt::UTC);
-}
+using LibraryBuilders::at;
+using LibraryBuilders::id;
 
 inline Note note(int n, const QString &title, const QDateTime &updated = at(10))
 {
-    Note note;
-    note.id = id(n);
-    note.title = title;
-    note.body = title + QStringLiteral(" — corpo");
-    note.createdAt = at(8);
-    note.updatedAt = updated;
-    return note;
+    return LibraryBuilders::note(n, title, title + QStringLiteral(" — corpo"), updated);
 }
 
 inline Note deleted(Note note, std::optional<QDateTime> when)
@@ -49,45 +39,23 @@ inline Note deleted(Note note, std::optional<QDateTime> when)
 inline Folder folder(int n, const QString &name, std::optional<QUuid> parent = {},
                      std::optional<QUuid> section = {}, std::optional<int> color = 3)
 {
-    Folder folder;
-    folder.id = id(n);
-    folder.name = name;
-    folder.parentID = parent;
-    folder.sectionID = section;
-    folder.color = color;
-    folder.createdAt = at(7);
-    return folder;
+    return LibraryBuilders::folder(n, name, color, parent, section);
 }
 
 inline Notebook section(int n, const QString &name)
 {
-    Notebook section;
-    section.id = id(n);
-    section.name = name;
-    section.color = 2;
-    section.createdAt = at(7);
-    return section;
+    return LibraryBuilders::section(n, name, 2);
 }
 
 } // namespace fixture
 
 // A library folder of its own, settings in memory and a clock that only moves
 // when told to.
-class StoreTest : public ::testing::Test
+class StoreTest : public StoreOnFolder
 {
 protected:
-    StoreTest()
-        : settings(std::make_unique<MemorySettingsBackend>())
-        , clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC))
-    { }
-
     QString folderPath() const { return dir.path(); }
     QString libraryPath() const { return dir.filePath(QStringLiteral("library.json")); }
-
-    std::unique_ptr<Store> makeStore()
-    {
-        return std::make_unique<Store>(settings, clock, dir.path());
-    }
 
     void writeFile(const QByteArray &bytes, const QString &name = QStringLiteral("library.json"))
     {
@@ -107,8 +75,4 @@ protected:
 
     // Moves the clock on and lets a save started by it finish its write.
     void advance(Store &store, int milliseconds) { settleSaves(clock, &store, milliseconds); }
-
-    QTemporaryDir dir;
-    Settings settings;
-    ManualClock clock;
 };

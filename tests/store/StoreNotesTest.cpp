@@ -332,7 +332,7 @@ TEST_P(AddAttachment, StoresTheFileAndReturnsItsReference)
     EXPECT_EQ(*reference, (c.image ? u"!"_qs : QString()) + u"["_qs + c.fileName + u"](allegato:"_qs
                                   + idText + u")"_qs);
 
-    const QString path = QDir(folder.path()).filePath(u"Allegati/"_qs + added.file);
+    const QString path = QDir(dir.path()).filePath(u"Allegati/"_qs + added.file);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("bytes"));
@@ -356,13 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreNotes, AttachmentToAMissingNoteWritesNothing)
 {
     EXPECT_FALSE(store.addAttachment("bytes", u"a.png"_qs, uuid(5)).has_value());
-    EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(u"Allegati"_qs)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(u"Allegati"_qs)));
 }
 
 TEST_F(StoreNotes, AFailedWriteReportsAndLeavesTheNote)
 {
     const Note n = addNote(u"n"_qs);
-    QFile blocker(QDir(folder.path()).filePath(u"Allegati"_qs));
+    QFile blocker(QDir(dir.path()).filePath(u"Allegati"_qs));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     EXPECT_FALSE(store.addAttachment("bytes", u"a.png"_qs, n.id).has_value());

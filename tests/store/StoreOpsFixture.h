@@ -3,24 +3,20 @@
 #include "Fixtures.h"
 #include "StorePrinters.h"
 #include "support/SaveWait.h"
+#include "support/StoreOnFolder.h"
 
-#include "platform/Clock.h"
-#include "platform/Settings.h"
 #include "store/Store.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 // A store on a fresh library folder, with settings in memory and a clock
 // that only moves when told to. Tests set the arrays they need.
-class StoreOpsTest : public testing::Test
+class StoreOpsTest : public StoreOnFolder
 {
 protected:
     StoreOpsTest()
-        : settings(std::make_unique<MemorySettingsBackend>())
-        , store(settings, clock, folder.path())
+        : StoreOnFolder(QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC))
+        , store(settings, clock, dir.path())
     {
         store.setSections({});
         store.setFolders({});
@@ -76,8 +72,5 @@ protected:
         return n;
     }
 
-    QTemporaryDir folder;
-    ManualClock clock{QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC)};
-    Settings settings;
     Store store;
 };

@@ -98,7 +98,7 @@ TEST_F(StoreRequests, NothingIsKeptForTheNextRun)
     store.setRenamingSectionID(Fixtures::uuid(3));
     settle();
 
-    Store next(settings, clock, folder.path());
+    Store next(settings, clock, dir.path());
 
     EXPECT_TRUE(next.note(note.id)); // the library itself carried over
     EXPECT_TRUE(next.multiSelection().isEmpty());
