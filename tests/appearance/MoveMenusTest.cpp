@@ -37,10 +37,10 @@ protected:
         inSparsi = addNote(u"Sparsa"_qs, sparsi.id);
         Note journal = Fixtures::note(u"Diario"_qs);
         journal.journalDay = u"2025-02-28"_qs;
-        inJournal = addRaw(journal);
+        inJournal = addNote(journal);
         Note loose = Fixtures::note(u"Sciolta"_qs);
         loose.sectionID = casa.id;
-        inSectionOnly = addRaw(loose);
+        inSectionOnly = addNote(loose);
         Note trashed = Fixtures::note(u"Cestinata"_qs);
         store.setTrash({trashed});
         trashedID = trashed.id;
@@ -55,14 +55,6 @@ protected:
         folders.last().order = order;
         store.setFolders(folders);
         return folders.last();
-    }
-
-    Note addRaw(Note n)
-    {
-        n.createdAt = clock.now().addDays(-1);
-        n.updatedAt = n.createdAt;
-        store.setNotes(store.notes() + QList<Note>{n});
-        return n;
     }
 
     QString nameOf(const std::optional<QUuid> &id) const

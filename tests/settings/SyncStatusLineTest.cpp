@@ -1,6 +1,6 @@
 #include "settings/SyncStatusLine.h"
 #include "support/SaveWait.h"
-#include "support/ScopedEnv.h"
+#include "support/StoragePlaces.h"
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -8,23 +8,13 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <memory>
-
-// A store whose places are temporary folders: this computer's data folder
-// and a stand-in for the cloud drive with the application's container.
-class SyncStatusLineTest : public ::testing::Test
+// A store whose places are temporary folders, and a bar to show the line in.
+class SyncStatusLineTest : public StoragePlacesTest
 {
 protected:
-    SyncStatusLineTest()
-        : settings(std::make_unique<MemorySettingsBackend>())
-    {
-        QDir().mkpath(cloud.filePath("iCloud~app~plumora~notes"));
-    }
-
     std::unique_ptr<Store> makeStore(const QString &location)
     {
         settings.setString("storageLocation", location);
@@ -33,13 +23,6 @@ protected:
         return store;
     }
 
-    QTemporaryDir home;
-    QTemporaryDir cloud;
-    ScopedEnv dataHome{"XDG_DATA_HOME", home.path().toUtf8()};
-    ScopedEnv cloudRoot{"PLUMORA_CLOUD_ROOT", cloud.path().toUtf8()};
-    ScopedEnv noDataDir{"PLUMORA_DATA_DIR", std::nullopt};
-    Settings settings;
-    ManualClock clock{QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC)};
     QWidget bar;
 };
 

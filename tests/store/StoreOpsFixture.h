@@ -65,7 +65,12 @@ protected:
 
     Note addNote(const QString &title, std::optional<QUuid> folderID = std::nullopt)
     {
-        Note n = Fixtures::note(title, folderID);
+        return addNote(Fixtures::note(title, folderID));
+    }
+
+    // Adds the note as built, made and last changed a day ago.
+    Note addNote(Note n)
+    {
         n.createdAt = clock.now().addDays(-1);
         n.updatedAt = n.createdAt;
         store.setNotes(store.notes() + QList<Note>{n});

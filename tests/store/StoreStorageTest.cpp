@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "TestFiles.h"
 #include "support/ScopedEnv.h"
+#include "support/StoragePlaces.h"
 
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
@@ -29,19 +30,12 @@ const QString cloudMessage = QStringLiteral("Le note ora sono in iCloud Drive â€
 
 } // namespace
 
-// A store without a library folder of its own: "this computer" is a data
-// folder inside a temporary home, and the cloud is a temporary folder that
-// stands in for the cloud drive, with the application's container.
-class StoreStorage : public ::testing::Test
+// A store in the storage places, whose cloud drive also has the folder that
+// older versions kept the library in.
+class StoreStorage : public StoragePlacesTest
 {
 protected:
-    StoreStorage()
-        : settings(std::make_unique<MemorySettingsBackend>())
-        , clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC))
-    {
-        QDir().mkpath(cloud.filePath("com~apple~CloudDocs"));
-        QDir().mkpath(cloud.filePath("iCloud~app~plumora~notes"));
-    }
+    StoreStorage() { QDir().mkpath(cloud.filePath("com~apple~CloudDocs")); }
 
     QString localFolder() const { return home.filePath("Plumora"); }
     QString cloudFolder() const { return cloud.filePath("iCloud~app~plumora~notes/Documents"); }
@@ -66,14 +60,6 @@ protected:
     void settle() { settleSaves(clock, latest.data()); }
 
     QPointer<Store> latest; // the store the last makeStore() made
-
-    QTemporaryDir home;
-    QTemporaryDir cloud;
-    ScopedEnv dataHome{"XDG_DATA_HOME", home.path().toUtf8()};
-    ScopedEnv cloudRoot{"PLUMORA_CLOUD_ROOT", cloud.path().toUtf8()};
-    ScopedEnv noDataDir{"PLUMORA_DATA_DIR", std::nullopt};
-    Settings settings;
-    ManualClock clock;
 };
 
 TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)

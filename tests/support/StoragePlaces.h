@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/ScopedEnv.h"
+
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// For stores without a library folder of their own: "this computer" is a
+// data folder inside a temporary home, and the cloud is a temporary folder
+// that stands in for the cloud drive, with the application's container.
+// Settings in memory and a clock that only moves when told to.
+class StoragePlacesTest : public ::testing::Test
+{
+protected:
+    StoragePlacesTest()
+        : settings(std::make_unique<MemorySettingsBackend>())
+        , clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC))
+    {
+        QDir().mkpath(cloud.filePath("iCloud~app~plumora~notes"));
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir cloud;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.path().toUtf8()};
+    ScopedEnv cloudRoot{"PLUMORA_CLOUD_ROOT", cloud.path().toUtf8()};
+    ScopedEnv noDataDir{"PLUMORA_DATA_DIR", std::nullopt};
+    Settings settings;
+    ManualClock clock;
+};
