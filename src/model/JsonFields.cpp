@@ -5,11 +5,31 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Keys are short; a plain loop beats the general comparison.
+bool sameKey(const QString &memberKey, QLatin1StringView key)
+{
+    if (memberKey.size() != key.size())
+        return false;
+    const QChar *chars = memberKey.constData();
+    for (qsizetype index = 0; index < key.size(); ++index) {
+        if (chars[index].unicode() != uchar(key[index].toLatin1()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 JsonFields::JsonFields(const QJsonObject &object, Wording wording, QString path)
-    : m_object(object)
-    , m_wording(wording)
+    : m_wording(wording)
     , m_path(std::move(path))
-{ }
+{
+    m_members.reserve(object.size());
+    for (auto at = object.constBegin(); at != object.constEnd(); ++at)
+        m_members.append(Member{at.key(), at});
+}
 
 bool JsonFields::finish(QString *error) const
 {
@@ -35,7 +55,13 @@ std::optional<QJsonValue> JsonFields::value(QLatin1StringView key, Need need)
 {
     if (failed())
         return std::nullopt;
-    const QJsonValue value = m_object.value(key);
+    QJsonValue value(QJsonValue::Undefined);
+    for (const Member &member : m_members) {
+        if (sameKey(member.key, key)) {
+            value = member.at.value();
+            break;
+        }
+    }
     if (value.isUndefined() || value.isNull()) {
         if (need == Need::Required) {
             const bool saysNull = value.isNull() && m_wording == Wording::KeyColon;

@@ -6,6 +6,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -62,7 +63,16 @@ public:
     static QString elementPath(QLatin1StringView key, qsizetype index);
 
 private:
-    const QJsonObject &m_object;
+    // The object's members, read once: finding a key among the few members
+    // an object has is cheaper than a lookup in the object for every field
+    // the format knows.
+    struct Member
+    {
+        QString key;
+        QJsonObject::const_iterator at;
+    };
+
+    QVarLengthArray<Member, 16> m_members;
     Wording m_wording;
     QString m_path;
     QString m_error;

@@ -123,7 +123,19 @@ namespace LibraryJson {
 
 QString uuidText(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", upper-case hex digits.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const QByteArray bytes = id.toRfc4122();
+    QString text(36, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int index = 0; index < 16; ++index) {
+        if (index == 4 || index == 6 || index == 8 || index == 10)
+            *out++ = u'-';
+        const auto byte = uchar(bytes[index]);
+        *out++ = QLatin1Char(digits[byte >> 4]);
+        *out++ = QLatin1Char(digits[byte & 0xF]);
+    }
+    return text;
 }
 
 QString dateText(const QDateTime &date)
@@ -135,8 +147,31 @@ QString dateText(const QDateTime &date)
         utc = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     const QDate day = utc.date();
     const QTime time = utc.time();
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(), day.month(), day.day(),
-                             time.hour(), time.minute(), time.second());
+    QString text(20, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto put = [&out](int value, int width) {
+        for (int place = width - 1; place >= 0; --place) {
+            out[place] = QLatin1Char(char('0' + value % 10));
+            value /= 10;
+        }
+        out += width;
+    };
+    const auto separator = [&out](char16_t c) {
+        *out++ = c;
+    };
+    put(day.year(), 4);
+    separator(u'-');
+    put(day.month(), 2);
+    separator(u'-');
+    put(day.day(), 2);
+    separator(u'T');
+    put(time.hour(), 2);
+    separator(u':');
+    put(time.minute(), 2);
+    separator(u':');
+    put(time.second(), 2);
+    separator(u'Z');
+    return text;
 }
 
 std::optional<QUuid> parseUuid(const QString &text)
@@ -152,11 +187,53 @@ std::optional<QUuid> parseUuid(const QString &text)
         if (hyphenPlace ? c != u'-' : !hexDigit)
             return std::nullopt;
     }
-    return QUuid::fromString(text);
+    QByteArray bytes(16, Qt::Uninitialized);
+    const auto nibble = [](char16_t c) {
+        return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
+    };
+    const QChar *in = text.constData();
+    for (int index = 0; index < 16; ++index) {
+        if (index == 4 || index == 6 || index == 8 || index == 10)
+            ++in; // the hyphen
+        bytes[index] = char(nibble(in[0].unicode()) << 4 | nibble(in[1].unicode()));
+        in += 2;
+    }
+    return QUuid::fromRfc4122(bytes);
 }
+
+namespace {
+
+// The form dateText writes, "YYYY-MM-DDTHH:MM:SSZ", read without the general
+// pattern. Anything else (or a value out of range) is left to the general
+// reading, which gives the same answer for this form.
+std::optional<QDateTime> parseWrittenDate(QStringView text)
+{
+    if (text.size() != 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T'
+        || text[13] != u':' || text[16] != u':' || text[19] != u'Z')
+        return std::nullopt;
+    bool digitsOnly = true;
+    const auto number = [&](qsizetype from, qsizetype width) {
+        int value = 0;
+        for (qsizetype index = from; index < from + width; ++index) {
+            const char16_t c = text[index].unicode();
+            digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (!digitsOnly || !day.isValid() || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return QDateTime(day, QTime(hour, minute, second), Qt::UTC);
+}
+
+} // namespace
 
 std::optional<QDateTime> parseDate(const QString &text)
 {
+    if (auto written = parseWrittenDate(text))
+        return written;
     // The internet date-time form; a fraction of a second and a numeric zone
     // offset ("+02:00" or "+0200") are accepted as well as "Z".
     static const QRegularExpression pattern(
@@ -287,7 +364,9 @@ std::optional<Note> decodeNote(const QJsonObject &object, QString *error)
     note.folderID = uuid(fields, "folderID"_L1);
     note.tags = fields.strings("tags"_L1);
     note.pinned = fields.boolean("pinned"_L1).value_or(false);
-    note.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime::currentDateTimeUtc());
+    note.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime());
+    if (!note.createdAt.isValid())
+        note.createdAt = QDateTime::currentDateTimeUtc();
     note.updatedAt = date(fields, "updatedAt"_L1).value_or(note.createdAt);
     note.attachments =
             objectList<Attachment>(fields, "attachments"_L1, Need::Optional, decodeAttachment);
@@ -314,7 +393,9 @@ std::optional<Folder> decodeFolder(const QJsonObject &object, QString *error)
     folder.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
     folder.name = fields.string("name"_L1, Need::Required).value_or(QString());
     folder.parentID = uuid(fields, "parentID"_L1);
-    folder.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime::currentDateTimeUtc());
+    folder.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime());
+    if (!folder.createdAt.isValid())
+        folder.createdAt = QDateTime::currentDateTimeUtc();
     folder.sectionID = uuid(fields, "sectionID"_L1);
     folder.color = fields.integer("color"_L1);
     folder.pinned = fields.boolean("pinned"_L1).value_or(false);

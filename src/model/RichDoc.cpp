@@ -312,9 +312,19 @@ std::optional<QList<double>> numbers(JsonFields &fields, QLatin1StringView key)
     return numbers;
 }
 
-std::optional<RichRun> decodeRun(const QJsonObject &object, const QString &path, QString *error)
+// The path of a paragraph's run in error texts: "paras[1].runs[2]".
+QString runPath(qsizetype para, qsizetype run)
 {
-    JsonFields fields(object, JsonFields::Wording::KeyIs, path);
+    return JsonFields::elementPath("paras"_L1, para) + u'.'
+           + JsonFields::elementPath("runs"_L1, run);
+}
+
+// The error texts name the element they are about; the paths are only built
+// once something failed.
+std::optional<RichRun> decodeRun(const QJsonObject &object, qsizetype paraIndex, qsizetype runIndex,
+                                 QString *error)
+{
+    JsonFields fields(object, JsonFields::Wording::KeyIs);
     RichRun run;
     run.t = fields.string("t"_L1, Need::Required).value_or(QString());
     run.b = fields.boolean("b"_L1);
@@ -329,14 +339,16 @@ std::optional<RichRun> decodeRun(const QJsonObject &object, const QString &path,
     run.f = fields.string("f"_L1);
     run.z = fields.number("z"_L1);
     run.tw = numbers(fields, "tw"_L1);
-    if (!fields.finish(error))
+    if (fields.failed()) {
+        *error = runPath(paraIndex, runIndex) + u": "_s + fields.error();
         return std::nullopt;
+    }
     return run;
 }
 
-std::optional<RichPara> decodePara(const QJsonObject &object, const QString &path, QString *error)
+std::optional<RichPara> decodePara(const QJsonObject &object, qsizetype paraIndex, QString *error)
 {
-    JsonFields fields(object, JsonFields::Wording::KeyIs, path);
+    JsonFields fields(object, JsonFields::Wording::KeyIs);
     RichPara para;
     if (const auto raw = fields.integer("k"_L1)) {
         if (const auto block = richBlockFromRaw(*raw))
@@ -354,20 +366,22 @@ std::optional<RichPara> decodePara(const QJsonObject &object, const QString &pat
     para.indent = fields.integer("indent"_L1).value_or(0);
     para.align = fields.integer("align"_L1).value_or(0);
     const auto runs = fields.array("runs"_L1);
-    if (!fields.finish(error))
+    if (fields.failed()) {
+        *error = JsonFields::elementPath("paras"_L1, paraIndex) + u": "_s + fields.error();
         return std::nullopt;
+    }
     if (runs) {
+        para.runs.reserve(runs->size());
         for (qsizetype index = 0; index < runs->size(); ++index) {
-            const QString runPath = path + u'.' + JsonFields::elementPath("runs"_L1, index);
             const QJsonValue value = runs->at(index);
             if (!value.isObject()) {
-                *error = runPath + u": not an object"_s;
+                *error = runPath(paraIndex, index) + u": not an object"_s;
                 return std::nullopt;
             }
-            const auto run = decodeRun(value.toObject(), runPath, error);
+            auto run = decodeRun(value.toObject(), paraIndex, index, error);
             if (!run)
                 return std::nullopt;
-            para.runs.append(*run);
+            para.runs.append(std::move(*run));
         }
     }
     return para;
@@ -401,14 +415,13 @@ std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *err
     doc.paras.clear();
     doc.paras.reserve(array->size());
     for (qsizetype index = 0; index < array->size(); ++index) {
-        const QString path = JsonFields::elementPath("paras"_L1, index);
         const QJsonValue element = array->at(index);
         if (!element.isObject())
-            return failed(path + u": not an object"_s);
-        const auto para = decodePara(element.toObject(), path, &message);
+            return failed(JsonFields::elementPath("paras"_L1, index) + u": not an object"_s);
+        auto para = decodePara(element.toObject(), index, &message);
         if (!para)
             return failed(message);
-        doc.paras.append(*para);
+        doc.paras.append(std::move(*para));
     }
     return doc;
 }
