@@ -77,3 +77,37 @@ private:
     QString m_path;
     QString m_error;
 };
+
+// Writes a JSON document laid out as QJsonDocument::toJson(Indented) lays it
+// out (members one a line, four spaces a level, "key": value), with every "/"
+// in a string written as "\/". Members are written in the order they come:
+// the caller writes them in ascending key order, as a QJsonObject keeps them.
+class JsonWriter
+{
+public:
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // Starts a member of the open object; its value comes next.
+    void key(QLatin1StringView key);
+
+    void value(QStringView text);
+    void value(bool flag);
+    void value(int number);
+    void value(double number);
+
+    // The document; the writer is empty afterwards.
+    QByteArray take();
+
+private:
+    void beforeValue();
+    void open(char bracket);
+    void close(char bracket);
+    void separate();
+
+    QByteArray m_out;
+    // How many members or elements each open object or array has so far.
+    QVarLengthArray<int, 16> m_counts;
+    bool m_afterKey = false;
+};

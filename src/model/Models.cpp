@@ -102,21 +102,6 @@ QJsonArray stringArray(const QStringList &strings)
     return array;
 }
 
-// "/" can only stand inside strings in this format (keys, numbers and
-// literals never hold one, and UTF-8 never uses its byte inside a multi-byte
-// sequence), so every "/" byte is escaped.
-QByteArray withEscapedSlashes(const QByteArray &json)
-{
-    QByteArray result;
-    result.reserve(json.size() + json.count('/'));
-    for (const char byte : json) {
-        if (byte == '/')
-            result.append('\\');
-        result.append(byte);
-    }
-    return result;
-}
-
 } // namespace
 
 namespace LibraryJson {
@@ -422,20 +407,120 @@ std::optional<Notebook> decodeSection(const QJsonObject &object, QString *error)
 
 } // namespace LibraryJson
 
+// The file is written straight to bytes, laid out as the objects encode()
+// builds would be written by QJsonDocument: each writer puts the same members
+// in ascending key order.
+namespace {
+
+template<typename T>
+void writeMember(JsonWriter &writer, QLatin1StringView key, const std::optional<T> &value)
+{
+    if (value) {
+        writer.key(key);
+        writer.value(*value);
+    }
+}
+
+void writeId(JsonWriter &writer, QLatin1StringView key, const std::optional<QUuid> &id)
+{
+    if (id) {
+        writer.key(key);
+        writer.value(LibraryJson::uuidText(*id));
+    }
+}
+
+void writeDate(JsonWriter &writer, QLatin1StringView key, const std::optional<QDateTime> &date)
+{
+    if (date) {
+        writer.key(key);
+        writer.value(LibraryJson::dateText(*date));
+    }
+}
+
+template<typename T, typename Write>
+void writeArray(JsonWriter &writer, QLatin1StringView key, const QList<T> &values, Write write)
+{
+    writer.key(key);
+    writer.beginArray();
+    for (const T &value : values)
+        write(writer, value);
+    writer.endArray();
+}
+
+void writeAttachment(JsonWriter &writer, const Attachment &attachment)
+{
+    writer.beginObject();
+    writeDate(writer, "addedAt"_L1, attachment.addedAt);
+    writeMember(writer, "file"_L1, std::optional(attachment.file));
+    writeId(writer, "id"_L1, attachment.id);
+    writeMember(writer, "isImage"_L1, std::optional(attachment.isImage));
+    writeMember(writer, "name"_L1, std::optional(attachment.name));
+    writer.endObject();
+}
+
+void writeNote(JsonWriter &writer, const Note &note)
+{
+    writer.beginObject();
+    writeArray(writer, "attachments"_L1, note.attachments, writeAttachment);
+    writeMember(writer, "body"_L1, std::optional(note.body));
+    writeDate(writer, "createdAt"_L1, note.createdAt);
+    writeDate(writer, "deletedAt"_L1, note.deletedAt);
+    writeId(writer, "folderID"_L1, note.folderID);
+    writeId(writer, "id"_L1, note.id);
+    writeMember(writer, "journalDay"_L1, note.journalDay);
+    writeMember(writer, "mood"_L1, note.mood);
+    writeMember(writer, "paper"_L1, note.paper);
+    writeMember(writer, "pinned"_L1, std::optional(note.pinned));
+    if (note.rich) {
+        writer.key("rich"_L1);
+        note.rich->writeJson(writer);
+    }
+    writeId(writer, "sectionID"_L1, note.sectionID);
+    writeArray(writer, "tags"_L1, note.tags,
+               [](JsonWriter &writer, const QString &tag) { writer.value(tag); });
+    writeMember(writer, "title"_L1, std::optional(note.title));
+    writeDate(writer, "updatedAt"_L1, note.updatedAt);
+    writer.endObject();
+}
+
+void writeFolder(JsonWriter &writer, const Folder &folder)
+{
+    writer.beginObject();
+    writeMember(writer, "color"_L1, folder.color);
+    writeDate(writer, "createdAt"_L1, folder.createdAt);
+    writeMember(writer, "defaultTag"_L1, folder.defaultTag);
+    writeId(writer, "id"_L1, folder.id);
+    writeMember(writer, "name"_L1, std::optional(folder.name));
+    writeMember(writer, "order"_L1, folder.order);
+    writeId(writer, "parentID"_L1, folder.parentID);
+    writeMember(writer, "pinned"_L1, std::optional(folder.pinned));
+    writeId(writer, "sectionID"_L1, folder.sectionID);
+    writer.endObject();
+}
+
+void writeSection(JsonWriter &writer, const Notebook &section)
+{
+    writer.beginObject();
+    writeMember(writer, "color"_L1, std::optional(section.color));
+    writeDate(writer, "createdAt"_L1, section.createdAt);
+    writeId(writer, "id"_L1, section.id);
+    writeMember(writer, "name"_L1, std::optional(section.name));
+    writeMember(writer, "order"_L1, section.order);
+    writer.endObject();
+}
+
+} // namespace
+
 QByteArray Library::toJson() const
 {
-    QJsonObject object;
-    object.insert(kFolders, encodedArray(folders, [](const Folder &folder) {
-                      return LibraryJson::encode(folder);
-                  }));
-    object.insert(kNotes,
-                  encodedArray(notes, [](const Note &note) { return LibraryJson::encode(note); }));
-    object.insert(kSections, encodedArray(sections, [](const Notebook &section) {
-                      return LibraryJson::encode(section);
-                  }));
-    object.insert(kTrash,
-                  encodedArray(trash, [](const Note &note) { return LibraryJson::encode(note); }));
-    return withEscapedSlashes(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    JsonWriter writer;
+    writer.beginObject();
+    writeArray(writer, kFolders, folders, writeFolder);
+    writeArray(writer, kNotes, notes, writeNote);
+    writeArray(writer, kSections, sections, writeSection);
+    writeArray(writer, kTrash, trash, writeNote);
+    writer.endObject();
+    return writer.take();
 }
 
 std::optional<Library> Library::fromJson(const QByteArray &bytes, QString *error)

@@ -399,6 +399,99 @@ QJsonObject RichDoc::toJson() const
     return object;
 }
 
+namespace {
+
+template<typename T>
+void writeMember(JsonWriter &writer, QLatin1StringView key, const std::optional<T> &value)
+{
+    if (value) {
+        writer.key(key);
+        writer.value(*value);
+    }
+}
+
+void writeRun(JsonWriter &writer, const RichRun &run)
+{
+    writer.beginObject();
+    writeMember(writer, "a"_L1, run.a);
+    writeMember(writer, "b"_L1, run.b);
+    writeMember(writer, "c"_L1, run.c);
+    writeMember(writer, "f"_L1, run.f);
+    writeMember(writer, "h"_L1, run.h);
+    writeMember(writer, "i"_L1, run.i);
+    writeMember(writer, "l"_L1, run.l);
+    writeMember(writer, "s"_L1, run.s);
+    writer.key("t"_L1);
+    writer.value(run.t);
+    if (run.tb) {
+        writer.key("tb"_L1);
+        writer.beginArray();
+        for (const QStringList &row : *run.tb) {
+            writer.beginArray();
+            for (const QString &cell : row)
+                writer.value(cell);
+            writer.endArray();
+        }
+        writer.endArray();
+    }
+    if (run.tw) {
+        writer.key("tw"_L1);
+        writer.beginArray();
+        for (double width : *run.tw)
+            writer.value(width);
+        writer.endArray();
+    }
+    writeMember(writer, "u"_L1, run.u);
+    writeMember(writer, "z"_L1, run.z);
+    writer.endObject();
+}
+
+void writePara(JsonWriter &writer, const RichPara &para)
+{
+    writer.beginObject();
+    if (para.align != 0) {
+        writer.key("align"_L1);
+        writer.value(para.align);
+    }
+    if (para.done) {
+        writer.key("done"_L1);
+        writer.value(true);
+    }
+    if (para.indent != 0) {
+        writer.key("indent"_L1);
+        writer.value(para.indent);
+    }
+    if (para.k != RichBlock::Body) {
+        writer.key("k"_L1);
+        writer.value(int(para.k));
+    }
+    if (para.list != RichList::None) {
+        writer.key("list"_L1);
+        writer.value(int(para.list));
+    }
+    if (!para.runs.isEmpty()) {
+        writer.key("runs"_L1);
+        writer.beginArray();
+        for (const RichRun &run : para.runs)
+            writeRun(writer, run);
+        writer.endArray();
+    }
+    writer.endObject();
+}
+
+} // namespace
+
+void RichDoc::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.key("paras"_L1);
+    writer.beginArray();
+    for (const RichPara &para : paras)
+        writePara(writer, para);
+    writer.endArray();
+    writer.endObject();
+}
+
 std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *error)
 {
     QString message;
