@@ -59,16 +59,20 @@ std::optional<QJsonValue> JsonFields::value(QLatin1StringView key, Need need)
 {
     if (failed())
         return std::nullopt;
-    QJsonValue value(QJsonValue::Undefined);
+    const Member *found = nullptr;
     for (const Member &member : m_members) {
         if (sameKey(member.key, key)) {
-            value = member.at.value();
+            found = &member;
             break;
         }
     }
-    if (value.isUndefined() || value.isNull()) {
+    std::optional<QJsonValue> value;
+    if (found)
+        value = found->at.value();
+    const bool isNull = value && value->isNull();
+    if (!value || isNull) {
         if (need == Need::Required) {
-            const bool saysNull = value.isNull() && m_wording == Wording::KeyColon;
+            const bool saysNull = isNull && m_wording == Wording::KeyColon;
             failKey(key, saysNull ? "null"_L1 : "missing"_L1);
         }
         return std::nullopt;
