@@ -172,18 +172,24 @@ std::optional<QUuid> parseUuid(const QString &text)
         if (hyphenPlace ? c != u'-' : !hexDigit)
             return std::nullopt;
     }
-    QByteArray bytes(16, Qt::Uninitialized);
     const auto nibble = [](char16_t c) {
-        return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
+        return uint(c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10);
     };
     const QChar *in = text.constData();
-    for (int index = 0; index < 16; ++index) {
-        if (index == 4 || index == 6 || index == 8 || index == 10)
-            ++in; // the hyphen
-        bytes[index] = char(nibble(in[0].unicode()) << 4 | nibble(in[1].unicode()));
-        in += 2;
-    }
-    return QUuid::fromRfc4122(bytes);
+    // The hex digits at [from, to) as one number.
+    const auto hex = [&](qsizetype from, qsizetype to) {
+        quint64 number = 0;
+        for (qsizetype index = from; index < to; ++index)
+            number = number << 4 | nibble(in[index].unicode());
+        return number;
+    };
+    const quint64 node = hex(24, 36);
+    const auto byte = [node](int place) {
+        return uchar(node >> (8 * (5 - place)));
+    };
+    const quint64 clock = hex(19, 23);
+    return QUuid(uint(hex(0, 8)), ushort(hex(9, 13)), ushort(hex(14, 18)), uchar(clock >> 8),
+                 uchar(clock), byte(0), byte(1), byte(2), byte(3), byte(4), byte(5));
 }
 
 namespace {

@@ -454,6 +454,19 @@ TEST(LibraryFile, ReadsUuidsInEitherCaseAndWritesThemUpperCase)
     EXPECT_FALSE(written.contains(lower.toLatin1()));
 }
 
+TEST(LibraryFile, IdsRoundTripAsQUuidWritesAndReadsThem)
+{
+    QList<QUuid> ids = {QUuid(), QUuid::fromString(u"FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"_s)};
+    for (int count = 0; count < 50; ++count)
+        ids.append(QUuid::createUuid());
+    for (const QUuid &id : ids) {
+        const QString text = id.toString(QUuid::WithoutBraces);
+        EXPECT_EQ(LibraryJson::uuidText(id), text.toUpper());
+        EXPECT_EQ(LibraryJson::parseUuid(text), id) << text.toStdString();
+        EXPECT_EQ(LibraryJson::parseUuid(text.toUpper()), id) << text.toStdString();
+    }
+}
+
 TEST(LibraryFile, DropsUnknownKeys)
 {
     QJsonObject file = validFile();
