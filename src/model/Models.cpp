@@ -13,8 +13,10 @@ using namespace Qt::Literals::StringLiterals;
 
 // The library file codec.
 //
-// Writing: every object is a QJsonObject, which keeps its keys in ascending
-// order; the document is indented; a "/" inside a string is written as "\/".
+// Writing: the keys of every object are in ascending order; the document is
+// indented as QJsonDocument indents it; a "/" inside a string is written as
+// "\/". encode() builds each record as a QJsonObject; Library::toJson() writes
+// the same members straight to bytes, in the same layout.
 //
 // Reading is strict and fails as a whole: a required key that is missing or
 // null, a present key of the wrong JSON type, a number that is not a whole
