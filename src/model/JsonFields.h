@@ -6,6 +6,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -62,8 +63,51 @@ public:
     static QString elementPath(QLatin1StringView key, qsizetype index);
 
 private:
-    const QJsonObject &m_object;
+    // The object's members, read once: finding a key among the few members
+    // an object has is cheaper than a lookup in the object for every field
+    // the format knows.
+    struct Member
+    {
+        QString key;
+        QJsonObject::const_iterator at;
+    };
+
+    QVarLengthArray<Member, 16> m_members;
     Wording m_wording;
     QString m_path;
     QString m_error;
+};
+
+// Writes a JSON document laid out as QJsonDocument::toJson(Indented) lays it
+// out (members one a line, four spaces a level, "key": value), with every "/"
+// in a string written as "\/". Members are written in the order they come:
+// the caller writes them in ascending key order, as a QJsonObject keeps them.
+class JsonWriter
+{
+public:
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // Starts a member of the open object; its value comes next.
+    void key(QLatin1StringView key);
+
+    void value(QStringView text);
+    void value(bool flag);
+    void value(int number);
+    void value(double number);
+
+    // The document; the writer is empty afterwards.
+    QByteArray take();
+
+private:
+    void beforeValue();
+    void open(char bracket);
+    void close(char bracket);
+    void separate();
+
+    QByteArray m_out;
+    // How many members or elements each open object or array has so far.
+    QVarLengthArray<int, 16> m_counts;
+    bool m_afterKey = false;
 };

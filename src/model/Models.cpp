@@ -13,8 +13,10 @@ using namespace Qt::Literals::StringLiterals;
 
 // The library file codec.
 //
-// Writing: every object is a QJsonObject, which keeps its keys in ascending
-// order; the document is indented; a "/" inside a string is written as "\/".
+// Writing: the keys of every object are in ascending order; the document is
+// indented as QJsonDocument indents it; a "/" inside a string is written as
+// "\/". encode() builds each record as a QJsonObject; Library::toJson() writes
+// the same members straight to bytes, in the same layout.
 //
 // Reading is strict and fails as a whole: a required key that is missing or
 // null, a present key of the wrong JSON type, a number that is not a whole
@@ -102,28 +104,25 @@ QJsonArray stringArray(const QStringList &strings)
     return array;
 }
 
-// "/" can only stand inside strings in this format (keys, numbers and
-// literals never hold one, and UTF-8 never uses its byte inside a multi-byte
-// sequence), so every "/" byte is escaped.
-QByteArray withEscapedSlashes(const QByteArray &json)
-{
-    QByteArray result;
-    result.reserve(json.size() + json.count('/'));
-    for (const char byte : json) {
-        if (byte == '/')
-            result.append('\\');
-        result.append(byte);
-    }
-    return result;
-}
-
 } // namespace
 
 namespace LibraryJson {
 
 QString uuidText(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", upper-case hex digits.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const QByteArray bytes = id.toRfc4122();
+    QString text(36, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int index = 0; index < 16; ++index) {
+        if (index == 4 || index == 6 || index == 8 || index == 10)
+            *out++ = u'-';
+        const auto byte = uchar(bytes[index]);
+        *out++ = QLatin1Char(digits[byte >> 4]);
+        *out++ = QLatin1Char(digits[byte & 0xF]);
+    }
+    return text;
 }
 
 QString dateText(const QDateTime &date)
@@ -135,8 +134,31 @@ QString dateText(const QDateTime &date)
         utc = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     const QDate day = utc.date();
     const QTime time = utc.time();
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(), day.month(), day.day(),
-                             time.hour(), time.minute(), time.second());
+    QString text(20, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto put = [&out](int value, int width) {
+        for (int place = width - 1; place >= 0; --place) {
+            out[place] = QLatin1Char(char('0' + value % 10));
+            value /= 10;
+        }
+        out += width;
+    };
+    const auto separator = [&out](char16_t c) {
+        *out++ = c;
+    };
+    put(day.year(), 4);
+    separator(u'-');
+    put(day.month(), 2);
+    separator(u'-');
+    put(day.day(), 2);
+    separator(u'T');
+    put(time.hour(), 2);
+    separator(u':');
+    put(time.minute(), 2);
+    separator(u':');
+    put(time.second(), 2);
+    separator(u'Z');
+    return text;
 }
 
 std::optional<QUuid> parseUuid(const QString &text)
@@ -152,11 +174,59 @@ std::optional<QUuid> parseUuid(const QString &text)
         if (hyphenPlace ? c != u'-' : !hexDigit)
             return std::nullopt;
     }
-    return QUuid::fromString(text);
+    const auto nibble = [](char16_t c) {
+        return uint(c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10);
+    };
+    const QChar *in = text.constData();
+    // The hex digits at [from, to) as one number.
+    const auto hex = [&](qsizetype from, qsizetype to) {
+        quint64 number = 0;
+        for (qsizetype index = from; index < to; ++index)
+            number = number << 4 | nibble(in[index].unicode());
+        return number;
+    };
+    const quint64 node = hex(24, 36);
+    const auto byte = [node](int place) {
+        return uchar(node >> (8 * (5 - place)));
+    };
+    const quint64 clock = hex(19, 23);
+    return QUuid(uint(hex(0, 8)), ushort(hex(9, 13)), ushort(hex(14, 18)), uchar(clock >> 8),
+                 uchar(clock), byte(0), byte(1), byte(2), byte(3), byte(4), byte(5));
 }
+
+namespace {
+
+// The form dateText writes, "YYYY-MM-DDTHH:MM:SSZ", read without the general
+// pattern. Anything else (or a value out of range) is left to the general
+// reading, which gives the same answer for this form.
+std::optional<QDateTime> parseWrittenDate(QStringView text)
+{
+    if (text.size() != 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T'
+        || text[13] != u':' || text[16] != u':' || text[19] != u'Z')
+        return std::nullopt;
+    bool digitsOnly = true;
+    const auto number = [&](qsizetype from, qsizetype width) {
+        int value = 0;
+        for (qsizetype index = from; index < from + width; ++index) {
+            const char16_t c = text[index].unicode();
+            digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (!digitsOnly || !day.isValid() || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return QDateTime(day, QTime(hour, minute, second), Qt::UTC);
+}
+
+} // namespace
 
 std::optional<QDateTime> parseDate(const QString &text)
 {
+    if (auto written = parseWrittenDate(text))
+        return written;
     // The internet date-time form; a fraction of a second and a numeric zone
     // offset ("+02:00" or "+0200") are accepted as well as "Z".
     static const QRegularExpression pattern(
@@ -287,7 +357,9 @@ std::optional<Note> decodeNote(const QJsonObject &object, QString *error)
     note.folderID = uuid(fields, "folderID"_L1);
     note.tags = fields.strings("tags"_L1);
     note.pinned = fields.boolean("pinned"_L1).value_or(false);
-    note.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime::currentDateTimeUtc());
+    note.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime());
+    if (!note.createdAt.isValid())
+        note.createdAt = QDateTime::currentDateTimeUtc();
     note.updatedAt = date(fields, "updatedAt"_L1).value_or(note.createdAt);
     note.attachments =
             objectList<Attachment>(fields, "attachments"_L1, Need::Optional, decodeAttachment);
@@ -314,7 +386,9 @@ std::optional<Folder> decodeFolder(const QJsonObject &object, QString *error)
     folder.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
     folder.name = fields.string("name"_L1, Need::Required).value_or(QString());
     folder.parentID = uuid(fields, "parentID"_L1);
-    folder.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime::currentDateTimeUtc());
+    folder.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime());
+    if (!folder.createdAt.isValid())
+        folder.createdAt = QDateTime::currentDateTimeUtc();
     folder.sectionID = uuid(fields, "sectionID"_L1);
     folder.color = fields.integer("color"_L1);
     folder.pinned = fields.boolean("pinned"_L1).value_or(false);
@@ -341,20 +415,120 @@ std::optional<Notebook> decodeSection(const QJsonObject &object, QString *error)
 
 } // namespace LibraryJson
 
+// The file is written straight to bytes, laid out as the objects encode()
+// builds would be written by QJsonDocument: each writer puts the same members
+// in ascending key order.
+namespace {
+
+template<typename T>
+void writeMember(JsonWriter &writer, QLatin1StringView key, const std::optional<T> &value)
+{
+    if (value) {
+        writer.key(key);
+        writer.value(*value);
+    }
+}
+
+void writeId(JsonWriter &writer, QLatin1StringView key, const std::optional<QUuid> &id)
+{
+    if (id) {
+        writer.key(key);
+        writer.value(LibraryJson::uuidText(*id));
+    }
+}
+
+void writeDate(JsonWriter &writer, QLatin1StringView key, const std::optional<QDateTime> &date)
+{
+    if (date) {
+        writer.key(key);
+        writer.value(LibraryJson::dateText(*date));
+    }
+}
+
+template<typename T, typename Write>
+void writeArray(JsonWriter &writer, QLatin1StringView key, const QList<T> &values, Write write)
+{
+    writer.key(key);
+    writer.beginArray();
+    for (const T &value : values)
+        write(writer, value);
+    writer.endArray();
+}
+
+void writeAttachment(JsonWriter &writer, const Attachment &attachment)
+{
+    writer.beginObject();
+    writeDate(writer, "addedAt"_L1, attachment.addedAt);
+    writeMember(writer, "file"_L1, std::optional(attachment.file));
+    writeId(writer, "id"_L1, attachment.id);
+    writeMember(writer, "isImage"_L1, std::optional(attachment.isImage));
+    writeMember(writer, "name"_L1, std::optional(attachment.name));
+    writer.endObject();
+}
+
+void writeNote(JsonWriter &writer, const Note &note)
+{
+    writer.beginObject();
+    writeArray(writer, "attachments"_L1, note.attachments, writeAttachment);
+    writeMember(writer, "body"_L1, std::optional(note.body));
+    writeDate(writer, "createdAt"_L1, note.createdAt);
+    writeDate(writer, "deletedAt"_L1, note.deletedAt);
+    writeId(writer, "folderID"_L1, note.folderID);
+    writeId(writer, "id"_L1, note.id);
+    writeMember(writer, "journalDay"_L1, note.journalDay);
+    writeMember(writer, "mood"_L1, note.mood);
+    writeMember(writer, "paper"_L1, note.paper);
+    writeMember(writer, "pinned"_L1, std::optional(note.pinned));
+    if (note.rich) {
+        writer.key("rich"_L1);
+        note.rich->writeJson(writer);
+    }
+    writeId(writer, "sectionID"_L1, note.sectionID);
+    writeArray(writer, "tags"_L1, note.tags,
+               [](JsonWriter &writer, const QString &tag) { writer.value(tag); });
+    writeMember(writer, "title"_L1, std::optional(note.title));
+    writeDate(writer, "updatedAt"_L1, note.updatedAt);
+    writer.endObject();
+}
+
+void writeFolder(JsonWriter &writer, const Folder &folder)
+{
+    writer.beginObject();
+    writeMember(writer, "color"_L1, folder.color);
+    writeDate(writer, "createdAt"_L1, folder.createdAt);
+    writeMember(writer, "defaultTag"_L1, folder.defaultTag);
+    writeId(writer, "id"_L1, folder.id);
+    writeMember(writer, "name"_L1, std::optional(folder.name));
+    writeMember(writer, "order"_L1, folder.order);
+    writeId(writer, "parentID"_L1, folder.parentID);
+    writeMember(writer, "pinned"_L1, std::optional(folder.pinned));
+    writeId(writer, "sectionID"_L1, folder.sectionID);
+    writer.endObject();
+}
+
+void writeSection(JsonWriter &writer, const Notebook &section)
+{
+    writer.beginObject();
+    writeMember(writer, "color"_L1, std::optional(section.color));
+    writeDate(writer, "createdAt"_L1, section.createdAt);
+    writeId(writer, "id"_L1, section.id);
+    writeMember(writer, "name"_L1, std::optional(section.name));
+    writeMember(writer, "order"_L1, section.order);
+    writer.endObject();
+}
+
+} // namespace
+
 QByteArray Library::toJson() const
 {
-    QJsonObject object;
-    object.insert(kFolders, encodedArray(folders, [](const Folder &folder) {
-                      return LibraryJson::encode(folder);
-                  }));
-    object.insert(kNotes,
-                  encodedArray(notes, [](const Note &note) { return LibraryJson::encode(note); }));
-    object.insert(kSections, encodedArray(sections, [](const Notebook &section) {
-                      return LibraryJson::encode(section);
-                  }));
-    object.insert(kTrash,
-                  encodedArray(trash, [](const Note &note) { return LibraryJson::encode(note); }));
-    return withEscapedSlashes(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    JsonWriter writer;
+    writer.beginObject();
+    writeArray(writer, kFolders, folders, writeFolder);
+    writeArray(writer, kNotes, notes, writeNote);
+    writeArray(writer, kSections, sections, writeSection);
+    writeArray(writer, kTrash, trash, writeNote);
+    writer.endObject();
+    return writer.take();
 }
 
 std::optional<Library> Library::fromJson(const QByteArray &bytes, QString *error)

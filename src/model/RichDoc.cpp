@@ -312,9 +312,19 @@ std::optional<QList<double>> numbers(JsonFields &fields, QLatin1StringView key)
     return numbers;
 }
 
-std::optional<RichRun> decodeRun(const QJsonObject &object, const QString &path, QString *error)
+// The path of a paragraph's run in error texts: "paras[1].runs[2]".
+QString runPath(qsizetype para, qsizetype run)
 {
-    JsonFields fields(object, JsonFields::Wording::KeyIs, path);
+    return JsonFields::elementPath("paras"_L1, para) + u'.'
+           + JsonFields::elementPath("runs"_L1, run);
+}
+
+// The error texts name the element they are about; the paths are only built
+// once something failed.
+std::optional<RichRun> decodeRun(const QJsonObject &object, qsizetype paraIndex, qsizetype runIndex,
+                                 QString *error)
+{
+    JsonFields fields(object, JsonFields::Wording::KeyIs);
     RichRun run;
     run.t = fields.string("t"_L1, Need::Required).value_or(QString());
     run.b = fields.boolean("b"_L1);
@@ -329,14 +339,16 @@ std::optional<RichRun> decodeRun(const QJsonObject &object, const QString &path,
     run.f = fields.string("f"_L1);
     run.z = fields.number("z"_L1);
     run.tw = numbers(fields, "tw"_L1);
-    if (!fields.finish(error))
+    if (fields.failed()) {
+        *error = runPath(paraIndex, runIndex) + u": "_s + fields.error();
         return std::nullopt;
+    }
     return run;
 }
 
-std::optional<RichPara> decodePara(const QJsonObject &object, const QString &path, QString *error)
+std::optional<RichPara> decodePara(const QJsonObject &object, qsizetype paraIndex, QString *error)
 {
-    JsonFields fields(object, JsonFields::Wording::KeyIs, path);
+    JsonFields fields(object, JsonFields::Wording::KeyIs);
     RichPara para;
     if (const auto raw = fields.integer("k"_L1)) {
         if (const auto block = richBlockFromRaw(*raw))
@@ -354,20 +366,22 @@ std::optional<RichPara> decodePara(const QJsonObject &object, const QString &pat
     para.indent = fields.integer("indent"_L1).value_or(0);
     para.align = fields.integer("align"_L1).value_or(0);
     const auto runs = fields.array("runs"_L1);
-    if (!fields.finish(error))
+    if (fields.failed()) {
+        *error = JsonFields::elementPath("paras"_L1, paraIndex) + u": "_s + fields.error();
         return std::nullopt;
+    }
     if (runs) {
+        para.runs.reserve(runs->size());
         for (qsizetype index = 0; index < runs->size(); ++index) {
-            const QString runPath = path + u'.' + JsonFields::elementPath("runs"_L1, index);
             const QJsonValue value = runs->at(index);
             if (!value.isObject()) {
-                *error = runPath + u": not an object"_s;
+                *error = runPath(paraIndex, index) + u": not an object"_s;
                 return std::nullopt;
             }
-            const auto run = decodeRun(value.toObject(), runPath, error);
+            auto run = decodeRun(value.toObject(), paraIndex, index, error);
             if (!run)
                 return std::nullopt;
-            para.runs.append(*run);
+            para.runs.append(std::move(*run));
         }
     }
     return para;
@@ -383,6 +397,99 @@ QJsonObject RichDoc::toJson() const
     QJsonObject object;
     object.insert("paras"_L1, array);
     return object;
+}
+
+namespace {
+
+template<typename T>
+void writeMember(JsonWriter &writer, QLatin1StringView key, const std::optional<T> &value)
+{
+    if (value) {
+        writer.key(key);
+        writer.value(*value);
+    }
+}
+
+void writeRun(JsonWriter &writer, const RichRun &run)
+{
+    writer.beginObject();
+    writeMember(writer, "a"_L1, run.a);
+    writeMember(writer, "b"_L1, run.b);
+    writeMember(writer, "c"_L1, run.c);
+    writeMember(writer, "f"_L1, run.f);
+    writeMember(writer, "h"_L1, run.h);
+    writeMember(writer, "i"_L1, run.i);
+    writeMember(writer, "l"_L1, run.l);
+    writeMember(writer, "s"_L1, run.s);
+    writer.key("t"_L1);
+    writer.value(run.t);
+    if (run.tb) {
+        writer.key("tb"_L1);
+        writer.beginArray();
+        for (const QStringList &row : *run.tb) {
+            writer.beginArray();
+            for (const QString &cell : row)
+                writer.value(cell);
+            writer.endArray();
+        }
+        writer.endArray();
+    }
+    if (run.tw) {
+        writer.key("tw"_L1);
+        writer.beginArray();
+        for (double width : *run.tw)
+            writer.value(width);
+        writer.endArray();
+    }
+    writeMember(writer, "u"_L1, run.u);
+    writeMember(writer, "z"_L1, run.z);
+    writer.endObject();
+}
+
+void writePara(JsonWriter &writer, const RichPara &para)
+{
+    writer.beginObject();
+    if (para.align != 0) {
+        writer.key("align"_L1);
+        writer.value(para.align);
+    }
+    if (para.done) {
+        writer.key("done"_L1);
+        writer.value(true);
+    }
+    if (para.indent != 0) {
+        writer.key("indent"_L1);
+        writer.value(para.indent);
+    }
+    if (para.k != RichBlock::Body) {
+        writer.key("k"_L1);
+        writer.value(int(para.k));
+    }
+    if (para.list != RichList::None) {
+        writer.key("list"_L1);
+        writer.value(int(para.list));
+    }
+    if (!para.runs.isEmpty()) {
+        writer.key("runs"_L1);
+        writer.beginArray();
+        for (const RichRun &run : para.runs)
+            writeRun(writer, run);
+        writer.endArray();
+    }
+    writer.endObject();
+}
+
+} // namespace
+
+void RichDoc::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.key("paras"_L1);
+    writer.beginArray();
+    for (const RichPara &para : paras)
+        writePara(writer, para);
+    writer.endArray();
+    writer.endObject();
 }
 
 std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *error)
@@ -401,14 +508,13 @@ std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *err
     doc.paras.clear();
     doc.paras.reserve(array->size());
     for (qsizetype index = 0; index < array->size(); ++index) {
-        const QString path = JsonFields::elementPath("paras"_L1, index);
         const QJsonValue element = array->at(index);
         if (!element.isObject())
-            return failed(path + u": not an object"_s);
-        const auto para = decodePara(element.toObject(), path, &message);
+            return failed(JsonFields::elementPath("paras"_L1, index) + u": not an object"_s);
+        auto para = decodePara(element.toObject(), index, &message);
         if (!para)
             return failed(message);
-        doc.paras.append(*para);
+        doc.paras.append(std::move(*para));
     }
     return doc;
 }

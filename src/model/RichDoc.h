@@ -71,6 +71,7 @@ struct RichHeading
 };
 
 class QJsonObject;
+class JsonWriter;
 
 struct RichDoc
 {
@@ -97,6 +98,8 @@ struct RichDoc
 
     // JSON form. Decoding fails as a whole; *error says why.
     QJsonObject toJson() const;
+    // Writes what toJson() holds, members in the same order.
+    void writeJson(JsonWriter &writer) const;
     static std::optional<RichDoc> fromJson(const QJsonObject &object, QString *error = nullptr);
 
     bool operator==(const RichDoc &) const = default;

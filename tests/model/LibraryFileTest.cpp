@@ -273,6 +273,89 @@ TEST(LibraryFile, IsPrettyPrintedWithSortedKeysAndEscapedSlashes)
     EXPECT_EQ(read->notes.at(0).title, note.title);
 }
 
+// The bytes QJsonDocument writes for the objects encode() builds, with every
+// "/" escaped: what the file has always held.
+QByteArray documentBytes(const Library &library)
+{
+    const auto array = [](const auto &values) {
+        QJsonArray array;
+        for (const auto &value : values)
+            array.append(LibraryJson::encode(value));
+        return array;
+    };
+    const QJsonObject object{{"folders", array(library.folders)},
+                             {"notes", array(library.notes)},
+                             {"sections", array(library.sections)},
+                             {"trash", array(library.trash)}};
+    QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return bytes.replace("/", "\\/");
+}
+
+TEST(LibraryFile, WritesTheSameBytesAsTheDocumentWriter)
+{
+    Library library = fullLibrary();
+    RichRun styled;
+    styled.t = u"Tab\there, bell \a, form \f, back \b, DEL \x7f, \u2028 line, ￿"_s;
+    styled.b = false;
+    styled.i = true;
+    styled.u = true;
+    styled.s = false;
+    styled.c = -1;
+    styled.h = 2;
+    styled.l = u"https://example.com/x?y=\"1\""_s;
+    styled.f = u"Menlo"_s;
+    styled.z = 12.5;
+    RichRun table;
+    table.t = richAttachmentChar;
+    table.a = u"allegati/foto.png"_s;
+    table.tb = QList<QStringList>{{u"a"_s, u"ü/ß"_s}, {}, {u"\r\n"_s}};
+    table.tw = QList<double>{0.1, 12.0, -0.0, 1e21, 1.0 / 3.0, qQNaN()};
+    table.z = 1e-7;
+    RichRun lone;
+    lone.t = QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00) + u"🌸"_s + QChar(0xD83C);
+    RichPara para;
+    para.k = RichBlock::Quote;
+    para.list = RichList::Check;
+    para.done = true;
+    para.indent = 3;
+    para.align = 2;
+    para.runs = {styled, table, lone};
+    library.notes[0].rich->paras.append({para, RichPara{}});
+    library.notes[1].rich = RichDoc();
+    library.notes[1].tags = {u""_s, u"\x01"_s};
+    library.notes[1].body = u"\u0000 nul and \x1f unit"_s;
+
+    EXPECT_EQ(library.toJson(), documentBytes(library));
+    EXPECT_EQ(Library().toJson(), documentBytes(Library()));
+}
+
+TEST(LibraryFile, WritesDatesAcrossTheWholeYearRange)
+{
+    struct Case
+    {
+        QDateTime date;
+        const char *expected;
+    };
+    const Case cases[] = {
+            {QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), "0001-01-01T00:00:00Z"},
+            {QDateTime(QDate(999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+             "0999-12-31T23:59:59Z"},
+            {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC), "9999-12-31T23:59:59Z"},
+            {QDateTime(QDate(2024, 1, 1), QTime(1, 0), Qt::OffsetFromUTC, 2 * 3600),
+             "2023-12-31T23:00:00Z"},
+            {QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC), "1970-01-01T00:00:00Z"},
+            {QDateTime(QDate(0, 1, 1), QTime(0, 0), Qt::UTC), "1970-01-01T00:00:00Z"},
+            {QDateTime(), "1970-01-01T00:00:00Z"},
+    };
+    for (const Case &c : cases) {
+        const QString text = LibraryJson::dateText(c.date);
+        EXPECT_EQ(text, QString::fromLatin1(c.expected)) << c.expected;
+        const auto read = LibraryJson::parseDate(text);
+        ASSERT_TRUE(read) << c.expected;
+        EXPECT_EQ(LibraryJson::dateText(*read), text);
+    }
+}
+
 TEST(LibraryFile, WritesDatesToTheWholeSecondInUtc)
 {
     Library library;
@@ -369,6 +452,19 @@ TEST(LibraryFile, ReadsUuidsInEitherCaseAndWritesThemUpperCase)
     EXPECT_TRUE(written.contains(LibraryJson::uuidText(noteId).toLatin1()));
     EXPECT_TRUE(written.contains(LibraryJson::uuidText(folderId).toLatin1()));
     EXPECT_FALSE(written.contains(lower.toLatin1()));
+}
+
+TEST(LibraryFile, IdsRoundTripAsQUuidWritesAndReadsThem)
+{
+    QList<QUuid> ids = {QUuid(), QUuid::fromString(u"FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"_s)};
+    for (int count = 0; count < 50; ++count)
+        ids.append(QUuid::createUuid());
+    for (const QUuid &id : ids) {
+        const QString text = id.toString(QUuid::WithoutBraces);
+        EXPECT_EQ(LibraryJson::uuidText(id), text.toUpper());
+        EXPECT_EQ(LibraryJson::parseUuid(text), id) << text.toStdString();
+        EXPECT_EQ(LibraryJson::parseUuid(text.toUpper()), id) << text.toStdString();
+    }
 }
 
 TEST(LibraryFile, DropsUnknownKeys)
