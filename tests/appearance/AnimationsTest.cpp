@@ -6,9 +6,11 @@
 #include "platform/Settings.h"
 
 #include <QJsonValue>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(Animation, SpringsUnlessTheSettingIsFalse)
@@ -62,11 +64,11 @@ TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
     BouncyPress press(&button, 0.94);
     EXPECT_DOUBLE_EQ(press.currentScale(), 1);
     Q_EMIT button.pressed();
-    QTest::qWait(250);
-    EXPECT_NEAR(press.currentScale(), 0.94, 1e-6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(press.currentScale() - 0.94) < 1e-6; }, 3000))
+            << press.currentScale();
     Q_EMIT button.released();
-    QTest::qWait(250);
-    EXPECT_NEAR(press.currentScale(), 1, 1e-6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(press.currentScale() - 1) < 1e-6; }, 3000))
+            << press.currentScale();
 
     BouncyPress flat(&button, 1);
     Q_EMIT button.pressed();

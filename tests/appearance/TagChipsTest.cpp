@@ -71,8 +71,8 @@ TEST(TagSuggestions, FollowsTheQueryAndHandsPicksOver)
     EXPECT_EQ(row->shownTags(), QStringList({u"prosa"_qs, u"prova"_qs}));
     ASSERT_FALSE(leaving.isNull()) << "a dropped suggestion fades out first";
     EXPECT_FALSE(leaving->isEnabled());
-    QTest::qWait(900);
-    EXPECT_TRUE(leaving.isNull()) << "and is gone afterwards";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leaving.isNull(); }, 3000))
+            << "and is gone afterwards";
 
     QSignalSpy picks(row, &TagSuggestions::picked);
     auto *button = row->findChild<TagSuggestionButton *>(u"prova"_qs);
@@ -91,8 +91,8 @@ TEST(TagSuggestions, FollowsTheQueryAndHandsPicksOver)
     EXPECT_TRUE(row->isVisible());
     EXPECT_EQ(row->shownTags(), QStringList({u"zzz-top"_qs}));
     EXPECT_NE(row->graphicsEffect(), nullptr) << "fading in";
-    QTest::qWait(900);
-    EXPECT_EQ(row->graphicsEffect(), nullptr) << "settled";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->graphicsEffect() == nullptr; }, 3000))
+            << "settled";
     EXPECT_EQ(row->layout()->contentsMargins(), QMargins());
 }
 

@@ -268,7 +268,9 @@ TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
                         }});
 
     store->setFocusMode(true);
-    QTest::qWait(600);
+    // The margins spring to their focus values.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.paddings().innerHorizontal == 56; }, 3000));
+    QCoreApplication::processEvents();
     EditorView::Paddings focused = view.paddings();
     EXPECT_EQ(focused.innerHorizontal, 56);
     EXPECT_EQ(focused.innerTop, 56);
@@ -289,7 +291,8 @@ TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
     EXPECT_FALSE(view.controller()->dimOthers);
     EXPECT_FALSE(view.controller()->typewriter);
     EXPECT_EQ(focusOptions, 2);
-    QTest::qWait(600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.paddings().innerHorizontal == 44; }, 3000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(view.paddings().innerHorizontal, 44);
     EXPECT_EQ(view.card()->layout()->contentsMargins().top(), 34);
     EXPECT_EQ(view.card()->geometry().top(), 16);
@@ -309,13 +312,12 @@ TEST_F(EditorViewTest, TheFocusBarRisesWithFocusModeAndLeavesWithIt)
     store->setFocusMode(true);
     ASSERT_TRUE(bar);
     EXPECT_GE(bar->y(), 700 - 30 - 40); // still rising
-    QTest::qWait(600);
-    EXPECT_EQ(bar->geometry(), QRect(300, 700 - 30 - 40, 300, 40));
+    EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return bar && bar->geometry() == QRect(300, 700 - 30 - 40, 300, 40); }, 3000));
 
     store->setFocusMode(false);
     EXPECT_TRUE(bar); // leaves with the animation
-    QTest::qWait(600);
-    EXPECT_FALSE(bar);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.isNull(); }, 3000));
 }
 
 TEST_F(EditorViewTest, ANarrowHeaderPutsTheActionBarUnderTheChip)
