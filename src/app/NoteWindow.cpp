@@ -20,6 +20,9 @@ NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const ShellServices &s
     , m_missing(new MissingNoteView(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window itself can hold the focus, so that opening it need not put
+    // the caret in a field.
+    setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(minimumContent);
     resize(defaultSize);
     m_stack->addWidget(m_missing);
@@ -27,6 +30,16 @@ NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const ShellServices &s
     // The window shows its note and bears its title.
     connect(&m_store, &Store::notesChanged, this, &NoteWindow::refresh);
     refresh();
+}
+
+void NoteWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A note with any text opens with no field focused; a blank one is
+    // titled first, which its editor sees to.
+    const std::optional<Note> note = m_store.note(m_noteID);
+    if (note && (!note->title.isEmpty() || !note->body.isEmpty()) && !focusWidget())
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool NoteWindow::showsEditor() const

@@ -28,6 +28,9 @@ public:
     // The title the window has for the note's state now.
     QString expectedTitle() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
 

@@ -212,3 +212,24 @@ TEST_F(EditorJourneyTest, TheMainWindowAndANoteWindowShowTheSameEdits)
     EXPECT_TRUE(inMain->focusMode());
     EXPECT_TRUE(inWindow->focusMode());
 }
+
+TEST_F(EditorJourneyTest, ANoteWindowOpensWithNoFieldFocusedUnlessTheNoteIsBlank)
+{
+    auto app = launch();
+    app->store()->newNote();
+    const QUuid written = *app->store()->selectedNoteID();
+    app->store()->update(written, true,
+                         [](Note &note) { note.body = QStringLiteral("già scritto"); });
+    NoteWindow *window = app->openNoteWindow(written);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::qWait(EditorView::blankTitleFocusDelayMs + 50);
+    EXPECT_EQ(QApplication::focusWidget(), window);
+
+    app->store()->newNote();
+    const QUuid blank = *app->store()->selectedNoteID();
+    NoteWindow *blankWindow = app->openNoteWindow(blank);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(blankWindow));
+    EditorView *editor = shownEditor(blankWindow);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->titleField()->hasFocus(); }, 3000));
+}
