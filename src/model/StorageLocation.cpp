@@ -92,9 +92,13 @@ void mergeInto(const QString &source, const QString &target)
     }
 }
 
+// Posts to the application object, which lives on the main thread. (The
+// migration centre must not be the context: when a copy finishes before the
+// main thread has touched it, it would be created on the copying thread,
+// which has no event loop, and the report would never run.)
 void runOnMainThread(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(&StorageMigrationCenter::shared(), std::move(work),
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
                               Qt::QueuedConnection);
 }
 
