@@ -27,6 +27,60 @@ SelectionSummary::Contents SelectionSummary::contents(const Store &store)
     return result;
 }
 
+namespace {
+
+// Where the first run of decimal digits starts, and its length.
+std::pair<qsizetype, qsizetype> digitRun(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && !text.at(start).isDigit())
+        ++start;
+    qsizetype end = start;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    return {start, end - start};
+}
+
+// The left edge of each character of text, centred on centreX.
+QList<qreal> characterLefts(const QFontMetricsF &metrics, const QString &text, qreal centreX)
+{
+    const qreal left = centreX - metrics.horizontalAdvance(text) / 2;
+    QList<qreal> lefts;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        lefts.append(left + metrics.horizontalAdvance(text.left(i)));
+    return lefts;
+}
+
+} // namespace
+
+SelectionSummary::CountRoll SelectionSummary::countRoll(const QString &from, const QString &to)
+{
+    CountRoll roll{QList<bool>(from.size(), false), QList<bool>(to.size(), false)};
+    const auto [fromStart, fromLength] = digitRun(from);
+    const auto [toStart, toLength] = digitRun(to);
+    const bool sameWords = from.left(fromStart) == to.left(toStart)
+                           && from.mid(fromStart + fromLength) == to.mid(toStart + toLength);
+    if (!sameWords) {
+        roll.outgoing.fill(true);
+        roll.incoming.fill(true);
+        return roll;
+    }
+    // Places counted from the right end of the digits: units, tens, ...
+    for (qsizetype place = 0; place < qMax(fromLength, toLength); ++place) {
+        const qsizetype f = fromStart + fromLength - 1 - place;
+        const qsizetype t = toStart + toLength - 1 - place;
+        const bool inFrom = place < fromLength;
+        const bool inTo = place < toLength;
+        if (inFrom && inTo && from.at(f) == to.at(t))
+            continue;
+        if (inFrom)
+            roll.outgoing[f] = true;
+        if (inTo)
+            roll.incoming[t] = true;
+    }
+    return roll;
+}
+
 SelectionSummary::SelectionSummary(Store &store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
@@ -53,6 +107,8 @@ void SelectionSummary::storeChanged()
         for (auto it = m_places.cbegin(); it != m_places.cend(); ++it)
             start.insert(it.key(), shownPlace(it.key(), it.value()));
         m_startPlaces = start;
+        m_rollFrom = Counts::selected(m_count);
+        m_rollUp = shown.count > m_count;
         m_progress = 0;
         Animation::apply(*m_motion, Animation::plumora());
         m_motion->start();
@@ -127,6 +183,52 @@ void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPoi
     painter.restore();
 }
 
+void SelectionSummary::paintHeading(QPainter &painter, const QRectF &line, const QString &text)
+{
+    if (m_motion->state() != QAbstractAnimation::Running || m_rollFrom == text) {
+        painter.drawText(line, Qt::AlignCenter, text);
+        m_paintedHeading = text;
+        return;
+    }
+    // The rolling characters slide by one line, the old ones out and the new
+    // ones in; the still ones glide from their old places to their new ones.
+    m_paintedHeading.clear();
+    const CountRoll roll = countRoll(m_rollFrom, text);
+    const QFontMetricsF metrics(painter.font());
+    const QList<qreal> fromLefts = characterLefts(metrics, m_rollFrom, line.center().x());
+    const QList<qreal> toLefts = characterLefts(metrics, text, line.center().x());
+    const qreal baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
+    const qreal travel = m_rollUp ? metrics.height() : -metrics.height();
+    const qreal fade = std::clamp<qreal>(m_progress, 0, 1);
+    painter.save();
+    painter.setClipRect(line);
+    painter.setOpacity(1 - fade);
+    for (qsizetype i = 0; i < m_rollFrom.size(); ++i) {
+        if (roll.outgoing.at(i))
+            painter.drawText(QPointF(fromLefts.at(i), baseline - travel * m_progress),
+                             QString(m_rollFrom.at(i)));
+    }
+    painter.setOpacity(1);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (roll.incoming.at(i))
+            continue;
+        while (from < m_rollFrom.size() && roll.outgoing.at(from))
+            ++from;
+        const qreal start = from < fromLefts.size() ? fromLefts.at(from) : toLefts.at(i);
+        painter.drawText(QPointF(start + (toLefts.at(i) - start) * m_progress, baseline),
+                         QString(text.at(i)));
+        ++from;
+    }
+    painter.setOpacity(fade);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (roll.incoming.at(i))
+            painter.drawText(QPointF(toLefts.at(i), baseline + travel * (1 - m_progress)),
+                             QString(text.at(i)));
+    }
+    painter.restore();
+}
+
 void SelectionSummary::paintEvent(QPaintEvent *)
 {
     const Palette palette = PaletteEnvironment::of(this);
@@ -157,8 +259,8 @@ void SelectionSummary::paintEvent(QPaintEvent *)
 
     painter.setFont(headingFont);
     painter.setPen(palette.text);
-    painter.drawText(QRectF(0, y, width(), headingMetrics.height()), Qt::AlignCenter,
-                     Counts::selected(shown.count));
+    paintHeading(painter, QRectF(0, y, width(), headingMetrics.height()),
+                 Counts::selected(shown.count));
     y += headingMetrics.height() + spacing;
 
     painter.setFont(hintFont);

@@ -34,12 +34,27 @@ public:
     static qreal cardRotation(qreal index) { return 4.0 * index - 6.0; }
     static QPointF cardOffset(qreal index) { return {10.0 * index, -6.0 * index}; }
 
+    // Which characters roll when the heading changes from `from` to `to`.
+    // The numbers are aligned on the right ends of their digits, and a place
+    // rolls where its digit differs (or where only one number has a digit);
+    // the rest of the text stays still. When the words around the number
+    // differ too, as between the singular and the plural, every character
+    // of both texts rolls.
+    struct CountRoll
+    {
+        QList<bool> outgoing; // one per character of `from`: slides and fades out
+        QList<bool> incoming; // one per character of `to`: slides and fades in
+    };
+    static CountRoll countRoll(const QString &from, const QString &to);
+
     explicit SelectionSummary(Store &store, QWidget *parent = nullptr);
 
     QString heading() const;
     static QString hint();
     // 1 when the pile rests; below 1 while it moves after a count change.
     qreal pileProgress() const { return m_progress; }
+    // The heading as last painted at rest; empty while the count rolls.
+    QString paintedHeading() const { return m_paintedHeading; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,6 +65,7 @@ private:
     qreal shownPlace(const QUuid &id, int index) const;
     void paintCard(QPainter &painter, const Note &note, const QPointF &centre, qreal place,
                    qreal opacity) const;
+    void paintHeading(QPainter &painter, const QRectF &line, const QString &text);
 
     Store &m_store;
     int m_count = -1;
@@ -57,4 +73,7 @@ private:
     QHash<QUuid, qreal> m_startPlaces; // where they stood when it started moving
     qreal m_progress = 1;
     QVariantAnimation *m_motion;
+    QString m_rollFrom; // the heading before the count last changed
+    bool m_rollUp = true; // the count grew: the digits roll upward
+    QString m_paintedHeading;
 };

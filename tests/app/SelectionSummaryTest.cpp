@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 
 #include "app/SelectionSummary.h"
+#include "model/Counts.h"
+
+#include <QTest>
 
 using namespace shell;
 
@@ -58,4 +61,73 @@ TEST(SelectionSummaryCards, FanOutByIndex)
         EXPECT_DOUBLE_EQ(SelectionSummary::cardRotation(i), expected.at(i).first);
         EXPECT_EQ(SelectionSummary::cardOffset(i), expected.at(i).second);
     }
+}
+
+namespace {
+
+// The characters of text whose flag is set (or clear, with rolling false).
+QString picked(const QString &text, const QList<bool> &flags, bool rolling = true)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (flags.at(i) == rolling)
+            result.append(text.at(i));
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(SelectionSummaryRoll, RollsTheDigitsThatChangeAlignedOnTheRight)
+{
+    struct Case
+    {
+        QString from, to, outgoing, incoming;
+    };
+    const auto selected = [](qint64 count) {
+        return Counts::selected(count);
+    };
+    const QList<Case> cases{
+            {selected(9), selected(10), u"9"_qs, u"10"_qs},
+            {selected(12), selected(13), u"2"_qs, u"3"_qs},
+            {selected(19), selected(20), u"19"_qs, u"20"_qs},
+            {selected(110), selected(10), u"1"_qs, u""_qs}, // only the hundreds go
+            {selected(100), selected(99), u"100"_qs, u"99"_qs},
+            {selected(0), selected(2), u"0"_qs, u"2"_qs},
+            {selected(4), selected(4), u""_qs, u""_qs},
+            // Singular and plural differ in their words: all of both texts rolls.
+            {selected(2), selected(1), selected(2), selected(1)},
+            {selected(1), selected(2), selected(1), selected(2)},
+            {u"✨ 9 note già scelte"_qs, u"✨ 10 note già scelte"_qs, u"9"_qs, u"10"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.from + u" -> "_qs + c.to).toStdString());
+        const SelectionSummary::CountRoll roll = SelectionSummary::countRoll(c.from, c.to);
+        ASSERT_EQ(roll.outgoing.size(), c.from.size());
+        ASSERT_EQ(roll.incoming.size(), c.to.size());
+        EXPECT_EQ(picked(c.from, roll.outgoing), c.outgoing);
+        EXPECT_EQ(picked(c.to, roll.incoming), c.incoming);
+        // What stays still is the same text on both sides.
+        EXPECT_EQ(picked(c.from, roll.outgoing, false), picked(c.to, roll.incoming, false));
+    }
+}
+
+TEST_F(ShellTest, SummaryHeadingRollsAndSettlesOnTheNewCount)
+{
+    store->setNotes({note(1, QStringLiteral("Uno")), note(2, QStringLiteral("Due")),
+                     note(3, QStringLiteral("Tre"))});
+    store->setMultiSelection({id(1), id(2)});
+    SelectionSummary summary(*store);
+    summary.resize(640, 520);
+    summary.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));
+    ASSERT_TRUE(
+            QTest::qWaitFor([&] { return summary.paintedHeading() == u"2 note selezionate"_qs; }));
+
+    store->setMultiSelection({id(1), id(2), id(3)});
+    // While the count rolls, no settled heading is painted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary.paintedHeading().isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return summary.paintedHeading() == u"3 note selezionate"_qs; }, 5000));
+    EXPECT_EQ(summary.pileProgress(), 1.0);
 }
