@@ -97,6 +97,20 @@ public:
     void value(int number);
     void value(double number);
 
+    template<typename T>
+    void member(QLatin1StringView name, const T &member)
+    {
+        key(name);
+        value(member);
+    }
+    // A member written only when the value is present.
+    template<typename T>
+    void optionalMember(QLatin1StringView name, const std::optional<T> &member)
+    {
+        if (member)
+            this->member(name, *member);
+    }
+
     // The document; the writer is empty afterwards.
     QByteArray take();
 

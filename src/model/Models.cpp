@@ -420,15 +420,6 @@ std::optional<Notebook> decodeSection(const QJsonObject &object, QString *error)
 // in ascending key order.
 namespace {
 
-template<typename T>
-void writeMember(JsonWriter &writer, QLatin1StringView key, const std::optional<T> &value)
-{
-    if (value) {
-        writer.key(key);
-        writer.value(*value);
-    }
-}
-
 void writeId(JsonWriter &writer, QLatin1StringView key, const std::optional<QUuid> &id)
 {
     if (id) {
@@ -459,10 +450,10 @@ void writeAttachment(JsonWriter &writer, const Attachment &attachment)
 {
     writer.beginObject();
     writeDate(writer, "addedAt"_L1, attachment.addedAt);
-    writeMember(writer, "file"_L1, std::optional(attachment.file));
+    writer.member("file"_L1, attachment.file);
     writeId(writer, "id"_L1, attachment.id);
-    writeMember(writer, "isImage"_L1, std::optional(attachment.isImage));
-    writeMember(writer, "name"_L1, std::optional(attachment.name));
+    writer.member("isImage"_L1, attachment.isImage);
+    writer.member("name"_L1, attachment.name);
     writer.endObject();
 }
 
@@ -470,15 +461,15 @@ void writeNote(JsonWriter &writer, const Note &note)
 {
     writer.beginObject();
     writeArray(writer, "attachments"_L1, note.attachments, writeAttachment);
-    writeMember(writer, "body"_L1, std::optional(note.body));
+    writer.member("body"_L1, note.body);
     writeDate(writer, "createdAt"_L1, note.createdAt);
     writeDate(writer, "deletedAt"_L1, note.deletedAt);
     writeId(writer, "folderID"_L1, note.folderID);
     writeId(writer, "id"_L1, note.id);
-    writeMember(writer, "journalDay"_L1, note.journalDay);
-    writeMember(writer, "mood"_L1, note.mood);
-    writeMember(writer, "paper"_L1, note.paper);
-    writeMember(writer, "pinned"_L1, std::optional(note.pinned));
+    writer.optionalMember("journalDay"_L1, note.journalDay);
+    writer.optionalMember("mood"_L1, note.mood);
+    writer.optionalMember("paper"_L1, note.paper);
+    writer.member("pinned"_L1, note.pinned);
     if (note.rich) {
         writer.key("rich"_L1);
         note.rich->writeJson(writer);
@@ -486,7 +477,7 @@ void writeNote(JsonWriter &writer, const Note &note)
     writeId(writer, "sectionID"_L1, note.sectionID);
     writeArray(writer, "tags"_L1, note.tags,
                [](JsonWriter &writer, const QString &tag) { writer.value(tag); });
-    writeMember(writer, "title"_L1, std::optional(note.title));
+    writer.member("title"_L1, note.title);
     writeDate(writer, "updatedAt"_L1, note.updatedAt);
     writer.endObject();
 }
@@ -494,14 +485,14 @@ void writeNote(JsonWriter &writer, const Note &note)
 void writeFolder(JsonWriter &writer, const Folder &folder)
 {
     writer.beginObject();
-    writeMember(writer, "color"_L1, folder.color);
+    writer.optionalMember("color"_L1, folder.color);
     writeDate(writer, "createdAt"_L1, folder.createdAt);
-    writeMember(writer, "defaultTag"_L1, folder.defaultTag);
+    writer.optionalMember("defaultTag"_L1, folder.defaultTag);
     writeId(writer, "id"_L1, folder.id);
-    writeMember(writer, "name"_L1, std::optional(folder.name));
-    writeMember(writer, "order"_L1, folder.order);
+    writer.member("name"_L1, folder.name);
+    writer.optionalMember("order"_L1, folder.order);
     writeId(writer, "parentID"_L1, folder.parentID);
-    writeMember(writer, "pinned"_L1, std::optional(folder.pinned));
+    writer.member("pinned"_L1, folder.pinned);
     writeId(writer, "sectionID"_L1, folder.sectionID);
     writer.endObject();
 }
@@ -509,11 +500,11 @@ void writeFolder(JsonWriter &writer, const Folder &folder)
 void writeSection(JsonWriter &writer, const Notebook &section)
 {
     writer.beginObject();
-    writeMember(writer, "color"_L1, std::optional(section.color));
+    writer.member("color"_L1, section.color);
     writeDate(writer, "createdAt"_L1, section.createdAt);
     writeId(writer, "id"_L1, section.id);
-    writeMember(writer, "name"_L1, std::optional(section.name));
-    writeMember(writer, "order"_L1, section.order);
+    writer.member("name"_L1, section.name);
+    writer.optionalMember("order"_L1, section.order);
     writer.endObject();
 }
 

@@ -401,26 +401,17 @@ QJsonObject RichDoc::toJson() const
 
 namespace {
 
-template<typename T>
-void writeMember(JsonWriter &writer, QLatin1StringView key, const std::optional<T> &value)
-{
-    if (value) {
-        writer.key(key);
-        writer.value(*value);
-    }
-}
-
 void writeRun(JsonWriter &writer, const RichRun &run)
 {
     writer.beginObject();
-    writeMember(writer, "a"_L1, run.a);
-    writeMember(writer, "b"_L1, run.b);
-    writeMember(writer, "c"_L1, run.c);
-    writeMember(writer, "f"_L1, run.f);
-    writeMember(writer, "h"_L1, run.h);
-    writeMember(writer, "i"_L1, run.i);
-    writeMember(writer, "l"_L1, run.l);
-    writeMember(writer, "s"_L1, run.s);
+    writer.optionalMember("a"_L1, run.a);
+    writer.optionalMember("b"_L1, run.b);
+    writer.optionalMember("c"_L1, run.c);
+    writer.optionalMember("f"_L1, run.f);
+    writer.optionalMember("h"_L1, run.h);
+    writer.optionalMember("i"_L1, run.i);
+    writer.optionalMember("l"_L1, run.l);
+    writer.optionalMember("s"_L1, run.s);
     writer.key("t"_L1);
     writer.value(run.t);
     if (run.tb) {
@@ -441,8 +432,8 @@ void writeRun(JsonWriter &writer, const RichRun &run)
             writer.value(width);
         writer.endArray();
     }
-    writeMember(writer, "u"_L1, run.u);
-    writeMember(writer, "z"_L1, run.z);
+    writer.optionalMember("u"_L1, run.u);
+    writer.optionalMember("z"_L1, run.z);
     writer.endObject();
 }
 
