@@ -16,11 +16,6 @@ bool isSpaceOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-bool isBlankText(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
 // Stable sort on a key computed once per note; the notes are then moved, not
 // copied, into their new order when the list is not shared.
 template<typename KeyOf, typename Less>
@@ -202,16 +197,11 @@ QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFil
     return kept;
 }
 
-bool isEmptyNote(const Note &note)
-{
-    return isBlankText(note.title) && isBlankText(note.body) && note.attachments.isEmpty();
-}
-
 QList<Note> latest(const QList<Note> &notes, qsizetype limit)
 {
     QList<Note> kept;
     for (const Note &note : notes) {
-        if (!isEmptyNote(note))
+        if (!note.isBlank())
             kept.append(note);
     }
     sortByUpdate(kept);

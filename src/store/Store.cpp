@@ -53,7 +53,7 @@ void Store::start(const QString &libraryFolder)
         folder = QDir::home().filePath(QStringLiteral(".local/share/Plumora"));
 
     QDir().mkpath(*folder); // a failure shows at the first save
-    m_fileURL = QDir(*folder).filePath(QStringLiteral("library.json"));
+    m_libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
 
     load();
     normalize();
@@ -63,7 +63,7 @@ void Store::start(const QString &libraryFolder)
     m_watcher->onChange = [this] {
         checkExternalChanges();
     };
-    m_watcher->setPresentedItemURL(m_fileURL);
+    m_watcher->setPresentedItemURL(m_libraryFilePath);
     m_watcher->expectOwnWrite(m_lastKnownStamp);
 
     m_syncTimer = m_clock.createTimer(this);
@@ -77,6 +77,7 @@ void Store::start(const QString &libraryFolder)
 void Store::setFolders(QList<Folder> folders)
 {
     m_folders = std::move(folders);
+    m_sectionCache.reset();
     Q_EMIT foldersChanged();
     scheduleSave();
 }

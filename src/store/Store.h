@@ -7,6 +7,7 @@
 #include "platform/FileAccess.h"
 #include "store/FolderTree.h"
 #include "store/MoveToNewFolder.h"
+#include "store/NewFolderOptions.h"
 #include "store/NewFolderRequest.h"
 #include "store/NoteFilter.h"
 #include "store/NoteLinks.h"
@@ -78,7 +79,7 @@ public:
     void setStorageMessage(std::optional<QString> message);
     // The library file; its folder is the data folder of attachments,
     // drawings and PDFs.
-    QString fileURL() const { return m_fileURL; }
+    QString libraryFilePath() const { return m_libraryFilePath; }
     std::optional<QString> overrideDir() const { return m_overrideDir; }
     bool isLoading() const { return m_isLoading; }
     bool isSavePending() const; // a debounced save is waiting to start
@@ -183,8 +184,9 @@ public:
     std::optional<QUuid> sectionID(const QUuid &folderID) const;
 
     // ----- Folder operations -----
-    QUuid newFolder(std::optional<QUuid> parent, std::optional<QUuid> section,
-                    std::optional<QString> name, bool select, bool askName, bool noSection);
+    // Without a parent, section nor noSection the folder goes to the section
+    // of the list shown, else to the first section.
+    QUuid newFolder(const NewFolderOptions &options);
     void moveFolder(const QUuid &id, std::optional<QUuid> target);
     void moveFolderToSection(const QUuid &id, const QUuid &sectionID);
     void moveFolderToNoSection(const QUuid &id);
@@ -433,7 +435,6 @@ private:
     void foldAllSections();
     std::optional<qsizetype> noteIndex(const QUuid &id) const;
     QList<QUuid> currentListIDs() const;
-    void clearSectionCache();
     QList<Folder> withFolder(const QUuid &id, const std::function<void(Folder &)> &change) const;
 
     std::optional<SidebarItem> m_sidebarSelection;
@@ -539,7 +540,7 @@ private:
     StorageLocation m_storage;
     std::optional<QDateTime> m_lastSaved;
     std::optional<QString> m_storageMessage;
-    QString m_fileURL;
+    QString m_libraryFilePath;
     std::optional<QString> m_overrideDir;
     bool m_isLoading = false;
     bool m_repairing = false;

@@ -225,7 +225,7 @@ std::optional<QString> Store::addAttachment(const QByteArray &data, const QStrin
     added.file = AttachmentFiles::storedName(added.id, extension);
     added.isImage = AttachmentFiles::isImageExtension(extension);
 
-    const QString dataFolder = QFileInfo(m_fileURL).absolutePath();
+    const QString dataFolder = QFileInfo(m_libraryFilePath).absolutePath();
     if (const std::optional<QString> failure =
                 AttachmentFiles::write(dataFolder, added.file, data)) {
         setStorageMessage(tr("Non riesco a salvare l'allegato: %1").arg(*failure));
@@ -254,5 +254,5 @@ std::optional<Attachment> Store::attachment(const QString &idText, const QUuid &
 
 std::optional<QString> Store::attachmentPath(const Attachment &attachment) const
 {
-    return AttachmentFiles::resolve(QFileInfo(m_fileURL).absolutePath(), attachment.file);
+    return AttachmentFiles::resolve(QFileInfo(m_libraryFilePath).absolutePath(), attachment.file);
 }

@@ -35,12 +35,6 @@ bool exists(const QString &path)
     return QFileInfo::exists(path);
 }
 
-bool isBlank(const Note &note)
-{
-    return note.title.trimmed().isEmpty() && note.body.trimmed().isEmpty()
-           && note.attachments.isEmpty();
-}
-
 std::optional<Library> decode(const QByteArray &bytes, QString *error)
 {
     std::optional<Library> library = Library::fromJson(bytes, error);
@@ -107,7 +101,7 @@ std::optional<QString> Store::setAsideUnreadable(const QString &errorText, QStri
     const QString stem = QStringLiteral("library-illeggibile-")
                          + QString::number(m_clock.now().toSecsSinceEpoch());
     const std::optional<QString> copy =
-            FileAccess::moveAside(m_fileURL, stem, QStringLiteral(".json"), moveError);
+            FileAccess::moveAside(m_libraryFilePath, stem, QStringLiteral(".json"), moveError);
     if (copy) {
         qWarning().noquote() << QStringLiteral(
                                         "Plumora: impossibile leggere la libreria (%1). Copia "
@@ -129,25 +123,25 @@ void Store::load()
     m_isLoading = true;
     // Bounded: a file that has not arrived by then is picked up by a later
     // check, and saves wait for it meanwhile.
-    ensureDownloaded(m_fileURL);
-    const QString placeholder = CloudDrive::placeholderPath(m_fileURL);
-    if (exists(m_fileURL) || exists(placeholder)) {
-        const std::optional<FileStamp> stamp = FileStamp::of(m_fileURL);
+    ensureDownloaded(m_libraryFilePath);
+    const QString placeholder = CloudDrive::placeholderPath(m_libraryFilePath);
+    if (exists(m_libraryFilePath) || exists(placeholder)) {
+        const std::optional<FileStamp> stamp = FileStamp::of(m_libraryFilePath);
         QString error;
-        const std::optional<QByteArray> bytes = FileAccess::readAll(m_fileURL, &error);
+        const std::optional<QByteArray> bytes = FileAccess::readAll(m_libraryFilePath, &error);
         std::optional<Library> library = bytes ? decode(*bytes, &error) : std::nullopt;
         if (library) {
             setFolders(library->folders);
             QList<Note> notes = library->notes;
-            notes.removeIf(isBlank);
+            notes.removeIf([](const Note &note) { return note.isBlank(); });
             setNotes(std::move(notes));
             setTrash(library->trash);
             setSections(library->sections);
             rememberDiskState(stamp, *bytes);
-        } else if (exists(m_fileURL)) {
+        } else if (exists(m_libraryFilePath)) {
             QString moveError;
             if (!setAsideUnreadable(error, &moveError)) {
-                m_unreadableStamp = FileStamp::of(m_fileURL);
+                m_unreadableStamp = FileStamp::of(m_libraryFilePath);
                 m_hold = SaveHold::FileNotSetAside;
                 setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
                                      "le modifiche restano in memoria e non vengono salvate.")
@@ -220,12 +214,12 @@ void Store::saveFailed(const QString &reason)
 // saving may go on.
 bool Store::releaseHold(const QString &reasonIfHeld, bool periodic)
 {
-    const std::optional<FileStamp> stamp = FileStamp::of(m_fileURL);
+    const std::optional<FileStamp> stamp = FileStamp::of(m_libraryFilePath);
     QString error;
     const std::optional<QByteArray> bytes =
-            stamp ? FileAccess::readAll(m_fileURL, &error) : std::nullopt;
+            stamp ? FileAccess::readAll(m_libraryFilePath, &error) : std::nullopt;
     if (!bytes) {
-        const bool gone = !stamp && !exists(CloudDrive::placeholderPath(m_fileURL));
+        const bool gone = !stamp && !exists(CloudDrive::placeholderPath(m_libraryFilePath));
         if (gone) { // nothing left to protect
             m_hold = SaveHold::None;
             return true;
@@ -338,7 +332,7 @@ void Store::saveNow()
         std::optional<WriteTicket> ticket = prepareWrite();
         if (!ticket)
             return;
-        if (finishWrite(runWrite({library(), m_fileURL, ticket->expected})))
+        if (finishWrite(runWrite({library(), m_libraryFilePath, ticket->expected})))
             return;
     }
 }
@@ -353,7 +347,7 @@ void Store::saveInBackground()
     if (!ticket)
         return;
     m_writeInFlight = true;
-    const WriteJob job{library(), m_fileURL, ticket->expected};
+    const WriteJob job{library(), m_libraryFilePath, ticket->expected};
     m_writer.start([this, job] {
         const WriteResult result = runWrite(job);
         QMetaObject::invokeMethod(
@@ -397,17 +391,17 @@ std::optional<Store::WriteTicket> Store::prepareWrite()
         m_saveTimer->stop();
     }
 
-    const QString folder = QFileInfo(m_fileURL).absolutePath();
+    const QString folder = QFileInfo(m_libraryFilePath).absolutePath();
     if (!QDir().mkpath(folder)) {
         saveFailed(tr("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder)));
         return std::nullopt;
     }
 
     // A touched file with the same bytes needs no merge.
-    std::optional<FileStamp> stamp = FileStamp::of(m_fileURL);
+    std::optional<FileStamp> stamp = FileStamp::of(m_libraryFilePath);
     if (stamp && !diskMatchesLastKnown(stamp)) {
         QString error;
-        const std::optional<QByteArray> bytes = FileAccess::readAll(m_fileURL, &error);
+        const std::optional<QByteArray> bytes = FileAccess::readAll(m_libraryFilePath, &error);
         const bool sameBytes = bytes && m_lastKnownContent
                                && ContentFingerprint::of(*bytes) == *m_lastKnownContent;
         if (!sameBytes) {
@@ -426,7 +420,7 @@ std::optional<Store::WriteTicket> Store::prepareWrite()
                                        .arg(moveError));
                     return std::nullopt;
                 }
-                stamp = FileStamp::of(m_fileURL);
+                stamp = FileStamp::of(m_libraryFilePath);
             }
         }
     }
@@ -481,16 +475,16 @@ void Store::checkExternalChanges()
     if (isSavePending() || m_writeInFlight)
         return;
     if (m_storage == StorageLocation::icloud())
-        CloudDrive::startDownloading(m_fileURL);
+        CloudDrive::startDownloading(m_libraryFilePath);
     // No waiting here: a file still arriving is looked at by the next check.
-    ensureDownloaded(m_fileURL, 0);
+    ensureDownloaded(m_libraryFilePath, 0);
 
-    const std::optional<FileStamp> stamp = FileStamp::of(m_fileURL);
+    const std::optional<FileStamp> stamp = FileStamp::of(m_libraryFilePath);
     if (!stamp || diskMatchesLastKnown(stamp))
         return; // one stat, no read, while nothing changed
     if (m_unreadableStamp && *m_unreadableStamp == *stamp)
         return;
-    const std::optional<QByteArray> bytes = FileAccess::readAll(m_fileURL);
+    const std::optional<QByteArray> bytes = FileAccess::readAll(m_libraryFilePath);
     if (!bytes)
         return;
     if (m_lastKnownContent && ContentFingerprint::of(*bytes) == *m_lastKnownContent) {

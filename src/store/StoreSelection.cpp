@@ -64,9 +64,7 @@ void Store::setShowWelcome(bool show)
 void Store::ensureTitle(const QUuid &id)
 {
     const std::optional<Note> found = note(id);
-    if (!found || !found->title.trimmed().isEmpty())
-        return;
-    if (found->body.trimmed().isEmpty() && found->attachments.isEmpty())
+    if (!found || !found->title.trimmed().isEmpty() || found->isBlank())
         return;
     const QString title = defaultTitle(found->createdAt);
     update(id, false, [&](Note &n) { n.title = title; });

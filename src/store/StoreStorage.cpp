@@ -128,14 +128,14 @@ void Store::observeStorageMigration()
 
 void Store::pointLibraryAt(const QString &file)
 {
-    m_fileURL = file;
+    m_libraryFilePath = file;
     if (m_watcher)
-        m_watcher->setPresentedItemURL(m_fileURL);
+        m_watcher->setPresentedItemURL(m_libraryFilePath);
 }
 
 bool Store::isLiveLibraryFile(const QString &path) const
 {
-    return samePath(path, m_fileURL);
+    return samePath(path, m_libraryFilePath);
 }
 
 bool Store::saveNowReporting()
@@ -157,7 +157,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     const std::optional<QString> folder = target.directory();
     if (!folder)
         return;
-    const QString oldFolder = folderOf(m_fileURL);
+    const QString oldFolder = folderOf(m_libraryFilePath);
     if (target == m_storage && samePath(*folder, oldFolder))
         return;
 
@@ -231,7 +231,7 @@ void Store::adoptICloudContainer(const QString &container, const QString &legacy
 {
     if (m_overrideDir || m_storage != StorageLocation::icloud())
         return;
-    if (!samePath(folderOf(m_fileURL), legacy))
+    if (!samePath(folderOf(m_libraryFilePath), legacy))
         return;
     saveNow(); // the legacy folder holds the latest library for the copy
 
@@ -239,7 +239,7 @@ void Store::adoptICloudContainer(const QString &container, const QString &legacy
     StorageLocation::finishMigration(legacy, container, [self, container, legacy](bool copied) {
         if (!self || !copied)
             return;
-        if (!samePath(folderOf(self->m_fileURL), legacy))
+        if (!samePath(folderOf(self->m_libraryFilePath), legacy))
             return; // moved elsewhere meanwhile
         self->pointLibraryAt(QDir(container).filePath(libraryFileName()));
         self->saveNow();
@@ -264,7 +264,7 @@ bool Store::exportBackup(const QString &destination, QString *error)
                     + m_storageMessage.value_or(QString()));
 
     QString reason;
-    const std::optional<QByteArray> bytes = FileAccess::readAll(m_fileURL, &reason);
+    const std::optional<QByteArray> bytes = FileAccess::readAll(m_libraryFilePath, &reason);
     if (!bytes)
         return fail(reason);
     // A complete copy replaces an older backup in one step, so a failed copy

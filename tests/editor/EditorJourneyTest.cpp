@@ -155,7 +155,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     saveShot(app->mainWindow(), QStringLiteral("editor-dark.png"));
 
     // Leaving the program saves at once; the next start finds the note as it was.
-    const QString libraryFile = app->store()->fileURL();
+    const QString libraryFile = app->store()->libraryFilePath();
     app.reset();
     const QJsonObject saved = storedNote(libraryFile, noteID);
     EXPECT_EQ(saved.value("title").toString(), written.title);

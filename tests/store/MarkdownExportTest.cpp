@@ -248,10 +248,10 @@ TEST_F(MarkdownExport, OneNoteFailures)
             {"no such note", Fixtures::uuid(99), outPath("a.md"), Store::ExistingFile::Replace},
             {"note in the trash", trashed.id, outPath("b.md"), Store::ExistingFile::Replace},
             {"file already there", live.id, existing, Store::ExistingFile::Keep},
-            {"the library file", live.id, store.fileURL(), Store::ExistingFile::Replace},
+            {"the library file", live.id, store.libraryFilePath(), Store::ExistingFile::Replace},
             {"no such folder", live.id, outPath("manca/c.md"), Store::ExistingFile::Replace},
     };
-    const QByteArray library = readBytes(store.fileURL());
+    const QByteArray library = readBytes(store.libraryFilePath());
     for (const Case &c : cases) {
         QString error;
         EXPECT_FALSE(store.exportNote(c.id, c.path, c.existing, &error)) << c.name;
@@ -260,7 +260,7 @@ TEST_F(MarkdownExport, OneNoteFailures)
     EXPECT_FALSE(QFileInfo::exists(outPath("a.md")));
     EXPECT_FALSE(QFileInfo::exists(outPath("b.md")));
     EXPECT_EQ(readBytes(existing), "prima");
-    EXPECT_EQ(readBytes(store.fileURL()), library);
+    EXPECT_EQ(readBytes(store.libraryFilePath()), library);
 }
 
 TEST_F(MarkdownExport, OneNoteReplacesWhenAsked)
