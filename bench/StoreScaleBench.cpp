@@ -70,11 +70,12 @@ Environment &environment()
     return shared;
 }
 
-// A store open on the library of a size, kept for the whole run.
-Store &storeOf(int notes)
+// A store open on the library of a size, kept for the whole run; one of
+// its own for a benchmark that adds notes.
+Store &storeOf(int notes, bool ownCopy = false)
 {
-    static std::map<int, std::unique_ptr<Store>> stores;
-    auto &slot = stores[notes];
+    static std::map<std::pair<int, bool>, std::unique_ptr<Store>> stores;
+    auto &slot = stores[{notes, ownCopy}];
     if (!slot) {
         Environment &env = environment();
         slot = std::make_unique<Store>(env.settings, env.clock, folderOf(notes).dir.path());
@@ -226,7 +227,7 @@ void Scale_Update(benchmark::State &state)
 
 void Scale_NewNote(benchmark::State &state)
 {
-    Store &store = storeOf(int(state.range(0)));
+    Store &store = storeOf(int(state.range(0)), true);
     for (auto _ : state) {
         store.newNote();
         // Given a title, so the next new note does not discard it.

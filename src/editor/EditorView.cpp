@@ -381,7 +381,12 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     connect(m_title, &TitleField::submitted, this, &EditorView::focusBody);
     connect(m_textView, &NoteTextView::docEdited, this,
             [this](const RichDoc &doc) { m_bindings.setDoc(doc); });
-    connect(&m_store, &Store::notesChanged, this, &EditorView::refresh);
+    // Another note's edit matters only when it moves where this note's links lead.
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        if (change.concerns(m_noteID) || change.kind != NotesChange::Kind::Updated
+            || linkTargetsChanged())
+            refresh();
+    });
     connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
         // The theme reaches the palette first; the sheet follows it.
         if (EditorSettings::concerns(key) || key == Themed::themeKey)
@@ -487,8 +492,24 @@ NoteTextInputs EditorView::textInputs() const
     return inputs;
 }
 
+bool EditorView::linkTargetsChanged()
+{
+    QStringList found;
+    if (const std::optional<Note> note = m_store.note(m_noteID)) {
+        for (const QString &title : note->linkTitles()) {
+            if (m_store.noteTitled(title))
+                found.append(title);
+        }
+    }
+    if (found == m_linkTargets)
+        return false;
+    m_linkTargets = found;
+    return true;
+}
+
 void EditorView::refresh()
 {
+    linkTargetsChanged();
     const std::optional<Note> note = m_store.note(m_noteID);
     m_showsNote = note.has_value();
     m_card->setVisible(m_showsNote);

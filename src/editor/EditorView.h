@@ -251,6 +251,8 @@ private:
     void scheduleJump(int delayMs);
     void setFocusMode(bool on);
     NoteTextInputs textInputs() const;
+    // Whether a link of the note found or lost its target since last asked.
+    bool linkTargetsChanged();
 
     Store &m_store;
     QUuid m_noteID;
@@ -271,6 +273,8 @@ private:
     };
     ShownLook m_look;
     bool m_showsNote = false;
+    // The note's link titles that name a note, when last asked.
+    QStringList m_linkTargets;
 
     SheetCard *m_card;
     QVBoxLayout *m_column;

@@ -37,6 +37,9 @@ NoteOrder orderFromRaw(const QString &raw);
 // Pinned notes first, then by the order; ties keep their given order.
 void sortForList(QList<Note> &notes, NoteOrder order);
 
+// Whether the note belongs to the scope; never for the recent scope, which
+// depends on the viewing history.
+bool inScope(const Note &note, const SidebarItem &scope, const QSet<QUuid> &sectionFolders = {});
 // The notes of a scope in stored order. The recent scope is not handled here
 // (it depends on the viewing history); it yields nothing.
 // `sectionFolders` holds the ids of the section's folders at any depth.

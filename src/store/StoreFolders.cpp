@@ -23,30 +23,6 @@ void Store::setSearchText(const QString &text)
     Q_EMIT searchTextChanged();
 }
 
-void Store::setRenamingFolderID(std::optional<QUuid> id)
-{
-    m_renamingFolderID = id;
-    Q_EMIT renamingFolderIDChanged();
-}
-
-void Store::setNewFolderRequest(std::optional<NewFolderRequest> request)
-{
-    m_newFolderRequest = std::move(request);
-    Q_EMIT newFolderRequestChanged();
-}
-
-void Store::setMoveToNewFolder(std::optional<MoveToNewFolder> request)
-{
-    m_moveToNewFolder = std::move(request);
-    Q_EMIT moveToNewFolderChanged();
-}
-
-void Store::setDeletingSectionID(std::optional<QUuid> id)
-{
-    m_deletingSectionID = id;
-    Q_EMIT deletingSectionIDChanged();
-}
-
 void Store::toggleCollapsed(const QUuid &id)
 {
     Folds::of(m_settings).toggle(id);

@@ -1,11 +1,13 @@
 // Reading and writing the library file, and taking over what others wrote.
 
-#include "store/Store.h"
+#include "store/LibraryPersistence.h"
 
 #include "platform/Clock.h"
 #include "platform/CloudDrive.h"
 #include "platform/FileAccess.h"
 #include "platform/LibraryWatcher.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -83,25 +85,25 @@ std::optional<QDateTime> Store::modDate(const QString &path)
 
 // ----- Disk state -----
 
-void Store::rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes)
+void LibraryPersistence::rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes)
 {
-    m_lastKnownStamp = stamp;
-    m_lastKnownContent = ContentFingerprint::of(bytes);
-    m_lastKnownModDate = stamp ? std::optional(stamp->modified()) : std::nullopt;
-    m_unreadableStamp.reset();
+    lastKnownStamp = stamp;
+    lastKnownContent = ContentFingerprint::of(bytes);
+    lastKnownModDate = stamp ? std::optional(stamp->modified()) : std::nullopt;
+    unreadableStamp.reset();
 }
 
-bool Store::diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const
+bool LibraryPersistence::diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const
 {
-    return stamp && m_lastKnownStamp && *stamp == *m_lastKnownStamp;
+    return stamp && lastKnownStamp && *stamp == *lastKnownStamp;
 }
 
-std::optional<QString> Store::setAsideUnreadable(const QString &errorText, QString *moveError)
+std::optional<QString> LibraryPersistence::setAsideUnreadable(const QString &errorText, QString *moveError)
 {
     const QString stem = QStringLiteral("library-illeggibile-")
                          + QString::number(m_clock.now().toSecsSinceEpoch());
     const std::optional<QString> copy =
-            FileAccess::moveAside(m_libraryFilePath, stem, QStringLiteral(".json"), moveError);
+            FileAccess::moveAside(libraryFilePath, stem, QStringLiteral(".json"), moveError);
     if (copy) {
         qWarning().noquote() << QStringLiteral(
                                         "Plumora: impossibile leggere la libreria (%1). Copia "
@@ -118,46 +120,114 @@ std::optional<QString> Store::setAsideUnreadable(const QString &errorText, QStri
 
 // ----- Start-up -----
 
-void Store::load()
+LibraryPersistence::LibraryPersistence(Store &store, Settings &settings, Clock &clock)
+    : m_store(store)
+    , m_settings(settings)
+    , m_clock(clock)
 {
-    m_isLoading = true;
+    m_saveTimer = m_clock.createTimer(&m_store);
+    m_saveTimer->setSingleShot(true);
+    QObject::connect(m_saveTimer, &ClockTimer::timeout, m_saveTimer, [this] { saveInBackground(); });
+    m_writer.setMaxThreadCount(1);
+}
+
+LibraryPersistence::~LibraryPersistence()
+{
+    // A write under way finishes; its report has no one left to reach.
+    m_writer.waitForDone();
+}
+
+void LibraryPersistence::start(const QString &libraryFolder)
+{
+    // An empty value counts as unset.
+    const QString environmentFolder = qEnvironmentVariable("PLUMORA_DATA_DIR");
+    if (!libraryFolder.isEmpty())
+        overrideDir = libraryFolder;
+    else if (!environmentFolder.isEmpty())
+        overrideDir = environmentFolder;
+
+    const bool wantsCloud = m_settings.stringValue(QStringLiteral("storageLocation")) == u"icloud";
+    storage = wantsCloud ? StorageLocation::icloud() : StorageLocation::local();
+    std::optional<QString> folder = storage.directory();
+    if (!folder) {
+        // The cloud is not available: this run keeps the library here, and
+        // the choice stays for the next launch to try again.
+        storage = StorageLocation::local();
+        folder = storage.directory();
+    }
+    if (overrideDir)
+        folder = overrideDir;
+    if (!folder) // no data folder known to the system at all
+        folder = QDir::home().filePath(QStringLiteral(".local/share/Plumora"));
+
+    QDir().mkpath(*folder); // a failure shows at the first save
+    libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
+    load();
+}
+
+void LibraryPersistence::watch()
+{
+    m_watcher = new LibraryWatcher(&m_store);
+    m_watcher->onChange = [this] {
+        checkExternalChanges();
+    };
+    m_watcher->setPresentedItemURL(libraryFilePath);
+    m_watcher->expectOwnWrite(lastKnownStamp);
+
+    m_syncTimer = m_clock.createTimer(&m_store);
+    m_syncTimer->setSingleShot(false);
+    QObject::connect(m_syncTimer, &ClockTimer::timeout, m_syncTimer,
+                     [this] { checkExternalChanges(); });
+    m_syncTimer->start(Store::checkIntervalMs);
+}
+
+void LibraryPersistence::pointLibraryAt(const QString &file)
+{
+    libraryFilePath = file;
+    if (m_watcher)
+        m_watcher->setPresentedItemURL(libraryFilePath);
+}
+
+void LibraryPersistence::load()
+{
+    isLoading = true;
     // Bounded: a file that has not arrived by then is picked up by a later
     // check, and saves wait for it meanwhile.
-    ensureDownloaded(m_libraryFilePath);
-    const QString placeholder = CloudDrive::placeholderPath(m_libraryFilePath);
-    if (exists(m_libraryFilePath) || exists(placeholder)) {
-        const std::optional<FileStamp> stamp = FileStamp::of(m_libraryFilePath);
+    Store::ensureDownloaded(libraryFilePath);
+    const QString placeholder = CloudDrive::placeholderPath(libraryFilePath);
+    if (exists(libraryFilePath) || exists(placeholder)) {
+        const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
         QString error;
-        const std::optional<QByteArray> bytes = FileAccess::readAll(m_libraryFilePath, &error);
+        const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
         std::optional<Library> library = bytes ? decode(*bytes, &error) : std::nullopt;
         if (library) {
-            setFolders(library->folders);
+            m_store.setFolders(library->folders);
             QList<Note> notes = library->notes;
             notes.removeIf([](const Note &note) { return note.isBlank(); });
-            setNotes(std::move(notes));
-            setTrash(library->trash);
-            setSections(library->sections);
+            m_store.setNotes(std::move(notes));
+            m_store.setTrash(library->trash);
+            m_store.setSections(library->sections);
             rememberDiskState(stamp, *bytes);
-        } else if (exists(m_libraryFilePath)) {
+        } else if (exists(libraryFilePath)) {
             QString moveError;
             if (!setAsideUnreadable(error, &moveError)) {
-                m_unreadableStamp = FileStamp::of(m_libraryFilePath);
-                m_hold = SaveHold::FileNotSetAside;
-                setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
+                unreadableStamp = FileStamp::of(libraryFilePath);
+                hold = SaveHold::FileNotSetAside;
+                m_store.setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
                                      "le modifiche restano in memoria e non vengono salvate.")
                                           .arg(moveError));
             }
         } else {
-            m_hold = SaveHold::FileNotArrived;
-            setStorageMessage(stillDownloadingText());
+            hold = SaveHold::FileNotArrived;
+            m_store.setStorageMessage(stillDownloadingText());
         }
     } else {
         seed();
-        m_isLoading = false;
+        isLoading = false;
         saveNow();
     }
-    m_isLoading = false;
-    m_editedSinceRead = false;
+    isLoading = false;
+    editedSinceRead = false;
 }
 
 // The content of a first run. This is the one place where the tutorial
@@ -169,96 +239,97 @@ static Library firstRunLibrary()
     return library;
 }
 
-void Store::seed()
+void LibraryPersistence::seed()
 {
     const Library content = firstRunLibrary();
-    setSections(content.sections);
-    setFolders(content.folders);
-    setNotes(content.notes);
-    auto pinned = std::find_if(m_notes.cbegin(), m_notes.cend(),
+    m_store.setSections(content.sections);
+    m_store.setFolders(content.folders);
+    m_store.setNotes(content.notes);
+    const QList<Note> &notes = m_store.notes();
+    auto pinned = std::find_if(notes.cbegin(), notes.cend(),
                                [](const Note &note) { return note.pinned; });
-    if (pinned != m_notes.cend())
-        setSelectedNoteID(pinned->id);
-    else if (!m_notes.isEmpty())
-        setSelectedNoteID(m_notes.first().id);
+    if (pinned != notes.cend())
+        m_store.setSelectedNoteID(pinned->id);
+    else if (!notes.isEmpty())
+        m_store.setSelectedNoteID(notes.first().id);
     else
-        setSelectedNoteID(std::nullopt);
-    setJustSeeded(true);
+        m_store.setSelectedNoteID(std::nullopt);
+    m_store.setJustSeeded(true);
 }
 
 // ----- Saving -----
 
-bool Store::isSavePending() const
+bool LibraryPersistence::isSavePending() const
 {
     return m_saveTimer->isActive();
 }
 
-void Store::scheduleSave()
+void LibraryPersistence::scheduleSave()
 {
-    if (m_isLoading)
+    if (isLoading)
         return;
-    if (!m_repairing)
-        m_editedSinceRead = true;
-    m_saveTimer->start(saveDelayMs);
+    if (!repairing)
+        editedSinceRead = true;
+    m_saveTimer->start(Store::saveDelayMs);
 }
 
-void Store::saveFailed(const QString &reason)
+void LibraryPersistence::saveFailed(const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("Plumora: errore di salvataggio: ") + reason;
-    setStorageMessage(tr("Non riesco a salvare: ") + reason);
+    m_store.setStorageMessage(tr("Non riesco a salvare: ") + reason);
 }
 
 // A library file that this run could not read is never written over. Once
 // it can be read it is taken over, or joined with what was changed meanwhile;
 // once an unreadable one can be moved aside, saving goes on. Returns whether
 // saving may go on.
-bool Store::releaseHold(const QString &reasonIfHeld, bool periodic)
+bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
 {
-    const std::optional<FileStamp> stamp = FileStamp::of(m_libraryFilePath);
+    const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
     QString error;
     const std::optional<QByteArray> bytes =
-            stamp ? FileAccess::readAll(m_libraryFilePath, &error) : std::nullopt;
+            stamp ? FileAccess::readAll(libraryFilePath, &error) : std::nullopt;
     if (!bytes) {
-        const bool gone = !stamp && !exists(CloudDrive::placeholderPath(m_libraryFilePath));
+        const bool gone = !stamp && !exists(CloudDrive::placeholderPath(libraryFilePath));
         if (gone) { // nothing left to protect
-            m_hold = SaveHold::None;
+            hold = SaveHold::None;
             return true;
         }
         if (!reasonIfHeld.isEmpty())
-            setStorageMessage(reasonIfHeld);
+            m_store.setStorageMessage(reasonIfHeld);
         return false;
     }
     // The same unreadable version as last time: no new attempt, no new log line.
-    if (periodic && m_hold == SaveHold::FileNotSetAside && m_unreadableStamp
-        && *m_unreadableStamp == *stamp)
+    if (periodic && hold == SaveHold::FileNotSetAside && unreadableStamp
+        && *unreadableStamp == *stamp)
         return false;
     std::optional<Library> disk = decode(*bytes, &error);
     if (!disk) {
         QString moveError;
         if (setAsideUnreadable(error, &moveError)) {
-            m_hold = SaveHold::None;
+            hold = SaveHold::None;
             return true;
         }
-        m_unreadableStamp = stamp;
-        m_hold = SaveHold::FileNotSetAside;
-        setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
+        unreadableStamp = stamp;
+        hold = SaveHold::FileNotSetAside;
+        m_store.setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
                              "le modifiche restano in memoria e non vengono salvate.")
                                   .arg(moveError));
         return false;
     }
     // The file is the real library; what this run made meanwhile joins it,
     // the file's folders and sections winning.
-    const bool edited = m_editedSinceRead;
-    const Library adopted = edited ? merge(*disk, library()) : *disk;
-    m_isLoading = true;
-    replaceAll(adopted);
-    m_isLoading = false;
+    const bool edited = editedSinceRead;
+    const Library adopted = edited ? Store::merge(*disk, m_store.library()) : *disk;
+    isLoading = true;
+    m_store.replaceAll(adopted);
+    isLoading = false;
     rememberDiskState(stamp, *bytes);
-    m_hold = SaveHold::None;
-    m_editedSinceRead = false;
-    setStorageMessage(std::nullopt);
-    normalize();
-    dropSelectionIfGone();
+    hold = SaveHold::None;
+    editedSinceRead = false;
+    m_store.setStorageMessage(std::nullopt);
+    m_store.normalize();
+    m_store.dropSelectionIfGone();
     if (edited)
         scheduleSave();
     return true;
@@ -275,7 +346,7 @@ bool sameStamp(const std::optional<FileStamp> &a, const std::optional<FileStamp>
 
 } // namespace
 
-struct Store::WriteJob
+struct LibraryPersistence::WriteJob
 {
     Library library;
     QString path;
@@ -284,7 +355,7 @@ struct Store::WriteJob
     std::optional<FileStamp> expected;
 };
 
-struct Store::WriteResult
+struct LibraryPersistence::WriteResult
 {
     enum class Outcome { Written, Failed, Busy, Conflict };
     Outcome outcome = Outcome::Failed;
@@ -296,7 +367,7 @@ struct Store::WriteResult
 // Encodes outside the lock, then checks and replaces the file under it, so
 // another copy of the program waits only for the write. Touches nothing of
 // the store: it runs on the writer thread.
-Store::WriteResult Store::runWrite(const WriteJob &job)
+LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job)
 {
     WriteResult result;
     const QByteArray bytes = job.library.toJson();
@@ -323,7 +394,7 @@ Store::WriteResult Store::runWrite(const WriteJob &job)
     return result;
 }
 
-void Store::saveNow()
+void LibraryPersistence::saveNow()
 {
     m_saveTimer->stop();
     waitForWrite();
@@ -332,12 +403,12 @@ void Store::saveNow()
         std::optional<WriteTicket> ticket = prepareWrite();
         if (!ticket)
             return;
-        if (finishWrite(runWrite({library(), m_libraryFilePath, ticket->expected})))
+        if (finishWrite(runWrite({m_store.library(), libraryFilePath, ticket->expected})))
             return;
     }
 }
 
-void Store::saveInBackground()
+void LibraryPersistence::saveInBackground()
 {
     if (m_writeInFlight) {
         m_saveAgain = true;
@@ -347,11 +418,11 @@ void Store::saveInBackground()
     if (!ticket)
         return;
     m_writeInFlight = true;
-    const WriteJob job{library(), m_libraryFilePath, ticket->expected};
+    const WriteJob job{m_store.library(), libraryFilePath, ticket->expected};
     m_writer.start([this, job] {
         const WriteResult result = runWrite(job);
         QMetaObject::invokeMethod(
-                this,
+                &m_store,
                 [this, result] {
                     m_writeInFlight = false;
                     const bool done = finishWrite(result);
@@ -364,53 +435,48 @@ void Store::saveInBackground()
     });
 }
 
-bool Store::isWriting() const
-{
-    return m_writeInFlight;
-}
-
-void Store::waitForWrite()
+void LibraryPersistence::waitForWrite()
 {
     if (!m_writeInFlight)
         return;
     m_writer.waitForDone();
     // Runs the finished write's report now rather than from the event loop.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(&m_store, QEvent::MetaCall);
 }
 
 // Everything a save does before the write: a held file, the folder, and the
 // merge of what someone else wrote since this store last read or wrote the
 // file. Returns nothing when the save cannot go on.
-std::optional<Store::WriteTicket> Store::prepareWrite()
+std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite()
 {
-    if (m_hold != SaveHold::None) {
+    if (hold != SaveHold::None) {
         const QString reason =
-                m_hold == SaveHold::FileNotArrived ? stillDownloadingText() : QString();
+                hold == SaveHold::FileNotArrived ? stillDownloadingText() : QString();
         if (!releaseHold(reason, false))
             return std::nullopt;
         m_saveTimer->stop();
     }
 
-    const QString folder = QFileInfo(m_libraryFilePath).absolutePath();
+    const QString folder = QFileInfo(libraryFilePath).absolutePath();
     if (!QDir().mkpath(folder)) {
         saveFailed(tr("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder)));
         return std::nullopt;
     }
 
     // A touched file with the same bytes needs no merge.
-    std::optional<FileStamp> stamp = FileStamp::of(m_libraryFilePath);
+    std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
     if (stamp && !diskMatchesLastKnown(stamp)) {
         QString error;
-        const std::optional<QByteArray> bytes = FileAccess::readAll(m_libraryFilePath, &error);
-        const bool sameBytes = bytes && m_lastKnownContent
-                               && ContentFingerprint::of(*bytes) == *m_lastKnownContent;
+        const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
+        const bool sameBytes = bytes && lastKnownContent
+                               && ContentFingerprint::of(*bytes) == *lastKnownContent;
         if (!sameBytes) {
             std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
             if (disk) {
-                const Library merged = merge(library(), *disk);
-                m_isLoading = true;
-                replaceAll(merged);
-                m_isLoading = false;
+                const Library merged = Store::merge(m_store.library(), *disk);
+                isLoading = true;
+                m_store.replaceAll(merged);
+                isLoading = false;
             } else {
                 // Never silently replaced: the unreadable version is kept aside.
                 QString moveError;
@@ -420,88 +486,88 @@ std::optional<Store::WriteTicket> Store::prepareWrite()
                                        .arg(moveError));
                     return std::nullopt;
                 }
-                stamp = FileStamp::of(m_libraryFilePath);
+                stamp = FileStamp::of(libraryFilePath);
             }
         }
     }
     // Changes made from here on are not in this write.
-    m_editedSinceRead = false;
+    editedSinceRead = false;
     return WriteTicket{stamp};
 }
 
 // Takes the outcome of a write on the main thread. Returns false when the
 // write met another one and should be tried again.
-bool Store::finishWrite(const WriteResult &result)
+bool LibraryPersistence::finishWrite(const WriteResult &result)
 {
     switch (result.outcome) {
     case WriteResult::Outcome::Conflict:
-        m_editedSinceRead = true;
+        editedSinceRead = true;
         return false;
     case WriteResult::Outcome::Busy:
-        m_editedSinceRead = true;
+        editedSinceRead = true;
         saveFailed(result.error);
-        m_saveTimer->start(checkIntervalMs); // try again shortly
+        m_saveTimer->start(Store::checkIntervalMs); // try again shortly
         return true;
     case WriteResult::Outcome::Failed:
-        m_editedSinceRead = true;
+        editedSinceRead = true;
         saveFailed(result.error);
         return true;
     case WriteResult::Outcome::Written:
         break;
     }
-    m_lastKnownStamp = result.written;
-    m_lastKnownContent = result.content;
-    m_lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
-    m_unreadableStamp.reset();
+    lastKnownStamp = result.written;
+    lastKnownContent = result.content;
+    lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
+    unreadableStamp.reset();
     if (m_watcher)
         m_watcher->expectOwnWrite(result.written);
-    m_lastSaved = m_clock.now();
-    Q_EMIT lastSavedChanged();
-    if (m_storageMessage && m_storageMessage->startsWith(tr("Non riesco a salvare: ")))
-        setStorageMessage(std::nullopt);
+    lastSaved = m_clock.now();
+    Q_EMIT m_store.lastSavedChanged();
+    if (storageMessage && storageMessage->startsWith(tr("Non riesco a salvare: ")))
+        m_store.setStorageMessage(std::nullopt);
     return true;
 }
 
 // ----- Outside changes -----
 
-void Store::checkExternalChanges()
+void LibraryPersistence::checkExternalChanges()
 {
-    if (m_isLoading)
+    if (isLoading)
         return;
-    if (m_hold != SaveHold::None) {
+    if (hold != SaveHold::None) {
         releaseHold({}, true);
         return;
     }
     if (isSavePending() || m_writeInFlight)
         return;
-    if (m_storage == StorageLocation::icloud())
-        CloudDrive::startDownloading(m_libraryFilePath);
+    if (storage == StorageLocation::icloud())
+        CloudDrive::startDownloading(libraryFilePath);
     // No waiting here: a file still arriving is looked at by the next check.
-    ensureDownloaded(m_libraryFilePath, 0);
+    Store::ensureDownloaded(libraryFilePath, 0);
 
-    const std::optional<FileStamp> stamp = FileStamp::of(m_libraryFilePath);
+    const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
     if (!stamp || diskMatchesLastKnown(stamp))
         return; // one stat, no read, while nothing changed
-    if (m_unreadableStamp && *m_unreadableStamp == *stamp)
+    if (unreadableStamp && *unreadableStamp == *stamp)
         return;
-    const std::optional<QByteArray> bytes = FileAccess::readAll(m_libraryFilePath);
+    const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath);
     if (!bytes)
         return;
-    if (m_lastKnownContent && ContentFingerprint::of(*bytes) == *m_lastKnownContent) {
-        m_lastKnownStamp = stamp; // touched, not changed
-        m_lastKnownModDate = stamp->modified();
+    if (lastKnownContent && ContentFingerprint::of(*bytes) == *lastKnownContent) {
+        lastKnownStamp = stamp; // touched, not changed
+        lastKnownModDate = stamp->modified();
         return;
     }
     std::optional<Library> disk = decode(*bytes, nullptr);
     if (!disk) {
-        m_unreadableStamp = stamp;
+        unreadableStamp = stamp;
         return;
     }
-    m_isLoading = true;
-    replaceAll(*disk);
-    m_isLoading = false;
+    isLoading = true;
+    m_store.replaceAll(*disk);
+    isLoading = false;
     rememberDiskState(stamp, *bytes);
-    m_editedSinceRead = false;
-    normalize();
-    dropSelectionIfGone();
+    editedSinceRead = false;
+    m_store.normalize();
+    m_store.dropSelectionIfGone();
 }
