@@ -1,11 +1,13 @@
 #include "model/RichDoc.h"
 
-#include "model/JsonFields.h"
+#include "model/JsonWriter.h"
+#include "model/LibraryReader.h"
 #include "model/UnicodeText.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -270,123 +272,6 @@ QJsonObject encodePara(const RichPara &para)
     return object;
 }
 
-using Need = JsonFields::Need;
-
-std::optional<QList<QStringList>> cells(JsonFields &fields, QLatin1StringView key)
-{
-    const auto rows = fields.array(key);
-    if (!rows)
-        return std::nullopt;
-    QList<QStringList> cells;
-    for (const QJsonValue &rowValue : *rows) {
-        if (!rowValue.isArray()) {
-            fields.failKey(key, "not an array of arrays of strings"_L1);
-            return std::nullopt;
-        }
-        QStringList row;
-        for (const QJsonValue &cell : rowValue.toArray()) {
-            if (!cell.isString()) {
-                fields.failKey(key, "not an array of arrays of strings"_L1);
-                return std::nullopt;
-            }
-            row.append(cell.toString());
-        }
-        cells.append(row);
-    }
-    return cells;
-}
-
-std::optional<QList<double>> numbers(JsonFields &fields, QLatin1StringView key)
-{
-    const auto values = fields.array(key);
-    if (!values)
-        return std::nullopt;
-    QList<double> numbers;
-    for (const QJsonValue &value : *values) {
-        if (!value.isDouble()) {
-            fields.failKey(key, "not an array of numbers"_L1);
-            return std::nullopt;
-        }
-        numbers.append(value.toDouble());
-    }
-    return numbers;
-}
-
-// The path of a paragraph's run in error texts: "paras[1].runs[2]".
-QString runPath(qsizetype para, qsizetype run)
-{
-    return JsonFields::elementPath("paras"_L1, para) + u'.'
-           + JsonFields::elementPath("runs"_L1, run);
-}
-
-// The error texts name the element they are about; the paths are only built
-// once something failed.
-std::optional<RichRun> decodeRun(const QJsonObject &object, qsizetype paraIndex, qsizetype runIndex,
-                                 QString *error)
-{
-    JsonFields fields(object, JsonFields::Wording::KeyIs);
-    RichRun run;
-    run.t = fields.string("t"_L1, Need::Required).value_or(QString());
-    run.b = fields.boolean("b"_L1);
-    run.i = fields.boolean("i"_L1);
-    run.u = fields.boolean("u"_L1);
-    run.s = fields.boolean("s"_L1);
-    run.c = fields.integer("c"_L1);
-    run.h = fields.integer("h"_L1);
-    run.l = fields.string("l"_L1);
-    run.a = fields.string("a"_L1);
-    run.tb = cells(fields, "tb"_L1);
-    run.f = fields.string("f"_L1);
-    run.z = fields.number("z"_L1);
-    run.tw = numbers(fields, "tw"_L1);
-    if (fields.failed()) {
-        *error = runPath(paraIndex, runIndex) + u": "_s + fields.error();
-        return std::nullopt;
-    }
-    return run;
-}
-
-std::optional<RichPara> decodePara(const QJsonObject &object, qsizetype paraIndex, QString *error)
-{
-    JsonFields fields(object, JsonFields::Wording::KeyIs);
-    RichPara para;
-    if (const auto raw = fields.integer("k"_L1)) {
-        if (const auto block = richBlockFromRaw(*raw))
-            para.k = *block;
-        else
-            fields.fail(u"\"k\" %1 is not a block kind"_s.arg(*raw));
-    }
-    if (const auto raw = fields.integer("list"_L1)) {
-        if (const auto list = richListFromRaw(*raw))
-            para.list = *list;
-        else
-            fields.fail(u"\"list\" %1 is not a list kind"_s.arg(*raw));
-    }
-    para.done = fields.boolean("done"_L1).value_or(false);
-    para.indent = fields.integer("indent"_L1).value_or(0);
-    para.align = fields.integer("align"_L1).value_or(0);
-    const auto runs = fields.array("runs"_L1);
-    if (fields.failed()) {
-        *error = JsonFields::elementPath("paras"_L1, paraIndex) + u": "_s + fields.error();
-        return std::nullopt;
-    }
-    if (runs) {
-        para.runs.reserve(runs->size());
-        for (qsizetype index = 0; index < runs->size(); ++index) {
-            const QJsonValue value = runs->at(index);
-            if (!value.isObject()) {
-                *error = runPath(paraIndex, index) + u": not an object"_s;
-                return std::nullopt;
-            }
-            auto run = decodeRun(value.toObject(), paraIndex, index, error);
-            if (!run)
-                return std::nullopt;
-            para.runs.append(std::move(*run));
-        }
-    }
-    return para;
-}
-
 } // namespace
 
 QJsonObject RichDoc::toJson() const
@@ -485,29 +370,8 @@ void RichDoc::writeJson(JsonWriter &writer) const
 
 std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *error)
 {
-    QString message;
-    const auto failed = [&](const QString &text) -> std::optional<RichDoc> {
-        if (error)
-            *error = text;
-        return std::nullopt;
-    };
-    JsonFields fields(object, JsonFields::Wording::KeyIs);
-    const auto array = fields.array("paras"_L1, Need::Required);
-    if (!array)
-        return failed(fields.error());
-    RichDoc doc;
-    doc.paras.clear();
-    doc.paras.reserve(array->size());
-    for (qsizetype index = 0; index < array->size(); ++index) {
-        const QJsonValue element = array->at(index);
-        if (!element.isObject())
-            return failed(JsonFields::elementPath("paras"_L1, index) + u": not an object"_s);
-        auto para = decodePara(element.toObject(), index, &message);
-        if (!para)
-            return failed(message);
-        doc.paras.append(std::move(*para));
-    }
-    return doc;
+    // One reader of the form, the library file's own.
+    return LibraryReader::richDoc(QJsonDocument(object).toJson(QJsonDocument::Compact), error);
 }
 
 // ---------------------------------------------------------------------------

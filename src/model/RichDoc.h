@@ -32,8 +32,8 @@ struct RichRun
     std::optional<bool> i;
     std::optional<bool> u;
     std::optional<bool> s;
-    std::optional<int> c;
-    std::optional<int> h;
+    std::optional<qint64> c;
+    std::optional<qint64> h;
     std::optional<QString> l;
     std::optional<QString> a;
     std::optional<QList<QStringList>> tb;
@@ -52,8 +52,8 @@ struct RichPara
     RichBlock k = RichBlock::Body;
     RichList list = RichList::None;
     bool done = false;
-    int indent = 0;
-    int align = 0;
+    qint64 indent = 0; // shown from 0 to 6
+    qint64 align = 0; // 0 natural, 1 centre, 2 right, 3 justified
     QList<RichRun> runs;
 
     QString text() const;

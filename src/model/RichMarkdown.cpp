@@ -99,7 +99,7 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
     for (const RichPara &para : paras) {
         const bool isList = para.list != RichList::None;
         // Indents outside the editor's range are written at the nearest level.
-        const int level = std::clamp(para.indent, 0, maxIndent);
+        const int level = int(std::clamp<qint64>(para.indent, 0, maxIndent));
         QString prefix = isList ? QString(2 * level, u' ') : QString();
         if (para.list == RichList::Number) {
             const int number = counters.value(level) + 1;

@@ -98,8 +98,7 @@ void mergeInto(const QString &source, const QString &target)
 // which has no event loop, and the report would never run.)
 void runOnMainThread(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace

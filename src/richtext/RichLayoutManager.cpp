@@ -119,7 +119,7 @@ void RichLayoutManager::drawBackground(QPainter &painter, const QRectF &exposed)
         if (hidden(start))
             continue;
         const RichPara para = paraOf(block);
-        const qreal indentX = step * std::clamp(para.indent, 0, 12);
+        const qreal indentX = step * qreal(std::clamp<qint64>(para.indent, 0, 12));
 
         if (para.k == RichBlock::Mono && start >= codeEnd) {
             QTextBlock last = block;
@@ -164,7 +164,7 @@ void RichLayoutManager::drawMarker(QPainter &painter, const QTextBlock &block,
         return;
     const EditorStyle &s = *style;
     const qreal step = RichText::indentStep(s);
-    const qreal x0 = step * std::clamp(para.indent, 0, 12);
+    const qreal x0 = step * qreal(std::clamp<qint64>(para.indent, 0, 12));
     const QFont font = RichText::blockFont(para.k, s);
     const QFontMetricsF metrics(font);
     const qreal c = *base - metrics.xHeight() / 2;
@@ -351,7 +351,7 @@ std::optional<int> RichLayoutManager::checkboxParagraph(QPointF point) const
         return std::nullopt;
     const QRectF line = layout->lineAt(0).rect().translated(layout->position());
     const qreal step = RichText::indentStep(*style);
-    const int indent = std::clamp(para.indent, 0, 12);
+    const int indent = int(std::clamp<qint64>(para.indent, 0, 12));
     if (point.x() >= step * indent - 10 && point.x() <= step * (indent + 1) + 4
         && point.y() >= line.top() - 6 && point.y() <= line.bottom() + 6)
         return block->position();

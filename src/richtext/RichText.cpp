@@ -43,12 +43,13 @@ QString keyName(int key)
 
 // --- Typed readers ---
 
-std::optional<int> intValue(const QTextFormat &format, int key)
+std::optional<qint64> intValue(const QTextFormat &format, int key)
 {
+    // The document's integers are 64-bit and kept as they are.
     const QVariant value = format.property(key);
-    if (value.typeId() != QMetaType::Int)
+    if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong)
         return std::nullopt;
-    return value.toInt();
+    return value.toLongLong();
 }
 
 std::optional<QString> stringValue(const QTextFormat &format, int key)
@@ -185,9 +186,9 @@ namespace {
 // Indent levels beyond this are drawn at this depth; the stored value stays.
 constexpr int maxDrawnIndent = 12;
 
-int drawnIndent(int indent)
+int drawnIndent(qint64 indent)
 {
-    return std::clamp(indent, 0, maxDrawnIndent);
+    return int(std::clamp<qint64>(indent, 0, maxDrawnIndent));
 }
 
 } // namespace
@@ -251,7 +252,7 @@ void applyPara(QTextBlockFormat &format, const RichPara &para, const EditorStyle
     format.setBottomMargin(after);
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignAbsolute;
     if (para.list == RichList::None) {
-        switch (std::clamp(para.align, 0, 3)) {
+        switch (std::clamp<qint64>(para.align, 0, 3)) {
         case 1:
             alignment = Qt::AlignHCenter;
             break;

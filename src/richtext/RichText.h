@@ -150,7 +150,7 @@ TableLayout tableLayout(const QList<QStringList> &rows, const EditorStyle &style
 QImage tableImage(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
 
 // Typed readers shared by the engine; a value of another type is missing.
-std::optional<int> intValue(const QTextFormat &format, int key);
+std::optional<qint64> intValue(const QTextFormat &format, int key);
 std::optional<QString> stringValue(const QTextFormat &format, int key);
 bool flag(const QTextFormat &format, int key);
 std::optional<QList<QStringList>> tableRows(const QTextFormat &format);

@@ -201,12 +201,13 @@ void LibraryPersistence::load()
         const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
         std::optional<Library> library = bytes ? decode(*bytes, &error) : std::nullopt;
         if (library) {
-            m_store.setFolders(library->folders);
-            QList<Note> notes = library->notes;
+            // Moved, never copied: the notes read are the store's notes.
+            m_store.setFolders(std::move(library->folders));
+            QList<Note> notes = std::move(library->notes);
             notes.removeIf([](const Note &note) { return note.isBlank(); });
             m_store.setNotes(std::move(notes));
-            m_store.setTrash(library->trash);
-            m_store.setSections(library->sections);
+            m_store.setTrash(std::move(library->trash));
+            m_store.setSections(std::move(library->sections));
             rememberDiskState(stamp, *bytes);
         } else if (exists(libraryFilePath)) {
             QString moveError;

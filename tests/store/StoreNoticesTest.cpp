@@ -256,8 +256,9 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
             const auto expected = reference.titles.constFind(NoteLinks::titleKey(word));
             const std::optional<Note> found = store.noteTitled(word);
             ASSERT_EQ(found.has_value(), expected != reference.titles.cend()) << "step " << step;
-            if (found)
+            if (found) {
                 ASSERT_EQ(found->id, *expected) << "step " << step;
+            }
         }
         for (const Folder &folder : folders)
             ASSERT_EQ(store.noteCount(folder.id), reference.counts.value(folder.id));
