@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -28,10 +29,20 @@ inline QString write(const QString &path, int pages = 1)
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A5));
     QPainter painter(&writer);
+    const QRect sheet = painter.viewport();
+    const int unit = sheet.width() / 40;
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
             writer.newPage();
-        painter.drawText(400, 800, QStringLiteral("Pagina %1").arg(page + 1));
+        // A coloured heading band and grey lines of text, so the first page
+        // reads as a page even as a small picture.
+        painter.fillRect(QRect(2 * unit, 2 * unit, sheet.width() - 4 * unit, 5 * unit),
+                         QColor::fromHsv((path.size() * 37) % 360, 120, 200));
+        for (int line = 0; line < 24; ++line)
+            painter.fillRect(QRect(3 * unit, (10 + 2 * line) * unit, (18 + (line * 7) % 16) * unit,
+                                   unit / 2),
+                             QColor(150, 150, 150));
+        painter.drawText(3 * unit, 60 * unit, QStringLiteral("Pagina %1").arg(page + 1));
     }
     painter.end();
     return path;
