@@ -100,6 +100,9 @@ QMessageBox *openFailure(QWidget *parent, const QString &title, const QString &m
     auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("pdfFailure"));
     box->setInformativeText(message);
+    // Room for a file name on one line.
+    if (auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        text->setMinimumWidth(320);
     openSheet(box);
     return box;
 }

@@ -1,5 +1,7 @@
 #include "pdf/PDFImportJob.h"
 
+#include "pdf/PopplerLog.h"
+
 #include <poppler-qt6.h>
 
 #include <QCoreApplication>
@@ -95,6 +97,7 @@ QStringList PDFImportReport::problemLines() const
 PDFImportCopy::Outcome PDFImportCopy::run(const QString &source, const QString &target,
                                           const std::function<bool(qint64)> &progress)
 {
+    PopplerLog::install();
     using Kind = Outcome::Kind;
     Outcome outcome;
     const std::unique_ptr<Poppler::Document> document =

@@ -2,6 +2,8 @@
 
 #include "platform/FileAccess.h"
 
+#include "pdf/PopplerLog.h"
+
 #include <poppler-qt6.h>
 
 #include <QCoreApplication>
@@ -74,6 +76,7 @@ bool PDFThumbnails::isPending(const QUuid &id) const
 
 QImage PDFThumbnails::render(const QString &file, int width)
 {
+    PopplerLog::install();
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
     if (!document || document->isLocked() || document->numPages() < 1)
         return {};
