@@ -1,6 +1,7 @@
 #include "pdf/PDFHome.h"
 
 #include "appearance/Animations.h"
+#include "appearance/ColumnRule.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "model/Models.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -24,25 +24,6 @@
 #include <QVariantAnimation>
 
 namespace {
-
-// The rule between the list column and the reading area.
-class ColumnRule : public QWidget
-{
-public:
-    explicit ColumnRule(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(0.6);
-        painter.fillRect(rect(), PaletteEnvironment::of(this).divider);
-    }
-};
 
 QColor menuInk(const QWidget *widget)
 {

@@ -23,7 +23,7 @@ struct PDFImportReport
 {
     QList<QUuid> imported; // in the order of the files
     QStringList notPDF; // names of files that are no readable PDF
-    QStringList failed; // "name: reason" for files that could not be copied
+    QStringList failed; // "“name” (reason)" for files that could not be copied
     int skipped = 0; // dropped files without the ".pdf" extension, left alone
     bool cancelled = false;
 

@@ -1,5 +1,6 @@
 #include "pdf/PDFItem.h"
 
+#include "appearance/Styles.h"
 #include "platform/NameCollation.h"
 
 #include <QCoreApplication>
@@ -8,31 +9,30 @@
 
 namespace PDFSorts {
 
+namespace {
+
+constexpr RawValueTable<PDFSort, 3> sorts{{{
+        {PDFSort::Opened, "opened"_L1},
+        {PDFSort::Added, "added"_L1},
+        {PDFSort::Title, "title"_L1},
+}}};
+
+} // namespace
+
 QList<PDFSort> all()
 {
-    return {PDFSort::Opened, PDFSort::Added, PDFSort::Title};
+    const auto cases = sorts.all();
+    return QList<PDFSort>(cases.begin(), cases.end());
 }
 
 QString raw(PDFSort sort)
 {
-    switch (sort) {
-    case PDFSort::Opened:
-        return QStringLiteral("opened");
-    case PDFSort::Added:
-        return QStringLiteral("added");
-    case PDFSort::Title:
-        return QStringLiteral("title");
-    }
-    return {};
+    return sorts.raw(sort);
 }
 
 std::optional<PDFSort> fromRaw(const QString &text)
 {
-    for (PDFSort sort : all()) {
-        if (raw(sort) == text)
-            return sort;
-    }
-    return std::nullopt;
+    return sorts.fromRaw(text);
 }
 
 QString label(PDFSort sort)
