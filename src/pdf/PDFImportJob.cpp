@@ -174,6 +174,11 @@ void PDFImportJob::start(QThreadPool &pool)
                     return !cancel->load();
                 });
             }
+            if (outcome.kind == PDFImportCopy::Outcome::Kind::Copied && cancel->load()) {
+                // Stopped while the copy finished: it is not listed, so it goes.
+                QFile::remove(copied.target);
+                outcome.kind = PDFImportCopy::Outcome::Kind::Cancelled;
+            }
             before += qMax<qint64>(0, QFileInfo(source).size());
             QMetaObject::invokeMethod(
                     this, [this, copied, outcome] { fileDone(copied, outcome); },

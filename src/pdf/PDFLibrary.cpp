@@ -68,7 +68,11 @@ PDFLibrary::PDFLibrary(const QString &dataFolder, Clock &clock, QObject *parent)
 
 PDFLibrary::~PDFLibrary()
 {
-    stopImports();
+    // Copies under way stop and remove themselves; what they would have
+    // reported is dropped with the jobs.
+    for (PDFImportJob *job : std::as_const(m_jobs))
+        job->cancel();
+    m_importPool.waitForDone();
     flush();
 }
 

@@ -365,3 +365,29 @@ TEST_F(PDFLibraryTest, FlushWritesOnlyUnsavedChanges)
     EXPECT_EQ(written.size(), 1);
     EXPECT_FALSE(library->isSavePending());
 }
+
+// However far an import has come when the library moves on, every copy in
+// the folder it left is listed in that folder's index.
+TEST_F(PDFLibraryTest, ChangingFolderDuringAnImportLeavesNoUnlistedCopy)
+{
+    const auto library = open();
+    QStringList files;
+    for (int n = 0; n < 6; ++n)
+        files.append(source(QStringLiteral("Capitolo %1.pdf").arg(n + 1), 4));
+    PDFImportJob *job = library->importFiles(files);
+    QSignalSpy finished(job, &PDFImportJob::finished);
+    library->setFolder(dir.filePath(QStringLiteral("altrove")));
+    EXPECT_TRUE(library->items().isEmpty());
+    if (finished.isEmpty()) {
+        ASSERT_TRUE(finished.wait(10000));
+    }
+
+    QStringList listed;
+    for (const PDFItem &item : indexItems())
+        listed.append(fileName(item.id));
+    listed.sort();
+    QStringList copies = QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    copies.sort();
+    EXPECT_EQ(copies, listed);
+    EXPECT_TRUE(library->items().isEmpty());
+}
