@@ -52,7 +52,8 @@ PDFHome::PDFHome(PDFLibrary &library, Settings &settings, ImportCommand importCo
     auto *readerLayout = new QVBoxLayout(m_readerPage);
     readerLayout->setContentsMargins(0, 0, 0, 0);
     readerLayout->setSpacing(0);
-    readerLayout->addWidget(new PDFReaderHeader(m_readerPage));
+    m_header = new PDFReaderHeader(m_readerPage);
+    readerLayout->addWidget(m_header);
     m_reading->addWidget(m_empty);
     m_reading->addWidget(m_readerPage);
 
@@ -79,7 +80,12 @@ PDFHome::PDFHome(PDFLibrary &library, Settings &settings, ImportCommand importCo
     connect(&library, &PDFLibrary::itemsReset, this, &PDFHome::showOpen);
     connect(&library, &PDFLibrary::itemInserted, this, &PDFHome::showOpen);
     connect(&library, &PDFLibrary::itemRemoved, this, &PDFHome::showOpen);
-    connect(&library, &PDFLibrary::itemChanged, this, &PDFHome::showOpen);
+    // A change of the open document's row (its title, its file arriving)
+    // shows in the header and the reading area; other rows redraw alone.
+    connect(&library, &PDFLibrary::itemChanged, this, [this](int row) {
+        if (m_readerID && m_library.items().value(row).id == *m_readerID)
+            showOpen();
+    });
 
     connect(m_listSlide, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { m_column->setFixedWidth(qMax(0, value.toInt())); });
@@ -121,8 +127,7 @@ QWidget *PDFHome::readingArea() const
 
 QString PDFHome::readerTitle() const
 {
-    const auto *header = m_readerPage->findChild<PDFReaderHeader *>();
-    return showsEmptyState() || !header ? QString() : header->title();
+    return showsEmptyState() ? QString() : m_header->title();
 }
 
 std::optional<QUuid> PDFHome::mostRecentlyOpened() const
@@ -162,31 +167,34 @@ void PDFHome::showOpen()
         return;
     }
     const std::optional<PDFItem> item = m_library.item(*id);
-    m_readerPage->findChild<PDFReaderHeader *>()->setTitle(item ? item->title : QString());
+    m_header->setTitle(item ? item->title : QString());
     const bool available = m_library.isAvailable(*id);
-    const QString kind = available ? QStringLiteral("reader") : QStringLiteral("unavailable");
-    if (m_readerID != id || !m_reader || m_reader->property("kind").toString() != kind) {
+    if (m_readerID != id || !m_reader || m_readerAvailable != available) {
         delete m_reader;
-        // The reader is the next piece of the page; until it arrives its place
-        // says so.
-        m_reader =
-                available ? new PDFReaderNotice(
-                        QStringLiteral("doc.richtext"), tr("Lettore in arrivo"),
-                        tr("Qui si leggerà il PDF, con evidenziatore, penna e caselle di "
-                           "testo. Intanto puoi rinominarlo, affiancarlo a una nota o "
-                           "mostrarlo nel file manager."),
-                        m_readerPage)
-                          : new PDFReaderNotice(
-                                  QStringLiteral("exclamationmark.icloud"),
-                                  tr("Il file di questo PDF non è ancora qui"),
-                                  tr("Forse la sincronizzazione non l'ha ancora portato su questo "
-                                     "computer. Resta nell'elenco e si apre appena arriva."),
-                                  m_readerPage);
-        m_reader->setProperty("kind", kind);
+        m_reader = makeReader(available);
         m_readerPage->layout()->addWidget(m_reader);
         m_readerID = id;
+        m_readerAvailable = available;
     }
     m_reading->setCurrentWidget(m_readerPage);
+}
+
+QWidget *PDFHome::makeReader(bool available)
+{
+    if (!available)
+        return new PDFReaderNotice(
+                QStringLiteral("exclamationmark.icloud"),
+                tr("Il file di questo PDF non è ancora qui"),
+                tr("Forse la sincronizzazione non l'ha ancora portato su questo computer. Resta "
+                   "nell'elenco e si apre appena arriva."),
+                m_readerPage);
+    // The reader is the next piece of the page; until it arrives its place
+    // says so.
+    return new PDFReaderNotice(QStringLiteral("doc.richtext"), tr("Lettore in arrivo"),
+                               tr("Qui si leggerà il PDF, con evidenziatore, penna e caselle di "
+                                  "testo. Intanto puoi rinominarlo, affiancarlo a una nota o "
+                                  "mostrarlo nel file manager."),
+                               m_readerPage);
 }
 
 void PDFHome::showList(bool animated)

@@ -15,6 +15,7 @@
 
 class PDFLibrary;
 class PDFListColumn;
+class PDFReaderHeader;
 class QMenu;
 class QStackedWidget;
 class QVariantAnimation;
@@ -61,6 +62,8 @@ private:
     void pageShown();
     void settingChanged(const QString &key);
     void showOpen();
+    // What the reading area shows for the open document.
+    QWidget *makeReader(bool available);
     void showList(bool animated);
     void deleteConfirmed(const QUuid &id);
     void setOpenID(const std::optional<QUuid> &id);
@@ -76,8 +79,10 @@ private:
     QStackedWidget *m_reading;
     QWidget *m_empty;
     QWidget *m_readerPage;
+    PDFReaderHeader *m_header;
     QPointer<QWidget> m_reader;
     std::optional<QUuid> m_readerID;
+    bool m_readerAvailable = false;
     QVariantAnimation *m_listSlide;
     bool m_listShown = true;
 };
