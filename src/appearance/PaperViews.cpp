@@ -1,5 +1,6 @@
 #include "appearance/PaperViews.h"
 
+#include "appearance/Swatch.h"
 #include "platform/Settings.h"
 
 #include <QActionGroup>
@@ -24,7 +25,7 @@ void PaperSwatch::paint(QPainter &painter, PaperStyle style)
 {
     const auto colors = PaperColors::colors(style);
     const QColor fill = rgbColor(colors ? colors->front() : 0xFFFDF9);
-    const QRectF r(1, 1, 14, 14);
+    const QRectF r = Swatch::area;
     QPainterPath path;
     path.addRoundedRect(r, 3.5, 3.5);
 
@@ -54,13 +55,7 @@ void PaperSwatch::paint(QPainter &painter, PaperStyle style)
 
 QPixmap PaperSwatch::image(PaperStyle style, qreal devicePixelRatio)
 {
-    const int side = qRound(16 * devicePixelRatio);
-    QPixmap pixmap(side, side);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(painter, style);
-    return pixmap;
+    return Swatch::image([style](QPainter &painter) { paint(painter, style); }, devicePixelRatio);
 }
 
 PaperMenu::PaperMenu(std::function<std::optional<QString>()> notePaper,
