@@ -61,7 +61,7 @@ TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
     StandardSettings standard;
     standard.settings.setBool(QStringLiteral("bouncyAnimations"), false);
     QPushButton button(QStringLiteral("Prova"));
-    BouncyPress press(&button, 0.94);
+    BouncyPress press(&button, 0.94, standard.settings);
     EXPECT_DOUBLE_EQ(press.currentScale(), 1);
     Q_EMIT button.pressed();
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(press.currentScale() - 0.94) < 1e-6; }, 3000))
@@ -70,7 +70,7 @@ TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(press.currentScale() - 1) < 1e-6; }, 3000))
             << press.currentScale();
 
-    BouncyPress flat(&button, 1);
+    BouncyPress flat(&button, 1, standard.settings);
     Q_EMIT button.pressed();
     QTest::qWait(50);
     EXPECT_DOUBLE_EQ(flat.currentScale(), 1);
