@@ -36,6 +36,8 @@ void bar(QPainter &painter, qreal x, qreal y, qreal length, qreal thickness, con
 constexpr qreal previewHeight = 46;
 constexpr qreal cardPadding = 8;
 constexpr qreal cardSpacing = 7;
+constexpr qreal symbolSize = 11;
+constexpr qreal symbolGap = 4;
 
 } // namespace
 
@@ -148,11 +150,35 @@ void ThemeCard::setMarked(bool marked, bool animated)
     m_animation->start();
 }
 
+ThemeCard::FittedName ThemeCard::fittedName(qreal available) const
+{
+    constexpr qreal size = 12;
+    constexpr qreal step = 0.25;
+    QFont font = Typography::system(size, m_marked ? QFont::DemiBold : QFont::Normal);
+    // Font sizes round when the text is laid out, so the size that fits is
+    // found by measuring rather than by the ratio of the widths.
+    for (qreal scaled = size; scaled >= 0.75 * size - 1e-9; scaled -= step) {
+        Typography::setSize(font, scaled);
+        const qreal width = QFontMetricsF(font, this).horizontalAdvance(m_option.name);
+        if (width <= available)
+            return {font, m_option.name, width};
+    }
+    Typography::setSize(font, 0.75 * size);
+    const QFontMetricsF metrics(font, this);
+    const QString elided = metrics.elidedText(m_option.name, Qt::ElideRight, available);
+    return {font, elided, metrics.horizontalAdvance(elided)};
+}
+
+qreal ThemeCard::nameRoom() const
+{
+    return width() - 2 * cardPadding - symbolSize - symbolGap;
+}
+
 QSize ThemeCard::sizeHint() const
 {
-    const QFontMetricsF metrics(Typography::system(12, QFont::DemiBold));
-    const qreal row = std::max<qreal>(metrics.height(), 11);
-    const qreal width = 11 + 4 + metrics.horizontalAdvance(m_option.name);
+    const QFontMetricsF metrics(Typography::system(12, QFont::DemiBold), this);
+    const qreal row = std::max<qreal>(metrics.height(), symbolSize);
+    const qreal width = symbolSize + symbolGap + metrics.horizontalAdvance(m_option.name);
     return {qCeil(std::max<qreal>(width, 90) + 2 * cardPadding),
             qCeil(previewHeight + cardSpacing + row + 2 * cardPadding)};
 }
@@ -182,30 +208,20 @@ void ThemeCard::paintEvent(QPaintEvent *)
     else
         ThemePreview::paint(painter, preview, Palette::qLight(), Palette::qDark());
 
-    // The icon and the name, centred; the name shrinks to 75 % before it is
-    // cut short.
+    // The icon and the name, centred.
     const QColor ink = blend(palette.text, palette.accent, m_markLevel);
-    QFont font = Typography::system(12, m_marked ? QFont::DemiBold : QFont::Normal);
+    const FittedName name = fittedName(nameRoom());
+    const QFontMetricsF metrics(name.font, this);
     const qreal rowTop = preview.bottom() + cardSpacing;
-    const qreal available = content.width() - 11 - 4;
-    qreal scale = 1;
-    qreal nameWidth = QFontMetricsF(font).horizontalAdvance(m_option.name);
-    if (nameWidth > available && nameWidth > 0) {
-        scale = std::max(0.75, available / nameWidth);
-        Typography::setSize(font, 12 * scale);
-        nameWidth = QFontMetricsF(font).horizontalAdvance(m_option.name);
-    }
-    const QFontMetricsF metrics(font);
-    const QString name = metrics.elidedText(m_option.name, Qt::ElideRight, available);
-    nameWidth = std::min(nameWidth, available);
-    const qreal rowHeight = std::max<qreal>(metrics.height(), 11);
-    const qreal rowWidth = 11 + 4 + nameWidth;
-    const qreal left = content.center().x() - rowWidth / 2;
-    Icons::paint(painter, QRectF(left, rowTop + (rowHeight - 11) / 2, 11, 11), m_option.icon, ink);
+    const qreal rowHeight = std::max<qreal>(metrics.height(), symbolSize);
+    const qreal left = content.center().x() - (symbolSize + symbolGap + name.width) / 2;
+    Icons::paint(painter,
+                 QRectF(left, rowTop + (rowHeight - symbolSize) / 2, symbolSize, symbolSize),
+                 m_option.icon, ink);
     painter.setPen(ink);
-    painter.setFont(font);
-    painter.drawText(QRectF(left + 15, rowTop, nameWidth + 1, rowHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.setFont(name.font);
+    painter.drawText(QRectF(left + symbolSize + symbolGap, rowTop, name.width + 1, rowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, name.text);
 
     const qreal border = 1 + m_markLevel;
     const QColor line = blend(palette.divider, palette.accent, m_markLevel);

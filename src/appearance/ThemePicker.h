@@ -53,9 +53,21 @@ public:
 
     explicit ThemeCard(const Option &option, QWidget *parent = nullptr);
 
+    // The name as a row of the given width shows it: shrunk step by step
+    // until it fits, down to 75 % of its size, then cut short.
+    struct FittedName
+    {
+        QFont font;
+        QString text;
+        qreal width = 0;
+    };
+
     QString themeID() const { return m_option.id; }
     bool isMarked() const { return m_marked; }
     void setMarked(bool marked, bool animated);
+    FittedName fittedName(qreal available) const;
+    // The width the name's row has in the card as it is now.
+    qreal nameRoom() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -2,9 +2,11 @@
 #include "support/StandardSettings.h"
 
 #include "appearance/ThemePicker.h"
+#include "appearance/Typography.h"
 #include "platform/Settings.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,6 +69,49 @@ TEST(ThemePicker, ClickingACardStoresItsId)
 
     settings.setString(Themed::themeKey, u"light"_qs);
     EXPECT_EQ(markedCard(picker), u"light"_qs) << "follows writes from elsewhere";
+}
+
+TEST(ThemePicker, NamesShrinkUntilTheyFitThenAreCutShort)
+{
+    StandardSettings standard;
+    // The settings page centres the picker at the width it asks for, and
+    // the cards share it evenly, so the widest name gets less than its own.
+    QWidget page;
+    page.resize(640, 200);
+    auto *layout = new QVBoxLayout(&page);
+    auto *picker = new ThemePicker;
+    layout->addWidget(picker, 0, Qt::AlignHCenter);
+    page.show();
+    ThemeCard *automatic = picker->cards()[0];
+    ASSERT_TRUE(automatic->isMarked());
+    const qreal fullSize = Typography::system(12).pointSizeF();
+
+    for (ThemeCard *card : picker->cards()) {
+        const ThemeCard::FittedName name = card->fittedName(card->nameRoom());
+        EXPECT_EQ(name.text, card->text()) << "whole at the page's width";
+        EXPECT_LE(name.width, card->nameRoom());
+        EXPECT_LE(QFontMetricsF(name.font, card).horizontalAdvance(name.text), card->nameRoom());
+        EXPECT_GE(name.font.pointSizeF(), 0.75 * fullSize - 1e-6);
+    }
+
+    const ThemeCard::FittedName roomy = automatic->fittedName(400);
+    EXPECT_DOUBLE_EQ(roomy.font.pointSizeF(), fullSize) << "full size when there is room";
+    EXPECT_EQ(roomy.font.weight(), QFont::DemiBold) << "the marked card's name";
+
+    const ThemeCard::FittedName wide = automatic->fittedName(roomy.width);
+    EXPECT_DOUBLE_EQ(wide.font.pointSizeF(), fullSize);
+    const ThemeCard::FittedName tight = automatic->fittedName(roomy.width - 1);
+    EXPECT_LT(tight.font.pointSizeF(), fullSize);
+    EXPECT_EQ(tight.text, u"Automatico"_qs);
+    EXPECT_LE(tight.width, roomy.width - 1);
+
+    const ThemeCard::FittedName narrow = automatic->fittedName(0.6 * roomy.width);
+    EXPECT_DOUBLE_EQ(narrow.font.pointSizeF(), 0.75 * fullSize) << "no smaller than 75 %";
+    EXPECT_TRUE(narrow.text.endsWith(u'…')) << narrow.text.toStdString();
+    EXPECT_LE(narrow.width, 0.6 * roomy.width);
+
+    QDir().mkpath(Gallery::folder());
+    page.grab().save(QDir(Gallery::folder()).filePath(u"theme-picker-settings-page.png"_qs));
 }
 
 TEST(ThemePicker, PreviewsDoNotFollowTheTheme)
