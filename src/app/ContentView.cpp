@@ -187,7 +187,7 @@ QWidget *ContentView::buildNotesPage()
     m_noteList->setFixedWidth(noteListWidth);
     m_rule = new ColumnRule(page);
     m_notesDetail = new QStackedWidget(page);
-    m_summary = new SelectionSummary(m_store, m_notesDetail);
+    m_summary = new SelectionSummary(m_store, m_navigation.settings(), m_notesDetail);
     m_detailArea = m_services.views.noteDetailArea
                            ? m_services.views.noteDetailArea(m_notesDetail)
                            : new SingleNoteDetail(m_store, m_services, m_notesDetail);
@@ -267,7 +267,7 @@ void ContentView::showNoteList(bool shown)
     }
     const int from = m_noteList->isVisible() ? m_noteList->width() : 0;
     m_noteList->setVisible(true);
-    Animation::apply(*m_listSlide, Animation::plumora());
+    Animation::apply(*m_listSlide, Animation::plumora(m_navigation.settings()));
     m_listSlide->setStartValue(from);
     m_listSlide->setEndValue(shown ? noteListWidth : 0);
     m_listSlide->start();
@@ -275,7 +275,8 @@ void ContentView::showNoteList(bool shown)
 
 void ContentView::fadeIn(QWidget *page)
 {
-    Animation::fadeIn(page, PaletteEnvironment::of(this).background, Animation::plumora());
+    Animation::fadeIn(page, PaletteEnvironment::of(this).background,
+                      Animation::plumora(m_navigation.settings()));
 }
 
 void ContentView::paintEvent(QPaintEvent *)

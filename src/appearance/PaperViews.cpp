@@ -59,9 +59,11 @@ QPixmap PaperSwatch::image(PaperStyle style, qreal devicePixelRatio)
 }
 
 PaperMenu::PaperMenu(std::function<std::optional<QString>()> notePaper,
-                     std::function<void(PaperStyle)> setPaper, QWidget *parent)
+                     std::function<void(PaperStyle)> setPaper, const Settings &settings,
+                     QWidget *parent)
     : QMenu(parent)
     , m_notePaper(std::move(notePaper))
+    , m_settings(settings)
     , m_group(new QActionGroup(this))
 {
     m_group->setExclusive(true);
@@ -95,7 +97,7 @@ QString PaperMenu::selectedRaw(const std::optional<QString> &notePaper, PaperSty
 void PaperMenu::refresh()
 {
     const QString selected = selectedRaw(m_notePaper ? m_notePaper() : std::nullopt,
-                                         DisplayChoices::paperStyle(Settings::standard()));
+                                         DisplayChoices::paperStyle(m_settings));
     for (QAction *action : m_group->actions())
         action->setChecked(action->data().toString() == selected);
 }

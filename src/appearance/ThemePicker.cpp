@@ -124,27 +124,25 @@ ThemeCard::ThemeCard(const Option &option, QWidget *parent)
     setText(option.name);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A change of the chosen theme eases in and out over a quarter second.
-    m_animation->setDuration(250);
-    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_markLevel = value.toReal();
         update();
     });
 }
 
-void ThemeCard::setMarked(bool marked, bool animated)
+void ThemeCard::setMarked(bool marked, const std::optional<Motion> &motion)
 {
     if (marked == m_marked && m_animation->state() != QAbstractAnimation::Running)
         return;
     m_marked = marked;
     const qreal target = marked ? 1 : 0;
     m_animation->stop();
-    if (!animated) {
+    if (!motion) {
         m_markLevel = target;
         update();
         return;
     }
+    Animation::apply(*m_animation, *motion);
     m_animation->setStartValue(m_markLevel);
     m_animation->setEndValue(target);
     m_animation->start();
@@ -231,8 +229,9 @@ void ThemeCard::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(inside, 12 - border / 2, 12 - border / 2);
 }
 
-ThemePicker::ThemePicker(QWidget *parent)
+ThemePicker::ThemePicker(Settings &settings, QWidget *parent)
     : QWidget(parent)
+    , m_settings(settings)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -241,14 +240,21 @@ ThemePicker::ThemePicker(QWidget *parent)
         auto *card = new ThemeCard(option, this);
         row->addWidget(card, 1, Qt::AlignVCenter);
         m_cards.append(card);
-        connect(card, &QAbstractButton::clicked, this,
-                [id = option.id] { Settings::standard().setString(Themed::themeKey, id); });
+        connect(card, &QAbstractButton::clicked, this, [this, id = option.id] { choose(id); });
     }
-    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+    connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == Themed::themeKey)
-            refresh(true);
+            refresh();
     });
-    refresh(false);
+    refresh();
+}
+
+void ThemePicker::choose(const QString &themeID)
+{
+    // The marked card and every window that reads the setting ease over to
+    // the choice together.
+    const Animation::Transaction change({QEasingCurve(QEasingCurve::InOutQuad), 250, false});
+    m_settings.setString(Themed::themeKey, themeID);
 }
 
 QList<ThemeCard::Option> ThemePicker::options()
@@ -270,9 +276,10 @@ QString ThemePicker::current(const Settings &settings)
                                                            : QStringLiteral("light");
 }
 
-void ThemePicker::refresh(bool animated)
+void ThemePicker::refresh()
 {
-    const QString marked = current(Settings::standard());
+    const QString marked = current(m_settings);
+    const std::optional<Motion> motion = Animation::Transaction::current();
     for (ThemeCard *card : std::as_const(m_cards))
-        card->setMarked(card->themeID() == marked, animated);
+        card->setMarked(card->themeID() == marked, motion);
 }
