@@ -16,7 +16,7 @@ void hostPDF(PlumoraApp &app)
     };
     app.services().views.pdfHome = [&app, importPDF](ShellViews::IdCallback openBesideNote,
                                                      QWidget *parent) -> QWidget * {
-        return new PDFHome(PDFLibrary::shared(*app.store()), Settings::standard(), importPDF,
+        return new PDFHome(PDFLibrary::shared(*app.store()), app.settings(), importPDF,
                            std::move(openBesideNote), parent);
     };
     QObject::connect(&app, &PlumoraApp::quitting, &app, [&app] {
