@@ -16,7 +16,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,12 +69,6 @@ private:
     const PDFListColumn &m_column;
 };
 
-QFont serifTitleFont()
-{
-    QFont font = Typography::cozy(20, QFont::DemiBold, FontStyle::Serif);
-    return font;
-}
-
 QStringList localFiles(const QMimeData *mime)
 {
     QStringList files;
@@ -125,8 +118,8 @@ PDFListColumn::PDFListColumn(PDFLibrary &library, std::function<std::optional<QU
     setFixedWidth(columnWidth);
     setAcceptDrops(true);
 
-    auto *title = new PDFTextLabel(QStringLiteral("PDF"), PDFTextLabel::Ink::Text, serifTitleFont(),
-                                   this);
+    auto *title = new PDFTextLabel(QStringLiteral("PDF"), PDFTextLabel::Ink::Text,
+                                   Typography::cozy(20, QFont::DemiBold, FontStyle::Serif), this);
     m_count = new PDFTextLabel({}, PDFTextLabel::Ink::Secondary, Typography::system(11), this);
     m_count->setObjectName(QStringLiteral("pdfCount"));
     QList<SortMenu::Option> options;
