@@ -1,6 +1,5 @@
 #include "pdf/PDFItem.h"
 
-#include "appearance/Styles.h"
 #include "platform/NameCollation.h"
 
 #include <QCoreApplication>
@@ -9,30 +8,31 @@
 
 namespace PDFSorts {
 
-namespace {
-
-constexpr RawValueTable<PDFSort, 3> sorts{{{
-        {PDFSort::Opened, "opened"_L1},
-        {PDFSort::Added, "added"_L1},
-        {PDFSort::Title, "title"_L1},
-}}};
-
-} // namespace
-
 QList<PDFSort> all()
 {
-    const auto cases = sorts.all();
-    return QList<PDFSort>(cases.begin(), cases.end());
+    return {PDFSort::Opened, PDFSort::Added, PDFSort::Title};
 }
 
 QString raw(PDFSort sort)
 {
-    return sorts.raw(sort);
+    switch (sort) {
+    case PDFSort::Opened:
+        return QStringLiteral("opened");
+    case PDFSort::Added:
+        return QStringLiteral("added");
+    case PDFSort::Title:
+        return QStringLiteral("title");
+    }
+    return {};
 }
 
 std::optional<PDFSort> fromRaw(const QString &text)
 {
-    return sorts.fromRaw(text);
+    for (PDFSort sort : all()) {
+        if (raw(sort) == text)
+            return sort;
+    }
+    return std::nullopt;
 }
 
 QString label(PDFSort sort)
