@@ -15,8 +15,8 @@ void hostOnboarding(PlumoraApp &app)
         return TutorialContent::make(firstSectionID, TutorialContent::language(), now).library();
     });
     ShellServices &services = app.services();
-    services.quote = [] {
-        const Quote &quote = Quotes::current();
+    services.quote = [&app] {
+        const Quote &quote = Quotes::current(app.settings());
         return std::optional<WelcomeQuote>(WelcomeQuote{quote.text(), quote.author});
     };
     services.addExampleContent = [&app] {
@@ -29,7 +29,7 @@ void hostOnboarding(PlumoraApp &app)
         tags.removeDuplicates();
         return tags;
     };
-    services.views.feedback = [](QWidget *parent) -> QWidget * {
-        return new FeedbackView(parent);
+    services.views.feedback = [&app](QWidget *parent) -> QWidget * {
+        return new FeedbackView(app.settings(), parent);
     };
 }

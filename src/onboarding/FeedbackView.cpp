@@ -49,12 +49,13 @@ QStringList pickImageFiles(QWidget *parent)
 
 } // namespace
 
-FeedbackView::FeedbackView(QWidget *parent)
-    : FeedbackView(new FeedbackForm, parent)
+FeedbackView::FeedbackView(Settings &settings, QWidget *parent)
+    : FeedbackView(settings, new FeedbackForm, parent)
 { }
 
-FeedbackView::FeedbackView(FeedbackForm *form, QWidget *parent)
+FeedbackView::FeedbackView(Settings &settings, FeedbackForm *form, QWidget *parent)
     : QWidget(parent)
+    , m_settings(settings)
     , m_form(form)
     , m_pickImages(&pickImageFiles)
 {
@@ -81,7 +82,8 @@ FeedbackView::FeedbackView(FeedbackForm *form, QWidget *parent)
     connect(m_form, &FeedbackForm::changed, this, &FeedbackView::refresh);
     connect(m_form, &FeedbackForm::delivered, this, [this] {
         m_pages->setCurrentWidget(m_thanks);
-        Animation::fadeIn(m_thanks, PaletteEnvironment::of(this).background, Animation::plumora());
+        Animation::fadeIn(m_thanks, PaletteEnvironment::of(this).background,
+                          Animation::plumora(m_settings));
     });
     restyle();
     refresh();
@@ -296,9 +298,10 @@ void FeedbackView::changeEvent(QEvent *event)
         restyle();
 }
 
-FeedbackButton::FeedbackButton(QWidget *parent)
+FeedbackButton::FeedbackButton(Settings &settings, QWidget *parent)
     : QPushButton(tr("Invia un feedback o segnala un problema"), parent)
-    , m_factory([](QWidget *sheetParent) { return new FeedbackView(sheetParent); })
+    , m_factory(
+              [&settings](QWidget *sheetParent) { return new FeedbackView(settings, sheetParent); })
 {
     setIcon(Icons::icon(QStringLiteral("envelope"), PaletteEnvironment::of(this).text));
     connect(this, &QPushButton::clicked, this, &FeedbackButton::open);

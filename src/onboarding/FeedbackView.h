@@ -19,6 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
 class QStackedWidget;
+class Settings;
 
 // The feedback sheet: the kind of message, the message, up to three
 // pictures, an optional e-mail address and the choice to describe the
@@ -33,9 +34,9 @@ public:
     using ImagePicker = std::function<QStringList(QWidget *parent)>;
 
     // A form that sends to the program's endpoint.
-    explicit FeedbackView(QWidget *parent = nullptr);
+    explicit FeedbackView(Settings &settings, QWidget *parent = nullptr);
     // The view takes the form over.
-    explicit FeedbackView(FeedbackForm *form, QWidget *parent = nullptr);
+    FeedbackView(Settings &settings, FeedbackForm *form, QWidget *parent = nullptr);
 
     FeedbackForm *form() const { return m_form; }
     // Asks for picture files; the default shows the file dialog.
@@ -72,6 +73,7 @@ private:
     void pickImages();
     void dismiss();
 
+    Settings &m_settings;
     FeedbackForm *m_form;
     ImagePicker m_pickImages;
     QStackedWidget *m_pages = nullptr;
@@ -103,7 +105,7 @@ class FeedbackButton : public QPushButton
     Q_OBJECT
 
 public:
-    explicit FeedbackButton(QWidget *parent = nullptr);
+    explicit FeedbackButton(Settings &settings, QWidget *parent = nullptr);
     // Builds the sheet each time the button opens it; tests give their own.
     void setSheetFactory(std::function<FeedbackView *(QWidget *parent)> factory)
     {

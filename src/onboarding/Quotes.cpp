@@ -47,11 +47,10 @@ int pick(Settings &settings, const Draw &draw)
     return index;
 }
 
-const Quote &current()
+const Quote &current(Settings &settings)
 {
-    static QuoteOfTheRun run(Settings::standard(), [](int bound) {
-        return int(QRandomGenerator::system()->bounded(bound));
-    });
+    static QuoteOfTheRun run(
+            settings, [](int bound) { return int(QRandomGenerator::system()->bounded(bound)); });
     return run.quote();
 }
 

@@ -42,10 +42,9 @@ using Draw = std::function<int(int bound)>;
 // stored there.
 int pick(Settings &settings, const Draw &draw);
 
-// The quotation of this run: picked at its first use with the standard
-// settings and the system's random generator, the same for the rest of the
-// run.
-const Quote &current();
+// The quotation of this run: picked at its first use with these settings
+// and the system's random generator, the same for the rest of the run.
+const Quote &current(Settings &settings);
 
 } // namespace Quotes
 

@@ -2,8 +2,8 @@
 #include "FeedbackFixtures.h"
 #include "appearance/Theme.h"
 #include "onboarding/FeedbackParts.h"
+#include "platform/Settings.h"
 #include "support/QtPrinters.h"
-#include "support/StandardSettings.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -31,7 +31,7 @@ class FeedbackViewTest : public ::testing::Test
 {
 protected:
     explicit FeedbackViewTest(FeedbackForm::Target target = activeTarget)
-        : view(new FeedbackForm(transport, std::move(target), &testInfo))
+        : view(settings, new FeedbackForm(transport, std::move(target), &testInfo))
     {
         PaletteEnvironment::set(&view, Palette::qLight());
         view.setImagePicker([this](QWidget *) { return picked; });
@@ -40,7 +40,7 @@ protected:
 
     void type(const QString &text) { view.messageEdit()->setPlainText(text); }
 
-    StandardSettings standard; // the animations read it
+    Settings settings{std::make_unique<MemorySettingsBackend>()};
     RecordingTransport transport;
     FeedbackView view;
     PictureFiles files;
@@ -152,12 +152,14 @@ TEST_F(InactiveFeedbackViewTest, SaysSendingIsNotActive)
 
 TEST(FeedbackButton, OpensTheSheetInAWindowOfItsOwn)
 {
+    Settings settings{std::make_unique<MemorySettingsBackend>()};
     RecordingTransport transport;
     QWidget window;
-    auto *button = new FeedbackButton(&window);
+    auto *button = new FeedbackButton(settings, &window);
     EXPECT_EQ(button->text(), QStringLiteral("Invia un feedback o segnala un problema"));
-    button->setSheetFactory([&transport](QWidget *parent) {
-        return new FeedbackView(new FeedbackForm(transport, activeTarget, &testInfo), parent);
+    button->setSheetFactory([&](QWidget *parent) {
+        return new FeedbackView(settings, new FeedbackForm(transport, activeTarget, &testInfo),
+                                parent);
     });
     window.show();
     button->click();

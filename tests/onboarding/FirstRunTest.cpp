@@ -130,9 +130,10 @@ TEST_F(FirstStartTest, OpensTheSeededTutorialOnTheBoardAndShowsTheQuotation)
     const TutorialText &text = TutorialContent::text();
     ASSERT_EQ(store.notes().size(), 13);
     EXPECT_EQ(store.notes().first().title, text.notes.first().title);
-    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
+    Settings &settings = app->settings();
+    EXPECT_EQ(settings.stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
 
-    Settings::standard().setString(QStringLiteral("homeMode"), QStringLiteral("notes"));
+    settings.setString(QStringLiteral("homeMode"), QStringLiteral("notes"));
     app->mainWindow()->resize(1220, 780);
     // The notes page shows the welcome note, selected by the seeding.
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -148,9 +149,9 @@ TEST_F(FirstStartTest, OpensTheSeededTutorialOnTheBoardAndShowsTheQuotation)
     auto *quote = app->mainWindow()->findChild<QLabel *>(QStringLiteral("welcomeQuote"));
     ASSERT_NE(quote, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return quote->isVisible(); }));
-    const Quote &current = Quotes::current();
+    const Quote &current = Quotes::current(app->settings());
     EXPECT_TRUE(quote->text().contains(current.text().toHtmlEscaped()));
-    const int stored = Settings::standard().intValue(Quotes::lastKey, -1);
+    const int stored = settings.intValue(Quotes::lastKey, -1);
     ASSERT_TRUE(stored >= 0 && stored < Quotes::count);
     EXPECT_EQ(Quotes::all()[stored], current);
     // The picture waits for the card to finish rising.
