@@ -1,5 +1,6 @@
 #include "onboarding/FeedbackView.h"
 #include "FeedbackFixtures.h"
+#include "Screenshots.h"
 #include "appearance/Theme.h"
 #include "onboarding/FeedbackParts.h"
 #include "platform/Settings.h"
@@ -14,18 +15,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-
-namespace {
-
-void saveShot(QWidget *widget, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
-    ASSERT_FALSE(folder.isEmpty()) << "PLUMORA_TEST_OUTPUT is not set";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(widget->grab().save(QDir(folder).filePath(name)));
-}
-
-} // namespace
 
 class FeedbackViewTest : public ::testing::Test
 {
@@ -117,11 +106,6 @@ TEST_F(FeedbackViewTest, SendingThenThanks)
     view.sendButton()->click();
     transport.answer(FeedbackOutcome::Delivered);
     EXPECT_TRUE(view.showsThanks());
-    // The thanks fade in; the picture waits for the fade to end.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !view.thanksPage()->findChild<QWidget *>(QStringLiteral("fadeCover"),
-                                                        Qt::FindDirectChildrenOnly);
-    }));
     saveShot(&view, QStringLiteral("feedback-thanks-light.png"));
     QSignalSpy dismissed(&view, &FeedbackView::dismissed);
     view.doneButton()->click();

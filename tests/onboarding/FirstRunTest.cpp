@@ -1,3 +1,4 @@
+#include "Screenshots.h"
 #include "app/EditorHosting.h"
 #include "app/MenuCommands.h"
 #include "app/OnboardingHosting.h"
@@ -33,17 +34,6 @@ public:
     }
     ~TutorialFirstRun() { Store::setFirstRunContent({}); }
 };
-
-// Waits for the window's fades to end, then saves its picture.
-void saveShot(QWidget *window, const QString &name)
-{
-    ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !window->findChild<QWidget *>(QStringLiteral("fadeCover")); }));
-    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
-    ASSERT_FALSE(folder.isEmpty()) << "PLUMORA_TEST_OUTPUT is not set";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(window->grab().save(QDir(folder).filePath(name)));
-}
 
 } // namespace
 
