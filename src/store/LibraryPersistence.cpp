@@ -231,10 +231,23 @@ void LibraryPersistence::load()
     editedSinceRead = false;
 }
 
-// The content of a first run. This is the one place where the tutorial
-// library comes in; until then a first run starts with the default section.
-static Library firstRunLibrary()
+static LibraryPersistence::FirstRunContent &firstRunContent()
 {
+    static LibraryPersistence::FirstRunContent content;
+    return content;
+}
+
+void LibraryPersistence::setFirstRunContent(FirstRunContent content)
+{
+    firstRunContent() = std::move(content);
+}
+
+// The content of a first run: the installed content (the tutorial library),
+// else the default section alone.
+static Library firstRunLibrary(const QDateTime &now)
+{
+    if (const LibraryPersistence::FirstRunContent &make = firstRunContent())
+        return make(Store::defaultSectionID(), now);
     Library library;
     library.sections = {Store::defaultSection()};
     return library;
@@ -242,7 +255,7 @@ static Library firstRunLibrary()
 
 void LibraryPersistence::seed()
 {
-    const Library content = firstRunLibrary();
+    const Library content = firstRunLibrary(m_clock.now());
     m_store.setSections(content.sections);
     m_store.setFolders(content.folders);
     m_store.setNotes(content.notes);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -26,6 +27,11 @@ class LibraryPersistence
 public:
     LibraryPersistence(Store &store, Settings &settings, Clock &clock);
     ~LibraryPersistence();
+
+    // What a first run starts with (Store::setFirstRunContent).
+    using FirstRunContent =
+            std::function<Library(const QUuid &firstSectionID, const QDateTime &now)>;
+    static void setFirstRunContent(FirstRunContent content);
 
     // Finds the library folder (libraryFolder, else "PLUMORA_DATA_DIR", else
     // the storage location) and loads or seeds the library.

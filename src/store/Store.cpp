@@ -38,6 +38,11 @@ Store::~Store()
     m_persistence.reset();
 }
 
+void Store::setFirstRunContent(FirstRunContent content)
+{
+    LibraryPersistence::setFirstRunContent(std::move(content));
+}
+
 void Store::setFolders(QList<Folder> folders)
 {
     m_folders = std::move(folders);

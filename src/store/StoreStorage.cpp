@@ -154,6 +154,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     if (target == m_persistence->storage && samePath(*folder, oldFolder))
         return;
 
+    Q_EMIT libraryFolderAboutToChange();
     saveNow();
 
     QString error;
@@ -227,6 +228,7 @@ void Store::adoptICloudContainer(const QString &container, const QString &legacy
         return;
     if (!samePath(folderOf(libraryFilePath()), legacy))
         return;
+    Q_EMIT libraryFolderAboutToChange();
     saveNow(); // the legacy folder holds the latest library for the copy
 
     QPointer<Store> self(this);
