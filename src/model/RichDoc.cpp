@@ -6,10 +6,6 @@
 
 #include <QCoreApplication>
 #include <QHashFunctions>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -211,81 +207,6 @@ QList<RichRun> RichDoc::merged(const QList<RichRun> &runs)
 
 namespace {
 
-QJsonObject encodeRun(const RichRun &run)
-{
-    QJsonObject object;
-    object.insert("t"_L1, run.t);
-    const auto putBool = [&](QLatin1StringView key, const std::optional<bool> &value) {
-        if (value)
-            object.insert(key, *value);
-    };
-    putBool("b"_L1, run.b);
-    putBool("i"_L1, run.i);
-    putBool("u"_L1, run.u);
-    putBool("s"_L1, run.s);
-    if (run.c)
-        object.insert("c"_L1, *run.c);
-    if (run.h)
-        object.insert("h"_L1, *run.h);
-    if (run.l)
-        object.insert("l"_L1, *run.l);
-    if (run.a)
-        object.insert("a"_L1, *run.a);
-    if (run.tb) {
-        QJsonArray rows;
-        for (const QStringList &row : *run.tb)
-            rows.append(QJsonArray::fromStringList(row));
-        object.insert("tb"_L1, rows);
-    }
-    if (run.f)
-        object.insert("f"_L1, *run.f);
-    if (run.z)
-        object.insert("z"_L1, *run.z);
-    if (run.tw) {
-        QJsonArray widths;
-        for (double width : *run.tw)
-            widths.append(width);
-        object.insert("tw"_L1, widths);
-    }
-    return object;
-}
-
-QJsonObject encodePara(const RichPara &para)
-{
-    QJsonObject object;
-    if (para.k != RichBlock::Body)
-        object.insert("k"_L1, int(para.k));
-    if (para.list != RichList::None)
-        object.insert("list"_L1, int(para.list));
-    if (para.done)
-        object.insert("done"_L1, true);
-    if (para.indent != 0)
-        object.insert("indent"_L1, para.indent);
-    if (para.align != 0)
-        object.insert("align"_L1, para.align);
-    if (!para.runs.isEmpty()) {
-        QJsonArray runs;
-        for (const RichRun &run : para.runs)
-            runs.append(encodeRun(run));
-        object.insert("runs"_L1, runs);
-    }
-    return object;
-}
-
-} // namespace
-
-QJsonObject RichDoc::toJson() const
-{
-    QJsonArray array;
-    for (const RichPara &para : paras)
-        array.append(encodePara(para));
-    QJsonObject object;
-    object.insert("paras"_L1, array);
-    return object;
-}
-
-namespace {
-
 void writeRun(JsonWriter &writer, const RichRun &run)
 {
     writer.beginObject();
@@ -368,10 +289,16 @@ void RichDoc::writeJson(JsonWriter &writer) const
     writer.endObject();
 }
 
-std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *error)
+QByteArray RichDoc::toJson() const
 {
-    // One reader of the form, the library file's own.
-    return LibraryReader::richDoc(QJsonDocument(object).toJson(QJsonDocument::Compact), error);
+    JsonWriter writer;
+    writeJson(writer);
+    return writer.take();
+}
+
+std::optional<RichDoc> RichDoc::fromJson(const QByteArray &json, QString *error)
+{
+    return LibraryReader::richDoc(json, error);
 }
 
 // ---------------------------------------------------------------------------

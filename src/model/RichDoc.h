@@ -70,7 +70,6 @@ struct RichHeading
     bool operator==(const RichHeading &) const = default;
 };
 
-class QJsonObject;
 class JsonWriter;
 
 struct RichDoc
@@ -96,11 +95,12 @@ struct RichDoc
     static QList<RichRun> merged(const QList<RichRun> &runs);
     static QList<RichRun> inlineRuns(const QString &line);
 
-    // JSON form. Decoding fails as a whole; *error says why.
-    QJsonObject toJson() const;
-    // Writes what toJson() holds, members in the same order.
+    // The JSON form, as the library file holds it under a note's "rich".
+    QByteArray toJson() const;
     void writeJson(JsonWriter &writer) const;
-    static std::optional<RichDoc> fromJson(const QJsonObject &object, QString *error = nullptr);
+    // Reads the JSON form as the library file's reader does: it fails as a
+    // whole, and *error says why.
+    static std::optional<RichDoc> fromJson(const QByteArray &json, QString *error = nullptr);
 
     bool operator==(const RichDoc &) const = default;
 };

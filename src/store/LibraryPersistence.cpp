@@ -85,7 +85,8 @@ std::optional<QDateTime> Store::modDate(const QString &path)
 
 // ----- Disk state -----
 
-void LibraryPersistence::rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes)
+void LibraryPersistence::rememberDiskState(const std::optional<FileStamp> &stamp,
+                                           const QByteArray &bytes)
 {
     lastKnownStamp = stamp;
     lastKnownContent = ContentFingerprint::of(bytes);
@@ -98,7 +99,8 @@ bool LibraryPersistence::diskMatchesLastKnown(const std::optional<FileStamp> &st
     return stamp && lastKnownStamp && *stamp == *lastKnownStamp;
 }
 
-std::optional<QString> LibraryPersistence::setAsideUnreadable(const QString &errorText, QString *moveError)
+std::optional<QString> LibraryPersistence::setAsideUnreadable(const QString &errorText,
+                                                              QString *moveError)
 {
     const QString stem = QStringLiteral("library-illeggibile-")
                          + QString::number(m_clock.now().toSecsSinceEpoch());
@@ -127,7 +129,8 @@ LibraryPersistence::LibraryPersistence(Store &store, Settings &settings, Clock &
 {
     m_saveTimer = m_clock.createTimer(&m_store);
     m_saveTimer->setSingleShot(true);
-    QObject::connect(m_saveTimer, &ClockTimer::timeout, m_saveTimer, [this] { saveInBackground(); });
+    QObject::connect(m_saveTimer, &ClockTimer::timeout, m_saveTimer,
+                     [this] { saveInBackground(); });
     m_writer.setMaxThreadCount(1);
 }
 
@@ -214,9 +217,10 @@ void LibraryPersistence::load()
             if (!setAsideUnreadable(error, &moveError)) {
                 unreadableStamp = FileStamp::of(libraryFilePath);
                 hold = SaveHold::FileNotSetAside;
-                m_store.setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
-                                     "le modifiche restano in memoria e non vengono salvate.")
-                                          .arg(moveError));
+                m_store.setStorageMessage(
+                        tr("La libreria non si può leggere né mettere da parte (%1): "
+                           "le modifiche restano in memoria e non vengono salvate.")
+                                .arg(moveError));
             }
         } else {
             hold = SaveHold::FileNotArrived;
@@ -327,8 +331,8 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
         unreadableStamp = stamp;
         hold = SaveHold::FileNotSetAside;
         m_store.setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
-                             "le modifiche restano in memoria e non vengono salvate.")
-                                  .arg(moveError));
+                                     "le modifiche restano in memoria e non vengono salvate.")
+                                          .arg(moveError));
         return false;
     }
     // The file is the real library; what this run made meanwhile joins it,
@@ -408,18 +412,37 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
     return result;
 }
 
+bool LibraryPersistence::isWrittenAsItIs() const
+{
+    return !isSavePending() && !m_writeInFlight && !editedSinceRead && hold == SaveHold::None
+           && diskMatchesLastKnown(FileStamp::of(libraryFilePath));
+}
+
 void LibraryPersistence::saveNow()
 {
-    m_saveTimer->stop();
     waitForWrite();
+    // Nothing changed since the file was last read or written, and no one
+    // else wrote it since: quitting, say, writes nothing.
+    if (isWrittenAsItIs())
+        return;
+    m_saveTimer->stop();
     // A write that met another one is tried again, merging what that wrote.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < maxWriteAttempts; ++attempt) {
         std::optional<WriteTicket> ticket = prepareWrite();
         if (!ticket)
             return;
         if (finishWrite(runWrite({m_store.library(), libraryFilePath, ticket->expected})))
             return;
     }
+    keepsMeetingOtherWrites();
+}
+
+// Another program writes the file each time this one is about to: the
+// changes stay in memory, the message says so, and the save is tried again.
+void LibraryPersistence::keepsMeetingOtherWrites()
+{
+    saveFailed(tr("la libreria viene riscritta da un altro programma; riprovo tra poco"));
+    m_saveTimer->start(Store::checkIntervalMs);
 }
 
 void LibraryPersistence::saveInBackground()
@@ -440,7 +463,12 @@ void LibraryPersistence::saveInBackground()
                 [this, result] {
                     m_writeInFlight = false;
                     const bool done = finishWrite(result);
-                    if (!done || m_saveAgain) {
+                    m_conflicts = done ? 0 : m_conflicts + 1;
+                    if (m_conflicts >= maxWriteAttempts) {
+                        m_conflicts = 0;
+                        m_saveAgain = false;
+                        keepsMeetingOtherWrites();
+                    } else if (!done || m_saveAgain) {
                         m_saveAgain = false;
                         saveInBackground();
                     }
@@ -482,8 +510,8 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
     if (stamp && !diskMatchesLastKnown(stamp)) {
         QString error;
         const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
-        const bool sameBytes = bytes && lastKnownContent
-                               && ContentFingerprint::of(*bytes) == *lastKnownContent;
+        const bool sameBytes =
+                bytes && lastKnownContent && ContentFingerprint::of(*bytes) == *lastKnownContent;
         if (!sameBytes) {
             std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
             if (disk) {

@@ -42,6 +42,9 @@ public:
     bool isSavePending() const;
     void saveNow();
     bool isWriting() const { return m_writeInFlight; }
+    // Whether the file holds what the store holds: nothing changed since it
+    // was last read or written, no save is due, and no one else wrote it.
+    bool isWrittenAsItIs() const;
     void waitForWrite();
     void checkExternalChanges();
     // Points the library file, and its watcher, at another place.
@@ -82,6 +85,7 @@ private:
     // The debounced save: encodes and writes on the writer thread, so a large
     // library does not stall the window.
     void saveInBackground();
+    void keepsMeetingOtherWrites();
     std::optional<WriteTicket> prepareWrite();
     static WriteResult runWrite(const WriteJob &job);
     bool finishWrite(const WriteResult &result);
@@ -96,6 +100,9 @@ private:
     QThreadPool m_writer; // one thread: writes never overlap
     bool m_writeInFlight = false;
     bool m_saveAgain = false;
+    // How many writes in a row met another program's write.
+    static constexpr int maxWriteAttempts = 3;
+    int m_conflicts = 0;
     ClockTimer *m_syncTimer = nullptr;
     LibraryWatcher *m_watcher = nullptr;
 };

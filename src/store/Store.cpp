@@ -9,10 +9,6 @@
 #include "store/PaneState.h"
 #include "store/SheetRequests.h"
 
-Store::Store(QObject *parent)
-    : Store(Settings::standard(), Clock::system(), {}, parent)
-{ }
-
 Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QObject *parent)
     : QObject(parent)
     , m_settings(settings)

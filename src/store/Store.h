@@ -40,9 +40,23 @@ struct SheetRequests;
 // operations; they never write the library's files.
 //
 // Every assignment to one of the four arrays, even of an equal value, runs
-// the array rules: the matching change signal and a debounced save. A change
-// of one note is made in place and announced with the note's id as well
-// (notesUpdated), and the lookups keep their entries for the other notes.
+// the array rules: the matching change signal and a debounced save.
+//
+// Notices of the notes, for views that must stay fast at any library size:
+// - notesUpdated(change) says what changed: Updated (the notes of change.ids
+//   were changed in place: an edit, a pin, a move, a deletion date), Added
+//   (appended at the end), Removed (gone), or Reset (the list was replaced:
+//   loading, an outside change, a merge; anything may differ). A view
+//   updates the rows of change.ids, and rebuilds only on Reset;
+//   change.concerns(id) answers both cases for one note.
+// - notesChanged() follows at once, for views that simply refresh.
+// Both come after the change is complete: notes(), note(id), the counts, the
+// title lookups, backlinks() and filteredNotes() already answer for the new
+// state, and the section and folder caches are current. A one-note change
+// costs the same at any library size: the note is changed where it is and
+// only its own entries in the lookups are redone.
+// The store notifies even when a value is set to the same thing; a view that
+// must act only on real changes watches through RealChange.h.
 //
 // Its state groups live in member objects of their own (the library file's
 // persistence, the sheet requests, the panes, the dragged item), each in a
@@ -52,10 +66,9 @@ class Store : public QObject
     Q_OBJECT
 
 public:
-    // Reads the standard settings, uses the system clock and finds the library
-    // folder from "PLUMORA_DATA_DIR" or the chosen storage location.
-    explicit Store(QObject *parent = nullptr);
-    // libraryFolder, when not empty, takes the place of "PLUMORA_DATA_DIR".
+    // Reads its keys from settings and takes the time from clock. The library
+    // folder is libraryFolder when not empty, else "PLUMORA_DATA_DIR", else
+    // the chosen storage location.
     Store(Settings &settings, Clock &clock, const QString &libraryFolder = {},
           QObject *parent = nullptr);
     ~Store() override;

@@ -161,7 +161,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     EXPECT_EQ(saved.value("title").toString(), written.title);
     EXPECT_EQ(saved.value("body").toString(), written.body);
     ASSERT_TRUE(saved.value("rich").isObject());
-    EXPECT_EQ(RichDoc::fromJson(saved.value("rich").toObject()), doc);
+    EXPECT_EQ(RichDoc::fromJson(QJsonDocument(saved.value("rich").toObject()).toJson()), doc);
 
     app = launch();
     const std::optional<Note> reloaded = app->store()->note(noteID);

@@ -11,9 +11,10 @@ using namespace RichTest;
 
 namespace {
 
-QByteArray compact(const QJsonObject &object)
+// The written form without its layout, to compare with a literal.
+QByteArray compact(const QByteArray &json)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
 }
 
 QJsonObject parse(const QByteArray &json)
@@ -36,7 +37,7 @@ TEST(RichDoc, EmptyParagraphListBecomesOneEmptyBodyParagraph)
 
 TEST(RichDoc, DecodedEmptyParagraphArrayStaysEmpty)
 {
-    const auto doc = RichDoc::fromJson(parse(R"({"paras":[]})"));
+    const auto doc = RichDoc::fromJson((R"({"paras":[]})"));
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->paras.isEmpty());
     EXPECT_EQ(doc->plain(), u""_s);
@@ -69,7 +70,8 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     heading.runs.last().tw = QList<double>{40.0, 60.5};
     heading.align = 2;
     heading.list = RichList::Bullet;
-    const QJsonObject object = RichDoc(QList<RichPara>{heading}).toJson();
+    const QByteArray written = RichDoc(QList<RichPara>{heading}).toJson();
+    const QJsonObject object = parse(written);
     const QJsonObject encoded = object["paras"_L1].toArray().first().toObject();
     EXPECT_EQ(encoded.keys(), QStringList({u"align"_s, u"k"_s, u"list"_s, u"runs"_s}));
     const QJsonObject run = encoded["runs"_L1].toArray().first().toObject();
@@ -79,14 +81,14 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     const QJsonObject table = encoded["runs"_L1].toArray().last().toObject();
     EXPECT_EQ(table.keys(), QStringList({u"t"_s, u"tb"_s, u"tw"_s}));
 
-    const auto decoded = RichDoc::fromJson(object);
+    const auto decoded = RichDoc::fromJson(written);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->paras, QList<RichPara>{heading});
 }
 
 TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
 {
-    const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
+    const auto doc = RichDoc::fromJson((R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
     ASSERT_TRUE(doc);
     const RichRun read = doc->paras.first().runs.first();
     ASSERT_TRUE(read.b.has_value());
@@ -98,7 +100,7 @@ TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
 
 TEST(RichDoc, NullReadsAsAbsentAndUnknownKeysAreIgnored)
 {
-    const auto doc = RichDoc::fromJson(parse(
+    const auto doc = RichDoc::fromJson((
             R"({"paras":[{"k":null,"list":null,"done":null,"indent":null,"align":null,"runs":null,"x":1},
                 {"k":2.0,"runs":[{"t":"t","b":null,"c":null,"l":null,"tb":null,"z":null,"tw":null,"q":[]}]}],
                 "other":true})"));
@@ -146,15 +148,15 @@ TEST(RichDoc, DecodingFailsAsAWhole)
     };
     for (const auto &testCase : cases) {
         QString error;
-        EXPECT_FALSE(RichDoc::fromJson(parse(testCase.json), &error)) << testCase.why;
+        EXPECT_FALSE(RichDoc::fromJson((testCase.json), &error)) << testCase.why;
         EXPECT_FALSE(error.isEmpty()) << testCase.why;
-        EXPECT_FALSE(RichDoc::fromJson(parse(testCase.json))) << testCase.why; // no error pointer
+        EXPECT_FALSE(RichDoc::fromJson((testCase.json))) << testCase.why; // no error pointer
     }
 }
 
 TEST(RichDoc, OutOfRangeColoursDecodeAndStillGetNames)
 {
-    const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","c":99,"h":-4}]}]})"));
+    const auto doc = RichDoc::fromJson((R"({"paras":[{"runs":[{"t":"x","c":99,"h":-4}]}]})"));
     ASSERT_TRUE(doc);
     const RichRun run = doc->paras.first().runs.first();
     EXPECT_EQ(RichPalette::textName(*run.c), u"Grigio"_s);
