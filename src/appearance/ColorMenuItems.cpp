@@ -1,7 +1,7 @@
 #include "appearance/ColorMenuItems.h"
 
-#include "appearance/Pastels.h"
 #include "appearance/Theme.h"
+#include "model/Pastels.h"
 
 #include <QAction>
 #include <QCoreApplication>

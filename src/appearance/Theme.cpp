@@ -1,6 +1,7 @@
 #include "appearance/Theme.h"
 
-#include "appearance/Pastels.h"
+#include "appearance/PaperColors.h"
+#include "model/Pastels.h"
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
 

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "appearance/PaperColors.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 

@@ -1,6 +1,6 @@
 #include "StoreOpsFixture.h"
 
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 #include "store/SectionOrder.h"
 
 using Fixtures::uuid;
