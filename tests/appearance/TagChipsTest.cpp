@@ -107,7 +107,7 @@ TEST(TagSuggestions, Gallery)
                 row->setQuery(u"#Pro"_qs);
                 return row;
             },
-            QSize(360, 50), 800);
+            QSize(360, 50));
     EXPECT_TRUE(Gallery::contains(light, Palette::qLight().secondary, 20));
     EXPECT_TRUE(Gallery::contains(dark, Palette::qDark().secondary, 20));
     EXPECT_FALSE(Gallery::contains(light, Qt::black, 10)) << "the strip is transparent";

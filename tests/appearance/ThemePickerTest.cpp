@@ -73,7 +73,7 @@ TEST(ThemePicker, PreviewsDoNotFollowTheTheme)
 {
     StandardSettings standard;
     const auto [light, dark] = Gallery::save(
-            u"theme-picker"_qs, [] { return new ThemePicker; }, QSize(420, 120), 300);
+            u"theme-picker"_qs, [] { return new ThemePicker; }, QSize(420, 120));
     for (const QImage &image : {light, dark}) {
         EXPECT_TRUE(Gallery::contains(image, Palette::qLight().sidebar, 1));
         EXPECT_TRUE(Gallery::contains(image, Palette::qDark().sidebar, 1));
