@@ -1,5 +1,6 @@
 #include "app/EditorHosting.h"
 #include "app/PlumoraApp.h"
+#include "app/QtTranslations.h"
 #include "app/UrlHandler.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    QtTranslations::installItalian();
 
     QStringList links;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
