@@ -40,8 +40,8 @@ bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
 
 QSettings::Format jsonFormat()
 {
-    static const QSettings::Format format
-            = QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings);
+    static const QSettings::Format format =
+            QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings);
     return format;
 }
 
@@ -114,8 +114,7 @@ QString FileSettingsBackend::fileName() const
 Settings::Settings(std::unique_ptr<SettingsBackend> backend, QObject *parent)
     : QObject(parent)
     , m_backend(std::move(backend))
-{
-}
+{ }
 
 Settings::~Settings()
 {

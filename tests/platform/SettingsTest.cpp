@@ -15,7 +15,8 @@ TEST(Settings, KeepsTypesThroughTheFileAcrossRestarts)
         settings.setInt(QStringLiteral("trashDays"), 30);
         settings.setDouble(QStringLiteral("split.ratio"), 0.25);
         settings.setString(QStringLiteral("noteOrder"), QStringLiteral("title"));
-        settings.setStringList(QStringLiteral("recentViewed"), {QStringLiteral("A"), QStringLiteral("B")});
+        settings.setStringList(QStringLiteral("recentViewed"),
+                               {QStringLiteral("A"), QStringLiteral("B")});
     }
     Settings reopened(std::make_unique<FileSettingsBackend>(path));
     EXPECT_TRUE(reopened.value(QStringLiteral("confirmDelete")).isBool());
@@ -32,7 +33,8 @@ TEST(Settings, WrongTypesAndMissingKeysGiveTheFallback)
     Settings settings(std::make_unique<MemorySettingsBackend>());
     settings.setString(QStringLiteral("trashDays"), QStringLiteral("many"));
     EXPECT_EQ(settings.intValue(QStringLiteral("trashDays"), 30), 30);
-    EXPECT_EQ(settings.stringValue(QStringLiteral("missing"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(settings.stringValue(QStringLiteral("missing"), QStringLiteral("x")),
+              QStringLiteral("x"));
     EXPECT_FALSE(settings.contains(QStringLiteral("missing")));
     settings.setDouble(QStringLiteral("huge"), 1e20);
     EXPECT_EQ(settings.intValue(QStringLiteral("huge"), 7), 7);
