@@ -21,8 +21,10 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return device.size() == 0;
     const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        map.insert(it.key(), QVariant::fromValue(it.value()));
+    // The values are copied out: an iterator's value only refers into the
+    // object, which is gone once this returns.
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        map.insert(it.key(), QVariant::fromValue(QJsonValue(it.value())));
     return true;
 }
 

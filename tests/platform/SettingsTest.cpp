@@ -1,6 +1,9 @@
 #include "platform/Settings.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,6 +29,33 @@ TEST(Settings, KeepsTypesThroughTheFileAcrossRestarts)
     EXPECT_EQ(reopened.stringValue(QStringLiteral("noteOrder")), QStringLiteral("title"));
     EXPECT_EQ(reopened.stringList(QStringLiteral("recentViewed")),
               QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST(Settings, ReadsAFileWrittenBeforeThisRun)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"themeID": "dark", "bouncyAnimations": false, "editorFontSize": 17.5,
+                  "collapsed": ["A", "B"]})");
+    file.close();
+
+    Settings settings(std::make_unique<FileSettingsBackend>(path));
+    EXPECT_EQ(settings.stringValue(QStringLiteral("themeID")), QStringLiteral("dark"));
+    EXPECT_EQ(settings.value(QStringLiteral("bouncyAnimations")), QJsonValue(false));
+    EXPECT_DOUBLE_EQ(settings.doubleValue(QStringLiteral("editorFontSize")), 17.5);
+    EXPECT_EQ(settings.stringList(QStringLiteral("collapsed")),
+              QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+
+    // Keys this run leaves alone keep their values when it saves.
+    settings.setString(QStringLiteral("homeMode"), QStringLiteral("notes"));
+    settings.sync();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(saved.value(QStringLiteral("themeID")), QJsonValue(QStringLiteral("dark")));
+    EXPECT_EQ(saved.value(QStringLiteral("bouncyAnimations")), QJsonValue(false));
+    EXPECT_EQ(saved.value(QStringLiteral("homeMode")), QJsonValue(QStringLiteral("notes")));
 }
 
 TEST(Settings, WrongTypesAndMissingKeysGiveTheFallback)
