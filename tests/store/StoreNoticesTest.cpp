@@ -9,7 +9,7 @@
 
 #include <QRandomGenerator>
 
-using Fixtures::uuid;
+using fixture::id;
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST_F(StoreNotices, AViewNotifiedOfOneNoteReadsItsNewState)
 {
     const Folder f = addFolder(u"F"_qs);
     const Note target = addNote(u"Meta"_qs);
-    Note linking = Fixtures::note(u"Rimando"_qs);
+    Note linking = fixture::note(u"Rimando"_qs);
     linking.body = u"vedi [[Nuovo titolo]]"_qs;
     addNote(linking);
     store.setSidebarSelection(SidebarItem::folder(f.id));
@@ -84,7 +84,7 @@ TEST_F(StoreNotices, ANewFolderIsSeenInItsSectionDuringTheNotice)
     const Notebook s = addSection(u"S"_qs);
     const Folder root = addFolder(u"Radice"_qs, std::nullopt, s.id);
     std::optional<QUuid> seenSection;
-    const Folder child = Fixtures::folder(u"Figlia"_qs, root.id);
+    const Folder child = fixture::folder(u"Figlia"_qs, root.id);
     // Connected before any question about sections was asked.
     QObject::connect(&store, &Store::foldersChanged, &store,
                      [&] { seenSection = store.sectionID(child.id); });
@@ -189,8 +189,9 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
         return RichDoc(QList<RichPara>{para});
     };
     for (int n = 0; n < 30; ++n) {
-        Note note = Fixtures::note(pick(words), random.bounded(4) ? std::optional(pick(folders).id)
-                                                                  : std::nullopt);
+        Note note = fixture::inFolder(fixture::note(pick(words)),
+                                      random.bounded(4) ? std::optional(pick(folders).id)
+                                                        : std::nullopt);
         note.body = body();
         note.tags = {u"t%1"_qs.arg(random.bounded(3))};
         note.pinned = random.bounded(6) == 0;
@@ -288,7 +289,7 @@ TEST(NoteIndexes, AnEditLeavesTheOtherNotesEntriesAlone)
 {
     QList<Note> notes;
     for (int n = 0; n < 4; ++n) {
-        Note note = Fixtures::note(u"Nota %1"_qs.arg(n));
+        Note note = fixture::note(u"Nota %1"_qs.arg(n));
         note.body = u"vedi [[Nota %1]]"_qs.arg((n + 1) % 4);
         notes.append(note);
     }

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -61,7 +62,7 @@ TEST_F(StorePersistence, EveryFirstRunWritesItsFirstEditAndFindsItAtTheNextStart
             EXPECT_FALSE(store.storageMessage()) << run;
             const std::optional<Library> disk = Library::fromJson(TestFiles::readBytes(file));
             ASSERT_TRUE(disk) << run;
-            EXPECT_EQ(Fixtures::sortedTitles(disk->notes), QStringList{title}) << run;
+            EXPECT_EQ(sortedTitles(disk->notes), QStringList{title}) << run;
         }
         Store again(settings, clock, empty.path());
         const std::optional<Note> found = again.note(id);
@@ -91,7 +92,7 @@ TEST_F(StorePersistence, SavingWithNothingChangedWritesNothing)
     QFile::remove(libraryPath());
     store->saveNow();
     EXPECT_EQ(saves.count(), 2);
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
+    EXPECT_EQ(sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
 }
 
 TEST_F(StorePersistence, TenQuickEditsMakeOneWriteAfterTheLast)
@@ -125,7 +126,7 @@ TEST_F(StorePersistence, EditDuringABackgroundWriteIsWrittenAfterIt)
     store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
     advance(*store, 350);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWriting() && !store->isSavePending(); }));
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
 TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
@@ -138,7 +139,7 @@ TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
     store->saveNow(); // as on quitting
     EXPECT_FALSE(store->isWriting());
     EXPECT_FALSE(store->isSavePending());
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
 TEST_F(StorePersistence, AssigningAnEqualArrayStillRunsTheRules)
@@ -159,7 +160,7 @@ TEST_F(StorePersistence, BlankNotesAreDroppedAtStartButKeptWhenTakenOver)
     blank.body = QStringLiteral("\n");
     writeLibrary(libraryWith({note(1, "piena"), blank}));
     auto store = makeStore();
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), QStringList{"piena"});
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"piena"});
 
     Note other = note(3, "nuova");
     writeFromOutside(libraryWith({note(1, "piena"), blank, other}));
@@ -203,7 +204,7 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     advance(*store, 350);
     store->saveNow();
     EXPECT_EQ(fileBytes(), garbage);
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), QStringList{"scritta in memoria"});
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"scritta in memoria"});
     advance(*store, 3 * Store::checkIntervalMs);
     EXPECT_EQ(fileBytes(), garbage);
 
@@ -214,7 +215,7 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     store->saveNow();
     EXPECT_FALSE(store->isHoldingSaves());
     EXPECT_EQ(fileBytes(later), garbage);
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), QStringList{"scritta in memoria"});
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), QStringList{"scritta in memoria"});
 }
 
 TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
@@ -228,7 +229,7 @@ TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
     const QString aside =
             QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
     EXPECT_EQ(fileBytes(aside), QByteArray("{ broken"));
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
 }
 
 TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
@@ -237,7 +238,7 @@ TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
     auto store = makeStore();
     writeFromOutside(libraryWith({note(1, "uno"), note(2, "da fuori ✓")}));
     advance(*store, Store::checkIntervalMs);
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"da fuori ✓", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"da fuori ✓", "uno"}));
 }
 
 TEST_F(StorePersistence, TouchedFileWithTheSameBytesIsNotTakenOver)
@@ -263,7 +264,7 @@ TEST_F(StorePersistence, WriteRightAfterOursWithTheSameTimeIsNotLost)
     file.close();
 
     store->checkExternalChanges();
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"subito dopo", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"subito dopo", "uno"}));
 }
 
 TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
@@ -273,11 +274,11 @@ TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
     store->setNotes(store->notes() + QList<Note>{note(2, "mia")});
     writeFromOutside(libraryWith({note(1, "uno cambiata", at(11)), note(3, "sua")}));
     store->checkExternalChanges(); // a save is pending: nothing taken over
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"mia", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"mia", "uno"}));
     advance(*store, 350);
     const QStringList expected{"mia", "sua", "uno cambiata"};
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), expected);
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), expected);
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), expected);
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), expected);
 }
 
 TEST_F(StorePersistence, SelectedNoteThatVanishesOnDiskIsDeselected)
@@ -303,9 +304,9 @@ TEST_F(StorePersistence, TwoStoresOnOneFolderKeepEachOthersNotes)
     first->checkExternalChanges();
 
     const QStringList all{"comune", "dalla prima", "dalla seconda"};
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), all);
-    EXPECT_EQ(Fixtures::sortedTitles(first->notes()), all);
-    EXPECT_EQ(Fixtures::sortedTitles(second->notes()), all);
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), all);
+    EXPECT_EQ(fixture::sortedTitles(first->notes()), all);
+    EXPECT_EQ(fixture::sortedTitles(second->notes()), all);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(".library.json.lock")));
 }
 
@@ -338,10 +339,10 @@ TEST_F(StorePersistence, LibraryStillArrivingIsNeverOverwrittenAndIsTakenOverLat
     writeLibrary(real);
     advance(*store, Store::checkIntervalMs);
     EXPECT_FALSE(store->isHoldingSaves());
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"scritta nell'attesa", "vera"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"scritta nell'attesa", "vera"}));
     advance(*store, 350);
     const Library disk = diskLibrary();
-    EXPECT_EQ(Fixtures::sortedTitles(disk.notes), (QStringList{"scritta nell'attesa", "vera"}));
+    EXPECT_EQ(fixture::sortedTitles(disk.notes), (QStringList{"scritta nell'attesa", "vera"}));
     ASSERT_FALSE(disk.sections.isEmpty());
     EXPECT_EQ(disk.sections[0].name, "LA MIA SEZIONE");
 }
@@ -352,7 +353,7 @@ TEST_F(StorePersistence, WatcherReportsAnOutsideWriteWithoutWaitingForTheTimer)
     auto store = makeStore();
     QSignalSpy changed(store.get(), &Store::notesChanged);
     store->saveNow(); // the store's own write is not reported back
-    QTest::qWait(200);
+    Waits::deliverPendingEvents();
     EXPECT_EQ(changed.count(), 0);
 
     writeFromOutside(libraryWith({note(1, "uno"), note(2, "osservata")}));
