@@ -1,3 +1,4 @@
+#include "app/DashboardHosting.h"
 #include "app/EditorHosting.h"
 #include "app/OnboardingHosting.h"
 #include "app/PlumoraApp.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
 
     PlumoraApp plumora;
     hostEditor(plumora);
+    hostDashboard(plumora);
     hostOnboarding(plumora);
     plumora.start();
     plumora.listen(&channel);
