@@ -67,6 +67,19 @@ qreal lineHeight(const QFont &font)
     return std::ceil(QFontMetricsF(font).height());
 }
 
+SharedLine shareLine(qreal leadingWanted, qreal trailingWanted, qreal available)
+{
+    available = std::max<qreal>(0, available);
+    if (leadingWanted + trailingWanted <= available)
+        return {leadingWanted, trailingWanted};
+    const qreal half = available / 2;
+    if (trailingWanted <= half)
+        return {available - trailingWanted, trailingWanted};
+    if (leadingWanted <= half)
+        return {leadingWanted, available - leadingWanted};
+    return {half, half};
+}
+
 } // namespace DashboardStyle
 
 using namespace DashboardStyle;
@@ -309,21 +322,22 @@ void DashboardPanel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paintCard(painter, QRectF(rect()), palette);
     const QRectF row(padding, padding, width() - 2 * padding, panelTitleHeight());
-    qreal trailingWidth = 0;
+    const QFontMetricsF titleMetrics(panelTitleFont());
+    const QFontMetricsF trailingMetrics(panelTrailingFont());
+    const SharedLine widths = shareLine(
+            titleMetrics.horizontalAdvance(m_title),
+            m_trailing ? trailingMetrics.horizontalAdvance(*m_trailing) : 0, row.width() - 8);
     if (m_trailing) {
-        const QFontMetricsF metrics(panelTrailingFont());
-        trailingWidth = std::min(metrics.horizontalAdvance(*m_trailing), row.width() / 2);
         painter.setFont(panelTrailingFont());
         painter.setPen(palette.accent);
         painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(*m_trailing, Qt::ElideRight, trailingWidth));
-        trailingWidth += 8;
+                         trailingMetrics.elidedText(*m_trailing, Qt::ElideRight, widths.trailing));
     }
     painter.setFont(panelTitleFont());
     painter.setPen(palette.secondary);
-    painter.drawText(row.adjusted(0, 0, -trailingWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(panelTitleFont())
-                             .elidedText(m_title, Qt::ElideRight, row.width() - trailingWidth));
+    painter.drawText(QRectF(row.left(), row.top(), widths.leading, row.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, widths.leading));
 }
 
 // ----- Empty line -----

@@ -30,6 +30,17 @@ void paintBar(QPainter &painter, const QRectF &track, qreal fillWidth, const QCo
 // The points between lines of text of the font.
 qreal lineHeight(const QFont &font);
 
+// How a line shares its width between a leading and a trailing text that
+// want these widths: both whole when they fit; otherwise a text that needs
+// no more than half keeps its width and the other is cut to the rest, and
+// two long texts get half each.
+struct SharedLine
+{
+    qreal leading = 0;
+    qreal trailing = 0;
+};
+SharedLine shareLine(qreal leadingWanted, qreal trailingWanted, qreal available);
+
 } // namespace DashboardStyle
 
 // The page title and its status line: "Dashboard", a green dot and the

@@ -106,20 +106,21 @@ void NoteRow::paintEvent(QPaintEvent *)
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, position);
 
     const QFontMetricsF detailMetrics(noteDetailFont());
+    const QFontMetricsF titleMetrics(noteTitleFont());
     const qreal titleLeft = numberWidth + spacing;
-    const qreal available = std::max<qreal>(0, line.width() - titleLeft - minimumGap);
-    const qreal detailWidth = std::min(detailMetrics.horizontalAdvance(m_detail), available / 2);
+    const SharedLine widths = shareLine(titleMetrics.horizontalAdvance(m_title),
+                                        detailMetrics.horizontalAdvance(m_detail),
+                                        line.width() - titleLeft - minimumGap);
     painter.setFont(noteDetailFont());
     painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
-                     detailMetrics.elidedText(m_detail, Qt::ElideRight, detailWidth));
+                     detailMetrics.elidedText(m_detail, Qt::ElideRight, widths.trailing));
 
-    const qreal titleWidth = std::max<qreal>(0, available - detailWidth);
+    const qreal titleWidth = widths.leading;
     painter.setFont(noteTitleFont());
     painter.setPen(palette.text);
-    painter.drawText(
-            QRectF(titleLeft, line.top(), titleWidth, line.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(noteTitleFont()).elidedText(m_title, Qt::ElideRight, titleWidth));
+    painter.drawText(QRectF(titleLeft, line.top(), titleWidth, line.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, titleWidth));
 
     if (hasFocus()) {
         QColor ring = palette.accent;
@@ -245,18 +246,18 @@ void BarRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF row(0, 0, width(), barTextHeight());
     const QFontMetricsF detailMetrics(barDetailFont());
-    const qreal detailWidth =
-            std::min(detailMetrics.horizontalAdvance(m_data.detail), row.width() / 2);
+    const QFontMetricsF labelMetrics(barLabelFont());
+    const SharedLine widths =
+            shareLine(labelMetrics.horizontalAdvance(m_data.label),
+                      detailMetrics.horizontalAdvance(m_data.detail), row.width() - 8);
     painter.setFont(barDetailFont());
     painter.setPen(palette.secondary);
     painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter,
-                     detailMetrics.elidedText(m_data.detail, Qt::ElideRight, detailWidth));
-    const qreal labelWidth = std::max<qreal>(0, row.width() - detailWidth - 8);
+                     detailMetrics.elidedText(m_data.detail, Qt::ElideRight, widths.trailing));
     painter.setFont(barLabelFont());
     painter.setPen(palette.text);
-    painter.drawText(
-            QRectF(0, 0, labelWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(barLabelFont()).elidedText(m_data.label, Qt::ElideRight, labelWidth));
+    painter.drawText(QRectF(0, 0, widths.leading, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     labelMetrics.elidedText(m_data.label, Qt::ElideRight, widths.leading));
     const QRectF track(0, row.height() + barSpacing, width(), barHeight);
     paintBar(painter, track, barWidth(m_data.value, m_data.max, track.width()),
              m_data.color.resolve(palette), palette);

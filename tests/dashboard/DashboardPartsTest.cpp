@@ -236,6 +236,27 @@ TEST(DashboardLists, BarsAreProportionalWithAStubForZero)
     EXPECT_EQ(BarRow::Color::ofTag(u"idee"_s).resolve(dark), dark.tagColor(u"idee"_s));
 }
 
+TEST(DashboardStyle, ALineCutsTheLongerTextAndKeepsAShortOneWhole)
+{
+    struct Case
+    {
+        qreal leading, trailing, available;
+        qreal wantLeading, wantTrailing;
+    };
+    for (const Case &c : {
+                 Case{50, 40, 200, 50, 40}, // both fit
+                 Case{300, 60, 200, 140, 60}, // a short detail stays whole
+                 Case{60, 300, 200, 60, 140}, // a short title stays whole
+                 Case{300, 300, 200, 100, 100}, // two long texts share
+                 Case{10, 10, -5, 0, 0}, // no room at all
+         }) {
+        const DashboardStyle::SharedLine line =
+                DashboardStyle::shareLine(c.leading, c.trailing, c.available);
+        EXPECT_DOUBLE_EQ(line.leading, c.wantLeading) << c.leading << ' ' << c.trailing;
+        EXPECT_DOUBLE_EQ(line.trailing, c.wantTrailing) << c.leading << ' ' << c.trailing;
+    }
+}
+
 TEST(OrderGauge, PartsShowWholePercentagesAndTheRingFillsWithTheScore)
 {
     EXPECT_EQ(OrderGauge::percent(0.125), u"13%"_s);
