@@ -102,7 +102,11 @@ void DashboardUpdateAfterEdit(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(DashboardUpdateAfterEdit)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DashboardUpdateAfterEdit)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -24,3 +24,21 @@ void NotesStatsCompute(benchmark::State &state)
 } // namespace
 
 BENCHMARK(NotesStatsCompute)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// What an edit pays on the interface thread while the worker still reads a
+// snapshot of the library: the store's list of notes is copied once.
+void NotesListDetach(benchmark::State &state)
+{
+    const Library library = StatsLibrary::make(int(state.range(0)));
+    for (auto _ : state) {
+        QList<Note> shared = library.notes;
+        shared.detach();
+        benchmark::DoNotOptimize(shared);
+    }
+}
+
+} // namespace
+
+BENCHMARK(NotesListDetach)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

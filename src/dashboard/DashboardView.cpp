@@ -17,8 +17,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
 
 using DashboardTexts::grouped;
 
@@ -123,24 +121,6 @@ QString counted(const char *key, std::initializer_list<qint64> numbers)
     for (qint64 number : numbers)
         text.replace(text.indexOf(QLatin1String("%lld")), 4, QString::number(number));
     return text;
-}
-
-// The first count notes by update time, newest first; notes changed at the
-// same moment keep their order.
-QList<Note> newestFirst(const QList<Note> &notes, qsizetype count)
-{
-    std::vector<qsizetype> order(size_t(notes.size()));
-    std::iota(order.begin(), order.end(), 0);
-    const auto shown = order.begin() + std::min<qsizetype>(count, notes.size());
-    std::partial_sort(order.begin(), shown, order.end(), [&](qsizetype a, qsizetype b) {
-        const QDateTime &first = notes[a].updatedAt;
-        const QDateTime &second = notes[b].updatedAt;
-        return first != second ? first > second : a < b;
-    });
-    QList<Note> result;
-    for (auto it = order.begin(); it != shown; ++it)
-        result.append(notes[*it]);
-    return result;
 }
 
 } // namespace
@@ -400,12 +380,13 @@ void DashboardView::showLists(const StatsSnapshot &snapshot)
 
     m_listPanels[3]->setTrailing(
             counted(QT_TRANSLATE_NOOP("DashboardView", "%lld ferme da 60+ giorni"), {stats.stale}));
-    m_lists[3]->setNotes(stats.staleNotes.mid(0, listLength), [&context](const Note &note) {
-        return DashboardTexts::abbreviatedDate(note.updatedAt.toTimeZone(context.zone).date(),
-                                               context.locale);
-    });
+    m_lists[3]->setNotes(
+            stats.staleNotes.mid(0, StatsSnapshot::shortListLength), [&context](const Note &note) {
+                return DashboardTexts::abbreviatedDate(
+                        note.updatedAt.toTimeZone(context.zone).date(), context.locale);
+            });
 
     m_listPanels[4]->setTrailing(counted(
             QT_TRANSLATE_NOOP("DashboardView", "%lld senza collegamenti"), {stats.orphans}));
-    m_lists[4]->setNotes(newestFirst(stats.orphanNotes, listLength), relative);
+    m_lists[4]->setNotes(snapshot.newestOrphans, relative);
 }

@@ -41,7 +41,6 @@ public:
     static constexpr int metricColumnWidth = 150;
     static constexpr int panelColumnWidth = 320;
     static constexpr int listColumnWidth = 300;
-    static constexpr int listLength = 5;
 
     DashboardView(Store &store, Clock &clock, const QTimeZone &zone, const QLocale &locale,
                   OpenNote open, QWidget *parent = nullptr);

@@ -12,25 +12,35 @@ class ClockTimer;
 class Store;
 
 // One computation of the statistics with the instant, zone and locale it
-// refers to.
+// refers to, and what the page shows of its long lists, prepared with it
+// away from the window.
 struct StatsSnapshot
 {
+    static constexpr qsizetype shortListLength = 5;
+
     StatsContext context;
     NotesStats stats;
+    // The first isolated notes by update time, newest first.
+    QList<Note> newestOrphans;
+
+    static StatsSnapshot make(const Library &library, const StatsContext &context);
 };
 
 // Keeps the statistics of the store's library up to date for a page that
-// shows them. A burst of library changes gives one computation, at most one
-// every coalesceMs; it runs on a worker thread over a snapshot of the
-// library, so a large library never stalls the window, and the result comes
-// back on the interface thread. While inactive (the page hidden) changes are
-// only noted; activating computes afresh.
+// shows them. A burst of library changes gives one computation, coalesceMs
+// after its last change, or maxWaitMs after its first while the changes go
+// on (typing elsewhere still updates the figures now and then). It runs on a
+// worker thread over a snapshot of the library, so a large library never
+// stalls the window, and the result comes back on the interface thread.
+// While inactive (the page hidden) changes are only noted; activating
+// computes afresh.
 class StatsFeed : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int coalesceMs = 150;
+    static constexpr int maxWaitMs = 1000;
 
     StatsFeed(Store &store, Clock &clock, QTimeZone zone, QLocale locale,
               QObject *parent = nullptr);
@@ -66,6 +76,7 @@ private:
     ClockTimer *m_timer;
     QThreadPool m_worker; // one thread: computations never overlap
     std::shared_ptr<const StatsSnapshot> m_latest;
+    QDateTime m_burstStart;
     bool m_active = false;
     bool m_dirty = true;
     bool m_computing = false;

@@ -198,6 +198,30 @@ TEST_F(DashboardViewTest, ABurstOfEditsGivesOneComputationOffTheWindowThread)
     EXPECT_EQ(view->feed().computations(), 2);
 }
 
+TEST_F(DashboardViewTest, EditsThatGoOnPutTheComputationOffOnlyUpToTheLongestWait)
+{
+    view->show();
+    waitForFigures(1);
+    const int step = StatsFeed::coalesceMs - 50;
+    int waited = 0;
+    int edits = 0;
+    // Typing elsewhere with short pauses: each edit moves the computation on.
+    while (waited + step < StatsFeed::maxWaitMs) {
+        store->update(notes[0].id, true, [&](Note &n) { n.body += u" parola"_s; });
+        ++edits;
+        clock.advance(step);
+        waited += step;
+        ASSERT_EQ(view->feed().computations(), 1) << waited;
+        ASSERT_FALSE(view->feed().isComputing()) << waited;
+    }
+    store->update(notes[0].id, true, [&](Note &n) { n.body += u" parola"_s; });
+    ++edits;
+    clock.advance(StatsFeed::maxWaitMs - waited);
+    EXPECT_TRUE(view->feed().isComputing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->feed().computations() == 2; }, 10000));
+    EXPECT_EQ(view->tiles()[1]->value(), QString::number(11 + edits));
+}
+
 TEST_F(DashboardViewTest, AHiddenPageComputesOnlyWhenShownAgain)
 {
     view->show();
