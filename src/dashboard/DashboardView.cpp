@@ -1,6 +1,6 @@
 #include "dashboard/DashboardView.h"
 
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 #include "appearance/Theme.h"
 #include "dashboard/AdaptiveGrid.h"
 #include "dashboard/DashboardCards.h"

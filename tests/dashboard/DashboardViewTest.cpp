@@ -1,11 +1,12 @@
 #include "dashboard/DashboardView.h"
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 #include "appearance/Theme.h"
 #include "dashboard/AdaptiveGrid.h"
 #include "dashboard/DashboardCards.h"
 #include "dashboard/DashboardLists.h"
 #include "dashboard/HeatMap.h"
 #include "support/QtPrinters.h"
+#include "support/SaveWait.h"
 #include "support/StoreOnFolder.h"
 
 #include <QDir>
@@ -87,12 +88,6 @@ protected:
         clock.advance(StatsFeed::coalesceMs);
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->feed().computations() == computations; },
                                     10000));
-    }
-
-    void settleSaves(ManualClock &clock, const Store *store)
-    {
-        clock.advance(1000);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWriting(); }, 10000));
     }
 
     std::unique_ptr<Store> store;

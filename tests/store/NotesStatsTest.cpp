@@ -1,10 +1,12 @@
 #include "store/NotesStats.h"
+#include "support/Fixtures.h"
 #include "support/QtPrinters.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
+using fixture::titles;
 
 namespace {
 
@@ -51,14 +53,6 @@ QString words(int count)
 NotesStats compute(const Library &library, const StatsContext &context = italian())
 {
     return NotesStats::compute(library, context);
-}
-
-QStringList titles(const QList<Note> &notes)
-{
-    QStringList result;
-    for (const Note &n : notes)
-        result.append(n.title);
-    return result;
 }
 
 QStringList labels(const QList<NotesStats::Bucket> &buckets)
