@@ -1,6 +1,5 @@
 #include "dashboard/DashboardView.h"
 
-#include "model/Pastels.h"
 #include "appearance/Theme.h"
 #include "dashboard/AdaptiveGrid.h"
 #include "dashboard/DashboardCards.h"
@@ -10,6 +9,7 @@
 #include "dashboard/HeatMap.h"
 #include "dashboard/OrderGauge.h"
 #include "model/Counts.h"
+#include "model/Pastels.h"
 #include "model/RelativeDate.h"
 
 #include <QPainter>
