@@ -6,6 +6,7 @@
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
 #include "store/FolderTree.h"
+#include "store/MarkdownExport.h"
 #include "store/MoveToNewFolder.h"
 #include "store/NewFolderRequest.h"
 #include "store/NoteFilter.h"
@@ -372,6 +373,9 @@ public:
     // fails.
     bool exportNote(const QUuid &id, const QString &path, ExistingFile existing,
                     QString *error = nullptr);
+    // What a Markdown export reads, taken now: it may then be written on a
+    // worker thread (MarkdownExport).
+    MarkdownExport::Source markdownSource() const;
 
 private:
     void observeStorageMigration();
