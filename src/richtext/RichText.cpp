@@ -622,35 +622,54 @@ TableLayout tableLayout(const QList<QStringList> &rows, const EditorStyle &style
     return layout;
 }
 
-QImage tableImage(const QList<QStringList> &givenRows, const EditorStyle &style, qreal width)
+namespace {
+
+// Every row with at least one cell, and at least one row.
+QList<QStringList> drawnRows(QList<QStringList> rows)
 {
-    QList<QStringList> rows = givenRows;
     if (rows.isEmpty())
         rows.append(QStringList{QString()});
     for (QStringList &row : rows) {
         if (row.isEmpty())
             row.append(QString());
     }
-    const TableLayout layout = tableLayout(rows, style, width);
+    return rows;
+}
+
+QSizeF tableSize(const TableLayout &layout)
+{
     qreal totalW = 0, totalH = 0;
     for (qreal c : layout.cols)
         totalW += c;
     for (qreal h : layout.heights)
         totalH += h;
-    const QSizeF size(std::ceil(totalW) + 1, std::ceil(totalH) + 1);
-    QImage picture(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(2);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
+    return {std::ceil(totalW) + 1, std::ceil(totalH) + 1};
+}
+
+} // namespace
+
+QSizeF tableSize(const QList<QStringList> &rows, const EditorStyle &style, qreal width)
+{
+    return tableSize(tableLayout(drawnRows(rows), style, width));
+}
+
+void drawTable(QPainter &painter, const QList<QStringList> &givenRows, const EditorStyle &style,
+               qreal width)
+{
+    const QList<QStringList> rows = drawnRows(givenRows);
+    const TableLayout layout = tableLayout(rows, style, width);
+    const QSizeF size = tableSize(layout);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor border = withAlpha(style.secondary, 0.35);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 6, 6);
     painter.save();
-    painter.setClipPath(outline);
+    painter.setClipPath(outline, Qt::IntersectClip);
     painter.fillRect(QRectF(0, 0, size.width(), layout.heights.value(0)), style.codeBackground);
     painter.restore();
     painter.setPen(QPen(border, 1));
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
     const QFont regular = style.font(style.size * 0.92, false, false);
     const QFont bold = style.font(style.size * 0.92, true, false);
@@ -677,6 +696,17 @@ QImage tableImage(const QList<QStringList> &givenRows, const EditorStyle &style,
             painter.drawLine(QPointF(0, top), QPointF(size.width(), top));
         }
     }
+    painter.restore();
+}
+
+QImage tableImage(const QList<QStringList> &rows, const EditorStyle &style, qreal width)
+{
+    const QSizeF size = tableSize(rows, style, width);
+    QImage picture(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(2);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    drawTable(painter, rows, style, width);
     return picture;
 }
 

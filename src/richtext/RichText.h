@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
 class QTextDocument;
 class QTextBlock;
 
@@ -148,6 +149,11 @@ struct TableLayout
 };
 TableLayout tableLayout(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
 QImage tableImage(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
+// The same table painted straight onto a device (such as a PDF page), its top
+// left corner at the painter's origin, and the size it takes.
+QSizeF tableSize(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
+void drawTable(QPainter &painter, const QList<QStringList> &rows, const EditorStyle &style,
+               qreal width);
 
 // Typed readers shared by the engine; a value of another type is missing.
 std::optional<int> intValue(const QTextFormat &format, int key);
