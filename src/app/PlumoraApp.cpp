@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSessionManager>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -137,6 +138,12 @@ QWidget *PlumoraApp::openSettingsWindow()
             layout->addWidget(new PlaceholderPage(QStringLiteral("SettingsView"),
                                                   tr("Le impostazioni di Plumora."), window));
             layout->addWidget(new ThemePicker(window), 0, Qt::AlignHCenter);
+            if (m_services.importNotes) {
+                auto *import = new QPushButton(tr("Importa da Note di Apple…"), window);
+                connect(import, &QPushButton::clicked, this, [this] { m_services.importNotes(); });
+                layout->addSpacing(12);
+                layout->addWidget(import, 0, Qt::AlignHCenter);
+            }
             layout->addSpacing(24);
         }
         auto *bar = new QMenuBar(window);

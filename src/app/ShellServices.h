@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "store/NewFolderRequest.h"
 
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -76,10 +77,14 @@ struct ShellServices
     // Shows the open panel for PDF files, imports the chosen ones and calls
     // back once with the first id imported; not at all when cancelled.
     std::function<void(std::function<void(const QUuid &)>)> importPDF;
-    // Exports one note as "pdf", "word" or "markdown".
+    // Exports one note as "pdf", "word", "rtf" or "markdown".
     std::function<void(const QUuid &, const QString &)> exportNote;
     // Exports a folder's subtree, or every note without a folder.
     std::function<void(std::optional<QUuid>)> exportFolder;
+    // Exports the notes side by side as Markdown files.
+    std::function<void(const QList<QUuid> &)> exportNotes;
+    // Imports the notes of the other notes program, asking first.
+    std::function<void()> importNotes;
     std::function<void()> addExampleContent;
     // The quotation of this run.
     std::function<std::optional<WelcomeQuote>()> quote;

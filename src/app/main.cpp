@@ -1,4 +1,5 @@
 #include "app/EditorHosting.h"
+#include "app/ImportExportHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/UrlHandler.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
 
     PlumoraApp plumora;
     hostEditor(plumora);
+    hostImportExport(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

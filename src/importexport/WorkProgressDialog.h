@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class BackgroundWork;
+
+// A progress dialog over the active window for work that runs on a worker
+// thread: it appears only when the work takes longer than delayMs, shows how
+// far the work got, stops it with "Annulla" and goes away by itself when the
+// work ends. The window behind it goes on drawing.
+namespace WorkProgressDialog {
+
+void show(BackgroundWork &work, const QString &label, int delayMs);
+
+} // namespace WorkProgressDialog
