@@ -157,7 +157,7 @@ void BM_PdfExport(benchmark::State &state)
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_PdfExport)->Arg(2200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfExport)->Arg(3640)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HtmlToMarkdown(benchmark::State &state)
 {

@@ -155,6 +155,7 @@ Result parse(const QByteArray &output, const QDateTime &now)
         note.title = NoteImport::withoutControls(*title, false).trimmed();
         note.body = NoteImport::markdown(*body, note.title);
         note.created = created.value_or(now);
+        note.undated = !created.has_value();
         note.modified = modified.value_or(note.created);
         result.notes.append(std::move(note));
     }

@@ -67,9 +67,12 @@ bool Exporter::refuseWhileBusy()
 
 QString Exporter::startDirectory() const
 {
-    if (!m_lastDirectory.isEmpty() && QFileInfo(m_lastDirectory).isDir())
-        return m_lastDirectory;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (const QString &candidate :
+         {m_lastDirectory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return QDir::homePath();
 }
 
 void Exporter::run(const QString &label, Work work, std::function<void(const Outcome &)> done)

@@ -14,6 +14,9 @@ struct ImportedNote
     QString body; // Markdown
     QDateTime created;
     QDateTime modified;
+    // The source gave no readable creation date; created is the time of the
+    // import and cannot tell this note again at the next one.
+    bool undated = false;
 
     bool operator==(const ImportedNote &) const = default;
 };

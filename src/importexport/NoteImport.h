@@ -40,9 +40,10 @@ struct ImportCount
 // Adds the imported notes to the section named sectionName (found without
 // regard to letter case, else created in capitals), one top-level folder per
 // source folder, "Varie" for notes without one. A note whose display title and
-// creation second match a live note is skipped, so importing again adds only
-// what is new; so is a note without title and text, which the library would
-// drop. now stamps the section and folders created.
+// creation second match a live note is skipped (one without a creation date:
+// whose display title and text match), so importing again adds only what is
+// new; so is a note without title and text, which the library would drop.
+// now stamps the section and folders created.
 ImportCount importNotes(Store &store, const QList<ImportedNote> &notes, const QString &sectionName,
                         const QDateTime &now);
 

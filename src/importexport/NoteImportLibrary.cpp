@@ -31,6 +31,13 @@ QString importKey(const Note &note)
     return note.displayTitle() + u'|' + QString::number(wholeSeconds(note.createdAt));
 }
 
+// A note whose source gave no creation date got the time of its import, which
+// the next import cannot repeat: it is told by its display title and text.
+QString contentKey(const Note &note)
+{
+    return note.displayTitle() + QChar(0x1F) + note.body;
+}
+
 // The section the import goes to, found by its name in capitals; a new one
 // is appended to sections when none matches.
 QUuid targetSection(QList<Notebook> &sections, const QString &name, const QDateTime &now)
@@ -62,9 +69,12 @@ ImportCount importNotes(Store &store, const QList<ImportedNote> &imported,
                         const QString &sectionName, const QDateTime &now)
 {
     QSet<QString> known;
+    QSet<QString> knownContent;
     known.reserve(store.notes().size());
-    for (const Note &note : store.notes())
+    for (const Note &note : store.notes()) {
         known.insert(importKey(note));
+        knownContent.insert(contentKey(note));
+    }
 
     // The notes as the library will hold them, still without a folder. The
     // set of keys is not extended: notes of one import that share a key with
@@ -78,7 +88,9 @@ ImportCount importNotes(Store &store, const QList<ImportedNote> &imported,
         note.updatedAt = source.modified;
         // A note without title and text would be dropped by the library the
         // next time it is read, and come back at every import.
-        if (note.isBlank() || known.contains(importKey(note)))
+        if (note.isBlank()
+            || (source.undated ? knownContent.contains(contentKey(note))
+                               : known.contains(importKey(note))))
             continue;
         const QString folder = source.folder.value_or(QString());
         fresh.append({note, folder.isEmpty() ? tr("Varie") : folder});

@@ -14,7 +14,8 @@ NotesImporter::NotesImporter(Store &store, Clock &clock, std::unique_ptr<Command
     , m_dialogs(std::move(dialogs))
     , m_reader(new AppleNotesReader(this))
 {
-    connect(m_reader, &AppleNotesReader::finished, this,
+    connect(
+            m_reader, &AppleNotesReader::finished, this,
             [this](const AppleNotesImporter::Result &result) {
                 QString text;
                 if (result.failure) {
@@ -28,7 +29,9 @@ NotesImporter::NotesImporter(Store &store, Clock &clock, std::unique_ptr<Command
                     m_dialogs->showNotice(tr("Importa da Note di Apple"), text);
                 }
                 Q_EMIT finished(text);
-            });
+            },
+            // After the progress dialog has gone.
+            Qt::QueuedConnection);
 }
 
 NotesImporter::~NotesImporter() = default;

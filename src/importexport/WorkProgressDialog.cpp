@@ -18,7 +18,6 @@ void show(BackgroundWork &work, const QString &label, int delayMs)
     auto *text = new QLabel(label, dialog);
     text->setTextFormat(Qt::PlainText);
     dialog->setLabel(text);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(delayMs);
     dialog->setAutoClose(false);
@@ -33,8 +32,11 @@ void show(BackgroundWork &work, const QString &label, int delayMs)
         }
     });
     poll->start(100);
-    QObject::connect(&work, &BackgroundWork::finished, dialog, &QProgressDialog::deleteLater,
-                     Qt::SingleShotConnection);
+    // Gone at once, before anything that reports the outcome opens a dialog
+    // of its own (whose event loop would otherwise still show this one).
+    QObject::connect(
+            &work, &BackgroundWork::finished, dialog, [dialog] { delete dialog; },
+            Qt::SingleShotConnection);
 }
 
 } // namespace WorkProgressDialog

@@ -125,6 +125,7 @@ TEST(AppleNotesReader, RecordsBecomeImportedNotesInOrder)
     EXPECT_EQ(untitled.body, u"senza nome"_s);
     EXPECT_EQ(untitled.created, QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30), Qt::UTC));
     EXPECT_EQ(untitled.modified, untitled.created);
+    EXPECT_FALSE(untitled.undated);
 
     EXPECT_EQ(result.notes.at(2).created, QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30), Qt::UTC));
 
@@ -132,6 +133,7 @@ TEST(AppleNotesReader, RecordsBecomeImportedNotesInOrder)
     const ImportedNote &odd = result.notes.at(3);
     EXPECT_EQ(odd.created, now);
     EXPECT_EQ(odd.modified, now);
+    EXPECT_TRUE(odd.undated);
     EXPECT_EQ(odd.folder, u"Lavoro"_s);
     EXPECT_EQ(odd.title, u"Vuota"_s);
 }

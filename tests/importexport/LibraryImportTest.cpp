@@ -135,6 +135,21 @@ TEST_F(LibraryImport, WhatCountsAsImportedBefore)
     EXPECT_EQ(run(again), (NoteImport::ImportCount{5, 0}));
 }
 
+TEST_F(LibraryImport, NotesWithoutACreationDateAreToldByTheirText)
+{
+    // Each read gives such a note the time of that read.
+    const auto undated = [](const QString &title, const QString &body, int second) {
+        ImportedNote note = imported(u"A"_s, title, body, second);
+        note.undated = true;
+        return note;
+    };
+    EXPECT_EQ(run({undated(QString(), u"senza data"_s, 0), undated(u"T"_s, u"uno"_s, 0)}),
+              (NoteImport::ImportCount{2, 1}));
+    EXPECT_EQ(run({undated(QString(), u"senza data"_s, 30), undated(u"T"_s, u"uno"_s, 30),
+                   undated(u"T"_s, u"due"_s, 30)}),
+              (NoteImport::ImportCount{1, 0}));
+}
+
 TEST_F(LibraryImport, AnExistingSectionAndItsTopLevelFoldersAreReused)
 {
     Notebook other;
