@@ -119,8 +119,9 @@ void Exporter::exportNote(const QUuid &id, NoteFormat format)
     }
 
     const EditorStyle style = NoteExport::printStyle(Settings::standard());
+    const QString label = tr("Esportazione di “%1”…").arg(input->note.displayTitle());
     run(
-            tr("Esportazione di “%1”…").arg(input->note.displayTitle()),
+            label,
             [input = std::move(*input), format, style, path = *path](Outcome &outcome,
                                                                      const auto &progress) {
                 const std::optional<NoteExport::Rendered> rendered =
