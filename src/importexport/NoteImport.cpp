@@ -5,6 +5,8 @@
 
 #include "importexport/NoteImport.h"
 
+#include "model/UnicodeText.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -110,23 +112,6 @@ QString markCheckLists(const QString &text)
     return output;
 }
 
-bool isLineSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-// Trims the space separators and the tab, never a line break.
-QString trimmedLine(const QString &line)
-{
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && isLineSpace(line.at(start)))
-        ++start;
-    while (end > start && isLineSpace(line.at(end - 1)))
-        --end;
-    return line.mid(start, end - start);
-}
-
 QString trimmedOf(const QString &text, QStringView characters)
 {
     qsizetype start = 0;
@@ -226,7 +211,7 @@ QString markdown(const QString &html, const std::optional<QString> &title)
     QStringList kept;
     for (QString line : text.split(u'\n')) {
         line.replace(QChar(0x00A0), u' ');
-        line = trimmedLine(line);
+        line = UnicodeText::trimSpacesAndTabs(line);
         // What empty bold elements leave behind.
         if (line == u"**" || line == u"****")
             line.clear();
@@ -238,7 +223,7 @@ QString markdown(const QString &html, const std::optional<QString> &title)
 
     // A first line that only repeats the title, as a heading or in bold.
     if (title && !kept.isEmpty()) {
-        if (trimmedOf(kept.constFirst(), u"#* ") == trimmedLine(*title)) {
+        if (trimmedOf(kept.constFirst(), u"#* ") == UnicodeText::trimSpacesAndTabs(*title)) {
             kept.removeFirst();
             while (!kept.isEmpty() && kept.constFirst().isEmpty())
                 kept.removeFirst();
