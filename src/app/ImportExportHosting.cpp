@@ -20,7 +20,7 @@ Command &command(PlumoraApp &app, Make make)
 Exporter &exporter(PlumoraApp &app)
 {
     return command<Exporter>(app, [&app] {
-        return new Exporter(*app.store(), std::make_unique<FileDialogs>(), &app);
+        return new Exporter(*app.store(), app.settings(), std::make_unique<FileDialogs>(), &app);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -86,6 +87,8 @@ struct ShellServices
     // Imports the notes of the other notes program, asking first.
     std::function<void()> importNotes;
     std::function<void()> addExampleContent;
+    // The tags the tutorial notes carry, one per language they exist in.
+    std::function<QStringList()> tutorialTags;
     // The quotation of this run.
     std::function<std::optional<WelcomeQuote>()> quote;
 

@@ -1,5 +1,6 @@
 #include "app/EditorHosting.h"
 #include "app/ImportExportHosting.h"
+#include "app/OnboardingHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/UrlHandler.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     PlumoraApp plumora;
     hostEditor(plumora);
     hostImportExport(plumora);
+    hostOnboarding(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

@@ -42,9 +42,11 @@ struct Exporter::Outcome
     int pagesNeeded = 0;
 };
 
-Exporter::Exporter(Store &store, std::unique_ptr<CommandDialogs> dialogs, QObject *parent)
+Exporter::Exporter(Store &store, Settings &settings, std::unique_ptr<CommandDialogs> dialogs,
+                   QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_settings(settings)
     , m_dialogs(std::move(dialogs))
     , m_work(new BackgroundWork(this))
 { }
@@ -118,7 +120,7 @@ void Exporter::exportNote(const QUuid &id, NoteFormat format)
         return;
     }
 
-    const EditorStyle style = NoteExport::printStyle(Settings::standard());
+    const EditorStyle style = NoteExport::printStyle(m_settings);
     const QString label = tr("Esportazione di “%1”…").arg(input->note.displayTitle());
     run(
             label,

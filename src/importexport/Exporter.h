@@ -13,6 +13,7 @@
 
 class BackgroundWork;
 class CommandDialogs;
+class Settings;
 class Store;
 
 // The commands that take notes out of the library as files: one note in one
@@ -26,7 +27,9 @@ class Exporter : public QObject
     Q_OBJECT
 
 public:
-    Exporter(Store &store, std::unique_ptr<CommandDialogs> dialogs, QObject *parent = nullptr);
+    // settings give the exports their font design.
+    Exporter(Store &store, Settings &settings, std::unique_ptr<CommandDialogs> dialogs,
+             QObject *parent = nullptr);
     ~Exporter() override;
 
     // Nothing happens for an id no live note has.
@@ -52,6 +55,7 @@ private:
     QString startDirectory() const;
 
     Store &m_store;
+    Settings &m_settings;
     std::unique_ptr<CommandDialogs> m_dialogs;
     BackgroundWork *m_work;
     QString m_lastDirectory;

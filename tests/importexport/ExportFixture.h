@@ -1,7 +1,6 @@
 #pragma once
 
 #include "support/RichTestSupport.h"
-#include "support/StandardSettings.h"
 #include "support/StoreOnFolder.h"
 
 #include "model/Models.h"
@@ -13,7 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-// A store on a library folder of its own, with standard settings, empty
+// A store on a library folder of its own, with settings in memory, empty
 // arrays, helpers for notes with attachment files, and a folder to export to.
 class ExportFixture : public StoreOnFolder
 {
@@ -75,7 +74,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    StandardSettingsScope standard{settings};
     std::unique_ptr<Store> store = makeStore();
     QTemporaryDir out;
 };

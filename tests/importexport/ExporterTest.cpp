@@ -32,7 +32,7 @@ protected:
     {
         auto owned = std::make_unique<FakeDialogs>();
         dialogs = owned.get();
-        exporter = std::make_unique<Exporter>(*store, std::move(owned));
+        exporter = std::make_unique<Exporter>(*store, settings, std::move(owned));
     }
 
     // Runs a command and waits until the export it started has ended.
