@@ -1,6 +1,7 @@
 #include "app/EditorHosting.h"
 #include "app/ImportExportHosting.h"
 #include "app/OnboardingHosting.h"
+#include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/UrlHandler.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     hostEditor(plumora);
     hostImportExport(plumora);
     hostOnboarding(plumora);
+    hostPDF(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

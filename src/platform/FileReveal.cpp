@@ -1,57 +1,43 @@
 #include "platform/FileReveal.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace FileReveal {
 
-namespace {
-
-void openFolder(const QStringList &paths)
+Way reveal(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fallbackFolder(paths)));
+    return reveal(QStringList{path});
 }
 
-} // namespace
-
-QString fallbackFolder(const QStringList &paths)
+Way reveal(const QStringList &paths)
 {
     if (paths.isEmpty())
-        return {};
-    const QFileInfo first(paths.constFirst());
-    return first.isDir() ? first.absoluteFilePath() : first.absolutePath();
-}
-
-void reveal(const QStringList &paths)
-{
-    if (paths.isEmpty())
-        return;
+        return Way::Failed;
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        openFolder(paths);
-        return;
+    if (bus.isConnected() && bus.interface()) {
+        // A file manager that is not running may still be started by the bus.
+        const QStringList activatable = bus.interface()->activatableServiceNames().value();
+        if (bus.interface()->isServiceRegistered(service) || activatable.contains(service)) {
+            QStringList uris;
+            uris.reserve(paths.size());
+            for (const QString &path : paths)
+                uris.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                    service, QStringLiteral("/org/freedesktop/FileManager1"), service,
+                    QStringLiteral("ShowItems"));
+            call << uris << QString();
+            if (bus.send(call))
+                return Way::FileManager;
+        }
     }
-    QStringList uris;
-    uris.reserve(paths.size());
-    for (const QString &path : paths)
-        uris.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
-    QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"),
-            QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << uris << QString();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [paths](QDBusPendingCallWatcher *finished) {
-                         if (finished->isError())
-                             openFolder(paths);
-                         finished->deleteLater();
-                     });
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(paths.constFirst()).absolutePath());
+    return QDesktopServices::openUrl(folder) ? Way::Folder : Way::Failed;
 }
 
 } // namespace FileReveal

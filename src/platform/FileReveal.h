@@ -1,17 +1,18 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
-// Shows files to the user in the desktop's file manager, selected. Asks the
-// file manager over D-Bus (org.freedesktop.FileManager1, ShowItems) without
-// waiting for it; when no file manager answers, opens the folder of the first
-// file instead (a folder given first is opened itself).
+// Shows files in the desktop's file manager with the files selected, through
+// the file manager's D-Bus interface (org.freedesktop.FileManager1); where no
+// file manager answers there, opens the folder that holds the first file. The
+// one helper for every "show in the file manager" of the program.
 namespace FileReveal {
 
-// An empty list shows nothing.
-void reveal(const QStringList &paths);
+enum class Way { FileManager, Folder, Failed };
 
-// The folder opened when no file manager answers.
-QString fallbackFolder(const QStringList &paths);
+Way reveal(const QString &path);
+// Several files at once, all selected; an empty list shows nothing (Failed).
+Way reveal(const QStringList &paths);
 
 } // namespace FileReveal

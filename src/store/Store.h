@@ -404,6 +404,10 @@ Q_SIGNALS:
     void selectedNoteIDChanged();
     void justSeededChanged();
     void storageChanged();
+    // The library is about to move to another folder, whose attachments,
+    // drawings and PDFs are copied from this one: the last chance to write
+    // what is still in memory here.
+    void libraryFolderAboutToChange();
     void lastSavedChanged();
     void storageMessageChanged();
     // ----- Library operations' state -----
