@@ -3,21 +3,15 @@
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
+#include "app/QtTranslations.h"
 #include "app/UrlHandler.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    // The interface speaks Italian, the standard dialogs included.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    QtTranslations::installItalian();
 
     QStringList links;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {

@@ -6,7 +6,7 @@
 #include "importexport/NoteExport.h"
 #include "importexport/PrintObjects.h"
 
-#include "appearance/Styles.h"
+#include "model/DisplayChoices.h"
 #include "richtext/RichText.h"
 
 #include <QAbstractTextDocumentLayout>

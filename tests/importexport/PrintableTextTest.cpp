@@ -1,7 +1,7 @@
 #include "ExportFixture.h"
 
-#include "appearance/Styles.h"
 #include "importexport/NoteExport.h"
+#include "model/DisplayChoices.h"
 #include "richtext/RichText.h"
 
 #include <QAbstractTextDocumentLayout>

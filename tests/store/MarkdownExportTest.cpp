@@ -51,7 +51,7 @@ TEST_F(MarkdownFiles, WholeLibraryMirrorsTheFolderTree)
     const Note inbox = addNote("Idee");
     const Note inWork = addNote("Idee", work.id);
     const Note inTrip = addNote("東京 — città", trip.id);
-    Note gone = Fixtures::note("Cestinata", work.id);
+    Note gone = fixture::inFolder(fixture::note("Cestinata"), work.id);
     store.setTrash({gone});
 
     EXPECT_EQ(exportAll(), 3);
@@ -67,8 +67,8 @@ TEST_F(MarkdownFiles, WholeLibraryMirrorsTheFolderTree)
 
 TEST_F(MarkdownFiles, SameTitlesInOneDirectoryAreNumberedInStoreOrder)
 {
-    const Folder a = addFolder("Progetti", std::nullopt, Fixtures::uuid(1));
-    const Folder b = addFolder("Progetti", std::nullopt, Fixtures::uuid(2));
+    const Folder a = addFolder("Progetti", std::nullopt, fixture::id(1));
+    const Folder b = addFolder("Progetti", std::nullopt, fixture::id(2));
     const Note first = addNote("Piano", a.id);
     const Note second = addNote("Piano", b.id);
     const Note third = addNote("  Piano ", a.id);
@@ -106,7 +106,7 @@ TEST_F(MarkdownFiles, FolderSubTreeStartsAtTheFolder)
 
 TEST_F(MarkdownFiles, FolderIdOfNoFolderExportsItsNotesUnderTheGeneralRoot)
 {
-    const QUuid missing = Fixtures::uuid(42);
+    const QUuid missing = fixture::id(42);
     addNote("Orfana", missing);
     addNote("Altra");
 
@@ -298,7 +298,7 @@ TEST_F(MarkdownFiles, OneNoteFailures)
         Store::ExistingFile existing;
     };
     const Case cases[] = {
-            {"no such note", Fixtures::uuid(99), outPath("a.md"), Store::ExistingFile::Replace},
+            {"no such note", fixture::id(99), outPath("a.md"), Store::ExistingFile::Replace},
             {"note in the trash", trashed.id, outPath("b.md"), Store::ExistingFile::Replace},
             {"file already there", live.id, existing, Store::ExistingFile::Keep},
             {"the library file", live.id, store.fileURL(), Store::ExistingFile::Replace},
