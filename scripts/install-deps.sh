@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-charts-dev libpoppler-qt6-dev
+    qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-charts-dev libpoppler-qt6-dev libqpdf-dev
     libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-comic-neue
     fonts-materialdesignicons-webfont fonts-wqy-microhei fonts-noto-color-emoji

@@ -70,6 +70,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"clock", 0xF150}, // clock
         {"clock.arrow.circlepath", 0xF2DA}, // history
         {"clock.fill", 0xF150}, // clock
+        {"cursorarrow", 0xF1B5}, // cursor-default-outline
         {"decrease.indent", 0xF275}, // format-indent-decrease
         {"doc", 0xF214}, // file
         {"doc.badge.plus", 0xF219}, // file-document

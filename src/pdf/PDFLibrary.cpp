@@ -1,5 +1,6 @@
 #include "pdf/PDFLibrary.h"
 
+#include "pdf/PDFDocuments.h"
 #include "pdf/PDFImportJob.h"
 #include "pdf/PDFIndex.h"
 #include "pdf/PDFThumbnails.h"
@@ -73,6 +74,9 @@ PDFLibrary::~PDFLibrary()
     for (PDFImportJob *job : std::as_const(m_jobs))
         job->cancel();
     m_importPool.waitForDone();
+    // The readers' annotations first: writing them reports counts.
+    delete m_documents;
+    m_documents = nullptr;
     flush();
 }
 
@@ -167,6 +171,13 @@ PDFThumbnails &PDFLibrary::thumbnails()
         connect(m_thumbnails, &PDFThumbnails::ready, this, &PDFLibrary::thumbnailReady);
     }
     return *m_thumbnails;
+}
+
+PDFDocuments &PDFLibrary::documents()
+{
+    if (!m_documents)
+        m_documents = new PDFDocuments(*this, m_clock, this);
+    return *m_documents;
 }
 
 std::optional<QImage> PDFLibrary::thumbnail(const QUuid &id)
@@ -411,6 +422,8 @@ void PDFLibrary::setFolder(const QString &dataFolder)
     if (next == m_folder)
         return;
     stopImports();
+    if (m_documents)
+        m_documents->flushAll();
     flush();
     m_folder = next;
     load();
