@@ -477,7 +477,9 @@ void PDFReaderView::restore()
         m_pages->setAutoScales(false);
         m_pages->setScale(*item->scale);
     }
-    if (item->page >= 0 && item->page < m_pages->pageCount())
+    // A PDF never read yet has no place: it starts at its first page's top.
+    const bool neverRead = item->page == 0 && item->pointX == 0 && item->pointY == 0;
+    if (!neverRead && item->page >= 0 && item->page < m_pages->pageCount())
         m_pages->goTo(item->page, QPointF(item->pointX, item->pointY));
     m_restored = true;
     m_controller->setPage(m_pages->currentPage());

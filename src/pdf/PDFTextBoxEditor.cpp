@@ -21,7 +21,10 @@ PDFTextBoxEditor::PDFTextBoxEditor(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::NoWrap);
+    // Lines break only where the user breaks them, and align within the
+    // width of the box's text.
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setWordWrapMode(QTextOption::NoWrap);
     setAcceptRichText(false);
     setTabChangesFocus(true);
     document()->setDocumentMargin(0);
@@ -32,8 +35,11 @@ PDFTextBoxEditor::PDFTextBoxEditor(QWidget *parent)
     viewport()->setAutoFillBackground(true);
 }
 
-void PDFTextBoxEditor::setInsets(qreal left, qreal top)
+void PDFTextBoxEditor::setTextArea(qreal left, qreal top, qreal width)
 {
+    const int lineWidth = int(std::ceil(left + width));
+    if (lineWrapColumnOrWidth() != lineWidth)
+        setLineWrapColumnOrWidth(lineWidth);
     QTextFrameFormat format = document()->rootFrame()->frameFormat();
     if (qFuzzyCompare(format.leftMargin() + 1, left + 1)
         && qFuzzyCompare(format.topMargin() + 1, top + 1))

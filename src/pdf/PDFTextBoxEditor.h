@@ -16,7 +16,9 @@ public:
 
     // Return and Enter go here first; true when handled.
     std::function<bool()> onReturn;
-    void setInsets(qreal left, qreal top);
+    // Where the text stands: insets from the left and top edges, and the
+    // width its lines align in.
+    void setTextArea(qreal left, qreal top, qreal width);
     void setTextAlignment(Qt::Alignment alignment);
     void setTextColor(const QColor &color);
 

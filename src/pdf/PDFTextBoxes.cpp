@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <cmath>
 
@@ -341,7 +342,14 @@ void PDFTextBoxes::beginEditing(const Box &box)
         if (commit())
             switchTool(PDFTool::Select);
     });
-    connect(m_editor, &PDFTextBoxEditor::ended, this, [this] { commit(); });
+    // A click on the page takes the keyboard before the press arrives; the
+    // press then ends the edit itself, knowing where it landed.
+    connect(m_editor, &PDFTextBoxEditor::ended, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_editor && !m_editor->hasFocus())
+                commit();
+        });
+    });
     styleEditor();
     layoutEditor();
     m_editor->show();
@@ -380,8 +388,9 @@ void PDFTextBoxes::layoutEditor()
     const QRectF inner = PDFTextLayout::textRect(
             m_work.rect, text.isEmpty() ? QStringLiteral(" ") : text, m_work.textStyle);
     const qreal s = m_view.scale();
-    m_editor->setInsets(qMax(s * (inner.left() - m_work.rect.left()) + 2, 0.0),
-                        qMax(s * (m_work.rect.bottom() - inner.bottom()) + 2, 0.0));
+    m_editor->setTextArea(qMax(s * (inner.left() - m_work.rect.left()) + 2, 0.0),
+                          qMax(s * (m_work.rect.bottom() - inner.bottom()) + 2, 0.0),
+                          s * inner.width());
     refresh();
 }
 
