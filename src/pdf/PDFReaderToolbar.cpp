@@ -305,10 +305,26 @@ QString PDFReaderToolbar::pageText() const
     return m_page->isVisibleTo(this) ? m_page->text() : QString();
 }
 
+namespace {
+
+// Labels take the colours of the palette in use, which may have changed.
+void tint(QLabel *label, const QColor &color)
+{
+    QPalette colors = label->palette();
+    if (colors.color(QPalette::WindowText) == color)
+        return;
+    colors.setColor(QPalette::WindowText, color);
+    label->setPalette(colors);
+}
+
+} // namespace
+
 void PDFReaderToolbar::paintEvent(QPaintEvent *)
 {
+    const Palette palette = PaletteEnvironment::of(this);
+    tint(m_page, palette.secondary);
     QPainter painter(this);
-    painter.fillRect(rect(), PaletteEnvironment::of(this).list);
+    painter.fillRect(rect(), palette.list);
 }
 
 // ----- Text options -----
@@ -379,7 +395,7 @@ PDFTextOptionsBar::PDFTextOptionsBar(QWidget *parent)
     row->addWidget(bullets);
     row->addStretch(1);
 
-    auto *hint = new QLabel(
+    auto *hint = m_hint = new QLabel(
             tr("Clicca fuori per chiudere: poi con la freccia sposti il riquadro o lo ridimensioni "
                "dal puntino"),
             this);
@@ -416,6 +432,8 @@ QString PDFTextOptionsBar::sizeText() const
 void PDFTextOptionsBar::paintEvent(QPaintEvent *)
 {
     const Palette palette = PaletteEnvironment::of(this);
+    tint(m_size, palette.text);
+    tint(m_hint, palette.secondary);
     QPainter painter(this);
     painter.fillRect(rect(), palette.list);
     painter.fillRect(QRectF(0, 0, width(), 0.5), withAlpha(palette.divider, 0.5));

@@ -133,6 +133,7 @@ private:
     QAbstractButton *m_font;
     PDFTextFont m_fontValue = PDFTextFont::Helvetica;
     QLabel *m_size;
+    QLabel *m_hint;
     PDFSymbolButton *m_smaller;
     PDFSymbolButton *m_larger;
     QList<PDFSymbolButton *> m_aligns;
