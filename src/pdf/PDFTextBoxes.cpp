@@ -482,15 +482,22 @@ void PDFTextBoxes::applyStyle()
         layoutEditor();
         return;
     }
+    changeLastBox([&toolbar](PDFAnnotation &annotation) {
+        annotation.textStyle.font = toolbar.font;
+        annotation.textStyle.size = toolbar.size;
+        annotation.textStyle.align = toolbar.align;
+    });
+}
+
+void PDFTextBoxes::changeLastBox(const std::function<void(PDFAnnotation &)> &change)
+{
     if (!m_lastBox)
         return;
     const PDFAnnotation *stored = find(*m_lastBox);
     if (!stored)
         return;
     PDFAnnotation annotation = *stored;
-    annotation.textStyle.font = toolbar.font;
-    annotation.textStyle.size = toolbar.size;
-    annotation.textStyle.align = toolbar.align;
+    change(annotation);
     annotation.rect =
             PDFTextLayout::fit(annotation.rect, annotation.contents, annotation.textStyle);
     m_view.document().setTextBox(m_lastBox->page, m_lastBox->uid, true);
@@ -507,18 +514,9 @@ void PDFTextBoxes::toggleBullets()
         layoutEditor();
         return;
     }
-    if (!m_lastBox)
-        return;
-    const PDFAnnotation *stored = find(*m_lastBox);
-    if (!stored)
-        return;
-    PDFAnnotation annotation = *stored;
-    annotation.contents = PDFTextLayout::bulleted(annotation.contents);
-    annotation.rect =
-            PDFTextLayout::fit(annotation.rect, annotation.contents, annotation.textStyle);
-    m_view.document().setTextBox(m_lastBox->page, m_lastBox->uid, true);
-    m_view.document().update(m_lastBox->page, annotation);
-    refresh();
+    changeLastBox([](PDFAnnotation &annotation) {
+        annotation.contents = PDFTextLayout::bulleted(annotation.contents);
+    });
 }
 
 bool PDFTextBoxes::continueList()

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 
 class PDFPageView;
@@ -97,6 +98,8 @@ private:
     void startMove(const Box &box, const QPointF &point, bool resizing, bool keepEditing);
     // The edited box as it stands now, text included.
     PDFAnnotation edited() const;
+    // Changes the box last touched, fits it to its text and keeps it.
+    void changeLastBox(const std::function<void(PDFAnnotation &)> &change);
     void switchTool(PDFTool tool);
     void refresh();
 

@@ -41,7 +41,7 @@ namespace {
 struct Standard
 {
     const char *name;
-    const char *family; // as fontconfig knows the metric twins of the standard fonts
+    const char *family; // the generic name of the standard font
     QFont::Weight weight;
     bool italic;
 };
@@ -130,7 +130,15 @@ QFont font(const QString &postScriptName, double size, const QPaintDevice *devic
     const Standard *entry = standard(postScriptName);
     if (!entry)
         entry = standard(QStringLiteral("Helvetica"));
-    QFont made(QString::fromLatin1(entry->family));
+    // The Liberation fonts have the standard fonts' widths, so text measured
+    // here stands where other viewers draw it; Qt does not take them for the
+    // generic names by itself.
+    const QString family = QString::fromLatin1(entry->family);
+    const QString twin = family == QLatin1String("Times")     ? QStringLiteral("Liberation Serif")
+                         : family == QLatin1String("Courier") ? QStringLiteral("Liberation Mono")
+                                                              : QStringLiteral("Liberation Sans");
+    QFont made(twin);
+    made.setFamilies({twin, family});
     made.setStyleHint(entry->family[0] == 'T'   ? QFont::Serif
                       : entry->family[0] == 'C' ? QFont::Monospace
                                                 : QFont::SansSerif);

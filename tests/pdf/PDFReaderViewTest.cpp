@@ -9,6 +9,7 @@
 #include "pdf/PDFTextBoxEditor.h"
 #include "pdf/PDFTextBoxes.h"
 #include "platform/Settings.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 
@@ -311,7 +312,7 @@ TEST_F(PDFReaderViewTest, SavesPicturesOfTheReaderWithEachKindOfAnnotation)
     pickTool(PDFTool::Text);
     QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {300, 220}));
     QTest::keyClicks(reader->tools()->textBoxes().editor(), QStringLiteral("Una nota"));
-    QTest::qWait(200); // the text options have slid in
+    ASSERT_TRUE(Waits::animationsSettled(reader.get())); // the text options are in
     const QDir folder(Gallery::folder());
     for (const Palette *palette : {&Palette::qLight(), &Palette::qDark()}) {
         PaletteEnvironment::set(reader.get(), *palette);
@@ -324,7 +325,7 @@ TEST_F(PDFReaderViewTest, SavesPicturesOfTheReaderWithEachKindOfAnnotation)
     QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {100, 600}));
     ASSERT_EQ(ofKind(0, PDFAnnotationKind::FreeText).size(), 1);
     PaletteEnvironment::set(reader.get(), Palette::qLight());
-    QTest::qWait(200);
+    ASSERT_TRUE(Waits::animationsSettled(reader.get()));
     const QImage annotated = reader->grab().toImage();
     ASSERT_TRUE(annotated.save(folder.filePath(QStringLiteral("pdf-reader-annotations.png"))));
     EXPECT_TRUE(Gallery::contains(annotated, rgbColor(0x1971C2), 30)); // the ink

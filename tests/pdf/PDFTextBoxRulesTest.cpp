@@ -114,3 +114,28 @@ TEST(PDFTextLayout, ReturnContinuesOrEndsAList)
     EXPECT_EQ(ended->caret, 6);
     EXPECT_FALSE(PDFTextLayout::bulletContinuation(QStringLiteral("uno"), 3));
 }
+
+TEST(PDFTextLayout, TextMeasuresAsOtherViewersDrawTheStandardFonts)
+{
+    // Widths of the standard fonts' metrics, in thousandths of the size: a
+    // box fits its text in every viewer only when the reader measures alike.
+    const struct
+    {
+        const char *font;
+        const char *text;
+        double thousandths;
+    } cases[] = {
+            {"Helvetica", "MMMM", 4 * 833},
+            {"Helvetica-Bold", "MMMM", 4 * 833},
+            {"Times-Roman", "MMMM", 4 * 889},
+            {"Courier", "MMMM", 4 * 600},
+    };
+    for (const auto &c : cases) {
+        PDFTextStyle style;
+        style.font = QString::fromLatin1(c.font);
+        style.size = 20;
+        EXPECT_NEAR(PDFTextLayout::measure(QString::fromLatin1(c.text), style).width(),
+                    c.thousandths / 1000 * 20, 0.5)
+                << c.font;
+    }
+}
