@@ -61,6 +61,8 @@ struct ShellViews
     std::function<QWidget *(const QUuid &folderID, QWidget *parent)> folderDelete;
     std::function<QWidget *(const QUuid &sectionID, QWidget *parent)> sectionDelete;
     std::function<QWidget *(const NewFolderRequest &, QWidget *parent)> newFolder;
+    // The deleted notes, shown in a sheet; close dismisses the sheet.
+    std::function<QWidget *(std::function<void()> close, QWidget *parent)> trash;
 };
 
 // What the shell asks of the subsystems it hosts: the drawing and PDF
@@ -72,6 +74,8 @@ struct ShellServices
 {
     // Canvas library of the store's data folder.
     std::function<void()> createDrawing;
+    // The number of drawings, for the sidebar's tile.
+    std::function<int()> drawingCount;
     std::function<std::optional<QUuid>()> openDrawing;
     std::function<void(const QUuid &)> setOpenDrawing;
     // Shows the open panel for PDF files, imports the chosen ones and calls

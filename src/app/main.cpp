@@ -2,6 +2,7 @@
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
+#include "app/SidebarHosting.h"
 #include "app/UrlHandler.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     hostEditor(plumora);
     hostOnboarding(plumora);
     hostPDF(plumora);
+    hostSidebar(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

@@ -130,6 +130,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"moon", 0xF594}, // weather-night
         {"nosign", 0xF0AD}, // block-helper
         {"note.text", 0xF39E}, // note-text
+        {"number", 0xF423}, // pound
         {"paintbrush.pointed", 0xF0E3}, // brush
         {"paintpalette.fill", 0xF3D8}, // palette
         {"paperclip", 0xF3E2}, // paperclip
