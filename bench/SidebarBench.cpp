@@ -132,7 +132,8 @@ void renameFolder(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         f.store->renameFolder(id, QStringLiteral("Cartella rinominata %1").arg(++round % 2));
-        paintNow(view.list()->viewport());
+        // Paints what the change left to paint, as the window would.
+        QCoreApplication::processEvents();
     }
 }
 
@@ -149,8 +150,60 @@ void editNote(benchmark::State &state)
         f.store->update(id, true, [&](Note &note) {
             note.body = QStringLiteral("Un altro testo %1").arg(++round);
         });
-        paintNow(view.list()->viewport());
+        QCoreApplication::processEvents();
     }
+}
+
+// The same edit with no sidebar: the store's own share of the figure above.
+void editNoteStoreOnly(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QUuid id = f.store->notes().at(noteCount / 2).id;
+    int round = 0;
+    for (auto _ : state) {
+        f.store->update(id, true, [&](Note &note) {
+            note.body = QStringLiteral("Un altro testo %1").arg(++round);
+        });
+        QCoreApplication::processEvents();
+    }
+}
+
+// The same rename with no sidebar.
+void renameFolderStoreOnly(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QUuid id = f.store->folders().at(folderCount / 2).id;
+    int round = 0;
+    for (auto _ : state) {
+        f.store->renameFolder(id, QStringLiteral("Cartella rinominata %1").arg(++round % 2));
+        QCoreApplication::processEvents();
+    }
+}
+
+// The parts of an update: the counts from the notes, the folder trees from
+// the folders, and the lines from both.
+void countsPass(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const SidebarCounts previous = SidebarCounts::of(*f.store);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SidebarCounts::of(*f.store, &previous));
+}
+
+void outlinePass(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SidebarOutline::of(*f.store));
+}
+
+void linesPass(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const SidebarOutline outline = SidebarOutline::of(*f.store);
+    const SidebarCounts counts = SidebarCounts::of(*f.store);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sidebarEntries(outline, counts, {}, false));
 }
 
 void scrollPage(benchmark::State &state)
@@ -172,7 +225,12 @@ void scrollPage(benchmark::State &state)
 
 BENCHMARK(buildColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(renameFolder)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(renameFolderStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(editNote)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(editNoteStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(countsPass)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(outlinePass)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(linesPass)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(scrollPage)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char **argv)

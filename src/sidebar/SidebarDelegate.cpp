@@ -378,8 +378,8 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
 QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto entry = index.data(SidebarModel::EntryRole).value<SidebarEntry>();
+    const auto kind = SidebarEntry::Kind(index.data(SidebarModel::KindRole).toInt());
     // Every line is as wide as the list.
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-    return {view ? view->viewport()->width() : 200, heightOf(entry.kind)};
+    return {view ? view->viewport()->width() : 200, heightOf(kind)};
 }

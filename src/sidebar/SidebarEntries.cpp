@@ -1,6 +1,7 @@
 #include "sidebar/SidebarEntries.h"
 
 #include "appearance/Theme.h"
+#include "store/FolderTree.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -120,35 +121,100 @@ bool SidebarEntry::takesDrops() const
     }
 }
 
-SidebarCounts SidebarCounts::of(const Store &store)
+SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previous)
 {
     SidebarCounts counts;
     const QList<Note> &notes = store.notes();
     counts.all = int(notes.size());
+    QHash<QString, int> tags;
     for (const Note &note : notes) {
         if (note.pinned)
             ++counts.pinned;
         if (note.isInbox())
             ++counts.inbox;
-        if (note.folderID) {
+        if (note.folderID)
             ++counts.folders[*note.folderID];
-            if (const std::optional<QUuid> section = store.sectionID(*note.folderID))
-                ++counts.sections[*section];
-        }
+        for (const QString &tag : note.tags)
+            ++tags[tag];
     }
     counts.recent = int(store.recentNotes().size());
     counts.trash = int(store.trash().size());
-    counts.tags = store.allTags();
+
+    // The order of tag names is kept while no tag comes or goes: sorting them
+    // by the language's rules is the costly part.
+    bool sameNames = previous && previous->tags.size() == tags.size();
+    for (qsizetype i = 0; sameNames && i < previous->tags.size(); ++i)
+        sameNames = tags.contains(previous->tags.at(i).name);
+    if (sameNames) {
+        counts.tags = previous->tags;
+        for (TagInfo &tag : counts.tags)
+            tag.count = tags.value(tag.name);
+    } else {
+        counts.tags = store.allTags();
+    }
     return counts;
 }
+
+namespace {
+
+// The folder trees of every section at once: the folders are grouped by
+// parent and by section in one pass and each group sorted in the store's
+// folder order, the same trees the store's queries give one section at a
+// time. A folder is placed once, so no parent cycle can loop.
+class OutlineBuilder
+{
+public:
+    explicit OutlineBuilder(const QList<Folder> &folders)
+    {
+        for (const Folder &folder : folders) {
+            if (folder.parentID)
+                m_children[*folder.parentID].append(folder);
+            else if (folder.sectionID)
+                m_sectionRoots[*folder.sectionID].append(folder);
+            else
+                m_looseRoots.append(folder);
+        }
+    }
+
+    QList<FolderNode> section(const QUuid &id) { return nodes(m_sectionRoots.value(id)); }
+    QList<FolderNode> loose() { return nodes(m_looseRoots); }
+
+private:
+    QList<FolderNode> nodes(const QList<Folder> &siblings)
+    {
+        QList<FolderNode> result;
+        for (const Folder &folder : FolderTree::sorted(siblings)) {
+            if (m_placed.contains(folder.id))
+                continue;
+            m_placed.insert(folder.id);
+            QList<FolderNode> children = nodes(m_children.value(folder.id));
+            result.append(FolderNode{folder, children.isEmpty()
+                                                     ? std::nullopt
+                                                     : std::optional<QList<FolderNode>>(children)});
+        }
+        return result;
+    }
+
+    QHash<QUuid, QList<Folder>> m_children;
+    QHash<QUuid, QList<Folder>> m_sectionRoots;
+    QList<Folder> m_looseRoots;
+    QSet<QUuid> m_placed;
+};
+
+} // namespace
 
 SidebarOutline SidebarOutline::of(const Store &store)
 {
     SidebarOutline outline;
     outline.sections = store.sortedSections();
+    OutlineBuilder builder(store.folders());
     for (const Notebook &section : std::as_const(outline.sections))
-        outline.trees.insert(section.id, store.folderTree(section.id));
-    outline.unsectioned = store.unsectionedTree();
+        outline.trees.insert(section.id, builder.section(section.id));
+    outline.unsectioned = builder.loose();
+    for (const Folder &folder : store.folders()) {
+        if (const std::optional<QUuid> section = store.sectionID(folder.id))
+            outline.folderSections.insert(folder.id, *section);
+    }
 
     QHash<QUuid, const Folder *> byID;
     const QList<Folder> &folders = store.folders();
@@ -201,6 +267,13 @@ QList<SidebarEntry> sidebarEntries(const SidebarOutline &outline, const SidebarC
         entries.append(trash);
     }
 
+    QHash<QUuid, int> sectionCounts;
+    for (auto it = counts.folders.cbegin(); it != counts.folders.cend(); ++it) {
+        const auto section = outline.folderSections.constFind(it.key());
+        if (section != outline.folderSections.cend())
+            sectionCounts[*section] += it.value();
+    }
+
     SidebarEntry sectionsTitle = plain(SidebarEntry::Kind::SectionsTitle);
     sectionsTitle.title = text("Sezioni").toUpper();
     entries.append(sectionsTitle);
@@ -211,7 +284,7 @@ QList<SidebarEntry> sidebarEntries(const SidebarOutline &outline, const SidebarC
         header.tint = SidebarTint::ofPastel(section.color);
         header.collapsed = collapsed.contains(section.id);
         // Only a folded section shows its count.
-        header.count = header.collapsed ? counts.sections.value(section.id) : 0;
+        header.count = header.collapsed ? sectionCounts.value(section.id) : 0;
         entries.append(header);
         if (header.collapsed)
             continue;

@@ -70,11 +70,15 @@ struct SidebarEntry
 
     // What stays the same while the entry changes: its kind and what it is of.
     QString key() const;
+    bool sameLine(const SidebarEntry &other) const
+    {
+        return kind == other.kind && id == other.id && item == other.item;
+    }
     bool takesDrops() const;
     bool operator==(const SidebarEntry &) const = default;
 };
 
-// The counts the sidebar shows, taken from the store in one pass.
+// The counts the sidebar shows, taken from the notes in one pass.
 struct SidebarCounts
 {
     int all = 0;
@@ -83,10 +87,10 @@ struct SidebarCounts
     int recent = 0;
     int trash = 0;
     QHash<QUuid, int> folders; // notes directly in the folder
-    QHash<QUuid, int> sections; // notes in the section's folders
-    QList<TagInfo> tags;
+    QList<TagInfo> tags; // by name, in the store's order of tags
 
-    static SidebarCounts of(const Store &store);
+    // previous, when given, lends its order of tags while the names stay the same.
+    static SidebarCounts of(const Store &store, const SidebarCounts *previous = nullptr);
     bool operator==(const SidebarCounts &) const = default;
 };
 
@@ -99,6 +103,8 @@ struct SidebarOutline
     // The colour index of each folder's branch: the section of the folder or
     // of its nearest ancestor that names one (20 steps at most).
     QHash<QUuid, std::optional<int>> branchColors;
+    // The section of each folder's tree, for the counts of folded sections.
+    QHash<QUuid, QUuid> folderSections;
 
     static SidebarOutline of(const Store &store);
 };

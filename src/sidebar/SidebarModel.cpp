@@ -49,6 +49,8 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(entry);
     case KeyRole:
         return entry.key();
+    case KindRole:
+        return int(entry.kind);
     default:
         return {};
     }
@@ -73,14 +75,12 @@ std::optional<int> SidebarModel::rowOf(const QString &key) const
 void SidebarModel::reloadOutline()
 {
     m_outline = SidebarOutline::of(m_store);
-    // Folder counts follow the folders' sections.
-    m_counts = SidebarCounts::of(m_store);
     apply();
 }
 
 void SidebarModel::reloadCounts()
 {
-    SidebarCounts counts = SidebarCounts::of(m_store);
+    SidebarCounts counts = SidebarCounts::of(m_store, &m_counts);
     if (counts == m_counts)
         return;
     m_counts = std::move(counts);
@@ -96,11 +96,11 @@ void SidebarModel::apply()
     // The rows before the first and after the last differing key stay; the
     // ones between are replaced.
     qsizetype head = 0;
-    while (head < oldSize && head < newSize && m_entries.at(head).key() == next.at(head).key())
+    while (head < oldSize && head < newSize && m_entries.at(head).sameLine(next.at(head)))
         ++head;
     qsizetype tail = 0;
     while (tail < oldSize - head && tail < newSize - head
-           && m_entries.at(oldSize - 1 - tail).key() == next.at(newSize - 1 - tail).key())
+           && m_entries.at(oldSize - 1 - tail).sameLine(next.at(newSize - 1 - tail)))
         ++tail;
 
     // Rows [from, to), kept at the same place, take their new content.

@@ -24,6 +24,7 @@ public:
     enum Role {
         EntryRole = Qt::UserRole + 1, // the SidebarEntry
         KeyRole,
+        KindRole, // the entry's kind, as an int
     };
 
     static inline const QString tagsCollapsedKey = QStringLiteral("tagsCollapsed");
