@@ -100,35 +100,42 @@ void paintNow(QWidget *widget)
     QCoreApplication::processEvents();
 }
 
+std::unique_ptr<SidebarView> shownColumn(Fixture &f)
+{
+    auto view = std::make_unique<SidebarView>(*f.store, f.settings, f.clock, SidebarServices{});
+    view->resize(250, 900);
+    view->show();
+    paintNow(view.get());
+    return view;
+}
+
 void buildColumn(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        SidebarView view(*f.store, f.settings, f.clock, {});
-        view.resize(250, 900);
-        view.show();
-        paintNow(&view);
+        std::unique_ptr<SidebarView> view = shownColumn(f);
         state.PauseTiming();
-        benchmark::DoNotOptimize(view.list()->sidebarModel()->rowCount());
-        view.hide();
+        benchmark::DoNotOptimize(view->list()->sidebarModel()->rowCount());
+        view.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(folderCount);
 }
 
-void renameFolder(benchmark::State &state)
+// A rename of a folder in the middle of the list, scrolled into view; without
+// the sidebar, the store's own share of the figure.
+void renameFolder(benchmark::State &state, bool withSidebar)
 {
     Fixture &f = fixture();
-    SidebarView view(*f.store, f.settings, f.clock, {});
-    view.resize(250, 900);
-    view.show();
-    paintNow(&view);
-    // A folder in the middle of the list, scrolled into view.
-    SidebarModel *model = view.list()->sidebarModel();
-    const int row = model->rowCount() / 2;
-    const QUuid id = model->entry(row).id;
-    view.list()->scrollTo(model->index(row));
-    paintNow(&view);
+    std::unique_ptr<SidebarView> view = withSidebar ? shownColumn(f) : nullptr;
+    QUuid id = f.store->folders().at(folderCount / 2).id;
+    if (view) {
+        SidebarModel *model = view->list()->sidebarModel();
+        const int row = model->rowCount() / 2;
+        id = model->entry(row).id;
+        view->list()->scrollTo(model->index(row));
+        paintNow(view.get());
+    }
     int round = 0;
     for (auto _ : state) {
         f.store->renameFolder(id, QStringLiteral("Cartella rinominata %1").arg(++round % 2));
@@ -137,45 +144,17 @@ void renameFolder(benchmark::State &state)
     }
 }
 
-void editNote(benchmark::State &state)
+// One keystroke's change of a note's text.
+void editNote(benchmark::State &state, bool withSidebar)
 {
     Fixture &f = fixture();
-    SidebarView view(*f.store, f.settings, f.clock, {});
-    view.resize(250, 900);
-    view.show();
-    paintNow(&view);
+    std::unique_ptr<SidebarView> view = withSidebar ? shownColumn(f) : nullptr;
     const QUuid id = f.store->notes().at(noteCount / 2).id;
     int round = 0;
     for (auto _ : state) {
         f.store->update(id, true, [&](Note &note) {
             note.body = QStringLiteral("Un altro testo %1").arg(++round);
         });
-        QCoreApplication::processEvents();
-    }
-}
-
-// The same edit with no sidebar: the store's own share of the figure above.
-void editNoteStoreOnly(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    const QUuid id = f.store->notes().at(noteCount / 2).id;
-    int round = 0;
-    for (auto _ : state) {
-        f.store->update(id, true, [&](Note &note) {
-            note.body = QStringLiteral("Un altro testo %1").arg(++round);
-        });
-        QCoreApplication::processEvents();
-    }
-}
-
-// The same rename with no sidebar.
-void renameFolderStoreOnly(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    const QUuid id = f.store->folders().at(folderCount / 2).id;
-    int round = 0;
-    for (auto _ : state) {
-        f.store->renameFolder(id, QStringLiteral("Cartella rinominata %1").arg(++round % 2));
         QCoreApplication::processEvents();
     }
 }
@@ -209,25 +188,22 @@ void linesPass(benchmark::State &state)
 void scrollPage(benchmark::State &state)
 {
     Fixture &f = fixture();
-    SidebarView view(*f.store, f.settings, f.clock, {});
-    view.resize(250, 900);
-    view.show();
-    paintNow(&view);
-    QScrollBar *bar = view.list()->verticalScrollBar();
+    std::unique_ptr<SidebarView> view = shownColumn(f);
+    QScrollBar *bar = view->list()->verticalScrollBar();
     for (auto _ : state) {
         const int next = bar->value() + bar->pageStep();
         bar->setValue(next > bar->maximum() ? 0 : next);
-        paintNow(view.list()->viewport());
+        paintNow(view->list()->viewport());
     }
 }
 
 } // namespace
 
 BENCHMARK(buildColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(renameFolder)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(renameFolderStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(editNote)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(editNoteStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(renameFolder, withSidebar, true)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(renameFolder, storeOnly, false)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(editNote, withSidebar, true)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(editNote, storeOnly, false)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(countsPass)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(outlinePass)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(linesPass)->Unit(benchmark::kMillisecond)->Iterations(50);
