@@ -4,7 +4,6 @@
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
 #include "appearance/PaperViews.h"
-#include "appearance/Styles.h"
 #include "appearance/Theme.h"
 #include "platform/Settings.h"
 #include "settings/SyncStatusLine.h"
@@ -158,7 +157,7 @@ SidebarView::SidebarView(Store &store, Settings &settings, Clock &clock, Sidebar
     layout->addWidget(buildBottomBar(clock));
 
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
-        if (key == homeModeKey)
+        if (key == DisplayChoices::homeModeKey)
             followHomeMode();
     });
     followHomeMode();
@@ -190,9 +189,9 @@ QWidget *SidebarView::buildTiles()
     row->addWidget(m_drawingTile);
     row->addWidget(m_pdfTile);
     connect(m_drawingTile, &QAbstractButton::clicked, this,
-            [this] { tileClicked(homeModes.raw(HomeMode::Canva), canvaHideListKey); });
+            [this] { tileClicked(HomeMode::Canva, canvaHideListKey); });
     connect(m_pdfTile, &QAbstractButton::clicked, this,
-            [this] { tileClicked(homeModes.raw(HomeMode::Pdf), pdfHideListKey); });
+            [this] { tileClicked(HomeMode::Pdf, pdfHideListKey); });
     return tray;
 }
 
@@ -220,21 +219,22 @@ QWidget *SidebarView::buildBottomBar(Clock &clock)
     return bar;
 }
 
-void SidebarView::tileClicked(const QString &mode, const QString &hideListKey)
+void SidebarView::tileClicked(HomeMode mode, const QString &hideListKey)
 {
-    const QString current = m_settings.stringValue(homeModeKey, homeModes.raw(HomeMode::Notes));
+    const HomeMode current = DisplayChoices::homeMode(m_settings);
     // Opening a gallery shows its list; leaving it keeps the choice.
     if (current != mode)
         m_settings.setBool(hideListKey, false);
     Animation::Transaction motion(Animation::plumora(m_settings));
-    m_settings.setString(homeModeKey, current == mode ? homeModes.raw(HomeMode::Notes) : mode);
+    m_settings.setString(DisplayChoices::homeModeKey,
+                         homeModes.raw(current == mode ? HomeMode::Notes : mode));
 }
 
 void SidebarView::followHomeMode()
 {
-    const QString mode = m_settings.stringValue(homeModeKey, homeModes.raw(HomeMode::Notes));
-    m_drawingTile->setOn(mode == homeModes.raw(HomeMode::Canva));
-    m_pdfTile->setOn(mode == homeModes.raw(HomeMode::Pdf));
+    const HomeMode mode = DisplayChoices::homeMode(m_settings);
+    m_drawingTile->setOn(mode == HomeMode::Canva);
+    m_pdfTile->setOn(mode == HomeMode::Pdf);
     refreshToolCounts();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DisplayChoices.h"
 #include "model/Models.h"
 
 #include <QUuid>
@@ -39,7 +40,6 @@ class SidebarView : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString homeModeKey = QStringLiteral("homeMode");
     static inline const QString canvaHideListKey = QStringLiteral("canva.hideList");
     static inline const QString pdfHideListKey = QStringLiteral("pdf.hideList");
 
@@ -64,7 +64,7 @@ private:
     QWidget *buildBrand();
     QWidget *buildTiles();
     QWidget *buildBottomBar(Clock &clock);
-    void tileClicked(const QString &mode, const QString &hideListKey);
+    void tileClicked(HomeMode mode, const QString &hideListKey);
     void followHomeMode();
 
     Store &m_store;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/LibraryBuilders.h"
+#include "support/Fixtures.h"
 #include "support/StoreOnFolder.h"
 
 #include "model/DragMime.h"
@@ -28,19 +28,19 @@
 class SidebarFixture : public StandardStoreOnFolder
 {
 protected:
-    static QUuid id(int n) { return LibraryBuilders::id(n); }
-    static inline const QUuid sectionA = LibraryBuilders::id(1);
-    static inline const QUuid sectionB = LibraryBuilders::id(2);
-    static inline const QUuid lavoro = LibraryBuilders::id(10);
-    static inline const QUuid progetti = LibraryBuilders::id(11);
-    static inline const QUuid bozze = LibraryBuilders::id(12);
-    static inline const QUuid archivio = LibraryBuilders::id(13);
-    static inline const QUuid viaggi = LibraryBuilders::id(20);
-    static inline const QUuid sparse = LibraryBuilders::id(30);
+    static QUuid id(int n) { return fixture::id(n); }
+    static inline const QUuid sectionA = fixture::id(1);
+    static inline const QUuid sectionB = fixture::id(2);
+    static inline const QUuid lavoro = fixture::id(10);
+    static inline const QUuid progetti = fixture::id(11);
+    static inline const QUuid bozze = fixture::id(12);
+    static inline const QUuid archivio = fixture::id(13);
+    static inline const QUuid viaggi = fixture::id(20);
+    static inline const QUuid sparse = fixture::id(30);
 
     SidebarFixture()
     {
-        using namespace LibraryBuilders;
+        using namespace fixture;
         store->setSections({section(1, "Alfa", 3), section(2, "Beta", 5)});
         QList<Notebook> sections = store->sections();
         sections[0].order = 0;
@@ -48,13 +48,13 @@ protected:
         store->setSections(sections);
         // As after a launch, every section starts folded.
         Folds::of(settings).setCollapsed({sectionA, sectionB});
-        store->setFolders({folder(10, "Lavoro", 1, {}, sectionA),
-                           folder(11, "Progetti", {}, lavoro), folder(12, "Bozze", {}, progetti),
-                           folder(13, "Archivio", 2, {}, sectionA),
-                           folder(20, "Viaggi", 4, {}, sectionB), folder(30, "Sparse", {})});
+        store->setFolders(
+                {folder(10, "Lavoro", {}, sectionA, 1), folder(11, "Progetti", lavoro, {}, {}),
+                 folder(12, "Bozze", progetti, {}, {}), folder(13, "Archivio", {}, sectionA, 2),
+                 folder(20, "Viaggi", {}, sectionB, 4), folder(30, "Sparse", {}, {}, {})});
         QList<Note> notes;
         for (int n = 100; n < 105; ++n)
-            notes.append(note(n, QStringLiteral("Nota %1").arg(n), {}, at(9)));
+            notes.append(note(n, QStringLiteral("Nota %1").arg(n), at(9)));
         notes[0].folderID = lavoro;
         notes[0].pinned = true;
         notes[0].tags = {"casa"};

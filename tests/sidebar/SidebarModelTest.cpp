@@ -90,7 +90,7 @@ TEST_F(SidebarModelTest, TheFirstTagAndTheFirstDeletedNoteAddTheirLines)
     store->setNotes({});
     ASSERT_FALSE(model.rowOf("tags"));
     ASSERT_FALSE(model.rowOf("trash"));
-    Note note = LibraryBuilders::note(200, "Con tag", {}, LibraryBuilders::at(9));
+    Note note = fixture::note(200, "Con tag", fixture::at(9));
     note.tags = {"nuovo"};
     store->setNotes({note});
     EXPECT_TRUE(model.rowOf("tags"));
