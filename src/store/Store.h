@@ -425,6 +425,9 @@ Q_SIGNALS:
     void activePaneChanged();
     // The shared canvas library opens this drawing (its own subsystem listens).
     void canvasOpenRequested(const QUuid &drawingID);
+    // The library folder is about to be copied or left for another one: the
+    // owners of its sibling folders write what they still hold.
+    void libraryFolderChanging();
 
 private:
     // ----- Library operations' helpers and caches -----
