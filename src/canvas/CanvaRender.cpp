@@ -1,9 +1,9 @@
 #include "canvas/CanvaRender.h"
 
-#include "appearance/Typography.h"
+#include "canvas/CanvaSegments.h"
 
-#include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,7 +21,10 @@ constexpr double strokeWidthLimit = 500;
 constexpr double roughnessLimit = 20;
 constexpr double fontSizeLimit = 2000;
 constexpr qsizetype pointLimit = 50000;
-constexpr qsizetype textLineLimit = 2000;
+// Curves become segments within this many sheet units; the segments are
+// drawn while a sheet unit spans at most segmentScaleLimit device pixels.
+constexpr double segmentTolerance = 0.12;
+constexpr double segmentScaleLimit = 2.5;
 // Hatch lines per angle; a wider shape gets wider gaps.
 constexpr double hatchLineLimit = 4000;
 
@@ -38,6 +41,24 @@ bool canFill(CanvaElement::Kind kind)
 {
     using Kind = CanvaElement::Kind;
     return kind == Kind::Rectangle || kind == Kind::Diamond || kind == Kind::Ellipse;
+}
+
+CanvaSegments::Outline outlineOf(CanvaElement::Kind kind)
+{
+    switch (kind) {
+    case CanvaElement::Kind::Diamond:
+        return CanvaSegments::Outline::Diamond;
+    case CanvaElement::Kind::Ellipse:
+        return CanvaSegments::Outline::Ellipse;
+    default:
+        return CanvaSegments::Outline::Rectangle;
+    }
+}
+
+// How many device pixels a sheet unit spans.
+double deviceScale(const QPainter &painter)
+{
+    return std::sqrt(std::abs(painter.deviceTransform().determinant()));
 }
 
 QList<QPointF> absolutePoints(const CanvaElement &element)
@@ -122,58 +143,6 @@ QPainterPath hatchLines(const CanvaElement &element, const QRectF &box, CanvaRNG
     return hatch;
 }
 
-// The reference on which canvas text is measured: 96 dots per inch, so a
-// sheet unit is one pixel whatever the screen.
-const QImage &measuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
-        return image;
-    }();
-    return device;
-}
-
-QFontMetricsF metrics(double fontSize)
-{
-    return QFontMetricsF(CanvaText::font(fontSize, &measuringDevice()), &measuringDevice());
-}
-
-QStringList textLines(const QString &text)
-{
-    QStringList lines = text.isEmpty() ? QStringList{QStringLiteral(" ")} : text.split(u'\n');
-    if (lines.size() > textLineLimit)
-        lines.resize(textLineLimit);
-    return lines;
-}
-
-void drawText(const CanvaElement &element, QPainter &painter, const QColor &colour)
-{
-    const QStringList lines = textLines(element.text);
-    const double lh = CanvaText::lineHeight(element.fontSize);
-    const CanvaAlign align = element.align.value_or(CanvaAlign::Left);
-    const double available = std::max(element.w - 4, 0.0);
-    const QFont font = CanvaText::font(element.fontSize, painter.device());
-    const QFontMetricsF drawn(font, painter.device());
-    painter.setFont(font);
-    painter.setPen(colour);
-    // Lines off the device are not laid out at all.
-    const QPaintDevice *device = painter.device();
-    const QRectF visible = painter.worldTransform().inverted().mapRect(
-            QRectF(0, 0, device ? device->width() : 0, device ? device->height() : 0));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const double lineTop = element.y + i * lh;
-        if (device && (lineTop > visible.bottom() || lineTop + lh < visible.top()))
-            continue;
-        const double lw =
-                align == CanvaAlign::Left ? 0 : CanvaText::width(lines[i], element.fontSize);
-        const double x = element.x + 2 + std::max(factor(align) * (available - lw), 0.0);
-        const double top = element.y + i * lh + (lh - lh / 1.08);
-        painter.drawText(QPointF(x, top + drawn.ascent()), lines[i]);
-    }
-}
-
 double distanceToSegment(QPointF p, QPointF a, QPointF b)
 {
     const QPointF d = b - a;
@@ -215,17 +184,37 @@ double CanvaRNG::signedUnit()
 
 const CanvaPathCache::Entry &CanvaPathCache::paths(const CanvaElement &element)
 {
-    const auto found = m_entries.constFind(element.id);
-    if (found != m_entries.constEnd() && found->element == element)
+    const auto found = m_entries.find(element.id);
+    if (found != m_entries.end() && found->element == element)
         return *found;
     Entry built = CanvaRender::build(element);
-    if (found == m_entries.constEnd() && m_entries.size() + 1 > limit) {
+    if (found != m_entries.end()) {
+        m_spritePixels -= found->sprite.image.sizeInBytes() / 4;
+        *found = std::move(built);
+        return *found;
+    }
+    if (m_entries.size() + 1 > limit) {
         // Emptied at once rather than evicting one by one; the capacity stays.
         m_entries.clear();
+        m_spritePixels = 0;
         m_overflow = std::move(built);
         return m_overflow;
     }
     return *m_entries.insert(element.id, std::move(built));
+}
+
+// Gives the entry its picture when the budget allows.
+void keepSprite(CanvaPathCache &cache, const CanvaPathCache::Entry &entry,
+                CanvaPathCache::Sprite sprite)
+{
+    const qint64 before = entry.sprite.image.sizeInBytes() / 4;
+    const qint64 after = sprite.image.sizeInBytes() / 4;
+    if (&entry == &cache.m_overflow)
+        return;
+    if (cache.m_spritePixels - before + after > CanvaPathCache::spritePixelBudget)
+        return;
+    cache.m_spritePixels += after - before;
+    entry.sprite = std::move(sprite);
 }
 
 // ----- Building -----
@@ -398,26 +387,41 @@ CanvaPathCache::Entry build(const CanvaElement &source)
 
     if (element.fill && canFill(element.kind) && box.width() > 1 && box.height() > 1) {
         entry.base = basePath(element);
-        if (element.fillStyle == CanvaFill::Solid)
+        if (element.fillStyle == CanvaFill::Solid) {
             entry.solid = true;
-        else
+        } else {
             entry.hatch = hatchLines(element, box, rng);
+            entry.hatchSegments =
+                    CanvaSegments::clip(CanvaSegments::flatten(*entry.hatch, segmentTolerance),
+                                        outlineOf(element.kind), box);
+        }
     }
+    if (element.kind == CanvaElement::Kind::Text)
+        entry.glyphs = CanvaText::layout(element);
+    else
+        entry.strokeSegments = CanvaSegments::flatten(entry.stroke, segmentTolerance);
     return entry;
 }
 
 // ----- Drawing -----
 
-void draw(const CanvaElement &element, QPainter &painter, CanvaPathCache &cache, bool dark)
+namespace {
+
+void drawPaths(const CanvaElement &element, const CanvaPathCache::Entry &entry, QPainter &painter,
+               bool dark)
 {
     const double opacity = std::clamp(element.opacity, 0.0, 1.0);
     QColor ink = CanvaPalette::shown(element.stroke, dark);
     ink.setAlphaF(float(opacity));
     if (element.kind == CanvaElement::Kind::Text) {
-        drawText(capped(element), painter, ink);
+        painter.setPen(ink);
+        for (const auto &[origin, run] : entry.glyphs)
+            painter.drawGlyphRun(origin, run);
         return;
     }
-    const CanvaPathCache::Entry &entry = cache.paths(element);
+    // Straight segments overlap where they meet, which shows only through a
+    // translucent stroke; and at a large zoom their corners would show.
+    const bool segments = opacity >= 1 && deviceScale(painter) <= segmentScaleLimit;
     const double strokeWidth = std::clamp(element.strokeWidth, 0.0, strokeWidthLimit);
     if (element.fill && entry.base) {
         QColor fill = CanvaPalette::shown(*element.fill & 0xFFFFFF, false);
@@ -427,20 +431,124 @@ void draw(const CanvaElement &element, QPainter &painter, CanvaPathCache &cache,
         }
         if (entry.hatch) {
             fill.setAlphaF(float(opacity));
-            painter.save();
-            painter.setClipPath(*entry.base, Qt::IntersectClip);
-            QPen pen(fill, std::max(0.6 * strokeWidth, 1.0), Qt::SolidLine, Qt::RoundCap,
-                     Qt::MiterJoin);
-            pen.setMiterLimit(10);
-            painter.strokePath(*entry.hatch, pen);
-            painter.restore();
+            const double hatchWidth = std::max(0.6 * strokeWidth, 1.0);
+            if (segments) {
+                // Already cut to the shape: flat ends lie on its outline.
+                painter.setPen(QPen(fill, hatchWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                painter.drawLines(entry.hatchSegments);
+            } else {
+                painter.save();
+                painter.setClipPath(*entry.base, Qt::IntersectClip);
+                QPen pen(fill, hatchWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+                pen.setMiterLimit(10);
+                painter.strokePath(*entry.hatch, pen);
+                painter.restore();
+            }
         }
     }
     const double width =
             element.kind == CanvaElement::Kind::Pencil ? 1.5 * strokeWidth : strokeWidth;
+    // A dot of a pencil stroke keeps its round cap.
+    if (segments && entry.strokeSegments.size() > 1) {
+        painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawLines(entry.strokeSegments);
+        return;
+    }
     QPen pen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
     painter.strokePath(entry.stroke, pen);
+}
+
+// The device scale at which a sprite can stand in for the paths: a picture
+// or a window, drawn at an unrotated, unsheared, uniform scale.
+std::optional<double> spriteScale(QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-9)
+        return std::nullopt;
+    return t.m11();
+}
+
+std::optional<CanvaPathCache::Sprite> renderSprite(const CanvaElement &element,
+                                                   const CanvaPathCache::Entry &entry, double scale,
+                                                   qreal ratio, bool dark)
+{
+    QRectF extent = entry.stroke.controlPointRect();
+    if (entry.base)
+        extent |= entry.base->controlPointRect();
+    for (const auto &[origin, run] : entry.glyphs)
+        extent |= run.boundingRect().translated(origin);
+    if (extent.isEmpty() && entry.stroke.isEmpty())
+        return std::nullopt;
+    const double reach = 1.5 * std::clamp(element.strokeWidth, 0.0, strokeWidthLimit) + 2;
+    extent.adjust(-reach, -reach, reach, reach);
+    const QRect pixels(
+            QPoint(int(std::floor(extent.left() * scale)), int(std::floor(extent.top() * scale))),
+            QPoint(int(std::ceil(extent.right() * scale)),
+                   int(std::ceil(extent.bottom() * scale))));
+    if (qint64(pixels.width()) * pixels.height() > CanvaPathCache::spritePixelLimit)
+        return std::nullopt;
+    CanvaPathCache::Sprite sprite{QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied),
+                                  pixels.topLeft(), scale, dark};
+    if (sprite.image.isNull())
+        return std::nullopt;
+    sprite.image.fill(Qt::transparent);
+    {
+        QPainter painter(&sprite.image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.translate(-pixels.topLeft());
+        painter.scale(scale, scale);
+        drawPaths(element, entry, painter, dark);
+    }
+    sprite.image.setDevicePixelRatio(ratio);
+    return sprite;
+}
+
+void blit(QPainter &painter, const CanvaPathCache::Sprite &sprite)
+{
+    const QTransform t = painter.deviceTransform();
+    const QPoint at(qRound(t.dx()) + sprite.origin.x(), qRound(t.dy()) + sprite.origin.y());
+    const qreal ratio = sprite.image.devicePixelRatio();
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(at) / ratio, sprite.image);
+    painter.restore();
+}
+
+} // namespace
+
+void draw(const CanvaElement &element, QPainter &painter, CanvaPathCache &cache, bool dark)
+{
+    const CanvaPathCache::Entry &entry = cache.paths(element);
+    const std::optional<double> scale = spriteScale(painter);
+    if (!scale) {
+        drawPaths(element, entry, painter, dark);
+        return;
+    }
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const CanvaPathCache::Sprite &kept = entry.sprite;
+    if (!kept.image.isNull() && kept.scale == *scale && kept.dark == dark
+        && kept.image.devicePixelRatio() == ratio) {
+        blit(painter, kept);
+        return;
+    }
+    // A scale seen for the first time may be a step of a zoom that goes on:
+    // the picture is made when the same scale comes again.
+    const bool steady = entry.lastScale == *scale;
+    entry.lastScale = *scale;
+    std::optional<CanvaPathCache::Sprite> made;
+    if (steady)
+        made = renderSprite(element, entry, *scale, ratio, dark);
+    if (!made) {
+        drawPaths(element, entry, painter, dark);
+        return;
+    }
+    blit(painter, *made);
+    keepSprite(cache, entry, std::move(*made));
 }
 
 // ----- Hit test -----
@@ -496,39 +604,3 @@ bool hit(const CanvaElement &element, QPointF point, double tol)
 }
 
 } // namespace CanvaRender
-
-// ----- Text metrics -----
-
-namespace CanvaText {
-
-QFont font(double size, const QPaintDevice *device)
-{
-    QFont face = Typography::named(QStringLiteral("Noteworthy-Light"), size);
-    const double dpi = device ? device->logicalDpiY() : 96.0;
-    face.setPointSizeF(std::max(size, 0.1) * 72.0 / dpi);
-    return face;
-}
-
-double lineHeight(double fontSize)
-{
-    const QFontMetricsF m = metrics(std::clamp(fontSize, 1.0, fontSizeLimit));
-    return std::ceil(m.ascent() + m.descent() + m.leading()) * 1.08;
-}
-
-double width(const QString &line, double fontSize)
-{
-    return metrics(std::clamp(fontSize, 1.0, fontSizeLimit))
-            .horizontalAdvance(line.isEmpty() ? QStringLiteral(" ") : line);
-}
-
-QSizeF size(const QString &text, double fontSize)
-{
-    const QStringList lines = textLines(text);
-    const QFontMetricsF m = metrics(std::clamp(fontSize, 1.0, fontSizeLimit));
-    double widest = 0;
-    for (const QString &line : lines)
-        widest = std::max(widest, m.horizontalAdvance(line.isEmpty() ? QStringLiteral(" ") : line));
-    return QSizeF(std::ceil(widest) + 4, lineHeight(fontSize) * double(lines.size()));
-}
-
-} // namespace CanvaText
