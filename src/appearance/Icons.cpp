@@ -133,6 +133,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"paintpalette.fill", 0xF3D8}, // palette
         {"paperclip", 0xF3E2}, // paperclip
         {"pause.fill", 0xF3E4}, // pause
+        {"pencil", 0xF3EB}, // pencil
         {"pencil.tip", 0xF3EB}, // pencil
         {"photo", 0xF2E9}, // image
         {"photo.badge.plus", 0xF2E9}, // image
