@@ -1,3 +1,4 @@
+#include "app/CanvasHosting.h"
 #include "app/EditorHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/UrlHandler.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
 
     PlumoraApp plumora;
     hostEditor(plumora);
+    hostCanvas(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();
