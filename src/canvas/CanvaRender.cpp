@@ -460,16 +460,19 @@ void drawPaths(const CanvaElement &element, const CanvaPathCache::Entry &entry, 
 }
 
 // The device scale at which a sprite can stand in for the paths: a picture
-// or a window, drawn at an unrotated, unsheared, uniform scale.
+// or a window, drawn at an unrotated, unsheared, uniform scale. The world
+// transform is read, not the device transform: on a window the latter also
+// holds where the widget sits in the window, which a drawing at the painter's
+// own origin adds again.
 std::optional<double> spriteScale(QPainter &painter)
 {
     const QPaintEngine *engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
         return std::nullopt;
-    const QTransform t = painter.deviceTransform();
+    const QTransform t = painter.worldTransform();
     if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-9)
         return std::nullopt;
-    return t.m11();
+    return t.m11() * painter.device()->devicePixelRatio();
 }
 
 std::optional<CanvaPathCache::Sprite> renderSprite(const CanvaElement &element,
@@ -510,9 +513,11 @@ std::optional<CanvaPathCache::Sprite> renderSprite(const CanvaElement &element,
 
 void blit(QPainter &painter, const CanvaPathCache::Sprite &sprite)
 {
-    const QTransform t = painter.deviceTransform();
-    const QPoint at(qRound(t.dx()) + sprite.origin.x(), qRound(t.dy()) + sprite.origin.y());
+    // Where the sheet origin lies, in device pixels from the painter's origin.
     const qreal ratio = sprite.image.devicePixelRatio();
+    const QTransform t = painter.worldTransform();
+    const QPoint at(qRound(t.dx() * ratio) + sprite.origin.x(),
+                    qRound(t.dy() * ratio) + sprite.origin.y());
     painter.save();
     painter.resetTransform();
     painter.drawImage(QPointF(at) / ratio, sprite.image);

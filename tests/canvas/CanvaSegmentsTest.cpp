@@ -1,10 +1,15 @@
 #include "CanvaSamples.h"
 
+#include "canvas/CanvaEditor.h"
+#include "canvas/CanvaLibrary.h"
 #include "canvas/CanvaRender.h"
 #include "canvas/CanvaSegments.h"
+#include "platform/Clock.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,4 +122,32 @@ TEST(CanvaSprites, AKeptPictureLooksLikeTheDrawingFromPaths)
     const qint64 before = cache.spritePixels();
     cache.paths(moved);
     EXPECT_LT(cache.spritePixels(), before);
+}
+
+TEST(CanvaSprites, AWindowDrawsItsKeptPicturesWhereItsPathsWere)
+{
+    QTemporaryDir folder;
+    ManualClock clock;
+    CanvaLibrary library(folder.path(), clock);
+    library.update(sketch(), false);
+    QWidget window;
+    window.resize(700, 480);
+    auto *board = new CanvaEditor(library, sketch().id, &window);
+    board->setGeometry(120, 60, 560, 400); // away from the window's corner
+    window.show();
+    const QImage fromPaths = window.grab().toImage();
+    window.grab();
+    const QImage fromPictures = window.grab().toImage();
+    int differing = 0;
+    int worst = 0;
+    for (int y = 0; y < fromPaths.height(); ++y) {
+        for (int x = 0; x < fromPaths.width(); ++x) {
+            const int delta =
+                    std::abs(qGray(fromPaths.pixel(x, y)) - qGray(fromPictures.pixel(x, y)));
+            worst = std::max(worst, delta);
+            differing += delta > 2 ? 1 : 0;
+        }
+    }
+    EXPECT_LE(worst, 64);
+    EXPECT_LT(differing, 1500);
 }
