@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHash>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -288,6 +291,12 @@ void saveWithPanel(const CanvaDoc &doc, bool theme, Format format, QWidget *pare
     panel.setFileMode(QFileDialog::AnyFile);
     panel.setNameFilter(png ? translated("Immagine PNG (*.png)") : translated("PDF (*.pdf)"));
     panel.setDefaultSuffix(png ? QStringLiteral("png") : QStringLiteral("pdf"));
+    // Pictures go among the user's pictures, documents among the documents.
+    QString folder = QStandardPaths::writableLocation(png ? QStandardPaths::PicturesLocation
+                                                          : QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    panel.setDirectory(folder);
     panel.selectFile(proposedFileName(doc, format));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
