@@ -60,8 +60,11 @@ CanvaDialogs::CanvaDialogs(CanvaLibrary &library, QWidget *page)
     m_deleteDialog->setWindowModality(Qt::WindowModal);
     // The file goes to the desktop's Trash.
     m_deleteDialog->setInformativeText(tr("Il file va nel Cestino."));
-    m_deleteDialog->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    QPushButton *keep = m_deleteDialog->addButton(tr("Annulla"), QMessageBox::RejectRole);
     m_deleteButton = m_deleteDialog->addButton(tr("Elimina"), QMessageBox::DestructiveRole);
+    // Return and Escape keep the drawing; only a deliberate click deletes.
+    m_deleteDialog->setDefaultButton(keep);
+    m_deleteDialog->setEscapeButton(keep);
     // However it closes, the confirmation forgets its drawing; only
     // "Elimina" deletes it.
     connect(m_deleteDialog, &QMessageBox::finished, this, [this] {
