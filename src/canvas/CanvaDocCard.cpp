@@ -97,7 +97,6 @@ QVariant CanvaDocListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return shown->title;
     case Qt::AccessibleTextRole:
         return shown->title + QStringLiteral(", ")
