@@ -39,7 +39,7 @@ void SortMenu::setSelection(const QString &id)
     markSelection();
 }
 
-QMenu *SortMenu::choices() const
+QMenu *SortMenu::sortMenu() const
 {
     return m_menu;
 }

@@ -28,7 +28,7 @@ public:
     // Marks the current order; an id that is no option marks none.
     void setSelection(const QString &id);
     // The menu, with its entries checked as when it opens.
-    QMenu *choices() const;
+    QMenu *sortMenu() const;
 
     QSize sizeHint() const override { return QSize(26, 24); }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -4,6 +4,7 @@
 #include "appearance/Typography.h"
 #include "canvas/CanvaExport.h"
 #include "canvas/CanvaLibrary.h"
+#include "model/Counts.h"
 #include "model/RelativeDate.h"
 #include "platform/Clock.h"
 
@@ -14,13 +15,6 @@
 
 namespace {
 
-QString counted(qsizetype value, const char *singular, const char *plural)
-{
-    if (value == 1)
-        return QCoreApplication::translate("CanvaCounts", singular);
-    return QCoreApplication::translate("CanvaCounts", plural).arg(value);
-}
-
 QPainterPath rounded(const QRectF &rect, qreal radius)
 {
     QPainterPath path;
@@ -29,22 +23,6 @@ QPainterPath rounded(const QRectF &rect, qreal radius)
 }
 
 } // namespace
-
-namespace CanvaCounts {
-
-QString drawings(qsizetype count)
-{
-    return counted(count, QT_TRANSLATE_NOOP("CanvaCounts", "1 disegno"),
-                   QT_TRANSLATE_NOOP("CanvaCounts", "%1 disegni"));
-}
-
-QString elements(qsizetype count)
-{
-    return counted(count, QT_TRANSLATE_NOOP("CanvaCounts", "1 elemento"),
-                   QT_TRANSLATE_NOOP("CanvaCounts", "%1 elementi"));
-}
-
-} // namespace CanvaCounts
 
 // ----- List model -----
 
@@ -101,7 +79,7 @@ QVariant CanvaDocListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return shown->title + QStringLiteral(", ")
                + RelativeDate::text(shown->updatedAt, m_clock.now()) + QStringLiteral(", ")
-               + CanvaCounts::elements(shown->elements.size());
+               + Counts::elements(shown->elements.size());
     case IdRole:
         return shown->id;
     case SelectedRole:
@@ -109,7 +87,7 @@ QVariant CanvaDocListModel::data(const QModelIndex &index, int role) const
     case UpdatedRole:
         return RelativeDate::text(shown->updatedAt, m_clock.now());
     case CountRole:
-        return CanvaCounts::elements(shown->elements.size());
+        return Counts::elements(shown->elements.size());
     default:
         return {};
     }
@@ -287,7 +265,7 @@ void CanvaDocCard::paintCard(QPainter &painter, const QRectF &rect, const CanvaD
     painter.setPen(countColour);
     painter.drawText(QRectF(textLeft, top, textWidth, countMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     countMetrics.elidedText(CanvaCounts::elements(doc.elements.size()),
-                                             Qt::ElideRight, textWidth));
+                     countMetrics.elidedText(Counts::elements(doc.elements.size()), Qt::ElideRight,
+                                             textWidth));
     painter.restore();
 }

@@ -14,11 +14,6 @@ class CanvaLibrary;
 class Clock;
 struct Palette;
 
-namespace CanvaCounts {
-QString drawings(qsizetype count); // "1 disegno", "3 disegni"
-QString elements(qsizetype count); // "1 elemento", "0 elementi"
-} // namespace CanvaCounts
-
 // The drawings of the library in one order. Each change of the library
 // reaches the rows it touches: an edit repaints its row, or moves it when
 // the order changes; only a new reading of the folder resets the list.

@@ -10,6 +10,7 @@
 #include "canvas/CanvaDocMenu.h"
 #include "canvas/CanvaEditor.h"
 #include "canvas/CanvaLibrary.h"
+#include "model/Counts.h"
 #include "platform/Settings.h"
 
 #include <QEvent>
@@ -388,7 +389,7 @@ void CanvaHome::showMessage()
 
 void CanvaHome::updateCount()
 {
-    m_count->setText(CanvaCounts::drawings(m_library ? m_library->docs().size() : 0));
+    m_count->setText(Counts::drawings(m_library ? m_library->docs().size() : 0));
 }
 
 void CanvaHome::applyHideList(bool animated)

@@ -207,7 +207,7 @@ TEST_F(CanvaHomeTest, SortingReordersTheCardsAndKeepsTheOpenOne)
     EXPECT_EQ(home->sortMenu()->selection(), QStringLiteral("modified"));
     EXPECT_EQ(rowTitle(0), QStringLiteral("Bozza 10"));
 
-    QMenu *menu = home->sortMenu()->choices();
+    QMenu *menu = home->sortMenu()->sortMenu();
     EXPECT_EQ(actionTexts(menu),
               (QStringList{"Ordina per", "Ultima modifica", "Data di creazione", "Titolo"}));
     actionNamed(menu, QStringLiteral("Titolo"))->trigger();
