@@ -1,5 +1,7 @@
 #include "canvas/CanvaModel.h"
 
+#include "appearance/Styles.h"
+
 #include <QCoreApplication>
 #include <QHashFunctions>
 #include <QRandomGenerator>
@@ -13,16 +15,49 @@ QString translated(const char *text)
     return QCoreApplication::translate("Canva", text);
 }
 
-// The case of cases whose stored name is text, or none.
-template<typename Enum, size_t N>
-std::optional<Enum> caseNamed(const std::array<Enum, N> &cases, QStringView text)
-{
-    for (Enum value : cases) {
-        if (CanvaCases::raw(value) == text)
-            return value;
-    }
-    return std::nullopt;
-}
+// The stored name of each case, as files and settings write it.
+constexpr RawValueTable<CanvaAlign, 3> alignNames{{{
+        {CanvaAlign::Left, "left"_L1},
+        {CanvaAlign::Center, "center"_L1},
+        {CanvaAlign::Right, "right"_L1},
+}}};
+constexpr RawValueTable<CanvaFill, 3> fillNames{{{
+        {CanvaFill::Hachure, "hachure"_L1},
+        {CanvaFill::CrossHatch, "crossHatch"_L1},
+        {CanvaFill::Solid, "solid"_L1},
+}}};
+constexpr RawValueTable<CanvaPattern, 4> patternNames{{{
+        {CanvaPattern::None, "none"_L1},
+        {CanvaPattern::Dots, "dots"_L1},
+        {CanvaPattern::Grid, "grid"_L1},
+        {CanvaPattern::Lines, "lines"_L1},
+}}};
+constexpr RawValueTable<CanvaSort, 3> sortNames{{{
+        {CanvaSort::Modified, "modified"_L1},
+        {CanvaSort::Created, "created"_L1},
+        {CanvaSort::Title, "title"_L1},
+}}};
+constexpr RawValueTable<CanvaTool, 10> toolNames{{{
+        {CanvaTool::Hand, "hand"_L1},
+        {CanvaTool::Select, "select"_L1},
+        {CanvaTool::Rectangle, "rectangle"_L1},
+        {CanvaTool::Diamond, "diamond"_L1},
+        {CanvaTool::Ellipse, "ellipse"_L1},
+        {CanvaTool::Arrow, "arrow"_L1},
+        {CanvaTool::Line, "line"_L1},
+        {CanvaTool::Pencil, "pencil"_L1},
+        {CanvaTool::Text, "text"_L1},
+        {CanvaTool::Eraser, "eraser"_L1},
+}}};
+constexpr RawValueTable<CanvaElement::Kind, 7> kindNames{{{
+        {CanvaElement::Kind::Rectangle, "rectangle"_L1},
+        {CanvaElement::Kind::Diamond, "diamond"_L1},
+        {CanvaElement::Kind::Ellipse, "ellipse"_L1},
+        {CanvaElement::Kind::Arrow, "arrow"_L1},
+        {CanvaElement::Kind::Line, "line"_L1},
+        {CanvaElement::Kind::Pencil, "pencil"_L1},
+        {CanvaElement::Kind::Text, "text"_L1},
+}}};
 
 } // namespace
 
@@ -30,103 +65,47 @@ namespace CanvaCases {
 
 QString raw(CanvaAlign align)
 {
-    switch (align) {
-    case CanvaAlign::Left:
-        return u"left"_s;
-    case CanvaAlign::Center:
-        return u"center"_s;
-    case CanvaAlign::Right:
-        return u"right"_s;
-    }
-    return {};
+    return alignNames.raw(align);
 }
 
 QString raw(CanvaFill fill)
 {
-    switch (fill) {
-    case CanvaFill::Hachure:
-        return u"hachure"_s;
-    case CanvaFill::CrossHatch:
-        return u"crossHatch"_s;
-    case CanvaFill::Solid:
-        return u"solid"_s;
-    }
-    return {};
+    return fillNames.raw(fill);
 }
 
 QString raw(CanvaPattern pattern)
 {
-    switch (pattern) {
-    case CanvaPattern::None:
-        return u"none"_s;
-    case CanvaPattern::Dots:
-        return u"dots"_s;
-    case CanvaPattern::Grid:
-        return u"grid"_s;
-    case CanvaPattern::Lines:
-        return u"lines"_s;
-    }
-    return {};
+    return patternNames.raw(pattern);
 }
 
 QString raw(CanvaSort sort)
 {
-    switch (sort) {
-    case CanvaSort::Modified:
-        return u"modified"_s;
-    case CanvaSort::Created:
-        return u"created"_s;
-    case CanvaSort::Title:
-        return u"title"_s;
-    }
-    return {};
+    return sortNames.raw(sort);
 }
 
 QString raw(CanvaTool tool)
 {
-    switch (tool) {
-    case CanvaTool::Hand:
-        return u"hand"_s;
-    case CanvaTool::Select:
-        return u"select"_s;
-    case CanvaTool::Rectangle:
-        return u"rectangle"_s;
-    case CanvaTool::Diamond:
-        return u"diamond"_s;
-    case CanvaTool::Ellipse:
-        return u"ellipse"_s;
-    case CanvaTool::Arrow:
-        return u"arrow"_s;
-    case CanvaTool::Line:
-        return u"line"_s;
-    case CanvaTool::Pencil:
-        return u"pencil"_s;
-    case CanvaTool::Text:
-        return u"text"_s;
-    case CanvaTool::Eraser:
-        return u"eraser"_s;
-    }
-    return {};
+    return toolNames.raw(tool);
 }
 
 std::optional<CanvaAlign> align(QStringView text)
 {
-    return caseNamed(aligns, text);
+    return alignNames.fromRaw(text.toString());
 }
 
 std::optional<CanvaFill> fill(QStringView text)
 {
-    return caseNamed(fills, text);
+    return fillNames.fromRaw(text.toString());
 }
 
 std::optional<CanvaPattern> pattern(QStringView text)
 {
-    return caseNamed(patterns, text);
+    return patternNames.fromRaw(text.toString());
 }
 
 std::optional<CanvaSort> sort(QStringView text)
 {
-    return caseNamed(sorts, text);
+    return sortNames.fromRaw(text.toString());
 }
 
 QString label(CanvaPattern pattern)
@@ -219,32 +198,12 @@ size_t qHash(const CanvaPoint &point, size_t seed) noexcept
 
 QString CanvaElement::raw(Kind kind)
 {
-    switch (kind) {
-    case Kind::Rectangle:
-        return u"rectangle"_s;
-    case Kind::Diamond:
-        return u"diamond"_s;
-    case Kind::Ellipse:
-        return u"ellipse"_s;
-    case Kind::Arrow:
-        return u"arrow"_s;
-    case Kind::Line:
-        return u"line"_s;
-    case Kind::Pencil:
-        return u"pencil"_s;
-    case Kind::Text:
-        return u"text"_s;
-    }
-    return {};
+    return kindNames.raw(kind);
 }
 
 std::optional<CanvaElement::Kind> CanvaElement::kindNamed(QStringView text)
 {
-    for (Kind value : kinds) {
-        if (raw(value) == text)
-            return value;
-    }
-    return std::nullopt;
+    return kindNames.fromRaw(text.toString());
 }
 
 qint64 CanvaElement::randomSeed()
