@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -110,10 +111,28 @@ struct CachedThumbnail
     QPixmap pixmap;
 };
 
-QHash<QUuid, CachedThumbnail> &thumbnails()
+// The paths and pictures every thumbnail shares. They hold fonts and
+// pictures, so they go with the application object, not after it.
+struct ThumbnailCaches
 {
-    static QHash<QUuid, CachedThumbnail> cache;
-    return cache;
+    CanvaPathCache paths;
+    QHash<QUuid, CachedThumbnail> pictures;
+};
+
+std::unique_ptr<ThumbnailCaches> &thumbnailCaches()
+{
+    static std::unique_ptr<ThumbnailCaches> kept;
+    return kept;
+}
+
+ThumbnailCaches &sharedThumbnails()
+{
+    std::unique_ptr<ThumbnailCaches> &kept = thumbnailCaches();
+    if (!kept) {
+        kept = std::make_unique<ThumbnailCaches>();
+        qAddPostRoutine([] { thumbnailCaches().reset(); });
+    }
+    return *kept;
 }
 
 } // namespace
@@ -124,8 +143,7 @@ namespace CanvaThumbnail {
 
 CanvaPathCache &cache()
 {
-    static CanvaPathCache shared;
-    return shared;
+    return sharedThumbnails().paths;
 }
 
 void paint(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const Palette &palette)
@@ -153,7 +171,7 @@ void paint(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const Pal
 
 QPixmap pixmap(const CanvaDoc &doc, QSize size, const Palette &palette, qreal ratio)
 {
-    QHash<QUuid, CachedThumbnail> &kept = thumbnails();
+    QHash<QUuid, CachedThumbnail> &kept = sharedThumbnails().pictures;
     const bool dark = doc.isDark(palette.isDark);
     auto found = kept.find(doc.id);
     if (found != kept.end() && found->size == size && found->dark == dark && found->ratio == ratio
