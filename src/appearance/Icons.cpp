@@ -306,12 +306,20 @@ void Icons::paint(QPainter &painter, const QRectF &rect, const QString &symbol, 
 QPixmap Icons::pixmap(const QString &symbol, const QColor &color, qreal size,
                       qreal devicePixelRatio)
 {
+    return painted(size, devicePixelRatio, [&](QPainter &painter) {
+        paint(painter, QRectF(0, 0, size, size), symbol, color);
+    });
+}
+
+QPixmap Icons::painted(qreal size, qreal devicePixelRatio,
+                       const std::function<void(QPainter &)> &paint)
+{
     const int pixels = std::max(1, qRound(size * devicePixelRatio));
     QPixmap result(pixels, pixels);
     result.setDevicePixelRatio(devicePixelRatio);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    paint(painter, QRectF(0, 0, size, size), symbol, color);
+    paint(painter);
     return result;
 }
 
