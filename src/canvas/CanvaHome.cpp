@@ -236,7 +236,7 @@ QWidget *CanvaHome::buildListPanel()
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(12, 0, 12, 8);
     m_newDrawing = new NewDrawingButton(m_panel);
-    connect(m_newDrawing, &QPushButton::clicked, this, [this] { createDrawing(true); });
+    connect(m_newDrawing, &QPushButton::clicked, this, [this] { createDrawing(); });
     buttonRow->addWidget(m_newDrawing);
     column->addLayout(buttonRow);
 
@@ -274,7 +274,7 @@ QWidget *CanvaHome::buildEmptyState()
     m_emptySubtitle->setFont(Typography::system(12.5));
     column->addWidget(m_emptySubtitle, 0, Qt::AlignHCenter);
     m_emptyButton = new CozyButton(tr("Nuovo disegno"), m_empty);
-    connect(m_emptyButton, &QPushButton::clicked, this, [this] { createDrawing(false); });
+    connect(m_emptyButton, &QPushButton::clicked, this, [this] { createDrawing(); });
     column->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return m_empty;
@@ -351,9 +351,8 @@ void CanvaHome::appeared()
     }
 }
 
-void CanvaHome::createDrawing(bool animated)
+void CanvaHome::createDrawing()
 {
-    Q_UNUSED(animated) // the new card and board appear at once either way
     if (!m_library)
         return;
     const QUuid id = m_library->create();

@@ -68,7 +68,8 @@ private:
     // Reads the folder again and opens the most recently changed drawing
     // when none is open.
     void appeared();
-    void createDrawing(bool animated);
+    // Makes a drawing, opens it and brings its card into view.
+    void createDrawing();
     void showOpenDrawing();
     void showMessage();
     void updateCount();
