@@ -183,6 +183,8 @@ void CanvaLibrary::reload()
         const std::optional<QByteArray> bytes = FileAccess::readAll(path, &error);
         if (!bytes) {
             // Perhaps still arriving: left where it is, and never written over.
+            qWarning().noquote()
+                    << QStringLiteral("Plumora: disegno non leggibile %1 (%2)").arg(path, error);
             m_unreadable.insert(path);
             continue;
         }
@@ -206,7 +208,6 @@ void CanvaLibrary::reload()
 void CanvaLibrary::setAside(const QString &path, const QString &why)
 {
     const QString asideFolder = QDir(m_folder).filePath(QStringLiteral("Illeggibili"));
-    QString moveError;
     bool moved = false;
     if (QDir().mkpath(asideFolder)) {
         const QFileInfo info(path);
