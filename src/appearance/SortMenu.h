@@ -1,14 +1,15 @@
 #pragma once
 
-// The small button with which a list page chooses its sort order: the
-// symbol "arrow.up.arrow.down" that opens a menu of the orders under the
-// title "Ordina per", the current one checked. The page keeps the order and
-// sorts its list; the menu only shows the choices and tells which was picked.
+// The small menu button with which a list page chooses its order: the
+// arrows symbol in the secondary colour, and a menu of the orders under the
+// heading "Ordina per" with the current one checked. The page keeps the
+// choice and sorts; the menu only shows the options and reports a pick.
 
 #include <QList>
 #include <QString>
 #include <QToolButton>
 
+class QActionGroup;
 class QMenu;
 
 class SortMenu : public QToolButton
@@ -18,32 +19,30 @@ class SortMenu : public QToolButton
 public:
     struct Option
     {
-        QString id; // the order's stored name
-        QString label; // shown as it is, already localised
+        QString id; // what the page stores, unique among the options
+        QString label; // shown as it is
     };
 
     explicit SortMenu(QList<Option> options, QWidget *parent = nullptr);
 
+    const QList<Option> &options() const { return m_options; }
+    // The checked option; one that is not among the options checks none.
     QString selection() const { return m_selection; }
-    // Marks the current order; an id that is no option marks none.
     void setSelection(const QString &id);
-    // The menu, with its entries checked as when it opens.
-    QMenu *sortMenu() const;
+    QMenu *sortMenu() const { return m_menu; }
 
-    QSize sizeHint() const override { return QSize(26, 24); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // The user picked an order, the current one included.
+    // The user picked an option (also the one already checked).
     void picked(const QString &id);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void markSelection();
-
     QList<Option> m_options;
     QString m_selection;
     QMenu *m_menu;
+    QActionGroup *m_group;
 };

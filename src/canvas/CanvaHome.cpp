@@ -2,6 +2,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
+#include "appearance/ColumnRule.h"
 #include "appearance/Icons.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
@@ -169,8 +170,7 @@ CanvaHome::CanvaHome(CanvaLibrary &library, Settings &settings, Clock &clock,
     page->addLayout(row, 1);
 
     row->addWidget(buildListPanel());
-    m_rule = new Backdrop(&Palette::divider, 0.6, this);
-    m_rule->setFixedWidth(1);
+    m_rule = new ColumnRule(this);
     row->addWidget(m_rule);
     m_pane = new QStackedWidget(this);
     m_pane->addWidget(buildEmptyState());

@@ -98,7 +98,7 @@ void CanvaLibrary::follow(const Store &store)
             connect(&store, &Store::canvasOpenRequested, this,
                     [this](const QUuid &id) { setOpenID(id); }),
             // Written before the folder is copied or left, so they go along.
-            connect(&store, &Store::libraryFolderChanging, this, &CanvaLibrary::flush),
+            connect(&store, &Store::libraryFolderAboutToChange, this, &CanvaLibrary::flush),
             connect(&store, &Store::storageChanged, this,
                     [this] {
                         if (m_store)

@@ -392,6 +392,10 @@ Q_SIGNALS:
     void selectedNoteIDChanged();
     void justSeededChanged();
     void storageChanged();
+    // The library is about to move to another folder, whose attachments,
+    // drawings and PDFs are copied from this one: the last chance to write
+    // what is still in memory here.
+    void libraryFolderAboutToChange();
     void lastSavedChanged();
     void storageMessageChanged();
     // ----- Library operations' state -----
@@ -425,9 +429,6 @@ Q_SIGNALS:
     void activePaneChanged();
     // The shared canvas library opens this drawing (its own subsystem listens).
     void canvasOpenRequested(const QUuid &drawingID);
-    // The library folder is about to be copied or left for another one: the
-    // owners of its sibling folders write what they still hold.
-    void libraryFolderChanging();
 
 private:
     // ----- Library operations' helpers and caches -----
