@@ -1,5 +1,6 @@
 #include "app/CanvasHosting.h"
 #include "app/EditorHosting.h"
+#include "app/OnboardingHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/UrlHandler.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     PlumoraApp plumora;
     hostEditor(plumora);
     hostCanvas(plumora);
+    hostOnboarding(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

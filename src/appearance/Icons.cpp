@@ -107,6 +107,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"info.circle", 0xF2FD}, // information-outline
         {"italic", 0xF277}, // format-italic
         {"keyboard.fill", 0xF30C}, // keyboard
+        {"ladybug", 0xF0E4}, // bug
         {"laptopcomputer", 0xF322}, // laptop
         {"largecircle.fill.circle", 0xF43E}, // radiobox-marked
         {"lightbulb", 0xF336}, // lightbulb-outline
