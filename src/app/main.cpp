@@ -1,6 +1,7 @@
 #include "app/CanvasHosting.h"
 #include "app/EditorHosting.h"
 #include "app/OnboardingHosting.h"
+#include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/UrlHandler.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     hostEditor(plumora);
     hostCanvas(plumora);
     hostOnboarding(plumora);
+    hostPDF(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();
