@@ -59,7 +59,7 @@ CanvaDialogs::CanvaDialogs(CanvaLibrary &library, QWidget *page)
     m_deleteDialog->setIcon(QMessageBox::Warning);
     m_deleteDialog->setWindowModality(Qt::WindowModal);
     // The file goes to the desktop's Trash.
-    m_deleteDialog->setInformativeText(tr("Il file va nel Cestino."));
+    m_deleteDialog->setInformativeText(tr("Il file va nel Cestino di questo computer."));
     QPushButton *keep = m_deleteDialog->addButton(tr("Annulla"), QMessageBox::RejectRole);
     m_deleteButton = m_deleteDialog->addButton(tr("Elimina"), QMessageBox::DestructiveRole);
     // Return and Escape keep the drawing; only a deliberate click deletes.

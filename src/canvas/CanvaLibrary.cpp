@@ -28,16 +28,6 @@ QString canvaFolder(const QString &dataFolder)
     return QDir::cleanPath(QDir(dataFolder).absoluteFilePath(QStringLiteral("Canva")));
 }
 
-bool trashFile(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (file.moveToTrash())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
-}
-
 // Far beyond any drawing made by hand; a larger file is left alone.
 constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
 
@@ -53,7 +43,7 @@ CanvaLibrary::CanvaLibrary(const QString &dataFolder, Clock &clock, QObject *par
     : QObject(parent)
     , m_clock(clock)
     , m_folder(canvaFolder(dataFolder))
-    , m_trasher(trashFile)
+    , m_trasher(FileAccess::moveToTrash)
 {
     reload();
 }
@@ -208,17 +198,12 @@ void CanvaLibrary::reload()
 void CanvaLibrary::setAside(const QString &path, const QString &why)
 {
     const QString asideFolder = QDir(m_folder).filePath(QStringLiteral("Illeggibili"));
+    // Never in place of a file set aside before.
     bool moved = false;
-    if (QDir().mkpath(asideFolder)) {
-        const QFileInfo info(path);
-        // Never in place of a file set aside before.
-        QString target = QDir(asideFolder).filePath(info.fileName());
-        for (int n = 2; QFileInfo::exists(target); ++n)
-            target = QDir(asideFolder)
-                             .filePath(info.completeBaseName() + QLatin1Char('-')
-                                       + QString::number(n) + QStringLiteral(".json"));
-        moved = QFile::rename(path, target);
-    }
+    if (QDir().mkpath(asideFolder))
+        moved = FileAccess::moveAside(path, QFileInfo(path).completeBaseName(),
+                                      QStringLiteral(".json"), nullptr, asideFolder)
+                        .has_value();
     const QString name = QFileInfo(path).fileName();
     qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
     if (moved) {

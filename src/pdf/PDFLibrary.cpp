@@ -18,16 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool moveToSystemTrash(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (file.moveToTrash())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
-}
-
 bool exists(const QString &path)
 {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
@@ -57,7 +47,7 @@ PDFLibrary::PDFLibrary(const QString &dataFolder, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_folder(libraryFolderIn(dataFolder))
-    , m_moveToTrash(moveToSystemTrash)
+    , m_moveToTrash(FileAccess::moveToTrash)
 {
     m_importPool.setMaxThreadCount(1); // imports come in the order they were asked for
     m_saveTimer = m_clock.createTimer(this);

@@ -328,7 +328,7 @@ TEST_F(CanvaHomeTest, DeletingTheOpenDrawingLeavesTheInvitation)
     ASSERT_TRUE(dialogs->deleteDialog()->isVisible());
     EXPECT_EQ(dialogs->deleteDialog()->text(), QStringLiteral("Eliminare “Va via”?"));
     EXPECT_EQ(dialogs->deleteDialog()->informativeText(),
-              QStringLiteral("Il file va nel Cestino."));
+              QStringLiteral("Il file va nel Cestino di questo computer."));
     dialogs->deleteButton()->click();
     EXPECT_FALSE(dialogs->deleting());
     EXPECT_EQ(rowTitles(), QStringList{"Resta"});
