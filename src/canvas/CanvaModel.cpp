@@ -1,6 +1,6 @@
 #include "canvas/CanvaModel.h"
 
-#include "appearance/Styles.h"
+#include "model/RawValues.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>
@@ -17,46 +17,50 @@ QString translated(const char *text)
 
 // The stored name of each case, as files and settings write it.
 constexpr RawValueTable<CanvaAlign, 3> alignNames{{{
-        {CanvaAlign::Left, "left"_L1},
-        {CanvaAlign::Center, "center"_L1},
-        {CanvaAlign::Right, "right"_L1},
+        {CanvaAlign::Left, "left"},
+        {CanvaAlign::Center, "center"},
+        {CanvaAlign::Right, "right"},
 }}};
 constexpr RawValueTable<CanvaFill, 3> fillNames{{{
-        {CanvaFill::Hachure, "hachure"_L1},
-        {CanvaFill::CrossHatch, "crossHatch"_L1},
-        {CanvaFill::Solid, "solid"_L1},
+        {CanvaFill::Hachure, "hachure"},
+        {CanvaFill::CrossHatch, "crossHatch"},
+        {CanvaFill::Solid, "solid"},
 }}};
-constexpr RawValueTable<CanvaPattern, 4> patternNames{{{
-        {CanvaPattern::None, "none"_L1},
-        {CanvaPattern::Dots, "dots"_L1},
-        {CanvaPattern::Grid, "grid"_L1},
-        {CanvaPattern::Lines, "lines"_L1},
-}}};
-constexpr RawValueTable<CanvaSort, 3> sortNames{{{
-        {CanvaSort::Modified, "modified"_L1},
-        {CanvaSort::Created, "created"_L1},
-        {CanvaSort::Title, "title"_L1},
-}}};
+constexpr RawValueTable<CanvaPattern, 4> patternNames{
+        {{
+                {CanvaPattern::None, "none", QT_TRANSLATE_NOOP("Canva", "Liscio")},
+                {CanvaPattern::Dots, "dots", QT_TRANSLATE_NOOP("Canva", "Puntini")},
+                {CanvaPattern::Grid, "grid", QT_TRANSLATE_NOOP("Canva", "Quadretti")},
+                {CanvaPattern::Lines, "lines", QT_TRANSLATE_NOOP("Canva", "Righe")},
+        }},
+        "Canva"};
+constexpr RawValueTable<CanvaSort, 3> sortNames{
+        {{
+                {CanvaSort::Modified, "modified", QT_TRANSLATE_NOOP("Canva", "Ultima modifica")},
+                {CanvaSort::Created, "created", QT_TRANSLATE_NOOP("Canva", "Data di creazione")},
+                {CanvaSort::Title, "title", QT_TRANSLATE_NOOP("Canva", "Titolo")},
+        }},
+        "Canva"};
 constexpr RawValueTable<CanvaTool, 10> toolNames{{{
-        {CanvaTool::Hand, "hand"_L1},
-        {CanvaTool::Select, "select"_L1},
-        {CanvaTool::Rectangle, "rectangle"_L1},
-        {CanvaTool::Diamond, "diamond"_L1},
-        {CanvaTool::Ellipse, "ellipse"_L1},
-        {CanvaTool::Arrow, "arrow"_L1},
-        {CanvaTool::Line, "line"_L1},
-        {CanvaTool::Pencil, "pencil"_L1},
-        {CanvaTool::Text, "text"_L1},
-        {CanvaTool::Eraser, "eraser"_L1},
+        {CanvaTool::Hand, "hand"},
+        {CanvaTool::Select, "select"},
+        {CanvaTool::Rectangle, "rectangle"},
+        {CanvaTool::Diamond, "diamond"},
+        {CanvaTool::Ellipse, "ellipse"},
+        {CanvaTool::Arrow, "arrow"},
+        {CanvaTool::Line, "line"},
+        {CanvaTool::Pencil, "pencil"},
+        {CanvaTool::Text, "text"},
+        {CanvaTool::Eraser, "eraser"},
 }}};
 constexpr RawValueTable<CanvaElement::Kind, 7> kindNames{{{
-        {CanvaElement::Kind::Rectangle, "rectangle"_L1},
-        {CanvaElement::Kind::Diamond, "diamond"_L1},
-        {CanvaElement::Kind::Ellipse, "ellipse"_L1},
-        {CanvaElement::Kind::Arrow, "arrow"_L1},
-        {CanvaElement::Kind::Line, "line"_L1},
-        {CanvaElement::Kind::Pencil, "pencil"_L1},
-        {CanvaElement::Kind::Text, "text"_L1},
+        {CanvaElement::Kind::Rectangle, "rectangle"},
+        {CanvaElement::Kind::Diamond, "diamond"},
+        {CanvaElement::Kind::Ellipse, "ellipse"},
+        {CanvaElement::Kind::Arrow, "arrow"},
+        {CanvaElement::Kind::Line, "line"},
+        {CanvaElement::Kind::Pencil, "pencil"},
+        {CanvaElement::Kind::Text, "text"},
 }}};
 
 } // namespace
@@ -110,30 +114,12 @@ std::optional<CanvaSort> sort(QStringView text)
 
 QString label(CanvaPattern pattern)
 {
-    switch (pattern) {
-    case CanvaPattern::None:
-        return translated("Liscio");
-    case CanvaPattern::Dots:
-        return translated("Puntini");
-    case CanvaPattern::Grid:
-        return translated("Quadretti");
-    case CanvaPattern::Lines:
-        return translated("Righe");
-    }
-    return {};
+    return patternNames.label(pattern);
 }
 
 QString label(CanvaSort sort)
 {
-    switch (sort) {
-    case CanvaSort::Modified:
-        return translated("Ultima modifica");
-    case CanvaSort::Created:
-        return translated("Data di creazione");
-    case CanvaSort::Title:
-        return translated("Titolo");
-    }
-    return {};
+    return sortNames.label(sort);
 }
 
 } // namespace CanvaCases

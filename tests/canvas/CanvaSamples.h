@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CanvaModel.h"
+#include "support/Fixtures.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -47,10 +48,7 @@ inline void PrintTo(const CanvaDoc &d, std::ostream *out)
 // built with what comes back.
 namespace CanvaSamples {
 
-inline QUuid id(int n)
-{
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
+using fixture::id;
 
 inline QDateTime at(int day, int hour = 9)
 {
