@@ -108,18 +108,19 @@ QString highlightName(int index)
 
 bool RichRun::sameStyle(const RichRun &other) const
 {
-    return b.value_or(false) == other.b.value_or(false)
-           && i.value_or(false) == other.i.value_or(false)
-           && u.value_or(false) == other.u.value_or(false)
-           && s.value_or(false) == other.s.value_or(false) && c == other.c && h == other.h
-           && l == other.l && f == other.f && z == other.z && !isObject() && !other.isObject();
+    return bold.value_or(false) == other.bold.value_or(false)
+           && italic.value_or(false) == other.italic.value_or(false)
+           && underline.value_or(false) == other.underline.value_or(false)
+           && strike.value_or(false) == other.strike.value_or(false) && color == other.color
+           && highlight == other.highlight && link == other.link && font == other.font
+           && size == other.size && !isObject() && !other.isObject();
 }
 
 QString RichPara::text() const
 {
     QString text;
     for (const RichRun &run : runs)
-        text += run.t;
+        text += run.text;
     return text;
 }
 
@@ -143,7 +144,7 @@ bool RichDoc::isEmpty() const
 {
     for (const RichPara &para : paras) {
         for (const RichRun &run : para.runs) {
-            if (!run.t.isEmpty())
+            if (!run.text.isEmpty())
                 return false;
         }
     }
@@ -157,7 +158,7 @@ QList<RichHeading> RichDoc::headings() const
     for (const RichPara &para : paras) {
         const QString text = para.text();
         int level = 0;
-        switch (para.k) {
+        switch (para.block) {
         case RichBlock::Title:
             level = 1;
             break;
@@ -183,8 +184,8 @@ QStringList RichDoc::linkTitles() const
     QStringList titles;
     for (const RichPara &para : paras) {
         for (const RichRun &run : para.runs) {
-            if (run.l && run.l->startsWith(notePrefix))
-                titles.append(run.l->sliced(notePrefix.size()));
+            if (run.link && run.link->startsWith(notePrefix))
+                titles.append(run.link->sliced(notePrefix.size()));
         }
     }
     return titles;
@@ -194,10 +195,10 @@ QList<RichRun> RichDoc::merged(const QList<RichRun> &runs)
 {
     QList<RichRun> result;
     for (const RichRun &run : runs) {
-        if (run.t.isEmpty())
+        if (run.text.isEmpty())
             continue;
         if (!result.isEmpty() && result.last().sameStyle(run))
-            result.last().t += run.t;
+            result.last().text += run.text;
         else
             result.append(run);
     }
@@ -212,36 +213,36 @@ namespace {
 QJsonObject encodeRun(const RichRun &run)
 {
     QJsonObject object;
-    object.insert("t"_L1, run.t);
+    object.insert("t"_L1, run.text);
     const auto putBool = [&](QLatin1StringView key, const std::optional<bool> &value) {
         if (value)
             object.insert(key, *value);
     };
-    putBool("b"_L1, run.b);
-    putBool("i"_L1, run.i);
-    putBool("u"_L1, run.u);
-    putBool("s"_L1, run.s);
-    if (run.c)
-        object.insert("c"_L1, *run.c);
-    if (run.h)
-        object.insert("h"_L1, *run.h);
-    if (run.l)
-        object.insert("l"_L1, *run.l);
-    if (run.a)
-        object.insert("a"_L1, *run.a);
-    if (run.tb) {
+    putBool("b"_L1, run.bold);
+    putBool("i"_L1, run.italic);
+    putBool("u"_L1, run.underline);
+    putBool("s"_L1, run.strike);
+    if (run.color)
+        object.insert("c"_L1, *run.color);
+    if (run.highlight)
+        object.insert("h"_L1, *run.highlight);
+    if (run.link)
+        object.insert("l"_L1, *run.link);
+    if (run.attachment)
+        object.insert("a"_L1, *run.attachment);
+    if (run.table) {
         QJsonArray rows;
-        for (const QStringList &row : *run.tb)
+        for (const QStringList &row : *run.table)
             rows.append(QJsonArray::fromStringList(row));
         object.insert("tb"_L1, rows);
     }
-    if (run.f)
-        object.insert("f"_L1, *run.f);
-    if (run.z)
-        object.insert("z"_L1, *run.z);
-    if (run.tw) {
+    if (run.font)
+        object.insert("f"_L1, *run.font);
+    if (run.size)
+        object.insert("z"_L1, *run.size);
+    if (run.tableWidths) {
         QJsonArray widths;
-        for (double width : *run.tw)
+        for (double width : *run.tableWidths)
             widths.append(width);
         object.insert("tw"_L1, widths);
     }
@@ -251,8 +252,8 @@ QJsonObject encodeRun(const RichRun &run)
 QJsonObject encodePara(const RichPara &para)
 {
     QJsonObject object;
-    if (para.k != RichBlock::Body)
-        object.insert("k"_L1, int(para.k));
+    if (para.block != RichBlock::Body)
+        object.insert("k"_L1, int(para.block));
     if (para.list != RichList::None)
         object.insert("list"_L1, int(para.list));
     if (para.done)
@@ -326,19 +327,19 @@ std::optional<RichRun> decodeRun(const QJsonObject &object, qsizetype paraIndex,
 {
     JsonFields fields(object, JsonFields::Wording::KeyIs);
     RichRun run;
-    run.t = fields.string("t"_L1, Need::Required).value_or(QString());
-    run.b = fields.boolean("b"_L1);
-    run.i = fields.boolean("i"_L1);
-    run.u = fields.boolean("u"_L1);
-    run.s = fields.boolean("s"_L1);
-    run.c = fields.integer("c"_L1);
-    run.h = fields.integer("h"_L1);
-    run.l = fields.string("l"_L1);
-    run.a = fields.string("a"_L1);
-    run.tb = cells(fields, "tb"_L1);
-    run.f = fields.string("f"_L1);
-    run.z = fields.number("z"_L1);
-    run.tw = numbers(fields, "tw"_L1);
+    run.text = fields.string("t"_L1, Need::Required).value_or(QString());
+    run.bold = fields.boolean("b"_L1);
+    run.italic = fields.boolean("i"_L1);
+    run.underline = fields.boolean("u"_L1);
+    run.strike = fields.boolean("s"_L1);
+    run.color = fields.integer("c"_L1);
+    run.highlight = fields.integer("h"_L1);
+    run.link = fields.string("l"_L1);
+    run.attachment = fields.string("a"_L1);
+    run.table = cells(fields, "tb"_L1);
+    run.font = fields.string("f"_L1);
+    run.size = fields.number("z"_L1);
+    run.tableWidths = numbers(fields, "tw"_L1);
     if (fields.failed()) {
         *error = runPath(paraIndex, runIndex) + u": "_s + fields.error();
         return std::nullopt;
@@ -352,7 +353,7 @@ std::optional<RichPara> decodePara(const QJsonObject &object, qsizetype paraInde
     RichPara para;
     if (const auto raw = fields.integer("k"_L1)) {
         if (const auto block = richBlockFromRaw(*raw))
-            para.k = *block;
+            para.block = *block;
         else
             fields.fail(u"\"k\" %1 is not a block kind"_s.arg(*raw));
     }
@@ -404,20 +405,20 @@ namespace {
 void writeRun(JsonWriter &writer, const RichRun &run)
 {
     writer.beginObject();
-    writer.optionalMember("a"_L1, run.a);
-    writer.optionalMember("b"_L1, run.b);
-    writer.optionalMember("c"_L1, run.c);
-    writer.optionalMember("f"_L1, run.f);
-    writer.optionalMember("h"_L1, run.h);
-    writer.optionalMember("i"_L1, run.i);
-    writer.optionalMember("l"_L1, run.l);
-    writer.optionalMember("s"_L1, run.s);
+    writer.optionalMember("a"_L1, run.attachment);
+    writer.optionalMember("b"_L1, run.bold);
+    writer.optionalMember("c"_L1, run.color);
+    writer.optionalMember("f"_L1, run.font);
+    writer.optionalMember("h"_L1, run.highlight);
+    writer.optionalMember("i"_L1, run.italic);
+    writer.optionalMember("l"_L1, run.link);
+    writer.optionalMember("s"_L1, run.strike);
     writer.key("t"_L1);
-    writer.value(run.t);
-    if (run.tb) {
+    writer.value(run.text);
+    if (run.table) {
         writer.key("tb"_L1);
         writer.beginArray();
-        for (const QStringList &row : *run.tb) {
+        for (const QStringList &row : *run.table) {
             writer.beginArray();
             for (const QString &cell : row)
                 writer.value(cell);
@@ -425,15 +426,15 @@ void writeRun(JsonWriter &writer, const RichRun &run)
         }
         writer.endArray();
     }
-    if (run.tw) {
+    if (run.tableWidths) {
         writer.key("tw"_L1);
         writer.beginArray();
-        for (double width : *run.tw)
+        for (double width : *run.tableWidths)
             writer.value(width);
         writer.endArray();
     }
-    writer.optionalMember("u"_L1, run.u);
-    writer.optionalMember("z"_L1, run.z);
+    writer.optionalMember("u"_L1, run.underline);
+    writer.optionalMember("z"_L1, run.size);
     writer.endObject();
 }
 
@@ -452,9 +453,9 @@ void writePara(JsonWriter &writer, const RichPara &para)
         writer.key("indent"_L1);
         writer.value(para.indent);
     }
-    if (para.k != RichBlock::Body) {
+    if (para.block != RichBlock::Body) {
         writer.key("k"_L1);
-        writer.value(int(para.k));
+        writer.value(int(para.block));
     }
     if (para.list != RichList::None) {
         writer.key("list"_L1);
@@ -525,24 +526,24 @@ size_t hashOptional(const std::optional<T> &value, size_t seed)
 
 size_t qHash(const RichRun &run, size_t seed)
 {
-    seed = qHashMulti(seed, run.t);
-    seed = hashOptional(run.b, seed);
-    seed = hashOptional(run.i, seed);
-    seed = hashOptional(run.u, seed);
-    seed = hashOptional(run.s, seed);
-    seed = hashOptional(run.c, seed);
-    seed = hashOptional(run.h, seed);
-    seed = hashOptional(run.l, seed);
-    seed = hashOptional(run.a, seed);
-    seed = hashOptional(run.tb, seed);
-    seed = hashOptional(run.f, seed);
-    seed = hashOptional(run.z, seed);
-    return hashOptional(run.tw, seed);
+    seed = qHashMulti(seed, run.text);
+    seed = hashOptional(run.bold, seed);
+    seed = hashOptional(run.italic, seed);
+    seed = hashOptional(run.underline, seed);
+    seed = hashOptional(run.strike, seed);
+    seed = hashOptional(run.color, seed);
+    seed = hashOptional(run.highlight, seed);
+    seed = hashOptional(run.link, seed);
+    seed = hashOptional(run.attachment, seed);
+    seed = hashOptional(run.table, seed);
+    seed = hashOptional(run.font, seed);
+    seed = hashOptional(run.size, seed);
+    return hashOptional(run.tableWidths, seed);
 }
 
 size_t qHash(const RichPara &para, size_t seed)
 {
-    seed = qHashMulti(seed, int(para.k), int(para.list), para.done, para.indent, para.align);
+    seed = qHashMulti(seed, int(para.block), int(para.list), para.done, para.indent, para.align);
     return qHashRange(para.runs.begin(), para.runs.end(), seed);
 }
 

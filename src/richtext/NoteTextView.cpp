@@ -254,7 +254,7 @@ void NoteTextCoordinator::syncTyping()
     state.italic = RichText::flag(run, RichText::rItalic);
     state.underline = RichText::flag(run, RichText::rUnder);
     state.strike = RichText::flag(run, RichText::rStrike);
-    state.block = para.k;
+    state.block = para.block;
     state.list = para.list;
     state.align = para.align;
     state.indent = para.indent;
@@ -741,7 +741,7 @@ bool NoteTextCoordinator::markdownShortcuts(QChar typed)
                 continue;
             if (before != entry.prefix)
                 continue;
-            para.k = entry.block;
+            para.block = entry.block;
             para.list = entry.list;
             if (entry.done)
                 para.done = *entry.done;
@@ -817,9 +817,9 @@ bool NoteTextCoordinator::handleNewline(int location, int length)
         });
         return false;
     }
-    if (para.k == RichBlock::Quote && para.list == RichList::None && empty && length == 0) {
+    if (para.block == RichBlock::Quote && para.list == RichList::None && empty && length == 0) {
         setParagraphs({{block.position(), 0}}, [](RichPara p) {
-            p.k = RichBlock::Body;
+            p.block = RichBlock::Body;
             return p;
         });
         return false;
@@ -828,8 +828,8 @@ bool NoteTextCoordinator::handleNewline(int location, int length)
     RichPara next = para;
     next.runs.clear();
     next.list = m_parent.autoList ? para.list : RichList::None;
-    if (richBlockIsHeading(para.k))
-        next.k = RichBlock::Body;
+    if (richBlockIsHeading(para.block))
+        next.block = RichBlock::Body;
     next.done = false;
     if (length == 0 && location == block.position() && !empty)
         next = RichText::para(block.blockFormat());

@@ -95,7 +95,7 @@ RichPara para(const QTextFormat &format)
 {
     RichPara para;
     if (const auto raw = intValue(format, rBlock))
-        para.k = richBlockFromRaw(*raw).value_or(RichBlock::Body);
+        para.block = richBlockFromRaw(*raw).value_or(RichBlock::Body);
     if (const auto raw = intValue(format, rList))
         para.list = richListFromRaw(*raw).value_or(RichList::None);
     const QVariant done = format.property(rDone);
@@ -108,55 +108,55 @@ RichPara para(const QTextFormat &format)
 RichRun run(const QString &text, const QTextFormat &format)
 {
     RichRun run;
-    run.t = text;
+    run.text = text;
     if (flag(format, rBold))
-        run.b = true;
+        run.bold = true;
     if (flag(format, rItalic))
-        run.i = true;
+        run.italic = true;
     if (flag(format, rUnder))
-        run.u = true;
+        run.underline = true;
     if (flag(format, rStrike))
-        run.s = true;
-    run.c = intValue(format, rColor);
-    run.h = intValue(format, rHigh);
-    run.l = stringValue(format, rLink);
-    run.a = stringValue(format, rAttach);
-    run.f = stringValue(format, rFont);
-    run.tb = tableRows(format);
-    run.tw = tableWidths(format);
-    run.z = sizeFactor(format);
-    if (run.z && *run.z == 1.0)
-        run.z.reset();
+        run.strike = true;
+    run.color = intValue(format, rColor);
+    run.highlight = intValue(format, rHigh);
+    run.link = stringValue(format, rLink);
+    run.attachment = stringValue(format, rAttach);
+    run.font = stringValue(format, rFont);
+    run.table = tableRows(format);
+    run.tableWidths = tableWidths(format);
+    run.size = sizeFactor(format);
+    if (run.size && *run.size == 1.0)
+        run.size.reset();
     return run;
 }
 
 QTextCharFormat runAttrs(const RichRun &run)
 {
     QTextCharFormat format;
-    if (run.b.value_or(false))
+    if (run.bold.value_or(false))
         format.setProperty(rBold, true);
-    if (run.i.value_or(false))
+    if (run.italic.value_or(false))
         format.setProperty(rItalic, true);
-    if (run.u.value_or(false))
+    if (run.underline.value_or(false))
         format.setProperty(rUnder, true);
-    if (run.s.value_or(false))
+    if (run.strike.value_or(false))
         format.setProperty(rStrike, true);
-    if (run.c)
-        format.setProperty(rColor, *run.c);
-    if (run.h)
-        format.setProperty(rHigh, *run.h);
-    if (run.l)
-        format.setProperty(rLink, *run.l);
-    if (run.a)
-        format.setProperty(rAttach, *run.a);
-    if (run.tb)
-        format.setProperty(rTable, QVariant::fromValue(*run.tb));
-    if (run.f)
-        format.setProperty(rFont, *run.f);
-    if (run.z && *run.z != 1.0)
-        format.setProperty(rSize, *run.z);
-    if (run.tw)
-        format.setProperty(rTableW, QVariant::fromValue(*run.tw));
+    if (run.color)
+        format.setProperty(rColor, *run.color);
+    if (run.highlight)
+        format.setProperty(rHigh, *run.highlight);
+    if (run.link)
+        format.setProperty(rLink, *run.link);
+    if (run.attachment)
+        format.setProperty(rAttach, *run.attachment);
+    if (run.table)
+        format.setProperty(rTable, QVariant::fromValue(*run.table));
+    if (run.font)
+        format.setProperty(rFont, *run.font);
+    if (run.size && *run.size != 1.0)
+        format.setProperty(rSize, *run.size);
+    if (run.tableWidths)
+        format.setProperty(rTableW, QVariant::fromValue(*run.tableWidths));
     return format;
 }
 
@@ -203,9 +203,9 @@ qreal textStart(const RichPara &para, const EditorStyle &style)
     qreal x = step * drawnIndent(para.indent);
     if (para.list != RichList::None)
         x += step;
-    if (para.k == RichBlock::Quote)
+    if (para.block == RichBlock::Quote)
         x += style.size * 0.9;
-    if (para.k == RichBlock::Mono)
+    if (para.block == RichBlock::Mono)
         x += 10;
     return x;
 }
@@ -214,7 +214,7 @@ void applyPara(QTextBlockFormat &format, const RichPara &para, const EditorStyle
 {
     for (int key : paraKeys())
         format.clearProperty(key);
-    format.setProperty(rBlock, int(para.k));
+    format.setProperty(rBlock, int(para.block));
     format.setProperty(rList, int(para.list));
     if (para.done)
         format.setProperty(rDone, true);
@@ -225,13 +225,13 @@ void applyPara(QTextBlockFormat &format, const RichPara &para, const EditorStyle
     const qreal x = textStart(para, style);
     format.setLeftMargin(x);
     format.setTextIndent(0);
-    format.setRightMargin(para.k == RichBlock::Mono ? 10 : 0);
-    const bool heading = richBlockIsHeading(para.k);
+    format.setRightMargin(para.block == RichBlock::Mono ? 10 : 0);
+    const bool heading = richBlockIsHeading(para.block);
     const qreal spacing = heading ? style.lineSpacing * 0.5 : style.lineSpacing;
     format.setLineHeight(spacing, QTextBlockFormat::LineDistanceHeight);
     qreal before = 0;
     qreal after = para.list != RichList::None ? s * 0.12 : s * 0.25;
-    switch (para.k) {
+    switch (para.block) {
     case RichBlock::Title:
         before = s * 0.7;
         after = s * 0.3;
@@ -322,14 +322,14 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
             cursor.insertBlock(block, QTextCharFormat());
         }
         for (const RichRun &run : para.runs) {
-            if (run.t.isEmpty())
+            if (run.text.isEmpty())
                 continue;
             QTextCharFormat format = runAttrs(run);
             if (run.isObject()) {
                 format.setObjectType(objectType);
                 cursor.insertText(QString(objectChar), format);
             } else {
-                cursor.insertText(storableText(run.t), format);
+                cursor.insertText(storableText(run.text), format);
             }
         }
     }
@@ -451,8 +451,8 @@ QTextCharFormat visual(const QTextFormat &runFormat, const RichPara &para, const
     const double factor = drawnFactor(runFormat);
     const bool bold = flag(runFormat, rBold);
     const bool italic = flag(runFormat, rItalic);
-    const qreal size = roundHalfAway(factor * blockSize(para.k, style.size));
-    if (para.k == RichBlock::Mono) {
+    const qreal size = roundHalfAway(factor * blockSize(para.block, style.size));
+    if (para.block == RichBlock::Mono) {
         out.setFont(monoFont(size, bold, italic));
     } else {
         EditorStyle design = style;
@@ -460,10 +460,10 @@ QTextCharFormat visual(const QTextFormat &runFormat, const RichPara &para, const
             if (const auto font = fontStyles.fromRaw(*name))
                 design.design = *font;
         }
-        out.setFont(design.font(size, bold || richBlockIsHeading(para.k), italic));
+        out.setFont(design.font(size, bold || richBlockIsHeading(para.block), italic));
     }
 
-    QColor color = para.k == RichBlock::Quote ? withAlpha(style.text, 0.78) : style.text;
+    QColor color = para.block == RichBlock::Quote ? withAlpha(style.text, 0.78) : style.text;
     if (const auto index = intValue(runFormat, rColor); index && *index >= 0 && *index < 6)
         color = paletteColor(RichPalette::text[size_t(*index)]);
     if (const auto link = stringValue(runFormat, rLink)) {

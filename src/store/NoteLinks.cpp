@@ -58,9 +58,9 @@ void collectRich(const RichDoc &doc, NoteLinkCollector &collector)
         QString line;
         bool lineMade = false;
         for (const RichRun &run : para.runs) {
-            if (!run.l || !run.l->startsWith(NoteLinks::notePrefix))
+            if (!run.link || !run.link->startsWith(NoteLinks::notePrefix))
                 continue;
-            const QString key = NoteLinks::titleKey(run.l->mid(NoteLinks::notePrefix.size()));
+            const QString key = NoteLinks::titleKey(run.link->mid(NoteLinks::notePrefix.size()));
             if (key.isEmpty())
                 continue;
             if (!lineMade) {

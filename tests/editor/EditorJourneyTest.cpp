@@ -58,7 +58,7 @@ std::optional<RichPara> paraWithText(const RichDoc &doc, const QString &text)
     for (const RichPara &para : doc.paras) {
         QString joined;
         for (const RichRun &run : para.runs)
-            joined += run.t;
+            joined += run.text;
         if (joined == text)
             return para;
     }
@@ -127,7 +127,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     EXPECT_EQ(written.body, doc.plain());
     const auto heading = paraWithText(doc, QStringLiteral("Ingredienti"));
     ASSERT_TRUE(heading);
-    EXPECT_EQ(heading->k, RichBlock::Heading);
+    EXPECT_EQ(heading->block, RichBlock::Heading);
     for (const char *item : {"farina", "uova"}) {
         const auto bullet = paraWithText(doc, QString::fromUtf8(item));
         ASSERT_TRUE(bullet) << item;
@@ -141,7 +141,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
             paraWithText(doc, QStringLiteral("Cuocere per 40 minuti, poi servire tiepida."));
     ASSERT_TRUE(closing);
     EXPECT_EQ(closing->list, RichList::None);
-    EXPECT_EQ(closing->k, RichBlock::Body);
+    EXPECT_EQ(closing->block, RichBlock::Body);
 
     // The editor on paper in both palettes.
     Settings::standard().setString(QStringLiteral("themeID"), QStringLiteral("light"));

@@ -174,7 +174,7 @@ TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
     ASSERT_TRUE(live(2).rich);
     const RichDoc stored = *live(2).rich;
     ASSERT_EQ(stored.paras.size(), 2);
-    EXPECT_EQ(stored.paras[0].k, RichBlock::Heading);
+    EXPECT_EQ(stored.paras[0].block, RichBlock::Heading);
     EXPECT_EQ(live(2).body, QStringLiteral("Menù\nuova e caffè ☕"));
     EXPECT_EQ(live(2).updatedAt, clock.now());
     EXPECT_EQ(engine(*view)->currentDoc(), stored);

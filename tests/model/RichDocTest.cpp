@@ -56,17 +56,17 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
               R"({"paras":[{"done":true,"indent":2,"list":4,"runs":[{"t":"Latte"}]}]})");
 
     RichRun full = run(u"Città 🍋"_s);
-    full.b = true;
-    full.i = false;
-    full.u = true;
-    full.s = true;
-    full.c = 3;
-    full.h = 0;
-    full.l = u"https://example.org/a"_s;
-    full.f = u"serif"_s;
-    full.z = 1.5;
+    full.bold = true;
+    full.italic = false;
+    full.underline = true;
+    full.strike = true;
+    full.color = 3;
+    full.highlight = 0;
+    full.link = u"https://example.org/a"_s;
+    full.font = u"serif"_s;
+    full.size = 1.5;
     RichPara heading = para({full, table({{u"A"_s, u"B"_s}, {u"漢字"_s}})}, RichBlock::Quote);
-    heading.runs.last().tw = QList<double>{40.0, 60.5};
+    heading.runs.last().tableWidths = QList<double>{40.0, 60.5};
     heading.align = 2;
     heading.list = RichList::Bullet;
     const QJsonObject object = RichDoc(QList<RichPara>{heading}).toJson();
@@ -89,8 +89,8 @@ TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
     const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
     ASSERT_TRUE(doc);
     const RichRun read = doc->paras.first().runs.first();
-    ASSERT_TRUE(read.b.has_value());
-    EXPECT_FALSE(*read.b);
+    ASSERT_TRUE(read.bold.has_value());
+    EXPECT_FALSE(*read.bold);
     EXPECT_EQ(compact(doc->toJson()), R"({"paras":[{"runs":[{"b":false,"t":"x"}]}]})");
     EXPECT_NE(read, run(u"x"_s));
     EXPECT_TRUE(read.sameStyle(run(u"x"_s)));
@@ -157,8 +157,8 @@ TEST(RichDoc, OutOfRangeColoursDecodeAndStillGetNames)
     const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","c":99,"h":-4}]}]})"));
     ASSERT_TRUE(doc);
     const RichRun run = doc->paras.first().runs.first();
-    EXPECT_EQ(RichPalette::textName(*run.c), u"Grigio"_s);
-    EXPECT_EQ(RichPalette::highlightName(*run.h), u"Giallo"_s);
+    EXPECT_EQ(RichPalette::textName(*run.color), u"Grigio"_s);
+    EXPECT_EQ(RichPalette::highlightName(*run.highlight), u"Giallo"_s);
 }
 
 TEST(RichDoc, PaletteNamesClampTheirIndex)
@@ -261,20 +261,20 @@ TEST(RichDoc, SameStyleComparesStylesButNotObjects)
     RichRun a = run(u"a"_s);
     RichRun b = run(u"b"_s);
     EXPECT_TRUE(a.sameStyle(b));
-    b.tw = QList<double>{3};
+    b.tableWidths = QList<double>{3};
     EXPECT_TRUE(a.sameStyle(b));
-    b.i = false;
+    b.italic = false;
     EXPECT_TRUE(a.sameStyle(b));
-    b.i = true;
+    b.italic = true;
     EXPECT_FALSE(a.sameStyle(b));
     b = run(u"b"_s);
-    b.z = 1.0;
+    b.size = 1.0;
     EXPECT_FALSE(a.sameStyle(b)); // absent size equals only absent size
     b = run(u"b"_s);
-    b.h = 0;
+    b.highlight = 0;
     EXPECT_FALSE(a.sameStyle(b));
     b = run(u"b"_s);
-    b.a = u"ID"_s;
+    b.attachment = u"ID"_s;
     EXPECT_FALSE(a.sameStyle(b));
     EXPECT_FALSE(b.sameStyle(b));
     EXPECT_FALSE(table({}).sameStyle(table({})));
@@ -283,9 +283,9 @@ TEST(RichDoc, SameStyleComparesStylesButNotObjects)
 TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
 {
     RichRun emptyItalic = run({});
-    emptyItalic.i = true;
+    emptyItalic.italic = true;
     RichRun falseBold = run(u"Quattro"_s);
-    falseBold.b = false;
+    falseBold.bold = false;
     const RichRun grid = table({{u"x"_s}});
     const QList<RichRun> runs = {run(u"Uno"_s, {.b = true}),
                                  emptyItalic,
@@ -304,7 +304,7 @@ TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
 TEST(RichDoc, EqualValuesHashEqually)
 {
     RichRun withFalse = run(u"x"_s);
-    withFalse.b = false;
+    withFalse.bold = false;
     const RichDoc a(QList<RichPara>{para({run(u"x"_s)})});
     const RichDoc b(QList<RichPara>{para({run(u"x"_s)})});
     const RichDoc c(QList<RichPara>{para({withFalse})});
@@ -315,9 +315,9 @@ TEST(RichDoc, EqualValuesHashEqually)
     EXPECT_EQ(set.size(), 3);
 
     RichRun zero = run(u"x"_s);
-    zero.z = 0.0;
+    zero.size = 0.0;
     RichRun negativeZero = zero;
-    negativeZero.z = -0.0;
+    negativeZero.size = -0.0;
     EXPECT_EQ(zero, negativeZero);
     EXPECT_EQ(qHash(zero), qHash(negativeZero));
 }

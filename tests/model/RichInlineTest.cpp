@@ -118,7 +118,7 @@ TEST(RichInline, OddTextNeverFailsAndStaysLinear)
                                 QString(QChar(0xD800)), u"*_*_*_ "_s, u"](("_s}) {
         QString text;
         for (const RichRun &result : RichDoc::inlineRuns(line))
-            text += result.t;
+            text += result.text;
         EXPECT_FALSE(text.isEmpty()) << line.toStdString();
     }
     EXPECT_EQ(RichDoc::inlineRuns(u"[[a\nb]]"_s), QList<RichRun>({run(u"[[a\nb]]"_s)}));
@@ -131,5 +131,5 @@ TEST(RichInline, OddTextNeverFailsAndStaysLinear)
     const QList<RichRun> runs = RichDoc::inlineRuns(many);
     EXPECT_LT(timer.elapsed(), 5000);
     ASSERT_EQ(runs.size(), 1);
-    EXPECT_EQ(runs.first().t, many);
+    EXPECT_EQ(runs.first().text, many);
 }
