@@ -11,6 +11,7 @@
 #include "richtext/NoteTextView.h"
 #include "store/Store.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -38,9 +39,9 @@ RichDoc longNote(int paragraphs)
         RichPara para;
         RichRun emphasis = textRun(QStringLiteral("in grassetto"));
         emphasis.bold = true;
-        para.runs = {textRun(QStringLiteral("Paragrafo %1 con un po' di testo, àccenti e 漢字 ")
-                                     .arg(i)),
-                     emphasis, textRun(QStringLiteral(" e ancora qualche parola per riempire."))};
+        para.runs = {
+                textRun(QStringLiteral("Paragrafo %1 con un po' di testo, àccenti e 漢字 ").arg(i)),
+                emphasis, textRun(QStringLiteral(" e ancora qualche parola per riempire."))};
         switch (i % 8) {
         case 0:
             para.block = RichBlock::Heading;
@@ -115,6 +116,9 @@ void editorKeystroke(benchmark::State &state)
         caret.setPosition(middle.position() + std::min(8, middle.length() - 1));
         body->setTextCursor(caret);
         body->ensureCursorVisible();
+        // The text below the view is laid out a piece at a time after the
+        // note opens; a writer types once that is done.
+        body->document()->documentLayout()->blockBoundingRect(body->document()->lastBlock());
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
 

@@ -6,15 +6,17 @@
 
 #include "appearance/Styles.h"
 #include "appearance/Theme.h"
+#include "editor/EditorSheet.h"
+#include "editor/TitleField.h"
 #include "model/RichDoc.h"
 #include "richtext/EditorStyle.h"
 
 #include <QPointer>
-#include <QTextEdit>
 #include <QUuid>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class EditorController;
@@ -95,63 +97,6 @@ private:
 // The paper a note is shown on: its own when it names one, else the setting;
 // the theme's own paper shows as washi.
 PaperStyle editorPaper(const std::optional<QString> &notePaper, PaperStyle setting);
-
-// The two colours of the backdrop gradient behind the sheet, top and bottom.
-std::pair<QColor, QColor> editorBackdrop(const Palette &base);
-
-// The note's title: a plain field whose text wraps onto further lines and
-// whose height follows its text. Return asks for the body instead of a line.
-class TitleField : public QTextEdit
-{
-    Q_OBJECT
-
-public:
-    explicit TitleField(QWidget *parent = nullptr);
-
-    // Replaces the text only when it differs, keeping the caret where it was.
-    void showTitle(const QString &title);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void submitted();
-    void edited(const QString &text);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void fitHeight();
-
-    bool m_showing = false;
-};
-
-// The card of paper the column lies on: rounded, bordered and, for the
-// notepad, with its margin rule.
-class SheetCard : public QWidget
-{
-    Q_OBJECT
-
-public:
-    static constexpr qreal cornerRadius = 14;
-
-    explicit SheetCard(QWidget *parent = nullptr);
-
-    void setLook(const Palette &base, const Palette &paperPalette, PaperStyle paper, qreal marginX);
-    PaperStyle paper() const { return m_paper; }
-    qreal marginX() const { return m_marginX; }
-    QColor borderColor() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Palette m_base;
-    Palette m_paperPalette;
-    PaperStyle m_paper = PaperStyle::Washi;
-    qreal m_marginX = 26;
-};
 
 class EditorView : public QWidget
 {
@@ -240,7 +185,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Reads the settings again, then shows the note.
     void refresh();
+    // Shows the note as the store has it now; runs on every keystroke, so
+    // it touches only what changed.
+    void showNote();
     void applyLook();
     void layoutSheet();
     void applyPaddings();
@@ -270,7 +219,9 @@ private:
         bool operator==(const ShownLook &) const = default;
     };
     ShownLook m_look;
+    std::unique_ptr<NoteTextInputs> m_inputs; // built with the look
     bool m_showsNote = false;
+    SheetBackdrop m_backdrop;
 
     SheetCard *m_card;
     QVBoxLayout *m_column;

@@ -133,11 +133,22 @@ RichDoc::RichDoc(const QList<RichPara> &paragraphs)
 
 QString RichDoc::plain() const
 {
-    QStringList texts;
-    texts.reserve(paras.size());
-    for (const RichPara &para : paras)
-        texts.append(para.text());
-    return texts.join(u'\n');
+    // Built in one piece: a long note is stored with its plain text on every
+    // keystroke.
+    qsizetype length = std::max<qsizetype>(paras.size() - 1, 0);
+    for (const RichPara &para : paras) {
+        for (const RichRun &run : para.runs)
+            length += run.text.size();
+    }
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < paras.size(); ++i) {
+        if (i > 0)
+            text += u'\n';
+        for (const RichRun &run : paras.at(i).runs)
+            text += run.text;
+    }
+    return text;
 }
 
 bool RichDoc::isEmpty() const

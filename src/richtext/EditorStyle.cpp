@@ -28,7 +28,7 @@ std::optional<NamedFaces> namedFaces(FontStyle design)
 // A named face exists when the font database resolves the family to itself.
 std::optional<QFont> namedFont(const QString &name, int pixelSize)
 {
-    if (!QFontDatabase::families().contains(name, Qt::CaseInsensitive))
+    if (!QFontDatabase::hasFamily(name))
         return std::nullopt;
     QFont font(name);
     font.setPixelSize(pixelSize);

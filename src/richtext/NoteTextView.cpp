@@ -462,13 +462,14 @@ void NoteTextCoordinator::contentsChanged()
     // A change nobody announced (undo, redo): the text is already in a shape
     // the model can express, so nothing is written; restyle and publish.
     m_unannounced = false;
-    afterChangeTail(0, m_document->characterCount() - 1);
+    afterChangeTail(0, true);
 }
 
 void NoteTextCoordinator::beginUserEdit()
 {
     if (m_userDepth++ > 0)
         return;
+    m_blocksBeforeEdit = m_document->blockCount();
     m_pending.reset();
     m_pendingTrailing.reset();
     if (!m_tv)
@@ -513,7 +514,7 @@ void NoteTextCoordinator::endUserEdit(const QString &typed)
         cursor.endEditBlock();
         m_busy = false;
     }
-    afterChangeTail(start, end - start);
+    afterChangeTail(start, m_document->blockCount() != m_blocksBeforeEdit);
 
     // The link trigger: ">>" asks for a note link.
     if (m_parent.linkTrigger && typed == QLatin1String(">") && m_tv && m_parent.controller) {
@@ -608,32 +609,19 @@ void NoteTextCoordinator::detectLinks(QTextCursor &cursor, int from, int length,
     }
 }
 
-void NoteTextCoordinator::afterChange(int from, int length)
+void NoteTextCoordinator::afterChangeTail(int from, bool paragraphsChanged)
 {
     m_busy = true;
-    QTextCursor cursor(m_document);
-    cursor.beginEditBlock();
-    sanitizeObjects(cursor, from, length);
-    detectLinks(cursor, from, length, true);
-    cursor.endEditBlock();
-    m_busy = false;
-    afterChangeTail(from, length);
-}
-
-void NoteTextCoordinator::afterChangeTail(int from, int length)
-{
-    m_busy = true;
-    // The renderer restyled the touched paragraphs as they changed; markers
-    // further down (numbers) may change too, so the whole view repaints.
     if (m_parent.controller && m_parent.controller->dimOthers)
         m_renderer->setContext(ctx());
     if (computeFolds)
         computeFolds(false);
     m_busy = false;
-    Q_UNUSED(from);
-    Q_UNUSED(length);
-    if (m_tv)
-        m_tv->viewport()->update();
+    // The renderer restyled the touched paragraphs as they changed, and the
+    // text view repaints the lines that changed. When paragraphs came, went
+    // or changed kind, the markers below them (numbers) may change too.
+    if (paragraphsChanged)
+        repaintFrom(from);
     syncTyping();
     publish();
     scheduleTables();
@@ -690,7 +678,20 @@ void NoteTextCoordinator::edit(const std::function<std::pair<int, int>(QTextCurs
     if (caret)
         setSelection(*caret, 0);
     m_busy = false;
-    afterChangeTail(from, length);
+    afterChangeTail(from, true);
+}
+
+void NoteTextCoordinator::repaintFrom(int position)
+{
+    if (!m_tv)
+        return;
+    const QTextBlock block = m_document->findBlock(position);
+    // Code backgrounds and quote bars reach a little above their paragraph.
+    const qreal top = m_document->documentLayout()->blockBoundingRect(block).top()
+                      - m_tv->verticalScrollBar()->value() - 8;
+    QRect area = m_tv->viewport()->rect();
+    area.setTop(std::max(0, int(std::floor(top))));
+    m_tv->viewport()->update(area);
 }
 
 void NoteTextCoordinator::setParagraphs(const QList<std::pair<int, int>> &ranges,
@@ -909,9 +910,11 @@ void NoteTextView::updateView(const RichDoc &bound, const NoteTextInputs &inputs
 {
     // Every run has its colour from the styling, so the palette's text colour
     // only paints the insertion point.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, inputs.style.accent);
-    setPalette(colours);
+    if (palette().color(QPalette::Text) != inputs.style.accent) {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Text, inputs.style.accent);
+        setPalette(colours);
+    }
     m_coordinator->update(bound, inputs);
 }
 

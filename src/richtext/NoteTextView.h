@@ -99,7 +99,6 @@ public:
     // Repairs written inside the current edit block.
     void sanitizeObjects(QTextCursor &cursor, int from, int length);
     void detectLinks(QTextCursor &cursor, int from, int length, bool always);
-    void afterChange(int from, int length);
     std::pair<int, int> paraRange(int index) const;
     QList<std::pair<int, int>> selectedParagraphs() const;
 
@@ -129,7 +128,8 @@ public:
 private:
     void contentsChange(int position, int removed, int added);
     void contentsChanged();
-    void afterChangeTail(int from, int length);
+    void afterChangeTail(int from, bool paragraphsChanged);
+    void repaintFrom(int position);
     QTextCharFormat formatAt(int position) const;
     void scheduleTables();
 
@@ -143,6 +143,7 @@ private:
     std::optional<EditorStyle> m_lastStyle;
     bool m_busy = false;
     int m_userDepth = 0;
+    int m_blocksBeforeEdit = 0;
     std::optional<std::pair<int, int>> m_pending; // changed range of the user edit
     // Properties of the paragraph where a selection reaching the end of the
     // text starts: deleting it leaves that paragraph, empty, behind.

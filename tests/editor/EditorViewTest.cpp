@@ -3,10 +3,12 @@
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -178,6 +180,71 @@ TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
     EXPECT_EQ(live(2).body, QStringLiteral("Menù\nuova e caffè ☕"));
     EXPECT_EQ(live(2).updatedAt, clock.now());
     EXPECT_EQ(engine(*view)->currentDoc(), stored);
+}
+
+// Gathers the areas that a set of widgets paint, in the coordinates of one
+// of them.
+class PaintedArea : public QObject
+{
+public:
+    PaintedArea(QWidget *frame, const QList<QWidget *> &widgets)
+        : m_frame(frame)
+    {
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(this);
+    }
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QRegion painted = static_cast<QPaintEvent *>(event)->region();
+            area += painted.translated(widget->mapTo(m_frame, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_frame;
+};
+
+TEST_F(EditorViewTest, AKeystrokeRepaintsOnlyTheChangedLine)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 60; ++i)
+        paras.append(para(QStringLiteral("riga %1 di un testo lungo").arg(i)));
+    Note longNote = live(1);
+    longNote.rich = RichDoc(paras);
+    longNote.body = longNote.rich->plain();
+    store->setNotes({longNote});
+
+    auto view = shown(1);
+    NoteTextView *body = view->textView();
+    body->setFocus();
+    QTextCursor caret(body->document()->findBlockByNumber(8));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    body->setTextCursor(caret);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QCoreApplication::processEvents();
+
+    PaintedArea painted(view, {view, view->card(), view->titleField(), body, body->viewport()});
+    typeText(body, QStringLiteral("x"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.area.isEmpty(); }));
+    QCoreApplication::processEvents();
+
+    // The changed paragraph and, at most, its neighbours.
+    const QAbstractTextDocumentLayout *layout = body->document()->documentLayout();
+    const qreal paragraph = layout->blockBoundingRect(caret.block().next()).top()
+                            - layout->blockBoundingRect(caret.block()).top();
+    const QRect bounds = painted.area.boundingRect();
+    EXPECT_LE(bounds.height(), 3 * paragraph);
+    EXPECT_LT(bounds.width(), view->width());
+    EXPECT_TRUE(body->geometry()
+                        .translated(body->parentWidget()->mapTo(view, QPoint()))
+                        .contains(bounds))
+            << "the backdrop and the card were painted again";
 }
 
 TEST_F(EditorViewTest, ReturnInTheTitleMovesToTheBodyAndKeepsTheTitle)
