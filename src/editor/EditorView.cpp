@@ -229,8 +229,11 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     m_column->addSpacerItem(m_bottomRoom);
 
     connect(m_title, &TitleField::edited, this, [this](const QString &text) {
+        // The title field is still inside its own handling of the edit (a
+        // paste, a key): the focus leaves once that is over, so the field
+        // does not go on drawing its caret.
         if (m_bindings.setTitle(text))
-            focusBody();
+            QMetaObject::invokeMethod(this, &EditorView::focusBody, Qt::QueuedConnection);
     });
     connect(m_title, &TitleField::submitted, this, &EditorView::focusBody);
     connect(m_textView, &NoteTextView::docEdited, this,
@@ -556,6 +559,13 @@ void EditorView::focusBody()
     QTextEdit *body = m_controller->textView;
     if (!body || !body->window())
         return;
+    // A selection left in the body from before is not shown while the
+    // title has the focus: the next key must not replace it unseen.
+    QTextCursor caret = body->textCursor();
+    if (caret.hasSelection()) {
+        caret.clearSelection();
+        body->setTextCursor(caret);
+    }
     body->setFocus(Qt::OtherFocusReason);
 }
 

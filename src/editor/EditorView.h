@@ -175,7 +175,8 @@ public:
 
     // Shows a linked note the embedder's way, or selects it.
     void open(const QUuid &id);
-    // Puts the keyboard focus into the body text view.
+    // Puts the keyboard focus into the body text view, with the caret where
+    // it was and nothing selected.
     void focusBody();
 
 protected:

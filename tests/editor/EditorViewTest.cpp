@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -262,11 +264,52 @@ TEST_F(EditorViewTest, ReturnInTheTitleMovesToTheBodyAndKeepsTheTitle)
 TEST_F(EditorViewTest, APastedLineBreakJoinsTheTitleAndMovesToTheBody)
 {
     auto view = shown(2);
-    view->titleField()->setFocus();
+    // A blank note puts the caret in its title by itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->titleField()->hasFocus(); }));
     view->titleField()->insertPlainText(QStringLiteral("Riunione\nlunedì"));
     EXPECT_EQ(live(2).title, QStringLiteral("Riunione lunedì"));
     EXPECT_EQ(view->titleField()->toPlainText(), QStringLiteral("Riunione lunedì"));
-    EXPECT_TRUE(view->textView()->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->textView()->hasFocus(); }));
+}
+
+// Pixels of text colour in the column where the title's caret stands.
+static int caretInk(TitleField *title)
+{
+    const QImage shot = title->grab().toImage();
+    const QRect caret = title->cursorRect();
+    int ink = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        for (int x = caret.left() - 1; x <= caret.left() + 1; ++x) {
+            if (shot.rect().contains(x, y) && qAlpha(shot.pixel(x, y)) > 128
+                && qGray(shot.pixel(x, y)) < 128)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+TEST_F(EditorViewTest, APastedTitleLeavesOneCaretAndNoSelection)
+{
+    auto view = shown(1);
+    NoteTextView *body = view->textView();
+    body->setFocus();
+    QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier); // a selection left behind
+    ASSERT_TRUE(body->textCursor().hasSelection());
+    const int caret = body->textCursor().position();
+
+    TitleField *title = view->titleField();
+    title->setFocus();
+    title->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("uno\ndue "));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(live(1).title, QStringLiteral("uno due "));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
+
+    EXPECT_FALSE(body->textCursor().hasSelection());
+    EXPECT_EQ(body->textCursor().position(), caret);
+    EXPECT_EQ(caretInk(title), 0) << "the title still draws a caret";
+    typeText(body, QStringLiteral("Q"));
+    EXPECT_EQ(live(1).body, QStringLiteral("Rotta\nvento da nordQ"));
 }
 
 TEST_F(EditorViewTest, ABlankNoteIsTitledFirst)
