@@ -1,5 +1,7 @@
 #include "editor/TitleField.h"
 
+#include "richtext/EmojiHighlighter.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -19,6 +21,7 @@ TitleField::TitleField(QWidget *parent)
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    new EmojiHighlighter(document());
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &TitleField::fitHeight);
     connect(this, &QTextEdit::textChanged, this, [this] {

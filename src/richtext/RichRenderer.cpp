@@ -8,7 +8,7 @@
 #include <QTextDocument>
 
 RichRenderer::RichRenderer(QTextDocument *document)
-    : QSyntaxHighlighter(document)
+    : EmojiHighlighter(document)
 {
     document->documentLayout()->registerHandler(RichText::objectType, this);
 }
@@ -40,7 +40,7 @@ bool RichRenderer::dimmed(const QTextBlock &block) const
     return !intersects && blockStart != start;
 }
 
-void RichRenderer::highlightBlock(const QString &)
+void RichRenderer::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
     const RichPara para = RichText::para(block.blockFormat());
@@ -52,6 +52,7 @@ void RichRenderer::highlightBlock(const QString &)
         setFormat(fragment.position() - block.position(), fragment.length(),
                   RichText::visual(fragment.charFormat(), para, m_style, m_ctx, dim));
     }
+    highlightEmoji(text);
 }
 
 QSizeF RichRenderer::intrinsicSize(QTextDocument *, int, const QTextFormat &format)

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "appearance/Typography.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 
@@ -247,6 +248,27 @@ TEST_F(EditorViewTest, AKeystrokeRepaintsOnlyTheChangedLine)
                         .translated(body->parentWidget()->mapTo(view, QPoint()))
                         .contains(bounds))
             << "the backdrop and the card were painted again";
+}
+
+TEST_F(EditorViewTest, TheTitleDrawsEmojiInColour)
+{
+    if (Typography::emojiFamily().isEmpty())
+        GTEST_SKIP() << "no colour emoji font installed";
+    store->update(id(1), false,
+                  [](Note &note) { note.title = QStringLiteral("Viaggio 😀 ❤️"); });
+    EditorView view(*store, id(1));
+    view.resize(900, 600);
+    TitleField *title = view.titleField();
+    const QImage shot = title->grab().toImage();
+    int colourful = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.alphaF() > 0.5 && pixel.hsvSaturationF() > 0.4 && pixel.valueF() > 0.3)
+                ++colourful;
+        }
+    }
+    EXPECT_GT(colourful, 40);
 }
 
 TEST_F(EditorViewTest, ReturnInTheTitleMovesToTheBodyAndKeepsTheTitle)

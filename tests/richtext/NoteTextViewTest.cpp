@@ -3,6 +3,8 @@
 #include "richtext/RichLayoutManager.h"
 #include "support/RichTestSupport.h"
 
+#include "appearance/Typography.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
@@ -687,4 +689,55 @@ TEST_F(NoteTextViewTest, RevealPutsTheCaretInsideTheTextAndScrollsToIt)
     QCoreApplication::processEvents();
     EXPECT_GT(view.verticalScrollBar()->value(), 0);
     EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect().center()));
+}
+
+// Pixels of strong colour in a rectangle of a picture.
+static int colourfulPixels(const QImage &shot, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!shot.rect().contains(x, y))
+                continue;
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.alphaF() > 0.5 && pixel.hsvSaturationF() > 0.4 && pixel.valueF() > 0.3)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(NoteTextViewTest, EmojiAreDrawnInColourInEveryDesign)
+{
+    if (Typography::emojiFamily().isEmpty())
+        GTEST_SKIP() << "no colour emoji font installed";
+    view.clearFocus(); // no caret in the accent colour
+    // The sans and mono faces have black outlines of their own for these.
+    for (FontStyle design : {FontStyle::Serif, FontStyle::Sans, FontStyle::Mono}) {
+        inputs.style.design = design;
+        load(RichDoc({para(u"Oggi 😀 e ❤️ fine"_s), para(u"niente"_s, RichBlock::Mono)}));
+        const QImage shot = view.grab().toImage();
+        const QString text = view.coordinator()->text();
+        for (const QString &emoji : {u"😀"_s, u"❤️"_s}) {
+            const int at = int(text.indexOf(emoji));
+            QTextCursor from(view.document());
+            from.setPosition(at);
+            QTextCursor to(view.document());
+            to.setPosition(at + int(emoji.size()));
+            const QRect area =
+                    QRect(view.cursorRect(from).topLeft(), view.cursorRect(to).bottomLeft())
+                            .translated(view.viewport()->pos());
+            EXPECT_GT(colourfulPixels(shot, area), 20)
+                    << fontStyles.raw(design).toStdString() << " " << emoji.toStdString();
+        }
+        // The plain words keep the text colour.
+        QTextCursor word(view.document());
+        word.setPosition(0);
+        QTextCursor wordEnd(view.document());
+        wordEnd.setPosition(4);
+        EXPECT_EQ(colourfulPixels(shot, QRect(view.cursorRect(word).topLeft(),
+                                              view.cursorRect(wordEnd).bottomLeft())
+                                                .translated(view.viewport()->pos())),
+                  0);
+    }
 }
