@@ -2,6 +2,7 @@
 
 #include "appearance/Icons.h"
 #include "appearance/Typography.h"
+#include "editor/ThinScrollBar.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
@@ -209,6 +210,7 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     , m_journal(new QLabel(QStringLiteral("Journal"), m_journalChip))
     , m_title(new TitleField(m_card))
     , m_textView(new NoteTextView(m_card))
+    , m_scrollBar(new ThinScrollBar(m_textView->verticalScrollBar(), m_card))
     , m_headerGap(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum))
     , m_bottomRoom(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
     , m_focusAnimation(new QVariantAnimation(this))
@@ -227,6 +229,9 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     m_column->addWidget(m_title);
     m_column->addWidget(m_textView, 1);
     m_column->addSpacerItem(m_bottomRoom);
+    // The body scrolls with a thin bar on the card's edge, clear of the text.
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->installEventFilter(this);
 
     connect(m_title, &TitleField::edited, this, [this](const QString &text) {
         // The title field is still inside its own handling of the edit (a
@@ -399,6 +404,7 @@ void EditorView::applyLook()
     titleColours.setColor(QPalette::HighlightedText, sheet.text);
     m_title->setPalette(titleColours);
 
+    m_scrollBar->setThumbColor(sheet.secondary);
     m_inputs = std::make_unique<NoteTextInputs>(textInputs());
     update();
 }
@@ -520,6 +526,21 @@ void EditorView::layoutSheet()
         m_focusBar->setGeometry((width() - hint.width()) / 2, top, hint.width(), hint.height());
     }
     layoutHeader(cardWidth - 2 * now.innerHorizontal);
+}
+
+void EditorView::placeScrollBar()
+{
+    const QRect body = m_textView->geometry();
+    m_scrollBar->setGeometry(m_card->width() - scrollBarInset - ThinScrollBar::barWidth, body.top(),
+                             ThinScrollBar::barWidth, body.height());
+    m_scrollBar->raise();
+}
+
+bool EditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeScrollBar();
+    return QWidget::eventFilter(watched, event);
 }
 
 // The header's row holds the chip and the action bar side by side; when the

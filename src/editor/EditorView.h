@@ -28,6 +28,7 @@ class QVariantAnimation;
 class QVBoxLayout;
 class Settings;
 class Store;
+class ThinScrollBar;
 struct NoteTextInputs;
 struct Note;
 
@@ -161,6 +162,8 @@ public:
 
     TitleField *titleField() const { return m_title; }
     NoteTextView *textView() const { return m_textView; }
+    // The body's scroll bar, beside the text column on the card's edge.
+    ThinScrollBar *scrollBar() const { return m_scrollBar; }
     SheetCard *card() const { return m_card; }
     QWidget *journalChip() const { return m_journalChip; }
     QLabel *journalLabel() const { return m_journal; }
@@ -179,11 +182,14 @@ public:
     // it was and nothing selected.
     void focusBody();
 
+    static constexpr int scrollBarInset = 6; // from the card's right edge
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Reads the settings again, then shows the note.
@@ -193,6 +199,7 @@ private:
     void showNote();
     void applyLook();
     void layoutSheet();
+    void placeScrollBar();
     void applyPaddings();
     void setFocusAmount(double amount);
     void updateFocusOverlays();
@@ -232,6 +239,7 @@ private:
     QLabel *m_journal;
     TitleField *m_title;
     NoteTextView *m_textView;
+    ThinScrollBar *m_scrollBar;
     QSpacerItem *m_headerGap;
     QSpacerItem *m_bottomRoom;
 

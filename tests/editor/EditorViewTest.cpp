@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "appearance/Typography.h"
+#include "editor/ThinScrollBar.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -380,6 +382,46 @@ TEST_F(EditorViewTest, ADeletedNoteLeavesAnEmptyScreen)
     // Nothing the screen still holds can write to the note.
     view.bindings().setTitle(QStringLiteral("Fantasma"));
     EXPECT_FALSE(store->note(id(1)));
+}
+
+TEST_F(EditorViewTest, AThinScrollBarStandsBesideTheTextColumn)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 120; ++i)
+        paras.append(para(QStringLiteral("riga %1").arg(i)));
+    Note longNote = live(1);
+    longNote.rich = RichDoc(paras);
+    store->setNotes({longNote, note(2, QStringLiteral("Corta"))});
+
+    auto view = shown(1);
+    NoteTextView *body = view->textView();
+    ThinScrollBar *bar = view->scrollBar();
+    const auto checkPlace = [&](const char *when) {
+        EXPECT_EQ(body->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << when;
+        EXPECT_FALSE(bar->isHidden()) << when;
+        EXPECT_LE(bar->width(), 10) << when;
+        // Right of the text column, inside the card.
+        EXPECT_GE(bar->geometry().left(), body->geometry().right()) << when;
+        EXPECT_LE(bar->geometry().right(), view->card()->rect().right()) << when;
+        EXPECT_EQ(bar->geometry().top(), body->geometry().top()) << when;
+    };
+    checkPlace("at rest");
+    EXPECT_EQ(bar->thumbColor(), view->paperPalette().secondary);
+
+    // The bar and the text scroll together.
+    bar->setValue(bar->maximum() / 2);
+    EXPECT_EQ(body->verticalScrollBar()->value(), bar->maximum() / 2);
+    body->verticalScrollBar()->setValue(10);
+    EXPECT_EQ(bar->value(), 10);
+
+    store->setFocusMode(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->paddings().innerHorizontal == 56; }, 3000));
+    QCoreApplication::processEvents();
+    checkPlace("in focus mode");
+
+    // A note that fits shows no bar.
+    auto shortView = shown(2);
+    EXPECT_TRUE(shortView->scrollBar()->isHidden());
 }
 
 TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
