@@ -978,10 +978,46 @@ void NoteTextView::paintEvent(QPaintEvent *event)
     QTextEdit::paintEvent(event);
 }
 
+std::optional<NoteTextView::ReadingPlace> NoteTextView::readingPlace() const
+{
+    const int top = verticalScrollBar()->value();
+    if (top <= 0)
+        return std::nullopt;
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    QTextBlock block =
+            document()->findBlock(std::max(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit)));
+    QRectF bounds = layout->blockBoundingRect(block);
+    while (block.next().isValid() && bounds.bottom() <= top) {
+        block = block.next();
+        bounds = layout->blockBoundingRect(block);
+    }
+    if (!block.isValid() || bounds.height() <= 0)
+        return std::nullopt;
+    return ReadingPlace{block.blockNumber(),
+                        std::clamp((top - bounds.top()) / bounds.height(), 0.0, 1.0)};
+}
+
+void NoteTextView::showReadingPlace(const ReadingPlace &place)
+{
+    const QTextBlock block = document()->findBlockByNumber(place.paragraph);
+    if (!block.isValid())
+        return;
+    // The text is laid out lazily below the view: asking for the paragraph's
+    // place lays it out that far, and the scroll range follows.
+    const QRectF bounds = document()->documentLayout()->blockBoundingRect(block);
+    verticalScrollBar()->setValue(
+            int(std::lround(bounds.top() + place.fraction * bounds.height())));
+}
+
 void NoteTextView::resizeEvent(QResizeEvent *event)
 {
+    // A new width wraps the lines anew: the paragraph at the top of the view
+    // stays there, not the pixel offset.
+    const std::optional<ReadingPlace> place = readingPlace();
     QTextEdit::resizeEvent(event);
     m_coordinator->setWidth(viewport()->width());
+    if (place)
+        showReadingPlace(*place);
 }
 
 void NoteTextView::mousePressEvent(QMouseEvent *event)

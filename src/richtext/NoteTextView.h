@@ -195,6 +195,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Where the reader is: the paragraph at the top of the view and how far
+    // into it the view begins, from 0 to 1.
+    struct ReadingPlace
+    {
+        int paragraph = 0;
+        qreal fraction = 0;
+    };
+    std::optional<ReadingPlace> readingPlace() const;
+    void showReadingPlace(const ReadingPlace &place);
     void extendScrollRange();
 
     NoteTextCoordinator *m_coordinator = nullptr;

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 using namespace editortest;
@@ -422,6 +423,43 @@ TEST_F(EditorViewTest, AThinScrollBarStandsBesideTheTextColumn)
     // A note that fits shows no bar.
     auto shortView = shown(2);
     EXPECT_TRUE(shortView->scrollBar()->isHidden());
+}
+
+// The paragraph at the top of a text view's visible area.
+static int topParagraph(NoteTextView *body)
+{
+    const int top = body->verticalScrollBar()->value();
+    const QAbstractTextDocumentLayout *layout = body->document()->documentLayout();
+    QTextBlock block = body->document()->begin();
+    while (block.next().isValid() && layout->blockBoundingRect(block).bottom() <= top)
+        block = block.next();
+    return block.blockNumber();
+}
+
+TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 3000; ++i)
+        paras.append(para(
+                QStringLiteral("Paragrafo %1: ").arg(i)
+                + QStringLiteral("parole che vanno a capo in modo diverso ").repeated(1 + i % 4)));
+    Note longNote = live(1);
+    longNote.rich = RichDoc(paras);
+    store->setNotes({longNote});
+
+    auto view = shown(1);
+    QWidget *window = view->window();
+    NoteTextView *body = view->textView();
+    const QTextBlock place = body->document()->findBlockByNumber(2500);
+    body->verticalScrollBar()->setValue(
+            int(body->document()->documentLayout()->blockBoundingRect(place).top()));
+    ASSERT_EQ(topParagraph(body), 2500);
+
+    for (const QSize size : {QSize(560, 700), QSize(1200, 500), QSize(700, 900)}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(topParagraph(body), 2500) << size.width() << "×" << size.height();
+    }
 }
 
 TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
