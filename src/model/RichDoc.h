@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -98,10 +99,11 @@ struct RichDoc
     static QList<RichRun> merged(const QList<RichRun> &runs);
     static QList<RichRun> inlineRuns(const QString &line);
 
-    // JSON form. Decoding fails as a whole; *error says why.
-    QJsonObject toJson() const;
-    // Writes what toJson() holds, members in the same order.
+    // JSON form: keys in ascending order, laid out as the library file lays
+    // out its members. Decoding fails as a whole; *error says why.
     void writeJson(JsonWriter &writer) const;
+    // The document alone in its JSON form.
+    QByteArray json() const;
     static std::optional<RichDoc> fromJson(const QJsonObject &object, QString *error = nullptr);
 
     bool operator==(const RichDoc &) const = default;
