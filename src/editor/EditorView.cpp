@@ -338,10 +338,11 @@ NoteTextInputs EditorView::textInputs() const
     inputs.controller = m_controller;
     Store *store = &m_store;
     const QUuid noteID = m_noteID;
-    inputs.linkExists = [store](const QString &title) {
+    inputs.note.linkExists = [store](const QString &title) {
         return store->noteTitled(title).has_value();
     };
-    inputs.attachmentName = [store, noteID](const QString &reference) -> std::optional<QString> {
+    inputs.note.attachmentName = [store,
+                                  noteID](const QString &reference) -> std::optional<QString> {
         if (const auto attachment = store->attachment(reference, noteID))
             return attachment->name;
         return std::nullopt;

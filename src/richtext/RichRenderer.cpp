@@ -66,7 +66,7 @@ QSizeF RichRenderer::intrinsicSize(QTextDocument *, int, const QTextFormat &form
         return picture.deviceIndependentSize();
     }
     if (const auto reference = RichText::stringValue(format, RichText::rAttach)) {
-        const QImage picture = RichText::image(m_ctx.imageURL(*reference));
+        const QImage picture = RichText::image(m_ctx.note.imageURL(*reference));
         if (!picture.isNull())
             return RichText::fitted(picture.deviceIndependentSize(), m_ctx.width);
         return RichText::fileChipSize(RichText::attachmentLabel(*reference, m_ctx));
@@ -85,7 +85,7 @@ void RichRenderer::drawObject(QPainter *painter, const QRectF &rect, QTextDocume
         return;
     }
     if (const auto reference = RichText::stringValue(format, RichText::rAttach)) {
-        const QImage picture = RichText::image(m_ctx.imageURL(*reference));
+        const QImage picture = RichText::image(m_ctx.note.imageURL(*reference));
         if (!picture.isNull()) {
             painter->save();
             painter->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -365,6 +365,17 @@ QList<RichRun> runs(const QTextBlock &block)
     return RichDoc::merged(result);
 }
 
+QTextCharFormat formatAt(const QTextDocument &text, int position)
+{
+    const QTextBlock block = text.findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position >= fragment.position() && position < fragment.position() + fragment.length())
+            return fragment.charFormat();
+    }
+    return block.charFormat();
+}
+
 RichDoc doc(const QTextDocument &text)
 {
     QList<RichPara> paras;
@@ -468,7 +479,7 @@ QTextCharFormat visual(const QTextFormat &runFormat, const RichPara &para, const
         color = paletteColor(RichPalette::text[size_t(*index)]);
     if (const auto link = stringValue(runFormat, rLink)) {
         color = style.accent;
-        if (link->startsWith(QLatin1String("nota:")) && !ctx.linkExists(link->mid(5)))
+        if (link->startsWith(QLatin1String("nota:")) && !ctx.note.linkExists(link->mid(5)))
             color = withAlpha(style.accent, 0.55);
         out.setFontUnderline(true);
         out.setUnderlineStyle(QTextCharFormat::SingleUnderline);
@@ -550,7 +561,7 @@ void drawPaperclip(QPainter &painter, QRectF box, const QColor &color)
 
 QString attachmentLabel(const QString &reference, const RichContext &ctx)
 {
-    return ctx.attachmentName(reference).value_or(QObject::tr("Allegato"));
+    return ctx.note.attachmentName(reference).value_or(QObject::tr("Allegato"));
 }
 
 QSizeF fileChipSize(const QString &label)

@@ -544,7 +544,7 @@ TEST_F(NoteTextViewTest, SampleNoteScreenshot)
     chip.attachment = u"F00D"_s;
     RichPara attachment = para(u"Allegato: "_s);
     attachment.runs << chip;
-    inputs.attachmentName = [](const QString &) {
+    inputs.note.attachmentName = [](const QString &) {
         return std::optional(u"preventivo.pdf"_s);
     };
     inputs.style.codeBackground = QColor(0xEE, 0xE6, 0xD8);

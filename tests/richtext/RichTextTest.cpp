@@ -265,7 +265,7 @@ TEST(RichTextStyling, Links)
 {
     const EditorStyle style;
     RichContext ctx;
-    ctx.linkExists = [](const QString &title) {
+    ctx.note.linkExists = [](const QString &title) {
         return title == u"Ricette"_s;
     };
     auto link = [&](const QString &target) {
