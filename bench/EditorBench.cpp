@@ -102,7 +102,7 @@ void editorKeystroke(benchmark::State &state)
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *view = new EditorView(store, note.id, {}, true, &window);
+        auto *view = new EditorView(store, settings, note.id, {}, true, &window);
         layout->addWidget(view);
         window.resize(1100, 800);
         window.show();

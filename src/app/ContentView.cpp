@@ -5,9 +5,13 @@
 #include "app/SelectionSummary.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/ColumnRule.h"
 #include "appearance/Theme.h"
+#include "platform/Clock.h"
+#include "settings/SyncStatusLine.h"
 #include "store/Store.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QSplitter>
@@ -16,31 +20,33 @@
 
 namespace {
 
-// The thin line between the note list and the detail.
-class ColumnRule : public QWidget
-{
-public:
-    explicit ColumnRule(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(0.6);
-        painter.fillRect(rect(), PaletteEnvironment::of(this).divider);
-    }
-};
-
 QWidget *hosted(const std::function<QWidget *(QWidget *)> &builder, const QString &name,
                 const QString &description, QWidget *parent)
 {
     if (builder)
         return builder(parent);
     return new PlaceholderPage(name, description, parent);
+}
+
+// Until the sidebar is built, its place keeps the sidebar's bottom bar with
+// the storage status line.
+QWidget *sidebarPlaceholder(Store &store, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new PlaceholderPage(QStringLiteral("SidebarView"),
+                                          QCoreApplication::translate(
+                                                  "ContentView",
+                                                  "La barra laterale con sezioni, cartelle e tag."),
+                                          column),
+                      1);
+    auto *bottomBar = new QHBoxLayout;
+    bottomBar->setContentsMargins(12, 6, 12, 8);
+    bottomBar->addWidget(new SyncStatusLine(store, Clock::system(), column));
+    layout->addLayout(bottomBar);
+    return column;
 }
 
 } // namespace
@@ -100,8 +106,8 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_split);
 
-    m_sidebar = hosted(m_services.views.sidebar, QStringLiteral("SidebarView"),
-                       tr("La barra laterale con sezioni, cartelle e tag."), m_split);
+    m_sidebar = m_services.views.sidebar ? m_services.views.sidebar(m_split)
+                                         : sidebarPlaceholder(m_store, m_split);
     m_sidebar->setMinimumWidth(sidebarMinWidth);
     m_sidebar->setMaximumWidth(sidebarMaxWidth);
     m_split->addWidget(m_sidebar);
@@ -187,7 +193,7 @@ QWidget *ContentView::buildNotesPage()
     m_noteList->setFixedWidth(noteListWidth);
     m_rule = new ColumnRule(page);
     m_notesDetail = new QStackedWidget(page);
-    m_summary = new SelectionSummary(m_store, m_notesDetail);
+    m_summary = new SelectionSummary(m_store, m_navigation.settings(), m_notesDetail);
     m_detailArea = m_services.views.noteDetailArea
                            ? m_services.views.noteDetailArea(m_notesDetail)
                            : new SingleNoteDetail(m_store, m_services, m_notesDetail);
@@ -267,7 +273,7 @@ void ContentView::showNoteList(bool shown)
     }
     const int from = m_noteList->isVisible() ? m_noteList->width() : 0;
     m_noteList->setVisible(true);
-    Animation::apply(*m_listSlide, Animation::plumora());
+    Animation::apply(*m_listSlide, Animation::plumora(m_navigation.settings()));
     m_listSlide->setStartValue(from);
     m_listSlide->setEndValue(shown ? noteListWidth : 0);
     m_listSlide->start();
@@ -275,7 +281,8 @@ void ContentView::showNoteList(bool shown)
 
 void ContentView::fadeIn(QWidget *page)
 {
-    Animation::fadeIn(page, PaletteEnvironment::of(this).background, Animation::plumora());
+    Animation::fadeIn(page, PaletteEnvironment::of(this).background,
+                      Animation::plumora(m_navigation.settings()));
 }
 
 void ContentView::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@ void hostEditor(PlumoraApp &app)
 {
     app.services().views.editor = [&app](const QUuid &noteID, ShellViews::IdCallback onOpenNote,
                                          bool showsToolbar, QWidget *parent) -> QWidget * {
-        return new EditorView(*app.store(), noteID, std::move(onOpenNote), showsToolbar, parent);
+        return new EditorView(*app.store(), app.settings(), noteID, std::move(onOpenNote),
+                              showsToolbar, parent);
     };
 }

@@ -23,7 +23,7 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     setCentralWidget(m_content);
     commands.populate(menuBar());
     m_sheets = new RootSheets(navigation.store(), navigation.services(), this);
-    m_theme = new Themed(this);
+    m_theme = new Themed(this, navigation.settings());
     connect(m_theme, &Themed::paletteChanged, m_toolbar, &MainToolbar::refresh);
     m_toolbar->refresh();
     resize(defaultSize);

@@ -26,6 +26,7 @@ public:
     Navigation(Store &store, Settings &settings, ShellServices services, QObject *parent = nullptr);
 
     Store &store() const { return m_store; }
+    Settings &settings() const { return m_settings; }
     const ShellServices &services() const { return m_services; }
 
     // ----- Settings bound to the main window -----

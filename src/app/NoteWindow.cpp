@@ -9,8 +9,9 @@
 #include <QPainter>
 #include <QStackedLayout>
 
-NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const ShellServices &services,
-                       std::function<void(const QUuid &)> openWindow, QWidget *parent)
+NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const Settings &settings,
+                       const ShellServices &services, std::function<void(const QUuid &)> openWindow,
+                       QWidget *parent)
     : QWidget(parent)
     , m_noteID(noteID)
     , m_store(store)
@@ -26,7 +27,7 @@ NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const ShellServices &s
     setMinimumSize(minimumContent);
     resize(defaultSize);
     m_stack->addWidget(m_missing);
-    new Themed(this);
+    new Themed(this, settings);
     // The window shows its note and bears its title.
     connect(&m_store, &Store::notesChanged, this, &NoteWindow::refresh);
     refresh();

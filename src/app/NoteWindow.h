@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QStackedLayout;
+class Settings;
 class Store;
 
 // One note in a window of its own: its editor with the action bar while the
@@ -20,8 +21,9 @@ public:
     static constexpr QSize defaultSize{780, 820};
 
     // openWindow opens (or brings to the front) the note window of an id.
-    NoteWindow(const QUuid &noteID, Store &store, const ShellServices &services,
-               std::function<void(const QUuid &)> openWindow, QWidget *parent = nullptr);
+    NoteWindow(const QUuid &noteID, Store &store, const Settings &settings,
+               const ShellServices &services, std::function<void(const QUuid &)> openWindow,
+               QWidget *parent = nullptr);
 
     QUuid noteID() const { return m_noteID; }
     bool showsEditor() const;

@@ -11,6 +11,7 @@
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
 #include "appearance/Typography.h"
+#include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
 #include "store/Store.h"
@@ -71,7 +72,7 @@ PlumoraApp::~PlumoraApp()
 void PlumoraApp::start()
 {
     if (!m_store) {
-        m_store = std::make_unique<Store>();
+        m_store = std::make_unique<Store>(*m_settings, Clock::system());
         // Leaving the program in any way saves at once.
         connect(this, &PlumoraApp::quitting, m_store.get(), &Store::saveNow);
         connect(qApp, &QGuiApplication::applicationStateChanged, m_store.get(),
@@ -103,7 +104,7 @@ NoteWindow *PlumoraApp::openNoteWindow(const QUuid &noteID)
 {
     QPointer<NoteWindow> &window = m_noteWindows[noteID];
     if (!window) {
-        window = new NoteWindow(noteID, *m_store, m_services,
+        window = new NoteWindow(noteID, *m_store, *m_settings, m_services,
                                 [this](const QUuid &id) { openNoteWindow(id); });
         auto *bar = new QMenuBar(window);
         m_commands->populate(bar);
@@ -139,13 +140,13 @@ QWidget *PlumoraApp::openSettingsWindow()
             // Until the settings window is built, its page offers the theme.
             layout->addWidget(new PlaceholderPage(QStringLiteral("SettingsView"),
                                                   tr("Le impostazioni di Plumora."), window));
-            layout->addWidget(new ThemePicker(window), 0, Qt::AlignHCenter);
+            layout->addWidget(new ThemePicker(*m_settings, window), 0, Qt::AlignHCenter);
             layout->addSpacing(24);
         }
         auto *bar = new QMenuBar(window);
         m_commands->populate(bar);
         layout->setMenuBar(bar);
-        new Themed(window);
+        new Themed(window, *m_settings);
         window->resize(640, 480);
         m_settingsWindow = window;
     }

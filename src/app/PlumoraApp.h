@@ -40,6 +40,8 @@ public:
     void start();
     MainWindow *mainWindow() const { return m_mainWindow; }
     Store *store() const { return m_store.get(); }
+    // The settings every window and the store read and write.
+    Settings &settings() const { return *m_settings; }
     Navigation *navigation() const { return m_navigation; }
     MenuCommands *commands() const { return m_commands; }
 

@@ -81,9 +81,10 @@ SelectionSummary::CountRoll SelectionSummary::countRoll(const QString &from, con
     return roll;
 }
 
-SelectionSummary::SelectionSummary(Store &store, QWidget *parent)
+SelectionSummary::SelectionSummary(Store &store, const Settings &settings, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_settings(settings)
     , m_motion(new QVariantAnimation(this))
 {
     m_motion->setStartValue(0.0);
@@ -110,7 +111,7 @@ void SelectionSummary::storeChanged()
         m_rollFrom = Counts::selected(m_count);
         m_rollUp = shown.count > m_count;
         m_progress = 0;
-        Animation::apply(*m_motion, Animation::plumora());
+        Animation::apply(*m_motion, Animation::plumora(m_settings));
         m_motion->start();
     }
     m_count = shown.count;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QVariantAnimation;
+class Settings;
 class Store;
 
 // Several notes selected together: a fanned pile of their cards, the count
@@ -47,7 +48,7 @@ public:
     };
     static CountRoll countRoll(const QString &from, const QString &to);
 
-    explicit SelectionSummary(Store &store, QWidget *parent = nullptr);
+    SelectionSummary(Store &store, const Settings &settings, QWidget *parent = nullptr);
 
     QString heading() const;
     static QString hint();
@@ -68,6 +69,7 @@ private:
     void paintHeading(QPainter &painter, const QRectF &line, const QString &text);
 
     Store &m_store;
+    const Settings &m_settings;
     int m_count = -1;
     QHash<QUuid, int> m_places; // the cards' places when the pile last moved
     QHash<QUuid, qreal> m_startPlaces; // where they stood when it started moving

@@ -2,6 +2,8 @@
 
 #include "platform/Settings.h"
 
+#include <QPixmap>
+
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -80,14 +82,27 @@ Motion Animation::plumoraQuick(const Settings &settings)
     return {QEasingCurve(QEasingCurve::OutQuad), 150, false};
 }
 
-Motion Animation::plumora()
+namespace {
+Animation::Transaction *innermost = nullptr;
+} // namespace
+
+Animation::Transaction::Transaction(const Motion &motion)
+    : m_motion(motion)
+    , m_outer(innermost)
 {
-    return plumora(Settings::standard());
+    innermost = this;
 }
 
-Motion Animation::plumoraQuick()
+Animation::Transaction::~Transaction()
 {
-    return plumoraQuick(Settings::standard());
+    innermost = m_outer;
+}
+
+std::optional<Motion> Animation::Transaction::current()
+{
+    if (!innermost)
+        return std::nullopt;
+    return innermost->m_motion;
 }
 
 void Animation::apply(QVariantAnimation &animation, const Motion &motion)
@@ -98,22 +113,17 @@ void Animation::apply(QVariantAnimation &animation, const Motion &motion)
 
 namespace {
 
-// Lies over its parent in one colour, at an opacity that falls as the fade
-// goes on, and lets the mouse through.
+// Lies over its parent in one colour, or as a picture, at an opacity that
+// falls as the fade goes on, and lets the mouse through.
 class FadeCover : public QWidget
 {
 public:
     FadeCover(QWidget *target, const QColor &color)
-        : QWidget(target)
-        , m_color(color)
-    {
-        setObjectName(QStringLiteral("fadeCover"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(target->rect());
-        target->installEventFilter(this);
-        raise();
-        show();
-    }
+        : FadeCover(target, color, QPixmap())
+    { }
+    FadeCover(QWidget *target, const QPixmap &picture)
+        : FadeCover(target, QColor(), picture)
+    { }
 
     void setCover(qreal cover)
     {
@@ -134,26 +144,41 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        const qreal cover = std::clamp(m_cover, 0.0, 1.0);
+        if (!m_picture.isNull()) {
+            painter.setOpacity(cover);
+            painter.drawPixmap(0, 0, m_picture);
+            return;
+        }
         QColor color = m_color;
-        color.setAlphaF(float(std::clamp(m_cover, 0.0, 1.0) * m_color.alphaF()));
+        color.setAlphaF(float(cover * m_color.alphaF()));
         painter.fillRect(rect(), color);
     }
 
 private:
+    FadeCover(QWidget *target, const QColor &color, const QPixmap &picture)
+        : QWidget(target)
+        , m_color(color)
+        , m_picture(picture)
+    {
+        setObjectName(QStringLiteral("fadeCover"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(target->rect());
+        target->installEventFilter(this);
+        raise();
+        show();
+    }
+
     QColor m_color;
+    QPixmap m_picture;
     qreal m_cover = 1;
 };
 
-} // namespace
-
-void Animation::fadeIn(QWidget *target, const QColor &background, const Motion &motion,
-                       std::function<void(qreal)> progress)
+// Fades the cover out and deletes it.
+void fadeOut(FadeCover *cover, const Motion &motion, std::function<void(qreal)> progress)
 {
-    // A fade started again replaces the one under way.
-    delete target->findChild<FadeCover *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
-    auto *cover = new FadeCover(target, background);
     auto *fade = new QVariantAnimation(cover);
-    apply(*fade, motion);
+    Animation::apply(*fade, motion);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     QObject::connect(fade, &QVariantAnimation::valueChanged, cover,
@@ -171,4 +196,28 @@ void Animation::fadeIn(QWidget *target, const QColor &background, const Motion &
     if (progress)
         progress(0);
     fade->start();
+}
+
+// A fade started again replaces the one under way.
+void removeCover(QWidget *target)
+{
+    delete target->findChild<FadeCover *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+void Animation::fadeIn(QWidget *target, const QColor &background, const Motion &motion,
+                       std::function<void(qreal)> progress)
+{
+    removeCover(target);
+    fadeOut(new FadeCover(target, background), motion, std::move(progress));
+}
+
+void Animation::crossFade(QWidget *target, const Motion &motion)
+{
+    if (!target->isVisible())
+        return;
+    removeCover(target);
+    const QPixmap before = target->grab();
+    fadeOut(new FadeCover(target, before), motion, {});
 }

@@ -8,6 +8,7 @@
 #include <QEasingCurve>
 
 #include <functional>
+#include <optional>
 
 class QVariantAnimation;
 class QWidget;
@@ -28,11 +29,29 @@ inline constexpr const char *bouncyKey = "bouncyAnimations";
 bool springsOn(const Settings &settings);
 
 // Read the setting anew on every call, so a change applies to the next
-// animation. Without arguments they read the standard settings.
-Motion plumora();
-Motion plumoraQuick();
+// animation.
 Motion plumora(const Settings &settings);
 Motion plumoraQuick(const Settings &settings);
+
+// While one lives, the views that follow a change animate it with its
+// motion, the way a view animates a change of its own; a change made
+// outside every transaction shows at once. The innermost one counts.
+// Main thread only.
+class Transaction
+{
+public:
+    explicit Transaction(const Motion &motion);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // The motion of the innermost living transaction, if any.
+    static std::optional<Motion> current();
+
+private:
+    Motion m_motion;
+    Transaction *m_outer;
+};
 
 // A spring of the given response (seconds) and damping fraction, as a
 // position from 0 to 1 at time t seconds.
@@ -50,5 +69,10 @@ void apply(QVariantAnimation &animation, const Motion &motion);
 // with the fade's position from 0 to 1.
 void fadeIn(QWidget *target, const QColor &background, const Motion &motion,
             std::function<void(qreal)> progress = {});
+
+// Lays a picture of target as it looks now over it and fades the picture
+// out, so whatever target shows next blends in. Nothing happens while
+// target is hidden.
+void crossFade(QWidget *target, const Motion &motion);
 
 } // namespace Animation

@@ -11,10 +11,11 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-BouncyPress::BouncyPress(QAbstractButton *button, qreal scale)
+BouncyPress::BouncyPress(QAbstractButton *button, qreal scale, const Settings &settings)
     : QObject(button)
     , m_button(button)
     , m_scale(scale)
+    , m_settings(settings)
     , m_animation(new QVariantAnimation(this))
 {
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -29,7 +30,7 @@ BouncyPress::BouncyPress(QAbstractButton *button, qreal scale)
 void BouncyPress::animateTo(qreal target)
 {
     m_animation->stop();
-    Animation::apply(*m_animation, Animation::plumoraQuick());
+    Animation::apply(*m_animation, Animation::plumoraQuick(m_settings));
     m_animation->setStartValue(m_current);
     m_animation->setEndValue(target);
     m_animation->start();

@@ -10,15 +10,17 @@
 class QAbstractButton;
 class QPainter;
 class QVariantAnimation;
+class Settings;
 
 // Shrinks a button's drawing to `scale` while it is held down, springing
-// with the quick animation. The button applies it in its paintEvent.
+// with the quick animation as the settings choose it at each press. The
+// button applies it in its paintEvent.
 class BouncyPress : public QObject
 {
     Q_OBJECT
 
 public:
-    BouncyPress(QAbstractButton *button, qreal scale);
+    BouncyPress(QAbstractButton *button, qreal scale, const Settings &settings);
 
     qreal scale() const { return m_scale; }
     // The factor the drawing has now, between 1 and scale.
@@ -33,6 +35,7 @@ private:
 
     QPointer<QAbstractButton> m_button;
     qreal m_scale;
+    const Settings &m_settings;
     qreal m_current = 1;
     QVariantAnimation *m_animation;
 };

@@ -1,6 +1,7 @@
 #include "appearance/ColorMenuItems.h"
 
 #include "appearance/Pastels.h"
+#include "appearance/Swatch.h"
 #include "appearance/Theme.h"
 
 #include <QAction>
@@ -12,24 +13,18 @@
 void Pastels::paintSwatch(QPainter &painter, int index)
 {
     const Pastel &entry = pastel(index);
-    const QRectF r(1, 1, 14, 14);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(rgbColor(entry.hex));
     painter.setPen(QPen(rgbColor(entry.ink), 1.5));
-    painter.drawEllipse(r);
+    painter.drawEllipse(Swatch::area);
     painter.restore();
 }
 
 QPixmap Pastels::swatch(int index, qreal devicePixelRatio)
 {
-    const int side = qRound(16 * devicePixelRatio);
-    QPixmap pixmap(side, side);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintSwatch(painter, index);
-    return pixmap;
+    return Swatch::image([index](QPainter &painter) { paintSwatch(painter, index); },
+                         devicePixelRatio);
 }
 
 QString ColorMenuItems::title(int index, std::optional<int> selected)

@@ -107,6 +107,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"info.circle", 0xF2FD}, // information-outline
         {"italic", 0xF277}, // format-italic
         {"keyboard.fill", 0xF30C}, // keyboard
+        {"ladybug", 0xF0E4}, // bug
         {"laptopcomputer", 0xF322}, // laptop
         {"largecircle.fill.circle", 0xF43E}, // radiobox-marked
         {"lightbulb", 0xF336}, // lightbulb-outline
@@ -133,6 +134,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"paintpalette.fill", 0xF3D8}, // palette
         {"paperclip", 0xF3E2}, // paperclip
         {"pause.fill", 0xF3E4}, // pause
+        {"pencil", 0xF3EB}, // pencil
         {"pencil.tip", 0xF3EB}, // pencil
         {"photo", 0xF2E9}, // image
         {"photo.badge.plus", 0xF2E9}, // image
@@ -305,12 +307,20 @@ void Icons::paint(QPainter &painter, const QRectF &rect, const QString &symbol, 
 QPixmap Icons::pixmap(const QString &symbol, const QColor &color, qreal size,
                       qreal devicePixelRatio)
 {
+    return painted(size, devicePixelRatio, [&](QPainter &painter) {
+        paint(painter, QRectF(0, 0, size, size), symbol, color);
+    });
+}
+
+QPixmap Icons::painted(qreal size, qreal devicePixelRatio,
+                       const std::function<void(QPainter &)> &paint)
+{
     const int pixels = std::max(1, qRound(size * devicePixelRatio));
     QPixmap result(pixels, pixels);
     result.setDevicePixelRatio(devicePixelRatio);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    paint(painter, QRectF(0, 0, size, size), symbol, color);
+    paint(painter);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QIcon;
@@ -28,6 +29,9 @@ QFont font(qreal pixelSize);
 // a small ring instead, so no view ever shows an empty box.
 void paint(QPainter &painter, const QRectF &rect, const QString &symbol, const QColor &color);
 QPixmap pixmap(const QString &symbol, const QColor &color, qreal size, qreal devicePixelRatio = 1);
+// A transparent picture size points square, drawn by paint in points, at the
+// device pixel ratio.
+QPixmap painted(qreal size, qreal devicePixelRatio, const std::function<void(QPainter &)> &paint);
 QIcon icon(const QString &symbol, const QColor &color, qreal size = 16);
 
 } // namespace Icons

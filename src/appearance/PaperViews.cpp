@@ -1,5 +1,6 @@
 #include "appearance/PaperViews.h"
 
+#include "appearance/Swatch.h"
 #include "platform/Settings.h"
 
 #include <QActionGroup>
@@ -24,7 +25,7 @@ void PaperSwatch::paint(QPainter &painter, PaperStyle style)
 {
     const auto colors = PaperColors::colors(style);
     const QColor fill = rgbColor(colors ? colors->front() : 0xFFFDF9);
-    const QRectF r(1, 1, 14, 14);
+    const QRectF r = Swatch::area;
     QPainterPath path;
     path.addRoundedRect(r, 3.5, 3.5);
 
@@ -54,19 +55,15 @@ void PaperSwatch::paint(QPainter &painter, PaperStyle style)
 
 QPixmap PaperSwatch::image(PaperStyle style, qreal devicePixelRatio)
 {
-    const int side = qRound(16 * devicePixelRatio);
-    QPixmap pixmap(side, side);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(painter, style);
-    return pixmap;
+    return Swatch::image([style](QPainter &painter) { paint(painter, style); }, devicePixelRatio);
 }
 
 PaperMenu::PaperMenu(std::function<std::optional<QString>()> notePaper,
-                     std::function<void(PaperStyle)> setPaper, QWidget *parent)
+                     std::function<void(PaperStyle)> setPaper, const Settings &settings,
+                     QWidget *parent)
     : QMenu(parent)
     , m_notePaper(std::move(notePaper))
+    , m_settings(settings)
     , m_group(new QActionGroup(this))
 {
     m_group->setExclusive(true);
@@ -100,7 +97,7 @@ QString PaperMenu::selectedRaw(const std::optional<QString> &notePaper, PaperSty
 void PaperMenu::refresh()
 {
     const QString selected = selectedRaw(m_notePaper ? m_notePaper() : std::nullopt,
-                                         DisplayChoices::paperStyle(Settings::standard()));
+                                         DisplayChoices::paperStyle(m_settings));
     for (QAction *action : m_group->actions())
         action->setChecked(action->data().toString() == selected);
 }

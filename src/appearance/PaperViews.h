@@ -15,6 +15,7 @@
 #include <optional>
 
 class QActionGroup;
+class Settings;
 
 namespace PaperSwatch {
 // A 16-point picture of the paper with a thin border; the theme's own paper
@@ -31,9 +32,11 @@ class PaperMenu : public QMenu
 
 public:
     // notePaper: the note's own paper, none when the note has none or no
-    // longer exists. setPaper: gives the note the chosen paper.
+    // longer exists. setPaper: gives the note the chosen paper. The global
+    // paper comes from settings.
     PaperMenu(std::function<std::optional<QString>()> notePaper,
-              std::function<void(PaperStyle)> setPaper, QWidget *parent = nullptr);
+              std::function<void(PaperStyle)> setPaper, const Settings &settings,
+              QWidget *parent = nullptr);
 
     // The raw value to mark: the note's own paper when it names one, else
     // the global paper; the theme's own colours count as washi.
@@ -44,6 +47,7 @@ public:
 
 private:
     std::function<std::optional<QString>()> m_notePaper;
+    const Settings &m_settings;
     QActionGroup *m_group;
 };
 

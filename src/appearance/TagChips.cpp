@@ -6,6 +6,7 @@
 #include "appearance/TagCompletion.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
@@ -135,11 +136,13 @@ void TagChip::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-TagSuggestionButton::TagSuggestionButton(const QString &tag, const QString &query, QWidget *parent)
+TagSuggestionButton::TagSuggestionButton(const QString &tag, const QString &query,
+                                         const Settings &settings, QWidget *parent)
     : QAbstractButton(parent)
     , m_tag(tag)
     , m_query(query)
-    , m_press(new BouncyPress(this, 0.94))
+    , m_settings(settings)
+    , m_press(new BouncyPress(this, 0.94, settings))
     , m_appear(new QVariantAnimation(this))
 {
     setObjectName(tag);
@@ -151,7 +154,7 @@ TagSuggestionButton::TagSuggestionButton(const QString &tag, const QString &quer
         m_appeared = value.toReal();
         update();
     });
-    Animation::apply(*m_appear, Animation::plumoraQuick());
+    Animation::apply(*m_appear, Animation::plumoraQuick(m_settings));
     m_appear->setStartValue(0.0);
     m_appear->setEndValue(1.0);
     m_appear->start();
@@ -162,7 +165,7 @@ void TagSuggestionButton::vanish()
     setEnabled(false);
     lower();
     m_appear->stop();
-    Animation::apply(*m_appear, Animation::plumoraQuick());
+    Animation::apply(*m_appear, Animation::plumoraQuick(m_settings));
     m_appear->setStartValue(m_appeared);
     m_appear->setEndValue(0.0);
     connect(m_appear, &QVariantAnimation::finished, this, &QObject::deleteLater);
@@ -221,19 +224,55 @@ void TagSuggestionButton::paintEvent(QPaintEvent *)
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, parts.regular);
 }
 
-TagSuggestions::TagSuggestions(const QUuid &noteID, NotesSource liveNotes, QWidget *parent)
+// The caption before the suggestions, in the palette's secondary colour.
+class TagSuggestions::Caption : public QWidget
+{
+public:
+    explicit Caption(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFont(Typography::system(10.5, QFont::DemiBold));
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        const QFontMetrics metrics(font());
+        setFixedSize(metrics.horizontalAdvance(text) + 1, metrics.height());
+        setAccessibleName(text);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setPen(PaletteEnvironment::of(this).secondary);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+TagSuggestions::TagSuggestions(const Store &store, const Settings &settings, const QUuid &noteID,
+                               QWidget *parent)
     : QWidget(parent)
+    , m_store(store)
+    , m_settings(settings)
     , m_noteID(noteID)
-    , m_liveNotes(std::move(liveNotes))
-    , m_captionSpace(new QWidget(this))
-    , m_scroll(new QScrollArea(this))
+    , m_content(new QWidget(this))
+    , m_caption(new Caption(m_content))
+    , m_scroll(new QScrollArea(m_content))
     , m_reveal(new QVariantAnimation(this))
 {
-    auto *row = new QHBoxLayout(this);
-    m_row = row;
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The content lies in the row unmanaged, so that it can slide.
+    auto *row = new QHBoxLayout(m_content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(m_captionSpace, 0, Qt::AlignVCenter);
+    row->addWidget(m_caption, 0, Qt::AlignVCenter);
 
     auto *strip = new QWidget;
     m_buttons = new QHBoxLayout(strip);
@@ -250,16 +289,50 @@ TagSuggestions::TagSuggestions(const QUuid &noteID, NotesSource liveNotes, QWidg
     row->addWidget(m_scroll, 1);
 
     // The row fades in and slides down from its top edge when suggestions
-    // come after none.
+    // come after none, and back up and out when they run out.
     connect(m_reveal, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setRevealed(value.toReal()); });
+    connect(m_reveal, &QVariantAnimation::finished, this, [this] {
+        if (m_wanted)
+            return;
+        m_hiddenWhileEmpty = true;
+        hide();
+        setRevealed(1);
+    });
+    connect(&m_store, &Store::notesChanged, this, &TagSuggestions::refresh);
     refresh();
+}
+
+QSize TagSuggestions::sizeHint() const
+{
+    return m_content->sizeHint();
+}
+
+QSize TagSuggestions::minimumSizeHint() const
+{
+    return m_content->minimumSizeHint();
+}
+
+void TagSuggestions::resizeEvent(QResizeEvent *)
+{
+    placeContent();
+}
+
+int TagSuggestions::contentOffset() const
+{
+    return m_content->y();
+}
+
+void TagSuggestions::placeContent()
+{
+    const int offset = qRound((1 - std::clamp<qreal>(m_revealed, 0, 1)) * height());
+    m_content->setGeometry(0, -offset, width(), height());
 }
 
 void TagSuggestions::setRevealed(qreal level)
 {
-    const int offset = qRound((1 - std::clamp<qreal>(level, 0, 1)) * height());
-    m_row->setContentsMargins(0, -offset, 0, offset);
+    m_revealed = level;
+    placeContent();
     if (level >= 1) {
         setGraphicsEffect(nullptr);
         return;
@@ -270,6 +343,33 @@ void TagSuggestions::setRevealed(qreal level)
         setGraphicsEffect(fade);
     }
     fade->setOpacity(std::clamp<qreal>(level, 0, 1));
+}
+
+// Only a row hidden here is shown again here, so a parentless row never pops
+// up as a window and a row its owner hid stays hidden.
+void TagSuggestions::setWanted(bool wanted)
+{
+    if (wanted == m_wanted)
+        return;
+    m_wanted = wanted;
+    m_reveal->stop();
+    if (!wanted && !isVisible()) {
+        m_hiddenWhileEmpty = m_hiddenWhileEmpty || !isHidden();
+        hide();
+        setRevealed(1);
+        return;
+    }
+    if (wanted && isHidden()) {
+        if (!m_hiddenWhileEmpty)
+            return;
+        m_hiddenWhileEmpty = false;
+        show();
+        setRevealed(0);
+    }
+    Animation::apply(*m_reveal, Animation::plumoraQuick(m_settings));
+    m_reveal->setStartValue(m_revealed);
+    m_reveal->setEndValue(wanted ? 1.0 : 0.0);
+    m_reveal->start();
 }
 
 void TagSuggestions::setQuery(const QString &query)
@@ -296,9 +396,10 @@ QStringList TagSuggestions::shownTags() const
 
 void TagSuggestions::refresh()
 {
-    const auto suggestions = TagCompletion::suggestionsFor(
-            m_liveNotes ? m_liveNotes() : QList<Note>(), m_noteID, m_query);
-    m_recentOnly = suggestions.recentOnly;
+    const auto suggestions = TagCompletion::suggestionsFor(m_store, m_noteID, m_query);
+    // A row on its way out keeps its caption.
+    if (!suggestions.tags.isEmpty())
+        m_recentOnly = suggestions.recentOnly;
 
     // Keep the buttons of tags still suggested, so only new ones grow in.
     QList<TagSuggestionButton *> kept;
@@ -322,7 +423,7 @@ void TagSuggestions::refresh()
             button->setQuery(m_query);
             m_buttons->removeWidget(button);
         } else {
-            button = new TagSuggestionButton(tag, m_query);
+            button = new TagSuggestionButton(tag, m_query, m_settings);
             connect(button, &QAbstractButton::clicked, this, [this, tag] { Q_EMIT picked(tag); });
         }
         m_buttons->insertWidget(int(shown.size()), button);
@@ -330,36 +431,11 @@ void TagSuggestions::refresh()
     }
     m_shown = shown;
 
-    const QFont font = Typography::system(10.5, QFont::DemiBold);
-    const QFontMetrics metrics(font);
-    m_captionSpace->setFixedSize(metrics.horizontalAdvance(caption()) + 1, metrics.height());
-    int height = metrics.height();
+    m_caption->setText(caption());
+    int height = m_caption->height();
     for (const TagSuggestionButton *button : std::as_const(m_shown))
         height = std::max(height, button->sizeHint().height());
     m_scroll->setFixedHeight(height);
-    // Take no room while there is nothing to suggest. Only a row hidden
-    // here is shown again here, so a parentless row never pops up as a window.
-    if (m_shown.isEmpty()) {
-        m_hiddenWhileEmpty = m_hiddenWhileEmpty || !isHidden();
-        hide();
-    } else if (m_hiddenWhileEmpty) {
-        m_hiddenWhileEmpty = false;
-        show();
-        m_reveal->stop();
-        Animation::apply(*m_reveal, Animation::plumoraQuick());
-        m_reveal->setStartValue(0.0);
-        m_reveal->setEndValue(1.0);
-        setRevealed(0);
-        m_reveal->start();
-    }
-    update();
-}
-
-void TagSuggestions::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(Typography::system(10.5, QFont::DemiBold));
-    painter.setPen(PaletteEnvironment::of(this).secondary);
-    painter.drawText(m_captionSpace->geometry(), Qt::AlignLeft | Qt::AlignVCenter, caption());
+    updateGeometry();
+    setWanted(!m_shown.isEmpty());
 }

@@ -3,8 +3,6 @@
 // A note's tags as coloured capsules, and the row of suggested tags under a
 // tag field.
 
-#include "model/Models.h"
-
 #include <QAbstractButton>
 #include <QList>
 #include <QUuid>
@@ -16,6 +14,8 @@ class BouncyPress;
 class QHBoxLayout;
 class QScrollArea;
 class QVariantAnimation;
+class Settings;
+class Store;
 
 // One tag in its colour, with a remove button when onRemove is given. The
 // chip itself does nothing when clicked.
@@ -54,7 +54,8 @@ class TagSuggestionButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    TagSuggestionButton(const QString &tag, const QString &query, QWidget *parent = nullptr);
+    TagSuggestionButton(const QString &tag, const QString &query, const Settings &settings,
+                        QWidget *parent = nullptr);
 
     QString tag() const { return m_tag; }
     void setQuery(const QString &query);
@@ -69,48 +70,63 @@ protected:
 private:
     QString m_tag;
     QString m_query;
+    const Settings &m_settings;
     BouncyPress *m_press;
     QVariantAnimation *m_appear;
     qreal m_appeared = 0;
 };
 
 // The suggestions for a note's tag field: completions of the typed text, or
-// recent tags while it is empty. Hidden, taking no room, when there are none.
+// recent tags while it is empty, from the store's tags and notes. Hidden,
+// taking no room, when there are none; the row fades and slides from its
+// top edge as it comes and goes.
 class TagSuggestions : public QWidget
 {
     Q_OBJECT
 
 public:
-    using NotesSource = std::function<QList<Note>()>;
-
-    TagSuggestions(const QUuid &noteID, NotesSource liveNotes, QWidget *parent = nullptr);
+    TagSuggestions(const Store &store, const Settings &settings, const QUuid &noteID,
+                   QWidget *parent = nullptr);
 
     void setQuery(const QString &query);
     QString query() const { return m_query; }
-    // Works the suggestions out again; call it whenever the notes change.
+    // Works the suggestions out again; runs whenever the store's notes change.
     void refresh();
 
     QString caption() const;
     QStringList shownTags() const;
+    // How far the content is slid up out of the row: 0 at rest, negative
+    // while the row comes or goes.
+    int contentOffset() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void picked(const QString &tag);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void setRevealed(qreal level);
+    class Caption;
 
+    void setWanted(bool wanted);
+    void setRevealed(qreal level);
+    void placeContent();
+
+    const Store &m_store;
+    const Settings &m_settings;
     QUuid m_noteID;
-    NotesSource m_liveNotes;
     QString m_query;
     bool m_recentOnly = true;
+    bool m_wanted = true; // whether there is something to suggest
     bool m_hiddenWhileEmpty = false;
-    QWidget *m_captionSpace;
+    qreal m_revealed = 1;
+    QWidget *m_content;
+    Caption *m_caption;
     QScrollArea *m_scroll;
     QVariantAnimation *m_reveal;
-    QHBoxLayout *m_row = nullptr;
     QHBoxLayout *m_buttons;
     QList<TagSuggestionButton *> m_shown;
 };

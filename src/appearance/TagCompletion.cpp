@@ -1,58 +1,25 @@
 #include "appearance/TagCompletion.h"
 
-#include "platform/NameCollation.h"
 #include "store/Store.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
-
-int TagCompletion::finderCompare(const QString &a, const QString &b)
-{
-    const int order = NameCollation::compare(a, b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
 
 QString TagCompletion::normalize(const QString &text)
 {
     return Store::normalizeTag(text);
 }
 
-QList<TagInfo> TagCompletion::allTags(const QList<Note> &notes)
-{
-    QList<TagInfo> tags;
-    QHash<QString, qsizetype> positions;
-    for (const Note &note : notes) {
-        QSet<QString> seen;
-        for (const QString &tag : note.tags) {
-            if (seen.contains(tag))
-                continue;
-            seen.insert(tag);
-            const auto it = positions.constFind(tag);
-            if (it == positions.constEnd()) {
-                positions.insert(tag, tags.size());
-                tags.append({tag, 1});
-            } else {
-                ++tags[*it].count;
-            }
-        }
-    }
-    std::stable_sort(tags.begin(), tags.end(), [](const TagInfo &a, const TagInfo &b) {
-        return finderCompare(a.name, b.name) < 0;
-    });
-    return tags;
-}
-
-QStringList TagCompletion::matches(const QList<Note> &notes, const QString &query,
+QStringList TagCompletion::matches(const Store &store, const QString &query,
                                    const QStringList &excluded, int limit)
 {
     const QString q = normalize(query);
     if (q.isEmpty())
-        return recent(notes, excluded, 4);
+        return recent(store.notes(), excluded, 4);
     QList<TagInfo> prefix;
     QList<TagInfo> inside;
-    for (const TagInfo &tag : allTags(notes)) {
+    for (const TagInfo &tag : store.allTags()) {
         if (excluded.contains(tag.name) || tag.name == q)
             continue;
         if (tag.name.startsWith(q))
@@ -101,17 +68,12 @@ QStringList TagCompletion::recent(const QList<Note> &notes, const QStringList &e
     return result;
 }
 
-TagCompletion::Suggestions TagCompletion::suggestionsFor(const QList<Note> &notes,
-                                                         const QUuid &noteID, const QString &query)
+TagCompletion::Suggestions TagCompletion::suggestionsFor(const Store &store, const QUuid &noteID,
+                                                         const QString &query)
 {
-    QStringList excluded;
-    for (const Note &note : notes) {
-        if (note.id == noteID) {
-            excluded = note.tags;
-            break;
-        }
-    }
-    return {query.isEmpty(), matches(notes, query, excluded, 6)};
+    const std::optional<Note> note = store.note(noteID);
+    const QStringList excluded = note ? note->tags : QStringList();
+    return {query.isEmpty(), matches(store, query, excluded, 6)};
 }
 
 TagCompletion::LabelParts TagCompletion::labelParts(const QString &tag, const QString &query)

@@ -1,5 +1,6 @@
 #include "appearance/Theme.h"
 
+#include "appearance/Animations.h"
 #include "appearance/Pastels.h"
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
@@ -188,11 +189,12 @@ void PaletteEnvironment::set(QWidget *widget, const Palette &palette)
         child->update();
 }
 
-Themed::Themed(QWidget *root)
+Themed::Themed(QWidget *root, const Settings &settings)
     : QObject(root)
     , m_root(root)
+    , m_settings(settings)
 {
-    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+    connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == themeKey)
             apply();
     });
@@ -209,7 +211,7 @@ bool Themed::isDark(const QString &themeID, bool systemIsDark)
 
 const Palette &Themed::palette() const
 {
-    const QString themeID = Settings::standard().stringValue(themeKey, defaultTheme);
+    const QString themeID = m_settings.stringValue(themeKey, defaultTheme);
     return isDark(themeID, SystemAppearance::shared().isDark()) ? Palette::qDark()
                                                                 : Palette::qLight();
 }
@@ -219,6 +221,9 @@ void Themed::apply()
     if (!m_root)
         return;
     const Palette &current = palette();
+    const std::optional<Motion> motion = Animation::Transaction::current();
+    if (motion && m_appliedDark && *m_appliedDark != current.isDark)
+        Animation::crossFade(m_root, *motion);
     PaletteEnvironment::set(m_root, current);
     // Menus, dialogs and other windows follow the theme too. The palette goes
     // to every widget class rather than the application, so the platform's

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QWidget;
+class Settings;
 
 enum class ColorScheme { Light, Dark };
 
@@ -89,6 +90,8 @@ void set(QWidget *widget, const Palette &palette);
 // Sits on the root widget of a window: resolves the theme setting against
 // the desktop's colour scheme, hands the palette to every view of the
 // window and keeps stock widgets of the whole program in the same colours.
+// A change made inside an animation transaction cross-fades the window to
+// its new colours with the transaction's motion.
 class Themed : public QObject
 {
     Q_OBJECT
@@ -97,7 +100,7 @@ public:
     static inline const QString themeKey = QStringLiteral("themeID");
     static inline const QString defaultTheme = QStringLiteral("auto");
 
-    explicit Themed(QWidget *root);
+    Themed(QWidget *root, const Settings &settings);
 
     // Whether the theme id gives the dark palette, "auto" following the
     // desktop.
@@ -112,5 +115,6 @@ private:
     void apply();
 
     QPointer<QWidget> m_root;
+    const Settings &m_settings;
     std::optional<bool> m_appliedDark;
 };

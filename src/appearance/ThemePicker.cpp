@@ -36,6 +36,8 @@ void bar(QPainter &painter, qreal x, qreal y, qreal length, qreal thickness, con
 constexpr qreal previewHeight = 46;
 constexpr qreal cardPadding = 8;
 constexpr qreal cardSpacing = 7;
+constexpr qreal symbolSize = 11;
+constexpr qreal symbolGap = 4;
 
 } // namespace
 
@@ -122,37 +124,59 @@ ThemeCard::ThemeCard(const Option &option, QWidget *parent)
     setText(option.name);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A change of the chosen theme eases in and out over a quarter second.
-    m_animation->setDuration(250);
-    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_markLevel = value.toReal();
         update();
     });
 }
 
-void ThemeCard::setMarked(bool marked, bool animated)
+void ThemeCard::setMarked(bool marked, const std::optional<Motion> &motion)
 {
     if (marked == m_marked && m_animation->state() != QAbstractAnimation::Running)
         return;
     m_marked = marked;
     const qreal target = marked ? 1 : 0;
     m_animation->stop();
-    if (!animated) {
+    if (!motion) {
         m_markLevel = target;
         update();
         return;
     }
+    Animation::apply(*m_animation, *motion);
     m_animation->setStartValue(m_markLevel);
     m_animation->setEndValue(target);
     m_animation->start();
 }
 
+ThemeCard::FittedName ThemeCard::fittedName(qreal available) const
+{
+    constexpr qreal size = 12;
+    constexpr qreal step = 0.25;
+    QFont font = Typography::system(size, m_marked ? QFont::DemiBold : QFont::Normal);
+    // Font sizes round when the text is laid out, so the size that fits is
+    // found by measuring rather than by the ratio of the widths.
+    for (qreal scaled = size; scaled >= 0.75 * size - 1e-9; scaled -= step) {
+        Typography::setSize(font, scaled);
+        const qreal width = QFontMetricsF(font, this).horizontalAdvance(m_option.name);
+        if (width <= available)
+            return {font, m_option.name, width};
+    }
+    Typography::setSize(font, 0.75 * size);
+    const QFontMetricsF metrics(font, this);
+    const QString elided = metrics.elidedText(m_option.name, Qt::ElideRight, available);
+    return {font, elided, metrics.horizontalAdvance(elided)};
+}
+
+qreal ThemeCard::nameRoom() const
+{
+    return width() - 2 * cardPadding - symbolSize - symbolGap;
+}
+
 QSize ThemeCard::sizeHint() const
 {
-    const QFontMetricsF metrics(Typography::system(12, QFont::DemiBold));
-    const qreal row = std::max<qreal>(metrics.height(), 11);
-    const qreal width = 11 + 4 + metrics.horizontalAdvance(m_option.name);
+    const QFontMetricsF metrics(Typography::system(12, QFont::DemiBold), this);
+    const qreal row = std::max<qreal>(metrics.height(), symbolSize);
+    const qreal width = symbolSize + symbolGap + metrics.horizontalAdvance(m_option.name);
     return {qCeil(std::max<qreal>(width, 90) + 2 * cardPadding),
             qCeil(previewHeight + cardSpacing + row + 2 * cardPadding)};
 }
@@ -182,30 +206,20 @@ void ThemeCard::paintEvent(QPaintEvent *)
     else
         ThemePreview::paint(painter, preview, Palette::qLight(), Palette::qDark());
 
-    // The icon and the name, centred; the name shrinks to 75 % before it is
-    // cut short.
+    // The icon and the name, centred.
     const QColor ink = blend(palette.text, palette.accent, m_markLevel);
-    QFont font = Typography::system(12, m_marked ? QFont::DemiBold : QFont::Normal);
+    const FittedName name = fittedName(nameRoom());
+    const QFontMetricsF metrics(name.font, this);
     const qreal rowTop = preview.bottom() + cardSpacing;
-    const qreal available = content.width() - 11 - 4;
-    qreal scale = 1;
-    qreal nameWidth = QFontMetricsF(font).horizontalAdvance(m_option.name);
-    if (nameWidth > available && nameWidth > 0) {
-        scale = std::max(0.75, available / nameWidth);
-        Typography::setSize(font, 12 * scale);
-        nameWidth = QFontMetricsF(font).horizontalAdvance(m_option.name);
-    }
-    const QFontMetricsF metrics(font);
-    const QString name = metrics.elidedText(m_option.name, Qt::ElideRight, available);
-    nameWidth = std::min(nameWidth, available);
-    const qreal rowHeight = std::max<qreal>(metrics.height(), 11);
-    const qreal rowWidth = 11 + 4 + nameWidth;
-    const qreal left = content.center().x() - rowWidth / 2;
-    Icons::paint(painter, QRectF(left, rowTop + (rowHeight - 11) / 2, 11, 11), m_option.icon, ink);
+    const qreal rowHeight = std::max<qreal>(metrics.height(), symbolSize);
+    const qreal left = content.center().x() - (symbolSize + symbolGap + name.width) / 2;
+    Icons::paint(painter,
+                 QRectF(left, rowTop + (rowHeight - symbolSize) / 2, symbolSize, symbolSize),
+                 m_option.icon, ink);
     painter.setPen(ink);
-    painter.setFont(font);
-    painter.drawText(QRectF(left + 15, rowTop, nameWidth + 1, rowHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.setFont(name.font);
+    painter.drawText(QRectF(left + symbolSize + symbolGap, rowTop, name.width + 1, rowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, name.text);
 
     const qreal border = 1 + m_markLevel;
     const QColor line = blend(palette.divider, palette.accent, m_markLevel);
@@ -215,8 +229,9 @@ void ThemeCard::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(inside, 12 - border / 2, 12 - border / 2);
 }
 
-ThemePicker::ThemePicker(QWidget *parent)
+ThemePicker::ThemePicker(Settings &settings, QWidget *parent)
     : QWidget(parent)
+    , m_settings(settings)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -225,14 +240,21 @@ ThemePicker::ThemePicker(QWidget *parent)
         auto *card = new ThemeCard(option, this);
         row->addWidget(card, 1, Qt::AlignVCenter);
         m_cards.append(card);
-        connect(card, &QAbstractButton::clicked, this,
-                [id = option.id] { Settings::standard().setString(Themed::themeKey, id); });
+        connect(card, &QAbstractButton::clicked, this, [this, id = option.id] { choose(id); });
     }
-    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+    connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == Themed::themeKey)
-            refresh(true);
+            refresh();
     });
-    refresh(false);
+    refresh();
+}
+
+void ThemePicker::choose(const QString &themeID)
+{
+    // The marked card and every window that reads the setting ease over to
+    // the choice together.
+    const Animation::Transaction change({QEasingCurve(QEasingCurve::InOutQuad), 250, false});
+    m_settings.setString(Themed::themeKey, themeID);
 }
 
 QList<ThemeCard::Option> ThemePicker::options()
@@ -254,9 +276,10 @@ QString ThemePicker::current(const Settings &settings)
                                                            : QStringLiteral("light");
 }
 
-void ThemePicker::refresh(bool animated)
+void ThemePicker::refresh()
 {
-    const QString marked = current(Settings::standard());
+    const QString marked = current(m_settings);
+    const std::optional<Motion> motion = Animation::Transaction::current();
     for (ThemeCard *card : std::as_const(m_cards))
-        card->setMarked(card->themeID() == marked, animated);
+        card->setMarked(card->themeID() == marked, motion);
 }

@@ -3,6 +3,7 @@
 // The row of theme cards (automatic, light, dark), each with a miniature
 // main window in the colours it gives.
 
+#include "appearance/Animations.h"
 #include "appearance/Theme.h"
 
 #include <QAbstractButton>
@@ -53,9 +54,22 @@ public:
 
     explicit ThemeCard(const Option &option, QWidget *parent = nullptr);
 
+    // The name as a row of the given width shows it: shrunk step by step
+    // until it fits, down to 75 % of its size, then cut short.
+    struct FittedName
+    {
+        QFont font;
+        QString text;
+        qreal width = 0;
+    };
+
     QString themeID() const { return m_option.id; }
     bool isMarked() const { return m_marked; }
-    void setMarked(bool marked, bool animated);
+    // Marks or unmarks the card, easing with motion when one is given.
+    void setMarked(bool marked, const std::optional<Motion> &motion);
+    FittedName fittedName(qreal available) const;
+    // The width the name's row has in the card as it is now.
+    qreal nameRoom() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -70,13 +84,14 @@ private:
     QVariantAnimation *m_animation;
 };
 
-// Writes the chosen theme under "themeID"; the themed windows recolour.
+// Writes the chosen theme under "themeID"; the themed windows recolour,
+// easing in and out over a quarter second.
 class ThemePicker : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ThemePicker(QWidget *parent = nullptr);
+    explicit ThemePicker(Settings &settings, QWidget *parent = nullptr);
 
     static QList<ThemeCard::Option> options();
     // The card to mark for what the setting holds.
@@ -85,7 +100,9 @@ public:
     QList<ThemeCard *> cards() const { return m_cards; }
 
 private:
-    void refresh(bool animated);
+    void choose(const QString &themeID);
+    void refresh();
 
+    Settings &m_settings;
     QList<ThemeCard *> m_cards;
 };

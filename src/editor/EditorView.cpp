@@ -193,8 +193,8 @@ EditorView::Paddings EditorView::Paddings::at(double focusAmount)
     return result;
 }
 
-EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, bool showsToolbar,
-                       QWidget *parent)
+EditorView::EditorView(Store &store, const Settings &settings, const QUuid &noteID,
+                       OpenNote onOpenNote, bool showsToolbar, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_noteID(noteID)
@@ -202,6 +202,7 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     , m_showsToolbar(showsToolbar)
     , m_bindings(store, noteID)
     , m_controller(new EditorController(this))
+    , m_storedSettings(settings)
     , m_card(new SheetCard(this))
     , m_column(new QVBoxLayout(m_card))
     , m_header(new QBoxLayout(QBoxLayout::LeftToRight))
@@ -244,7 +245,7 @@ EditorView::EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote, b
     connect(m_textView, &NoteTextView::docEdited, this,
             [this](const RichDoc &doc) { m_bindings.setDoc(doc); });
     connect(&m_store, &Store::notesChanged, this, &EditorView::showNote);
-    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+    connect(&m_storedSettings, &Settings::valueChanged, this, [this](const QString &key) {
         // The theme reaches the palette first; the sheet follows it.
         if (EditorSettings::concerns(key) || key == Themed::themeKey)
             refresh();
@@ -352,7 +353,7 @@ NoteTextInputs EditorView::textInputs() const
 
 void EditorView::refresh()
 {
-    m_settings = EditorSettings::read(Settings::standard());
+    m_settings = EditorSettings::read(m_storedSettings);
     showNote();
 }
 
@@ -451,7 +452,7 @@ void EditorView::setFocusTools(FocusTools tools)
 void EditorView::updateFocusOverlays()
 {
     const bool vignette =
-            m_focusMode && m_showsNote && EditorSettings::vignetteOn(Settings::standard());
+            m_focusMode && m_showsNote && EditorSettings::vignetteOn(m_storedSettings);
     if (vignette && !m_vignette && m_focusTools.vignette)
         m_vignette = fadingOverlay(m_focusTools.vignette(this));
     if (!vignette && !m_focusMode && m_focusAmount <= 0)

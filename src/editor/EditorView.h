@@ -139,9 +139,9 @@ public:
     static constexpr int focusBarBottom = 30;
 
     // onOpenNote opens a linked note; without it the note is selected in the
-    // store.
-    EditorView(Store &store, const QUuid &noteID, OpenNote onOpenNote = {},
-               bool showsToolbar = true, QWidget *parent = nullptr);
+    // store. The writing settings come from settings, and follow them.
+    EditorView(Store &store, const Settings &settings, const QUuid &noteID,
+               OpenNote onOpenNote = {}, bool showsToolbar = true, QWidget *parent = nullptr);
     ~EditorView() override;
 
     QUuid noteID() const { return m_noteID; }
@@ -215,7 +215,8 @@ private:
     bool m_showsToolbar;
     NoteBindings m_bindings;
     EditorController *m_controller;
-    EditorSettings m_settings;
+    const Settings &m_storedSettings;
+    EditorSettings m_settings; // as last read from m_storedSettings
     PaperStyle m_paper = PaperStyle::Washi;
     // What the fonts and colours were last given for.
     struct ShownLook

@@ -21,8 +21,10 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return device.size() == 0;
     const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        map.insert(it.key(), QVariant::fromValue(it.value()));
+    // The values are copied out: an iterator's value only refers into the
+    // object, which is gone once this returns.
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        map.insert(it.key(), QVariant::fromValue(QJsonValue(it.value())));
     return true;
 }
 
@@ -40,8 +42,8 @@ bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
 
 QSettings::Format jsonFormat()
 {
-    static const QSettings::Format format
-            = QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings);
+    static const QSettings::Format format =
+            QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings);
     return format;
 }
 
@@ -114,8 +116,7 @@ QString FileSettingsBackend::fileName() const
 Settings::Settings(std::unique_ptr<SettingsBackend> backend, QObject *parent)
     : QObject(parent)
     , m_backend(std::move(backend))
-{
-}
+{ }
 
 Settings::~Settings()
 {

@@ -61,8 +61,8 @@ public:
     explicit Settings(std::unique_ptr<SettingsBackend> backend, QObject *parent = nullptr);
     ~Settings() override;
 
-    // The instance the application installed; every view and the store read
-    // their keys through it.
+    // The instance the application installed. Views and the store are given
+    // the settings they read; this is for code that is given none.
     static Settings &standard();
     static void setStandard(Settings *settings);
 

@@ -1,14 +1,16 @@
 #include "settings/SyncStatusLine.h"
 
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "platform/Clock.h"
 #include "platform/CloudUploadState.h"
 #include "store/Store.h"
 
 #include <QEasingCurve>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -17,43 +19,67 @@ namespace {
 constexpr int kSpacing = 6;
 constexpr int kButtonSide = 20;
 constexpr int kTurnMs = 800;
-constexpr qreal kTextPointSize = 11;
-constexpr qreal kArrowPointSize = 10.5;
-const QColor kProblemColor(0xFF, 0x95, 0x00); // orange
+constexpr qreal kTextPoints = 11;
+constexpr qreal kArrowPoints = 10.5;
+const QColor kProblemColor = rgbColor(0xFF9500); // orange
 
-// The glyph that stands for each status symbol.
-QString glyphFor(const QString &symbol)
+// A symbol drawn one line of its font high, as it would sit in that text.
+qreal symbolSide(const QFont &font)
 {
-    if (symbol == u"exclamationmark.icloud")
-        return QStringLiteral("⚠");
-    if (symbol == u"arrow.triangle.2.circlepath.icloud")
-        return QStringLiteral("⟳");
-    if (symbol == u"icloud.and.arrow.up")
-        return QStringLiteral("⇡");
-    if (symbol == u"checkmark.icloud")
-        return QStringLiteral("✓");
-    return QStringLiteral("☁");
-}
-
-QFont sizedFont(const QFont &base, qreal pointSize, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
+    return QFontMetricsF(font).height();
 }
 
 } // namespace
+
+// The status symbol: orange when the status reports a problem, else in the
+// palette's secondary colour.
+class SyncStatusLine::StatusIcon : public QWidget
+{
+public:
+    explicit StatusIcon(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFont(Typography::system(kTextPoints, QFont::Medium));
+        const int side = qCeil(symbolSide(font()));
+        setFixedSize(side, side);
+    }
+
+    void setStatus(const SyncStatus &status)
+    {
+        m_symbol = status.icon;
+        m_problem = status.problem;
+        setAccessibleName(status.icon);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor color = m_problem ? kProblemColor : PaletteEnvironment::of(this).secondary;
+        Icons::paint(painter, QRectF(rect()), m_symbol, color);
+    }
+
+private:
+    QString m_symbol;
+    bool m_problem = false;
+};
 
 // One line of text, shortened in the middle when there is not room for all.
 class SyncStatusLine::ElidedText : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit ElidedText(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFont(Typography::system(kTextPoints));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
 
     void setText(const QString &text)
     {
         m_text = text;
+        setAccessibleName(text);
         updateGeometry();
         update();
     }
@@ -74,7 +100,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.setPen(PaletteEnvironment::of(this).secondary);
         const QString shown = fontMetrics().elidedText(m_text, Qt::ElideMiddle, width());
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
@@ -83,8 +109,8 @@ private:
     QString m_text;
 };
 
-// The sync button: a circular arrow that turns once, forwards and backwards
-// on alternate presses.
+// The sync button: a circular arrow in the accent colour that turns once,
+// forwards and backwards on alternate presses.
 class SyncStatusLine::TurningButton : public QToolButton
 {
 public:
@@ -95,6 +121,7 @@ public:
         setAutoRaise(true);
         setFixedSize(kButtonSide, kButtonSide);
         setCursor(Qt::PointingHandCursor);
+        setFont(Typography::system(kArrowPoints, QFont::DemiBold));
         m_turn->setDuration(kTurnMs);
         m_turn->setEasingCurve(QEasingCurve::InOutQuad);
         connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -118,13 +145,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.translate(rect().center());
+        const QRectF frame(rect());
+        painter.translate(frame.center());
         painter.rotate(m_angle);
-        painter.translate(-rect().center());
-        painter.setFont(sizedFont(font(), kArrowPointSize, QFont::DemiBold));
-        painter.setPen(palette().color(QPalette::Highlight));
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("↻"));
+        painter.translate(-frame.center());
+        const qreal side = symbolSide(font());
+        QRectF arrow(0, 0, side, side);
+        arrow.moveCenter(frame.center());
+        Icons::paint(painter, arrow, QStringLiteral("arrow.clockwise"),
+                     PaletteEnvironment::of(this).accent);
     }
 
 private:
@@ -132,17 +161,15 @@ private:
     qreal m_angle = 0;
 };
 
-SyncStatusLine::SyncStatusLine(Store &store, QWidget *parent)
+SyncStatusLine::SyncStatusLine(Store &store, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
-    , m_icon(new QLabel(this))
+    , m_clock(clock)
+    , m_icon(new StatusIcon(this))
     , m_text(new ElidedText(this))
     , m_button(new TurningButton(this))
-    , m_timer(new QTimer(this))
+    , m_timer(clock.createTimer(this))
 {
-    m_icon->setFont(sizedFont(font(), kTextPointSize, QFont::Medium));
-    m_text->setFont(sizedFont(font(), kTextPointSize, QFont::Normal));
-    m_text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_button->setToolTip(tr("Sincronizza ora"));
     m_button->setAccessibleName(tr("Sincronizza ora"));
 
@@ -153,8 +180,8 @@ SyncStatusLine::SyncStatusLine(Store &store, QWidget *parent)
     row->addWidget(m_text, 1, Qt::AlignVCenter);
     row->addWidget(m_button, 0, Qt::AlignVCenter);
 
-    m_timer->setInterval(SyncStatus::refreshIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &SyncStatusLine::refreshNow);
+    m_timer->setSingleShot(false);
+    connect(m_timer, &ClockTimer::timeout, this, &SyncStatusLine::refreshNow);
     connect(m_button, &QToolButton::clicked, this, &SyncStatusLine::syncNow);
 
     connect(&m_store, &Store::storageChanged, this, &SyncStatusLine::followStorage);
@@ -173,6 +200,16 @@ QAbstractButton *SyncStatusLine::syncButton() const
     return m_button;
 }
 
+QWidget *SyncStatusLine::statusIcon() const
+{
+    return m_icon;
+}
+
+QWidget *SyncStatusLine::statusText() const
+{
+    return m_text;
+}
+
 void SyncStatusLine::followStorage()
 {
     const bool inCloud = m_store.storage() == StorageLocation::icloud();
@@ -184,14 +221,14 @@ void SyncStatusLine::followStorage()
     // Shown again with its parent; a line without one is shown by its owner.
     if (parentWidget())
         show();
-    m_timer->start(); // the timeline starts again from now
+    m_timer->start(SyncStatus::refreshIntervalMs); // the timeline starts again from now
     refreshNow();
 }
 
 void SyncStatusLine::refreshNow()
 {
     if (m_store.storage() == StorageLocation::icloud())
-        refresh(QDateTime::currentDateTime());
+        refresh(m_clock.now());
 }
 
 void SyncStatusLine::refresh(const QDateTime &now)
@@ -199,15 +236,8 @@ void SyncStatusLine::refresh(const QDateTime &now)
     const QString file = m_store.fileURL();
     m_status = SyncStatus::of(CloudUploadState::of(file),
                               SyncStatus::savedDate(m_store.lastSaved(), file), now);
-
-    QPalette iconColours = m_icon->palette();
-    iconColours.setColor(QPalette::WindowText,
-                         m_status.problem ? kProblemColor
-                                          : palette().color(QPalette::PlaceholderText));
-    m_icon->setPalette(iconColours);
-    m_icon->setText(glyphFor(m_status.icon));
+    m_icon->setStatus(m_status);
     m_text->setText(m_status.text);
-    m_text->setAccessibleName(m_status.text);
     setToolTip(SyncStatus::helpText(file));
 }
 

@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
+class Clock;
+class ClockTimer;
 class QAbstractButton;
-class QLabel;
-class QTimer;
 class Store;
 
 // One line telling where the library stands with the cloud drive, with a
@@ -18,7 +18,9 @@ class SyncStatusLine : public QWidget
     Q_OBJECT
 
 public:
-    explicit SyncStatusLine(Store &store, QWidget *parent = nullptr);
+    // The status is computed as of the clock's time, every 15 seconds by the
+    // clock's timer.
+    SyncStatusLine(Store &store, Clock &clock, QWidget *parent = nullptr);
     ~SyncStatusLine() override;
 
     // The status as shown since the last refresh.
@@ -26,12 +28,16 @@ public:
     // Flips on every press of the sync button; the arrow turns to match.
     bool spinning() const { return m_spinning; }
     QAbstractButton *syncButton() const;
+    // The status symbol and text as drawn; for tests and accessibility.
+    QWidget *statusIcon() const;
+    QWidget *statusText() const;
 
     // Computes the status again as of now; runs every 15 seconds while
     // shown and whenever the store announces a change.
     void refresh(const QDateTime &now);
 
 private:
+    class StatusIcon;
     class ElidedText;
     class TurningButton;
 
@@ -40,10 +46,11 @@ private:
     void syncNow();
 
     Store &m_store;
+    Clock &m_clock;
     SyncStatus m_status;
     bool m_spinning = false;
-    QLabel *m_icon = nullptr;
+    StatusIcon *m_icon = nullptr;
     ElidedText *m_text = nullptr;
     TurningButton *m_button = nullptr;
-    QTimer *m_timer = nullptr;
+    ClockTimer *m_timer = nullptr;
 };

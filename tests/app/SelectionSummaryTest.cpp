@@ -33,7 +33,7 @@ TEST_F(ShellTest, SummarySkipsNotesThatAreNoLongerLive)
     EXPECT_EQ(shown.count, 1);
     ASSERT_EQ(shown.cards.size(), 1);
     EXPECT_EQ(shown.cards.first().id, id(1));
-    SelectionSummary summary(*store);
+    SelectionSummary summary(*store, settings);
     EXPECT_EQ(summary.heading(), QStringLiteral("1 nota selezionata"));
 
     store->deleteNote(id(1));
@@ -117,7 +117,7 @@ TEST_F(ShellTest, SummaryHeadingRollsAndSettlesOnTheNewCount)
     store->setNotes({note(1, QStringLiteral("Uno")), note(2, QStringLiteral("Due")),
                      note(3, QStringLiteral("Tre"))});
     store->setMultiSelection({id(1), id(2)});
-    SelectionSummary summary(*store);
+    SelectionSummary summary(*store, settings);
     summary.resize(640, 520);
     summary.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));

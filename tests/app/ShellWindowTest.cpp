@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, NoteWindowFollowsItsNote)
 {
     store->setNotes({note(1, QStringLiteral("Ricetta 🍝"))});
     QList<QUuid> opened;
-    NoteWindow noteWindow(id(1), *store, services,
+    NoteWindow noteWindow(id(1), *store, settings, services,
                           [&opened](const QUuid &other) { opened.append(other); });
     noteWindow.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Ricetta 🍝"));
@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, NoteWindowFollowsItsNote)
 
 TEST_F(MainWindowTest, NoteWindowForAnUnknownNoteShowsThePlaceholder)
 {
-    NoteWindow noteWindow(id(404), *store, services, {});
+    NoteWindow noteWindow(id(404), *store, settings, services, {});
     noteWindow.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_FALSE(noteWindow.showsEditor());
     EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Nota"));
@@ -346,7 +346,7 @@ TEST_F(PlumoraAppTest, LaunchOpensTheMainWindowOnTheBoard)
 {
     ASSERT_NE(app->mainWindow(), nullptr);
     EXPECT_TRUE(app->mainWindow()->isVisible());
-    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
+    EXPECT_EQ(app->settings().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
 }
 
 TEST_F(PlumoraAppTest, OneWindowPerNote)
@@ -370,8 +370,7 @@ TEST_F(PlumoraAppTest, LinksOpenTheirNoteInTheMainWindow)
     app->store()->setSelectedNoteID(std::nullopt);
     app->openLink(QStringLiteral("plumora://note/") + noteID.toString(QUuid::WithoutBraces));
     EXPECT_EQ(app->store()->selectedNoteID(), noteID);
-    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")),
-              QStringLiteral("notes"));
+    EXPECT_EQ(app->settings().stringValue(QStringLiteral("homeMode")), QStringLiteral("notes"));
 
     app->store()->setSelectedNoteID(std::nullopt);
     app->openLink(QStringLiteral("plumora://other/") + noteID.toString(QUuid::WithoutBraces));
@@ -411,13 +410,12 @@ TEST_F(PlumoraAppTest, ShortcutsWorkWhicheverWindowIsInFront)
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     QTest::keyClick(main, Qt::Key_1, Qt::ControlModifier);
-    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")),
-              QStringLiteral("notes"));
+    EXPECT_EQ(app->settings().stringValue(QStringLiteral("homeMode")), QStringLiteral("notes"));
 
     NoteWindow *noteWindow = app->openNoteWindow(QUuid::createUuid());
     ASSERT_TRUE(QTest::qWaitForWindowActive(noteWindow));
     QTest::keyClick(noteWindow, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(Settings::standard().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
+    EXPECT_EQ(app->settings().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
     QTest::keyClick(noteWindow, Qt::Key_N, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(app->store()->notes().size(), 1);

@@ -1,5 +1,4 @@
 #include "Gallery.h"
-#include "support/StandardSettings.h"
 
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
@@ -15,32 +14,31 @@
 
 TEST(Animation, SpringsUnlessTheSettingIsFalse)
 {
-    StandardSettings standard;
-    Settings &settings = standard.settings;
-    EXPECT_TRUE(Animation::plumora().isSpring) << "absent means springs";
-    EXPECT_TRUE(Animation::plumoraQuick().isSpring);
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    EXPECT_TRUE(Animation::plumora(settings).isSpring) << "absent means springs";
+    EXPECT_TRUE(Animation::plumoraQuick(settings).isSpring);
 
     settings.setBool(QStringLiteral("bouncyAnimations"), false);
-    const Motion ease = Animation::plumora();
+    const Motion ease = Animation::plumora(settings);
     EXPECT_FALSE(ease.isSpring);
     EXPECT_EQ(ease.durationMs, 220);
     EXPECT_EQ(ease.curve.type(), QEasingCurve::InOutQuad);
-    const Motion quickEase = Animation::plumoraQuick();
+    const Motion quickEase = Animation::plumoraQuick(settings);
     EXPECT_EQ(quickEase.durationMs, 150);
     EXPECT_EQ(quickEase.curve.type(), QEasingCurve::OutQuad);
 
     settings.setBool(QStringLiteral("bouncyAnimations"), true);
-    EXPECT_TRUE(Animation::plumora().isSpring);
+    EXPECT_TRUE(Animation::plumora(settings).isSpring);
     settings.setString(QStringLiteral("bouncyAnimations"), QStringLiteral("false"));
-    EXPECT_TRUE(Animation::plumora().isSpring) << "a value of another type counts as on";
+    EXPECT_TRUE(Animation::plumora(settings).isSpring) << "a value of another type counts as on";
     settings.setInt(QStringLiteral("bouncyAnimations"), 0);
-    EXPECT_TRUE(Animation::plumoraQuick().isSpring);
+    EXPECT_TRUE(Animation::plumoraQuick(settings).isSpring);
 }
 
 TEST(Animation, SpringsOvershootAndSettleOnTheirTarget)
 {
-    StandardSettings standard;
-    for (const Motion &motion : {Animation::plumora(), Animation::plumoraQuick()}) {
+    const Settings settings(std::make_unique<MemorySettingsBackend>());
+    for (const Motion &motion : {Animation::plumora(settings), Animation::plumoraQuick(settings)}) {
         EXPECT_DOUBLE_EQ(motion.curve.valueForProgress(0), 0);
         EXPECT_DOUBLE_EQ(motion.curve.valueForProgress(1), 1);
         double peak = 0;
@@ -52,16 +50,17 @@ TEST(Animation, SpringsOvershootAndSettleOnTheirTarget)
     }
     // Response 0.42 s, damping 0.72: settles in about two thirds of a second.
     EXPECT_NEAR(Animation::springSettleTime(0.42, 0.72), 0.64, 0.01);
-    EXPECT_EQ(Animation::plumora().durationMs, 641);
-    EXPECT_LT(Animation::plumoraQuick().durationMs, Animation::plumora().durationMs);
+    EXPECT_EQ(Animation::plumora(settings).durationMs, 641);
+    EXPECT_LT(Animation::plumoraQuick(settings).durationMs,
+              Animation::plumora(settings).durationMs);
 }
 
 TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
 {
-    StandardSettings standard;
-    standard.settings.setBool(QStringLiteral("bouncyAnimations"), false);
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setBool(QStringLiteral("bouncyAnimations"), false);
     QPushButton button(QStringLiteral("Prova"));
-    BouncyPress press(&button, 0.94);
+    BouncyPress press(&button, 0.94, settings);
     EXPECT_DOUBLE_EQ(press.currentScale(), 1);
     Q_EMIT button.pressed();
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(press.currentScale() - 0.94) < 1e-6; }, 3000))
@@ -70,7 +69,7 @@ TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(press.currentScale() - 1) < 1e-6; }, 3000))
             << press.currentScale();
 
-    BouncyPress flat(&button, 1);
+    BouncyPress flat(&button, 1, settings);
     Q_EMIT button.pressed();
     QTest::qWait(50);
     EXPECT_DOUBLE_EQ(flat.currentScale(), 1);
@@ -78,7 +77,6 @@ TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
 
 TEST(CozyButton, AccentCapsuleWithWhiteTextInEveryTheme)
 {
-    StandardSettings standard;
     const auto [light, dark] = Gallery::save(QStringLiteral("cozy-button"), [] {
         return new CozyButton(QStringLiteral("Nuova nota"));
     });
@@ -119,4 +117,45 @@ TEST(Animation, FadeInCoversTheTargetUntilTheFadeEnds)
     ASSERT_FALSE(positions.isEmpty());
     EXPECT_EQ(positions.first(), 0);
     EXPECT_EQ(positions.last(), 1);
+}
+
+TEST(Animation, TransactionsNestAndEnd)
+{
+    EXPECT_FALSE(Animation::Transaction::current());
+    {
+        const Animation::Transaction outer({QEasingCurve(QEasingCurve::InOutQuad), 250, false});
+        EXPECT_EQ(Animation::Transaction::current()->durationMs, 250);
+        {
+            const Animation::Transaction inner({QEasingCurve(QEasingCurve::Linear), 80, false});
+            EXPECT_EQ(Animation::Transaction::current()->durationMs, 80) << "the innermost counts";
+        }
+        EXPECT_EQ(Animation::Transaction::current()->durationMs, 250);
+    }
+    EXPECT_FALSE(Animation::Transaction::current());
+}
+
+TEST(Animation, CrossFadeLaysThePastLookOverTheTarget)
+{
+    QWidget target;
+    target.setAutoFillBackground(true);
+    target.setPalette(QPalette(Qt::red));
+    target.resize(120, 80);
+    const Motion slow{QEasingCurve(QEasingCurve::Linear), 100000, false};
+    Animation::crossFade(&target, slow);
+    EXPECT_TRUE(target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty())
+            << "a hidden target changes at once";
+
+    target.show();
+    Animation::crossFade(&target, slow);
+    target.setPalette(QPalette(Qt::blue));
+    const QImage during = target.grab().toImage();
+    EXPECT_GT(qRed(during.pixel(60, 40)), 200) << "the old look still shows";
+
+    auto *cover = target.findChild<QWidget *>(u"fadeCover"_qs);
+    ASSERT_NE(cover, nullptr);
+    Animation::crossFade(&target, {QEasingCurve(QEasingCurve::Linear), 60, false});
+    EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty(); }, 3000));
+    const QImage after = target.grab().toImage();
+    EXPECT_GT(qBlue(after.pixel(60, 40)), 200) << "the new look once the fade ends";
 }

@@ -1,5 +1,4 @@
 #include "Gallery.h"
-#include "support/StandardSettings.h"
 
 #include "appearance/ColorMenuItems.h"
 #include "appearance/PaperViews.h"
@@ -70,12 +69,12 @@ TEST(PaperMenu, MarksTheEffectivePaperAndSetsOnlyTheNote)
                 << c.global;
     }
 
-    StandardSettings standard;
-    standard.settings.setString(u"paperStyle"_qs, u"ivory"_qs);
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setString(u"paperStyle"_qs, u"ivory"_qs);
     std::optional<QString> notePaper = u"kraft"_qs;
     QList<PaperStyle> chosen;
     PaperMenu menu([&notePaper] { return notePaper; },
-                   [&chosen](PaperStyle style) { chosen.append(style); });
+                   [&chosen](PaperStyle style) { chosen.append(style); }, settings);
     QStringList entries;
     for (const QAction *action : menu.actions()) {
         if (!action->isSeparator())
@@ -94,7 +93,7 @@ TEST(PaperMenu, MarksTheEffectivePaperAndSetsOnlyTheNote)
             action->trigger();
     }
     EXPECT_EQ(chosen, QList<PaperStyle>{PaperStyle::Notepad});
-    EXPECT_EQ(standard.settings.stringValue(u"paperStyle"_qs), u"ivory"_qs);
+    EXPECT_EQ(settings.stringValue(u"paperStyle"_qs), u"ivory"_qs);
 }
 
 TEST(PaperMargin, TwoFaintLinesThatLetClicksThrough)

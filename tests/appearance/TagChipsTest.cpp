@@ -1,9 +1,11 @@
 #include "Gallery.h"
-#include "support/StandardSettings.h"
+#include "support/StoreOnFolder.h"
 
 #include "appearance/TagChips.h"
 #include "platform/Settings.h"
+#include "store/Store.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSignalSpy>
@@ -16,10 +18,18 @@ namespace {
 Note noteWith(QStringList tags, int minutes)
 {
     Note note;
+    note.id = QUuid::createUuid();
     note.tags = std::move(tags);
     note.updatedAt = QDateTime(QDate(2025, 5, 1), QTime(8, 0), Qt::UTC).addSecs(minutes * 60);
     return note;
 }
+
+// A store on a folder of its own; the suggestions read its tags and notes.
+class TagSuggestionsTest : public StoreOnFolder
+{
+protected:
+    std::unique_ptr<Store> store = makeStore();
+};
 
 } // namespace
 
@@ -49,15 +59,14 @@ TEST(TagChip, ColouredCapsuleAndOptionalRemoveButton)
     EXPECT_TRUE(Gallery::contains(dark, rgbColor(0xF08FA8), 40)) << "abc's dark colour";
 }
 
-TEST(TagSuggestions, FollowsTheQueryAndHandsPicksOver)
+TEST_F(TagSuggestionsTest, FollowsTheQueryAndTheStoreAndHandsPicksOver)
 {
-    StandardSettings standard;
     Note mine = noteWith({u"progetto"_qs}, 30);
-    QList<Note> notes{mine, noteWith({u"progetto"_qs, u"prova"_qs, u"viaggio"_qs}, 10),
-                      noteWith({u"prosa"_qs}, 20)};
+    store->setNotes({mine, noteWith({u"progetto"_qs, u"prova"_qs, u"viaggio"_qs}, 10),
+                     noteWith({u"prosa"_qs}, 20)});
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
-    auto *row = new TagSuggestions(mine.id, [&notes] { return notes; });
+    auto *row = new TagSuggestions(*store, settings, mine.id);
     layout->addWidget(row);
     host.show();
 
@@ -81,29 +90,70 @@ TEST(TagSuggestions, FollowsTheQueryAndHandsPicksOver)
     ASSERT_EQ(picks.count(), 1);
     EXPECT_EQ(picks.at(0).at(0).toString(), u"prova"_qs);
 
+    // A tag carried twice counts twice, as the store counts it.
+    store->setNotes({mine, noteWith({u"prova"_qs}, 10), noteWith({u"prosa"_qs, u"prosa"_qs}, 20)});
+    EXPECT_EQ(row->shownTags(), QStringList({u"prosa"_qs, u"prova"_qs})) << "follows the store";
+    store->setNotes({mine, noteWith({u"prova"_qs, u"prova"_qs}, 10), noteWith({u"prosa"_qs}, 20)});
+    EXPECT_EQ(row->shownTags(), QStringList({u"prova"_qs, u"prosa"_qs}));
+}
+
+TEST_F(TagSuggestionsTest, TheRowFadesAndSlidesInAndOut)
+{
+    Note mine = noteWith({}, 30);
+    store->setNotes({mine, noteWith({u"prova"_qs}, 10)});
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *row = new TagSuggestions(*store, settings, mine.id);
+    layout->addWidget(row);
+    host.show();
+    ASSERT_TRUE(row->isVisible());
+    const auto fade = [row] {
+        const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(row->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+
     row->setQuery(u"zzz"_qs);
     EXPECT_TRUE(row->shownTags().isEmpty());
-    EXPECT_FALSE(row->isVisible()) << "nothing to suggest takes no room";
+    EXPECT_TRUE(row->isVisible()) << "leaving, not gone at once";
+    EXPECT_EQ(row->caption(), u"Recenti"_qs) << "a leaving row keeps its caption";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fade() < 1 && row->contentOffset() < 0; }, 3000))
+            << "it fades and slides towards its top edge";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !row->isVisible(); }, 3000))
+            << "nothing to suggest takes no room";
     EXPECT_FALSE(row->isWindow());
+    EXPECT_EQ(row->graphicsEffect(), nullptr);
 
-    notes.append(noteWith({u"zzz-top"_qs}, 40));
-    row->refresh();
+    store->setNotes({mine, noteWith({u"prova"_qs}, 10), noteWith({u"zzz-top"_qs}, 40)});
     EXPECT_TRUE(row->isVisible());
     EXPECT_EQ(row->shownTags(), QStringList({u"zzz-top"_qs}));
     EXPECT_NE(row->graphicsEffect(), nullptr) << "fading in";
+    EXPECT_LT(row->contentOffset(), 0) << "from its top edge";
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->graphicsEffect() == nullptr; }, 3000))
             << "settled";
-    EXPECT_EQ(row->layout()->contentsMargins(), QMargins());
+    EXPECT_EQ(row->contentOffset(), 0);
+
+    // Suggestions back while the row leaves: it turns round where it is.
+    row->setQuery(u"nessuna"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fade() < 1; }, 3000));
+    row->setQuery(u"zz"_qs);
+    EXPECT_EQ(row->shownTags(), QStringList({u"zzz-top"_qs}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->graphicsEffect() == nullptr; }, 3000));
+    EXPECT_TRUE(row->isVisible());
+
+    // A row its owner hid stays hidden.
+    row->hide();
+    row->setQuery(u"nessuna"_qs);
+    row->setQuery(u"zz"_qs);
+    EXPECT_TRUE(row->isHidden());
 }
 
-TEST(TagSuggestions, Gallery)
+TEST_F(TagSuggestionsTest, Gallery)
 {
-    StandardSettings standard;
-    const QList<Note> notes{noteWith({u"pro-jects"_qs, u"progetto"_qs, u"myproject"_qs}, 1)};
+    store->setNotes({noteWith({u"pro-jects"_qs, u"progetto"_qs, u"myproject"_qs}, 1)});
     const auto [light, dark] = Gallery::save(
             u"tag-suggestions"_qs,
-            [notes] {
-                auto *row = new TagSuggestions(QUuid(), [notes] { return notes; });
+            [this] {
+                auto *row = new TagSuggestions(*store, settings, QUuid());
                 row->setQuery(u"#Pro"_qs);
                 return row;
             },

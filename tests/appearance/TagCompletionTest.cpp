@@ -1,3 +1,5 @@
+#include "support/StoreOnFolder.h"
+
 #include "appearance/TagCompletion.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +11,18 @@ const QDateTime start = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC);
 Note noteWith(QStringList tags, int minutesAfterStart)
 {
     Note note;
+    note.id = QUuid::createUuid();
     note.tags = std::move(tags);
     note.updatedAt = start.addSecs(minutesAfterStart * 60);
     return note;
 }
+
+// A store on a folder of its own whose live notes the test sets.
+class TagCompletionTest : public StoreOnFolder
+{
+protected:
+    std::unique_ptr<Store> store = makeStore();
+};
 
 } // namespace
 
@@ -34,25 +44,35 @@ TEST(TagCompletion, NormalizesTypedTags)
         EXPECT_EQ(TagCompletion::normalize(input), expected) << input.toStdString();
 }
 
-TEST(TagCompletion, AllTagsCountsNotesInFinderOrder)
+TEST_F(TagCompletionTest, CountsOccurrencesAndBreaksTiesAsTheStoresTags)
 {
-    const QList<Note> notes{noteWith({u"tag10"_qs, u"Beta"_qs}, 0),
-                            noteWith({u"tag2"_qs, u"alpha"_qs, u"alpha"_qs}, 1),
-                            noteWith({u"tag10"_qs}, 2)};
-    const QList<TagInfo> tags = TagCompletion::allTags(notes);
-    const QList<TagInfo> expected{
-            {u"alpha"_qs, 1}, {u"Beta"_qs, 1}, {u"tag2"_qs, 1}, {u"tag10"_qs, 2}};
-    EXPECT_EQ(tags, expected);
+    // al-b is carried twice by one note, al-a once: the store counts two
+    // occurrences of al-b, so it comes first.
+    store->setNotes({noteWith({u"al-b"_qs, u"al-b"_qs}, 0), noteWith({u"al-a"_qs}, 1)});
+    EXPECT_EQ(TagCompletion::matches(*store, u"al"_qs, {}, 6),
+              QStringList({u"al-b"_qs, u"al-a"_qs}));
+
+    // Equal counts come in the order of the store's tags, whatever the order
+    // of the notes.
+    store->setNotes({noteWith({u"w7"_qs}, 0), noteWith({u"W-b"_qs}, 1), noteWith({u"w07"_qs}, 2),
+                     noteWith({u"wc"_qs, u"wa"_qs}, 3), noteWith({u"w10"_qs}, 4)});
+    QStringList storeOrder;
+    for (const TagInfo &tag : store->allTags()) {
+        if (tag.name.startsWith(u'w'))
+            storeOrder.append(tag.name);
+    }
+    ASSERT_EQ(storeOrder.size(), 5);
+    EXPECT_EQ(TagCompletion::matches(*store, u"w"_qs, {}, 6), storeOrder);
 }
 
-TEST(TagCompletion, MatchesPrefixesBeforeSubstringsByCount)
+TEST_F(TagCompletionTest, MatchesPrefixesBeforeSubstringsByCount)
 {
-    const QList<Note> notes{
+    store->setNotes({
             noteWith({u"pro-jects"_qs, u"myproject"_qs}, 0),
             noteWith({u"myproject"_qs, u"project"_qs}, 1),
             noteWith({u"myproject"_qs, u"Work"_qs, u"prova"_qs}, 2),
             noteWith({u"pro-jection"_qs, u"workshop"_qs}, 3),
-    };
+    });
     struct Case
     {
         const char *what;
@@ -83,19 +103,11 @@ TEST(TagCompletion, MatchesPrefixesBeforeSubstringsByCount)
             {"no match", u"zzz"_qs, {}, 6, {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TagCompletion::matches(notes, c.query, c.excluded, c.limit), c.expected)
+        EXPECT_EQ(TagCompletion::matches(*store, c.query, c.excluded, c.limit), c.expected)
                 << c.what;
 }
 
-TEST(TagCompletion, EqualCountsKeepNameOrder)
-{
-    const QList<Note> notes{noteWith({u"wb"_qs}, 0), noteWith({u"Wa"_qs}, 1),
-                            noteWith({u"wc"_qs, u"wa2"_qs}, 2)};
-    EXPECT_EQ(TagCompletion::matches(notes, u"w"_qs, {}, 6),
-              QStringList({u"wa2"_qs, u"wb"_qs, u"wc"_qs}));
-}
-
-TEST(TagCompletion, EmptyQueriesGiveAtMostFourRecentTags)
+TEST_F(TagCompletionTest, EmptyQueriesGiveAtMostFourRecentTags)
 {
     const QList<Note> notes{
             noteWith({u"old"_qs, u"shared"_qs}, 0),
@@ -103,39 +115,40 @@ TEST(TagCompletion, EmptyQueriesGiveAtMostFourRecentTags)
             noteWith({u"tie-first"_qs}, 5),
             noteWith({u"tie-second"_qs}, 5),
     };
+    store->setNotes(notes);
     const QStringList expected{u"newest"_qs, u"shared"_qs, u"b"_qs, u"tie-first"_qs};
-    EXPECT_EQ(TagCompletion::matches(notes, QString(), {}, 6), expected);
-    EXPECT_EQ(TagCompletion::matches(notes, u"  ##  "_qs, {}, 6), expected);
+    EXPECT_EQ(TagCompletion::matches(*store, QString(), {}, 6), expected);
+    EXPECT_EQ(TagCompletion::matches(*store, u"  ##  "_qs, {}, 6), expected);
     EXPECT_EQ(TagCompletion::recent(notes, {u"shared"_qs}, 10),
               QStringList({u"newest"_qs, u"b"_qs, u"tie-first"_qs, u"tie-second"_qs, u"old"_qs}));
     EXPECT_EQ(TagCompletion::recent(notes, {}, 1), QStringList({u"newest"_qs}));
     EXPECT_TRUE(TagCompletion::recent({}, {}, 4).isEmpty());
 }
 
-TEST(TagCompletion, SuggestionsLeaveOutTheNotesOwnTags)
+TEST_F(TagCompletionTest, SuggestionsLeaveOutTheNotesOwnTags)
 {
     Note mine = noteWith({u"casa"_qs}, 20);
-    const QList<Note> notes{mine, noteWith({u"casa"_qs, u"cassa"_qs, u"caffè"_qs}, 1)};
+    store->setNotes({mine, noteWith({u"casa"_qs, u"cassa"_qs, u"caffè"_qs}, 1)});
 
-    const auto typed = TagCompletion::suggestionsFor(notes, mine.id, u"ca"_qs);
+    const auto typed = TagCompletion::suggestionsFor(*store, mine.id, u"ca"_qs);
     EXPECT_FALSE(typed.recentOnly);
     EXPECT_EQ(typed.tags, QStringList({u"caffè"_qs, u"cassa"_qs}));
 
-    const auto empty = TagCompletion::suggestionsFor(notes, mine.id, QString());
+    const auto empty = TagCompletion::suggestionsFor(*store, mine.id, QString());
     EXPECT_TRUE(empty.recentOnly);
     EXPECT_EQ(empty.tags, QStringList({u"cassa"_qs, u"caffè"_qs}));
 
-    const auto blank = TagCompletion::suggestionsFor(notes, mine.id, u" "_qs);
+    const auto blank = TagCompletion::suggestionsFor(*store, mine.id, u" "_qs);
     EXPECT_FALSE(blank.recentOnly) << "the caption follows the text as typed";
 
-    const auto stranger = TagCompletion::suggestionsFor(notes, QUuid::createUuid(), u"ca"_qs);
+    const auto stranger = TagCompletion::suggestionsFor(*store, QUuid::createUuid(), u"ca"_qs);
     EXPECT_EQ(stranger.tags, QStringList({u"casa"_qs, u"caffè"_qs, u"cassa"_qs}))
             << "an unknown note excludes nothing; casa has two notes";
-    const auto unknown = TagCompletion::suggestionsFor(notes, QUuid::createUuid(), QString());
+    const auto unknown = TagCompletion::suggestionsFor(*store, QUuid::createUuid(), QString());
     EXPECT_TRUE(unknown.tags.contains(u"casa"_qs)) << "an unknown note excludes nothing";
 
-    const QList<Note> onlyMine{mine};
-    EXPECT_TRUE(TagCompletion::suggestionsFor(onlyMine, mine.id, QString()).tags.isEmpty());
+    store->setNotes({mine});
+    EXPECT_TRUE(TagCompletion::suggestionsFor(*store, mine.id, QString()).tags.isEmpty());
 }
 
 TEST(TagCompletion, LabelsBoldTheTypedPart)
@@ -156,17 +169,4 @@ TEST(TagCompletion, LabelsBoldTheTypedPart)
         EXPECT_EQ(parts.bold, c.bold) << c.tag.toStdString();
         EXPECT_EQ(parts.regular, c.regular) << c.tag.toStdString();
     }
-}
-
-TEST(TagCompletion, FinderOrderComparesDigitsByValue)
-{
-    const std::tuple<QString, QString, int> cases[] = {
-            {u"tag2"_qs, u"tag10"_qs, -1},   {u"Tag10"_qs, u"tag9"_qs, 1},
-            {u"alpha"_qs, u"Beta"_qs, -1},   {u"a007"_qs, u"a7"_qs, 0},
-            {u"2024 note"_qs, u"100"_qs, 1}, {u"x"_qs, u"x1"_qs, -1},
-            {u"casa"_qs, u"CASA"_qs, 0},
-    };
-    for (const auto &[a, b, order] : cases)
-        EXPECT_EQ(TagCompletion::finderCompare(a, b), order)
-                << a.toStdString() << " vs " << b.toStdString();
 }

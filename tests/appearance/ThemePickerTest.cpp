@@ -1,12 +1,13 @@
 #include "Gallery.h"
-#include "support/StandardSettings.h"
 
 #include "appearance/ThemePicker.h"
+#include "appearance/Typography.h"
 #include "platform/Settings.h"
 
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,8 +26,7 @@ QString markedCard(const ThemePicker &picker)
 
 TEST(ThemePicker, MarksTheCardForWhatTheSettingHolds)
 {
-    StandardSettings standard;
-    Settings &settings = standard.settings;
+    Settings settings(std::make_unique<MemorySettingsBackend>());
     EXPECT_EQ(ThemePicker::current(settings), u"auto"_qs) << "absent";
     const std::pair<const char *, const char *> cases[] = {
             {"auto", "auto"}, {"light", "light"}, {"dark", "dark"},  {"sumi", "dark"},
@@ -40,40 +40,96 @@ TEST(ThemePicker, MarksTheCardForWhatTheSettingHolds)
     EXPECT_EQ(ThemePicker::current(settings), u"auto"_qs) << "a number is no theme id";
 }
 
-TEST(ThemePicker, ClickingACardStoresItsId)
+TEST(ThemePicker, ClickingACardStoresItsIdAndEasesOver)
 {
-    StandardSettings standard;
-    Settings &settings = standard.settings;
+    Settings settings(std::make_unique<MemorySettingsBackend>());
     settings.setString(Themed::themeKey, u"mirtillo"_qs);
-    ThemePicker picker;
-    ASSERT_EQ(picker.cards().size(), 3);
-    EXPECT_EQ(picker.cards()[0]->text(), u"Automatico"_qs);
-    EXPECT_EQ(picker.cards()[1]->text(), u"Chiaro"_qs);
-    EXPECT_EQ(picker.cards()[2]->text(), u"Scuro"_qs);
-    EXPECT_EQ(markedCard(picker), u"dark"_qs);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *picker = new ThemePicker(settings);
+    layout->addWidget(picker);
+    new Themed(&window, settings);
+    ASSERT_EQ(picker->cards().size(), 3);
+    EXPECT_EQ(picker->cards()[0]->text(), u"Automatico"_qs);
+    EXPECT_EQ(picker->cards()[1]->text(), u"Chiaro"_qs);
+    EXPECT_EQ(picker->cards()[2]->text(), u"Scuro"_qs);
+    EXPECT_EQ(markedCard(*picker), u"dark"_qs);
 
-    picker.resize(picker.sizeHint());
-    picker.show();
-    QTest::mouseClick(picker.cards()[2], Qt::LeftButton);
+    window.show();
+    const auto fading = [&] {
+        return !window.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty();
+    };
+    QTest::mouseClick(picker->cards()[2], Qt::LeftButton);
     EXPECT_EQ(settings.stringValue(Themed::themeKey), u"dark"_qs) << "replaces the other id";
+    EXPECT_FALSE(fading()) << "the look stays the same";
 
     QSignalSpy changes(&settings, &Settings::valueChanged);
-    QTest::mouseClick(picker.cards()[2], Qt::LeftButton);
+    QTest::mouseClick(picker->cards()[2], Qt::LeftButton);
     EXPECT_EQ(changes.count(), 0) << "the same id again changes nothing";
 
-    QTest::mouseClick(picker.cards()[0], Qt::LeftButton);
+    QTest::mouseClick(picker->cards()[1], Qt::LeftButton);
+    EXPECT_EQ(settings.stringValue(Themed::themeKey), u"light"_qs);
+    EXPECT_EQ(markedCard(*picker), u"light"_qs);
+    EXPECT_TRUE(fading()) << "the window eases from dark to light";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fading(); }, 3000));
+
+    QTest::mouseClick(picker->cards()[0], Qt::LeftButton);
     EXPECT_EQ(settings.stringValue(Themed::themeKey), u"auto"_qs);
-    EXPECT_EQ(markedCard(picker), u"auto"_qs);
+    EXPECT_EQ(markedCard(*picker), u"auto"_qs);
 
     settings.setString(Themed::themeKey, u"light"_qs);
-    EXPECT_EQ(markedCard(picker), u"light"_qs) << "follows writes from elsewhere";
+    EXPECT_EQ(markedCard(*picker), u"light"_qs) << "follows writes from elsewhere";
+}
+
+TEST(ThemePicker, NamesShrinkUntilTheyFitThenAreCutShort)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    // The settings page centres the picker at the width it asks for, and
+    // the cards share it evenly, so the widest name gets less than its own.
+    QWidget page;
+    page.resize(640, 200);
+    auto *layout = new QVBoxLayout(&page);
+    auto *picker = new ThemePicker(settings);
+    layout->addWidget(picker, 0, Qt::AlignHCenter);
+    page.show();
+    ThemeCard *automatic = picker->cards()[0];
+    ASSERT_TRUE(automatic->isMarked());
+    const qreal fullSize = Typography::system(12).pointSizeF();
+
+    for (ThemeCard *card : picker->cards()) {
+        const ThemeCard::FittedName name = card->fittedName(card->nameRoom());
+        EXPECT_EQ(name.text, card->text()) << "whole at the page's width";
+        EXPECT_LE(name.width, card->nameRoom());
+        EXPECT_LE(QFontMetricsF(name.font, card).horizontalAdvance(name.text), card->nameRoom());
+        EXPECT_GE(name.font.pointSizeF(), 0.75 * fullSize - 1e-6);
+    }
+
+    const ThemeCard::FittedName roomy = automatic->fittedName(400);
+    EXPECT_DOUBLE_EQ(roomy.font.pointSizeF(), fullSize) << "full size when there is room";
+    EXPECT_EQ(roomy.font.weight(), QFont::DemiBold) << "the marked card's name";
+
+    const ThemeCard::FittedName wide = automatic->fittedName(roomy.width);
+    EXPECT_DOUBLE_EQ(wide.font.pointSizeF(), fullSize);
+    const ThemeCard::FittedName tight = automatic->fittedName(roomy.width - 1);
+    EXPECT_LT(tight.font.pointSizeF(), fullSize);
+    EXPECT_EQ(tight.text, u"Automatico"_qs);
+    EXPECT_LE(tight.width, roomy.width - 1);
+
+    const ThemeCard::FittedName narrow = automatic->fittedName(0.6 * roomy.width);
+    EXPECT_DOUBLE_EQ(narrow.font.pointSizeF(), 0.75 * fullSize) << "no smaller than 75 %";
+    EXPECT_TRUE(narrow.text.endsWith(u'…')) << narrow.text.toStdString();
+    EXPECT_LE(narrow.width, 0.6 * roomy.width);
+
+    QDir().mkpath(Gallery::folder());
+    page.grab().save(QDir(Gallery::folder()).filePath(u"theme-picker-settings-page.png"_qs));
 }
 
 TEST(ThemePicker, PreviewsDoNotFollowTheTheme)
 {
-    StandardSettings standard;
+    Settings settings(std::make_unique<MemorySettingsBackend>());
     const auto [light, dark] = Gallery::save(
-            u"theme-picker"_qs, [] { return new ThemePicker; }, QSize(420, 120), 300);
+            u"theme-picker"_qs, [&settings] { return new ThemePicker(settings); }, QSize(420, 120),
+            300);
     for (const QImage &image : {light, dark}) {
         EXPECT_TRUE(Gallery::contains(image, Palette::qLight().sidebar, 1));
         EXPECT_TRUE(Gallery::contains(image, Palette::qDark().sidebar, 1));

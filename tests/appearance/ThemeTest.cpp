@@ -1,11 +1,13 @@
 #include "appearance/Theme.h"
 
+#include "appearance/Animations.h"
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -146,13 +148,12 @@ TEST(Themed, DarknessFromSettingAndDesktop)
 TEST(Themed, RecoloursTheWindowWhenTheSettingChanges)
 {
     Settings settings(std::make_unique<MemorySettingsBackend>());
-    Settings::setStandard(&settings);
     settings.setString(Themed::themeKey, QStringLiteral("dark"));
     QWidget window;
     auto *child = new QWidget(&window);
     EXPECT_EQ(PaletteEnvironment::of(child).id, QStringLiteral("washi"));
 
-    auto *themed = new Themed(&window);
+    auto *themed = new Themed(&window, settings);
     QSignalSpy spy(themed, &Themed::paletteChanged);
     EXPECT_EQ(PaletteEnvironment::of(child).id, QStringLiteral("q-dark"));
     EXPECT_EQ(child->palette().color(QPalette::Window), rgbColor(0x0E0F14));
@@ -175,5 +176,30 @@ TEST(Themed, RecoloursTheWindowWhenTheSettingChanges)
 
     settings.setString(Themed::themeKey, QStringLiteral("auto"));
     EXPECT_EQ(PaletteEnvironment::of(child).isDark, SystemAppearance::shared().isDark());
-    Settings::setStandard(nullptr);
+}
+
+TEST(Themed, ChangesInsideATransactionCrossFade)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setString(Themed::themeKey, QStringLiteral("light"));
+    QWidget window;
+    window.resize(200, 120);
+    new Themed(&window, settings);
+    window.show();
+    const auto fading = [&] {
+        return !window.findChildren<QWidget *>(QStringLiteral("fadeCover")).isEmpty();
+    };
+
+    settings.setString(Themed::themeKey, QStringLiteral("dark"));
+    EXPECT_FALSE(fading()) << "a change outside a transaction shows at once";
+
+    {
+        const Animation::Transaction change({QEasingCurve(QEasingCurve::InOutQuad), 250, false});
+        settings.setString(Themed::themeKey, QStringLiteral("sumi"));
+        EXPECT_FALSE(fading()) << "the same palette again has nothing to fade";
+        settings.setString(Themed::themeKey, QStringLiteral("light"));
+    }
+    EXPECT_TRUE(fading());
+    EXPECT_EQ(PaletteEnvironment::of(&window).id, QStringLiteral("q-light")) << "at once beneath";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fading(); }, 3000));
 }

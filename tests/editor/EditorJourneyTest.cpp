@@ -144,11 +144,11 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     EXPECT_EQ(closing->block, RichBlock::Body);
 
     // The editor on paper in both palettes.
-    Settings::standard().setString(QStringLiteral("themeID"), QStringLiteral("light"));
+    app->settings().setString(QStringLiteral("themeID"), QStringLiteral("light"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor->basePalette().isDark);
     saveShot(app->mainWindow(), QStringLiteral("editor-light.png"));
-    Settings::standard().setString(QStringLiteral("themeID"), QStringLiteral("dark"));
+    app->settings().setString(QStringLiteral("themeID"), QStringLiteral("dark"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(editor->basePalette().isDark);
     EXPECT_FALSE(editor->paperPalette().isDark);

@@ -42,7 +42,7 @@ protected:
         auto *layout = new QVBoxLayout(host);
         auto *elsewhere = new QLineEdit(host);
         layout->addWidget(elsewhere);
-        auto *view = new EditorView(*store, id(n), {}, true, host);
+        auto *view = new EditorView(*store, settings, id(n), {}, true, host);
         layout->addWidget(view, 1);
         host->resize(900, 700);
         host->show();
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(EditorViewTest, ShowsTheNotesTitleAndRichBody)
 {
-    EditorView view(*store, id(1));
+    EditorView view(*store, settings, id(1));
     EXPECT_TRUE(view.showsNote());
     EXPECT_EQ(view.titleField()->toPlainText(), QStringLiteral("Diario di bordo"));
     EXPECT_EQ(engine(view)->currentDoc(), *live(1).rich);
@@ -82,7 +82,7 @@ TEST_F(EditorViewTest, TitlePlaceholderFollowsTextAndAttachments)
             {QStringLiteral("qualcosa"), false, true},
             {QString(), true, true},
     };
-    EditorView view(*store, id(2));
+    EditorView view(*store, settings, id(2));
     for (const Case &c : cases) {
         Note blank = note(2, QString(), c.body);
         if (c.attachment)
@@ -99,14 +99,14 @@ TEST_F(EditorViewTest, AJournalNoteShowsTheJournalLabel)
     Note day = note(3, QStringLiteral("12 marzo"));
     day.journalDay = QStringLiteral("2025-03-12");
     store->setNotes({day});
-    EditorView view(*store, id(3));
+    EditorView view(*store, settings, id(3));
     EXPECT_FALSE(view.journalChip()->isHidden());
     EXPECT_EQ(view.journalLabel()->text(), QStringLiteral("Journal"));
 }
 
 TEST_F(EditorViewTest, SettingsApplyAtOnce)
 {
-    EditorView view(*store, id(1));
+    EditorView view(*store, settings, id(1));
     view.resize(1200, 800);
     view.show();
     EXPECT_EQ(view.card()->width(), 720);
@@ -142,7 +142,7 @@ TEST_F(EditorViewTest, ANotesOwnPaperWinsOverTheSetting)
 {
     settings.setString(QStringLiteral("paperStyle"), QStringLiteral("ivory"));
     store->setPaper(id(1), PaperStyle::Notepad);
-    EditorView view(*store, id(1));
+    EditorView view(*store, settings, id(1));
     EXPECT_EQ(view.paper(), PaperStyle::Notepad);
     EXPECT_EQ(view.card()->paper(), PaperStyle::Notepad);
     EXPECT_EQ(view.card()->marginX(), 26);
@@ -154,7 +154,7 @@ TEST_F(EditorViewTest, ADarkThemeKeepsALightPaperWithADarkerBorder)
 {
     QWidget root;
     PaletteEnvironment::set(&root, Palette::qDark());
-    auto *view = new EditorView(*store, id(1), {}, true, &root);
+    auto *view = new EditorView(*store, settings, id(1), {}, true, &root);
     EXPECT_TRUE(view->basePalette().isDark);
     EXPECT_FALSE(view->paperPalette().isDark);
     EXPECT_EQ(view->card()->borderColor(), QColor::fromRgbF(0, 0, 0, 0.35f));
@@ -259,7 +259,7 @@ TEST_F(EditorViewTest, TheTitleDrawsEmojiInColour)
         GTEST_SKIP() << "no colour emoji font installed";
     store->update(id(1), false,
                   [](Note &note) { note.title = QStringLiteral("Viaggio 😀 ❤️"); });
-    EditorView view(*store, id(1));
+    EditorView view(*store, settings, id(1));
     view.resize(900, 600);
     TitleField *title = view.titleField();
     const QImage shot = title->grab().toImage();
@@ -352,7 +352,7 @@ TEST_F(EditorViewTest, ABlankNoteIsTitledFirst)
 TEST_F(EditorViewTest, TwoScreensOfOneNoteStayInStep)
 {
     auto first = shown(1);
-    EditorView second(*store, id(1));
+    EditorView second(*store, settings, id(1));
     second.resize(700, 600);
 
     first->textView()->setFocus();
@@ -376,7 +376,7 @@ TEST_F(EditorViewTest, TwoScreensOfOneNoteStayInStep)
 
 TEST_F(EditorViewTest, ADeletedNoteLeavesAnEmptyScreen)
 {
-    EditorView view(*store, id(1));
+    EditorView view(*store, settings, id(1));
     store->deleteNote(id(1));
     EXPECT_FALSE(view.showsNote());
     EXPECT_TRUE(view.card()->isHidden());
@@ -464,7 +464,7 @@ TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
 
 TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
 {
-    EditorView view(*store, id(1));
+    EditorView view(*store, settings, id(1));
     view.resize(900, 700);
     view.show();
     view.controller()->dimOthers = true;
@@ -512,7 +512,7 @@ TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
 
 TEST_F(EditorViewTest, TheFocusBarRisesWithFocusModeAndLeavesWithIt)
 {
-    EditorView view(*store, id(1));
+    EditorView view(*store, settings, id(1));
     view.resize(900, 700);
     view.show();
     QPointer<QWidget> bar;
@@ -537,7 +537,7 @@ TEST_F(EditorViewTest, ANarrowHeaderPutsTheActionBarUnderTheChip)
     Note day = note(3, QStringLiteral("Oggi"));
     day.journalDay = QStringLiteral("2025-03-12");
     store->setNotes({day});
-    EditorView view(*store, id(3));
+    EditorView view(*store, settings, id(3));
     auto *actions = new QWidget(view.card());
     actions->setFixedSize(260, 28);
     view.header()->addWidget(actions);
@@ -553,7 +553,7 @@ TEST_F(EditorViewTest, ANarrowHeaderPutsTheActionBarUnderTheChip)
 TEST_F(EditorViewTest, AStoredFalseKeepsTheVignetteAway)
 {
     settings.setBool(QStringLiteral("focusVignette"), false);
-    EditorView view(*store, id(1));
+    EditorView view(*store, settings, id(1));
     int vignettes = 0;
     view.setFocusTools({[&](QWidget *parent) {
                             ++vignettes;
@@ -567,12 +567,12 @@ TEST_F(EditorViewTest, AStoredFalseKeepsTheVignetteAway)
 TEST_F(EditorViewTest, LinksOpenTheEmbeddersWayOrSelectTheNote)
 {
     QList<QUuid> opened;
-    EditorView window(*store, id(1), [&](const QUuid &noteID) { opened.append(noteID); });
+    EditorView window(*store, settings, id(1), [&](const QUuid &noteID) { opened.append(noteID); });
     window.open(id(2));
     EXPECT_EQ(opened, QList<QUuid>{id(2)});
     EXPECT_NE(store->selectedNoteID(), id(2));
 
-    EditorView detail(*store, id(1));
+    EditorView detail(*store, settings, id(1));
     detail.open(id(2));
     EXPECT_EQ(store->selectedNoteID(), id(2));
 }
