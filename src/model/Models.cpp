@@ -297,7 +297,7 @@ QJsonObject encode(const Note &note)
     if (note.paper)
         object.insert("paper"_L1, *note.paper);
     if (note.rich)
-        object.insert("rich"_L1, QJsonDocument::fromJson(note.rich->json()).object());
+        object.insert("rich"_L1, note.rich->toJson());
     return object;
 }
 

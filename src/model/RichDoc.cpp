@@ -221,6 +221,67 @@ QList<RichRun> RichDoc::merged(const QList<RichRun> &runs)
 
 namespace {
 
+QJsonObject encodeRun(const RichRun &run)
+{
+    QJsonObject object;
+    object.insert("t"_L1, run.text);
+    const auto putBool = [&](QLatin1StringView key, const std::optional<bool> &value) {
+        if (value)
+            object.insert(key, *value);
+    };
+    putBool("b"_L1, run.bold);
+    putBool("i"_L1, run.italic);
+    putBool("u"_L1, run.underline);
+    putBool("s"_L1, run.strike);
+    if (run.color)
+        object.insert("c"_L1, *run.color);
+    if (run.highlight)
+        object.insert("h"_L1, *run.highlight);
+    if (run.link)
+        object.insert("l"_L1, *run.link);
+    if (run.attachment)
+        object.insert("a"_L1, *run.attachment);
+    if (run.table) {
+        QJsonArray rows;
+        for (const QStringList &row : *run.table)
+            rows.append(QJsonArray::fromStringList(row));
+        object.insert("tb"_L1, rows);
+    }
+    if (run.font)
+        object.insert("f"_L1, *run.font);
+    if (run.size)
+        object.insert("z"_L1, *run.size);
+    if (run.tableWidths) {
+        QJsonArray widths;
+        for (double width : *run.tableWidths)
+            widths.append(width);
+        object.insert("tw"_L1, widths);
+    }
+    return object;
+}
+
+QJsonObject encodePara(const RichPara &para)
+{
+    QJsonObject object;
+    if (para.block != RichBlock::Body)
+        object.insert("k"_L1, int(para.block));
+    if (para.list != RichList::None)
+        object.insert("list"_L1, int(para.list));
+    if (para.done)
+        object.insert("done"_L1, true);
+    if (para.indent != 0)
+        object.insert("indent"_L1, para.indent);
+    if (para.align != 0)
+        object.insert("align"_L1, para.align);
+    if (!para.runs.isEmpty()) {
+        QJsonArray runs;
+        for (const RichRun &run : para.runs)
+            runs.append(encodeRun(run));
+        object.insert("runs"_L1, runs);
+    }
+    return object;
+}
+
 using Need = JsonFields::Need;
 
 std::optional<QList<QStringList>> cells(JsonFields &fields, QLatin1StringView key)
@@ -340,6 +401,16 @@ std::optional<RichPara> decodePara(const QJsonObject &object, qsizetype paraInde
 
 } // namespace
 
+QJsonObject RichDoc::toJson() const
+{
+    QJsonArray array;
+    for (const RichPara &para : paras)
+        array.append(encodePara(para));
+    QJsonObject object;
+    object.insert("paras"_L1, array);
+    return object;
+}
+
 namespace {
 
 void writeRun(JsonWriter &writer, const RichRun &run)
@@ -422,13 +493,6 @@ void RichDoc::writeJson(JsonWriter &writer) const
         writePara(writer, para);
     writer.endArray();
     writer.endObject();
-}
-
-QByteArray RichDoc::json() const
-{
-    JsonWriter writer;
-    writeJson(writer);
-    return writer.take();
 }
 
 std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *error)

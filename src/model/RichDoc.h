@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,11 +98,10 @@ struct RichDoc
     static QList<RichRun> merged(const QList<RichRun> &runs);
     static QList<RichRun> inlineRuns(const QString &line);
 
-    // JSON form: keys in ascending order, laid out as the library file lays
-    // out its members. Decoding fails as a whole; *error says why.
+    // JSON form. Decoding fails as a whole; *error says why.
+    QJsonObject toJson() const;
+    // Writes what toJson() holds, members in the same order.
     void writeJson(JsonWriter &writer) const;
-    // The document alone in its JSON form.
-    QByteArray json() const;
     static std::optional<RichDoc> fromJson(const QJsonObject &object, QString *error = nullptr);
 
     bool operator==(const RichDoc &) const = default;

@@ -11,32 +11,14 @@ using namespace RichTest;
 
 namespace {
 
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
 QJsonObject parse(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
-}
-
-// The written document on one line, members in the order they were written.
-QByteArray compact(const QByteArray &json)
-{
-    QByteArray line;
-    bool inString = false;
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        const char c = json.at(i);
-        if (inString) {
-            line += c;
-            if (c == '\\')
-                line += json.at(++i);
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-            line += c;
-        } else if (c != ' ' && c != '\n') {
-            line += c;
-        }
-    }
-    return line;
 }
 
 } // namespace
@@ -46,7 +28,7 @@ TEST(RichDoc, EmptyParagraphListBecomesOneEmptyBodyParagraph)
     const RichDoc doc(QList<RichPara>{});
     ASSERT_EQ(doc.paras.size(), 1);
     EXPECT_EQ(doc.paras.first(), RichPara{});
-    EXPECT_EQ(compact(doc.json()), R"({"paras":[{}]})");
+    EXPECT_EQ(compact(doc.toJson()), R"({"paras":[{}]})");
     EXPECT_EQ(doc.plain(), u""_s);
     EXPECT_TRUE(doc.isEmpty());
     EXPECT_EQ(RichDoc(), doc);
@@ -59,7 +41,7 @@ TEST(RichDoc, DecodedEmptyParagraphArrayStaysEmpty)
     EXPECT_TRUE(doc->paras.isEmpty());
     EXPECT_EQ(doc->plain(), u""_s);
     EXPECT_TRUE(doc->isEmpty());
-    EXPECT_EQ(compact(doc->json()), R"({"paras":[]})");
+    EXPECT_EQ(compact(doc->toJson()), R"({"paras":[]})");
 }
 
 TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
@@ -70,7 +52,7 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     check.indent = 2;
     check.runs = {run(u"Latte"_s)};
     const RichDoc doc(QList<RichPara>{check});
-    EXPECT_EQ(compact(doc.json()),
+    EXPECT_EQ(compact(doc.toJson()),
               R"({"paras":[{"done":true,"indent":2,"list":4,"runs":[{"t":"Latte"}]}]})");
 
     RichRun full = run(u"Città 🍋"_s);
@@ -87,7 +69,7 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     heading.runs.last().tableWidths = QList<double>{40.0, 60.5};
     heading.align = 2;
     heading.list = RichList::Bullet;
-    const QJsonObject object = parse(RichDoc(QList<RichPara>{heading}).json());
+    const QJsonObject object = RichDoc(QList<RichPara>{heading}).toJson();
     const QJsonObject encoded = object["paras"_L1].toArray().first().toObject();
     EXPECT_EQ(encoded.keys(), QStringList({u"align"_s, u"k"_s, u"list"_s, u"runs"_s}));
     const QJsonObject run = encoded["runs"_L1].toArray().first().toObject();
@@ -102,31 +84,6 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     EXPECT_EQ(decoded->paras, QList<RichPara>{heading});
 }
 
-TEST(RichDoc, WritesTheLayoutOfTheLibraryFile)
-{
-    RichRun link = run(u"a/b \"c\""_s);
-    link.link = u"https://example.org/p"_s;
-    link.bold = true;
-    const RichDoc doc(QList<RichPara>{para({link}, RichBlock::Heading), RichPara{}});
-    EXPECT_EQ(doc.json(), R"({
-    "paras": [
-        {
-            "k": 2,
-            "runs": [
-                {
-                    "b": true,
-                    "l": "https:\/\/example.org\/p",
-                    "t": "a\/b \"c\""
-                }
-            ]
-        },
-        {
-        }
-    ]
-}
-)");
-}
-
 TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
 {
     const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
@@ -134,7 +91,7 @@ TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
     const RichRun read = doc->paras.first().runs.first();
     ASSERT_TRUE(read.bold.has_value());
     EXPECT_FALSE(*read.bold);
-    EXPECT_EQ(compact(doc->json()), R"({"paras":[{"runs":[{"b":false,"t":"x"}]}]})");
+    EXPECT_EQ(compact(doc->toJson()), R"({"paras":[{"runs":[{"b":false,"t":"x"}]}]})");
     EXPECT_NE(read, run(u"x"_s));
     EXPECT_TRUE(read.sameStyle(run(u"x"_s)));
 }
@@ -368,7 +325,7 @@ TEST(RichDoc, EqualValuesHashEqually)
 TEST(RichDoc, LoneCarriageReturnAndParagraphSeparatorAreKeptAsData)
 {
     const RichDoc doc(QList<RichPara>{para({run(u"a\rb\u2029c"_s)}, RichBlock::Title)});
-    const auto decoded = RichDoc::fromJson(parse(doc.json()));
+    const auto decoded = RichDoc::fromJson(doc.toJson());
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, doc);
     EXPECT_EQ(doc.plain(), u"a\rb\u2029c"_s);

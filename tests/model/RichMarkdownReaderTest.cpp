@@ -2,7 +2,6 @@
 
 #include "model/Models.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -312,7 +311,7 @@ TEST(RichMarkdownReader, ArbitraryTextNeverFailsAndSurvivesJson)
         ASSERT_FALSE(document.paras.isEmpty());
         const RichDoc again = RichDoc::fromMarkdown(document.markdown());
         ASSERT_FALSE(again.paras.isEmpty());
-        const auto decoded = RichDoc::fromJson(QJsonDocument::fromJson(document.json()).object());
+        const auto decoded = RichDoc::fromJson(document.toJson());
         ASSERT_TRUE(decoded);
         ASSERT_EQ(*decoded, document);
     }
