@@ -56,7 +56,8 @@ RichContext NoteTextCoordinator::ctx() const
     RichContext context;
     context.note = m_parent.note;
     context.width = m_width;
-    context.inlineTables = true;
+    // No table view lies over the text yet: tables are drawn as pictures.
+    context.inlineTables = false;
     const int length = m_document->characterCount() - 1;
     if (m_parent.controller && m_parent.controller->dimOthers && length > 0 && m_tv) {
         const int at = std::min(m_tv->textCursor().selectionStart(), length - 1);
@@ -103,10 +104,7 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_layout.style = m_parent.style;
     m_lastDoc = doc;
     m_lastStyle = m_parent.style;
-    if (computeFolds)
-        computeFolds(true);
     m_busy = false;
-    scheduleTables();
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
@@ -277,7 +275,6 @@ void NoteTextCoordinator::setWidth(qreal width)
     m_renderer->setContext(ctx());
     // Attachments and table placeholders are sized from the width.
     m_document->markContentsDirty(0, m_document->characterCount());
-    scheduleTables();
 }
 
 void NoteTextCoordinator::focusChanged()
@@ -328,16 +325,6 @@ void NoteTextCoordinator::focusFollow()
     animation->setDuration(180);
     animation->setEndValue(std::min(target, bar->maximum()));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void NoteTextCoordinator::scheduleTables()
-{
-    if (!placeTables)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (placeTables)
-            placeTables();
-    });
 }
 
 // --- Change tracking and the post-edit pipeline ---
@@ -444,8 +431,6 @@ void NoteTextCoordinator::selectionChanged()
 {
     if (m_busy)
         return;
-    if (revealFoldIfNeeded)
-        revealFoldIfNeeded();
     syncTyping();
     focusChanged();
     focusFollow();
@@ -456,8 +441,6 @@ void NoteTextCoordinator::afterChangeTail(int from, bool paragraphsChanged)
     m_busy = true;
     if (m_parent.controller && m_parent.controller->dimOthers)
         m_renderer->setContext(ctx());
-    if (computeFolds)
-        computeFolds(false);
     m_busy = false;
     // The renderer restyled the touched paragraphs as they changed, and the
     // text view repaints the lines that changed. When paragraphs came, went
@@ -466,7 +449,6 @@ void NoteTextCoordinator::afterChangeTail(int from, bool paragraphsChanged)
         repaintFrom(from);
     syncTyping();
     publish();
-    scheduleTables();
     if (m_tv && m_parent.controller && m_parent.controller->typewriter) {
         QTimer::singleShot(0, this, [this] { focusFollow(); });
     }

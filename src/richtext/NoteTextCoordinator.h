@@ -27,7 +27,6 @@ struct NoteTextInputs
     bool spellCheck = false;
     QPointer<EditorController> controller;
     NoteLookups note; // what the styling asks about the note around the text
-    std::optional<QString> foldKey; // where the folded headings are remembered
     // Used by the text view's link clicks, drops, pastes and context menu.
     std::function<void(const QString &target)> onOpenLink = [](const QString &) {
     };
@@ -103,17 +102,6 @@ public:
     // The colour and highlight of a run become the controller's state.
     void syncState(const QTextFormat &run);
 
-    // Hooks for the live table views and the heading folds, which nothing
-    // installs yet. placeTables puts a table view over every table
-    // character; it runs on a later turn of the event loop after each load,
-    // edit and width change. computeFolds works out the hidden range of each
-    // folded heading, after a load (forced) and after every edit.
-    // revealFoldIfNeeded opens the folded section that hides the caret; it
-    // runs first on every selection change.
-    std::function<void()> placeTables;
-    std::function<void(bool force)> computeFolds;
-    std::function<void()> revealFoldIfNeeded;
-
 Q_SIGNALS:
     // The binding: the document after a change, written only when it differs.
     void docEdited(const RichDoc &doc);
@@ -133,7 +121,6 @@ private:
     void restyleAll();
     void focusChanged();
     void focusFollow();
-    void scheduleTables();
 
     // The post-edit pipeline.
     void contentsChange(int position, int removed, int added);

@@ -741,3 +741,25 @@ TEST_F(NoteTextViewTest, EmojiAreDrawnInColourInEveryDesign)
                   0);
     }
 }
+
+TEST_F(NoteTextViewTest, TablesAreDrawnInTheText)
+{
+    view.clearFocus();
+    RichRun table = RichTest::run(richAttachmentChar);
+    table.table = QList<QStringList>{{u"Nome"_s, u"Voto"_s}, {u"Anna"_s, u"30"_s}};
+    RichPara tablePara;
+    tablePara.runs = {table};
+    load(RichDoc({para(u"sopra"_s), tablePara, para(u"sotto"_s)}));
+    const QTextBlock block = view.document()->findBlockByNumber(1);
+    const QRectF room = view.document()->documentLayout()->blockBoundingRect(block);
+    ASSERT_GT(room.height(), 20);
+    const QImage shot = view.viewport()->grab().toImage();
+    const QColor paper = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+    int inked = 0;
+    for (int y = int(room.top()); y < int(room.bottom()); ++y)
+        for (int x = int(room.left()); x < int(room.right()); ++x)
+            if (shot.rect().contains(x, y) && shot.pixelColor(x, y) != paper)
+                ++inked;
+    // The grid and the cells' words, not an empty room.
+    EXPECT_GT(inked, 200);
+}
