@@ -111,9 +111,11 @@ void editorKeystroke(benchmark::State &state)
         NoteTextView *body = view->textView();
         body->setFocus();
         QTextCursor caret = body->textCursor();
-        const QTextBlock middle = body->document()->findBlockByNumber(
-                std::max(0, body->document()->blockCount() / 2 - 1));
-        caret.setPosition(middle.position() + std::min(8, middle.length() - 1));
+        // Near the top every paragraph below the edit moves; in the middle, half of them.
+        const int blocks = body->document()->blockCount();
+        const QTextBlock typedIn = body->document()->findBlockByNumber(
+                state.range(1) == 0 ? std::min(3, blocks - 1) : std::max(0, blocks / 2 - 1));
+        caret.setPosition(typedIn.position() + std::min(8, typedIn.length() - 1));
         body->setTextCursor(caret);
         body->ensureCursorVisible();
         // The text below the view is laid out a piece at a time after the
@@ -138,9 +140,12 @@ void editorKeystroke(benchmark::State &state)
 
 } // namespace
 
+// Arguments: the note's paragraphs, and where the keys go (0 near the top,
+// 1 in the middle).
 BENCHMARK(editorKeystroke)
-        ->Arg(5)
-        ->Arg(3000)
+        ->Args({5, 0})
+        ->Args({3000, 0})
+        ->Args({3000, 1})
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime();
 
