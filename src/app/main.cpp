@@ -2,6 +2,7 @@
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
+#include "app/QtTranslations.h"
 #include "app/UrlHandler.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    QtTranslations::installItalian();
 
     QStringList links;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {

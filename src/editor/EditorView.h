@@ -4,10 +4,10 @@
 // tinted backdrop with the note's title and rich body. Every edit leaves it
 // through the store's per-note update; the screen keeps no note data.
 
-#include "appearance/Styles.h"
 #include "appearance/Theme.h"
 #include "editor/EditorSheet.h"
 #include "editor/TitleField.h"
+#include "model/DisplayChoices.h"
 #include "model/RichDoc.h"
 #include "richtext/EditorStyle.h"
 
