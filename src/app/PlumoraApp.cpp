@@ -10,6 +10,7 @@
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
+#include "appearance/Typography.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSessionManager>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -31,6 +33,8 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Plumora"));
     // Closing the last open window, whichever it is, quits the program.
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The interface's own font takes the emoji it lacks from the colour font.
+    QGuiApplication::setFont(Typography::withEmoji(QGuiApplication::font()));
 
     if (!m_settings)
         m_settings = std::make_unique<Settings>(std::make_unique<FileSettingsBackend>());
@@ -138,6 +142,12 @@ QWidget *PlumoraApp::openSettingsWindow()
             layout->addWidget(new PlaceholderPage(QStringLiteral("SettingsView"),
                                                   tr("Le impostazioni di Plumora."), window));
             layout->addWidget(new ThemePicker(*m_settings, window), 0, Qt::AlignHCenter);
+            if (m_services.importNotes) {
+                auto *import = new QPushButton(tr("Importa da Note di Apple…"), window);
+                connect(import, &QPushButton::clicked, this, [this] { m_services.importNotes(); });
+                layout->addSpacing(12);
+                layout->addWidget(import, 0, Qt::AlignHCenter);
+            }
             layout->addSpacing(24);
         }
         auto *bar = new QMenuBar(window);

@@ -1,8 +1,12 @@
+#include "app/CanvasHosting.h"
+#include "app/DashboardHosting.h"
 #include "app/EditorHosting.h"
+#include "app/ImportExportHosting.h"
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
+#include "app/SidebarHosting.h"
 #include "app/UrlHandler.h"
 
 #include <QApplication>
@@ -24,8 +28,12 @@ int main(int argc, char **argv)
 
     PlumoraApp plumora;
     hostEditor(plumora);
+    hostDashboard(plumora);
+    hostImportExport(plumora);
+    hostCanvas(plumora);
     hostOnboarding(plumora);
     hostPDF(plumora);
+    hostSidebar(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();
