@@ -134,10 +134,14 @@ QList<Folder> Store::withFolder(const QUuid &id, const std::function<void(Folder
 
 QUuid Store::newFolder(const NewFolderOptions &options)
 {
-    const std::optional<QUuid> &parent = options.parent;
+    // A parent or section deleted since the caller chose it is not used: the
+    // folder never points at something that no longer exists.
+    std::optional<QUuid> parent = options.parent;
+    if (parent && !folder(*parent))
+        parent.reset();
     std::optional<QUuid> storedSection;
     if (!parent && !options.noSection) {
-        if (options.section) {
+        if (options.section && section(*options.section)) {
             storedSection = options.section;
         } else if (const std::optional<QUuid> current = currentSectionID()) {
             storedSection = current;
@@ -313,6 +317,10 @@ void Store::deleteFolder(const QUuid &id)
 
 void Store::deleteFolder(const QUuid &id, const QSet<QUuid> &keep, std::optional<QUuid> to)
 {
+    // A destination deleted meanwhile is not used: the kept notes go to the
+    // Inbox rather than into a folder that no longer exists.
+    if (to && !folder(*to))
+        to.reset();
     const std::optional<FolderRemoval> removal =
             FolderDeletion::keeping(m_folders, m_notes, id, keep, to, m_clock.now());
     if (!removal)

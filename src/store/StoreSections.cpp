@@ -74,6 +74,9 @@ void Store::deleteSection(const QUuid &id, const QHash<QUuid, std::optional<QUui
 {
     if (m_sections.size() < 2)
         return; // the last section stays
+    // Loose notes never go to a section that is gone or going.
+    if (looseTo && (*looseTo == id || !section(*looseTo)))
+        looseTo.reset();
     const SectionRemoval removal = SectionDeletion::plan(m_folders, m_sections, id, plan);
     for (const auto &[folderID, target] : removal.moves)
         moveFolderToSection(folderID, target);

@@ -405,3 +405,36 @@ TEST_F(StoreFolders, TreeQueriesFollowTheSectionsDisplayOrder)
 }
 
 } // namespace
+
+TEST_F(StoreFolders, PlacesDeletedMeanwhileAreNotUsed)
+{
+    const Notebook a = addSection(u"A"_qs, 0);
+    const Notebook b = addSection(u"B"_qs, 1);
+    const QUuid goneFolder = id(90);
+    const QUuid goneSection = id(91);
+
+    // A parent that is gone: the folder stands at the top of the section given.
+    const QUuid child = store.newFolder({.parent = goneFolder, .section = b.id, .name = u"x"_qs});
+    EXPECT_FALSE(store.folder(child)->parentID.has_value());
+    EXPECT_EQ(store.folder(child)->sectionID, b.id);
+    // ... or outside every section when asked so.
+    const QUuid loose = store.newFolder({.parent = goneFolder, .name = u"y"_qs, .noSection = true});
+    EXPECT_FALSE(store.folder(loose)->parentID.has_value());
+    EXPECT_FALSE(store.folder(loose)->sectionID.has_value());
+    // A section that is gone: the first section serves.
+    const QUuid placed = store.newFolder({.section = goneSection, .name = u"z"_qs});
+    EXPECT_EQ(store.folder(placed)->sectionID, a.id);
+}
+
+TEST_F(StoreFolders, DeleteFolderToADestinationDeletedMeanwhileUsesTheInbox)
+{
+    const Folder parent = addFolder(u"parent"_qs);
+    const Folder doomed = addFolder(u"doomed"_qs, parent.id);
+    const Note kept = addNote(u"kept"_qs, doomed.id);
+    store.setSidebarSelection(SidebarItem::folder(doomed.id));
+
+    store.deleteFolder(doomed.id, {kept.id}, id(95)); // no folder has that id
+    EXPECT_FALSE(store.note(kept.id)->folderID.has_value());
+    EXPECT_FALSE(store.folder(doomed.id).has_value());
+    EXPECT_EQ(store.sidebarSelection(), SidebarItem::folder(parent.id));
+}

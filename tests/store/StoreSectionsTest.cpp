@@ -240,3 +240,21 @@ TEST_F(StoreSections, QueriesOfASection)
 }
 
 } // namespace
+
+TEST_F(StoreSections, LooseNotesNeverGoToASectionThatIsGone)
+{
+    const Notebook s = addSection(u"S"_qs);
+    addSection(u"T"_qs);
+    Note loose = addNote(u"loose"_qs);
+    loose.sectionID = s.id;
+    store.setNotes({loose});
+    const QList<Notebook> sections = store.sections();
+    // A section that no longer exists, and the deleted section itself.
+    for (const QUuid &target : {fixture::id(96), s.id}) {
+        store.setSections(sections);
+        store.setNotes({loose});
+        store.deleteSection(s.id, {}, target);
+        EXPECT_FALSE(store.note(loose.id)->sectionID.has_value());
+        EXPECT_FALSE(store.section(s.id).has_value());
+    }
+}
