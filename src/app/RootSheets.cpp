@@ -60,7 +60,9 @@ QWidget *RootSheets::content(Kind kind, QWidget *parent) const
                                    parent);
     case Kind::FolderSettings:
         if (views.folderSettings)
-            return views.folderSettings(*m_store.folderSettingsID(), parent);
+            return views.folderSettings(
+                    *m_store.folderSettingsID(),
+                    [this](const QUuid &folderID) { handOverToFolderDelete(folderID); }, parent);
         return new PlaceholderPage(QStringLiteral("FolderSettingsSheet"),
                                    tr("Le impostazioni della cartella."), parent);
     case Kind::SectionDelete:
@@ -82,6 +84,12 @@ QWidget *RootSheets::content(Kind kind, QWidget *parent) const
         break;
     }
     return nullptr;
+}
+
+void RootSheets::handOverToFolderDelete(const QUuid &folderID) const
+{
+    QTimer::singleShot(handOverDelayMs, this,
+                       [this, folderID] { m_store.setDeletingFolderID(folderID); });
 }
 
 void RootSheets::clear(Kind kind)
@@ -131,8 +139,10 @@ void RootSheets::update()
         connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
         layout->addWidget(buttons);
     } else {
-        // A hosted sheet draws its own margins.
+        // A hosted sheet draws its own margins and names its window.
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        dialog->setWindowTitle(body->windowTitle());
     }
     m_dialog = dialog;
     m_showing = wanted;

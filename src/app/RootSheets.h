@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 
 class QWidget;
 class Store;
@@ -29,6 +30,12 @@ public:
     QDialog *dialog() const { return m_dialog; }
 
     void update();
+
+    // Opens the folder delete sheet for the folder once the sheet that asks
+    // for it has closed; the main window keeps the wait, so it outlives that
+    // sheet.
+    void handOverToFolderDelete(const QUuid &folderID) const;
+    static constexpr int handOverDelayMs = 450;
 
 private:
     QWidget *content(Kind kind, QWidget *parent) const;

@@ -60,7 +60,10 @@ struct ShellViews
             editor;
     std::function<QWidget *(QWidget *parent)> settings;
     std::function<QWidget *(QWidget *parent)> feedback;
-    std::function<QWidget *(const QUuid &folderID, QWidget *parent)> folderSettings;
+    // handOverToDelete asks the main window to open the folder delete sheet
+    // for the folder shortly after the settings sheet has closed.
+    std::function<QWidget *(const QUuid &folderID, IdCallback handOverToDelete, QWidget *parent)>
+            folderSettings;
     std::function<QWidget *(const QUuid &folderID, QWidget *parent)> folderDelete;
     std::function<QWidget *(const QUuid &sectionID, QWidget *parent)> sectionDelete;
     std::function<QWidget *(const NewFolderRequest &, QWidget *parent)> newFolder;

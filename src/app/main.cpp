@@ -1,6 +1,7 @@
 #include "app/CanvasHosting.h"
 #include "app/DashboardHosting.h"
 #include "app/EditorHosting.h"
+#include "app/FoldersHosting.h"
 #include "app/ImportExportHosting.h"
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     hostOnboarding(plumora);
     hostPDF(plumora);
     hostSidebar(plumora);
+    hostFolders(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

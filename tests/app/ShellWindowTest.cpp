@@ -457,3 +457,30 @@ TEST_F(PlumoraAppTest, SettingsWindowOffersTheThemePicker)
     QWidget *settingsWindow = app->openSettingsWindow();
     EXPECT_NE(settingsWindow->findChild<ThemePicker *>(), nullptr);
 }
+
+TEST_F(ShellTest, FolderSettingsHandOverToTheDeleteSheetOutlivesTheirSheet)
+{
+    store->setFolders({fixture::folder(10, QStringLiteral("Lavoro"))});
+    std::function<void(const QUuid &)> handOver;
+    services.views.folderSettings = [&handOver](const QUuid &, ShellViews::IdCallback callback,
+                                                QWidget *parent) {
+        handOver = std::move(callback);
+        return new QWidget(parent);
+    };
+    services.views.folderDelete = [](const QUuid &, QWidget *parent) {
+        return new QWidget(parent);
+    };
+    QWidget window;
+    window.show();
+    RootSheets sheets(*store, services, &window);
+    store->setFolderSettingsID(fixture::id(10));
+    ASSERT_EQ(sheets.showing(), RootSheets::Kind::FolderSettings);
+    // The sheet asks, then closes and is gone before the wait ends.
+    handOver(fixture::id(10));
+    sheets.dialog()->reject();
+    EXPECT_FALSE(store->folderSettingsID().has_value());
+    EXPECT_FALSE(store->deletingFolderID().has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->deletingFolderID() == fixture::id(10); }));
+    EXPECT_TRUE(
+            QTest::qWaitFor([&] { return sheets.showing() == RootSheets::Kind::FolderDelete; }));
+}

@@ -1,0 +1,533 @@
+#include "folders/FolderDeleteSheet.h"
+
+#include "appearance/ButtonStyles.h"
+#include "appearance/Icons.h"
+#include "model/Counts.h"
+#include "model/Pastels.h"
+#include "store/FolderTree.h"
+#include "store/Store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+QString capsuleStyle(const QColor &fill, const QColor &text)
+{
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                          "border-radius: 11px; padding: 5px 9px; font-weight: 600; }")
+            .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb));
+}
+
+} // namespace
+
+FolderDeleteSheet::FolderDeleteSheet(Store &store, const QUuid &folderID, QWidget *parent)
+    : SheetColumn(440, 14, parent)
+    , m_store(store)
+    , m_folderID(folderID)
+{
+    setObjectName(QStringLiteral("FolderDeleteSheet"));
+    setWindowTitle(tr("Elimina cartella"));
+    const Palette colors = this->colors();
+
+    // Header: the folder's tile, the question and the counts.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    m_tile = new RoundedPanel(Qt::transparent, 10, this);
+    m_tile->setFixedSize(38, 38);
+    auto *tileLayout = new QHBoxLayout(m_tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    m_icon = new QLabel(m_tile);
+    m_icon->setAlignment(Qt::AlignCenter);
+    tileLayout->addWidget(m_icon);
+    header->addWidget(m_tile, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = SheetParts::title({}, 19, colors, this);
+    m_title->setWordWrap(true);
+    m_subtitle = SheetParts::label({}, 12, QFont::Normal, colors.secondary, this);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    header->addLayout(texts, 1);
+    column()->addLayout(header);
+
+    // What becomes of the notes; only when there are some.
+    m_body = new QWidget(this);
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(14);
+    auto *modes = new QVBoxLayout;
+    modes->setSpacing(8);
+    body->addLayout(modes);
+    const auto addMode = [&](Mode mode, const char *icon, const QString &title,
+                             const QString &detail, const QColor &tint) {
+        modes->addWidget(addModeRow(mode, QString::fromLatin1(icon), title, detail, tint));
+    };
+    addMode(Mode::Move, "arrow.right.doc.on.clipboard", tr("Sposta tutte le note"),
+            tr("Restano al sicuro nella cartella che scegli."), colors.accent);
+    addMode(Mode::Trash, "trash", tr("Elimina tutte le note"),
+            tr("Vanno in “Eliminate di recente”: puoi ancora recuperarle."), SheetParts::danger());
+    addMode(Mode::Pick, "checklist", tr("Scelgo io, nota per nota"),
+            tr("Per ogni nota decidi se spostarla o eliminarla."), colors.accent);
+
+    // Pick mode: the header and the list of notes.
+    m_listHeader = new QWidget(m_body);
+    auto *listHeader = new QHBoxLayout(m_listHeader);
+    listHeader->setContentsMargins(0, 0, 0, 0);
+    m_listCount = SheetParts::caption({}, colors, m_listHeader);
+    listHeader->addWidget(m_listCount);
+    listHeader->addStretch();
+    QPushButton *moveAll = SheetParts::plainButton(tr("Sposta tutte"), colors.accent, m_listHeader);
+    QPushButton *trashAll =
+            SheetParts::plainButton(tr("Elimina tutte"), colors.accent, m_listHeader);
+    connect(moveAll, &QPushButton::clicked, this, [this] { keepAll(true); });
+    connect(trashAll, &QPushButton::clicked, this, [this] { keepAll(false); });
+    listHeader->addWidget(moveAll);
+    listHeader->addWidget(SheetParts::label(QStringLiteral("·"), 12, QFont::Normal,
+                                            colors.secondary, m_listHeader));
+    listHeader->addWidget(trashAll);
+    body->addWidget(m_listHeader);
+    m_listScroll = new QScrollArea(m_body);
+    m_listScroll->setObjectName(QStringLiteral("pickList"));
+    m_listScroll->setFrameShape(QFrame::NoFrame);
+    m_listScroll->setWidgetResizable(true);
+    m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    body->addWidget(m_listScroll);
+
+    // Where the kept notes go.
+    m_destBlock = new QWidget(m_body);
+    auto *destBlock = new QVBoxLayout(m_destBlock);
+    destBlock->setContentsMargins(0, 0, 0, 0);
+    destBlock->setSpacing(6);
+    m_destCaption = SheetParts::caption({}, colors, m_destBlock);
+    destBlock->addWidget(m_destCaption);
+    m_menu = new QMenu(this);
+    connect(m_menu, &QMenu::aboutToShow, this, &FolderDeleteSheet::rebuildDestinationMenu);
+    auto *face = new FaceButton(m_menu, colors.paper, 48, m_destBlock);
+    face->setObjectName(QStringLiteral("destinationFace"));
+    m_destIcon = new QLabel(face);
+    m_destIcon->setFixedWidth(22);
+    m_destIcon->setAlignment(Qt::AlignCenter);
+    face->row()->addWidget(m_destIcon);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(1);
+    m_destName = SheetParts::label({}, 13, QFont::Normal, colors.text, face);
+    m_destSection = SheetParts::label({}, 10, QFont::DemiBold, colors.secondary, face);
+    names->addWidget(m_destName);
+    names->addWidget(m_destSection);
+    face->row()->addLayout(names);
+    face->row()->addStretch();
+    face->row()->addWidget(
+            SheetParts::label(tr("Cambia"), 12, QFont::DemiBold, colors.accent, face));
+    face->row()->addWidget(SheetParts::symbol(QStringLiteral("chevron.up.chevron.down"),
+                                              colors.secondary, 11, face));
+    face->seal();
+    destBlock->addWidget(face);
+    body->addWidget(m_destBlock);
+
+    // The summary.
+    auto *summary = new QVBoxLayout;
+    summary->setSpacing(4);
+    m_keptLine = SheetParts::label({}, 12, QFont::Medium, colors.text, m_body);
+    m_keptLine->setObjectName(QStringLiteral("keptLine"));
+    m_trashLine = SheetParts::label({}, 12, QFont::Medium, SheetParts::danger(), m_body);
+    m_trashLine->setObjectName(QStringLiteral("trashLine"));
+    summary->addWidget(m_keptLine);
+    summary->addWidget(m_trashLine);
+    body->addLayout(summary);
+    column()->addWidget(m_body);
+
+    // The buttons. Neither answers Return: a delete is always a click.
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    m_cancel = SheetParts::plainButton(tr("Annulla"), colors.secondary, this);
+    m_confirm = new CozyButton(tr("Elimina cartella"), this);
+    m_confirm->setAutoDefault(false);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_confirm);
+    column()->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { SheetParts::dismiss(this); });
+    connect(m_confirm, &QPushButton::clicked, this, &FolderDeleteSheet::confirm);
+
+    // Every note starts on "Sposta"; the kept notes go to the parent.
+    for (const Note &note : inside())
+        m_keep.insert(note.id);
+    if (const std::optional<Folder> folder = m_store.folder(m_folderID))
+        m_dest = folder->parentID;
+
+    connect(&m_store, &Store::notesChanged, this, &FolderDeleteSheet::refresh);
+    connect(&m_store, &Store::foldersChanged, this, &FolderDeleteSheet::refresh);
+    connect(&m_store, &Store::sectionsChanged, this, &FolderDeleteSheet::refresh);
+    refresh();
+}
+
+QPushButton *FolderDeleteSheet::addModeRow(Mode mode, const QString &icon, const QString &title,
+                                           const QString &detail, const QColor &tint)
+{
+    const Palette colors = this->colors();
+    auto *row = new FaceButton(nullptr, colors.paper, 52, m_body);
+    row->setAccessibleName(title);
+    row->setAccessibleDescription(detail);
+    row->row()->setContentsMargins(12, 10, 12, 10);
+    row->row()->setSpacing(12);
+    auto *tile = new RoundedPanel(Qt::transparent, 9, row);
+    tile->setObjectName(QStringLiteral("modeTile"));
+    tile->setFixedSize(32, 32);
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    auto *iconLabel = new QLabel(tile);
+    iconLabel->setObjectName(icon);
+    iconLabel->setAlignment(Qt::AlignCenter);
+    tileLayout->addWidget(iconLabel);
+    row->row()->addWidget(tile);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(SheetParts::label(title, 13, QFont::DemiBold, colors.text, row));
+    QLabel *detailLabel = SheetParts::label(detail, 11, QFont::Normal, colors.secondary, row);
+    detailLabel->setWordWrap(true);
+    texts->addWidget(detailLabel);
+    row->row()->addLayout(texts, 1);
+    auto *radio = new QLabel(row);
+    radio->setObjectName(QStringLiteral("radio"));
+    row->row()->addWidget(radio);
+    row->seal();
+    m_modeRows.insert(int(mode), row);
+    m_tints.insert(int(mode), tint);
+    connect(row, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
+    return row;
+}
+
+QList<Note> FolderDeleteSheet::inside() const
+{
+    QSet<QUuid> subtree = m_store.descendants(m_folderID);
+    subtree.insert(m_folderID);
+    QList<Note> notes;
+    for (const Note &note : m_store.notes()) {
+        if (note.folderID && subtree.contains(*note.folderID))
+            notes.append(note);
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const Note &a, const Note &b) { return a.updatedAt > b.updatedAt; });
+    return notes;
+}
+
+QSet<QUuid> FolderDeleteSheet::effectiveKeep() const
+{
+    switch (m_mode) {
+    case Mode::Move: {
+        QSet<QUuid> ids;
+        for (const Note &note : inside())
+            ids.insert(note.id);
+        return ids;
+    }
+    case Mode::Trash:
+        return {};
+    case Mode::Pick:
+        break;
+    }
+    // Notes that left the subtree meanwhile are not counted.
+    QSet<QUuid> ids;
+    for (const Note &note : inside()) {
+        if (m_keep.contains(note.id))
+            ids.insert(note.id);
+    }
+    return ids;
+}
+
+QString FolderDeleteSheet::destName() const
+{
+    if (m_dest) {
+        if (const std::optional<Folder> folder = m_store.folder(*m_dest))
+            return folder->name;
+    }
+    return tr("Inbox");
+}
+
+QString FolderDeleteSheet::titleText() const
+{
+    const std::optional<Folder> folder = m_store.folder(m_folderID);
+    return tr("Eliminare “%1”?").arg(folder ? folder->name : QString());
+}
+
+QString FolderDeleteSheet::subtitleText() const
+{
+    QString text = Counts::notes(inside().size());
+    const qsizetype subfolders = m_store.descendants(m_folderID).size();
+    if (subfolders == 1)
+        text += QStringLiteral(" · ") + tr("1 sottocartella");
+    else if (subfolders > 1)
+        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(subfolders);
+    return text;
+}
+
+QStringList FolderDeleteSheet::summary() const
+{
+    QStringList lines;
+    if (!m_keptLine->isHidden())
+        lines.append(m_keptLine->text());
+    if (!m_trashLine->isHidden())
+        lines.append(m_trashLine->text());
+    return lines;
+}
+
+void FolderDeleteSheet::setMode(Mode mode)
+{
+    m_mode = mode;
+    refresh();
+}
+
+void FolderDeleteSheet::setDestination(std::optional<QUuid> folderID)
+{
+    m_dest = folderID;
+    refresh();
+}
+
+void FolderDeleteSheet::setKept(const QUuid &noteID, bool kept)
+{
+    if (kept)
+        m_keep.insert(noteID);
+    else
+        m_keep.remove(noteID);
+    refresh();
+}
+
+void FolderDeleteSheet::keepAll(bool kept)
+{
+    m_keep.clear();
+    if (kept) {
+        for (const Note &note : inside())
+            m_keep.insert(note.id);
+    }
+    refresh();
+}
+
+QPair<QPushButton *, QPushButton *> FolderDeleteSheet::noteSwitch(const QUuid &noteID) const
+{
+    return m_switches.value(noteID);
+}
+
+void FolderDeleteSheet::refresh()
+{
+    const Palette colors = this->colors();
+    const std::optional<Folder> folder = m_store.folder(m_folderID);
+    const std::optional<int> colorIndex = folder ? folder->color : std::nullopt;
+    m_tile->setFill(withAlpha(rgbColor(Pastels::pastel(colorIndex.value_or(0)).hex), 0.35));
+    SheetParts::setSymbol(m_icon, QStringLiteral("folder.fill"), colors.folderColor(colorIndex),
+                          18);
+    m_title->setText(titleText());
+    m_subtitle->setText(subtitleText());
+
+    const QList<Note> notes = inside();
+    m_body->setVisible(!notes.isEmpty());
+    updateModeRows();
+    const bool picking = m_mode == Mode::Pick;
+    m_listHeader->setVisible(picking);
+    m_listScroll->setVisible(picking);
+    if (picking)
+        rebuildList(notes);
+    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(notes.size()));
+    updateSwitches();
+
+    const QSet<QUuid> kept = effectiveKeep();
+    m_destBlock->setVisible(!kept.isEmpty());
+    m_destCaption->setText(picking ? tr("LE NOTE DA SPOSTARE VANNO IN") : tr("LE NOTE VANNO IN"));
+    updateDestination();
+
+    const qsizetype keptCount = kept.size();
+    m_keptLine->setVisible(keptCount > 0);
+    m_keptLine->setText(keptCount == 1
+                                ? tr("1 nota andrà in “%1”.").arg(destName())
+                                : tr("%1 note andranno in “%2”.").arg(keptCount).arg(destName()));
+    const qsizetype trashed = notes.size() - keptCount;
+    m_trashLine->setVisible(trashed > 0);
+    m_trashLine->setText(trashed == 1
+                                 ? tr("1 nota andrà in “Eliminate di recente”.")
+                                 : tr("%1 note andranno in “Eliminate di recente”.").arg(trashed));
+    adjustSize();
+    if (QWidget *window = this->window(); window != this)
+        window->adjustSize();
+}
+
+void FolderDeleteSheet::updateModeRows()
+{
+    const Palette colors = this->colors();
+    for (auto it = m_modeRows.cbegin(); it != m_modeRows.cend(); ++it) {
+        auto *row = static_cast<FaceButton *>(it.value());
+        const bool selected = it.key() == int(m_mode);
+        const QColor tint = m_tints.value(it.key());
+        const QColor color = selected ? tint : colors.secondary;
+        row->setStroke(selected ? tint : Qt::transparent, 1.5);
+        row->setChecked(selected);
+        auto *tile = row->findChild<RoundedPanel *>(QStringLiteral("modeTile"));
+        tile->setFill(withAlpha(color, 0.14));
+        auto *icon = tile->findChild<QLabel *>();
+        SheetParts::setSymbol(icon, icon->objectName(), color, 15);
+        auto *radio = row->findChild<QLabel *>(QStringLiteral("radio"));
+        SheetParts::setSymbol(radio,
+                              selected ? QStringLiteral("largecircle.fill.circle")
+                                       : QStringLiteral("circle"),
+                              selected ? tint : withAlpha(colors.secondary, 0.6), 18);
+        row->setAccessibleDescription(selected ? tr("Scelto") : QString());
+    }
+}
+
+void FolderDeleteSheet::rebuildList(const QList<Note> &notes)
+{
+    QList<QUuid> ids;
+    for (const Note &note : notes)
+        ids.append(note.id);
+    if (ids == m_listed && m_list)
+        return;
+    m_listed = ids;
+    m_switches.clear();
+    const Palette colors = this->colors();
+    auto *list = new RoundedPanel(colors.paper, 12);
+    auto *layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const Note &note = notes.at(i);
+        auto *row = new QWidget(list);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(12, 8, 12, 8);
+        rowLayout->setSpacing(10);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        QLabel *title = SheetParts::label(note.displayTitle(), 13, QFont::Normal, colors.text, row);
+        QLabel *preview =
+                SheetParts::label(note.preview(), 11, QFont::Normal, colors.secondary, row);
+        for (QLabel *label : {title, preview}) {
+            label->setMinimumWidth(0);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        }
+        texts->addWidget(title);
+        texts->addWidget(preview);
+        rowLayout->addLayout(texts, 1);
+        rowLayout->addSpacing(6);
+        auto *toggle = new RoundedPanel(withAlpha(colors.secondary, 0.12), 13, row);
+        auto *toggleLayout = new QHBoxLayout(toggle);
+        toggleLayout->setContentsMargins(2, 2, 2, 2);
+        toggleLayout->setSpacing(2);
+        const QUuid id = note.id;
+        auto *move = new QPushButton(tr("Sposta"), toggle);
+        auto *trash = new QPushButton(tr("Elimina"), toggle);
+        for (QPushButton *segment : {move, trash}) {
+            segment->setAutoDefault(false);
+            segment->setCheckable(true);
+            segment->setCursor(Qt::PointingHandCursor);
+            segment->setAccessibleDescription(note.displayTitle());
+            toggleLayout->addWidget(segment);
+        }
+        move->setIcon(Icons::icon(QStringLiteral("arrow.right"), colors.secondary, 11));
+        trash->setIcon(Icons::icon(QStringLiteral("trash"), colors.secondary, 11));
+        connect(move, &QPushButton::clicked, this, [this, id] { setKept(id, true); });
+        connect(trash, &QPushButton::clicked, this, [this, id] { setKept(id, false); });
+        m_switches.insert(id, {move, trash});
+        rowLayout->addWidget(toggle);
+        layout->addWidget(row);
+        if (i + 1 < notes.size())
+            layout->addWidget(new InsetDivider(12, list));
+    }
+    m_list = list;
+    m_listScroll->setWidget(list); // deletes the previous list
+    // Fewer than four notes show whole; more scroll between 60 and 240 points.
+    const int natural = list->sizeHint().height();
+    m_listScroll->setFixedHeight(notes.size() < 4 ? natural : std::clamp(natural, 60, 240));
+}
+
+void FolderDeleteSheet::updateSwitches()
+{
+    const Palette colors = this->colors();
+    for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it) {
+        const bool kept = m_keep.contains(it.key());
+        QPushButton *move = it.value().first;
+        QPushButton *trash = it.value().second;
+        move->setChecked(kept);
+        trash->setChecked(!kept);
+        move->setStyleSheet(capsuleStyle(kept ? colors.accent : Qt::transparent,
+                                         kept ? Qt::white : colors.secondary));
+        trash->setStyleSheet(capsuleStyle(!kept ? SheetParts::danger() : QColor(Qt::transparent),
+                                          !kept ? Qt::white : colors.secondary));
+        move->setIcon(Icons::icon(QStringLiteral("arrow.right"),
+                                  kept ? QColor(Qt::white) : colors.secondary, 11));
+        trash->setIcon(Icons::icon(QStringLiteral("trash"),
+                                   !kept ? QColor(Qt::white) : colors.secondary, 11));
+    }
+}
+
+void FolderDeleteSheet::updateDestination()
+{
+    const Palette colors = this->colors();
+    std::optional<Folder> folder;
+    if (m_dest)
+        folder = m_store.folder(*m_dest);
+    if (!m_dest)
+        SheetParts::setSymbol(m_destIcon, QStringLiteral("tray.fill"), colors.accent, 14);
+    else
+        SheetParts::setSymbol(m_destIcon, QStringLiteral("folder.fill"),
+                              colors.folderColor(folder ? folder->color : std::nullopt), 14);
+    m_destName->setText(destName());
+    QString sectionName;
+    if (folder) {
+        if (const std::optional<QUuid> sectionID = m_store.sectionID(folder->id)) {
+            if (const std::optional<Notebook> section = m_store.section(*sectionID))
+                sectionName = section->name.toUpper();
+        }
+    }
+    m_destSection->setText(sectionName);
+    m_destSection->setVisible(!sectionName.isEmpty());
+    if (QWidget *face = m_destName->parentWidget())
+        face->setAccessibleName(tr("Destinazione: %1").arg(destName()));
+}
+
+void FolderDeleteSheet::rebuildDestinationMenu()
+{
+    m_menu->clear();
+    const Palette colors = this->colors();
+    m_menu->addAction(
+            Icons::icon(m_dest ? QStringLiteral("tray") : QStringLiteral("checkmark"), colors.text),
+            tr("Inbox"), this, [this] { setDestination(std::nullopt); });
+    QSet<QUuid> blocked = m_store.descendants(m_folderID);
+    blocked.insert(m_folderID);
+    for (const Notebook &section : m_store.sortedSections()) {
+        QList<FlatFolder> folders = m_store.flatFolders(section.id);
+        folders.removeIf(
+                [&](const FlatFolder &entry) { return blocked.contains(entry.folder.id); });
+        if (folders.isEmpty())
+            continue;
+        SheetParts::addMenuHeader(m_menu, section.name.toUpper());
+        for (const FlatFolder &entry : std::as_const(folders)) {
+            const QUuid id = entry.folder.id;
+            m_menu->addAction(
+                    Icons::icon(m_dest == id ? QStringLiteral("checkmark")
+                                             : QStringLiteral("folder"),
+                                colors.text),
+                    SheetParts::menuText(SheetParts::indented(entry.folder.name, entry.depth)),
+                    this, [this, id] { setDestination(id); });
+        }
+    }
+}
+
+void FolderDeleteSheet::confirm()
+{
+    // A destination deleted meanwhile is not used: the kept notes go to the
+    // Inbox.
+    std::optional<QUuid> destination = m_dest;
+    if (destination && !m_store.folder(*destination))
+        destination.reset();
+    m_store.deleteFolder(m_folderID, effectiveKeep(), destination);
+    SheetParts::dismiss(this, true);
+}

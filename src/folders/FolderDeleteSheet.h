@@ -1,0 +1,101 @@
+#pragma once
+
+// The sheet that deletes a folder with its whole subtree and asks what
+// becomes of the subtree's notes: all moved to one destination (a folder or
+// the Inbox), all to the trash, or note by note. It changes nothing until
+// the user confirms, then makes one store call. Return never deletes.
+
+#include "folders/SheetParts.h"
+#include "model/Models.h"
+
+#include <QHash>
+#include <QScrollArea>
+#include <QSet>
+#include <QUuid>
+
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+class Store;
+
+class FolderDeleteSheet : public SheetColumn
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { Move, Trash, Pick };
+
+    FolderDeleteSheet(Store &store, const QUuid &folderID, QWidget *parent = nullptr);
+
+    // The live notes of the subtree, newest first.
+    QList<Note> inside() const;
+    // The notes that will stay live.
+    QSet<QUuid> effectiveKeep() const;
+    QString destName() const;
+    QString titleText() const;
+    QString subtitleText() const;
+    // The summary lines shown, the kept one first.
+    QStringList summary() const;
+
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    std::optional<QUuid> destination() const { return m_dest; }
+    void setDestination(std::optional<QUuid> folderID);
+    // Pick mode: whether the note moves (true) or goes to the trash.
+    void setKept(const QUuid &noteID, bool kept);
+    void keepAll(bool kept);
+
+    // Deletes as chosen and closes the sheet.
+    void confirm();
+
+    QPushButton *modeButton(Mode mode) const { return m_modeRows.value(int(mode)); }
+    QPushButton *confirmButton() const { return m_confirm; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QMenu *destinationMenu() const { return m_menu; }
+    void rebuildDestinationMenu();
+    // The switch segments of one note in the pick list: move, then trash.
+    QPair<QPushButton *, QPushButton *> noteSwitch(const QUuid &noteID) const;
+    QWidget *pickList() const { return m_listScroll; }
+    QWidget *destinationBlock() const { return m_destBlock; }
+
+private:
+    QPushButton *addModeRow(Mode mode, const QString &icon, const QString &title,
+                            const QString &detail, const QColor &tint);
+    void refresh();
+    void rebuildList(const QList<Note> &notes);
+    void updateModeRows();
+    void updateDestination();
+    void updateSwitches();
+
+    Store &m_store;
+    QUuid m_folderID;
+    std::optional<QUuid> m_dest;
+    QSet<QUuid> m_keep;
+    Mode m_mode = Mode::Move;
+
+    RoundedPanel *m_tile = nullptr;
+    QLabel *m_icon = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QWidget *m_body = nullptr;
+    QHash<int, QPushButton *> m_modeRows;
+    QHash<int, QColor> m_tints;
+    QWidget *m_listHeader = nullptr;
+    QLabel *m_listCount = nullptr;
+    QScrollArea *m_listScroll = nullptr;
+    QWidget *m_list = nullptr;
+    QList<QUuid> m_listed;
+    QHash<QUuid, QPair<QPushButton *, QPushButton *>> m_switches;
+    QWidget *m_destBlock = nullptr;
+    QLabel *m_destCaption = nullptr;
+    QMenu *m_menu = nullptr;
+    QLabel *m_destIcon = nullptr;
+    QLabel *m_destName = nullptr;
+    QLabel *m_destSection = nullptr;
+    QLabel *m_keptLine = nullptr;
+    QLabel *m_trashLine = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_confirm = nullptr;
+};
