@@ -635,12 +635,9 @@ void EditorView::showEvent(QShowEvent *event)
     const std::optional<Note> note = m_store.note(m_noteID);
     if (!note || !note->title.isEmpty() || !note->body.isEmpty())
         return;
-    // A blank note is titled first.
-    QPointer<EditorView> self(this);
-    QTimer::singleShot(blankTitleFocusDelayMs, this, [self] {
-        if (self && self->m_showsNote)
-            self->m_title->setFocus(Qt::OtherFocusReason);
-    });
+    // A blank note is titled first, from its first key on.
+    if (m_showsNote)
+        m_title->setFocus(Qt::OtherFocusReason);
 }
 
 void EditorView::changeEvent(QEvent *event)
