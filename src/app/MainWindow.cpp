@@ -5,10 +5,12 @@
 #include "app/MenuCommands.h"
 #include "app/Navigation.h"
 #include "app/RootSheets.h"
+#include "app/SaveProblemBar.h"
 #include "appearance/Theme.h"
 
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWidget *parent)
     : QMainWindow(parent)
@@ -19,8 +21,15 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     setWindowTitle(QStringLiteral("Plumora"));
     m_toolbar = new MainToolbar(navigation, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
-    m_content = new ContentView(navigation, this);
-    setCentralWidget(m_content);
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_saveProblem = new SaveProblemBar(navigation.store(), central);
+    m_content = new ContentView(navigation, central);
+    column->addWidget(m_saveProblem);
+    column->addWidget(m_content, 1);
+    setCentralWidget(central);
     commands.populate(menuBar());
     m_sheets = new RootSheets(navigation.store(), navigation.services(), this);
     m_theme = new Themed(this, navigation.settings());

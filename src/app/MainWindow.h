@@ -7,10 +7,12 @@ class MainToolbar;
 class MenuCommands;
 class Navigation;
 class RootSheets;
+class SaveProblemBar;
 class Themed;
 
-// The main window: toolbar, menus and the content view, themed as a whole,
-// with the dialogs that views request at its root.
+// The main window: toolbar, menus and the content view under the bar that
+// tells of a failed save, themed as a whole, with the dialogs that views
+// request at its root.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
     MainWindow(Navigation &navigation, const MenuCommands &commands, QWidget *parent = nullptr);
 
     ContentView *content() const { return m_content; }
+    SaveProblemBar *saveProblemBar() const { return m_saveProblem; }
     MainToolbar *toolbar() const { return m_toolbar; }
     RootSheets *sheets() const { return m_sheets; }
     Themed *theme() const { return m_theme; }
@@ -30,6 +33,7 @@ protected:
 
 private:
     Navigation &m_navigation;
+    SaveProblemBar *m_saveProblem;
     ContentView *m_content;
     MainToolbar *m_toolbar;
     RootSheets *m_sheets;

@@ -1,6 +1,7 @@
 #include "app/MenuCommands.h"
 
 #include "app/Navigation.h"
+#include "app/NewNoteKeys.h"
 #include "app/ShellKeys.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
@@ -25,7 +26,10 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
     , m_themes(new QActionGroup(this))
 {
     // File.
-    add(tr("Nuova nota"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_store.requestNewNote(); });
+    add(tr("Nuova nota"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        m_navigation.newNoteKeys().hold();
+        m_store.requestNewNote();
+    });
     add(tr("Nuova cartella"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
         &MenuCommands::newFolder);
     add(tr("Nuova sezione"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N),

@@ -1,11 +1,13 @@
 #include "app/Navigation.h"
 
+#include "app/NewNoteKeys.h"
 #include "app/ShellKeys.h"
 #include "platform/Settings.h"
 #include "store/RealChange.h"
 #include "store/Store.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 Navigation::Navigation(Store &store, Settings &settings, ShellServices services, QObject *parent)
@@ -15,6 +17,7 @@ Navigation::Navigation(Store &store, Settings &settings, ShellServices services,
     , m_services(std::move(services))
     , m_lastMode(homeMode())
 {
+    m_newNoteKeys = new NewNoteKeys(this);
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == ShellKeys::homeMode) {
             const HomeMode now = homeMode();
@@ -191,6 +194,8 @@ void Navigation::openList(const SidebarItem &item)
 
 void Navigation::newNote()
 {
+    // Whatever this command makes, the keys typed since go on to it.
+    const auto handOverKeys = qScopeGuard([this] { m_newNoteKeys->commandDone(); });
     switch (homeMode()) {
     case HomeMode::Canva:
         if (m_services.createDrawing)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class NewNoteKeys;
 class Settings;
 class Store;
 
@@ -57,6 +58,8 @@ public:
     void openNote(const QUuid &id);
     void openList(const SidebarItem &item);
     void newNote();
+    // Holds the keys typed after "Nuova nota" for the new note's title.
+    NewNoteKeys &newNoteKeys() const { return *m_newNoteKeys; }
     void syncSelection();
     void sidebarTapped();
 
@@ -80,6 +83,7 @@ Q_SIGNALS:
     void layoutChanged();
 
 private:
+    NewNoteKeys *m_newNoteKeys = nullptr;
     // The store values the window's layout and toolbar depend on.
     struct StoreLayout
     {

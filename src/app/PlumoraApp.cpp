@@ -6,6 +6,7 @@
 #include "app/Navigation.h"
 #include "app/NoteWindow.h"
 #include "app/PlaceholderPage.h"
+#include "app/QuitGuard.h"
 #include "app/UrlHandler.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
@@ -43,15 +44,20 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     LaunchMigration::run(*m_settings);
 
     m_signals = new TerminationSignals(this);
-    connect(m_signals, &TerminationSignals::terminationRequested, this,
-            [] { QCoreApplication::quit(); });
+    // Asked to end by the system: saved once more, no question; the status
+    // tells whether anything was left unsaved.
+    connect(m_signals, &TerminationSignals::terminationRequested, this, [this] {
+        if (m_store)
+            m_store->saveNow();
+        QCoreApplication::exit(exitStatus());
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &PlumoraApp::prepareToQuit);
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { prepareToQuit(); });
 
     m_quitAction = new QAction(tr("Esci da Plumora"), this);
     m_quitAction->setShortcut(QKeySequence::Quit);
-    connect(m_quitAction, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    connect(m_quitAction, &QAction::triggered, this, &PlumoraApp::requestQuit);
     m_settingsAction = new QAction(tr("Impostazioni…"), this);
     m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(m_settingsAction, &QAction::triggered, this, [this] { openSettingsWindow(); });
@@ -81,6 +87,8 @@ void PlumoraApp::start()
                     if (state == Qt::ApplicationActive)
                         store->checkExternalChanges();
                 });
+        m_quitGuard = std::make_unique<QuitGuard>(*m_store);
+        m_quitGuard->useDialogs([this]() -> QWidget * { return m_mainWindow; });
         m_navigation = new Navigation(*m_store, *m_settings, m_services);
         m_commands = new MenuCommands(*m_navigation, *m_settings);
         m_commands->setQuitAction(m_quitAction);
@@ -93,6 +101,7 @@ MainWindow *PlumoraApp::showMainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new MainWindow(*m_navigation, *m_commands);
+        m_mainWindow->installEventFilter(this);
         MoveToNewFolderAlert::apply(m_mainWindow, *m_store);
     }
     m_mainWindow->show();
@@ -176,6 +185,34 @@ void PlumoraApp::listen(InstanceChannel *channel)
 {
     connect(channel, &InstanceChannel::linkReceived, this, &PlumoraApp::openLink);
     connect(channel, &InstanceChannel::activationRequested, this, [this] { showMainWindow(); });
+}
+
+int PlumoraApp::exitStatus() const
+{
+    return m_quitGuard && m_quitGuard->leavesUnsaved() ? 1 : 0;
+}
+
+void PlumoraApp::requestQuit()
+{
+    if (m_quitGuard && !m_quitGuard->mayQuit())
+        return;
+    QCoreApplication::exit(exitStatus());
+}
+
+bool PlumoraApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Close || watched != m_mainWindow || !m_quitGuard)
+        return false;
+    bool othersOpen = m_settingsWindow && m_settingsWindow->isVisible();
+    for (const NoteWindow *window : noteWindows())
+        othersOpen = othersOpen || window->isVisible();
+    if (othersOpen)
+        return false;
+    // The program leaves from here, once the user has had their say; the
+    // window stays until then.
+    event->ignore();
+    requestQuit();
+    return true;
 }
 
 void PlumoraApp::prepareToQuit()

@@ -16,6 +16,7 @@ class InstanceChannel;
 class MenuCommands;
 class Navigation;
 class QAction;
+class QuitGuard;
 class QWidget;
 class Store;
 class Store;
@@ -59,13 +60,24 @@ public:
     // Runs before the program exits, whichever way it is leaving, and when the
     // session manager asks for data to be saved. Safe to run more than once.
     void prepareToQuit();
+    // The user's quit: saves, asks when the save fails, and exits with
+    // status 1 when changes are left unsaved.
+    void requestQuit();
+    QuitGuard *quitGuard() const { return m_quitGuard.get(); }
+
+protected:
+    // Closing the main window as the last one is a quit.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void quitting();
 
 private:
+    int exitStatus() const;
+
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Store> m_store; // after the settings it reads
+    std::unique_ptr<QuitGuard> m_quitGuard;
     ShellServices m_services;
     Navigation *m_navigation = nullptr;
     MenuCommands *m_commands = nullptr;

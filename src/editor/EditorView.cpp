@@ -635,10 +635,18 @@ void EditorView::showEvent(QShowEvent *event)
     const std::optional<Note> note = m_store.note(m_noteID);
     if (!note || !note->title.isEmpty() || !note->body.isEmpty())
         return;
-    // A blank note is titled first.
+    // A blank note is titled first, from its first key on; a window shown
+    // only now gives the focus once it is active, unless the user has moved
+    // into the note meanwhile.
+    if (m_showsNote)
+        m_title->setFocus(Qt::OtherFocusReason);
     QPointer<EditorView> self(this);
-    QTimer::singleShot(blankTitleFocusDelayMs, this, [self] {
-        if (self && self->m_showsNote)
+    QTimer::singleShot(titleFocusRetryMs, this, [self] {
+        if (!self || !self->m_showsNote || self->m_title->hasFocus()
+            || self->m_textView->hasFocus())
+            return;
+        const std::optional<Note> now = self->m_store.note(self->m_noteID);
+        if (now && now->title.isEmpty() && now->body.isEmpty())
             self->m_title->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -131,7 +131,7 @@ public:
     };
 
     static constexpr qreal titleScale = 1.55;
-    static constexpr int blankTitleFocusDelayMs = 100;
+    static constexpr int titleFocusRetryMs = 100;
     // How long a jump to a place waits while the screen is shown, and when it
     // was asked for before the screen came into view.
     static constexpr int jumpDelayMs = 150;

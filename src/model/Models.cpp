@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 // The library file codec. Reading is LibraryReader's, a streaming reader with
@@ -160,8 +162,10 @@ std::optional<QDateTime> parseDate(const QString &text)
         return match.capturedView(group).toInt();
     };
     const QDate day(number(1), number(2), number(3));
-    const int hour = number(4), minute = number(5), second = number(6);
-    if (!day.isValid() || hour > 23 || minute > 59 || second > 59)
+    const int hour = number(4), minute = number(5);
+    // A leap second ("23:59:60") reads as the last second of its minute.
+    const int second = std::min(number(6), 59);
+    if (!day.isValid() || hour > 23 || minute > 59 || number(6) > 60)
         return std::nullopt;
     const QString fraction = match.captured(7);
     const int milliseconds =

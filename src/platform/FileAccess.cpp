@@ -1,13 +1,25 @@
 #include "platform/FileAccess.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
-#include <QLockFile>
-#include <QSaveFile>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QDateTime FileStamp::modified() const
 {
@@ -34,49 +46,208 @@ ContentFingerprint ContentFingerprint::of(const QByteArray &bytes)
     return {bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0x51ed270b)};
 }
 
+namespace {
+
+struct InjectedFailure
+{
+    int code = 0;
+    QString folder;
+};
+std::atomic<bool> failureInjected{false};
+QMutex injectedMutex;
+InjectedFailure injected;
+
+int injectedErrorFor(const QString &path)
+{
+    if (!failureInjected)
+        return 0;
+    const QMutexLocker locker(&injectedMutex);
+    const bool inFolder = injected.folder.isEmpty()
+                          || QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath()
+                                     == QFileInfo(injected.folder).canonicalFilePath();
+    return inFolder ? injected.code : 0;
+}
+
+// The error of the last system call, as text, into *error when asked.
+bool failWith(QString *error, int code)
+{
+    if (error)
+        *error = FileAccess::systemErrorText(code);
+    return false;
+}
+
+// Writes all of bytes to fd, going on after interruptions and short writes.
+bool writeFully(int fd, const QByteArray &bytes, int *code)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 20)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            *code = errno;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+QString hostName()
+{
+    char name[256] = {};
+    return ::gethostname(name, sizeof name - 1) == 0 ? QString::fromLocal8Bit(name) : QString();
+}
+
+} // namespace
+
 namespace FileAccess {
 
-std::optional<QByteArray> readAll(const QString &path, QString *error)
+QString systemErrorText(int code)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
+    const char *name = ::strerrorname_np(code);
+    QString meaning;
+    switch (code) {
+    case ENOSPC:
+        meaning = QStringLiteral("spazio esaurito sul disco");
+        break;
+    case EDQUOT:
+        meaning = QStringLiteral("spazio concesso sul disco esaurito");
+        break;
+    case EACCES:
+    case EPERM:
+        meaning = QStringLiteral("permesso negato");
+        break;
+    case EROFS:
+        meaning = QStringLiteral("il disco è in sola lettura");
+        break;
+    case EIO:
+        meaning = QStringLiteral("errore di lettura o scrittura sul disco");
+        break;
+    case ENOENT:
+        meaning = QStringLiteral("file o cartella inesistente");
+        break;
+    case EFBIG:
+        meaning = QStringLiteral("file troppo grande");
+        break;
+    default:
+        meaning = QString::fromLocal8Bit(::strerrordesc_np(code) ? ::strerrordesc_np(code)
+                                                                 : "errore sconosciuto");
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    return name ? meaning + QStringLiteral(" (") + QLatin1StringView(name) + QLatin1Char(')')
+                : meaning;
+}
+
+InjectedWriteFailure::InjectedWriteFailure(int code, const QString &folder)
+{
+    const QMutexLocker locker(&injectedMutex);
+    injected = {code, folder};
+    failureInjected = true;
+}
+
+InjectedWriteFailure::~InjectedWriteFailure()
+{
+    const QMutexLocker locker(&injectedMutex);
+    injected = {};
+    failureInjected = false;
+}
+
+std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 maxBytes)
+{
+    auto fail = [error](const QString &reason) -> std::optional<QByteArray> {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         return std::nullopt;
+    };
+    // Without blocking: opening a pipe for reading would wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemErrorText(errno));
+    const auto closeLater = qScopeGuard([fd] { ::close(fd); });
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return fail(systemErrorText(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("non è un file normale"));
+    if (qint64(info.st_size) > maxBytes)
+        return fail(QStringLiteral("il file è troppo grande (%1 MB, al massimo %2 MB)")
+                            .arg(qint64(info.st_size) >> 20)
+                            .arg(maxBytes >> 20));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(systemErrorText(errno));
+        }
+        if (got == 0)
+            break;
+        // A file that grows while it is read is capped all the same.
+        if (bytes.size() + got > maxBytes)
+            return fail(
+                    QStringLiteral("il file è troppo grande (oltre %1 MB)").arg(maxBytes >> 20));
+        bytes.append(buffer, qsizetype(got));
     }
     return bytes;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error,
+bool writeAtomically(const QString &givenPath, const QByteArray &bytes, QString *error,
                      quint64 *writtenInode)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A link is followed: the file it leads to is replaced, the link stays.
+    QString path = givenPath;
+    if (const QFileInfo link(givenPath); link.isSymLink())
+        path = link.canonicalFilePath().isEmpty() ? link.symLinkTarget() : link.canonicalFilePath();
+    struct stat present
+    {
+    };
+    // Never a device, a pipe or a folder in the place of a file.
+    if (::stat(QFile::encodeName(path).constData(), &present) == 0 && !S_ISREG(present.st_mode)) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("non è un file normale");
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
+    const QFileInfo target(path);
+    // Hidden, beside the target, named apart from any other writer's, and
+    // short, whatever the length of the target's own name.
+    const QByteArray temporary = QFile::encodeName(
+            target.dir().filePath(QStringLiteral(".plumora-%1.tmp")
+                                          .arg(QRandomGenerator::global()->generate64(), 0, 36)));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failWith(error, errno);
+    int code = injectedErrorFor(path);
+    // The file keeps the permissions it had.
+    if (present.st_mode != 0)
+        (void)::fchmod(fd, present.st_mode & 07777);
+    bool ok = code == 0 && writeFully(fd, bytes, &code);
+    if (ok && ::fsync(fd) != 0) {
+        code = errno;
+        ok = false;
     }
     struct stat info
     {
     };
-    if (writtenInode)
-        *writtenInode = ::fstat(file.handle(), &info) == 0 ? quint64(info.st_ino) : 0;
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    if (ok && writtenInode)
+        *writtenInode = ::fstat(fd, &info) == 0 ? quint64(info.st_ino) : 0;
+    if (::close(fd) != 0 && ok) {
+        code = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        code = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return failWith(error, code);
     }
     return true;
 }
@@ -119,35 +290,92 @@ bool moveToTrash(const QString &path, QString *error)
 } // namespace FileAccess
 
 FolderWriteLock::FolderWriteLock(const QString &folder)
-    : m_lock(std::make_unique<QLockFile>(QDir(folder).filePath(lockFileName())))
-{
-    // A save takes well under this; an older lock is a crashed writer's.
-    m_lock->setStaleLockTime(60 * 1000);
-}
+    : m_path(QDir(folder).filePath(lockFileName()))
+{ }
 
-FolderWriteLock::~FolderWriteLock() = default;
+FolderWriteLock::~FolderWriteLock()
+{
+    unlock();
+}
 
 bool FolderWriteLock::tryLock(int timeoutMs)
 {
-    return m_lock->tryLock(timeoutMs);
+    if (m_fd >= 0)
+        return true;
+    QDeadlineTimer deadline(std::max(timeoutMs, 0));
+    for (int pause = 5;; pause = std::min(pause * 2, 50)) {
+        if (tryOnce())
+            return true;
+        if (m_failure != Failure::Held || deadline.hasExpired())
+            return false;
+        QThread::msleep(
+                ulong(std::min<qint64>(pause, std::max<qint64>(deadline.remainingTime(), 1))));
+    }
+}
+
+// One attempt: open or create the lock file and take its advisory lock
+// without waiting. The file must still be the one at the path once locked: a
+// holder that let go may have removed it meanwhile.
+bool FolderWriteLock::tryOnce()
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_failure = Failure::System;
+        m_errorCode = errno;
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        ::close(fd);
+        m_failure = code == EWOULDBLOCK ? Failure::Held : Failure::System;
+        m_errorCode = code;
+        return false;
+    }
+    struct stat opened
+    {
+    };
+    struct stat atPath
+    {
+    };
+    if (::fstat(fd, &opened) != 0 || ::stat(path.constData(), &atPath) != 0
+        || opened.st_ino != atPath.st_ino || opened.st_dev != atPath.st_dev) {
+        ::close(fd);
+        m_failure = Failure::Held; // replaced under us: try again
+        return false;
+    }
+    const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n'
+                              + QCoreApplication::applicationName().toUtf8() + '\n'
+                              + hostName().toUtf8() + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        int ignored = 0;
+        (void)writeFully(fd, holder, &ignored);
+    }
+    m_fd = fd;
+    m_failure = Failure::None;
+    return true;
 }
 
 void FolderWriteLock::unlock()
 {
-    m_lock->unlock();
+    if (m_fd < 0)
+        return;
+    // Removed while still held, so no one takes a lock on a file on its way out.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 QString FolderWriteLock::errorText() const
 {
-    switch (m_lock->error()) {
-    case QLockFile::NoError:
+    switch (m_failure) {
+    case Failure::None:
         return {};
-    case QLockFile::LockFailedError:
+    case Failure::Held:
         return QStringLiteral("la libreria è in uso da un'altra copia del programma");
-    case QLockFile::PermissionError:
-        return QStringLiteral("permesso negato nella cartella della libreria");
-    case QLockFile::UnknownError:
+    case Failure::System:
         break;
     }
-    return QStringLiteral("errore sconosciuto");
+    return QStringLiteral("impossibile bloccare la cartella della libreria: ")
+           + FileAccess::systemErrorText(m_errorCode);
 }

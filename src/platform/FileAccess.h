@@ -4,10 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include <memory>
 #include <optional>
-
-class QLockFile;
 
 // What the file system says about one file, fine enough to tell any write
 // apart from another: an atomic replace changes the inode, an in-place write
@@ -39,11 +36,34 @@ struct ContentFingerprint
 
 namespace FileAccess {
 
-// Reads a whole file. On failure returns nothing and says why in *error.
-std::optional<QByteArray> readAll(const QString &path, QString *error = nullptr);
+// The most a whole-file read takes in: beyond it a file is refused unread.
+constexpr qint64 maxReadBytes = qint64(1) << 30;
 
-// Writes through a temporary file in the same folder that then replaces the
-// target, so a reader sees either the old or the new content, never a part.
+// Reads a whole regular file of at most maxBytes. Never blocks on a pipe or a
+// device and never reads one: anything but a regular file is refused. On
+// failure returns nothing and says why in *error.
+std::optional<QByteArray> readAll(const QString &path, QString *error = nullptr,
+                                  qint64 maxBytes = maxReadBytes);
+
+// What a system error code means, in Italian, with the code's name, as
+// "spazio esaurito sul disco (ENOSPC)".
+QString systemErrorText(int code);
+
+// Makes the atomic writes of this process into folder (any folder when
+// empty) fail with the system error code while it lives, as a full disk
+// would: for trying the failure paths.
+class InjectedWriteFailure
+{
+public:
+    explicit InjectedWriteFailure(int code, const QString &folder = {});
+    ~InjectedWriteFailure();
+    InjectedWriteFailure(const InjectedWriteFailure &) = delete;
+    InjectedWriteFailure &operator=(const InjectedWriteFailure &) = delete;
+};
+
+// Writes through a temporary file in the same folder that is flushed to disk
+// and then replaces the target, so a reader sees either the old or the new
+// content, never a part. A failure names the system's cause (systemErrorText).
 // *writtenInode receives the inode of the file written, so the caller can
 // tell its own file from one that replaced it right after.
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
@@ -64,7 +84,11 @@ bool moveToTrash(const QString &path, QString *error = nullptr);
 
 // Keeps two running copies of the program from writing one library folder at
 // the same time: the writer holds a lock file beside the library while it
-// checks the file on disk, merges and replaces it.
+// checks the file on disk, merges and replaces it. Whether the lock is held is
+// decided by the advisory lock on that file, which the system lets go when its
+// holder ends however it ends: a lock file left behind by a crash, empty or
+// not, never holds anyone up. The file names its holder ("pid", program,
+// // host, one a line) for whoever looks, and is removed when let go.
 class FolderWriteLock
 {
 public:
@@ -74,8 +98,8 @@ public:
     FolderWriteLock(const FolderWriteLock &) = delete;
     FolderWriteLock &operator=(const FolderWriteLock &) = delete;
 
-    // Waits at most timeoutMs for a lock held by another copy. A lock left by
-    // a copy that died is taken over.
+    // Waits at most timeoutMs for a lock held by another copy. A lock file
+    // that no one holds is taken over at once.
     bool tryLock(int timeoutMs);
     void unlock();
     QString errorText() const;
@@ -83,5 +107,11 @@ public:
     static QString lockFileName() { return QStringLiteral(".library.json.lock"); }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    enum class Failure { None, Held, System };
+    bool tryOnce();
+
+    QString m_path;
+    int m_fd = -1;
+    Failure m_failure = Failure::None;
+    int m_errorCode = 0;
 };

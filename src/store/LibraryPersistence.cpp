@@ -33,9 +33,26 @@ QString stillDownloadingText()
     return tr("Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
 }
 
+QString notSetAsideText(const QString &readError, const QString &moveError)
+{
+    return tr("La libreria non si può leggere (%1) né mettere da parte (%2): "
+              "le modifiche restano in memoria e non vengono salvate.")
+            .arg(readError, moveError);
+}
+
 bool exists(const QString &path)
 {
     return QFileInfo::exists(path);
+}
+
+QSet<QUuid> blankIds(const QList<Note> &notes)
+{
+    QSet<QUuid> ids;
+    for (const Note &note : notes) {
+        if (note.isBlank())
+            ids.insert(note.id);
+    }
+    return ids;
 }
 
 std::optional<Library> decode(const QByteArray &bytes, QString *error)
@@ -93,6 +110,12 @@ void LibraryPersistence::rememberDiskState(const std::optional<FileStamp> &stamp
     lastKnownContent = ContentFingerprint::of(bytes);
     lastKnownModDate = stamp ? std::optional(stamp->modified()) : std::nullopt;
     unreadableStamp.reset();
+    m_unsettled.reset();
+}
+
+void LibraryPersistence::rememberBlanks(const QList<Note> &notes)
+{
+    m_blanksOnDisk = blankIds(notes);
 }
 
 bool LibraryPersistence::diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const
@@ -108,6 +131,7 @@ std::optional<QString> LibraryPersistence::setAsideUnreadable(const QString &err
     const std::optional<QString> copy =
             FileAccess::moveAside(libraryFilePath, stem, QStringLiteral(".json"), moveError);
     if (copy) {
+        m_setAside.append({*copy, FileStamp::of(*copy)});
         qWarning().noquote() << QStringLiteral(
                                         "Plumora: impossibile leggere la libreria (%1). Copia "
                                         "salvata in %2")
@@ -133,6 +157,14 @@ LibraryPersistence::LibraryPersistence(Store &store, Settings &settings, Clock &
     QObject::connect(m_saveTimer, &ClockTimer::timeout, m_saveTimer,
                      [this] { saveInBackground(); });
     m_writer.setMaxThreadCount(1);
+    m_settleTimer = m_clock.createTimer(&m_store);
+    m_settleTimer->setSingleShot(true);
+    QObject::connect(m_settleTimer, &ClockTimer::timeout, m_settleTimer, [this] {
+        if (editedSinceRead)
+            saveInBackground();
+        else
+            checkExternalChanges();
+    });
 }
 
 LibraryPersistence::~LibraryPersistence()
@@ -208,6 +240,7 @@ void LibraryPersistence::load()
             // Moved, never copied: the notes read are the store's notes.
             m_store.setFolders(std::move(library->folders));
             QList<Note> notes = std::move(library->notes);
+            rememberBlanks(notes);
             notes.removeIf([](const Note &note) { return note.isBlank(); });
             m_store.setNotes(std::move(notes));
             m_store.setTrash(std::move(library->trash));
@@ -215,17 +248,23 @@ void LibraryPersistence::load()
             rememberDiskState(stamp, *bytes);
         } else if (exists(libraryFilePath)) {
             QString moveError;
-            if (!setAsideUnreadable(error, &moveError)) {
+            const std::optional<QString> copy = setAsideUnreadable(error, &moveError);
+            if (!copy) {
                 unreadableStamp = FileStamp::of(libraryFilePath);
                 hold = SaveHold::FileNotSetAside;
+                const QString message = notSetAsideText(error, moveError);
+                m_store.setStorageMessage(message);
+                setSaveError(message);
+            } else {
                 m_store.setStorageMessage(
-                        tr("La libreria non si può leggere né mettere da parte (%1): "
-                           "le modifiche restano in memoria e non vengono salvate.")
-                                .arg(moveError));
+                        tr("La libreria non si poteva leggere (%1) ed è stata messa da parte "
+                           "come %2; se torna leggibile, le sue note tornano qui.")
+                                .arg(error, QFileInfo(*copy).fileName()));
             }
         } else {
             hold = SaveHold::FileNotArrived;
             m_store.setStorageMessage(stillDownloadingText());
+            setSaveError(stillDownloadingText());
         }
     } else {
         seed();
@@ -298,6 +337,20 @@ void LibraryPersistence::saveFailed(const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("Plumora: errore di salvataggio: ") + reason;
     m_store.setStorageMessage(tr("Non riesco a salvare: ") + reason);
+    setSaveError(tr("Non riesco a salvare: ") + reason);
+}
+
+void LibraryPersistence::setSaveError(std::optional<QString> error)
+{
+    if (saveError == error)
+        return;
+    saveError = std::move(error);
+    Q_EMIT m_store.saveErrorChanged();
+}
+
+bool LibraryPersistence::hasUnsavedChanges() const
+{
+    return editedSinceRead || isSavePending() || m_writeInFlight;
 }
 
 // A library file that this run could not read is never written over. Once
@@ -314,10 +367,13 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
         const bool gone = !stamp && !exists(CloudDrive::placeholderPath(libraryFilePath));
         if (gone) { // nothing left to protect
             hold = SaveHold::None;
+            setSaveError(std::nullopt);
             return true;
         }
-        if (!reasonIfHeld.isEmpty())
+        if (!reasonIfHeld.isEmpty()) {
             m_store.setStorageMessage(reasonIfHeld);
+            setSaveError(reasonIfHeld);
+        }
         return false;
     }
     // The same unreadable version as last time: no new attempt, no new log line.
@@ -329,13 +385,14 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
         QString moveError;
         if (setAsideUnreadable(error, &moveError)) {
             hold = SaveHold::None;
+            setSaveError(std::nullopt);
             return true;
         }
         unreadableStamp = stamp;
         hold = SaveHold::FileNotSetAside;
-        m_store.setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
-                                     "le modifiche restano in memoria e non vengono salvate.")
-                                          .arg(moveError));
+        const QString message = notSetAsideText(error, moveError);
+        m_store.setStorageMessage(message);
+        setSaveError(message);
         return false;
     }
     // The file is the real library; what this run made meanwhile joins it,
@@ -346,9 +403,11 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
     m_store.replaceAll(adopted);
     isLoading = false;
     rememberDiskState(stamp, *bytes);
+    rememberBlanks(disk->notes);
     hold = SaveHold::None;
     editedSinceRead = false;
     m_store.setStorageMessage(std::nullopt);
+    setSaveError(std::nullopt);
     m_store.normalize();
     m_store.dropSelectionIfGone();
     if (edited)
@@ -383,6 +442,7 @@ struct LibraryPersistence::WriteResult
     QString error;
     std::optional<FileStamp> written;
     ContentFingerprint content;
+    QSet<QUuid> blanks; // the blank notes written
 };
 
 // Encodes outside the lock, then checks and replaces the file under it, so
@@ -393,6 +453,7 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
     WriteResult result;
     const QByteArray bytes = job.library.toJson();
     result.content = ContentFingerprint::of(bytes);
+    result.blanks = blankIds(job.library.notes);
     FolderWriteLock lock(QFileInfo(job.path).absolutePath());
     if (!lock.tryLock(kWriteLockWaitMs)) {
         result.outcome = WriteResult::Outcome::Busy;
@@ -432,8 +493,12 @@ void LibraryPersistence::saveNow()
     // A write that met another one is tried again, merging what that wrote.
     for (int attempt = 0; attempt < maxWriteAttempts; ++attempt) {
         std::optional<WriteTicket> ticket = prepareWrite();
-        if (!ticket)
+        if (!ticket) {
+            if (m_unsettled.isSettling())
+                saveFailed(tr("un altro programma sta scrivendo la libreria proprio ora; "
+                              "riprovo appena ha finito"));
             return;
+        }
         if (finishWrite(runWrite({m_store.library(), libraryFilePath, ticket->expected})))
             return;
     }
@@ -518,10 +583,14 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
         if (!sameBytes) {
             std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
             if (disk) {
-                const Library merged = Store::merge(m_store.library(), *disk);
+                m_unsettled.reset();
+                const Library own = m_store.library();
+                const Library merged = withoutDiscardedBlanks(Store::merge(own, *disk), own, *disk);
                 isLoading = true;
                 m_store.replaceAll(merged);
                 isLoading = false;
+            } else if (isStillSettling(*stamp)) {
+                return std::nullopt;
             } else {
                 // Never silently replaced: the unreadable version is kept aside.
                 QString moveError;
@@ -564,12 +633,14 @@ bool LibraryPersistence::finishWrite(const WriteResult &result)
     lastKnownContent = result.content;
     lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
     unreadableStamp.reset();
+    m_blanksOnDisk = result.blanks;
     if (m_watcher)
         m_watcher->expectOwnWrite(result.written);
     lastSaved = m_clock.now();
     Q_EMIT m_store.lastSavedChanged();
     if (storageMessage && storageMessage->startsWith(tr("Non riesco a salvare: ")))
         m_store.setStorageMessage(std::nullopt);
+    setSaveError(std::nullopt);
     return true;
 }
 
@@ -583,8 +654,13 @@ void LibraryPersistence::checkExternalChanges()
         releaseHold({}, true);
         return;
     }
-    if (isSavePending() || m_writeInFlight)
+    // Changes not yet written are joined with the file by the next save,
+    // never replaced by it.
+    if (isSavePending() || m_writeInFlight || editedSinceRead)
         return;
+    revisitSetAside();
+    if (isSavePending())
+        return; // notes taken back are written first
     if (storage == StorageLocation::icloud())
         CloudDrive::startDownloading(libraryFilePath);
     // No waiting here: a file still arriving is looked at by the next check.
@@ -612,6 +688,7 @@ void LibraryPersistence::checkExternalChanges()
     m_store.replaceAll(*disk);
     isLoading = false;
     rememberDiskState(stamp, *bytes);
+    rememberBlanks(disk->notes);
     editedSinceRead = false;
     m_store.normalize();
     m_store.dropSelectionIfGone();

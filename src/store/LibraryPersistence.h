@@ -3,8 +3,10 @@
 #include "model/Models.h"
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
+#include "store/UnsettledFile.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
@@ -51,7 +53,12 @@ public:
     void pointLibraryAt(const QString &file);
     // What the store last read from or wrote to the library file.
     void rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes);
+    // The blank notes of the library last read from or written to the file.
+    void rememberBlanks(const QList<Note> &notes);
     void saveFailed(const QString &reason);
+    void setSaveError(std::optional<QString> error);
+    // Whether the library in memory holds changes that the file lacks.
+    bool hasUnsavedChanges() const;
 
     // Saves are held back to protect a library file this run could not read.
     enum class SaveHold { None, FileNotArrived, FileNotSetAside };
@@ -71,6 +78,8 @@ public:
     // again and again.
     std::optional<FileStamp> unreadableStamp;
     SaveHold hold = SaveHold::None;
+    // Why what is in memory is not on disk; cleared by a successful write.
+    std::optional<QString> saveError;
 
 private:
     struct WriteTicket
@@ -92,6 +101,15 @@ private:
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
     bool releaseHold(const QString &reasonIfHeld, bool periodic);
     std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
+    // A newer file that does not read may be half-written: it is looked at
+    // again shortly, and only set aside once it has stopped changing.
+    bool isStillSettling(const FileStamp &stamp);
+    // Files set aside by this run are looked at again: one that has become
+    // readable (its writer finished it) has its notes taken back.
+    void revisitSetAside();
+    // Drops from merged the blank notes that one side discarded: blank, on
+    // disk at the last read or write, and now missing from own or from disk.
+    Library withoutDiscardedBlanks(Library merged, const Library &own, const Library &disk) const;
 
     Store &m_store;
     Settings &m_settings;
@@ -104,5 +122,14 @@ private:
     static constexpr int maxWriteAttempts = 3;
     int m_conflicts = 0;
     ClockTimer *m_syncTimer = nullptr;
+    UnsettledFile m_unsettled;
+    ClockTimer *m_settleTimer = nullptr;
+    struct SetAsideFile
+    {
+        QString path;
+        std::optional<FileStamp> triedStamp; // the version last found unreadable
+    };
+    QList<SetAsideFile> m_setAside;
+    QSet<QUuid> m_blanksOnDisk;
     LibraryWatcher *m_watcher = nullptr;
 };

@@ -198,6 +198,16 @@ bool Store::isHoldingSaves() const
     return m_persistence->hold != LibraryPersistence::SaveHold::None;
 }
 
+std::optional<QString> Store::saveError() const
+{
+    return m_persistence->saveError;
+}
+
+bool Store::hasUnsavedChanges() const
+{
+    return m_persistence->hasUnsavedChanges();
+}
+
 void Store::saveNow()
 {
     m_persistence->saveNow();

@@ -119,6 +119,18 @@ public:
     // has not been able to read (still arriving, or unreadable and not movable).
     bool isHoldingSaves() const;
 
+    // Why the library in memory is not safe on disk, in words for the user:
+    // the last save failed (with its cause), or the library file can be
+    // neither read nor set aside, or has not arrived. Cleared as soon as a
+    // save succeeds or the file is taken over.
+    std::optional<QString> saveError() const;
+    // Whether the library in memory holds changes that the file lacks.
+    bool hasUnsavedChanges() const;
+    // Writes the library in memory, as a library file, to path: a copy kept
+    // elsewhere when the library file cannot be written. Never the library
+    // file itself; false with the reason in *error on failure.
+    bool writeCopy(const QString &path, QString *error = nullptr) const;
+
     // Writes the library file at once, after merging what others wrote.
     void saveNow();
     // True while a debounced save is being written on the writer thread.
@@ -436,6 +448,7 @@ Q_SIGNALS:
     void libraryFolderAboutToChange();
     void lastSavedChanged();
     void storageMessageChanged();
+    void saveErrorChanged();
     // ----- Library operations' state -----
     void sidebarSelectionChanged();
     void searchTextChanged();

@@ -186,10 +186,13 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     m_persistence->pointLibraryAt(newFile);
     // What was read there is what this store last knew of that file; a saved
     // merge would bring back what the repair just purged.
-    if (found.library)
+    if (found.library) {
         m_persistence->rememberDiskState(found.stamp, found.bytes);
-    else
+        m_persistence->rememberBlanks(found.library->notes);
+    } else {
         m_persistence->rememberDiskState(std::nullopt, {});
+        m_persistence->rememberBlanks({});
+    }
     m_persistence->hold =
             LibraryPersistence::SaveHold::None; // a held file stays untouched at the old place
 
@@ -248,6 +251,16 @@ void Store::adoptICloudContainer(const QString &container, const QString &legacy
 }
 
 // ----- Backup -----
+
+bool Store::writeCopy(const QString &path, QString *error) const
+{
+    if (isLiveLibraryFile(path)) {
+        if (error)
+            *error = tr("La copia non può sostituire il file della libreria in uso.");
+        return false;
+    }
+    return FileAccess::writeAtomically(path, library().toJson(), error);
+}
 
 bool Store::exportBackup(const QString &destination, QString *error)
 {

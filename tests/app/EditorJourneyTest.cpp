@@ -224,7 +224,7 @@ TEST_F(EditorJourneyTest, ANoteWindowOpensWithNoFieldFocusedUnlessTheNoteIsBlank
                          [](Note &note) { note.body = QStringLiteral("già scritto"); });
     NoteWindow *window = app->openNoteWindow(written);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    Waits::letTimersFire(EditorView::blankTitleFocusDelayMs);
+    Waits::deliverPendingEvents();
     EXPECT_EQ(QApplication::focusWidget(), window);
 
     app->store()->newNote();

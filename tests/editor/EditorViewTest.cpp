@@ -344,11 +344,10 @@ TEST_F(EditorViewTest, APastedTitleLeavesOneCaretAndNoSelection)
 TEST_F(EditorViewTest, ABlankNoteIsTitledFirst)
 {
     auto blank = shown(2);
-    EXPECT_FALSE(blank->titleField()->hasFocus());
     EXPECT_TRUE(QTest::qWaitFor([&] { return blank->titleField()->hasFocus(); }));
 
     auto written = shown(1);
-    Waits::letTimersFire(EditorView::blankTitleFocusDelayMs);
+    Waits::deliverPendingEvents();
     EXPECT_FALSE(written->titleField()->hasFocus());
 }
 

@@ -518,6 +518,11 @@ TEST(LibraryFile, ReadsDateForms)
             {"2024-03-01T12:00:00+0200", "2024-03-01T10:00:00.000Z"},
             {"2024-02-29T23:30:00-01:30", "2024-03-01T01:00:00.000Z"},
             {"2024-03-01T10:00:00.250+05:30", "2024-03-01T04:30:00.250Z"},
+            // A leap second is the last second of its minute.
+            {"2016-12-31T23:59:60Z", "2016-12-31T23:59:59.000Z"},
+            {"2016-12-31T23:59:60.5Z", "2016-12-31T23:59:59.500Z"},
+            {"2017-01-01T00:59:60+01:00", "2016-12-31T23:59:59.000Z"},
+            {"2024-03-01T10:00:61Z", nullptr},
             {"2024-03-01", nullptr},
             {"2024-03-01T10:00:00", nullptr},
             {"2024-03-01 10:00:00Z", nullptr},
@@ -544,6 +549,20 @@ TEST(LibraryFile, ReadsDateForms)
                 << c.text;
         EXPECT_EQ(LibraryJson::dateText(*date).left(19), QString::fromLatin1(c.expected).left(19));
     }
+}
+
+TEST(LibraryFile, ALeapSecondDateDoesNotMakeTheFileUnreadable)
+{
+    Library library;
+    library.notes = {Note{}};
+    library.notes[0].title = u"Capodanno"_s;
+    QByteArray bytes = library.toJson();
+    const QByteArray written = LibraryJson::dateText(library.notes[0].createdAt).toUtf8();
+    bytes.replace(written, "2016-12-31T23:59:60Z");
+    const auto read = Library::fromJson(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->notes.at(0).createdAt, utc("2016-12-31T23:59:59Z"));
+    EXPECT_EQ(read->notes.at(0).title, u"Capodanno"_s);
 }
 
 TEST(LibraryFile, ReadsUuidsInEitherCaseAndWritesThemUpperCase)

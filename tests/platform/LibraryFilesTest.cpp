@@ -2,12 +2,17 @@
 #include "platform/LibraryWatcher.h"
 #include "support/Waits.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +46,73 @@ TEST(FileAccess, WriteIntoAMissingFolderFailsWithAReason)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(FileAccess, AFailedWriteNamesItsCauseAndLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("library.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(path, "prima"));
+    QString error;
+    {
+        FileAccess::InjectedWriteFailure full(ENOSPC);
+        EXPECT_FALSE(FileAccess::writeAtomically(path, "dopo", &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("spazio esaurito sul disco (ENOSPC)"));
+    EXPECT_EQ(contents(path), QByteArray("prima"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.json"});
+}
+
+TEST(FileAccess, ReadRefusesWhatIsNotARegularFileWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString endless = dir.filePath("zero.json");
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    for (const QString &path : {pipe, endless, dir.path()}) {
+        QString error;
+        EXPECT_FALSE(FileAccess::readAll(path, &error)) << path.toStdString();
+        EXPECT_EQ(error, QStringLiteral("non è un file normale")) << path.toStdString();
+    }
+}
+
+TEST(FileAccess, AtomicWriteFollowsALinkAndNeverReplacesADevice)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath("sincronizzata.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(real, "prima"));
+    const QString link = dir.filePath("library.json");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(FileAccess::writeAtomically(link, "dopo"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(real), QByteArray("dopo"));
+
+    const QString device = dir.filePath("nulla.json");
+    ASSERT_TRUE(QFile::link("/dev/null", device));
+    QString error;
+    EXPECT_FALSE(FileAccess::writeAtomically(device, "x", &error));
+    EXPECT_EQ(error, QStringLiteral("non è un file normale"));
+    EXPECT_FALSE(QFileInfo("/dev/null").isFile());
+}
+
+TEST(FileAccess, ReadRefusesAFileLargerThanTheCapUnread)
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath("huge.json");
+    {
+        QFile file(huge); // sparse: no disk space taken
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(FileAccess::maxReadBytes + 1));
+    }
+    QString error;
+    EXPECT_FALSE(FileAccess::readAll(huge, &error));
+    EXPECT_TRUE(error.startsWith("il file è troppo grande")) << error.toStdString();
+
+    const QString small = dir.filePath("small.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(small, "1234"));
+    EXPECT_EQ(FileAccess::readAll(small, nullptr, 4), QByteArray("1234"));
+    EXPECT_FALSE(FileAccess::readAll(small, nullptr, 3));
+}
+
 TEST(FileAccess, MoveAsideNeverReplacesAnExistingCopy)
 {
     QTemporaryDir dir;
@@ -72,6 +144,29 @@ TEST(FolderWriteLock, SecondWriterWaitsThenGetsIn)
     EXPECT_FALSE(second.errorText().isEmpty());
     first.unlock();
     EXPECT_TRUE(second.tryLock(0));
+}
+
+TEST(FolderWriteLock, ALockFileNoOneHoldsIsTakenOverAtOnce)
+{
+    QTemporaryDir dir;
+    const QString lockPath = QDir(dir.path()).filePath(FolderWriteLock::lockFileName());
+    // Left by writers that crashed: empty, naming a process that is gone,
+    // naming this very process.
+    const QByteArray leftovers[] = {
+            QByteArray(),
+            QByteArray("2147483646\nPlumora\nqui\n"),
+            QByteArray::number(QCoreApplication::applicationPid()) + "\nPlumora\n\n",
+    };
+    for (const QByteArray &left : leftovers) {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(left);
+        file.close();
+        FolderWriteLock lock(dir.path());
+        EXPECT_TRUE(lock.tryLock(0)) << left.constData();
+        lock.unlock();
+        EXPECT_FALSE(QFile::exists(lockPath)) << "removed when let go";
+    }
 }
 
 TEST(LibraryWatcher, ReportsOutsideReplacesButNotOwnWrites)

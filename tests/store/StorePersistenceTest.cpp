@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "platform/FileAccess.h"
+#include "store/UnsettledFile.h"
 #include "support/Waits.h"
 
 #include <QCoreApplication>
@@ -219,7 +220,7 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), QStringList{"scritta in memoria"});
 }
 
-TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
+TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideOnceStillBeforeSaving)
 {
     writeLibrary(libraryWith({note(1, "uno")}));
     auto store = makeStore();
@@ -227,6 +228,10 @@ TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
     writeFile("{ broken");
     store->setNotes(store->notes() + QList<Note>{note(2, "due")});
     advance(*store, 350);
+    // It might be half-written: judged only once it has stayed the same.
+    EXPECT_EQ(fileBytes(), QByteArray("{ broken"));
+    EXPECT_EQ(entries().filter("illeggibile").size(), 0);
+    advance(*store, UnsettledFile::stableMs);
     const QString aside =
             QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
     EXPECT_EQ(fileBytes(aside), QByteArray("{ broken"));

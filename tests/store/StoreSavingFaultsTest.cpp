@@ -1,0 +1,209 @@
+// The ways a note could still be lost while saving: a full disk, a lock left
+// by a crash, another program writing the file, a library file that is not a
+// file, and blank notes two copies of the program disagree about.
+
+#include "StoreFixture.h"
+#include "platform/FileAccess.h"
+#include "store/UnsettledFile.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace fixture;
+
+namespace {
+
+Library libraryWith(const QList<Note> &notes)
+{
+    return {{}, notes, {section(1, "SEZIONE")}, {}};
+}
+
+class StoreSavingFaults : public StoreTest
+{
+protected:
+    QStringList setAside() const
+    {
+        return QDir(dir.path())
+                .entryList({QStringLiteral("library-illeggibile-*")},
+                           QDir::System | QDir::Files | QDir::Hidden);
+    }
+};
+
+TEST_F(StoreSavingFaults, AFullDiskIsReportedWithItsCauseUntilASaveSucceeds)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    QSignalSpy told(store.get(), &Store::saveErrorChanged);
+    {
+        FileAccess::InjectedWriteFailure full(ENOSPC);
+        store->setNotes(store->notes() + QList<Note>{note(2, "nuova")});
+        advance(*store, Store::saveDelayMs); // the background save
+        ASSERT_TRUE(store->saveError().has_value());
+        EXPECT_TRUE(store->saveError()->contains("ENOSPC")) << store->saveError()->toStdString();
+        EXPECT_TRUE(store->saveError()->contains("spazio esaurito"));
+        EXPECT_TRUE(store->hasUnsavedChanges());
+        store->saveNow(); // the save on quit fails the same way
+        EXPECT_TRUE(store->saveError()->contains("ENOSPC"));
+        EXPECT_EQ(sortedTitles(diskLibrary().notes), QStringList{"uno"});
+        EXPECT_EQ(entries(), QStringList{"library.json"}) << "no half-written file left";
+    }
+    EXPECT_EQ(told.count(), 1) << "told once, not at each attempt";
+    store->saveNow();
+    EXPECT_FALSE(store->saveError().has_value());
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_EQ(told.count(), 2);
+    EXPECT_EQ(sortedTitles(diskLibrary().notes), (QStringList{"nuova", "uno"}));
+}
+
+TEST_F(StoreSavingFaults, ACopyOfTheLibraryCanBeWrittenElsewhereWhenSavingFails)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(2, "nuova")});
+    QTemporaryDir elsewhere;
+    const QString copy = QDir(elsewhere.path()).filePath("copia.json");
+    QString error;
+    EXPECT_FALSE(store->writeCopy(libraryPath(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(store->writeCopy(copy, &error)) << error.toStdString();
+    const std::optional<Library> written = Store::readLibrary(copy);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(sortedTitles(written->notes), (QStringList{"nuova", "uno"}));
+}
+
+TEST_F(StoreSavingFaults, ALockLeftByACrashDoesNotDelayASave)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    // Lock files as a crashed writer leaves them: empty, or naming a process
+    // that is gone.
+    for (const QByteArray &left : {QByteArray(), QByteArray("2147483646\nPlumora\nqui\n")}) {
+        writeFile(left, FolderWriteLock::lockFileName());
+        QSignalSpy saved(store.get(), &Store::lastSavedChanged);
+        store->setNotes(store->notes() + QList<Note>{note("dopo il crollo")});
+        store->saveNow();
+        EXPECT_EQ(saved.count(), 1) << left.constData();
+        EXPECT_FALSE(store->saveError().has_value()) << store->saveError()->toStdString();
+    }
+    EXPECT_EQ(diskLibrary().notes.size(), 3);
+}
+
+TEST_F(StoreSavingFaults, AFileRewrittenInPlaceInChunksLosesNoneOfItsNotes)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    advance(*store, 2000);
+    store->update(id(1), true, [](Note &note) { note.body = QStringLiteral("scritto qui"); });
+
+    // Another program writes the whole library again, in place, in three
+    // pieces, while this one is about to save.
+    const QByteArray theirs = libraryWith({note(1, "uno"), note(2, "loro")}).toJson();
+    const qsizetype piece = theirs.size() / 3;
+    QFile writer(libraryPath());
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    writer.write(theirs.left(piece));
+    writer.flush();
+    advance(*store, Store::saveDelayMs);
+    writer.write(theirs.mid(piece, piece));
+    writer.flush();
+    advance(*store, UnsettledFile::recheckMs);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(fileBytes(), theirs.left(2 * piece)) << "not written over while being written";
+    writer.write(theirs.mid(2 * piece));
+    writer.close();
+    advance(*store, UnsettledFile::recheckMs);
+
+    EXPECT_TRUE(setAside().isEmpty());
+    const Library disk = diskLibrary();
+    EXPECT_EQ(sortedTitles(disk.notes), (QStringList{"loro", "uno"}));
+    EXPECT_EQ(sortedTitles(store->notes()), (QStringList{"loro", "uno"}));
+    EXPECT_EQ(store->note(id(1))->body, QStringLiteral("scritto qui"));
+    EXPECT_FALSE(store->saveError().has_value());
+}
+
+TEST_F(StoreSavingFaults, ASetAsideFileThatBecomesReadableHasItsNotesTakenBack)
+{
+    // At start-up another program is half-way through writing the library,
+    // and finishes it after the file was set aside.
+    const QByteArray theirs = libraryWith({note(1, "uno"), note(2, "loro")}).toJson();
+    QFile writer(libraryPath());
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    writer.write(theirs.left(theirs.size() / 2));
+    writer.flush();
+    auto store = makeStore();
+    ASSERT_EQ(setAside().size(), 1);
+    EXPECT_TRUE(store->notes().isEmpty());
+    store->newInboxNote();
+    store->update(store->notes().first().id, true,
+                  [](Note &note) { note.title = QStringLiteral("mia"); });
+    advance(*store, Store::saveDelayMs);
+
+    writer.write(theirs.mid(theirs.size() / 2));
+    writer.close();
+    advance(*store, Store::checkIntervalMs);
+    advance(*store, Store::saveDelayMs);
+
+    EXPECT_EQ(sortedTitles(store->notes()), (QStringList{"loro", "mia", "uno"}));
+    EXPECT_EQ(sortedTitles(diskLibrary().notes), (QStringList{"loro", "mia", "uno"}));
+    ASSERT_TRUE(store->storageMessage().has_value());
+    EXPECT_TRUE(store->storageMessage()->contains(setAside().first()));
+    // Taken back once: a note purged afterwards does not return.
+    store->deleteNote(id(2));
+    store->purgeNote(id(2));
+    advance(*store, 2 * Store::checkIntervalMs);
+    EXPECT_EQ(sortedTitles(store->notes()), (QStringList{"mia", "uno"}));
+}
+
+TEST_F(StoreSavingFaults, ALibraryFileThatIsNotAFileIsRefusedAtOnce)
+{
+    // A pipe would hold the start-up forever; it is set aside unread.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(libraryPath()).constData(), 0600), 0);
+    auto store = makeStore();
+    ASSERT_EQ(setAside().size(), 1);
+    ASSERT_TRUE(store->storageMessage().has_value());
+    EXPECT_TRUE(store->storageMessage()->contains("non è un file normale"))
+            << store->storageMessage()->toStdString();
+    advance(*store, Store::saveDelayMs);
+    EXPECT_EQ(diskLibrary().sections.size(), 1);
+}
+
+TEST_F(StoreSavingFaults, ABlankNoteOneCopyDiscardedStaysDiscarded)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto first = makeStore();
+    auto second = makeStore();
+    first->setSelectedNoteID(id(1));
+    first->newNote();
+    const QUuid blank = *first->selectedNoteID();
+    first->saveNow();
+    second->checkExternalChanges();
+    ASSERT_TRUE(second->note(blank)) << "the other copy holds the blank note";
+
+    // The second copy changes another note while the first leaves the blank
+    // note behind, which discards it.
+    second->update(id(1), true, [](Note &note) { note.body = QStringLiteral("dal secondo"); });
+    first->setSelectedNoteID(id(1));
+    ASSERT_FALSE(first->note(blank));
+    first->saveNow();
+    second->saveNow();
+
+    EXPECT_EQ(sortedTitles(diskLibrary().notes), QStringList{"uno"});
+    EXPECT_FALSE(second->note(blank));
+    first->checkExternalChanges();
+    EXPECT_FALSE(first->note(blank));
+    EXPECT_EQ(first->note(id(1))->body, QStringLiteral("dal secondo"));
+
+    // A blank note the other copy has just made, and never had on disk
+    // before, is kept: it is still being written.
+    second->newNote();
+    const QUuid fresh = *second->selectedNoteID();
+    first->update(id(1), true, [](Note &note) { note.body = QStringLiteral("dal primo"); });
+    second->saveNow();
+    first->saveNow();
+    EXPECT_TRUE(first->note(fresh));
+}
+
+} // namespace
