@@ -125,9 +125,10 @@ void Store::setJustSeeded(bool seeded)
     Q_EMIT justSeededChanged();
 }
 
-void Store::setStorageMessage(std::optional<QString> message)
+void Store::setStorageMessage(std::optional<QString> message, MessageKind kind)
 {
     m_storageMessage = std::move(message);
+    m_storageMessageKind = kind;
     Q_EMIT storageMessageChanged();
 }
 

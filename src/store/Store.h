@@ -74,8 +74,12 @@ public:
     // ----- Storage -----
     StorageLocation storage() const { return m_storage; }
     std::optional<QDateTime> lastSaved() const { return m_lastSaved; }
+    // What the storage message tells: most tell of a problem; a finished
+    // switch or export is a report.
+    enum class MessageKind { Problem, Report };
     std::optional<QString> storageMessage() const { return m_storageMessage; }
-    void setStorageMessage(std::optional<QString> message);
+    MessageKind storageMessageKind() const { return m_storageMessageKind; }
+    void setStorageMessage(std::optional<QString> message, MessageKind kind = MessageKind::Problem);
     // The library file; its folder is the data folder of attachments,
     // drawings and PDFs.
     QString fileURL() const { return m_fileURL; }
@@ -539,6 +543,7 @@ private:
     StorageLocation m_storage;
     std::optional<QDateTime> m_lastSaved;
     std::optional<QString> m_storageMessage;
+    MessageKind m_storageMessageKind = MessageKind::Problem;
     QString m_fileURL;
     std::optional<QString> m_overrideDir;
     bool m_isLoading = false;

@@ -75,6 +75,7 @@ TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)
     EXPECT_EQ(store->fileURL(), fileIn(cloudFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->storageMessage(), cloudMessage);
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Report);
     EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes),
               (QStringList{"Caffè ☕", "東京"}));
     EXPECT_GE(storageSpy.count(), 1);
@@ -219,6 +220,7 @@ TEST_F(StoreStorage, AFolderThatCannotBeMadeKeepsTheStoreWhereItIs)
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a creare la cartella: "))
             << store->storageMessage()->toStdString();
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
 TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
@@ -238,6 +240,7 @@ TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(aside.first()));
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
 TEST_F(StoreStorage, ALibraryStillArrivingStopsTheSwitch)
@@ -271,6 +274,7 @@ TEST_F(StoreStorage, AFailedSaveThereIsReportedNotCoveredBySuccess)
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a salvare: "))
             << store->storageMessage()->toStdString();
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 
     // Once the other copy is done, the next save goes through.
     other.unlock();
@@ -325,6 +329,7 @@ TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
     EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
             << store->storageMessage()->toStdString();
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
 // ----- Cloud container adoption -----
