@@ -134,7 +134,7 @@ QString StorageLocation::label() const
 {
     if (value == Case::Icloud)
         return QStringLiteral("iCloud Drive");
-    return QCoreApplication::translate("StorageLocation", "Su questo Mac");
+    return QCoreApplication::translate("StorageLocation", "Su questo computer");
 }
 
 std::optional<QString> StorageLocation::directory() const
