@@ -9,7 +9,6 @@
 #include "app/UrlHandler.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
-#include "appearance/ThemePicker.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
@@ -133,18 +132,17 @@ QWidget *PlumoraApp::openSettingsWindow()
         layout->setContentsMargins(0, 0, 0, 0);
         if (m_services.views.settings) {
             layout->addWidget(m_services.views.settings(window));
+            // The settings view has a size of its own, which the window keeps.
+            layout->setSizeConstraint(QLayout::SetFixedSize);
         } else {
-            // Until the settings window is built, its page offers the theme.
             layout->addWidget(new PlaceholderPage(QStringLiteral("SettingsView"),
                                                   tr("Le impostazioni di Plumora."), window));
-            layout->addWidget(new ThemePicker(*m_settings, window), 0, Qt::AlignHCenter);
-            layout->addSpacing(24);
+            window->resize(640, 480);
         }
         auto *bar = new QMenuBar(window);
         m_commands->populate(bar);
         layout->setMenuBar(bar);
         new Themed(window, *m_settings);
-        window->resize(640, 480);
         m_settingsWindow = window;
     }
     m_settingsWindow->show();

@@ -1,5 +1,6 @@
 #include "app/EditorHosting.h"
 #include "app/PlumoraApp.h"
+#include "app/SettingsHosting.h"
 #include "app/UrlHandler.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));
 
     QStringList links;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
@@ -20,6 +22,7 @@ int main(int argc, char **argv)
 
     PlumoraApp plumora;
     hostEditor(plumora);
+    hostSettings(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();
