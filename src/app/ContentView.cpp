@@ -5,6 +5,7 @@
 #include "app/SelectionSummary.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/ColumnRule.h"
 #include "appearance/Theme.h"
 #include "platform/Clock.h"
 #include "settings/SyncStatusLine.h"
@@ -18,25 +19,6 @@
 #include <QVariantAnimation>
 
 namespace {
-
-// The thin line between the note list and the detail.
-class ColumnRule : public QWidget
-{
-public:
-    explicit ColumnRule(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(0.6);
-        painter.fillRect(rect(), PaletteEnvironment::of(this).divider);
-    }
-};
 
 QWidget *hosted(const std::function<QWidget *(QWidget *)> &builder, const QString &name,
                 const QString &description, QWidget *parent)

@@ -103,10 +103,15 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
     add(tr("Tour della Bacheca"), QKeySequence(), &MenuCommands::startTour);
     add(tr("Invia un feedback…"), QKeySequence(), [this] { m_store.setShowFeedback(true); });
     add(tr("Note tutorial"), QKeySequence(), &MenuCommands::openTutorialNotes);
+    add(tr("Aggiungi le note di esempio"), QKeySequence(), [this] {
+        if (m_navigation.services().addExampleContent)
+            m_navigation.services().addExampleContent();
+    });
 
     // The services that some commands need may be missing.
     action(tr("Esporta tutte le note in Markdown…"))->setEnabled(bool(services.exportFolder));
     action(tr("Apri un PDF accanto…"))->setEnabled(bool(services.importPDF));
+    action(tr("Aggiungi le note di esempio"))->setEnabled(bool(services.addExampleContent));
 
     // The commands that depend on the selection, the list, the panes and focus.
     for (auto signal : {&Store::selectedNoteIDChanged, &Store::sidebarSelectionChanged,
@@ -195,7 +200,11 @@ void MenuCommands::populate(QMenuBar *bar) const
     theme->addActions(m_themes->actions());
 
     QMenu *help = bar->addMenu(tr("Aiuto"));
-    addAll(help, {tr("Tour della Bacheca"), tr("Invia un feedback…"), {}, tr("Note tutorial")});
+    addAll(help, {tr("Tour della Bacheca"),
+                  tr("Invia un feedback…"),
+                  {},
+                  tr("Note tutorial"),
+                  tr("Aggiungi le note di esempio")});
 }
 
 void MenuCommands::refresh()
@@ -305,15 +314,19 @@ void MenuCommands::openTutorialNotes()
 {
     setMode(QStringLiteral("notes"));
     m_store.setSearchText(QString());
-    const QString tutorial = QStringLiteral("tutorial");
+    // The tutorial's tag is written in the language it was seeded in.
+    const auto &tutorialTags = m_navigation.services().tutorialTags;
+    const QStringList tags =
+            tutorialTags ? tutorialTags() : QStringList{QStringLiteral("tutorial")};
+    const auto isTutorial = [&tags](const Note &note) {
+        return std::any_of(note.tags.cbegin(), note.tags.cend(),
+                           [&tags](const QString &tag) { return tags.contains(tag); });
+    };
     const QList<Note> &notes = m_store.notes();
-    auto found = std::find_if(notes.cbegin(), notes.cend(), [&](const Note &note) {
-        return note.pinned && note.tags.contains(tutorial);
-    });
-    if (found == notes.cend()) {
-        found = std::find_if(notes.cbegin(), notes.cend(),
-                             [&](const Note &note) { return note.tags.contains(tutorial); });
-    }
+    auto found = std::find_if(notes.cbegin(), notes.cend(),
+                              [&](const Note &note) { return note.pinned && isTutorial(note); });
+    if (found == notes.cend())
+        found = std::find_if(notes.cbegin(), notes.cend(), isTutorial);
     if (found == notes.cend())
         return;
     if (found->folderID)

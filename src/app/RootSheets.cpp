@@ -130,6 +130,9 @@ void RootSheets::update()
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
         connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
         layout->addWidget(buttons);
+    } else {
+        // A hosted sheet draws its own margins.
+        layout->setContentsMargins(0, 0, 0, 0);
     }
     m_dialog = dialog;
     m_showing = wanted;

@@ -1,13 +1,11 @@
 #include "app/SettingsHosting.h"
 
 #include "app/PlumoraApp.h"
+#include "onboarding/FeedbackView.h"
 #include "platform/Clock.h"
 #include "settings/SettingsView.h"
 #include "settings/StorageActivity.h"
 #include "store/Store.h"
-
-#include <QCoreApplication>
-#include <QPushButton>
 
 namespace {
 
@@ -31,13 +29,7 @@ void hostSettings(PlumoraApp &app)
                 app.services().exportFolder(std::nullopt);
             };
         services.feedbackButton = [&app](QWidget *buttonParent) -> QWidget * {
-            auto *button = new QPushButton(
-                    QCoreApplication::translate("SettingsHosting",
-                                                "Invia un feedback o segnala un problema"),
-                    buttonParent);
-            QObject::connect(button, &QPushButton::clicked, &app,
-                             [&app] { app.store()->setShowFeedback(true); });
-            return button;
+            return new FeedbackButton(app.settings(), buttonParent);
         };
         return new SettingsView({*app.store(), app.settings(), Clock::system(),
                                  storageActivity(app), std::move(services)},

@@ -4,6 +4,7 @@
 #include "store/NewFolderRequest.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -81,6 +82,8 @@ struct ShellServices
     // Exports a folder's subtree, or every note without a folder.
     std::function<void(std::optional<QUuid>)> exportFolder;
     std::function<void()> addExampleContent;
+    // The tags the tutorial notes carry, one per language they exist in.
+    std::function<QStringList()> tutorialTags;
     // The quotation of this run.
     std::function<std::optional<WelcomeQuote>()> quote;
 

@@ -1,4 +1,6 @@
 #include "app/EditorHosting.h"
+#include "app/OnboardingHosting.h"
+#include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/SettingsHosting.h"
 #include "app/UrlHandler.h"
@@ -22,6 +24,8 @@ int main(int argc, char **argv)
 
     PlumoraApp plumora;
     hostEditor(plumora);
+    hostOnboarding(plumora);
+    hostPDF(plumora);
     hostSettings(plumora);
     plumora.start();
     plumora.listen(&channel);

@@ -108,6 +108,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"info.circle", 0xF2FD}, // information-outline
         {"italic", 0xF277}, // format-italic
         {"keyboard.fill", 0xF30C}, // keyboard
+        {"ladybug", 0xF0E4}, // bug
         {"laptopcomputer", 0xF322}, // laptop
         {"largecircle.fill.circle", 0xF43E}, // radiobox-marked
         {"lightbulb", 0xF336}, // lightbulb-outline
@@ -134,6 +135,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"paintpalette.fill", 0xF3D8}, // palette
         {"paperclip", 0xF3E2}, // paperclip
         {"pause.fill", 0xF3E4}, // pause
+        {"pencil", 0xF3EB}, // pencil
         {"pencil.tip", 0xF3EB}, // pencil
         {"photo", 0xF2E9}, // image
         {"photo.badge.plus", 0xF2E9}, // image

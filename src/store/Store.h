@@ -65,6 +65,14 @@ public:
     static QUuid defaultSectionID();
     static Notebook defaultSection();
 
+    // What a first run in a folder without a library file starts with: the
+    // content is given the default section's id and the store's "now". The
+    // application installs its tutorial library here before it creates the
+    // store; with none installed a first run holds the default section only.
+    using FirstRunContent =
+            std::function<Library(const QUuid &firstSectionID, const QDateTime &now)>;
+    static void setFirstRunContent(FirstRunContent content);
+
     // ----- Shared state -----
     std::optional<QUuid> selectedNoteID() const { return m_selectedNoteID; }
     void setSelectedNoteID(std::optional<QUuid> id);
@@ -396,6 +404,10 @@ Q_SIGNALS:
     void selectedNoteIDChanged();
     void justSeededChanged();
     void storageChanged();
+    // The library is about to move to another folder, whose attachments,
+    // drawings and PDFs are copied from this one: the last chance to write
+    // what is still in memory here.
+    void libraryFolderAboutToChange();
     void lastSavedChanged();
     void storageMessageChanged();
     // ----- Library operations' state -----

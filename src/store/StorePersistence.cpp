@@ -166,10 +166,23 @@ void Store::load()
     m_editedSinceRead = false;
 }
 
-// The content of a first run. This is the one place where the tutorial
-// library comes in; until then a first run starts with the default section.
-static Library firstRunLibrary()
+static Store::FirstRunContent &firstRunContent()
 {
+    static Store::FirstRunContent content;
+    return content;
+}
+
+void Store::setFirstRunContent(FirstRunContent content)
+{
+    firstRunContent() = std::move(content);
+}
+
+// The content of a first run: the installed content (the tutorial library),
+// else the default section alone.
+static Library firstRunLibrary(const QDateTime &now)
+{
+    if (const Store::FirstRunContent &make = firstRunContent())
+        return make(Store::defaultSectionID(), now);
     Library library;
     library.sections = {Store::defaultSection()};
     return library;
@@ -177,7 +190,7 @@ static Library firstRunLibrary()
 
 void Store::seed()
 {
-    const Library content = firstRunLibrary();
+    const Library content = firstRunLibrary(m_clock.now());
     setSections(content.sections);
     setFolders(content.folders);
     setNotes(content.notes);

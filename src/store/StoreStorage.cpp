@@ -161,6 +161,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     if (target == m_storage && samePath(*folder, oldFolder))
         return;
 
+    Q_EMIT libraryFolderAboutToChange();
     saveNow();
 
     QString error;
@@ -234,6 +235,7 @@ void Store::adoptICloudContainer(const QString &container, const QString &legacy
         return;
     if (!samePath(folderOf(m_fileURL), legacy))
         return;
+    Q_EMIT libraryFolderAboutToChange();
     saveNow(); // the legacy folder holds the latest library for the copy
 
     QPointer<Store> self(this);

@@ -260,3 +260,34 @@ TEST_F(MenuCommandsTest, TutorialNotesWithoutAnyLeaveTheSelection)
     EXPECT_EQ(store->sidebarSelection(), SidebarItem::pinned());
     EXPECT_EQ(mode(), QStringLiteral("notes"));
 }
+
+TEST_F(MenuCommandsTest, TutorialNotesFindTheTagOfAnyTutorialLanguage)
+{
+    services.tutorialTags = [] {
+        return QStringList{QStringLiteral("tutorial"), QStringLiteral("tutoriel"),
+                           QStringLiteral("チュートリアル")};
+    };
+    Navigation withTags(*store, settings, services);
+    MenuCommands japanese(withTags, settings);
+    Note chapter = note(1, QStringLiteral("1 · ボードとメモ"));
+    chapter.tags = {QStringLiteral("チュートリアル")};
+    store->setNotes({note(2, QStringLiteral("Altro")), chapter});
+    japanese.action(QStringLiteral("Note tutorial"))->trigger();
+    EXPECT_EQ(store->selectedNoteID(), id(1));
+}
+
+TEST_F(MenuCommandsTest, ExamplesCommandAddsThemOnce)
+{
+    action("Aggiungi le note di esempio")->trigger();
+    EXPECT_EQ(examplesAdded, 1);
+    QMenuBar bar;
+    commands.populate(&bar);
+    EXPECT_TRUE(
+            bar.actions().at(3)->menu()->actions().contains(action("Aggiungi le note di esempio")));
+
+    ShellServices without;
+    Navigation bare(*store, settings, without);
+    MenuCommands withoutExamples(bare, settings);
+    EXPECT_FALSE(
+            withoutExamples.action(QStringLiteral("Aggiungi le note di esempio"))->isEnabled());
+}

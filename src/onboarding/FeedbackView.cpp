@@ -1,0 +1,320 @@
+#include "onboarding/FeedbackView.h"
+
+#include "appearance/Animations.h"
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "onboarding/FeedbackParts.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString colorText(QColor color, qreal opacity = 1)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(color.red())
+            .arg(color.green())
+            .arg(color.blue())
+            .arg(color.alphaF());
+}
+
+QLabel *wrappedLabel(const QString &text, qreal size, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(Typography::system(size));
+    return label;
+}
+
+QStringList pickImageFiles(QWidget *parent)
+{
+    return QFileDialog::getOpenFileNames(
+            parent, QCoreApplication::translate("FeedbackView", "Scegli le immagini"), QString(),
+            QCoreApplication::translate("FeedbackView", "Immagini")
+                    + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
+}
+
+} // namespace
+
+FeedbackView::FeedbackView(Settings &settings, QWidget *parent)
+    : FeedbackView(settings, new FeedbackForm, parent)
+{ }
+
+FeedbackView::FeedbackView(Settings &settings, FeedbackForm *form, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_form(form)
+    , m_pickImages(&pickImageFiles)
+{
+    m_form->setParent(this);
+    setObjectName(QStringLiteral("FeedbackView"));
+    setFixedSize(sheetSize);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    m_pages = new QStackedWidget(this);
+    auto *scroll = new QScrollArea(m_pages);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(buildForm());
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->widget()->setAutoFillBackground(false);
+    m_pages->addWidget(scroll);
+    m_pages->addWidget(buildThanks());
+    column->addWidget(m_pages, 1);
+
+    connect(m_form, &FeedbackForm::changed, this, &FeedbackView::refresh);
+    connect(m_form, &FeedbackForm::delivered, this, [this] {
+        m_pages->setCurrentWidget(m_thanks);
+        Animation::fadeIn(m_thanks, PaletteEnvironment::of(this).background,
+                          Animation::plumora(m_settings));
+    });
+    restyle();
+    refresh();
+}
+
+QWidget *FeedbackView::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 18, 20, 10);
+    m_title = new QLabel(tr("Invia un feedback"), header);
+    m_title->setFont(Typography::cozy(20, QFont::DemiBold, FontStyle::Serif));
+    row->addWidget(m_title);
+    row->addStretch(1);
+    m_close = new FeedbackCloseButton(header);
+    row->addWidget(m_close);
+    connect(m_close, &QAbstractButton::clicked, this, &FeedbackView::dismiss);
+    return header;
+}
+
+QWidget *FeedbackView::buildForm()
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 4, 20, 20);
+    column->setSpacing(16);
+
+    m_intro = wrappedLabel(tr("Segnala un problema o proponi un'idea: arriva direttamente a chi "
+                              "sviluppa Plumora."),
+                           13, page);
+    column->addWidget(m_intro);
+
+    m_kind = new FeedbackKindPicker(page);
+    column->addWidget(m_kind);
+    connect(m_kind, &FeedbackKindPicker::kindChosen, m_form, &FeedbackForm::setKind);
+
+    auto *messageBox = new FeedbackField(12, page);
+    messageBox->setMinimumHeight(150);
+    auto *messageLayout = new QVBoxLayout(messageBox);
+    messageLayout->setContentsMargins(8, 8, 8, 8);
+    m_message = new QPlainTextEdit(messageBox);
+    m_message->setFrameShape(QFrame::NoFrame);
+    m_message->setFont(Typography::system(14));
+    m_message->viewport()->setAutoFillBackground(false);
+    m_message->setAccessibleName(tr("Messaggio"));
+    messageLayout->addWidget(m_message);
+    column->addWidget(messageBox);
+    connect(m_message, &QPlainTextEdit::textChanged, this,
+            [this] { m_form->setText(m_message->toPlainText()); });
+
+    auto *images = new QWidget(page);
+    m_imagesRow = new QHBoxLayout(images);
+    m_imagesRow->setContentsMargins(0, 0, 0, 0);
+    m_imagesRow->setSpacing(8);
+    m_addImage = new FeedbackAddTile(images);
+    m_imagesRow->addWidget(m_addImage);
+    m_imagesRow->addStretch(1);
+    column->addWidget(images);
+    connect(m_addImage, &QAbstractButton::clicked, this, &FeedbackView::pickImages);
+
+    auto *contactBlock = new QVBoxLayout;
+    contactBlock->setSpacing(6);
+    auto *contactBox = new FeedbackField(10, page);
+    contactBox->setFixedHeight(40);
+    auto *contactLayout = new QHBoxLayout(contactBox);
+    contactLayout->setContentsMargins(12, 0, 12, 0);
+    m_contact = new QLineEdit(contactBox);
+    m_contact->setFrame(false);
+    m_contact->setFont(Typography::system(14));
+    m_contact->setPlaceholderText(tr("La tua email (facoltativa, per una risposta)"));
+    contactLayout->addWidget(m_contact);
+    contactBlock->addWidget(contactBox);
+    m_info = new QCheckBox(tr("Includi versione dell'app e del sistema"), page);
+    m_info->setFont(Typography::system(13));
+    m_info->setChecked(true);
+    contactBlock->addWidget(m_info);
+    column->addLayout(contactBlock);
+    connect(m_contact, &QLineEdit::textChanged, m_form, &FeedbackForm::setContact);
+    connect(m_info, &QCheckBox::toggled, m_form, &FeedbackForm::setIncludeInfo);
+
+    m_error = wrappedLabel(QString(), 12.5, page);
+    m_error->setAccessibleName(tr("Errore"));
+    column->addWidget(m_error);
+
+    m_send = new FeedbackBarButton(tr("Invia"), page);
+    column->addWidget(m_send);
+    connect(m_send, &QAbstractButton::clicked, m_form, &FeedbackForm::send);
+
+    m_footnote = wrappedLabel(tr("Il messaggio viene inviato solo quando premi Invia. Il tuo "
+                                 "indirizzo email resta privato e serve solo per risponderti."),
+                              11.5, page);
+    column->addWidget(m_footnote);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *FeedbackView::buildThanks()
+{
+    m_thanks = new QWidget;
+    auto *column = new QVBoxLayout(m_thanks);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addStretch(1);
+    m_thanksIcon = new QLabel(m_thanks);
+    m_thanksIcon->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_thanksIcon);
+    m_thanksTitle = new QLabel(tr("Grazie!"), m_thanks);
+    m_thanksTitle->setAlignment(Qt::AlignCenter);
+    m_thanksTitle->setFont(Typography::cozy(24, QFont::DemiBold, FontStyle::Serif));
+    column->addWidget(m_thanksTitle);
+    m_thanksText = wrappedLabel(tr("Il tuo messaggio è arrivato. Ogni segnalazione aiuta a "
+                                   "migliorare Plumora."),
+                                14, m_thanks);
+    m_thanksText->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_thanksText);
+    column->addStretch(1);
+    m_done = new FeedbackBarButton(tr("Fine"), m_thanks);
+    column->addWidget(m_done);
+    connect(m_done, &QAbstractButton::clicked, this, &FeedbackView::dismiss);
+    return m_thanks;
+}
+
+bool FeedbackView::showsThanks() const
+{
+    return m_pages->currentWidget() == m_thanks;
+}
+
+void FeedbackView::restyle()
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    const auto color = [](QLabel *label, const QString &css) {
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css));
+    };
+    color(m_title, colorText(palette.text));
+    color(m_intro, colorText(palette.secondary));
+    color(m_error, QStringLiteral("red"));
+    color(m_footnote, colorText(palette.secondary, 0.85));
+    color(m_thanksTitle, colorText(palette.text));
+    color(m_thanksText, colorText(palette.secondary));
+    m_thanksIcon->setPixmap(Icons::pixmap(QStringLiteral("checkmark.seal.fill"), palette.accent, 44,
+                                          devicePixelRatioF()));
+    const QString field =
+            QStringLiteral("background: transparent; color: %1;").arg(colorText(palette.text));
+    m_message->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(field));
+    m_contact->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(field));
+    QPalette placeholders = m_message->palette();
+    QColor hint = palette.secondary;
+    hint.setAlphaF(0.7);
+    placeholders.setColor(QPalette::PlaceholderText, hint);
+    m_message->setPalette(placeholders);
+    m_contact->setPalette(placeholders);
+    m_info->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(colorText(palette.text)));
+}
+
+void FeedbackView::refresh()
+{
+    const FeedbackMessage &message = m_form->message();
+    m_kind->setKind(message.kind);
+    m_message->setPlaceholderText(FeedbackKinds::placeholder(message.kind));
+    if (message.images != m_shownImages)
+        rebuildThumbnails();
+    m_addImage->setVisible(m_form->canAttach());
+    const std::optional<QString> error = m_form->error();
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+    m_send->setEnabled(m_form->canSend());
+    m_send->setBusy(m_form->sending());
+    m_send->setText(m_form->sending() ? tr("Invio…") : tr("Invia"));
+}
+
+void FeedbackView::rebuildThumbnails()
+{
+    // A thumbnail may be the one whose remove button is being clicked.
+    for (FeedbackThumbnail *thumbnail : std::as_const(m_thumbnails)) {
+        thumbnail->hide();
+        thumbnail->deleteLater();
+    }
+    m_thumbnails.clear();
+    m_shownImages = m_form->message().images;
+    for (qsizetype i = 0; i < m_shownImages.size(); ++i) {
+        auto *thumbnail = new FeedbackThumbnail(m_shownImages[i], m_addImage->parentWidget());
+        m_imagesRow->insertWidget(int(i), thumbnail);
+        connect(thumbnail, &FeedbackThumbnail::removeRequested, this,
+                [this, thumbnail] { m_form->removeImage(m_thumbnails.indexOf(thumbnail)); });
+        m_thumbnails.append(thumbnail);
+    }
+}
+
+void FeedbackView::pickImages()
+{
+    if (m_pickImages)
+        m_form->attachFiles(m_pickImages(this));
+}
+
+void FeedbackView::dismiss()
+{
+    Q_EMIT dismissed();
+    if (auto *dialog = qobject_cast<QDialog *>(window()))
+        dialog->reject();
+}
+
+void FeedbackView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), PaletteEnvironment::of(this).background);
+}
+
+void FeedbackView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_thanksIcon)
+        restyle();
+}
+
+FeedbackButton::FeedbackButton(Settings &settings, QWidget *parent)
+    : QPushButton(tr("Invia un feedback o segnala un problema"), parent)
+    , m_factory(
+              [&settings](QWidget *sheetParent) { return new FeedbackView(settings, sheetParent); })
+{
+    setIcon(Icons::icon(QStringLiteral("envelope"), PaletteEnvironment::of(this).text));
+    connect(this, &QPushButton::clicked, this, &FeedbackButton::open);
+}
+
+void FeedbackButton::open()
+{
+    auto *dialog = new QDialog(window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(tr("Invia un feedback"));
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_factory(dialog));
+    dialog->open();
+}

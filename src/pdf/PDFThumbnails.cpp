@@ -1,0 +1,135 @@
+#include "pdf/PDFThumbnails.h"
+
+#include "platform/FileAccess.h"
+
+#include "pdf/PopplerLog.h"
+
+#include <poppler-qt6.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+constexpr int memoryBytes = 48 * 1024 * 1024;
+
+// Names one version of one file: its id, its size and modification time.
+std::optional<QString> versionKey(const QUuid &id, const QString &file)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (!stamp)
+        return std::nullopt;
+    return QStringLiteral("%1-%2-%3-%4")
+            .arg(id.toString(QUuid::WithoutBraces).toUpper())
+            .arg(stamp->size)
+            .arg(stamp->modifiedNs)
+            .arg(PDFThumbnails::pixelWidth);
+}
+
+// Removes the pictures of earlier versions of the same document.
+void forgetOtherVersions(const QString &folder, const QUuid &id, const QString &kept)
+{
+    const QDir dir(folder);
+    const QString prefix = id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-*.png");
+    for (const QString &name : dir.entryList({prefix}, QDir::Files)) {
+        const QString path = dir.filePath(name);
+        if (path != kept)
+            QFile::remove(path);
+    }
+}
+
+QString defaultCacheFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+            .filePath(QStringLiteral("pdf-thumbnails"));
+}
+
+} // namespace
+
+PDFThumbnails::PDFThumbnails(QString cacheFolder, QObject *parent)
+    : QObject(parent)
+    , m_cacheFolder(cacheFolder.isEmpty() ? defaultCacheFolder() : std::move(cacheFolder))
+    , m_memory(memoryBytes)
+{
+    m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 2));
+}
+
+PDFThumbnails::~PDFThumbnails()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+void PDFThumbnails::waitForRenders()
+{
+    m_pool.waitForDone();
+    QCoreApplication::sendPostedEvents(this);
+}
+
+bool PDFThumbnails::isPending(const QUuid &id) const
+{
+    return m_pending.contains(id);
+}
+
+QImage PDFThumbnails::render(const QString &file, int width)
+{
+    PopplerLog::install();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return {};
+    const QSizeF points = page->pageSizeF();
+    if (points.width() <= 0 || points.height() <= 0)
+        return {};
+    const double dpi = 72.0 * width / points.width();
+    QImage image = page->renderToImage(dpi, dpi);
+    if (image.isNull())
+        return {};
+    if (image.width() > width)
+        image = image.scaledToWidth(width, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+std::optional<QImage> PDFThumbnails::thumbnail(const QUuid &id, const QString &file)
+{
+    const std::optional<QString> key = versionKey(id, file);
+    if (!key)
+        return std::nullopt;
+    if (const QImage *cached = m_memory.object(*key))
+        return *cached;
+    if (m_failed.contains(*key) || m_pending.value(id) == *key)
+        return std::nullopt;
+    m_pending.insert(id, *key);
+    const QString stored = QDir(m_cacheFolder).filePath(*key + QStringLiteral(".png"));
+    const QString folder = m_cacheFolder;
+    m_pool.start([this, id, key = *key, file, stored, folder] {
+        QImage image(stored);
+        if (image.isNull()) {
+            image = render(file);
+            if (!image.isNull() && QDir().mkpath(folder) && image.save(stored, "PNG"))
+                forgetOtherVersions(folder, id, stored);
+        }
+        QMetaObject::invokeMethod(
+                this, [this, id, key, image] { rendered(id, key, image); }, Qt::QueuedConnection);
+    });
+    return std::nullopt;
+}
+
+void PDFThumbnails::rendered(const QUuid &id, const QString &key, const QImage &image)
+{
+    if (m_pending.value(id) == key)
+        m_pending.remove(id);
+    if (image.isNull()) {
+        m_failed.insert(key);
+        return;
+    }
+    m_memory.insert(key, new QImage(image), int(qMin<qsizetype>(image.sizeInBytes(), INT_MAX)));
+    Q_EMIT ready(id);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Pictures of the first page of each PDF, for the gallery's rows. They are
+// rendered on worker threads and kept twice: in memory for this run, and as
+// small PNG files in a cache folder for the next one. A picture belongs to
+// one version of its file (size and modification time), so a document that
+// is rewritten gets a new one.
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <optional>
+
+class PDFThumbnails : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Width of the pictures in pixels; the height follows the page.
+    static constexpr int pixelWidth = 96;
+
+    // cacheFolder empty: the user's cache folder.
+    explicit PDFThumbnails(QString cacheFolder = {}, QObject *parent = nullptr);
+    ~PDFThumbnails() override;
+
+    // The picture of the file's first page when it is at hand; otherwise
+    // starts rendering it, once, and answers nothing until ready() tells.
+    std::optional<QImage> thumbnail(const QUuid &id, const QString &file);
+    bool isPending(const QUuid &id) const;
+    const QString &cacheFolder() const { return m_cacheFolder; }
+
+    // Renders the first page at the given width; a null image when the file
+    // is no readable PDF. Runs on any thread.
+    static QImage render(const QString &file, int width = pixelWidth);
+
+    // Waits for the renders under way (for tests and benchmarks).
+    void waitForRenders();
+
+Q_SIGNALS:
+    void ready(const QUuid &id);
+
+private:
+    void rendered(const QUuid &id, const QString &key, const QImage &image);
+
+    QString m_cacheFolder;
+    QCache<QString, QImage> m_memory;
+    QHash<QUuid, QString> m_pending; // id -> key being rendered
+    QSet<QString> m_failed; // keys of files that gave no picture
+    QThreadPool m_pool;
+};

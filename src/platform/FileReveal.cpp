@@ -1,0 +1,32 @@
+#include "platform/FileReveal.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace FileReveal {
+
+Way reveal(const QString &path)
+{
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface()) {
+        // A file manager that is not running may still be started by the bus.
+        const QStringList activatable = bus.interface()->activatableServiceNames().value();
+        if (bus.interface()->isServiceRegistered(service) || activatable.contains(service)) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                    service, QStringLiteral("/org/freedesktop/FileManager1"), service,
+                    QStringLiteral("ShowItems"));
+            call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+            if (bus.send(call))
+                return Way::FileManager;
+        }
+    }
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    return QDesktopServices::openUrl(folder) ? Way::Folder : Way::Failed;
+}
+
+} // namespace FileReveal

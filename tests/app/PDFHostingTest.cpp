@@ -1,0 +1,77 @@
+#include "app/PDFHosting.h"
+#include "app/ContentView.h"
+#include "app/MenuCommands.h"
+#include "app/PlumoraApp.h"
+#include "pdf/PDFHome.h"
+#include "pdf/PDFIndex.h"
+#include "pdf/PDFLibrary.h"
+#include "platform/FileAccess.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The PDF gallery takes the PDF mode's place in the running program.
+class PDFHostingTest : public ::testing::Test
+{
+protected:
+    PDFHostingTest()
+    {
+        qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8());
+        app = std::make_unique<PlumoraApp>(
+                std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+        hostPDF(*app);
+        app->start();
+    }
+    ~PDFHostingTest() override
+    {
+        app.reset();
+        qunsetenv("PLUMORA_DATA_DIR");
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<PlumoraApp> app;
+};
+
+TEST_F(PDFHostingTest, ThePDFModeShowsTheGalleryOfTheDataFolder)
+{
+    Settings::standard().setString(QStringLiteral("homeMode"), QStringLiteral("pdf"));
+    QWidget *page = app->mainWindow()->content()->page(HomeMode::Pdf);
+    ASSERT_NE(qobject_cast<PDFHome *>(page), nullptr);
+    EXPECT_EQ(app->mainWindow()->content()->currentPage(), page);
+    EXPECT_EQ(PDFLibrary::shared(*app->store()).folder(), QDir(dir.path()).filePath("PDF"));
+    EXPECT_TRUE(app->commands()->action(QStringLiteral("Apri un PDF accanto…"))->isEnabled());
+}
+
+TEST_F(PDFHostingTest, QuittingWritesAReadingPositionStillWaiting)
+{
+    PDFLibrary &library = PDFLibrary::shared(*app->store());
+    PDFItem item;
+    item.id = QUuid::createUuid();
+    item.title = QStringLiteral("Manuale");
+    item.addedAt = item.openedAt = QDateTime::currentDateTimeUtc();
+    item.pageCount = 30;
+    QFile file(library.url(item.id));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(FileAccess::writeAtomically(library.indexPath(), PDFIndex::encode({item})));
+    // Read again, as at the next start.
+    QTemporaryDir elsewhere;
+    library.setFolder(elsewhere.path());
+    library.setFolder(dir.path());
+    ASSERT_EQ(library.items().size(), 1);
+
+    library.remember(item.id, 21, QPointF(0, 10), 0);
+    ASSERT_TRUE(library.isSavePending());
+    app->prepareToQuit();
+    EXPECT_FALSE(library.isSavePending());
+    const PDFIndexFile stored =
+            PDFIndex::decode(FileAccess::readAll(library.indexPath()).value_or(QByteArray()));
+    ASSERT_EQ(stored.items.size(), 1);
+    EXPECT_EQ(stored.items.first().page, 21);
+}

@@ -1,0 +1,58 @@
+#include "PDFFixture.h"
+
+#include "support/SaveWait.h"
+#include "support/StoragePlaces.h"
+
+#include "pdf/PDFLibrary.h"
+#include "store/Store.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// The library of the process follows the store's library file from folder to
+// folder, writing what it holds before the store copies its files along.
+class PDFSharedLibrary : public StoragePlacesTest
+{
+protected:
+    QString localFolder() const { return home.filePath("Plumora"); }
+    QString cloudFolder() const { return cloud.filePath("iCloud~app~plumora~notes/Documents"); }
+    static QString indexIn(const QString &dataFolder)
+    {
+        return QDir(dataFolder).filePath(QStringLiteral("PDF/pdfs.json"));
+    }
+};
+
+TEST_F(PDFSharedLibrary, FollowsTheStoreAndWritesBeforeASwitch)
+{
+    settings.setString("storageLocation", "local");
+    Store store(settings, clock);
+    settleSaves(clock, &store);
+
+    PDFLibrary &library = PDFLibrary::shared(store);
+    EXPECT_EQ(&PDFLibrary::shared(store), &library);
+    EXPECT_EQ(library.folder(), QDir(localFolder()).filePath(QStringLiteral("PDF")));
+
+    const PDFItem item = PDFFiles::item(QStringLiteral("Manuale"), clock.now(), 40);
+    PDFFiles::write(library.url(item.id));
+    ASSERT_TRUE(FileAccess::writeAtomically(indexIn(localFolder()), PDFIndex::encode({item})));
+    // The library reads the index again only when its folder changes, so it
+    // is pointed elsewhere and back.
+    library.setFolder(home.filePath("elsewhere"));
+    library.setFolder(localFolder());
+    ASSERT_EQ(library.items().size(), 1);
+
+    // A reading position waits for its debounce when the user moves the
+    // library to the cloud: it is written here first, then copied along.
+    library.remember(item.id, 17, QPointF(0, 80), 0);
+    ASSERT_TRUE(library.isSavePending());
+    store.switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(library.folder(), QDir(cloudFolder()).filePath(QStringLiteral("PDF")));
+    ASSERT_EQ(library.items().size(), 1);
+    EXPECT_EQ(library.items().first().page, 17);
+    EXPECT_TRUE(library.isAvailable(item.id));
+    const PDFIndexFile there =
+            PDFIndex::decode(FileAccess::readAll(indexIn(cloudFolder())).value_or(QByteArray()));
+    ASSERT_EQ(there.items.size(), 1);
+    EXPECT_EQ(there.items.first().page, 17);
+}
