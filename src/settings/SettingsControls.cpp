@@ -12,10 +12,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -52,6 +52,72 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), sectionRadius, sectionRadius);
         painter.fillPath(shape, faded(PaletteEnvironment::of(this).paper, 0.6));
+    }
+};
+
+// Lets the wheel scroll the page past a slider or a pop-up menu instead of
+// changing it, unless the control has the keyboard focus.
+class WheelGuard : public QObject
+{
+public:
+    explicit WheelGuard(QWidget *control)
+        : QObject(control)
+    {
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget *>(watched)->hasFocus())
+            return false;
+        event->ignore(); // on to the page that scrolls
+        return true;
+    }
+};
+
+// One segment of a segmented control: the chosen one on the selected colour
+// with its text in the accent.
+class SegmentButton : public QAbstractButton
+{
+public:
+    SegmentButton(const QString &text, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(text);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFont(Typography::system(SettingsFonts::body));
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(Typography::system(SettingsFonts::body, QFont::DemiBold));
+        return {std::max(84, qCeil(metrics.horizontalAdvance(text())) + 28),
+                qCeil(metrics.height()) + 10};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette palette = PaletteEnvironment::of(this);
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QColor fill = isChecked() ? palette.selected : faded(palette.card, 0.7);
+        painter.setPen(QPen(isChecked() ? palette.accent : faded(palette.divider, 0.9), 1));
+        painter.setBrush(isDown() ? fill.darker(108) : fill);
+        painter.drawRoundedRect(bounds, 7, 7);
+        painter.setFont(Typography::system(SettingsFonts::body,
+                                           isChecked() ? QFont::DemiBold : QFont::Normal));
+        painter.setPen(isChecked() ? palette.accent : palette.text);
+        painter.drawText(bounds, Qt::AlignCenter, text());
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            painter.setPen(QPen(faded(palette.accent, 0.5), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(bounds.adjusted(2, 2, -2, -2), 5, 5);
+        }
     }
 };
 
@@ -100,9 +166,11 @@ void ToneLabel::applyTone()
 {
     const QColor color = toneColor(m_tone, PaletteEnvironment::of(this));
     // Setting the colour is itself a palette change; only a new colour is set.
-    if (this->palette().color(QPalette::WindowText) == color)
+    if (palette().color(QPalette::WindowText) == color)
         return;
-    QPalette own = this->palette();
+    // Only the text roles are the label's own; the rest keeps following the
+    // window.
+    QPalette own;
     own.setColor(QPalette::WindowText, color);
     own.setColor(QPalette::Text, color);
     setPalette(own);
@@ -204,6 +272,7 @@ SliderRow::SliderRow(Settings &settings, const QString &key, const QString &labe
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
     m_slider->setAccessibleName(label);
+    new WheelGuard(m_slider);
     name->setBuddy(m_slider);
     row->addWidget(m_slider, 1);
 
@@ -289,6 +358,7 @@ SettingChoice::SettingChoice(Settings &settings, const QString &key, const QStri
         for (const Item &item : m_items)
             m_popUp->addItem(item.text);
         m_popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        new WheelGuard(m_popUp);
         name->setBuddy(m_popUp);
         row->addWidget(m_popUp);
         connect(m_popUp, &QComboBox::activated, this, &SettingChoice::choose);
@@ -296,13 +366,11 @@ SettingChoice::SettingChoice(Settings &settings, const QString &key, const QStri
         m_segments = new QButtonGroup(this);
         m_segments->setExclusive(true);
         auto *segments = new QHBoxLayout;
-        segments->setSpacing(0);
+        segments->setSpacing(4);
         for (int i = 0; i < m_items.size(); ++i) {
-            auto *segment = new QPushButton(m_items.at(i).text, this);
-            segment->setCheckable(true);
-            segment->setFont(Typography::system(SettingsFonts::body));
+            auto *segment = new SegmentButton(m_items.at(i).text, this);
+            segment->setAccessibleName(m_items.at(i).text);
             segment->setAccessibleDescription(label);
-            segment->setMinimumWidth(84);
             m_segments->addButton(segment, i);
             segments->addWidget(segment);
         }
@@ -365,12 +433,11 @@ void SettingChoice::refresh()
         return;
     }
     const QSignalBlocker quiet(m_segments);
-    for (QAbstractButton *segment : m_segments->buttons()) {
-        // An exclusive group keeps one button checked; none is shown chosen
-        // for a value of no segment.
-        m_segments->setExclusive(index >= 0);
+    // An exclusive group would keep its checked button: for a value of no
+    // segment, none is shown chosen.
+    m_segments->setExclusive(false);
+    for (QAbstractButton *segment : m_segments->buttons())
         segment->setChecked(m_segments->id(segment) == index);
-    }
     m_segments->setExclusive(true);
 }
 

@@ -20,6 +20,14 @@
 
 namespace {
 
+// Where the file dialogs start: the documents folder, or the home folder
+// when there is none.
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 constexpr qreal optionPadding = 12;
 constexpr qreal optionIconSize = 20;
 constexpr qreal optionIconFrame = 28;
@@ -206,10 +214,9 @@ SettingsServices SettingsServices::standard()
     services.reveal = &FileManagerReveal::reveal;
     services.chooseBackupFile = [](QWidget *parent,
                                    const QString &proposedName) -> std::optional<QString> {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString path = QFileDialog::getSaveFileName(
                 parent, QCoreApplication::translate("StorageSettings", "Backup completo"),
-                QDir(folder).filePath(proposedName),
+                QDir(startFolder()).filePath(proposedName),
                 QCoreApplication::translate("StorageSettings", "JSON (*.json)"));
         if (path.isEmpty())
             return std::nullopt;
@@ -219,7 +226,7 @@ SettingsServices SettingsServices::standard()
         QFileDialog dialog(
                 parent,
                 QCoreApplication::translate("StorageSettings", "Esporta tutte le note in Markdown"),
-                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+                startFolder());
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setLabelText(QFileDialog::Accept,

@@ -99,6 +99,24 @@ TEST_F(SettingsViewTest, OpensOnGeneralAndShowsOneTabAtATime)
     }
 }
 
+TEST_F(SettingsViewTest, TextFollowsEveryChangeOfTheTheme)
+{
+    makeStore();
+    auto view = makeView();
+    const auto ink = [&view](const QLabel *label) {
+        return label->palette().color(QPalette::WindowText);
+    };
+    for (const Palette *palette :
+         {&Palette::qLight(), &Palette::qDark(), &Palette::qLight(), &Palette::qDark()}) {
+        PaletteEnvironment::set(view.get(), *palette);
+        EXPECT_EQ(ink(view->pageTitle()), palette->text) << palette->isDark;
+        EXPECT_EQ(ink(view->pageSubtitle()), palette->secondary) << palette->isDark;
+        // The rest of a label's colours stay the window's.
+        EXPECT_EQ(view->pageTitle()->palette().color(QPalette::Window),
+                  view->palette().color(QPalette::Window));
+    }
+}
+
 TEST_F(SettingsViewTest, TallTabsScrollWithoutAScrollBar)
 {
     makeStore();
