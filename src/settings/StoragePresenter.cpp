@@ -1,6 +1,7 @@
 #include "settings/StoragePresenter.h"
 
 #include "platform/CloudDrive.h"
+#include "settings/AllNotesExport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,18 +193,21 @@ void StoragePresenter::backup(const QString &path)
         tell({tr("Errore: ") + error, true});
 }
 
-void StoragePresenter::exportAll(const QString &directory)
+std::optional<QString> StoragePresenter::exportAll(const QString &directory)
 {
     QString error;
-    const std::optional<int> written = m_store.exportMarkdown(directory, std::nullopt, &error);
-    if (!written) {
+    const std::optional<ExportedNotes> exported = exportAllNotes(m_store, directory, &error);
+    if (!exported) {
         tell({tr("Esportazione non riuscita: ") + error, true});
-        return;
+        return std::nullopt;
     }
-    const QString place = QDir(directory).dirName();
-    tell({*written == 1 ? tr("1 nota esportata in “%1”.").arg(place)
-                        : tr("%1 note esportate in “%2”.").arg(*written).arg(place),
-          false});
+    // The report goes where the exporter's commands put theirs.
+    const QString name = QFileInfo(exported->folder).fileName();
+    m_store.setStorageMessage(
+            exported->notes == 1 ? tr("1 nota esportata in “%1”.").arg(name)
+                                 : tr("%1 note esportate in “%2”.").arg(exported->notes).arg(name),
+            Store::MessageKind::Report);
+    return exported->folder;
 }
 
 void StoragePresenter::tell(const StatusMessage &message)

@@ -421,10 +421,9 @@ void StorageSettings::exportAll()
     const std::optional<QString> folder = m_services.chooseExportFolder(window());
     if (!folder || folder->isEmpty())
         return;
-    m_presenter->exportAll(*folder);
-    const std::optional<StatusMessage> outcome = m_presenter->ownMessage();
-    if (outcome && !outcome->problem && m_services.reveal)
-        m_services.reveal(*folder);
+    const std::optional<QString> written = m_presenter->exportAll(*folder);
+    if (written && m_services.reveal)
+        m_services.reveal(*written);
 }
 
 void StorageSettings::backup()

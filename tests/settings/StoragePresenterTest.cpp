@@ -341,16 +341,24 @@ TEST_F(StoragePresenterStore, MarkdownExportOfEveryNote)
     const QString target = home.filePath("Esportazioni");
     QDir().mkpath(target);
 
-    presenter->exportAll(target);
-
+    EXPECT_EQ(presenter->exportAll(target), QDir(target).filePath("Plumora – note"));
     EXPECT_EQ(presenter->statusLine(),
-              StatusMessage({"1 nota esportata in “Esportazioni”.", false}));
+              StatusMessage({"1 nota esportata in “Plumora – note”.", false}));
     EXPECT_TRUE(QFile::exists(QDir(target).filePath("Plumora – note/Diario.md")));
+
+    // A second export writes beside the first, never over it, and names
+    // the folder it went into.
+    EXPECT_EQ(presenter->exportAll(target), QDir(target).filePath("Plumora – note 2"));
+    EXPECT_EQ(presenter->statusLine(),
+              StatusMessage({"1 nota esportata in “Plumora – note 2”.", false}));
+    // An empty folder of that name is used again.
+    QDir().mkpath(QDir(target).filePath("Plumora – note 3"));
+    EXPECT_EQ(presenter->exportAll(target), QDir(target).filePath("Plumora – note 3"));
 
     QFile file(home.filePath("un-file"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    presenter->exportAll(file.fileName());
+    EXPECT_FALSE(presenter->exportAll(file.fileName()));
     ASSERT_TRUE(presenter->statusLine());
     EXPECT_TRUE(presenter->statusLine()->problem);
     EXPECT_TRUE(presenter->statusLine()->text.startsWith("Esportazione non riuscita: "));

@@ -147,8 +147,8 @@ TEST_F(StorageSettingsTest, ExportAllUsesTheExporterWhenThereIsOne)
     exportAnswer = home.filePath("Esportate");
     QDir().mkpath(*exportAnswer);
     tab->exportButton()->click();
-    EXPECT_EQ(tab->statusText(), "0 note esportate in “Esportate”.");
-    EXPECT_EQ(revealed, QStringList{*exportAnswer});
+    EXPECT_EQ(tab->statusText(), "0 note esportate in “Plumora – note”.");
+    EXPECT_EQ(revealed, QStringList{QDir(*exportAnswer).filePath("Plumora – note")});
 }
 
 TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
