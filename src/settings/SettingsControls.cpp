@@ -162,6 +162,15 @@ void ToneLabel::changeEvent(QEvent *event)
         applyTone();
 }
 
+void ToneLabel::paintEvent(QPaintEvent *event)
+{
+    // A new palette of the window's does not always come with a palette
+    // event of Qt's (another window may have given the same colours
+    // already), so the tone is checked again whenever the label is drawn.
+    applyTone();
+    QLabel::paintEvent(event);
+}
+
 void ToneLabel::applyTone()
 {
     const QColor color = toneColor(m_tone, PaletteEnvironment::of(this));

@@ -102,15 +102,31 @@ TEST_F(SettingsViewTest, OpensOnGeneralAndShowsOneTabAtATime)
 TEST_F(SettingsViewTest, TextFollowsEveryChangeOfTheTheme)
 {
     makeStore();
-    auto view = makeView();
-    const auto ink = [&view](const QLabel *label) {
+    // As the application hosts it: in a window that follows the theme key.
+    // Another window of the program follows the same key.
+    QWidget mainWindow;
+    new Themed(&mainWindow, settings);
+    mainWindow.show();
+    QWidget window;
+    auto *view = new SettingsView(
+            SettingsContext{*store, settings, clock, *activity, recordingServices()}, &window);
+    new Themed(&window, settings);
+    window.show();
+    // The colour the label draws its text in.
+    const auto ink = [](QLabel *label) {
+        label->grab();
         return label->palette().color(QPalette::WindowText);
     };
-    for (const Palette *palette :
-         {&Palette::qLight(), &Palette::qDark(), &Palette::qLight(), &Palette::qDark()}) {
-        PaletteEnvironment::set(view.get(), *palette);
-        EXPECT_EQ(ink(view->pageTitle()), palette->text) << palette->isDark;
-        EXPECT_EQ(ink(view->pageSubtitle()), palette->secondary) << palette->isDark;
+    for (const char *theme : {"light", "dark", "light", "dark"}) {
+        settings.setString(Themed::themeKey, QString::fromLatin1(theme));
+        QCoreApplication::processEvents();
+        const Palette palette = PaletteEnvironment::of(view);
+        ASSERT_EQ(palette.isDark, QByteArray(theme) == "dark");
+        for (const SettingsView::TabInfo &info : SettingsView::tabs()) {
+            view->setTab(info.tab);
+            EXPECT_EQ(ink(view->pageTitle()), palette.text) << theme;
+            EXPECT_EQ(ink(view->pageSubtitle()), palette.secondary) << theme;
+        }
         // The rest of a label's colours stay the window's.
         EXPECT_EQ(view->pageTitle()->palette().color(QPalette::Window),
                   view->palette().color(QPalette::Window));
