@@ -13,6 +13,7 @@
 #include "app/WelcomeView.h"
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
+#include "onboarding/FeedbackView.h"
 #include "settings/SettingsView.h"
 #include "store/Store.h"
 
@@ -463,6 +464,8 @@ TEST_F(PlumoraAppTest, SettingsWindowShowsTheSettingsAtTheirSize)
     QCoreApplication::processEvents();
     EXPECT_EQ(view->size(), QSize(SettingsView::windowWidth, SettingsView::windowHeight));
     EXPECT_GE(settingsWindow->height(), SettingsView::windowHeight);
+    // The general tab offers the feedback form.
+    EXPECT_NE(view->content()->findChild<FeedbackButton *>(), nullptr);
 
     view->tabRow(SettingsView::Tab::Appearance)->click();
     EXPECT_NE(settingsWindow->findChild<ThemePicker *>(), nullptr);
