@@ -1,12 +1,9 @@
 // The storage tab's decisions: the cards, what a click does, the merge
 // question, the status line and the texts around them.
 
-#include "settings/StoragePresenter.h"
-#include "SettingsPrinters.h"
-#include "support/SaveWait.h"
-#include "support/StoragePlaces.h"
+#include "SettingsFixture.h"
 
-#include "store/Store.h"
+#include "settings/StoragePresenter.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -229,18 +226,12 @@ TEST(StorageTexts, TheStatusLineShowsTheNewestMessage)
 
 // ----- With a store in its places -----
 
-class StoragePresenterStore : public StoragePlacesTest
+class StoragePresenterStore : public SettingsFixture
 {
 protected:
-    QString localFolder() const { return home.filePath("Plumora"); }
-    QString cloudFolder() const { return cloud.filePath("iCloud~app~plumora~notes/Documents"); }
-
     void makeStore(const QString &location = "local")
     {
-        settings.setString("storageLocation", location);
-        store = std::make_unique<Store>(settings, clock);
-        settleSaves(clock, store.get());
-        activity = std::make_unique<StorageActivity>(*store);
+        SettingsFixture::makeStore(location);
         presenter = std::make_unique<StoragePresenter>(*store, *activity);
     }
     static void putLibrary(const QString &folder)
@@ -253,8 +244,6 @@ protected:
         file.write(library.toJson());
     }
 
-    std::unique_ptr<Store> store;
-    std::unique_ptr<StorageActivity> activity;
     std::unique_ptr<StoragePresenter> presenter;
 };
 
