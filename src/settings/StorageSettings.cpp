@@ -4,7 +4,7 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "platform/Clock.h"
-#include "settings/FileManagerReveal.h"
+#include "platform/FileReveal.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -211,7 +211,9 @@ void StorageOption::paintContent(QPainter &painter, const QRectF &bounds, const 
 SettingsServices SettingsServices::standard()
 {
     SettingsServices services;
-    services.reveal = &FileManagerReveal::reveal;
+    services.reveal = [](const QString &path) {
+        FileReveal::reveal(path);
+    };
     services.chooseBackupFile = [](QWidget *parent,
                                    const QString &proposedName) -> std::optional<QString> {
         const QString path = QFileDialog::getSaveFileName(
