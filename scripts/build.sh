@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Configures (once) and builds Plumora in ./build.
+# Configures (once) and builds Plumora in ./build, through ccache when it is
+# installed. PLUMORA_JOBS caps the parallel jobs (every core by default);
+# PLUMORA_CMAKE_OPTIONS adds cache settings, such as -DPLUMORA_WERROR=ON.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PLUMORA_BUILD_DIR:-$root/build}"
+read -ra extra <<<"${PLUMORA_CMAKE_OPTIONS:-}"
 if [[ ! -f "$build/build.ninja" ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    if command -v ccache >/dev/null; then
+        options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$root" -B "$build" -G Ninja "${options[@]}" "${extra[@]}"
+elif ((${#extra[@]})); then
+    cmake -S "$root" -B "$build" "${extra[@]}"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${PLUMORA_JOBS:-$(nproc)}"

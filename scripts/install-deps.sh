@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing Plumora needs.
-# Does nothing (and needs no network) when they are all present already.
+# Installs the Debian 12 packages that building, testing and running Plumora
+# need, then checks that the build finds everything it looks for.
+# Installs nothing (and needs no network) when they are all present already.
 set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
-    cmake g++ ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-charts-dev libpoppler-qt6-dev
-    libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # tools
+    cmake g++ ninja-build pkg-config ccache clang-format
+    # Qt 6 and what its CMake packages look for (installed without the
+    # packages Debian recommends, which would pull some of them in)
+    qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-charts-dev libqt6opengl6-dev
+    libgl-dev libxkbcommon-dev libvulkan-dev
+    libpoppler-qt6-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # at run time: Qt's own texts in Italian, the type and the icons
+    qt6-translations-l10n
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-comic-neue
     fonts-materialdesignicons-webfont fonts-wqy-microhei fonts-noto-color-emoji
 )
@@ -23,4 +33,20 @@ if ((${#missing[@]})); then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The configure check: configure the project in a scratch folder, so that a
+# package the list above lacks is named now rather than found missing later
+# by the build. CMake names each missing piece with its Debian package.
+check=$(mktemp -d)
+trap 'rm -rf "$check"' EXIT
+if ! cmake -S "$root" -B "$check" -G Ninja -Wno-dev >"$check/configure.log" 2>&1; then
+    echo "install-deps: the build cannot be configured." >&2
+    if grep -q '^Plumora: missing' "$check/configure.log"; then
+        grep '^Plumora: missing' "$check/configure.log" >&2
+        echo "install-deps: add the packages named above to scripts/install-deps.sh." >&2
+    else
+        cat "$check/configure.log" >&2
+    fi
+    exit 1
 fi

@@ -7,4 +7,4 @@ build="${PLUMORA_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --output-on-failure --parallel "${PLUMORA_JOBS:-$(nproc)}" --timeout 300

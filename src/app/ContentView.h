@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ShellServices.h"
-#include "appearance/Styles.h"
+#include "model/DisplayChoices.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,6 +2,7 @@
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
+#include "app/QtTranslations.h"
 #include "app/SettingsHosting.h"
 #include "app/UrlHandler.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    QtTranslations::installItalian();
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));
 
     QStringList links;

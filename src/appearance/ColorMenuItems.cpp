@@ -1,8 +1,8 @@
 #include "appearance/ColorMenuItems.h"
 
-#include "appearance/Pastels.h"
 #include "appearance/Swatch.h"
 #include "appearance/Theme.h"
+#include "model/Pastels.h"
 
 #include <QAction>
 #include <QCoreApplication>

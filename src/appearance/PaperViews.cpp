@@ -1,5 +1,6 @@
 #include "appearance/PaperViews.h"
 
+#include "appearance/PaperColors.h"
 #include "appearance/Swatch.h"
 #include "platform/Settings.h"
 
@@ -69,7 +70,7 @@ PaperMenu::PaperMenu(std::function<std::optional<QString>()> notePaper,
     m_group->setExclusive(true);
     addSection(QCoreApplication::translate("PaperMenu", "Carta"));
     for (const PaperStyle style : PaperColors::choices()) {
-        QAction *action = addAction(QIcon(PaperSwatch::image(style)), StyleLabels::label(style));
+        QAction *action = addAction(QIcon(PaperSwatch::image(style)), paperStyles.label(style));
         action->setCheckable(true);
         action->setData(paperStyles.raw(style));
         m_group->addAction(action);

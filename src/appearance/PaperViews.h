@@ -4,8 +4,8 @@
 // note's paper, the notepad's margin lines and the layered background of
 // the sidebar and the board.
 
-#include "appearance/Styles.h"
 #include "appearance/Theme.h"
+#include "model/DisplayChoices.h"
 
 #include <QMenu>
 #include <QPixmap>

@@ -1,9 +1,9 @@
 #include "appearance/SectionLabel.h"
 
 #include "appearance/Icons.h"
-#include "appearance/Pastels.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Pastels.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>

@@ -1,7 +1,8 @@
 #include "appearance/Theme.h"
 
 #include "appearance/Animations.h"
-#include "appearance/Pastels.h"
+#include "appearance/PaperColors.h"
+#include "model/Pastels.h"
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
 

@@ -3,7 +3,7 @@
 // The palettes every view draws with, and how the theme setting and the
 // desktop's colour scheme choose one.
 
-#include "appearance/Styles.h"
+#include "model/DisplayChoices.h"
 
 #include <QColor>
 #include <QMetaType>

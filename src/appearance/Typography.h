@@ -3,7 +3,7 @@
 // The fonts of written text: one per FontStyle, and the named faces some
 // views ask for, each mapped to fonts that Debian packages install.
 
-#include "appearance/Styles.h"
+#include "model/DisplayChoices.h"
 
 #include <QFont>
 #include <QString>

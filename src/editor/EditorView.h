@@ -4,8 +4,8 @@
 // tinted backdrop with the note's title and rich body. Every edit leaves it
 // through the store's per-note update; the screen keeps no note data.
 
-#include "appearance/Styles.h"
 #include "appearance/Theme.h"
+#include "model/DisplayChoices.h"
 #include "model/RichDoc.h"
 #include "richtext/EditorStyle.h"
 

@@ -1,12 +1,24 @@
 #include "model/Identifiers.h"
 
+#include "model/RawValues.h"
+
 #include <QHash>
 
 #include <utility>
 
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
+
+constexpr RawValueTable<PaneItem::Kind, 3> paneKinds{{{
+        {PaneItem::Kind::Note, "note"},
+        {PaneItem::Kind::Pdf, "pdf"},
+        {PaneItem::Kind::Canva, "canva"},
+}}};
+
+constexpr RawValueTable<DragPayload::Kind, 3> dragKinds{{{
+        {DragPayload::Kind::Note, "note"},
+        {DragPayload::Kind::Folder, "folder"},
+        {DragPayload::Kind::Section, "section"},
+}}};
 
 // Cuts text at the first colon after a non-empty run, leading colons
 // skipped; both pieces must be non-empty and the second must be a UUID.
@@ -33,19 +45,7 @@ size_t qHash(const SidebarItem &item, size_t seed)
 
 QString PaneItem::raw() const
 {
-    QString word;
-    switch (kind) {
-    case Kind::Note:
-        word = u"note"_s;
-        break;
-    case Kind::Pdf:
-        word = u"pdf"_s;
-        break;
-    case Kind::Canva:
-        word = u"canva"_s;
-        break;
-    }
-    return word + u':' + LibraryJson::uuidText(id);
+    return paneKinds.raw(kind) + u':' + LibraryJson::uuidText(id);
 }
 
 std::optional<PaneItem> PaneItem::parse(const QString &text)
@@ -53,14 +53,10 @@ std::optional<PaneItem> PaneItem::parse(const QString &text)
     const auto parts = kindAndId(text);
     if (!parts)
         return std::nullopt;
-    const auto &[word, id] = *parts;
-    if (word == u"note")
-        return note(id);
-    if (word == u"pdf")
-        return pdf(id);
-    if (word == u"canva")
-        return canva(id);
-    return std::nullopt;
+    const auto kind = paneKinds.fromRaw(parts->first);
+    if (!kind)
+        return std::nullopt;
+    return PaneItem{*kind, parts->second};
 }
 
 size_t qHash(const PaneItem &item, size_t seed)
@@ -73,12 +69,8 @@ std::optional<DragPayload> DragPayload::parse(const QString &text)
     const auto parts = kindAndId(text);
     if (!parts)
         return std::nullopt;
-    const auto &[word, id] = *parts;
-    if (word == u"note")
-        return DragPayload{Kind::Note, id};
-    if (word == u"folder")
-        return DragPayload{Kind::Folder, id};
-    if (word == u"section")
-        return DragPayload{Kind::Section, id};
-    return std::nullopt;
+    const auto kind = dragKinds.fromRaw(parts->first);
+    if (!kind)
+        return std::nullopt;
+    return DragPayload{*kind, parts->second};
 }

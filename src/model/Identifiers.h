@@ -15,7 +15,7 @@ struct SidebarItem
     enum class Kind { All, Pinned, Recent, Unfiled, Section, Folder, Tag };
 
     Kind kind = Kind::All;
-    QUuid id;    // Section, Folder
+    QUuid id; // Section, Folder
     QString tag; // Tag
 
     static SidebarItem all() { return {Kind::All, {}, {}}; }

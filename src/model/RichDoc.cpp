@@ -1,6 +1,7 @@
 #include "model/RichDoc.h"
 
 #include "model/JsonFields.h"
+#include "model/RawValues.h"
 #include "model/UnicodeText.h"
 
 #include <QCoreApplication>
@@ -16,21 +17,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct BlockInfo
-{
-    const char *label;
-    bool isHeading;
-};
-
-constexpr BlockInfo blockInfos[] = {
-        {QT_TRANSLATE_NOOP("RichBlock", "Corpo"), false},
-        {QT_TRANSLATE_NOOP("RichBlock", "Titolo"), true},
-        {QT_TRANSLATE_NOOP("RichBlock", "Intestazione"), true},
-        {QT_TRANSLATE_NOOP("RichBlock", "Sottotitolo"), true},
-        {QT_TRANSLATE_NOOP("RichBlock", "Monospaziato"), false},
-        {QT_TRANSLATE_NOOP("RichBlock", "Citazione"), false},
-};
-constexpr int blockCount = int(std::size(blockInfos));
+// Stored as their numbers; the names say which case is which.
+constexpr RawValueTable<RichBlock, 6> richBlocks{
+        {{
+                {RichBlock::Body, "body", QT_TRANSLATE_NOOP("RichBlock", "Corpo")},
+                {RichBlock::Title, "title", QT_TRANSLATE_NOOP("RichBlock", "Titolo")},
+                {RichBlock::Heading, "heading", QT_TRANSLATE_NOOP("RichBlock", "Intestazione")},
+                {RichBlock::Subheading, "subheading",
+                 QT_TRANSLATE_NOOP("RichBlock", "Sottotitolo")},
+                {RichBlock::Mono, "mono", QT_TRANSLATE_NOOP("RichBlock", "Monospaziato")},
+                {RichBlock::Quote, "quote", QT_TRANSLATE_NOOP("RichBlock", "Citazione")},
+        }},
+        "RichBlock"};
+constexpr int blockCount = int(richBlocks.entries.size());
 constexpr int listCount = 5;
 
 constexpr const char *textColourNames[] = {
@@ -69,24 +68,19 @@ std::optional<RichList> richListFromRaw(int raw)
 
 QString richBlockLabel(RichBlock block)
 {
-    const int raw = int(block);
-    if (raw < 0 || raw >= blockCount)
-        return {};
-    return QCoreApplication::translate("RichBlock", blockInfos[raw].label);
+    return richBlocks.label(block);
 }
 
 bool richBlockIsHeading(RichBlock block)
 {
-    const int raw = int(block);
-    return raw >= 0 && raw < blockCount && blockInfos[raw].isHeading;
+    return block == RichBlock::Title || block == RichBlock::Heading
+           || block == RichBlock::Subheading;
 }
 
 QList<RichBlock> allRichBlocks()
 {
-    QList<RichBlock> blocks;
-    for (int raw = 0; raw < blockCount; ++raw)
-        blocks.append(RichBlock(raw));
-    return blocks;
+    const auto all = richBlocks.all();
+    return {all.begin(), all.end()};
 }
 
 namespace RichPalette {

@@ -1,5 +1,6 @@
 #include "model/StorageLocation.h"
 
+#include "model/RawValues.h"
 #include "platform/CloudDrive.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,15 @@
 #include <filesystem>
 
 namespace {
+
+constexpr RawValueTable<StorageLocation::Case, 2> storageCases{
+        {{
+                {StorageLocation::Case::Local, "local",
+                 QT_TRANSLATE_NOOP("StorageLocation", "Su questo computer")},
+                {StorageLocation::Case::Icloud, "icloud",
+                 QT_TRANSLATE_NOOP("StorageLocation", "iCloud Drive")},
+        }},
+        "StorageLocation"};
 
 // The folders looked up so far. Used on the main thread only; the copy steps
 // never touch them.
@@ -98,8 +108,7 @@ void mergeInto(const QString &source, const QString &target)
 // which has no event loop, and the report would never run.)
 void runOnMainThread(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -118,23 +127,18 @@ const char *const StorageLocation::migrationFinished = "PlumoraICloudMigrationFi
 
 std::optional<StorageLocation> StorageLocation::fromRawValue(const QString &raw)
 {
-    if (raw == u"local")
-        return local();
-    if (raw == u"icloud")
-        return icloud();
-    return std::nullopt;
+    const auto found = storageCases.fromRaw(raw);
+    return found ? std::optional<StorageLocation>(StorageLocation{*found}) : std::nullopt;
 }
 
 QString StorageLocation::rawValue() const
 {
-    return value == Case::Local ? QStringLiteral("local") : QStringLiteral("icloud");
+    return storageCases.raw(value);
 }
 
 QString StorageLocation::label() const
 {
-    if (value == Case::Icloud)
-        return QStringLiteral("iCloud Drive");
-    return QCoreApplication::translate("StorageLocation", "Su questo computer");
+    return storageCases.label(value);
 }
 
 std::optional<QString> StorageLocation::directory() const

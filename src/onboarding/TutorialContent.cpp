@@ -1,6 +1,6 @@
 #include "onboarding/TutorialContent.h"
 
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 #include "onboarding/ContentFiles.h"
 
 #include <QJsonArray>

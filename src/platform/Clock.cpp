@@ -46,8 +46,7 @@ public:
     Timer(ManualClock *clock, QObject *parent)
         : ClockTimer(parent)
         , m_clock(clock)
-    {
-    }
+    { }
 
     void start(int milliseconds) override
     {
@@ -68,8 +67,7 @@ public:
 
 ManualClock::ManualClock(const QDateTime &start)
     : m_now(start)
-{
-}
+{ }
 
 ManualClock::~ManualClock() = default;
 

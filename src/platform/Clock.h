@@ -43,7 +43,8 @@ public:
 class ManualClock : public Clock
 {
 public:
-    explicit ManualClock(const QDateTime &start = QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC));
+    explicit ManualClock(const QDateTime &start = QDateTime(QDate(2025, 1, 1), QTime(12, 0),
+                                                            Qt::UTC));
     ~ManualClock() override;
 
     QDateTime now() const override { return m_now; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/Styles.h"
+#include "model/DisplayChoices.h"
 
 #include <QColor>
 #include <QFont>

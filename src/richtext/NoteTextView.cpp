@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 struct Shortcut

@@ -1,6 +1,6 @@
 #include "settings/GeneralSettings.h"
 
-#include "appearance/Styles.h"
+#include "model/DisplayChoices.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsControls.h"
 
@@ -26,7 +26,7 @@ GeneralSettings::GeneralSettings(Settings &settings,
     auto *list = new SettingsSection(tr("Elenco delle note"), {}, this);
     QList<SettingChoice::Item> orders;
     for (NoteOrder order : noteOrders.all())
-        orders.append({StyleLabels::label(order), noteOrders.raw(order)});
+        orders.append({noteOrders.label(order), noteOrders.raw(order)});
     m_noteOrder = new SettingChoice(settings, Preferences::noteOrder, tr("Ordina per"), orders,
                                     SettingChoice::Look::PopUp, list);
     list->addWidget(m_noteOrder);

@@ -2,9 +2,9 @@
 
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
-#include "appearance/Styles.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/DisplayChoices.h"
 #include "platform/Settings.h"
 #include "settings/Preferences.h"
 

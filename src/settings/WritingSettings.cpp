@@ -1,5 +1,6 @@
 #include "settings/WritingSettings.h"
 
+#include "appearance/PaperColors.h"
 #include "appearance/PaperViews.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -95,7 +96,7 @@ protected:
 // ---------------------------------------------------------------------------
 
 FontCard::FontCard(FontStyle design, const Settings &settings, QWidget *parent)
-    : ChoiceCard(StyleLabels::label(design), pressScale, settings, parent)
+    : ChoiceCard(fontStyles.label(design), pressScale, settings, parent)
     , m_design(design)
 { }
 
@@ -124,7 +125,7 @@ void FontCard::paintContent(QPainter &painter, const QRectF &bounds, const Palet
 // ---------------------------------------------------------------------------
 
 PaperCard::PaperCard(PaperStyle paper, const Settings &settings, QWidget *parent)
-    : ChoiceCard(StyleLabels::label(paper), pressScale, settings, parent)
+    : ChoiceCard(paperStyles.label(paper), pressScale, settings, parent)
     , m_paper(paper)
     , m_settings(settings)
 { }

@@ -4,7 +4,7 @@
 // spacing and sheet width, a sample paragraph that shows them, the writing
 // aids, and the button that puts all of it back to the defaults.
 
-#include "appearance/Styles.h"
+#include "model/DisplayChoices.h"
 #include "settings/SettingsControls.h"
 
 #include <QList>

@@ -1,5 +1,7 @@
 #include "store/NoteFilter.h"
 
+#include "model/RawValues.h"
+
 #include <QCoreApplication>
 
 using namespace Qt::Literals::StringLiterals;
@@ -8,6 +10,27 @@ namespace {
 
 constexpr qint64 weekSeconds = 604800;
 constexpr qint64 monthSeconds = 2592000;
+
+using Attach = NoteFilter::Attach;
+using Period = NoteFilter::Period;
+
+constexpr RawValueTable<Attach, 4> attachKinds{
+        {{
+                {Attach::Any, "any", QT_TRANSLATE_NOOP("NoteFilter", "Tutti gli allegati")},
+                {Attach::Images, "images", QT_TRANSLATE_NOOP("NoteFilter", "Immagini")},
+                {Attach::Pdf, "pdf", QT_TRANSLATE_NOOP("NoteFilter", "PDF")},
+                {Attach::Other, "other", QT_TRANSLATE_NOOP("NoteFilter", "Altri file")},
+        }},
+        "NoteFilter"};
+
+constexpr RawValueTable<Period, 4> periods{
+        {{
+                {Period::Any, "any", QT_TRANSLATE_NOOP("NoteFilter", "Sempre")},
+                {Period::Today, "today", QT_TRANSLATE_NOOP("NoteFilter", "Oggi")},
+                {Period::Week, "week", QT_TRANSLATE_NOOP("NoteFilter", "Ultimi 7 giorni")},
+                {Period::Month, "month", QT_TRANSLATE_NOOP("NoteFilter", "Ultimi 30 giorni")},
+        }},
+        "NoteFilter"};
 
 // The extension of a display name: the text after its last dot, when that
 // dot neither starts nor ends the last path component.
@@ -78,90 +101,44 @@ bool NoteFilter::passes(const Note &note, const QDateTime &now) const
 
 QList<NoteFilter::Attach> NoteFilter::allAttach()
 {
-    return {Attach::Any, Attach::Images, Attach::Pdf, Attach::Other};
+    const auto all = attachKinds.all();
+    return {all.begin(), all.end()};
 }
 
 QList<NoteFilter::Period> NoteFilter::allPeriods()
 {
-    return {Period::Any, Period::Today, Period::Week, Period::Month};
+    const auto all = periods.all();
+    return {all.begin(), all.end()};
 }
 
 QString NoteFilter::rawValue(Attach attach)
 {
-    switch (attach) {
-    case Attach::Any:
-        return u"any"_s;
-    case Attach::Images:
-        return u"images"_s;
-    case Attach::Pdf:
-        return u"pdf"_s;
-    case Attach::Other:
-        return u"other"_s;
-    }
-    return {};
+    return attachKinds.raw(attach);
 }
 
 QString NoteFilter::rawValue(Period period)
 {
-    switch (period) {
-    case Period::Any:
-        return u"any"_s;
-    case Period::Today:
-        return u"today"_s;
-    case Period::Week:
-        return u"week"_s;
-    case Period::Month:
-        return u"month"_s;
-    }
-    return {};
+    return periods.raw(period);
 }
 
 std::optional<NoteFilter::Attach> NoteFilter::attachFromRaw(const QString &raw)
 {
-    for (Attach attach : allAttach()) {
-        if (rawValue(attach) == raw)
-            return attach;
-    }
-    return std::nullopt;
+    return attachKinds.fromRaw(raw);
 }
 
 std::optional<NoteFilter::Period> NoteFilter::periodFromRaw(const QString &raw)
 {
-    for (Period period : allPeriods()) {
-        if (rawValue(period) == raw)
-            return period;
-    }
-    return std::nullopt;
+    return periods.fromRaw(raw);
 }
 
 QString NoteFilter::label(Attach attach)
 {
-    switch (attach) {
-    case Attach::Any:
-        return QCoreApplication::translate("NoteFilter", "Tutti gli allegati");
-    case Attach::Images:
-        return QCoreApplication::translate("NoteFilter", "Immagini");
-    case Attach::Pdf:
-        return QCoreApplication::translate("NoteFilter", "PDF");
-    case Attach::Other:
-        return QCoreApplication::translate("NoteFilter", "Altri file");
-    }
-    return {};
+    return attachKinds.label(attach);
 }
 
 QString NoteFilter::label(Period period)
 {
-    switch (period) {
-    case Period::Any:
-        return QCoreApplication::translate("NoteFilter", "Sempre");
-    case Period::Today:
-        return QCoreApplication::translate("NoteFilter", "Oggi");
-    case Period::Week:
-        return QCoreApplication::translate("NoteFilter", "Ultimi 7 giorni");
-    case Period::Month:
-        return QCoreApplication::translate("NoteFilter", "Ultimi 30 giorni");
-    }
-    return {};
+    return periods.label(period);
 }
 
 QDateTime NoteFilter::periodStart(Period period, const QDateTime &now)

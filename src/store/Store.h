@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/Styles.h"
+#include "model/DisplayChoices.h"
 #include "model/Identifiers.h"
 #include "model/Models.h"
 #include "model/StorageLocation.h"

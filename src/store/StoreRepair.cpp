@@ -3,7 +3,7 @@
 
 #include "store/Store.h"
 
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 #include "platform/Clock.h"
 #include "platform/NameCollation.h"
 #include "platform/Settings.h"

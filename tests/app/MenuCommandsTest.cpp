@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-using namespace shell;
+using namespace fixture;
 
 class MenuCommandsTest : public ShellTest
 {

@@ -1,8 +1,9 @@
 #include "ShellFixture.h"
+#include "support/Waits.h"
 
 #include <QTest>
 
-using namespace shell;
+using namespace fixture;
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(ShellTest, SidebarStaysHiddenWhenTheBoardReturnsBeforeItSettles)
     setMode("notes");
     setMode("home");
     settings.setBool(QStringLiteral("sidebarHidden"), true);
-    QTest::qWait(Navigation::sidebarSettleMs + 150);
+    Waits::letTimersFire(Navigation::sidebarSettleMs);
     EXPECT_TRUE(flag("sidebarHidden"));
 }
 
@@ -179,9 +180,9 @@ TEST_F(ShellTest, OpenNoteSelectsTheListThatHoldsIt)
 
 TEST_F(ShellTest, OpeningANoteInAnotherListRecordsOnlyThatNoteAsViewed)
 {
-    Note first = note(1, QStringLiteral("Prima"), 12);
+    Note first = note(1, QStringLiteral("Prima"), at(12));
     first.folderID = id(50);
-    Note opened = note(2, QStringLiteral("Aperta"), 9);
+    Note opened = note(2, QStringLiteral("Aperta"), at(9));
     opened.folderID = id(50);
     store->setFolders({folder(50, QStringLiteral("Casa"))});
     store->setNotes({first, opened});
@@ -263,8 +264,8 @@ TEST_F(ShellTest, NewNoteOnTheCanvasAndPdfPagesMakesTheirItems)
 
 TEST_F(ShellTest, SyncSelectionKeepsTheSelectedNoteInsideTheList)
 {
-    Note a = note(1, QStringLiteral("Alba"), 9);
-    Note b = note(2, QStringLiteral("Brezza"), 11);
+    Note a = note(1, QStringLiteral("Alba"), at(9));
+    Note b = note(2, QStringLiteral("Brezza"), at(11));
     b.folderID = id(50);
     store->setFolders({folder(50, QStringLiteral("Casa"))});
     store->setNotes({a, b});
@@ -304,8 +305,8 @@ TEST_F(ShellTest, SyncSelectionLeavesTheWelcomeScreenAndTheBoardAlone)
 
 TEST_F(ShellTest, ReassigningAnEqualListSearchOrFilterChangesNothing)
 {
-    Note a = note(1, QStringLiteral("Alba 🌅"), 9);
-    Note b = note(2, QStringLiteral("Brezza"), 11);
+    Note a = note(1, QStringLiteral("Alba 🌅"), at(9));
+    Note b = note(2, QStringLiteral("Brezza"), at(11));
     store->setNotes({a, b});
     setMode("notes");
     store->setSidebarSelection(SidebarItem::all());
@@ -420,7 +421,7 @@ TEST_F(ShellTest, LaunchSwitchesActOnceAndAreCleared)
     store->setDeletingFolderID(std::nullopt);
     navigation->appeared();
     EXPECT_EQ(examplesAdded, 1);
-    QTest::qWait(Navigation::deleteFolderDelayMs + 150);
+    Waits::letTimersFire(Navigation::deleteFolderDelayMs);
     EXPECT_FALSE(store->deletingFolderID());
 }
 
@@ -428,6 +429,6 @@ TEST_F(ShellTest, DeleteSwitchNamingNoFolderDoesNothing)
 {
     settings.setString(QStringLiteral("plumora.deleteFolder"), QStringLiteral("Nessuna"));
     navigation->appeared();
-    QTest::qWait(Navigation::deleteFolderDelayMs + 150);
+    Waits::letTimersFire(Navigation::deleteFolderDelayMs);
     EXPECT_FALSE(store->deletingFolderID());
 }

@@ -5,13 +5,13 @@
 
 #include <QTest>
 
-using namespace shell;
+using namespace fixture;
 
 TEST_F(ShellTest, SummaryShowsTheNewestFourAndCountsEveryLiveNote)
 {
     QList<Note> notes;
     for (int n = 1; n <= 7; ++n)
-        notes.append(note(n, QStringLiteral("Nota %1 ✨").arg(n), n));
+        notes.append(note(n, QStringLiteral("Nota %1 ✨").arg(n), at(n)));
     store->setNotes(notes);
     QSet<QUuid> ids;
     for (int n = 1; n <= 7; ++n)
@@ -45,7 +45,8 @@ TEST_F(ShellTest, SummarySkipsNotesThatAreNoLongerLive)
 
 TEST_F(ShellTest, SummaryPutsAnEditedNoteAtTheBottomOfThePile)
 {
-    store->setNotes({note(1, QStringLiteral("Uno"), 9), note(2, QStringLiteral("Due"), 11)});
+    store->setNotes(
+            {note(1, QStringLiteral("Uno"), at(9)), note(2, QStringLiteral("Due"), at(11))});
     store->setMultiSelection({id(1), id(2)});
     EXPECT_EQ(SelectionSummary::contents(*store).cards.first().id, id(2));
     clock.setNow(at(13));

@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
-#include "support/LibraryBuilders.h"
+#include "support/Fixtures.h"
 #include "support/QtPrinters.h"
 #include "support/StoreOnFolder.h"
 
@@ -13,25 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-namespace shell {
-
-using LibraryBuilders::at;
-using LibraryBuilders::id;
-
-// A note whose body is its title with " — testo", changed at the hour.
-inline Note note(int n, const QString &title, int hour = 10)
-{
-    return LibraryBuilders::note(n, title, title + QStringLiteral(" — testo"), at(hour));
-}
-
-// A top-level folder of colour 1.
-inline Folder folder(int n, const QString &name)
-{
-    return LibraryBuilders::folder(n, name, 1);
-}
-
-} // namespace shell
 
 // A store on a library folder of its own, the settings in memory as the
 // standard settings, and the shell's navigation over the store.

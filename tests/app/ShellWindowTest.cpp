@@ -16,6 +16,7 @@
 #include "onboarding/FeedbackView.h"
 #include "settings/SettingsView.h"
 #include "store/Store.h"
+#include "support/Waits.h"
 
 #include <QDialog>
 #include <QDir>
@@ -27,7 +28,7 @@
 #include <QToolButton>
 #include <QWindow>
 
-using namespace shell;
+using namespace fixture;
 
 class MainWindowTest : public ShellTest
 {
@@ -122,8 +123,8 @@ TEST_F(MainWindowTest, RecentNotesMenuListsTheLatest)
 {
     Note empty = note(3, QString());
     empty.body.clear();
-    store->setNotes(
-            {note(1, QStringLiteral("Vecchia"), 8), note(2, QStringLiteral("Recente"), 12), empty});
+    store->setNotes({note(1, QStringLiteral("Vecchia"), at(8)),
+                     note(2, QStringLiteral("Recente"), at(12)), empty});
     setMode("notes");
     QMenu *menu = toolbar()->newNoteButton()->menu();
     Q_EMIT menu->aboutToShow();
@@ -244,7 +245,7 @@ TEST_F(MainWindowTest, SheetsOpenOneAtATimeAndClearTheirRequest)
 
 TEST_F(MainWindowTest, NoteWindowFollowsItsNote)
 {
-    store->setNotes({note(1, QStringLiteral("Ricetta 🍝"))});
+    store->setNotes({note(1, QStringLiteral("Ricetta 🍝"), at(10), QStringLiteral("Pasta e ceci"))});
     QList<QUuid> opened;
     NoteWindow noteWindow(id(1), *store, settings, services,
                           [&opened](const QUuid &other) { opened.append(other); });
@@ -255,7 +256,7 @@ TEST_F(MainWindowTest, NoteWindowFollowsItsNote)
     EXPECT_EQ(noteWindow.size(), QSize(780, 820));
 
     store->update(id(1), true, [](Note &note) { note.title.clear(); });
-    EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Ricetta 🍝 — testo"));
+    EXPECT_EQ(noteWindow.windowTitle(), QStringLiteral("Pasta e ceci"));
 
     store->deleteNote(id(1));
     EXPECT_FALSE(noteWindow.showsEditor());
@@ -297,15 +298,15 @@ QColor centreColour(QWidget *window, QWidget *area)
 
 TEST_F(MainWindowTest, ScreenshotsInTheLightAndDarkPalettes)
 {
-    Note first = note(1, QStringLiteral("Lista della spesa"), 12);
-    Note second = note(2, QStringLiteral("Idee per il weekend ☀️"), 11);
+    Note first = note(1, QStringLiteral("Lista della spesa"), at(12));
+    Note second = note(2, QStringLiteral("Idee per il weekend ☀️"), at(11));
     store->setNotes({first, second});
     window->show();
     // The welcome card on the notes page, beside the note list.
     setMode("notes");
     store->setSelectedNoteID(std::nullopt);
     store->setShowWelcome(true);
-    QTest::qWait(HomeWelcome::entranceMs + 100);
+    EXPECT_TRUE(Waits::animationsSettled(window));
 
     settings.setString(QStringLiteral("themeID"), QStringLiteral("light"));
     QCoreApplication::processEvents();

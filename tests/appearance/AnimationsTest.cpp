@@ -3,6 +3,7 @@
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
 #include "platform/Settings.h"
+#include "support/Waits.h"
 
 #include <QJsonValue>
 
@@ -71,7 +72,7 @@ TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
 
     BouncyPress flat(&button, 1, settings);
     Q_EMIT button.pressed();
-    QTest::qWait(50);
+    EXPECT_TRUE(Waits::animationsSettled(&flat));
     EXPECT_DOUBLE_EQ(flat.currentScale(), 1);
 }
 

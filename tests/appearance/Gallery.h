@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Waits.h"
+
 #include "appearance/Theme.h"
 
 #include <QDir>
@@ -25,9 +27,9 @@ inline QString folder()
     return path;
 }
 
-// Lays the widget on a page of the palette's background and renders it.
-// Waits settleMs first, for components that animate in.
-inline QImage render(QWidget *content, const Palette &palette, QSize size = {}, int settleMs = 0)
+// Lays the widget on a page of the palette's background and renders it,
+// once the component's animations (if it animates in) have finished.
+inline QImage render(QWidget *content, const Palette &palette, QSize size = {})
 {
     QWidget host;
     host.setAutoFillBackground(true);
@@ -38,8 +40,7 @@ inline QImage render(QWidget *content, const Palette &palette, QSize size = {}, 
     host.ensurePolished();
     host.resize(size.isValid() ? size : host.sizeHint().expandedTo(QSize(40, 40)));
     host.show();
-    if (settleMs > 0)
-        QTest::qWait(settleMs);
+    EXPECT_TRUE(Waits::animationsSettled(&host));
     QImage image = host.grab().toImage();
     host.hide();
     return image;
@@ -48,10 +49,10 @@ inline QImage render(QWidget *content, const Palette &palette, QSize size = {}, 
 // Builds the component twice, renders it in each palette, saves
 // "<name>-light.png" and "<name>-dark.png" and returns both pictures.
 inline std::pair<QImage, QImage> save(const QString &name, const std::function<QWidget *()> &make,
-                                      QSize size = {}, int settleMs = 0)
+                                      QSize size = {})
 {
-    const QImage light = render(make(), Palette::qLight(), size, settleMs);
-    const QImage dark = render(make(), Palette::qDark(), size, settleMs);
+    const QImage light = render(make(), Palette::qLight(), size);
+    const QImage dark = render(make(), Palette::qDark(), size);
     const QDir dir(folder());
     light.save(dir.filePath(name + QStringLiteral("-light.png")));
     dark.save(dir.filePath(name + QStringLiteral("-dark.png")));

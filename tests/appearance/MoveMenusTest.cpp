@@ -35,13 +35,13 @@ protected:
         inAlfa = addNote(u"Alfa note"_qs, alfa.id);
         inProgetti = addNote(u"Progetti note"_qs, progetti.id);
         inSparsi = addNote(u"Sparsa"_qs, sparsi.id);
-        Note journal = Fixtures::note(u"Diario"_qs);
+        Note journal = fixture::note(u"Diario"_qs);
         journal.journalDay = u"2025-02-28"_qs;
         inJournal = addNote(journal);
-        Note loose = Fixtures::note(u"Sciolta"_qs);
+        Note loose = fixture::note(u"Sciolta"_qs);
         loose.sectionID = casa.id;
         inSectionOnly = addNote(loose);
-        Note trashed = Fixtures::note(u"Cestinata"_qs);
+        Note trashed = fixture::note(u"Cestinata"_qs);
         store.setTrash({trashed});
         trashedID = trashed.id;
         settle();

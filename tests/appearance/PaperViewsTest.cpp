@@ -2,7 +2,7 @@
 
 #include "appearance/ColorMenuItems.h"
 #include "appearance/PaperViews.h"
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 #include "platform/Settings.h"
 
 #include <QAction>

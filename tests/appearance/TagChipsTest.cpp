@@ -157,7 +157,7 @@ TEST_F(TagSuggestionsTest, Gallery)
                 row->setQuery(u"#Pro"_qs);
                 return row;
             },
-            QSize(360, 50), 800);
+            QSize(360, 50));
     EXPECT_TRUE(Gallery::contains(light, Palette::qLight().secondary, 20));
     EXPECT_TRUE(Gallery::contains(dark, Palette::qDark().secondary, 20));
     EXPECT_FALSE(Gallery::contains(light, Qt::black, 10)) << "the strip is transparent";

@@ -128,8 +128,7 @@ TEST(ThemePicker, PreviewsDoNotFollowTheTheme)
 {
     Settings settings(std::make_unique<MemorySettingsBackend>());
     const auto [light, dark] = Gallery::save(
-            u"theme-picker"_qs, [&settings] { return new ThemePicker(settings); }, QSize(420, 120),
-            300);
+            u"theme-picker"_qs, [&settings] { return new ThemePicker(settings); }, QSize(420, 120));
     for (const QImage &image : {light, dark}) {
         EXPECT_TRUE(Gallery::contains(image, Palette::qLight().sidebar, 1));
         EXPECT_TRUE(Gallery::contains(image, Palette::qDark().sidebar, 1));

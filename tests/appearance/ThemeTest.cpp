@@ -1,6 +1,7 @@
 #include "appearance/Theme.h"
 
 #include "appearance/Animations.h"
+#include "appearance/PaperColors.h"
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
 
@@ -102,10 +103,8 @@ TEST(Palette, FolderColoursFollowTheTableAndTheTheme)
     EXPECT_EQ(Palette::qDark().folderColor(-1), rgbColor(0x9CCFA4));
 }
 
-TEST(DisplayChoices, RawValuesLabelsAndPapers)
+TEST(PaperColors, EveryPaperButTheThemesHasColours)
 {
-    EXPECT_EQ(paperStyles.fromRaw(QStringLiteral("theme")), PaperStyle::Theme);
-    EXPECT_EQ(paperStyles.fromRaw(QStringLiteral("Washi")), std::nullopt);
     EXPECT_FALSE(PaperColors::colors(PaperStyle::Theme));
     EXPECT_FALSE(PaperColors::swatch(PaperStyle::Theme));
     EXPECT_EQ(PaperColors::swatch(PaperStyle::Kraft), rgbColor(0xD9C7A7));
@@ -113,26 +112,6 @@ TEST(DisplayChoices, RawValuesLabelsAndPapers)
     EXPECT_EQ(choices.size(), 6);
     EXPECT_FALSE(choices.contains(PaperStyle::Theme));
     EXPECT_EQ(choices.front(), PaperStyle::Washi);
-    EXPECT_EQ(StyleLabels::label(FontStyle::Mono), QStringLiteral("Macchina da scrivere"));
-    EXPECT_EQ(StyleLabels::label(PaperStyle::Sumi), QStringLiteral("Carta nera"));
-    EXPECT_EQ(StyleLabels::label(NoteOrder::Created), QStringLiteral("Data di creazione"));
-}
-
-TEST(DisplayChoices, SettingsFallBackToTheirDefaults)
-{
-    Settings settings(std::make_unique<MemorySettingsBackend>());
-    EXPECT_EQ(DisplayChoices::noteOrder(settings), NoteOrder::Modified);
-    EXPECT_EQ(DisplayChoices::fontStyle(settings), FontStyle::Serif);
-    EXPECT_EQ(DisplayChoices::paperStyle(settings), PaperStyle::Washi);
-    EXPECT_EQ(DisplayChoices::homeMode(settings), HomeMode::Notes);
-    settings.setString(QStringLiteral("noteOrder"), QStringLiteral("Title"));
-    EXPECT_EQ(DisplayChoices::noteOrder(settings), NoteOrder::Modified);
-    settings.setString(QStringLiteral("noteOrder"), QStringLiteral("title"));
-    EXPECT_EQ(DisplayChoices::noteOrder(settings), NoteOrder::Title);
-    settings.setInt(QStringLiteral("homeMode"), 3);
-    EXPECT_EQ(DisplayChoices::homeMode(settings), HomeMode::Notes);
-    settings.setString(QStringLiteral("paperStyle"), QStringLiteral("theme"));
-    EXPECT_EQ(DisplayChoices::paperStyle(settings), PaperStyle::Theme);
 }
 
 TEST(Themed, DarknessFromSettingAndDesktop)

@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
-#include "support/LibraryBuilders.h"
+#include "support/Fixtures.h"
 #include "support/QtPrinters.h"
 #include "support/StoreOnFolder.h"
 
@@ -16,15 +16,6 @@
 #include <memory>
 
 namespace editortest {
-
-using LibraryBuilders::at;
-using LibraryBuilders::id;
-
-// A note changed at nine, with no body unless given one.
-inline Note note(int n, const QString &title, const QString &body = {})
-{
-    return LibraryBuilders::note(n, title, body, at(9));
-}
 
 inline RichPara para(const QString &text, RichBlock block = RichBlock::Body,
                      RichList list = RichList::None)
@@ -75,5 +66,5 @@ inline void saveShot(QWidget *widget, const QString &name)
 class EditorTest : public StandardStoreOnFolder
 {
 protected:
-    Note live(int n) const { return *store->note(editortest::id(n)); }
+    Note live(int n) const { return *store->note(fixture::id(n)); }
 };

@@ -1,7 +1,9 @@
 #include "EditorFixture.h"
 
+#include "appearance/PaperColors.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
+#include "support/Waits.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -12,17 +14,19 @@
 #include <QVBoxLayout>
 
 using namespace editortest;
+using namespace fixture;
 
 class EditorViewTest : public EditorTest
 {
 protected:
     EditorViewTest()
     {
-        Note first = note(1, QStringLiteral("Diario di bordo"), QStringLiteral("prima riga"));
+        Note first =
+                note(1, QStringLiteral("Diario di bordo"), at(9), QStringLiteral("prima riga"));
         first.rich = RichDoc({para(QStringLiteral("Rotta"), RichBlock::Heading),
                               para(QStringLiteral("vento da nord"))});
         first.body = first.rich->plain();
-        store->setNotes({first, note(2, QString())});
+        store->setNotes({first, note(2, QString(), at(9))});
     }
 
     // A screen in a shown, active window, after a field that takes the
@@ -76,7 +80,7 @@ TEST_F(EditorViewTest, TitlePlaceholderFollowsTextAndAttachments)
     };
     EditorView view(*store, settings, id(2));
     for (const Case &c : cases) {
-        Note blank = note(2, QString(), c.body);
+        Note blank = note(2, QString(), at(9), c.body);
         if (c.attachment)
             blank.attachments = {Attachment{}};
         const QString expected = c.defaultTitle ? Store::defaultTitle(blank.createdAt)
@@ -88,7 +92,7 @@ TEST_F(EditorViewTest, TitlePlaceholderFollowsTextAndAttachments)
 
 TEST_F(EditorViewTest, AJournalNoteShowsTheJournalLabel)
 {
-    Note day = note(3, QStringLiteral("12 marzo"));
+    Note day = note(3, QStringLiteral("12 marzo"), at(9));
     day.journalDay = QStringLiteral("2025-03-12");
     store->setNotes({day});
     EditorView view(*store, settings, id(3));
@@ -206,11 +210,10 @@ TEST_F(EditorViewTest, ABlankNoteIsTitledFirst)
 {
     auto blank = shown(2);
     EXPECT_FALSE(blank->titleField()->hasFocus());
-    QTest::qWait(EditorView::blankTitleFocusDelayMs + 50);
-    EXPECT_TRUE(blank->titleField()->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return blank->titleField()->hasFocus(); }));
 
     auto written = shown(1);
-    QTest::qWait(EditorView::blankTitleFocusDelayMs + 50);
+    Waits::letTimersFire(EditorView::blankTitleFocusDelayMs);
     EXPECT_FALSE(written->titleField()->hasFocus());
 }
 
@@ -322,7 +325,7 @@ TEST_F(EditorViewTest, TheFocusBarRisesWithFocusModeAndLeavesWithIt)
 
 TEST_F(EditorViewTest, ANarrowHeaderPutsTheActionBarUnderTheChip)
 {
-    Note day = note(3, QStringLiteral("Oggi"));
+    Note day = note(3, QStringLiteral("Oggi"), at(9));
     day.journalDay = QStringLiteral("2025-03-12");
     store->setNotes({day});
     EditorView view(*store, settings, id(3));
@@ -379,7 +382,7 @@ TEST_F(EditorViewTest, JumpsRevealTheirPlaceAndAreConsumed)
     // A request for another note stays for that note's editor.
     const EditorJump other{QUuid::createUuid(), id(2), 1};
     store->setEditorJump(other);
-    QTest::qWait(EditorView::jumpDelayMs + 150);
+    Waits::letTimersFire(EditorView::jumpDelayMs);
     EXPECT_EQ(store->editorJump(), other);
 
     // One made while the note is shown is revealed after a short wait; a

@@ -1,13 +1,14 @@
 #include "EditorFixture.h"
 
 using namespace editortest;
+using namespace fixture;
 
 class NoteBindingsTest : public EditorTest
 {
 protected:
     NoteBindingsTest()
     {
-        store->setNotes({note(1, QStringLiteral("Prima"), QStringLiteral("testo"))});
+        store->setNotes({note(1, QStringLiteral("Prima"), at(9), QStringLiteral("testo"))});
     }
 
     NoteBindings bindings{*store, id(1)};
@@ -15,7 +16,7 @@ protected:
 
 TEST_F(NoteBindingsTest, TypingATitleStoresEachStepWithANewTime)
 {
-    store->setNotes({note(1, QString())});
+    store->setNotes({note(1, QString(), at(9))});
     const QString word = QStringLiteral("Spesa");
     for (qsizetype length = 1; length <= word.size(); ++length) {
         clock.advance(1000);
@@ -68,7 +69,7 @@ TEST_F(NoteBindingsTest, AnEmptyTitleIsStoredEmptyAndUntrimmed)
 
 TEST_F(NoteBindingsTest, AMarkdownNoteReadsAsRichAndItsFirstEditStoresPlainText)
 {
-    store->setNotes({note(1, QStringLiteral("Lista"), QStringLiteral("- [ ] latte"))});
+    store->setNotes({note(1, QStringLiteral("Lista"), at(9), QStringLiteral("- [ ] latte"))});
     const RichDoc read = bindings.doc();
     ASSERT_EQ(read.paras.size(), 1);
     EXPECT_EQ(read.paras[0].list, RichList::Check);

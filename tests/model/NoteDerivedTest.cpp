@@ -3,7 +3,6 @@
 #include "support/QtPrinters.h"
 #include "support/RichTestSupport.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -162,10 +161,11 @@ TEST(NoteDerived, PreviewCacheIsKeyedByIdAndTheFirst900Characters)
     EXPECT_EQ(Note::previewCache().maxCost(), 3000);
 }
 
-TEST(NoteDerived, PreviewStaysFastOnHostileText)
+TEST(NoteDerived, PreviewOfHostileTextStaysShort)
 {
     // Long runs of white space, bars and dashes that a careless pattern
-    // would backtrack over again and again.
+    // would backtrack over again and again (its time is measured in
+    // bench/ModelBench.cpp).
     const QString bodies[] = {
             repeated(u" "_s, 899) + u"-"_s,
             repeated(u"\n"_s, 899) + u"-"_s,
@@ -178,13 +178,10 @@ TEST(NoteDerived, PreviewStaysFastOnHostileText)
             repeated(u"*a"_s, 450),
             repeated(u"[[|"_s, 300),
     };
-    QElapsedTimer timer;
-    timer.start();
     for (const QString &body : bodies) {
         Note note = noteWith({}, body + repeated(u"x"_s, 5000));
         EXPECT_LE(note.preview().size(), 320);
     }
-    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST(NoteDerived, LinkTitlesOfAPlainBody)

@@ -1,6 +1,5 @@
 #include "support/RichTestSupport.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace RichTest;
@@ -112,7 +111,7 @@ TEST(RichInline, StylesDoNotLeakIntoTheNextLine)
     EXPECT_EQ(RichDoc::inlineRuns(u"b"_s), QList<RichRun>({run(u"b"_s)}));
 }
 
-TEST(RichInline, OddTextNeverFailsAndStaysLinear)
+TEST(RichInline, OddTextNeverFails)
 {
     for (const QString &line : {u"\r"_s, u"a\u2029b"_s, u"\n"_s, u"[[a\nb]]"_s, u"![["_s,
                                 QString(QChar(0xD800)), u"*_*_*_ "_s, u"](("_s}) {
@@ -123,13 +122,11 @@ TEST(RichInline, OddTextNeverFailsAndStaysLinear)
     }
     EXPECT_EQ(RichDoc::inlineRuns(u"[[a\nb]]"_s), QList<RichRun>({run(u"[[a\nb]]"_s)}));
 
+    // Openers that never close (bench/ModelBench.cpp times this line).
     QString many;
     for (int index = 0; index < 20000; ++index)
         many += u"[x ]] ("_s;
-    QElapsedTimer timer;
-    timer.start();
     const QList<RichRun> runs = RichDoc::inlineRuns(many);
-    EXPECT_LT(timer.elapsed(), 5000);
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first().t, many);
 }

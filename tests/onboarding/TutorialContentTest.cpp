@@ -1,5 +1,5 @@
 #include "onboarding/TutorialContent.h"
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 #include "model/RichDoc.h"
 #include "support/QtPrinters.h"
 

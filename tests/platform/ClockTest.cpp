@@ -22,7 +22,8 @@ TEST(ManualClock, FiresTimersInDeadlineOrderOnlyWhenDue)
     clock.advance(300);
     EXPECT_TRUE(fired.isEmpty());
     clock.advance(6000);
-    EXPECT_EQ(fired, QStringList({QStringLiteral("save"), QStringLiteral("check"), QStringLiteral("check")}));
+    EXPECT_EQ(fired, QStringList({QStringLiteral("save"), QStringLiteral("check"),
+                                  QStringLiteral("check")}));
     EXPECT_FALSE(debounce->isActive());
     EXPECT_TRUE(repeating->isActive());
 }

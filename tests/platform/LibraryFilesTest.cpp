@@ -1,5 +1,6 @@
 #include "platform/FileAccess.h"
 #include "platform/LibraryWatcher.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ TEST(LibraryWatcher, ReportsOutsideReplacesButNotOwnWrites)
 
     ASSERT_TRUE(FileAccess::writeAtomically(path, "nostro"));
     watcher.expectOwnWrite(FileStamp::of(path));
-    QTest::qWait(300);
+    Waits::deliverPendingEvents();
     EXPECT_EQ(changed.count(), 0);
 
     // Two replaces in a row: the watch follows the file to its new inode.

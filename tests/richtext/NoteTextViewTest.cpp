@@ -2,6 +2,7 @@
 #include "richtext/RichEditor.h"
 #include "richtext/RichLayoutManager.h"
 #include "support/RichTestSupport.h"
+#include "support/Waits.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -656,7 +657,7 @@ TEST_F(NoteTextViewTest, TypewriterKeepsTheCaretLineHigh)
     const int visible = view.viewport()->height();
     EXPECT_EQ(view.bottomInset(), visible / 2);
     caret(view.document()->findBlockByNumber(70).position());
-    QTest::qWait(400); // the scroll is animated
+    EXPECT_TRUE(Waits::animationsSettled(&view)); // the scroll is animated
     const int caretMiddle = view.cursorRect().center().y();
     EXPECT_NEAR(caretMiddle, visible * 0.45, 3);
     controller.typewriter = false;

@@ -1,11 +1,11 @@
 #include "store/FolderTree.h"
 
-#include "Fixtures.h"
 #include "StorePrinters.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
-using namespace Fixtures;
+using namespace fixture;
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(FolderOrder, IdenticalNamesKeepArrayOrder)
 // No section: root U with child V. Orphan O points at a missing parent.
 struct Library
 {
-    QUuid s = uuid(1001), t = uuid(1002);
+    QUuid s = id(1001), t = id(1002);
     Folder r = folder(u"R"_qs, std::nullopt, s);
     Folder q = folder(u"Q"_qs, std::nullopt, s);
     Folder a = folder(u"A"_qs, r.id, t); // its own section plays no part
@@ -102,7 +102,7 @@ struct Library
     Folder x = folder(u"X"_qs, std::nullopt, t);
     Folder u = folder(u"U"_qs);
     Folder v = folder(u"V"_qs, u.id, s);
-    Folder o = folder(u"O"_qs, uuid(9999), t);
+    Folder o = folder(u"O"_qs, id(9999), t);
     QList<Folder> all{r, a, b, g, q, x, u, v, o};
 };
 
@@ -125,7 +125,7 @@ TEST(FolderTree, SectionTreeNestsChildrenInFolderOrder)
               QStringList({u"X@0"_qs})); // A and the orphan O are not listed under T
     EXPECT_EQ(flatNames(FolderTree::flatten(FolderTree::unsectionedTree(lib.all))),
               QStringList({u"U@0"_qs, u"V@1"_qs}));
-    EXPECT_TRUE(FolderTree::sectionTree(lib.all, uuid(1003)).isEmpty());
+    EXPECT_TRUE(FolderTree::sectionTree(lib.all, id(1003)).isEmpty());
 }
 
 TEST(FolderTree, ChildrenAndLookup)
@@ -134,7 +134,7 @@ TEST(FolderTree, ChildrenAndLookup)
     EXPECT_EQ(names(FolderTree::children(lib.all, lib.r.id)), QStringList({u"A"_qs, u"B"_qs}));
     EXPECT_TRUE(FolderTree::children(lib.all, lib.g.id).isEmpty());
     EXPECT_EQ(FolderTree::find(lib.all, lib.g.id)->name, u"G"_qs);
-    EXPECT_FALSE(FolderTree::find(lib.all, uuid(5)).has_value());
+    EXPECT_FALSE(FolderTree::find(lib.all, id(5)).has_value());
 
     Folder twin = lib.g;
     twin.name = u"twin"_qs;
@@ -144,7 +144,7 @@ TEST(FolderTree, ChildrenAndLookup)
 
 TEST(FolderTree, HasUnsectionedOnlyCountsRoots)
 {
-    QUuid s = uuid(1);
+    QUuid s = id(1);
     Folder root = folder(u"root"_qs, std::nullopt, s);
     Folder sub = folder(u"sub"_qs, root.id);
     EXPECT_FALSE(FolderTree::hasUnsectioned({root, sub}));
@@ -157,7 +157,7 @@ TEST(FolderTree, Descendants)
     EXPECT_TRUE(FolderTree::descendants(lib.all, lib.g.id).isEmpty());
     EXPECT_EQ(FolderTree::descendants(lib.all, lib.r.id),
               QSet<QUuid>({lib.a.id, lib.b.id, lib.g.id}));
-    EXPECT_TRUE(FolderTree::descendants(lib.all, uuid(4242)).isEmpty());
+    EXPECT_TRUE(FolderTree::descendants(lib.all, id(4242)).isEmpty());
 }
 
 TEST(FolderTree, WalksEndOnCyclesAndRepeatedIds)
@@ -174,7 +174,7 @@ TEST(FolderTree, WalksEndOnCyclesAndRepeatedIds)
     EXPECT_FALSE(node.children->at(0).children.has_value());
 
     // A repeated id makes one copy a descendant of the other.
-    const QUuid s = uuid(7);
+    const QUuid s = id(7);
     Folder root = folder(u"root"_qs, std::nullopt, s);
     Folder x1 = folder(u"x"_qs, root.id);
     Folder y = folder(u"y"_qs, x1.id);
@@ -205,26 +205,26 @@ TEST(FolderTree, EffectiveSectionIsTheTopmostAncestors)
 TEST(FolderTree, EffectiveSectionClimbsAtMostAHundredSteps)
 {
     // A chain of 102 folders; only the top one has a section.
-    QList<Folder> chain{folder(u"top"_qs, std::nullopt, uuid(1))};
+    QList<Folder> chain{folder(u"top"_qs, std::nullopt, id(1))};
     for (int i = 0; i < 101; ++i)
         chain.append(folder(QString::number(i), chain.last().id));
     const QHash<QUuid, QUuid> map = FolderTree::sectionMap(chain);
-    EXPECT_EQ(map.value(chain[100].id), uuid(1)); // 100 steps up
+    EXPECT_EQ(map.value(chain[100].id), id(1)); // 100 steps up
     EXPECT_FALSE(map.contains(chain[101].id)); // stops one short of the top
 
-    Folder c1 = folder(u"c1"_qs, std::nullopt, uuid(2));
-    Folder c2 = folder(u"c2"_qs, c1.id, uuid(3));
+    Folder c1 = folder(u"c1"_qs, std::nullopt, id(2));
+    Folder c2 = folder(u"c2"_qs, c1.id, id(3));
     c1.parentID = c2.id;
     const QHash<QUuid, QUuid> cycle = FolderTree::sectionMap({c1, c2});
     EXPECT_EQ(cycle.size(), 2); // the climb ends; the answer is where it stopped
-    EXPECT_EQ(cycle.value(c1.id), uuid(2)); // 100 steps from c1 land on c1
+    EXPECT_EQ(cycle.value(c1.id), id(2)); // 100 steps from c1 land on c1
 }
 
 TEST(FolderTree, NoteCountDeepCountsTheSubtree)
 {
     Library lib;
-    const QList<Note> notes{note(u"1"_qs, lib.r.id), note(u"2"_qs, lib.g.id),
-                            note(u"3"_qs, lib.q.id), note(u"4"_qs)};
+    const QList<Note> notes{inFolder(note(u"1"_qs), lib.r.id), inFolder(note(u"2"_qs), lib.g.id),
+                            inFolder(note(u"3"_qs), lib.q.id), note(u"4"_qs)};
     EXPECT_EQ(FolderTree::noteCountDeep(lib.all, notes, lib.r.id), 2);
     EXPECT_EQ(FolderTree::noteCountDeep(lib.all, notes, lib.g.id), 1);
     EXPECT_EQ(FolderTree::noteCountDeep(lib.all, notes, lib.b.id), 0);

@@ -1,8 +1,8 @@
 #include "store/Folds.h"
 #include "store/NewFolderRequest.h"
 
-#include "Fixtures.h"
 #include "StorePrinters.h"
+#include "support/Fixtures.h"
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using Fixtures::uuid;
+using fixture::id;
 
 namespace {
 
@@ -21,10 +21,10 @@ TEST(Folds, StartsFromTheSettingsSkippingBadIds)
 {
     Settings settings(std::make_unique<MemorySettingsBackend>());
     settings.setValue(u"collapsed"_qs,
-                      QJsonArray{uuid(1).toString(QUuid::WithoutBraces), u"not a uuid"_qs, 7,
-                                 uuid(2).toString(QUuid::WithoutBraces).toUpper()});
+                      QJsonArray{id(1).toString(QUuid::WithoutBraces), u"not a uuid"_qs, 7,
+                                 id(2).toString(QUuid::WithoutBraces).toUpper()});
     Folds folds(settings);
-    EXPECT_EQ(folds.collapsed(), QSet<QUuid>({uuid(1), uuid(2)}));
+    EXPECT_EQ(folds.collapsed(), QSet<QUuid>({id(1), id(2)}));
     EXPECT_EQ(settings.stringList(u"collapsed"_qs).size(), 3); // nothing written back yet
 }
 
@@ -33,11 +33,11 @@ TEST(Folds, ToggleTwiceRestoresAndWritesEachTime)
     Settings settings(std::make_unique<MemorySettingsBackend>());
     Folds folds(settings);
     QSignalSpy written(&settings, &Settings::valueChanged);
-    folds.toggle(uuid(3));
-    EXPECT_EQ(folds.collapsed(), QSet<QUuid>({uuid(3)}));
+    folds.toggle(id(3));
+    EXPECT_EQ(folds.collapsed(), QSet<QUuid>({id(3)}));
     EXPECT_EQ(settings.stringList(u"collapsed"_qs),
               QStringList({u"00000000-0000-4000-8000-000000000003"_qs}));
-    folds.toggle(uuid(3));
+    folds.toggle(id(3));
     EXPECT_TRUE(folds.collapsed().isEmpty());
     EXPECT_TRUE(settings.stringList(u"collapsed"_qs).isEmpty());
     EXPECT_EQ(written.count(), 2);
@@ -49,7 +49,7 @@ TEST(Folds, ToggleTwiceRestoresAndWritesEachTime)
 TEST(NewFolderRequest, EqualOnlyWithTheSameId)
 {
     NewFolderRequest a;
-    a.sectionID = uuid(1);
+    a.sectionID = id(1);
     NewFolderRequest b = a;
     EXPECT_EQ(a, b);
     b.id = QUuid::createUuid();
@@ -66,8 +66,8 @@ TEST(Folds, SectionsStartFoldedFoldersAsTheUserLeftThem)
 {
     QTemporaryDir folder;
     ManualClock clock;
-    const QUuid unfoldedFolder = uuid(10);
-    const QUuid foldedFolder = uuid(11);
+    const QUuid unfoldedFolder = id(10);
+    const QUuid foldedFolder = id(11);
     QStringList persisted{LibraryJson::uuidText(foldedFolder)};
     QUuid section;
     for (int run = 0; run < 2; ++run) {

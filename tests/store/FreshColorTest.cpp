@@ -1,6 +1,6 @@
 #include "store/FreshColor.h"
 
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 
 #include <gtest/gtest.h>
 

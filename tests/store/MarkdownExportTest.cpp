@@ -49,7 +49,7 @@ TEST_F(MarkdownExport, WholeLibraryMirrorsTheFolderTree)
     const Note inbox = addNote("Idee");
     const Note inWork = addNote("Idee", work.id);
     const Note inTrip = addNote("東京 — città", trip.id);
-    Note gone = Fixtures::note("Cestinata", work.id);
+    Note gone = fixture::inFolder(fixture::note("Cestinata"), work.id);
     store.setTrash({gone});
 
     EXPECT_EQ(exportAll(), 3);
@@ -65,8 +65,8 @@ TEST_F(MarkdownExport, WholeLibraryMirrorsTheFolderTree)
 
 TEST_F(MarkdownExport, SameTitlesInOneDirectoryAreNumberedInStoreOrder)
 {
-    const Folder a = addFolder("Progetti", std::nullopt, Fixtures::uuid(1));
-    const Folder b = addFolder("Progetti", std::nullopt, Fixtures::uuid(2));
+    const Folder a = addFolder("Progetti", std::nullopt, fixture::id(1));
+    const Folder b = addFolder("Progetti", std::nullopt, fixture::id(2));
     const Note first = addNote("Piano", a.id);
     const Note second = addNote("Piano", b.id);
     const Note third = addNote("  Piano ", a.id);
@@ -104,7 +104,7 @@ TEST_F(MarkdownExport, FolderSubTreeStartsAtTheFolder)
 
 TEST_F(MarkdownExport, FolderIdOfNoFolderExportsItsNotesUnderTheGeneralRoot)
 {
-    const QUuid missing = Fixtures::uuid(42);
+    const QUuid missing = fixture::id(42);
     addNote("Orfana", missing);
     addNote("Altra");
 
@@ -245,7 +245,7 @@ TEST_F(MarkdownExport, OneNoteFailures)
         Store::ExistingFile existing;
     };
     const Case cases[] = {
-            {"no such note", Fixtures::uuid(99), outPath("a.md"), Store::ExistingFile::Replace},
+            {"no such note", fixture::id(99), outPath("a.md"), Store::ExistingFile::Replace},
             {"note in the trash", trashed.id, outPath("b.md"), Store::ExistingFile::Replace},
             {"file already there", live.id, existing, Store::ExistingFile::Keep},
             {"the library file", live.id, store.fileURL(), Store::ExistingFile::Replace},

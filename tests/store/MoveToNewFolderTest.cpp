@@ -5,8 +5,8 @@
 TEST(MoveToNewFolder, RequestsForTheSamePlaceAreNeverEqual)
 {
     MoveToNewFolder a;
-    a.sectionID = Fixtures::uuid(1);
-    a.noteIDs = {Fixtures::uuid(2)};
+    a.sectionID = fixture::id(1);
+    a.noteIDs = {fixture::id(2)};
     MoveToNewFolder b = a;
     EXPECT_EQ(a, b);
     b.id = QUuid::createUuid();
@@ -19,7 +19,7 @@ TEST_F(StoreOpsTest, MoveToNewFolderIsAbsentAtStartAndEveryAssignmentNotifies)
     EXPECT_EQ(store.moveToNewFolder(), std::nullopt);
     QSignalSpy changed(&store, &Store::moveToNewFolderChanged);
     MoveToNewFolder request;
-    request.parentID = Fixtures::uuid(7);
+    request.parentID = fixture::id(7);
     store.setMoveToNewFolder(request);
     store.setMoveToNewFolder(request);
     EXPECT_EQ(changed.count(), 2) << "also when the value does not change";

@@ -1,10 +1,10 @@
 #include "store/NoteFilter.h"
-#include "QueryFixtures.h"
+#include "support/Fixtures.h"
 #include "support/RichTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace QueryFixtures;
+using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {

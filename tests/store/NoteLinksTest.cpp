@@ -1,9 +1,9 @@
 #include "store/NoteLinks.h"
-#include "QueryFixtures.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
-using namespace QueryFixtures;
+using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {

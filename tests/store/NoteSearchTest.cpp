@@ -1,11 +1,11 @@
 #include "store/NoteSearch.h"
-#include "QueryFixtures.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-using namespace QueryFixtures;
+using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
 TEST(NoteSearch, TrimsOnlySpacesAndTabs)

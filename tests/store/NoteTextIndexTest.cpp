@@ -1,10 +1,10 @@
 #include "store/NoteTextIndex.h"
-#include "QueryFixtures.h"
 #include "store/NoteSearch.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
-using namespace QueryFixtures;
+using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {

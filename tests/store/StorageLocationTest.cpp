@@ -36,6 +36,9 @@ TEST(StorageLocationValues, RawValues)
     EXPECT_EQ(StorageLocation::fromRawValue("icloud"), StorageLocation::icloud());
     for (const char *raw : {"", "iCloud", "LOCAL", "cloud"})
         EXPECT_EQ(StorageLocation::fromRawValue(raw), std::nullopt) << raw;
+    EXPECT_EQ(StorageLocation::local().rawValue(), "local");
+    EXPECT_EQ(StorageLocation::icloud().rawValue(), "icloud");
+    EXPECT_EQ(StorageLocation::local().label(), "Su questo computer");
     EXPECT_EQ(StorageLocation::icloud().label(), "iCloud Drive");
     EXPECT_EQ(StorageLocation::allCases(),
               (QList<StorageLocation>{StorageLocation::local(), StorageLocation::icloud()}));

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Fixtures.h"
 #include "TestFiles.h"
-#include "support/LibraryBuilders.h"
+#include "support/Fixtures.h"
 #include "support/SaveWait.h"
 #include "support/StoreOnFolder.h"
 
@@ -17,37 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// The shared builders with the store tests' own defaults: a note's body is
-// its title with " — corpo", a folder's colour 3 and a section's 2.
-namespace fixture {
-
-using LibraryBuilders::at;
-using LibraryBuilders::id;
-
-inline Note note(int n, const QString &title, const QDateTime &updated = at(10))
-{
-    return LibraryBuilders::note(n, title, title + QStringLiteral(" — corpo"), updated);
-}
-
-inline Note deleted(Note note, std::optional<QDateTime> when)
-{
-    note.deletedAt = when;
-    return note;
-}
-
-inline Folder folder(int n, const QString &name, std::optional<QUuid> parent = {},
-                     std::optional<QUuid> section = {}, std::optional<int> color = 3)
-{
-    return LibraryBuilders::folder(n, name, color, parent, section);
-}
-
-inline Notebook section(int n, const QString &name)
-{
-    return LibraryBuilders::section(n, name, 2);
-}
-
-} // namespace fixture
 
 // A library folder of its own, settings in memory and a clock that only moves
 // when told to.

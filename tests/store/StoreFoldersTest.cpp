@@ -1,6 +1,6 @@
 #include "StoreOpsFixture.h"
 
-using Fixtures::uuid;
+using fixture::id;
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST_F(StoreFolders, NewFolderNamesAreUniqueAmongSiblingsOnly)
     const Notebook s = addSection(u"S"_qs);
     addFolder(u"Nuova cartella"_qs, std::nullopt, s.id);
     addFolder(u"Nuova cartella 2"_qs, std::nullopt, s.id);
-    const Folder elsewhere = addFolder(u"Nuova cartella 3"_qs, std::nullopt, uuid(77));
+    const Folder elsewhere = addFolder(u"Nuova cartella 3"_qs, std::nullopt, id(77));
 
     const QUuid third = store.newFolder(std::nullopt, s.id, std::nullopt, false, false, false);
     EXPECT_EQ(store.folder(third)->name, u"Nuova cartella 3"_qs);
@@ -106,7 +106,7 @@ TEST_F(StoreFolders, NewFolderColoursAvoidSiblingsAndTheParent)
     addFolder(u"c0"_qs, parent.id, std::nullopt, 0);
     addFolder(u"c1"_qs, parent.id, std::nullopt, 1);
     addFolder(u"c2"_qs, parent.id, std::nullopt, 2);
-    addFolder(u"deep"_qs, uuid(5), std::nullopt, 4); // not a sibling
+    addFolder(u"deep"_qs, id(5), std::nullopt, 4); // not a sibling
     const QUuid child = store.newFolder(parent.id, s.id, std::nullopt, false, false, false);
     EXPECT_EQ(store.folder(child)->color, 4);
     EXPECT_FALSE(store.folder(child)->sectionID.has_value());
@@ -151,8 +151,8 @@ TEST_F(StoreFolders, MovesKeepTheSectionAndNeverEnterTheSubtree)
 
     store.moveFolderToNoSection(child.id);
     EXPECT_FALSE(store.sectionID(root.id).has_value()); // the cache follows the change
-    store.moveFolderToSection(child.id, uuid(404)); // stored all the same
-    EXPECT_EQ(store.sectionID(grandchild.id), uuid(404));
+    store.moveFolderToSection(child.id, id(404)); // stored all the same
+    EXPECT_EQ(store.sectionID(grandchild.id), id(404));
     EXPECT_EQ(saved().folders, store.folders());
 }
 
@@ -163,7 +163,7 @@ TEST_F(StoreFolders, PlaceFolderRenumbersTheSiblingGroup)
     const Folder b = addFolder(u"B"_qs, std::nullopt, s.id);
     const Folder c = addFolder(u"C"_qs, std::nullopt, s.id);
     const Folder x = addFolder(u"X"_qs, a.id);
-    const Folder outside = addFolder(u"Outside"_qs, std::nullopt, uuid(9));
+    const Folder outside = addFolder(u"Outside"_qs, std::nullopt, id(9));
 
     store.placeFolder(x.id, b.id);
     EXPECT_EQ(store.folder(a.id)->order, 0);
@@ -184,11 +184,11 @@ TEST_F(StoreFolders, PlaceFolderRenumbersTheSiblingGroup)
 
     // Onto a root of another section: the folder moves into it.
     store.placeFolder(b.id, outside.id);
-    EXPECT_EQ(store.folder(b.id)->sectionID, uuid(9));
+    EXPECT_EQ(store.folder(b.id)->sectionID, id(9));
 
     const QList<Folder> before = store.folders();
     store.placeFolder(a.id, a.id);
-    store.placeFolder(a.id, uuid(1234));
+    store.placeFolder(a.id, id(1234));
     EXPECT_EQ(store.folders(), before);
 }
 
@@ -229,9 +229,9 @@ TEST_F(StoreFolders, RenameColourAndPin)
 
     settle();
     const int stamp = store.notesStamp();
-    store.renameFolder(uuid(3), u"nothing"_qs);
-    store.setFolderColor(uuid(3), 1);
-    store.toggleFolderPin(uuid(3));
+    store.renameFolder(id(3), u"nothing"_qs);
+    store.setFolderColor(id(3), 1);
+    store.toggleFolderPin(id(3));
     EXPECT_FALSE(store.isSavePending());
     EXPECT_EQ(store.notesStamp(), stamp);
     EXPECT_EQ(saved().folders.first().name, u"Città 🌿"_qs);
@@ -264,12 +264,12 @@ TEST_F(StoreFolders, DefaultTagIsNormalisedAndAppliedToDirectNotes)
 
 TEST_F(StoreFolders, DeleteFolderMovesNotesUpAndTrashesNothing)
 {
-    const Folder root = addFolder(u"root"_qs, std::nullopt, uuid(1));
+    const Folder root = addFolder(u"root"_qs, std::nullopt, id(1));
     const Folder child = addFolder(u"child"_qs, root.id);
     const Folder grandchild = addFolder(u"grandchild"_qs, child.id);
     const Folder other = addFolder(u"other"_qs);
     Note inRoot = addNote(u"in root"_qs, root.id);
-    inRoot.sectionID = uuid(1);
+    inRoot.sectionID = id(1);
     store.setNotes({inRoot});
     const Note inGrandchild = addNote(u"in grandchild"_qs, grandchild.id);
 
@@ -286,14 +286,14 @@ TEST_F(StoreFolders, DeleteFolderMovesNotesUpAndTrashesNothing)
     EXPECT_EQ(store.sidebarSelection(), SidebarItem::all());
     EXPECT_TRUE(store.trash().isEmpty());
     EXPECT_EQ(namesOf(saved().folders), QStringList({u"other"_qs}));
-    store.deleteFolder(uuid(999));
+    store.deleteFolder(id(999));
     EXPECT_EQ(store.folders().size(), 1);
     Q_UNUSED(other);
 }
 
 TEST_F(StoreFolders, DeleteFolderKeepingChosenNotesTrashesTheRest)
 {
-    const Folder root = addFolder(u"root"_qs, std::nullopt, uuid(1));
+    const Folder root = addFolder(u"root"_qs, std::nullopt, id(1));
     const Folder child = addFolder(u"child"_qs, root.id);
     Folder destination = addFolder(u"dest"_qs);
     destination.defaultTag = u"salvate"_qs;
@@ -330,7 +330,7 @@ TEST_F(StoreFolders, DeleteFolderKeepingNeverRepeatsATrashId)
     Note older = n;
     older.title = u"older"_qs;
     older.deletedAt = clock.now().addDays(-3);
-    const Note other = Fixtures::note(u"other"_qs);
+    const Note other = fixture::note(u"other"_qs);
     store.setTrash({older, other});
     store.deleteFolder(f.id, {}, std::nullopt);
     ASSERT_EQ(store.trash().size(), 2);
@@ -356,8 +356,8 @@ TEST_F(StoreFolders, DeleteFolderKeepingToTheInboxAndGuards)
     EXPECT_EQ(store.sidebarSelection(), SidebarItem::unfiled());
 
     // Runs even when no folder has the id: its orphaned notes go.
-    const Note orphan = addNote(u"orphan"_qs, uuid(31));
-    store.deleteFolder(uuid(31), {orphan.id}, std::nullopt);
+    const Note orphan = addNote(u"orphan"_qs, id(31));
+    store.deleteFolder(id(31), {orphan.id}, std::nullopt);
     EXPECT_FALSE(store.note(orphan.id)->folderID.has_value());
     Q_UNUSED(n);
 }
@@ -381,7 +381,7 @@ TEST_F(StoreFolders, DeleteFolderMessage)
             u"Anche le sue 3 sottocartelle verranno eliminate. Le 2 note non vengono cancellate: passano in “Inbox”."_qs);
     const Folder empty = addFolder(u"empty"_qs);
     EXPECT_FALSE(store.deleteFolderMessage(empty.id).has_value());
-    EXPECT_FALSE(store.deleteFolderMessage(uuid(8)).has_value());
+    EXPECT_FALSE(store.deleteFolderMessage(id(8)).has_value());
 }
 
 TEST_F(StoreFolders, TreeQueriesFollowTheSectionsDisplayOrder)
@@ -391,7 +391,7 @@ TEST_F(StoreFolders, TreeQueriesFollowTheSectionsDisplayOrder)
     const Folder b = addFolder(u"b"_qs, std::nullopt, second.id);
     const Folder a = addFolder(u"a"_qs, std::nullopt, first.id);
     addFolder(u"a1"_qs, a.id);
-    addFolder(u"nowhere"_qs, std::nullopt, uuid(66)); // names no section
+    addFolder(u"nowhere"_qs, std::nullopt, id(66)); // names no section
     addFolder(u"loose"_qs);
 
     QStringList flat;

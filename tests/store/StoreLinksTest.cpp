@@ -179,8 +179,8 @@ TEST_F(StoreLinks, FolderPathRunsFromTheRootDown)
     EXPECT_TRUE(store.folderPath(QUuid::createUuid()).isEmpty());
 
     // A cycle of parents ends after a bounded walk.
-    Folder a = Fixtures::folder(u"A"_s);
-    Folder b = Fixtures::folder(u"B"_s, a.id);
+    Folder a = fixture::folder(u"A"_s);
+    Folder b = fixture::folder(u"B"_s, a.id);
     a.parentID = b.id;
     store.setFolders({a, b});
     EXPECT_EQ(store.folderPath(a.id).size(), 100);

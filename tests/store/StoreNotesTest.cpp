@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-using Fixtures::uuid;
+using fixture::id;
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST_F(StoreNotes, UpdateOfAnUnknownIdChangesNothing)
     addNote(u"a"_qs);
     settle();
     const int stamp = store.notesStamp();
-    store.update(uuid(1), true, [](Note &note) { note.title = u"x"_qs; });
+    store.update(id(1), true, [](Note &note) { note.title = u"x"_qs; });
     EXPECT_EQ(store.notesStamp(), stamp);
     EXPECT_FALSE(store.isSavePending());
 }
@@ -68,11 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                 TouchCase{"Paper",
                           [](Store &s, const QUuid &id) { s.setPaper(id, PaperStyle::Kraft); },
                           false},
-                TouchCase{"Move", [](Store &s, const QUuid &id) { s.moveNote(id, uuid(4)); },
+                TouchCase{"Move", [](Store &s, const QUuid &id) { s.moveNote(id, fixture::id(4)); },
                           false},
-                TouchCase{"MoveToSection",
-                          [](Store &s, const QUuid &id) { s.moveNoteToSection(id, uuid(4)); },
-                          false},
+                TouchCase{
+                        "MoveToSection",
+                        [](Store &s, const QUuid &id) { s.moveNoteToSection(id, fixture::id(4)); },
+                        false},
                 TouchCase{"AddTags", [](Store &s, const QUuid &id) { s.addTags(u"idea"_qs, id); },
                           true},
                 TouchCase{"RemoveTag",
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreNotes, PinPaperAndMovesSetTheirFields)
 {
     Note n = addNote(u"n"_qs);
-    n.sectionID = uuid(2);
+    n.sectionID = id(2);
     store.setNotes({n});
     store.togglePin(n.id);
     EXPECT_TRUE(store.note(n.id)->pinned);
@@ -93,10 +94,10 @@ TEST_F(StoreNotes, PinPaperAndMovesSetTheirFields)
     EXPECT_EQ(store.note(n.id)->paper, u"sumi"_qs);
     store.setPaper(n.id, std::nullopt);
     EXPECT_FALSE(store.note(n.id)->paper.has_value());
-    store.moveNote(n.id, uuid(3));
-    EXPECT_EQ(store.note(n.id)->folderID, uuid(3));
+    store.moveNote(n.id, id(3));
+    EXPECT_EQ(store.note(n.id)->folderID, id(3));
     EXPECT_FALSE(store.note(n.id)->sectionID.has_value());
-    store.moveNoteToSection(n.id, uuid(2));
+    store.moveNoteToSection(n.id, id(2));
     EXPECT_FALSE(store.note(n.id)->folderID.has_value());
     EXPECT_FALSE(store.note(n.id)->sectionID.has_value());
 }
@@ -118,15 +119,15 @@ class NewNote : public StoreOpsTest, public testing::WithParamInterface<NewNoteC
 TEST_P(NewNote, IsPlacedByTheListScope)
 {
     const NewNoteCase &c = GetParam();
-    Folder tagged = Fixtures::folder(u"tagged"_qs);
+    Folder tagged = fixture::folder(u"tagged"_qs);
     tagged.defaultTag = u"lavoro"_qs;
-    const Folder plain = Fixtures::folder(u"plain"_qs);
+    const Folder plain = fixture::folder(u"plain"_qs);
     store.setFolders({tagged, plain});
     const QList<std::optional<SidebarItem>> scopes{SidebarItem::folder(tagged.id),
                                                    SidebarItem::folder(plain.id),
                                                    SidebarItem::tagNamed(u"città"_qs),
                                                    SidebarItem::pinned(),
-                                                   SidebarItem::section(uuid(5)),
+                                                   SidebarItem::section(id(5)),
                                                    SidebarItem::all(),
                                                    SidebarItem::recent(),
                                                    SidebarItem::unfiled(),
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreNotes, NewNoteInFolderAndInbox)
 {
-    Folder tagged = Fixtures::folder(u"tagged"_qs);
+    Folder tagged = fixture::folder(u"tagged"_qs);
     tagged.defaultTag = u"idee"_qs;
     store.setFolders({tagged});
     store.setSearchText(u"x"_qs);
@@ -181,7 +182,7 @@ TEST_F(StoreNotes, NewNoteInFolderAndInbox)
 
 TEST_F(StoreNotes, DuplicateCopiesWithFreshDates)
 {
-    Note source = addNote(u"Viaggio 🚆"_qs, uuid(9));
+    Note source = addNote(u"Viaggio 🚆"_qs, id(9));
     source.pinned = true;
     source.tags = QStringList{u"treno"_qs};
     store.setNotes({source});
@@ -194,13 +195,13 @@ TEST_F(StoreNotes, DuplicateCopiesWithFreshDates)
     EXPECT_EQ(copy.title, u"Viaggio 🚆 (copia)"_qs);
     EXPECT_FALSE(copy.pinned);
     EXPECT_EQ(copy.createdAt, clock.now());
-    EXPECT_EQ(copy.folderID, uuid(9));
+    EXPECT_EQ(copy.folderID, id(9));
     EXPECT_EQ(copy.tags, source.tags);
     EXPECT_EQ(*store.note(source.id), source);
     EXPECT_EQ(store.selectedNoteID(), source.id);
 
     EXPECT_EQ(store.note(*store.duplicateNote(untitled.id))->title, QString());
-    EXPECT_FALSE(store.duplicateNote(uuid(1)).has_value());
+    EXPECT_FALSE(store.duplicateNote(id(1)).has_value());
 }
 
 TEST_F(StoreNotes, DeleteTrashesOrDiscards)
@@ -253,13 +254,13 @@ TEST_F(StoreNotes, DeletingTheSelectedNoteSelectsItsSuccessor)
 
 TEST_F(StoreNotes, RestoreReturnsToAnExistingFolderOrTheInbox)
 {
-    const Folder kept = Fixtures::folder(u"kept"_qs);
+    const Folder kept = fixture::folder(u"kept"_qs);
     store.setFolders({kept});
-    Note inKept = Fixtures::note(u"in kept"_qs, kept.id);
-    inKept.sectionID = uuid(2);
-    Note inGone = Fixtures::note(u"in gone"_qs, uuid(3));
-    Note loose = Fixtures::note(u"loose"_qs);
-    loose.sectionID = uuid(2);
+    Note inKept = fixture::inFolder(fixture::note(u"in kept"_qs), kept.id);
+    inKept.sectionID = id(2);
+    Note inGone = fixture::inFolder(fixture::note(u"in gone"_qs), id(3));
+    Note loose = fixture::note(u"loose"_qs);
+    loose.sectionID = id(2);
     for (Note *n : {&inKept, &inGone, &loose})
         n->deletedAt = clock.now().addDays(-2);
     store.setTrash({inKept, inGone, loose});
@@ -275,7 +276,7 @@ TEST_F(StoreNotes, RestoreReturnsToAnExistingFolderOrTheInbox)
     EXPECT_FALSE(store.note(loose.id)->sectionID.has_value());
     EXPECT_FALSE(store.note(loose.id)->deletedAt.has_value());
     EXPECT_EQ(store.note(loose.id)->updatedAt, clock.now());
-    store.restoreNote(uuid(77)); // not in the trash
+    store.restoreNote(id(77)); // not in the trash
     EXPECT_EQ(store.notes().size(), 3);
 }
 
@@ -297,8 +298,8 @@ TEST_F(StoreNotes, RestoreNeverMakesTwoLiveNotesWithOneId)
 
 TEST_F(StoreNotes, PurgeRemovesEveryEntryOfTheId)
 {
-    Note a = Fixtures::note(u"a"_qs);
-    Note b = Fixtures::note(u"b"_qs);
+    Note a = fixture::note(u"a"_qs);
+    Note b = fixture::note(u"b"_qs);
     store.setTrash({a, b, a});
     store.purgeNote(a.id);
     ASSERT_EQ(store.trash().size(), 1);
@@ -355,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreNotes, AttachmentToAMissingNoteWritesNothing)
 {
-    EXPECT_FALSE(store.addAttachment("bytes", u"a.png"_qs, uuid(5)).has_value());
+    EXPECT_FALSE(store.addAttachment("bytes", u"a.png"_qs, id(5)).has_value());
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(u"Allegati"_qs)));
 }
 

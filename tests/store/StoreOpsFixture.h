@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Fixtures.h"
 #include "StorePrinters.h"
+#include "support/Fixtures.h"
 #include "support/SaveWait.h"
 #include "support/StoreOnFolder.h"
 
@@ -56,7 +56,7 @@ protected:
                      std::optional<QUuid> section = std::nullopt,
                      std::optional<int> color = std::nullopt)
     {
-        Folder f = Fixtures::folder(name, parent, section);
+        Folder f = fixture::folder(name, parent, section);
         f.color = color;
         f.createdAt = clock.now(); // whole seconds, as the file keeps them
         store.setFolders(store.folders() + QList<Folder>{f});
@@ -65,7 +65,7 @@ protected:
 
     Note addNote(const QString &title, std::optional<QUuid> folderID = std::nullopt)
     {
-        return addNote(Fixtures::note(title, folderID));
+        return addNote(fixture::inFolder(fixture::note(title), folderID));
     }
 
     // Adds the note as built, made and last changed a day ago.

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "support/Waits.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -64,7 +65,7 @@ TEST_F(StorePersistence, EditDuringABackgroundWriteIsWrittenAfterIt)
     store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
     advance(*store, 350);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWriting() && !store->isSavePending(); }));
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
 TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
@@ -77,7 +78,7 @@ TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
     store->saveNow(); // as on quitting
     EXPECT_FALSE(store->isWriting());
     EXPECT_FALSE(store->isSavePending());
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
 TEST_F(StorePersistence, AssigningAnEqualArrayStillRunsTheRules)
@@ -98,7 +99,7 @@ TEST_F(StorePersistence, BlankNotesAreDroppedAtStartButKeptWhenTakenOver)
     blank.body = QStringLiteral("\n");
     writeLibrary(libraryWith({note(1, "piena"), blank}));
     auto store = makeStore();
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), QStringList{"piena"});
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"piena"});
 
     Note other = note(3, "nuova");
     writeFromOutside(libraryWith({note(1, "piena"), blank, other}));
@@ -142,7 +143,7 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     advance(*store, 350);
     store->saveNow();
     EXPECT_EQ(fileBytes(), garbage);
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), QStringList{"scritta in memoria"});
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"scritta in memoria"});
     advance(*store, 3 * Store::checkIntervalMs);
     EXPECT_EQ(fileBytes(), garbage);
 
@@ -153,7 +154,7 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
     store->saveNow();
     EXPECT_FALSE(store->isHoldingSaves());
     EXPECT_EQ(fileBytes(later), garbage);
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), QStringList{"scritta in memoria"});
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), QStringList{"scritta in memoria"});
 }
 
 TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
@@ -167,7 +168,7 @@ TEST_F(StorePersistence, NewerUnreadableFileIsSetAsideBeforeSaving)
     const QString aside =
             QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
     EXPECT_EQ(fileBytes(aside), QByteArray("{ broken"));
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
 }
 
 TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
@@ -176,7 +177,7 @@ TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
     auto store = makeStore();
     writeFromOutside(libraryWith({note(1, "uno"), note(2, "da fuori ✓")}));
     advance(*store, Store::checkIntervalMs);
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"da fuori ✓", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"da fuori ✓", "uno"}));
 }
 
 TEST_F(StorePersistence, TouchedFileWithTheSameBytesIsNotTakenOver)
@@ -202,7 +203,7 @@ TEST_F(StorePersistence, WriteRightAfterOursWithTheSameTimeIsNotLost)
     file.close();
 
     store->checkExternalChanges();
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"subito dopo", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"subito dopo", "uno"}));
 }
 
 TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
@@ -212,11 +213,11 @@ TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
     store->setNotes(store->notes() + QList<Note>{note(2, "mia")});
     writeFromOutside(libraryWith({note(1, "uno cambiata", at(11)), note(3, "sua")}));
     store->checkExternalChanges(); // a save is pending: nothing taken over
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"mia", "uno"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"mia", "uno"}));
     advance(*store, 350);
     const QStringList expected{"mia", "sua", "uno cambiata"};
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), expected);
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), expected);
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), expected);
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), expected);
 }
 
 TEST_F(StorePersistence, SelectedNoteThatVanishesOnDiskIsDeselected)
@@ -242,9 +243,9 @@ TEST_F(StorePersistence, TwoStoresOnOneFolderKeepEachOthersNotes)
     first->checkExternalChanges();
 
     const QStringList all{"comune", "dalla prima", "dalla seconda"};
-    EXPECT_EQ(Fixtures::sortedTitles(diskLibrary().notes), all);
-    EXPECT_EQ(Fixtures::sortedTitles(first->notes()), all);
-    EXPECT_EQ(Fixtures::sortedTitles(second->notes()), all);
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), all);
+    EXPECT_EQ(fixture::sortedTitles(first->notes()), all);
+    EXPECT_EQ(fixture::sortedTitles(second->notes()), all);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(".library.json.lock")));
 }
 
@@ -277,10 +278,10 @@ TEST_F(StorePersistence, LibraryStillArrivingIsNeverOverwrittenAndIsTakenOverLat
     writeLibrary(real);
     advance(*store, Store::checkIntervalMs);
     EXPECT_FALSE(store->isHoldingSaves());
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"scritta nell'attesa", "vera"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"scritta nell'attesa", "vera"}));
     advance(*store, 350);
     const Library disk = diskLibrary();
-    EXPECT_EQ(Fixtures::sortedTitles(disk.notes), (QStringList{"scritta nell'attesa", "vera"}));
+    EXPECT_EQ(fixture::sortedTitles(disk.notes), (QStringList{"scritta nell'attesa", "vera"}));
     ASSERT_FALSE(disk.sections.isEmpty());
     EXPECT_EQ(disk.sections[0].name, "LA MIA SEZIONE");
 }
@@ -291,7 +292,7 @@ TEST_F(StorePersistence, WatcherReportsAnOutsideWriteWithoutWaitingForTheTimer)
     auto store = makeStore();
     QSignalSpy changed(store.get(), &Store::notesChanged);
     store->saveNow(); // the store's own write is not reported back
-    QTest::qWait(200);
+    Waits::deliverPendingEvents();
     EXPECT_EQ(changed.count(), 0);
 
     writeFromOutside(libraryWith({note(1, "uno"), note(2, "osservata")}));

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 
 using namespace fixture;
 

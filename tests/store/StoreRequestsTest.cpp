@@ -61,15 +61,15 @@ TEST_F(StoreRequests, EveryAssignmentNotifiesEvenOfAnEqualValue)
              }},
             {"folderSettingsID", &Store::folderSettingsIDChanged,
              [&] {
-                 store.setFolderSettingsID(Fixtures::uuid(1));
+                 store.setFolderSettingsID(fixture::id(1));
              }},
             {"deletingFolderID", &Store::deletingFolderIDChanged,
              [&] {
-                 store.setDeletingFolderID(Fixtures::uuid(2));
+                 store.setDeletingFolderID(fixture::id(2));
              }},
             {"renamingSectionID", &Store::renamingSectionIDChanged,
              [&] {
-                 store.setRenamingSectionID(Fixtures::uuid(3));
+                 store.setRenamingSectionID(fixture::id(3));
              }},
     };
     for (const Case &c : cases) {
@@ -93,9 +93,9 @@ TEST_F(StoreRequests, NothingIsKeptForTheNextRun)
     store.requestNewNote();
     store.tapSidebar();
     store.setShowFeedback(true);
-    store.setFolderSettingsID(Fixtures::uuid(1));
-    store.setDeletingFolderID(Fixtures::uuid(2));
-    store.setRenamingSectionID(Fixtures::uuid(3));
+    store.setFolderSettingsID(fixture::id(1));
+    store.setDeletingFolderID(fixture::id(2));
+    store.setRenamingSectionID(fixture::id(3));
     settle();
 
     Store next(settings, clock, dir.path());

@@ -1,9 +1,9 @@
 #include "StoreOpsFixture.h"
 
-#include "appearance/Pastels.h"
+#include "model/Pastels.h"
 #include "store/SectionOrder.h"
 
-using Fixtures::uuid;
+using fixture::id;
 
 namespace {
 
@@ -105,10 +105,10 @@ TEST_F(StoreSections, RenameAndRecolour)
     store.setSectionColor(s.id, -3); // stored as given
     EXPECT_EQ(store.section(s.id)->color, -3);
     settle();
-    store.renameSection(uuid(1), u"x"_qs);
-    store.setSectionColor(uuid(1), 2);
+    store.renameSection(id(1), u"x"_qs);
+    store.setSectionColor(id(1), 2);
     EXPECT_FALSE(store.isSavePending());
-    EXPECT_FALSE(store.section(uuid(1)).has_value());
+    EXPECT_FALSE(store.section(id(1)).has_value());
 }
 
 TEST_F(StoreSections, MoveSectionRenumbersEverySection)
@@ -124,7 +124,7 @@ TEST_F(StoreSections, MoveSectionRenumbersEverySection)
     EXPECT_EQ(names(store.sections()),
               QStringList({u"A"_qs, u"B"_qs, u"C"_qs})); // stored order stays
 
-    store.moveSection(a.id, uuid(404));
+    store.moveSection(a.id, id(404));
     EXPECT_EQ(names(store.sortedSections()), QStringList({u"C"_qs, u"B"_qs, u"A"_qs}));
     EXPECT_EQ(names(saved().sections), QStringList({u"A"_qs, u"B"_qs, u"C"_qs}));
 }
@@ -184,7 +184,7 @@ TEST_F(StoreSections, DeleteSectionFollowsThePlan)
     store.setSidebarSelection(SidebarItem::section(s.id));
 
     const QHash<QUuid, std::optional<QUuid>> plan{
-            {f.id, t.id}, {self.id, s.id}, {missing.id, uuid(99)}, {unplanned.id, std::nullopt}};
+            {f.id, t.id}, {self.id, s.id}, {missing.id, id(99)}, {unplanned.id, std::nullopt}};
     store.deleteSection(s.id, plan, t.id);
     EXPECT_EQ(store.folder(f.id)->sectionID, t.id);
     EXPECT_EQ(store.folder(g.id)->parentID, f.id);
@@ -233,7 +233,7 @@ TEST_F(StoreSections, QueriesOfASection)
     EXPECT_EQ(store.currentSectionID(), t.id);
     store.setSidebarSelection(SidebarItem::folder(sub.id));
     EXPECT_EQ(store.currentSectionID(), s.id);
-    store.setSidebarSelection(SidebarItem::folder(uuid(3)));
+    store.setSidebarSelection(SidebarItem::folder(id(3)));
     EXPECT_FALSE(store.currentSectionID().has_value());
     store.setSidebarSelection(SidebarItem::tagNamed(u"x"_qs));
     EXPECT_FALSE(store.currentSectionID().has_value());

@@ -5,6 +5,7 @@
 
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
+#include "support/Waits.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -76,11 +77,11 @@ TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->storageMessage(), cloudMessage);
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Report);
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes),
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes),
               (QStringList{"Caffè ☕", "東京"}));
     EXPECT_GE(storageSpy.count(), 1);
     // The old place keeps its copy.
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(localFolder()).notes),
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes),
               (QStringList{"Caffè ☕", "東京"}));
 
     // Edits now reach the new place only.
@@ -93,7 +94,7 @@ TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)
     EXPECT_EQ(store->storage(), StorageLocation::local());
     EXPECT_EQ(settings.stringValue("storageLocation"), "local");
     EXPECT_EQ(store->storageMessage(), localMessage);
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(localFolder()).notes),
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes),
               (QStringList{"Caffè ☕", "Nuova", "東京"}));
 }
 
@@ -112,8 +113,8 @@ TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
     const QStringList merged = {"Là nuova", "Pari qui", "Solo là", "Solo qui"};
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), merged);
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), merged);
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), merged);
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), merged);
     EXPECT_EQ(store->storageMessage(), cloudMessage);
 
     // Back home: the library there is older in every note it shares.
@@ -122,8 +123,8 @@ TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
     store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
 
     const QStringList back = {"Là nuova", "Pari qui", "Solo là", "Solo qui, cambiata"};
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), back);
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(localFolder()).notes), back);
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), back);
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes), back);
     EXPECT_EQ(store->fileURL(), fileIn(localFolder()));
 }
 
@@ -137,19 +138,19 @@ TEST_F(StoreStorage, ReplaceBothWaysTakesTheLibraryThereAsItIs)
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Replace);
 
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), QStringList{"Là"});
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Là"});
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"Là"});
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Là"});
     EXPECT_EQ(store->selectedNoteID(), std::nullopt);
     EXPECT_GE(selection.count(), 1);
     EXPECT_EQ(store->storageMessage(), cloudMessage);
     // Nothing of the library here was written into the one there, nor lost here.
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(localFolder()).notes),
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes),
               (QStringList{"Anche qui", "Qui"}));
 
     store->setSelectedNoteID(id(3));
     store->switchStorage(StorageLocation::local(), Store::SwitchMode::Replace);
 
-    EXPECT_EQ(Fixtures::sortedTitles(store->notes()), (QStringList{"Anche qui", "Qui"}));
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"Anche qui", "Qui"}));
     EXPECT_EQ(store->selectedNoteID(), std::nullopt);
     EXPECT_EQ(store->storageMessage(), localMessage);
 }
@@ -232,7 +233,7 @@ TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
     const QStringList aside =
             QDir(cloudFolder()).entryList({"library-illeggibile-*.json"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
@@ -280,7 +281,7 @@ TEST_F(StoreStorage, AFailedSaveThereIsReportedNotCoveredBySuccess)
     other.unlock();
     clock.advance(Store::checkIntervalMs);
     settle();
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Qui"});
 }
 
 TEST_F(StoreStorage, AttachmentsDrawingsAndPdfsComeAlong)
@@ -352,7 +353,7 @@ TEST_F(StoreStorage, TheContainerIsAdoptedAfterTheMigration)
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->storageMessage(), std::nullopt);
     EXPECT_GE(storageSpy.count(), 1);
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes),
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes),
               (QStringList{"Appena scritta", "Dalla cartella di prima"}));
     EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Allegati/a.png")), "immagine");
 
@@ -369,14 +370,14 @@ TEST_F(StoreStorage, AdoptionOnlyWhenTheStoreUsesTheLegacyFolder)
 
     auto local = makeStore("local");
     local->adoptICloudContainer(cloudFolder(), legacyFolder());
-    QTest::qWait(200);
+    Waits::finishBackgroundWork();
     EXPECT_EQ(local->fileURL(), fileIn(localFolder()));
 
     QTemporaryDir named;
     Store pinned(settings, clock, named.path());
     settings.setString("storageLocation", "icloud");
     pinned.adoptICloudContainer(cloudFolder(), legacyFolder());
-    QTest::qWait(200);
+    Waits::finishBackgroundWork();
     EXPECT_EQ(pinned.fileURL(), fileIn(named.path()));
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
 
@@ -386,9 +387,9 @@ TEST_F(StoreStorage, AdoptionOnlyWhenTheStoreUsesTheLegacyFolder)
     auto inContainer = makeStore("icloud");
     ASSERT_EQ(inContainer->fileURL(), fileIn(cloudFolder()));
     inContainer->adoptICloudContainer(cloudFolder(), legacyFolder());
-    QTest::qWait(200);
+    Waits::finishBackgroundWork();
     EXPECT_EQ(inContainer->fileURL(), fileIn(cloudFolder()));
-    EXPECT_EQ(Fixtures::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Nuova"});
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Nuova"});
 }
 
 // ----- Backup -----
@@ -405,7 +406,7 @@ TEST_F(StoreStorage, BackupIsTheSavedLibraryFile)
     ASSERT_TRUE(store->exportBackup(target, &error)) << error.toStdString();
 
     EXPECT_EQ(readBytes(target), readBytes(store->fileURL()));
-    EXPECT_EQ(Fixtures::sortedTitles(Store::readLibrary(target).value_or(Library{}).notes),
+    EXPECT_EQ(fixture::sortedTitles(Store::readLibrary(target).value_or(Library{}).notes),
               QStringList{"Da salvare 💾"});
 }
 

@@ -2,7 +2,7 @@
 
 #include "store/TagEdits.h"
 
-using Fixtures::uuid;
+using fixture::id;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(StoreTags, RenameNormalisesAndMerges)
     one.tags = QStringList{u"lavoro"_qs};
     Note none = addNote(u"none"_qs);
     store.setNotes({both, one, none});
-    Note trashed = Fixtures::note(u"trashed"_qs);
+    Note trashed = fixture::note(u"trashed"_qs);
     trashed.tags = QStringList{u"lavoro"_qs};
     store.setTrash({trashed});
     store.setSidebarSelection(SidebarItem::tagNamed(u"lavoro"_qs));
@@ -112,10 +112,10 @@ TEST_F(StoreTags, DeleteLeavesTrashAndDefaultTags)
     Note n = addNote(u"n"_qs);
     n.tags = QStringList{u"via"_qs, u"resta"_qs};
     store.setNotes({n});
-    Note trashed = Fixtures::note(u"t"_qs);
+    Note trashed = fixture::note(u"t"_qs);
     trashed.tags = QStringList{u"via"_qs};
     store.setTrash({trashed});
-    Folder f = Fixtures::folder(u"f"_qs);
+    Folder f = fixture::folder(u"f"_qs);
     f.defaultTag = u"via"_qs;
     store.setFolders({f});
     store.setSidebarSelection(SidebarItem::tagNamed(u"via"_qs));
@@ -134,12 +134,12 @@ TEST_F(StoreTags, AllTagsCountsLiveNotesInNameOrder)
             {u"tag10"_qs, u"Zeta"_qs}, {u"tag2"_qs}, {u"tag10"_qs, u"alfa"_qs}, {}};
     QList<Note> notes;
     for (const QStringList &tags : tagLists) {
-        Note n = Fixtures::note(u"n"_qs);
+        Note n = fixture::note(u"n"_qs);
         n.tags = tags;
         notes.append(n);
     }
     store.setNotes(notes);
-    Note trashed = Fixtures::note(u"t"_qs);
+    Note trashed = fixture::note(u"t"_qs);
     trashed.tags = QStringList{u"solo-cestino"_qs};
     store.setTrash({trashed});
 
@@ -150,7 +150,7 @@ TEST_F(StoreTags, AllTagsCountsLiveNotesInNameOrder)
 
 TEST(TagEdits, RenameKeepsTheFirstOfTwoMergedTags)
 {
-    Note n = Fixtures::note(u"n"_qs);
+    Note n = fixture::note(u"n"_qs);
     n.tags = QStringList{u"b"_qs, u"a"_qs, u"c"_qs};
     EXPECT_EQ(TagEdits::renamed({n}, u"a"_qs, u"b"_qs).first().tags,
               QStringList({u"b"_qs, u"c"_qs}));

@@ -2,7 +2,6 @@
 
 // The fifteen named pastel colours that folders and sections carry by index.
 // The order is part of the library's data: stored indices refer to it.
-// Kept free of widgets so the data model and the store can use it.
 
 #include <QList>
 #include <QLocale>

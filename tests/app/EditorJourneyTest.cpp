@@ -1,10 +1,11 @@
-#include "EditorFixture.h"
+#include "editor/EditorFixture.h"
 
 #include "app/EditorHosting.h"
 #include "app/MainToolbar.h"
 #include "app/PlumoraApp.h"
 #include "richtext/NoteTextView.h"
 #include "store/Store.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 using namespace editortest;
+using namespace fixture;
 
 namespace {
 
@@ -222,7 +224,7 @@ TEST_F(EditorJourneyTest, ANoteWindowOpensWithNoFieldFocusedUnlessTheNoteIsBlank
                          [](Note &note) { note.body = QStringLiteral("già scritto"); });
     NoteWindow *window = app->openNoteWindow(written);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::qWait(EditorView::blankTitleFocusDelayMs + 50);
+    Waits::letTimersFire(EditorView::blankTitleFocusDelayMs);
     EXPECT_EQ(QApplication::focusWidget(), window);
 
     app->store()->newNote();

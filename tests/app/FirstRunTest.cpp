@@ -1,4 +1,3 @@
-#include "Screenshots.h"
 #include "app/EditorHosting.h"
 #include "app/MenuCommands.h"
 #include "app/OnboardingHosting.h"
@@ -8,6 +7,7 @@
 #include "onboarding/FeedbackParts.h"
 #include "onboarding/FeedbackView.h"
 #include "onboarding/Quotes.h"
+#include "onboarding/Screenshots.h"
 #include "onboarding/TutorialContent.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"

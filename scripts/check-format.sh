@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Fails when a C++ source differs from what .clang-format makes of it, and
+# names the files. Fix them with: clang-format -i <file>...
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
+else
+    mapfile -t files < <(find src tests bench -name '*.cpp' -o -name '*.h' | sort)
+fi
+differ=()
+for file in "${files[@]}"; do
+    if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
+        differ+=("$file")
+    fi
+done
+if ((${#differ[@]})); then
+    echo "Not formatted as .clang-format asks:"
+    printf '  %s\n' "${differ[@]}"
+    exit 1
+fi
+echo "Formatting: ${#files[@]} files as .clang-format asks."
