@@ -20,17 +20,18 @@ RichDoc mixedDocument(int paragraphs)
     for (int i = 0; i < paragraphs; ++i) {
         RichPara p;
         RichRun plain;
-        plain.t = QStringLiteral("Paragrafo numero %1 con un po' di testo, àccenti e 漢字 ").arg(i);
+        plain.text =
+                QStringLiteral("Paragrafo numero %1 con un po' di testo, àccenti e 漢字 ").arg(i);
         RichRun bold;
-        bold.t = QStringLiteral("in grassetto");
-        bold.b = true;
+        bold.text = QStringLiteral("in grassetto");
+        bold.bold = true;
         RichRun link;
-        link.t = QStringLiteral(" e un collegamento");
-        link.l = QStringLiteral("nota:Ricette");
+        link.text = QStringLiteral(" e un collegamento");
+        link.link = QStringLiteral("nota:Ricette");
         p.runs = {plain, bold, link};
         switch (i % 8) {
         case 0:
-            p.k = RichBlock::Heading;
+            p.block = RichBlock::Heading;
             p.runs = {plain};
             break;
         case 1:
@@ -42,10 +43,10 @@ RichDoc mixedDocument(int paragraphs)
             p.done = i % 16 == 3;
             break;
         case 4:
-            p.k = RichBlock::Quote;
+            p.block = RichBlock::Quote;
             break;
         case 5:
-            p.k = RichBlock::Mono;
+            p.block = RichBlock::Mono;
             p.runs = {plain};
             break;
         default:

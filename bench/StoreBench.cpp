@@ -39,7 +39,7 @@ QString sentence(QRandomGenerator &random, int words)
 RichRun textRun(const QString &text)
 {
     RichRun run;
-    run.t = text;
+    run.text = text;
     return run;
 }
 
@@ -47,7 +47,7 @@ RichDoc richDocument(QRandomGenerator &random)
 {
     QList<RichPara> paragraphs;
     RichPara title;
-    title.k = RichBlock::Title;
+    title.block = RichBlock::Title;
     title.runs = {textRun(sentence(random, 4))};
     paragraphs.append(title);
     for (int p = 0; p < 3; ++p) {
@@ -57,9 +57,9 @@ RichDoc richDocument(QRandomGenerator &random)
         for (int r = 0; r < 3; ++r) {
             RichRun run = textRun(sentence(random, 5));
             if (r == 1)
-                run.b = true;
+                run.bold = true;
             if (r == 2 && p % 2 == 0)
-                run.c = 3;
+                run.color = 3;
             para.runs.append(run);
         }
         paragraphs.append(para);

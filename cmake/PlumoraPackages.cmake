@@ -12,8 +12,9 @@ set(_plumora_debian_packages
     Qt6Svg=qt6-svg-dev Qt6Pdf=qt6-pdf-dev Qt6PdfWidgets=qt6-pdf-dev Qt6Charts=qt6-charts-dev
     WrapOpenGL=libgl-dev OpenGL=libgl-dev XKB=libxkbcommon-dev
     WrapVulkanHeaders=libvulkan-dev Vulkan=libvulkan-dev
-    PkgConfig=pkg-config poppler-qt6=libpoppler-qt6-dev poppler=libpoppler-dev
-    GTest=libgtest-dev GMock=libgmock-dev benchmark=libbenchmark-dev
+    PkgConfig=pkg-config poppler-qt6=libpoppler-qt6-dev poppler=libpoppler-dev libzip=libzip-dev
+    libqpdf=libqpdf-dev
+    GTest=libgtest-dev GMock=libgmock-dev benchmark=libbenchmark-dev RapidJSON=rapidjson-dev
     qtbase_it.qm=qt6-translations-l10n)
 
 set(_plumora_missing "")
@@ -100,8 +101,23 @@ if(PkgConfig_FOUND)
     if(NOT POPPLER_QT6_FOUND)
         plumora_missing(poppler-qt6)
     endif()
+    pkg_check_modules(LIBZIP QUIET IMPORTED_TARGET libzip)
+    if(NOT LIBZIP_FOUND)
+        plumora_missing(libzip)
+    endif()
+    # qpdf writes the PDF reader's annotations into the files.
+    pkg_check_modules(QPDF QUIET IMPORTED_TARGET libqpdf)
+    if(NOT QPDF_FOUND)
+        plumora_missing(libqpdf)
+    endif()
 else()
     plumora_missing(PkgConfig)
+endif()
+
+# The library file's streaming reader, headers only.
+find_package(RapidJSON 1.1 QUIET)
+if(NOT RapidJSON_FOUND)
+    plumora_missing(RapidJSON)
 endif()
 
 if(PLUMORA_BUILD_TESTS)

@@ -12,7 +12,9 @@ packages=(
     # packages Debian recommends, which would pull some of them in)
     qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-charts-dev libqt6opengl6-dev
     libgl-dev libxkbcommon-dev libvulkan-dev
-    libpoppler-qt6-dev
+    libpoppler-qt6-dev libzip-dev libqpdf-dev
+    # the library file's streaming JSON reader (headers only)
+    rapidjson-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # at run time: Qt's own texts in Italian, the type and the icons

@@ -63,7 +63,11 @@ SingleNoteDetail::SingleNoteDetail(Store &store, const ShellServices &services, 
     layout->addWidget(m_stack);
     m_stack->addWidget(m_welcome);
     connect(&m_store, &Store::selectedNoteIDChanged, this, &SingleNoteDetail::refresh);
-    connect(&m_store, &Store::notesChanged, this, &SingleNoteDetail::refresh);
+    // A note changed in place stays where it is; the editor shows its edits.
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        if (change.kind != NotesChange::Kind::Updated)
+            refresh();
+    });
     refresh();
 }
 

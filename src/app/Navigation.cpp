@@ -2,6 +2,7 @@
 
 #include "app/ShellKeys.h"
 #include "platform/Settings.h"
+#include "store/RealChange.h"
 #include "store/Store.h"
 
 #include <QPointer>
@@ -13,10 +14,6 @@ Navigation::Navigation(Store &store, Settings &settings, ShellServices services,
     , m_settings(settings)
     , m_services(std::move(services))
     , m_lastMode(homeMode())
-    , m_lastLayout(storeLayout())
-    , m_lastSidebarSelection(m_store.sidebarSelection())
-    , m_lastSearchText(m_store.searchText())
-    , m_lastNoteFilter(m_store.noteFilter())
 {
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == ShellKeys::homeMode) {
@@ -33,59 +30,36 @@ Navigation::Navigation(Store &store, Settings &settings, ShellServices services,
     });
     // Only the store values that change what the window lays out; an edit
     // of a note's text does not.
-    for (auto signal : {&Store::focusModeChanged, &Store::multiSelectionChanged,
-                        &Store::splitOpenChanged, &Store::searchTextChanged}) {
-        connect(&m_store, signal, this, [this] {
-            const StoreLayout now = storeLayout();
-            if (now != m_lastLayout) {
-                m_lastLayout = now;
-                Q_EMIT layoutChanged();
-            }
-        });
-    }
+    RealChange::watch(
+            &m_store,
+            {&Store::focusModeChanged, &Store::multiSelectionChanged, &Store::splitOpenChanged,
+             &Store::searchTextChanged},
+            this, [this] { return storeLayout(); }, [this] { Q_EMIT layoutChanged(); },
+            RealChange::When::AtOnce);
     // The reactions to the store run after the operation that changed it has
     // finished, so an operation that sets the list and then the note is not
-    // undone half-way. Whether a value really changed is judged when it is
-    // set, as the store notifies of equal values too.
-    connect(&m_store, &Store::sidebarSelectionChanged, this, [this] {
-        if (takeChange(m_lastSidebarSelection, m_store.sidebarSelection()))
-            defer([this] {
+    // undone half-way.
+    RealChange::watch(
+            &m_store, {&Store::sidebarSelectionChanged}, this,
+            [this] { return m_store.sidebarSelection(); },
+            [this] {
                 m_store.setShowWelcome(false);
                 syncSelection();
             });
-    });
-    connect(&m_store, &Store::searchTextChanged, this, [this] {
-        if (takeChange(m_lastSearchText, m_store.searchText()))
-            defer([this] { syncSelection(); });
-    });
-    connect(&m_store, &Store::noteFilterChanged, this, [this] {
-        if (takeChange(m_lastNoteFilter, m_store.noteFilter()))
-            defer([this] { syncSelection(); });
-    });
-    connect(&m_store, &Store::sidebarTapChanged, this,
-            [this] { defer([this] { sidebarTapped(); }); });
-    connect(&m_store, &Store::newNoteRequestChanged, this,
-            [this] { defer([this] { newNote(); }); });
+    RealChange::watch(
+            &m_store, {&Store::searchTextChanged}, this, [this] { return m_store.searchText(); },
+            [this] { syncSelection(); });
+    RealChange::watch(
+            &m_store, {&Store::noteFilterChanged}, this, [this] { return m_store.noteFilter(); },
+            [this] { syncSelection(); });
+    RealChange::eachLater(&m_store, &Store::sidebarTapChanged, this, [this] { sidebarTapped(); });
+    RealChange::eachLater(&m_store, &Store::newNoteRequestChanged, this, [this] { newNote(); });
 }
 
 Navigation::StoreLayout Navigation::storeLayout() const
 {
     return {m_store.focusMode(), showsSelectionSummary(), m_store.splitOpen(),
             m_store.searchText()};
-}
-
-template<typename T>
-bool Navigation::takeChange(T &last, const T &now)
-{
-    if (now == last)
-        return false;
-    last = now;
-    return true;
-}
-
-void Navigation::defer(std::function<void()> reaction)
-{
-    QMetaObject::invokeMethod(this, std::move(reaction), Qt::QueuedConnection);
 }
 
 HomeMode Navigation::homeMode() const

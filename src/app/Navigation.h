@@ -92,18 +92,9 @@ private:
     StoreLayout storeLayout() const;
     QString listKey(HomeMode mode) const;
     void homeModeChanged(HomeMode from, HomeMode to);
-    // Records now as the last value seen, telling whether it differs.
-    template<typename T>
-    static bool takeChange(T &last, const T &now);
-    // Runs reaction once the current operation has returned to the event loop.
-    void defer(std::function<void()> reaction);
 
     Store &m_store;
     Settings &m_settings;
     ShellServices m_services;
     HomeMode m_lastMode;
-    StoreLayout m_lastLayout;
-    std::optional<SidebarItem> m_lastSidebarSelection;
-    QString m_lastSearchText;
-    NoteFilter m_lastNoteFilter;
 };

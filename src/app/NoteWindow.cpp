@@ -29,7 +29,11 @@ NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const Settings &settin
     m_stack->addWidget(m_missing);
     new Themed(this, settings);
     // The window shows its note and bears its title.
-    connect(&m_store, &Store::notesChanged, this, &NoteWindow::refresh);
+    // The title follows the note; other notes' edits leave the window alone.
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        if (change.concerns(m_noteID))
+            refresh();
+    });
     refresh();
 }
 

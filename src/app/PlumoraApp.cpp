@@ -9,6 +9,7 @@
 #include "app/UrlHandler.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
+#include "appearance/Typography.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
@@ -30,6 +31,8 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Plumora"));
     // Closing the last open window, whichever it is, quits the program.
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The interface's own font takes the emoji it lacks from the colour font.
+    QGuiApplication::setFont(Typography::withEmoji(QGuiApplication::font()));
 
     if (!m_settings)
         m_settings = std::make_unique<Settings>(std::make_unique<FileSettingsBackend>());

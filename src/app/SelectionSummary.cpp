@@ -94,7 +94,14 @@ SelectionSummary::SelectionSummary(Store &store, const Settings &settings, QWidg
         update();
     });
     connect(&m_store, &Store::multiSelectionChanged, this, &SelectionSummary::storeChanged);
-    connect(&m_store, &Store::notesChanged, this, &SelectionSummary::storeChanged);
+    // Only changes of the selected notes move the pile.
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        const QSet<QUuid> &selected = m_store.multiSelection();
+        if (change.kind == NotesChange::Kind::Reset
+            || std::any_of(change.ids.cbegin(), change.ids.cend(),
+                           [&](const QUuid &id) { return selected.contains(id); }))
+            storeChanged();
+    });
     storeChanged();
 }
 

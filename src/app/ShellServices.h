@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "store/NewFolderRequest.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -49,6 +50,8 @@ struct ShellViews
     std::function<QWidget *(IdCallback open, QWidget *parent)> dashboard;
     std::function<QWidget *(IdCallback openBesideNote, QWidget *parent)> canvaHome;
     std::function<QWidget *(IdCallback openBesideNote, QWidget *parent)> pdfHome;
+    // The reader of one imported PDF, as a pane beside a note shows it.
+    std::function<QWidget *(const QUuid &pdfID, QWidget *parent)> pdfReader;
     // The menu that arranges the panes, for the item a second pane opens
     // beside.
     std::function<void(QMenu *menu, std::optional<PaneItem> source)> panesMenu;
@@ -61,6 +64,8 @@ struct ShellViews
     std::function<QWidget *(const QUuid &folderID, QWidget *parent)> folderDelete;
     std::function<QWidget *(const QUuid &sectionID, QWidget *parent)> sectionDelete;
     std::function<QWidget *(const NewFolderRequest &, QWidget *parent)> newFolder;
+    // The deleted notes, shown in a sheet; close dismisses the sheet.
+    std::function<QWidget *(std::function<void()> close, QWidget *parent)> trash;
 };
 
 // What the shell asks of the subsystems it hosts: the drawing and PDF
@@ -72,15 +77,21 @@ struct ShellServices
 {
     // Canvas library of the store's data folder.
     std::function<void()> createDrawing;
+    // The number of drawings, for the sidebar's tile.
+    std::function<int()> drawingCount;
     std::function<std::optional<QUuid>()> openDrawing;
     std::function<void(const QUuid &)> setOpenDrawing;
     // Shows the open panel for PDF files, imports the chosen ones and calls
     // back once with the first id imported; not at all when cancelled.
     std::function<void(std::function<void(const QUuid &)>)> importPDF;
-    // Exports one note as "pdf", "word" or "markdown".
+    // Exports one note as "pdf", "word", "rtf" or "markdown".
     std::function<void(const QUuid &, const QString &)> exportNote;
     // Exports a folder's subtree, or every note without a folder.
     std::function<void(std::optional<QUuid>)> exportFolder;
+    // Exports the notes side by side as Markdown files.
+    std::function<void(const QList<QUuid> &)> exportNotes;
+    // Imports the notes of the other notes program, asking first.
+    std::function<void()> importNotes;
     std::function<void()> addExampleContent;
     // The tags the tutorial notes carry, one per language they exist in.
     std::function<QStringList()> tutorialTags;

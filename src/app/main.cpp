@@ -1,9 +1,13 @@
+#include "app/CanvasHosting.h"
+#include "app/DashboardHosting.h"
 #include "app/EditorHosting.h"
+#include "app/ImportExportHosting.h"
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
 #include "app/SettingsHosting.h"
+#include "app/SidebarHosting.h"
 #include "app/UrlHandler.h"
 
 #include <QApplication>
@@ -26,9 +30,13 @@ int main(int argc, char **argv)
 
     PlumoraApp plumora;
     hostEditor(plumora);
+    hostDashboard(plumora);
+    hostImportExport(plumora);
+    hostCanvas(plumora);
     hostOnboarding(plumora);
     hostPDF(plumora);
     hostSettings(plumora);
+    hostSidebar(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

@@ -70,6 +70,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"clock", 0xF150}, // clock
         {"clock.arrow.circlepath", 0xF2DA}, // history
         {"clock.fill", 0xF150}, // clock
+        {"cursorarrow", 0xF1B5}, // cursor-default-outline
         {"decrease.indent", 0xF275}, // format-indent-decrease
         {"doc", 0xF214}, // file
         {"doc.badge.plus", 0xF219}, // file-document
@@ -131,6 +132,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"moon", 0xF594}, // weather-night
         {"nosign", 0xF0AD}, // block-helper
         {"note.text", 0xF39E}, // note-text
+        {"number", 0xF423}, // pound
         {"paintbrush.pointed", 0xF0E3}, // brush
         {"paintpalette.fill", 0xF3D8}, // palette
         {"paperclip", 0xF3E2}, // paperclip

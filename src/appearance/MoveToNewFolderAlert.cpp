@@ -104,8 +104,9 @@ void MoveToNewFolderAlert::createAndMove()
             m_store ? m_store->moveToNewFolder() : std::nullopt;
     // Only the request the prompt shows is carried out with the typed name.
     if (request && request == m_shown) {
-        const QUuid folderID = m_store->newFolder(request->parentID, request->sectionID,
-                                                  m_name->text(), false, false, false);
+        const QUuid folderID = m_store->newFolder({.parent = request->parentID,
+                                                   .section = request->sectionID,
+                                                   .name = m_name->text()});
         for (const QUuid &noteID : request->noteIDs)
             m_store->moveNote(noteID, folderID);
     }

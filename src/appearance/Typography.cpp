@@ -1,7 +1,11 @@
 #include "appearance/Typography.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
+#include <QMutex>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,7 +36,7 @@ bool isHeavy(QFont::Weight weight)
 QFont fontFrom(const QStringList &families, QFont::Weight weight, QFont::StyleHint hint, qreal size)
 {
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(Typography::withEmoji(families));
     font.setStyleHint(hint);
     font.setWeight(weight);
     Typography::setSize(font, size);
@@ -77,25 +81,25 @@ QStringList Typography::families(FontStyle design)
 {
     switch (design) {
     case FontStyle::Serif:
-        return serifFamilies;
+        return withEmoji(serifFamilies);
     case FontStyle::Rounded:
-        return roundedFamilies;
+        return withEmoji(roundedFamilies);
     case FontStyle::Sans:
-        return sansFamilies;
+        return withEmoji(sansFamilies);
     case FontStyle::Mono:
-        return monoFamilies;
+        return withEmoji(monoFamilies);
     case FontStyle::Hand:
-        return handFamilies;
+        return withEmoji(handFamilies);
     case FontStyle::Chalk:
-        return chalkFamilies;
+        return withEmoji(chalkFamilies);
     }
-    return sansFamilies;
+    return withEmoji(sansFamilies);
 }
 
 QStringList Typography::families(const QString &face)
 {
     const auto it = faces().constFind(face);
-    return it == faces().constEnd() ? sansFamilies : *it->families;
+    return withEmoji(it == faces().constEnd() ? sansFamilies : *it->families);
 }
 
 QFont Typography::cozy(qreal size, QFont::Weight weight, FontStyle design)
@@ -132,4 +136,77 @@ QFont Typography::named(const QString &face, qreal size)
 QFont Typography::system(qreal size, QFont::Weight weight)
 {
     return fontFrom(sansFamilies, weight, QFont::SansSerif, size);
+}
+
+QString Typography::emojiFamily()
+{
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char *name : {"Noto Color Emoji", "Twemoji", "Twitter Color Emoji", "JoyPixels",
+                                 "EmojiOne Color", "Apple Color Emoji"}) {
+            const QString candidate = QString::fromLatin1(name);
+            if (installed.contains(candidate, Qt::CaseInsensitive))
+                return candidate;
+        }
+        return QString();
+    }();
+    return family;
+}
+
+namespace {
+
+// Finding out which families are installed asks fontconfig, which is slow,
+// and fonts are made on every repaint: each answer is kept.
+template<typename Compute>
+QStringList remembered(const QString &request, Compute compute)
+{
+    static QMutex lock;
+    static QHash<QString, QStringList> answers;
+    {
+        const QMutexLocker locked(&lock);
+        const auto found = answers.constFind(request);
+        if (found != answers.constEnd())
+            return *found;
+    }
+    const QStringList answer = compute();
+    const QMutexLocker locked(&lock);
+    answers.insert(request, answer);
+    return answer;
+}
+
+} // namespace
+
+QStringList Typography::withEmoji(QStringList families)
+{
+    const QString emoji = emojiFamily();
+    if (emoji.isEmpty())
+        return families;
+    return remembered(families.join(u'\n'), [&] {
+        families.removeAll(emoji);
+        const auto drawn =
+                std::find_if(families.begin(), families.end(), [](const QString &family) {
+                    return QFontDatabase::hasFamily(family);
+                });
+        if (drawn != families.end())
+            families.insert(drawn + 1, emoji);
+        return families;
+    });
+}
+
+QFont Typography::withEmoji(QFont font)
+{
+    if (emojiFamily().isEmpty())
+        return font;
+    const QString request = font.families().join(u'\n') + QStringLiteral("\nhint ")
+                            + QString::number(font.styleHint());
+    font.setFamilies(remembered(request, [&] {
+        // A generic name such as "serif" names no installed family: the
+        // family it resolves to goes first.
+        const QString drawn = QFontInfo(font).family();
+        QStringList families = font.families();
+        families.removeAll(drawn);
+        families.prepend(drawn);
+        return withEmoji(families);
+    }));
+    return font;
 }

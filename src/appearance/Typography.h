@@ -24,12 +24,23 @@ QFont cozy(qreal size, QFont::Weight weight, FontStyle design);
 QFont named(const QString &face, qreal size);
 
 // The families a design or face is drawn with, in order of preference; the
-// first one installed wins and the rest serve when it is missing.
+// first one installed wins and the rest serve when it is missing. The colour
+// emoji family follows the first installed one.
 QStringList families(FontStyle design);
 QStringList families(const QString &face);
 
 // The system font of the interface at a size and weight, for labels and
 // controls that do not follow the writing font.
 QFont system(qreal size, QFont::Weight weight = QFont::Normal);
+
+// The installed colour emoji family, empty when there is none. Every font
+// made here falls back to it for the emoji its own families lack.
+QString emojiFamily();
+// The families with the colour emoji family right after the first installed
+// one, so that it never stands in for a missing text family.
+QStringList withEmoji(QStringList families);
+// The font with the colour emoji family after the family it is drawn with;
+// generic names such as "serif" are resolved first.
+QFont withEmoji(QFont font);
 
 } // namespace Typography

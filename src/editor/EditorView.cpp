@@ -1,22 +1,19 @@
 #include "editor/EditorView.h"
 
 #include "appearance/Icons.h"
-#include "appearance/PaperViews.h"
 #include "appearance/Typography.h"
+#include "editor/ThinScrollBar.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 #include "store/Store.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -160,149 +157,7 @@ PaperStyle editorPaper(const std::optional<QString> &notePaper, PaperStyle setti
     return paper == PaperStyle::Theme ? PaperStyle::Washi : paper;
 }
 
-std::pair<QColor, QColor> editorBackdrop(const Palette &base)
-{
-    const quint32 background = base.raw[2];
-    const quint32 target = base.isDark ? 0x000000 : 0x8A7F70;
-    return {rgbColor(Palette::mix(background, target, 0.12)),
-            rgbColor(Palette::mix(background, target, 0.22))};
-}
-
-// ---------------------------------------------------------------------------
-// Title field
-
-TitleField::TitleField(QWidget *parent)
-    : QTextEdit(parent)
-{
-    setAcceptRichText(false);
-    setFrameShape(QFrame::NoFrame);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    document()->setDocumentMargin(0);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &TitleField::fitHeight);
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!m_showing)
-            Q_EMIT edited(toPlainText());
-    });
-}
-
-void TitleField::showTitle(const QString &title)
-{
-    if (toPlainText() == title)
-        return;
-    const int caret = textCursor().position();
-    m_showing = true;
-    setPlainText(title);
-    m_showing = false;
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(std::min<int>(caret, int(title.size())));
-    setTextCursor(cursor);
-}
-
-QSize TitleField::sizeHint() const
-{
-    const int height = int(std::ceil(document()->size().height()));
-    return {QTextEdit::sizeHint().width(), std::max(height, fontMetrics().height())};
-}
-
-QSize TitleField::minimumSizeHint() const
-{
-    return {0, sizeHint().height()};
-}
-
-void TitleField::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        Q_EMIT submitted();
-        return;
-    }
-    QTextEdit::keyPressEvent(event);
-}
-
-void TitleField::resizeEvent(QResizeEvent *event)
-{
-    QTextEdit::resizeEvent(event);
-    fitHeight();
-}
-
-void TitleField::fitHeight()
-{
-    const int height = sizeHint().height();
-    if (this->height() != height)
-        setFixedHeight(height);
-}
-
-// ---------------------------------------------------------------------------
-// Card
-
-SheetCard::SheetCard(QWidget *parent)
-    : QWidget(parent)
-{ }
-
-void SheetCard::setLook(const Palette &base, const Palette &paperPalette, PaperStyle paper,
-                        qreal marginX)
-{
-    m_base = base;
-    m_paperPalette = paperPalette;
-    m_paper = paper;
-    m_marginX = marginX;
-    update();
-}
-
-QColor SheetCard::borderColor() const
-{
-    if (m_paperPalette.isDark)
-        return QColor::fromRgbF(1, 1, 1, 0.12f);
-    return QColor::fromRgbF(0, 0, 0, m_base.isDark ? 0.35f : 0.10f);
-}
-
-void SheetCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(area, cornerRadius, cornerRadius);
-    painter.fillPath(shape, m_paperPalette.paper);
-    if (m_paper == PaperStyle::Notepad) {
-        painter.save();
-        painter.setClipPath(shape);
-        PaperMargin::paint(painter, area, m_marginX);
-        painter.restore();
-    }
-    QPainterPath inner;
-    inner.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
-                         cornerRadius - 0.5);
-    painter.setPen(QPen(borderColor(), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(inner);
-}
-
 namespace {
-
-// A soft shadow: the rounded shape drawn in growing, fading rings.
-void paintShadow(QPainter &painter, const QRectF &card, QColor colour, qreal radius, QPointF offset)
-{
-    const int steps = std::max(2, int(std::ceil(radius)));
-    const qreal alpha = colour.alphaF();
-    painter.setPen(Qt::NoPen);
-    for (int i = steps; i >= 1; --i) {
-        const qreal spread = radius * i / steps;
-        const qreal weight = 1.0 - qreal(i - 1) / steps;
-        colour.setAlphaF(float(alpha * weight * weight / steps * 2));
-        painter.setBrush(colour);
-        const QRectF ring = card.translated(offset).adjusted(-spread, -spread, spread, spread);
-        painter.drawRoundedRect(ring, SheetCard::cornerRadius + spread,
-                                SheetCard::cornerRadius + spread);
-    }
-}
 
 // The focus animation: a critically damped spring of response 0.3 s.
 constexpr double focusSpringSpan = 9.23; // the spring is within 0.1 % here
@@ -356,6 +211,7 @@ EditorView::EditorView(Store &store, const Settings &settings, const QUuid &note
     , m_journal(new QLabel(QStringLiteral("Journal"), m_journalChip))
     , m_title(new TitleField(m_card))
     , m_textView(new NoteTextView(m_card))
+    , m_scrollBar(new ThinScrollBar(m_textView->verticalScrollBar(), m_card))
     , m_headerGap(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum))
     , m_bottomRoom(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
     , m_focusAnimation(new QVariantAnimation(this))
@@ -374,15 +230,26 @@ EditorView::EditorView(Store &store, const Settings &settings, const QUuid &note
     m_column->addWidget(m_title);
     m_column->addWidget(m_textView, 1);
     m_column->addSpacerItem(m_bottomRoom);
+    // The body scrolls with a thin bar on the card's edge, clear of the text.
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->installEventFilter(this);
 
     connect(m_title, &TitleField::edited, this, [this](const QString &text) {
+        // The title field is still inside its own handling of the edit (a
+        // paste, a key): the focus leaves once that is over, so the field
+        // does not go on drawing its caret.
         if (m_bindings.setTitle(text))
-            focusBody();
+            QMetaObject::invokeMethod(this, &EditorView::focusBody, Qt::QueuedConnection);
     });
     connect(m_title, &TitleField::submitted, this, &EditorView::focusBody);
     connect(m_textView, &NoteTextView::docEdited, this,
             [this](const RichDoc &doc) { m_bindings.setDoc(doc); });
-    connect(&m_store, &Store::notesChanged, this, &EditorView::refresh);
+    // Another note's edit matters only when it moves where this note's links lead.
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        if (change.concerns(m_noteID) || change.kind != NotesChange::Kind::Updated
+            || linkTargetsChanged())
+            showNote();
+    });
     connect(&m_storedSettings, &Settings::valueChanged, this, [this](const QString &key) {
         // The theme reaches the palette first; the sheet follows it.
         if (EditorSettings::concerns(key) || key == Themed::themeKey)
@@ -477,10 +344,11 @@ NoteTextInputs EditorView::textInputs() const
     inputs.controller = m_controller;
     Store *store = &m_store;
     const QUuid noteID = m_noteID;
-    inputs.linkExists = [store](const QString &title) {
+    inputs.note.linkExists = [store](const QString &title) {
         return store->noteTitled(title).has_value();
     };
-    inputs.attachmentName = [store, noteID](const QString &reference) -> std::optional<QString> {
+    inputs.note.attachmentName = [store,
+                                  noteID](const QString &reference) -> std::optional<QString> {
         if (const auto attachment = store->attachment(reference, noteID))
             return attachment->name;
         return std::nullopt;
@@ -488,26 +356,48 @@ NoteTextInputs EditorView::textInputs() const
     return inputs;
 }
 
+bool EditorView::linkTargetsChanged()
+{
+    QStringList found;
+    if (const std::optional<Note> note = m_store.note(m_noteID)) {
+        for (const QString &title : note->linkTitles()) {
+            if (m_store.noteTitled(title))
+                found.append(title);
+        }
+    }
+    if (found == m_linkTargets)
+        return false;
+    m_linkTargets = found;
+    return true;
+}
+
 void EditorView::refresh()
 {
-    const std::optional<Note> note = m_store.note(m_noteID);
-    m_showsNote = note.has_value();
-    m_card->setVisible(m_showsNote);
-    if (!note) {
-        update();
-        return;
-    }
     m_settings = EditorSettings::read(m_storedSettings);
+    showNote();
+}
+
+void EditorView::showNote()
+{
+    linkTargetsChanged();
+    const std::optional<Note> note = m_store.note(m_noteID);
+    if (m_showsNote != note.has_value()) {
+        m_showsNote = note.has_value();
+        m_card->setVisible(m_showsNote);
+        update();
+    }
+    if (!note)
+        return;
     m_paper = editorPaper(note->paper, m_settings.paperStyle);
     const ShownLook look{m_settings, basePalette(), paperPalette()};
-    if (look != m_look) {
+    if (look != m_look || !m_inputs) {
         m_look = look;
         applyLook();
     }
     m_journalChip->setVisible(note->journalDay.has_value());
     m_title->setPlaceholderText(titlePlaceholder(*note));
     m_title->showTitle(note->title);
-    m_textView->updateView(m_bindings.doc(), textInputs());
+    m_textView->updateView(m_bindings.doc(), *m_inputs);
     layoutSheet();
 }
 
@@ -536,6 +426,9 @@ void EditorView::applyLook()
     titleColours.setColor(QPalette::Highlight, sheet.selected);
     titleColours.setColor(QPalette::HighlightedText, sheet.text);
     m_title->setPalette(titleColours);
+
+    m_scrollBar->setThumbColor(sheet.secondary);
+    m_inputs = std::make_unique<NoteTextInputs>(textInputs());
     update();
 }
 
@@ -635,8 +528,10 @@ void EditorView::layoutSheet()
     const qreal cardHeight = std::max<qreal>(0, height() - now.outerTop - now.outerBottom);
     const QRect card(int(std::lround((width() - cardWidth) / 2)), int(std::lround(now.outerTop)),
                      int(std::lround(cardWidth)), int(std::lround(cardHeight)));
-    if (m_card->geometry() != card)
+    if (m_card->geometry() != card) {
         m_card->setGeometry(card);
+        update(); // the shadows move with the card
+    }
     const double shown = std::clamp(m_focusAmount, 0.0, 1.0);
     for (QWidget *overlay : {m_vignette.data(), m_focusBar.data()}) {
         if (!overlay)
@@ -654,7 +549,21 @@ void EditorView::layoutSheet()
         m_focusBar->setGeometry((width() - hint.width()) / 2, top, hint.width(), hint.height());
     }
     layoutHeader(cardWidth - 2 * now.innerHorizontal);
-    update();
+}
+
+void EditorView::placeScrollBar()
+{
+    const QRect body = m_textView->geometry();
+    m_scrollBar->setGeometry(m_card->width() - scrollBarInset - ThinScrollBar::barWidth, body.top(),
+                             ThinScrollBar::barWidth, body.height());
+    m_scrollBar->raise();
+}
+
+bool EditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeScrollBar();
+    return QWidget::eventFilter(watched, event);
 }
 
 // The header's row holds the chip and the action bar side by side; when the
@@ -694,30 +603,23 @@ void EditorView::focusBody()
     QTextEdit *body = m_controller->textView;
     if (!body || !body->window())
         return;
+    // A selection left in the body from before is not shown while the
+    // title has the focus: the next key must not replace it unseen.
+    QTextCursor caret = body->textCursor();
+    if (caret.hasSelection()) {
+        caret.clearSelection();
+        body->setTextCursor(caret);
+    }
     body->setFocus(Qt::OtherFocusReason);
 }
 
-void EditorView::paintEvent(QPaintEvent *)
+void EditorView::paintEvent(QPaintEvent *event)
 {
     if (!m_showsNote)
         return;
-    const Palette base = basePalette();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const auto [top, bottom] = editorBackdrop(base);
-    QLinearGradient backdrop(0, 0, 0, height());
-    backdrop.setColorAt(0, top);
-    backdrop.setColorAt(1, bottom);
-    painter.fillRect(rect(), backdrop);
-
-    const QRectF card = QRectF(m_card->geometry());
-    if (base.isDark) {
-        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.70f), 30, {0, 12});
-        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.45f), 1.5, {0, 1});
-    } else {
-        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.14f), 22, {0, 12});
-        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.07f), 1.5, {0, 1});
-    }
+    m_backdrop.paint(painter, event->rect(), size(), m_card->geometry(), basePalette(),
+                     devicePixelRatioF());
 }
 
 void EditorView::resizeEvent(QResizeEvent *event)

@@ -5,16 +5,18 @@
 // through the store's per-note update; the screen keeps no note data.
 
 #include "appearance/Theme.h"
+#include "editor/EditorSheet.h"
+#include "editor/TitleField.h"
 #include "model/DisplayChoices.h"
 #include "model/RichDoc.h"
 #include "richtext/EditorStyle.h"
 
 #include <QPointer>
-#include <QTextEdit>
 #include <QUuid>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class EditorController;
@@ -26,6 +28,7 @@ class QVariantAnimation;
 class QVBoxLayout;
 class Settings;
 class Store;
+class ThinScrollBar;
 struct NoteTextInputs;
 struct Note;
 
@@ -96,63 +99,6 @@ private:
 // the theme's own paper shows as washi.
 PaperStyle editorPaper(const std::optional<QString> &notePaper, PaperStyle setting);
 
-// The two colours of the backdrop gradient behind the sheet, top and bottom.
-std::pair<QColor, QColor> editorBackdrop(const Palette &base);
-
-// The note's title: a plain field whose text wraps onto further lines and
-// whose height follows its text. Return asks for the body instead of a line.
-class TitleField : public QTextEdit
-{
-    Q_OBJECT
-
-public:
-    explicit TitleField(QWidget *parent = nullptr);
-
-    // Replaces the text only when it differs, keeping the caret where it was.
-    void showTitle(const QString &title);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void submitted();
-    void edited(const QString &text);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void fitHeight();
-
-    bool m_showing = false;
-};
-
-// The card of paper the column lies on: rounded, bordered and, for the
-// notepad, with its margin rule.
-class SheetCard : public QWidget
-{
-    Q_OBJECT
-
-public:
-    static constexpr qreal cornerRadius = 14;
-
-    explicit SheetCard(QWidget *parent = nullptr);
-
-    void setLook(const Palette &base, const Palette &paperPalette, PaperStyle paper, qreal marginX);
-    PaperStyle paper() const { return m_paper; }
-    qreal marginX() const { return m_marginX; }
-    QColor borderColor() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Palette m_base;
-    Palette m_paperPalette;
-    PaperStyle m_paper = PaperStyle::Washi;
-    qreal m_marginX = 26;
-};
-
 class EditorView : public QWidget
 {
     Q_OBJECT
@@ -216,6 +162,8 @@ public:
 
     TitleField *titleField() const { return m_title; }
     NoteTextView *textView() const { return m_textView; }
+    // The body's scroll bar, beside the text column on the card's edge.
+    ThinScrollBar *scrollBar() const { return m_scrollBar; }
     SheetCard *card() const { return m_card; }
     QWidget *journalChip() const { return m_journalChip; }
     QLabel *journalLabel() const { return m_journal; }
@@ -230,19 +178,28 @@ public:
 
     // Shows a linked note the embedder's way, or selects it.
     void open(const QUuid &id);
-    // Puts the keyboard focus into the body text view.
+    // Puts the keyboard focus into the body text view, with the caret where
+    // it was and nothing selected.
     void focusBody();
+
+    static constexpr int scrollBarInset = 6; // from the card's right edge
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reads the settings again, then shows the note.
     void refresh();
+    // Shows the note as the store has it now; runs on every keystroke, so
+    // it touches only what changed.
+    void showNote();
     void applyLook();
     void layoutSheet();
+    void placeScrollBar();
     void applyPaddings();
     void setFocusAmount(double amount);
     void updateFocusOverlays();
@@ -251,6 +208,8 @@ private:
     void scheduleJump(int delayMs);
     void setFocusMode(bool on);
     NoteTextInputs textInputs() const;
+    // Whether a link of the note found or lost its target since last asked.
+    bool linkTargetsChanged();
 
     Store &m_store;
     QUuid m_noteID;
@@ -271,7 +230,11 @@ private:
         bool operator==(const ShownLook &) const = default;
     };
     ShownLook m_look;
+    std::unique_ptr<NoteTextInputs> m_inputs; // built with the look
     bool m_showsNote = false;
+    // The note's link titles that name a note, when last asked.
+    QStringList m_linkTargets;
+    SheetBackdrop m_backdrop;
 
     SheetCard *m_card;
     QVBoxLayout *m_column;
@@ -281,6 +244,7 @@ private:
     QLabel *m_journal;
     TitleField *m_title;
     NoteTextView *m_textView;
+    ThinScrollBar *m_scrollBar;
     QSpacerItem *m_headerGap;
     QSpacerItem *m_bottomRoom;
 

@@ -42,4 +42,16 @@ QString selected(qint64 value)
                  QT_TRANSLATE_NOOP("Counts", "%lld note selezionate"));
 }
 
+QString drawings(qint64 value)
+{
+    return count(value, QT_TRANSLATE_NOOP("Counts", "1 disegno"),
+                 QT_TRANSLATE_NOOP("Counts", "%lld disegni"));
+}
+
+QString elements(qint64 value)
+{
+    return count(value, QT_TRANSLATE_NOOP("Counts", "1 elemento"),
+                 QT_TRANSLATE_NOOP("Counts", "%lld elementi"));
+}
+
 } // namespace Counts

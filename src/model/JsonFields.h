@@ -10,7 +10,8 @@
 
 #include <optional>
 
-// Reads the typed fields of one JSON object for the file codecs.
+// Reads the typed fields of one JSON object, for the small files kept beside
+// the library (the PDF index).
 //
 // A key that is absent and a key that holds null read alike: as nothing when
 // the field is optional, as a failure when it is required. A present value of
@@ -76,52 +77,4 @@ private:
     Wording m_wording;
     QString m_path;
     QString m_error;
-};
-
-// Writes a JSON document laid out as QJsonDocument::toJson(Indented) lays it
-// out (members one a line, four spaces a level, "key": value), with every "/"
-// in a string written as "\/". Members are written in the order they come:
-// the caller writes them in ascending key order, as a QJsonObject keeps them.
-class JsonWriter
-{
-public:
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
-    // Starts a member of the open object; its value comes next.
-    void key(QLatin1StringView key);
-
-    void value(QStringView text);
-    void value(bool flag);
-    void value(int number);
-    void value(double number);
-
-    template<typename T>
-    void member(QLatin1StringView name, const T &member)
-    {
-        key(name);
-        value(member);
-    }
-    // A member written only when the value is present.
-    template<typename T>
-    void optionalMember(QLatin1StringView name, const std::optional<T> &member)
-    {
-        if (member)
-            this->member(name, *member);
-    }
-
-    // The document; the writer is empty afterwards.
-    QByteArray take();
-
-private:
-    void beforeValue();
-    void open(char bracket);
-    void close(char bracket);
-    void separate();
-
-    QByteArray m_out;
-    // How many members or elements each open object or array has so far.
-    QVarLengthArray<int, 16> m_counts;
-    bool m_afterKey = false;
 };

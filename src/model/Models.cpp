@@ -1,29 +1,18 @@
 #include "model/Models.h"
 
-#include "model/JsonFields.h"
+#include "model/JsonWriter.h"
+#include "model/LibraryReader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
 #include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
-// The library file codec.
+// The library file codec. Reading is LibraryReader's, a streaming reader with
+// the strict rules it describes; writing is here, straight to bytes.
 //
-// Writing: the keys of every object are in ascending order; the document is
-// indented as QJsonDocument indents it; a "/" inside a string is written as
-// "\/". encode() builds each record as a QJsonObject; Library::toJson() writes
-// the same members straight to bytes, in the same layout.
-//
-// Reading is strict and fails as a whole: a required key that is missing or
-// null, a present key of the wrong JSON type, a number that is not a whole
-// number within the range of int where an integer is stored, an id that is not
-// a UUID or a date that is not an ISO 8601 date-time each reject the whole
-// file. An optional key that holds
-// null reads as absent. Keys that the format does not know are ignored.
+// Writing: the keys of every object are in ascending order, the document is
+// pretty printed as JsonWriter lays it out, and a "/" inside a string is
+// written as "\/".
 //
 // Repeated ids: when two elements of one list share an id, reading keeps every
 // element as read, in file order. Nothing is dropped here; resolving the
@@ -35,74 +24,6 @@ constexpr auto kFolders = "folders"_L1;
 constexpr auto kNotes = "notes"_L1;
 constexpr auto kSections = "sections"_L1;
 constexpr auto kTrash = "trash"_L1;
-
-using Need = JsonFields::Need;
-
-std::optional<QUuid> uuid(JsonFields &fields, QLatin1StringView key, Need need = Need::Optional)
-{
-    const auto text = fields.string(key, need);
-    if (!text)
-        return std::nullopt;
-    const auto id = LibraryJson::parseUuid(*text);
-    if (!id)
-        fields.failKey(key, "not a UUID"_L1);
-    return id;
-}
-
-std::optional<QDateTime> date(JsonFields &fields, QLatin1StringView key, Need need = Need::Optional)
-{
-    const auto text = fields.string(key, need);
-    if (!text)
-        return std::nullopt;
-    const auto date = LibraryJson::parseDate(*text);
-    if (!date)
-        fields.failKey(key, "not a date"_L1);
-    return date;
-}
-
-// Decodes every element of an array of objects with decode, which has the
-// signature std::optional<T>(const QJsonObject &, QString *).
-template<typename T, typename Decode>
-QList<T> objectList(JsonFields &fields, QLatin1StringView key, Need need, Decode decode)
-{
-    QList<T> result;
-    const auto array = fields.array(key, need);
-    if (!array)
-        return result;
-    result.reserve(array->size());
-    for (qsizetype index = 0; index < array->size(); ++index) {
-        const QJsonValue element = array->at(index);
-        if (!element.isObject()) {
-            fields.fail(JsonFields::elementPath(key, index) + u": not an object"_s);
-            return {};
-        }
-        QString why;
-        std::optional<T> value = decode(element.toObject(), &why);
-        if (!value) {
-            fields.fail(JsonFields::elementPath(key, index) + u": "_s + why);
-            return {};
-        }
-        result.append(std::move(*value));
-    }
-    return result;
-}
-
-template<typename T, typename Encode>
-QJsonArray encodedArray(const QList<T> &values, Encode encode)
-{
-    QJsonArray array;
-    for (const T &value : values)
-        array.append(encode(value));
-    return array;
-}
-
-QJsonArray stringArray(const QStringList &strings)
-{
-    QJsonArray array;
-    for (const QString &string : strings)
-        array.append(string);
-    return array;
-}
 
 } // namespace
 
@@ -260,164 +181,10 @@ std::optional<QDateTime> parseDate(const QString &text)
     return result;
 }
 
-QJsonObject encode(const Attachment &attachment)
-{
-    QJsonObject object;
-    object.insert("id"_L1, uuidText(attachment.id));
-    object.insert("name"_L1, attachment.name);
-    object.insert("file"_L1, attachment.file);
-    object.insert("isImage"_L1, attachment.isImage);
-    object.insert("addedAt"_L1, dateText(attachment.addedAt));
-    return object;
-}
-
-QJsonObject encode(const Note &note)
-{
-    QJsonObject object;
-    object.insert("id"_L1, uuidText(note.id));
-    object.insert("title"_L1, note.title);
-    object.insert("body"_L1, note.body);
-    if (note.folderID)
-        object.insert("folderID"_L1, uuidText(*note.folderID));
-    object.insert("tags"_L1, stringArray(note.tags));
-    object.insert("pinned"_L1, note.pinned);
-    object.insert("createdAt"_L1, dateText(note.createdAt));
-    object.insert("updatedAt"_L1, dateText(note.updatedAt));
-    object.insert("attachments"_L1,
-                  encodedArray(note.attachments,
-                               [](const Attachment &attachment) { return encode(attachment); }));
-    if (note.sectionID)
-        object.insert("sectionID"_L1, uuidText(*note.sectionID));
-    if (note.journalDay)
-        object.insert("journalDay"_L1, *note.journalDay);
-    if (note.mood)
-        object.insert("mood"_L1, *note.mood);
-    if (note.deletedAt)
-        object.insert("deletedAt"_L1, dateText(*note.deletedAt));
-    if (note.paper)
-        object.insert("paper"_L1, *note.paper);
-    if (note.rich)
-        object.insert("rich"_L1, note.rich->toJson());
-    return object;
-}
-
-QJsonObject encode(const Folder &folder)
-{
-    QJsonObject object;
-    object.insert("id"_L1, uuidText(folder.id));
-    object.insert("name"_L1, folder.name);
-    if (folder.parentID)
-        object.insert("parentID"_L1, uuidText(*folder.parentID));
-    object.insert("createdAt"_L1, dateText(folder.createdAt));
-    if (folder.sectionID)
-        object.insert("sectionID"_L1, uuidText(*folder.sectionID));
-    if (folder.color)
-        object.insert("color"_L1, *folder.color);
-    object.insert("pinned"_L1, folder.pinned);
-    if (folder.defaultTag)
-        object.insert("defaultTag"_L1, *folder.defaultTag);
-    if (folder.order)
-        object.insert("order"_L1, *folder.order);
-    return object;
-}
-
-QJsonObject encode(const Notebook &section)
-{
-    QJsonObject object;
-    object.insert("id"_L1, uuidText(section.id));
-    object.insert("name"_L1, section.name);
-    object.insert("color"_L1, section.color);
-    object.insert("createdAt"_L1, dateText(section.createdAt));
-    if (section.order)
-        object.insert("order"_L1, *section.order);
-    return object;
-}
-
-std::optional<Attachment> decodeAttachment(const QJsonObject &object, QString *error)
-{
-    JsonFields fields(object);
-    Attachment attachment;
-    attachment.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
-    attachment.name = fields.string("name"_L1, Need::Required).value_or(QString());
-    attachment.file = fields.string("file"_L1, Need::Required).value_or(QString());
-    attachment.isImage = fields.boolean("isImage"_L1, Need::Required).value_or(false);
-    attachment.addedAt = date(fields, "addedAt"_L1, Need::Required).value_or(QDateTime());
-    if (!fields.finish(error))
-        return std::nullopt;
-    return attachment;
-}
-
-std::optional<Note> decodeNote(const QJsonObject &object, QString *error)
-{
-    JsonFields fields(object);
-    Note note;
-    note.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
-    note.title = fields.string("title"_L1).value_or(QString());
-    note.body = fields.string("body"_L1).value_or(QString());
-    note.folderID = uuid(fields, "folderID"_L1);
-    note.tags = fields.strings("tags"_L1);
-    note.pinned = fields.boolean("pinned"_L1).value_or(false);
-    note.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime());
-    if (!note.createdAt.isValid())
-        note.createdAt = QDateTime::currentDateTimeUtc();
-    note.updatedAt = date(fields, "updatedAt"_L1).value_or(note.createdAt);
-    note.attachments =
-            objectList<Attachment>(fields, "attachments"_L1, Need::Optional, decodeAttachment);
-    note.sectionID = uuid(fields, "sectionID"_L1);
-    note.journalDay = fields.string("journalDay"_L1);
-    note.mood = fields.integer("mood"_L1);
-    note.deletedAt = date(fields, "deletedAt"_L1);
-    note.paper = fields.string("paper"_L1);
-    if (const auto rich = fields.object("rich"_L1)) {
-        QString why;
-        note.rich = RichDoc::fromJson(*rich, &why);
-        if (!note.rich)
-            fields.fail(u"\"rich\": "_s + why);
-    }
-    if (!fields.finish(error))
-        return std::nullopt;
-    return note;
-}
-
-std::optional<Folder> decodeFolder(const QJsonObject &object, QString *error)
-{
-    JsonFields fields(object);
-    Folder folder;
-    folder.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
-    folder.name = fields.string("name"_L1, Need::Required).value_or(QString());
-    folder.parentID = uuid(fields, "parentID"_L1);
-    folder.createdAt = date(fields, "createdAt"_L1).value_or(QDateTime());
-    if (!folder.createdAt.isValid())
-        folder.createdAt = QDateTime::currentDateTimeUtc();
-    folder.sectionID = uuid(fields, "sectionID"_L1);
-    folder.color = fields.integer("color"_L1);
-    folder.pinned = fields.boolean("pinned"_L1).value_or(false);
-    folder.defaultTag = fields.string("defaultTag"_L1);
-    folder.order = fields.integer("order"_L1);
-    if (!fields.finish(error))
-        return std::nullopt;
-    return folder;
-}
-
-std::optional<Notebook> decodeSection(const QJsonObject &object, QString *error)
-{
-    JsonFields fields(object);
-    Notebook section;
-    section.id = uuid(fields, "id"_L1, Need::Required).value_or(QUuid());
-    section.name = fields.string("name"_L1, Need::Required).value_or(QString());
-    section.color = fields.integer("color"_L1, Need::Required).value_or(0);
-    section.createdAt = date(fields, "createdAt"_L1, Need::Required).value_or(QDateTime());
-    section.order = fields.integer("order"_L1);
-    if (!fields.finish(error))
-        return std::nullopt;
-    return section;
-}
-
 } // namespace LibraryJson
 
-// The file is written straight to bytes, laid out as the objects encode()
-// builds would be written by QJsonDocument: each writer puts the same members
-// in ascending key order.
+// The file is written straight to bytes: each writer puts its record's
+// members in ascending key order.
 namespace {
 
 void writeId(JsonWriter &writer, QLatin1StringView key, const std::optional<QUuid> &id)
@@ -524,30 +291,5 @@ QByteArray Library::toJson() const
 
 std::optional<Library> Library::fromJson(const QByteArray &bytes, QString *error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error) {
-            *error = u"not JSON: "_s + parseError.errorString() + u" at offset "_s
-                     + QString::number(parseError.offset);
-        }
-        return std::nullopt;
-    }
-    if (!document.isObject()) {
-        if (error)
-            *error = u"not a JSON object"_s;
-        return std::nullopt;
-    }
-    const QJsonObject object = document.object();
-    JsonFields fields(object);
-    Library library;
-    library.folders =
-            objectList<Folder>(fields, kFolders, Need::Required, LibraryJson::decodeFolder);
-    library.notes = objectList<Note>(fields, kNotes, Need::Required, LibraryJson::decodeNote);
-    library.sections =
-            objectList<Notebook>(fields, kSections, Need::Optional, LibraryJson::decodeSection);
-    library.trash = objectList<Note>(fields, kTrash, Need::Optional, LibraryJson::decodeNote);
-    if (!fields.finish(error))
-        return std::nullopt;
-    return library;
+    return LibraryReader::library(bytes, error);
 }

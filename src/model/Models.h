@@ -12,8 +12,6 @@
 
 #include <optional>
 
-class QJsonObject;
-
 struct Attachment
 {
     QUuid id = QUuid::createUuid();
@@ -38,7 +36,7 @@ struct Note
     QList<Attachment> attachments;
     std::optional<QUuid> sectionID;
     std::optional<QString> journalDay;
-    std::optional<int> mood;
+    std::optional<qint64> mood;
     std::optional<QDateTime> deletedAt;
     std::optional<QString> paper; // raw value of a PaperStyle
     std::optional<RichDoc> rich;
@@ -71,10 +69,12 @@ struct Folder
     std::optional<QUuid> parentID;
     QDateTime createdAt = QDateTime::currentDateTimeUtc();
     std::optional<QUuid> sectionID;
-    std::optional<int> color; // index into Pastels
+    // The file's integers are 64-bit and kept as stored; a value outside the
+    // range that is shown (the pastel table, say) is brought into it when drawn.
+    std::optional<qint64> color; // index into Pastels
     bool pinned = false;
     std::optional<QString> defaultTag;
-    std::optional<int> order;
+    std::optional<qint64> order;
 
     bool operator==(const Folder &) const = default;
 };
@@ -84,9 +84,9 @@ struct Notebook
 {
     QUuid id = QUuid::createUuid();
     QString name;
-    int color = 0; // index into Pastels
+    qint64 color = 0; // index into Pastels
     QDateTime createdAt = QDateTime::currentDateTimeUtc();
-    std::optional<int> order;
+    std::optional<qint64> order;
 
     bool operator==(const Notebook &) const = default;
 };
@@ -99,15 +99,14 @@ struct Library
     QList<Notebook> sections;
     QList<Note> trash;
 
-    // The bytes of "library.json": pretty printed, keys sorted, dates to the
-    // whole second in UTC, upper-case ids, "/" escaped.
+    // The bytes of "library.json": pretty printed with two spaces, keys
+    // sorted, dates to the whole second in UTC, upper-case ids, "/" escaped.
     QByteArray toJson() const;
-    // Fails as a whole on any bad element; *error says why.
+    // Fails as a whole on any bad element; *error says why (LibraryReader).
     static std::optional<Library> fromJson(const QByteArray &bytes, QString *error = nullptr);
 };
 
-// The JSON codec of each record, shared by the library file, the backup and
-// anything else that embeds one.
+// The text forms of ids and dates in the library file.
 namespace LibraryJson {
 QString uuidText(const QUuid &id); // upper case, no braces
 QString dateText(const QDateTime &date); // "2025-01-31T08:15:00Z"
@@ -116,13 +115,4 @@ std::optional<QUuid> parseUuid(const QString &text);
 // An ISO 8601 date-time; besides the written form, a fraction of a second and
 // a numeric zone offset are accepted. The result is in UTC.
 std::optional<QDateTime> parseDate(const QString &text);
-
-QJsonObject encode(const Note &note);
-QJsonObject encode(const Folder &folder);
-QJsonObject encode(const Notebook &section);
-QJsonObject encode(const Attachment &attachment);
-std::optional<Note> decodeNote(const QJsonObject &object, QString *error = nullptr);
-std::optional<Folder> decodeFolder(const QJsonObject &object, QString *error = nullptr);
-std::optional<Notebook> decodeSection(const QJsonObject &object, QString *error = nullptr);
-std::optional<Attachment> decodeAttachment(const QJsonObject &object, QString *error = nullptr);
 } // namespace LibraryJson

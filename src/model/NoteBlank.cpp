@@ -1,6 +1,20 @@
 #include "model/Models.h"
 
+#include <algorithm>
+
+namespace {
+
+// Empty once white space and line breaks are trimmed from both ends.
+bool isBlankText(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
+// The one blank-note rule: loading drops such notes, deleting discards them
+// instead of trashing them, and the latest-notes strip leaves them out.
 bool Note::isBlank() const
 {
-    return title.trimmed().isEmpty() && body.trimmed().isEmpty() && attachments.isEmpty();
+    return isBlankText(title) && isBlankText(body) && attachments.isEmpty();
 }

@@ -1,14 +1,12 @@
 #include "model/RichDoc.h"
 
-#include "model/JsonFields.h"
+#include "model/JsonWriter.h"
+#include "model/LibraryReader.h"
 #include "model/RawValues.h"
 #include "model/UnicodeText.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -102,18 +100,19 @@ QString highlightName(int index)
 
 bool RichRun::sameStyle(const RichRun &other) const
 {
-    return b.value_or(false) == other.b.value_or(false)
-           && i.value_or(false) == other.i.value_or(false)
-           && u.value_or(false) == other.u.value_or(false)
-           && s.value_or(false) == other.s.value_or(false) && c == other.c && h == other.h
-           && l == other.l && f == other.f && z == other.z && !isObject() && !other.isObject();
+    return bold.value_or(false) == other.bold.value_or(false)
+           && italic.value_or(false) == other.italic.value_or(false)
+           && underline.value_or(false) == other.underline.value_or(false)
+           && strike.value_or(false) == other.strike.value_or(false) && color == other.color
+           && highlight == other.highlight && link == other.link && font == other.font
+           && size == other.size && !isObject() && !other.isObject();
 }
 
 QString RichPara::text() const
 {
     QString text;
     for (const RichRun &run : runs)
-        text += run.t;
+        text += run.text;
     return text;
 }
 
@@ -126,18 +125,29 @@ RichDoc::RichDoc(const QList<RichPara> &paragraphs)
 
 QString RichDoc::plain() const
 {
-    QStringList texts;
-    texts.reserve(paras.size());
-    for (const RichPara &para : paras)
-        texts.append(para.text());
-    return texts.join(u'\n');
+    // Built in one piece: a long note is stored with its plain text on every
+    // keystroke.
+    qsizetype length = std::max<qsizetype>(paras.size() - 1, 0);
+    for (const RichPara &para : paras) {
+        for (const RichRun &run : para.runs)
+            length += run.text.size();
+    }
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < paras.size(); ++i) {
+        if (i > 0)
+            text += u'\n';
+        for (const RichRun &run : paras.at(i).runs)
+            text += run.text;
+    }
+    return text;
 }
 
 bool RichDoc::isEmpty() const
 {
     for (const RichPara &para : paras) {
         for (const RichRun &run : para.runs) {
-            if (!run.t.isEmpty())
+            if (!run.text.isEmpty())
                 return false;
         }
     }
@@ -151,7 +161,7 @@ QList<RichHeading> RichDoc::headings() const
     for (const RichPara &para : paras) {
         const QString text = para.text();
         int level = 0;
-        switch (para.k) {
+        switch (para.block) {
         case RichBlock::Title:
             level = 1;
             break;
@@ -177,8 +187,8 @@ QStringList RichDoc::linkTitles() const
     QStringList titles;
     for (const RichPara &para : paras) {
         for (const RichRun &run : para.runs) {
-            if (run.l && run.l->startsWith(notePrefix))
-                titles.append(run.l->sliced(notePrefix.size()));
+            if (run.link && run.link->startsWith(notePrefix))
+                titles.append(run.link->sliced(notePrefix.size()));
         }
     }
     return titles;
@@ -188,10 +198,10 @@ QList<RichRun> RichDoc::merged(const QList<RichRun> &runs)
 {
     QList<RichRun> result;
     for (const RichRun &run : runs) {
-        if (run.t.isEmpty())
+        if (run.text.isEmpty())
             continue;
         if (!result.isEmpty() && result.last().sameStyle(run))
-            result.last().t += run.t;
+            result.last().text += run.text;
         else
             result.append(run);
     }
@@ -203,215 +213,23 @@ QList<RichRun> RichDoc::merged(const QList<RichRun> &runs)
 
 namespace {
 
-QJsonObject encodeRun(const RichRun &run)
-{
-    QJsonObject object;
-    object.insert("t"_L1, run.t);
-    const auto putBool = [&](QLatin1StringView key, const std::optional<bool> &value) {
-        if (value)
-            object.insert(key, *value);
-    };
-    putBool("b"_L1, run.b);
-    putBool("i"_L1, run.i);
-    putBool("u"_L1, run.u);
-    putBool("s"_L1, run.s);
-    if (run.c)
-        object.insert("c"_L1, *run.c);
-    if (run.h)
-        object.insert("h"_L1, *run.h);
-    if (run.l)
-        object.insert("l"_L1, *run.l);
-    if (run.a)
-        object.insert("a"_L1, *run.a);
-    if (run.tb) {
-        QJsonArray rows;
-        for (const QStringList &row : *run.tb)
-            rows.append(QJsonArray::fromStringList(row));
-        object.insert("tb"_L1, rows);
-    }
-    if (run.f)
-        object.insert("f"_L1, *run.f);
-    if (run.z)
-        object.insert("z"_L1, *run.z);
-    if (run.tw) {
-        QJsonArray widths;
-        for (double width : *run.tw)
-            widths.append(width);
-        object.insert("tw"_L1, widths);
-    }
-    return object;
-}
-
-QJsonObject encodePara(const RichPara &para)
-{
-    QJsonObject object;
-    if (para.k != RichBlock::Body)
-        object.insert("k"_L1, int(para.k));
-    if (para.list != RichList::None)
-        object.insert("list"_L1, int(para.list));
-    if (para.done)
-        object.insert("done"_L1, true);
-    if (para.indent != 0)
-        object.insert("indent"_L1, para.indent);
-    if (para.align != 0)
-        object.insert("align"_L1, para.align);
-    if (!para.runs.isEmpty()) {
-        QJsonArray runs;
-        for (const RichRun &run : para.runs)
-            runs.append(encodeRun(run));
-        object.insert("runs"_L1, runs);
-    }
-    return object;
-}
-
-using Need = JsonFields::Need;
-
-std::optional<QList<QStringList>> cells(JsonFields &fields, QLatin1StringView key)
-{
-    const auto rows = fields.array(key);
-    if (!rows)
-        return std::nullopt;
-    QList<QStringList> cells;
-    for (const QJsonValue &rowValue : *rows) {
-        if (!rowValue.isArray()) {
-            fields.failKey(key, "not an array of arrays of strings"_L1);
-            return std::nullopt;
-        }
-        QStringList row;
-        for (const QJsonValue &cell : rowValue.toArray()) {
-            if (!cell.isString()) {
-                fields.failKey(key, "not an array of arrays of strings"_L1);
-                return std::nullopt;
-            }
-            row.append(cell.toString());
-        }
-        cells.append(row);
-    }
-    return cells;
-}
-
-std::optional<QList<double>> numbers(JsonFields &fields, QLatin1StringView key)
-{
-    const auto values = fields.array(key);
-    if (!values)
-        return std::nullopt;
-    QList<double> numbers;
-    for (const QJsonValue &value : *values) {
-        if (!value.isDouble()) {
-            fields.failKey(key, "not an array of numbers"_L1);
-            return std::nullopt;
-        }
-        numbers.append(value.toDouble());
-    }
-    return numbers;
-}
-
-// The path of a paragraph's run in error texts: "paras[1].runs[2]".
-QString runPath(qsizetype para, qsizetype run)
-{
-    return JsonFields::elementPath("paras"_L1, para) + u'.'
-           + JsonFields::elementPath("runs"_L1, run);
-}
-
-// The error texts name the element they are about; the paths are only built
-// once something failed.
-std::optional<RichRun> decodeRun(const QJsonObject &object, qsizetype paraIndex, qsizetype runIndex,
-                                 QString *error)
-{
-    JsonFields fields(object, JsonFields::Wording::KeyIs);
-    RichRun run;
-    run.t = fields.string("t"_L1, Need::Required).value_or(QString());
-    run.b = fields.boolean("b"_L1);
-    run.i = fields.boolean("i"_L1);
-    run.u = fields.boolean("u"_L1);
-    run.s = fields.boolean("s"_L1);
-    run.c = fields.integer("c"_L1);
-    run.h = fields.integer("h"_L1);
-    run.l = fields.string("l"_L1);
-    run.a = fields.string("a"_L1);
-    run.tb = cells(fields, "tb"_L1);
-    run.f = fields.string("f"_L1);
-    run.z = fields.number("z"_L1);
-    run.tw = numbers(fields, "tw"_L1);
-    if (fields.failed()) {
-        *error = runPath(paraIndex, runIndex) + u": "_s + fields.error();
-        return std::nullopt;
-    }
-    return run;
-}
-
-std::optional<RichPara> decodePara(const QJsonObject &object, qsizetype paraIndex, QString *error)
-{
-    JsonFields fields(object, JsonFields::Wording::KeyIs);
-    RichPara para;
-    if (const auto raw = fields.integer("k"_L1)) {
-        if (const auto block = richBlockFromRaw(*raw))
-            para.k = *block;
-        else
-            fields.fail(u"\"k\" %1 is not a block kind"_s.arg(*raw));
-    }
-    if (const auto raw = fields.integer("list"_L1)) {
-        if (const auto list = richListFromRaw(*raw))
-            para.list = *list;
-        else
-            fields.fail(u"\"list\" %1 is not a list kind"_s.arg(*raw));
-    }
-    para.done = fields.boolean("done"_L1).value_or(false);
-    para.indent = fields.integer("indent"_L1).value_or(0);
-    para.align = fields.integer("align"_L1).value_or(0);
-    const auto runs = fields.array("runs"_L1);
-    if (fields.failed()) {
-        *error = JsonFields::elementPath("paras"_L1, paraIndex) + u": "_s + fields.error();
-        return std::nullopt;
-    }
-    if (runs) {
-        para.runs.reserve(runs->size());
-        for (qsizetype index = 0; index < runs->size(); ++index) {
-            const QJsonValue value = runs->at(index);
-            if (!value.isObject()) {
-                *error = runPath(paraIndex, index) + u": not an object"_s;
-                return std::nullopt;
-            }
-            auto run = decodeRun(value.toObject(), paraIndex, index, error);
-            if (!run)
-                return std::nullopt;
-            para.runs.append(std::move(*run));
-        }
-    }
-    return para;
-}
-
-} // namespace
-
-QJsonObject RichDoc::toJson() const
-{
-    QJsonArray array;
-    for (const RichPara &para : paras)
-        array.append(encodePara(para));
-    QJsonObject object;
-    object.insert("paras"_L1, array);
-    return object;
-}
-
-namespace {
-
 void writeRun(JsonWriter &writer, const RichRun &run)
 {
     writer.beginObject();
-    writer.optionalMember("a"_L1, run.a);
-    writer.optionalMember("b"_L1, run.b);
-    writer.optionalMember("c"_L1, run.c);
-    writer.optionalMember("f"_L1, run.f);
-    writer.optionalMember("h"_L1, run.h);
-    writer.optionalMember("i"_L1, run.i);
-    writer.optionalMember("l"_L1, run.l);
-    writer.optionalMember("s"_L1, run.s);
+    writer.optionalMember("a"_L1, run.attachment);
+    writer.optionalMember("b"_L1, run.bold);
+    writer.optionalMember("c"_L1, run.color);
+    writer.optionalMember("f"_L1, run.font);
+    writer.optionalMember("h"_L1, run.highlight);
+    writer.optionalMember("i"_L1, run.italic);
+    writer.optionalMember("l"_L1, run.link);
+    writer.optionalMember("s"_L1, run.strike);
     writer.key("t"_L1);
-    writer.value(run.t);
-    if (run.tb) {
+    writer.value(run.text);
+    if (run.table) {
         writer.key("tb"_L1);
         writer.beginArray();
-        for (const QStringList &row : *run.tb) {
+        for (const QStringList &row : *run.table) {
             writer.beginArray();
             for (const QString &cell : row)
                 writer.value(cell);
@@ -419,15 +237,15 @@ void writeRun(JsonWriter &writer, const RichRun &run)
         }
         writer.endArray();
     }
-    if (run.tw) {
+    if (run.tableWidths) {
         writer.key("tw"_L1);
         writer.beginArray();
-        for (double width : *run.tw)
+        for (double width : *run.tableWidths)
             writer.value(width);
         writer.endArray();
     }
-    writer.optionalMember("u"_L1, run.u);
-    writer.optionalMember("z"_L1, run.z);
+    writer.optionalMember("u"_L1, run.underline);
+    writer.optionalMember("z"_L1, run.size);
     writer.endObject();
 }
 
@@ -446,9 +264,9 @@ void writePara(JsonWriter &writer, const RichPara &para)
         writer.key("indent"_L1);
         writer.value(para.indent);
     }
-    if (para.k != RichBlock::Body) {
+    if (para.block != RichBlock::Body) {
         writer.key("k"_L1);
-        writer.value(int(para.k));
+        writer.value(int(para.block));
     }
     if (para.list != RichList::None) {
         writer.key("list"_L1);
@@ -477,31 +295,16 @@ void RichDoc::writeJson(JsonWriter &writer) const
     writer.endObject();
 }
 
-std::optional<RichDoc> RichDoc::fromJson(const QJsonObject &object, QString *error)
+QByteArray RichDoc::toJson() const
 {
-    QString message;
-    const auto failed = [&](const QString &text) -> std::optional<RichDoc> {
-        if (error)
-            *error = text;
-        return std::nullopt;
-    };
-    JsonFields fields(object, JsonFields::Wording::KeyIs);
-    const auto array = fields.array("paras"_L1, Need::Required);
-    if (!array)
-        return failed(fields.error());
-    RichDoc doc;
-    doc.paras.clear();
-    doc.paras.reserve(array->size());
-    for (qsizetype index = 0; index < array->size(); ++index) {
-        const QJsonValue element = array->at(index);
-        if (!element.isObject())
-            return failed(JsonFields::elementPath("paras"_L1, index) + u": not an object"_s);
-        auto para = decodePara(element.toObject(), index, &message);
-        if (!para)
-            return failed(message);
-        doc.paras.append(std::move(*para));
-    }
-    return doc;
+    JsonWriter writer;
+    writeJson(writer);
+    return writer.take();
+}
+
+std::optional<RichDoc> RichDoc::fromJson(const QByteArray &json, QString *error)
+{
+    return LibraryReader::richDoc(json, error);
 }
 
 // ---------------------------------------------------------------------------
@@ -519,24 +322,24 @@ size_t hashOptional(const std::optional<T> &value, size_t seed)
 
 size_t qHash(const RichRun &run, size_t seed)
 {
-    seed = qHashMulti(seed, run.t);
-    seed = hashOptional(run.b, seed);
-    seed = hashOptional(run.i, seed);
-    seed = hashOptional(run.u, seed);
-    seed = hashOptional(run.s, seed);
-    seed = hashOptional(run.c, seed);
-    seed = hashOptional(run.h, seed);
-    seed = hashOptional(run.l, seed);
-    seed = hashOptional(run.a, seed);
-    seed = hashOptional(run.tb, seed);
-    seed = hashOptional(run.f, seed);
-    seed = hashOptional(run.z, seed);
-    return hashOptional(run.tw, seed);
+    seed = qHashMulti(seed, run.text);
+    seed = hashOptional(run.bold, seed);
+    seed = hashOptional(run.italic, seed);
+    seed = hashOptional(run.underline, seed);
+    seed = hashOptional(run.strike, seed);
+    seed = hashOptional(run.color, seed);
+    seed = hashOptional(run.highlight, seed);
+    seed = hashOptional(run.link, seed);
+    seed = hashOptional(run.attachment, seed);
+    seed = hashOptional(run.table, seed);
+    seed = hashOptional(run.font, seed);
+    seed = hashOptional(run.size, seed);
+    return hashOptional(run.tableWidths, seed);
 }
 
 size_t qHash(const RichPara &para, size_t seed)
 {
-    seed = qHashMulti(seed, int(para.k), int(para.list), para.done, para.indent, para.align);
+    seed = qHashMulti(seed, int(para.block), int(para.list), para.done, para.indent, para.align);
     return qHashRange(para.runs.begin(), para.runs.end(), seed);
 }
 

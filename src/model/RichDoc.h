@@ -25,35 +25,37 @@ QString textName(int index);
 QString highlightName(int index);
 } // namespace RichPalette
 
+// A styled piece of a paragraph's text. Every style is optional: absent means
+// "not set". The file stores each under a short key, named beside it.
 struct RichRun
 {
-    QString t;
-    std::optional<bool> b;
-    std::optional<bool> i;
-    std::optional<bool> u;
-    std::optional<bool> s;
-    std::optional<int> c;
-    std::optional<int> h;
-    std::optional<QString> l;
-    std::optional<QString> a;
-    std::optional<QList<QStringList>> tb;
-    std::optional<QString> f;
-    std::optional<double> z;
-    std::optional<QList<double>> tw;
+    QString text; // "t"; a table or an attachment is one U+FFFC
+    std::optional<bool> bold; // "b"
+    std::optional<bool> italic; // "i"
+    std::optional<bool> underline; // "u"
+    std::optional<bool> strike; // "s"
+    std::optional<qint64> color; // "c": index into the text colours
+    std::optional<qint64> highlight; // "h": index into the highlight colours
+    std::optional<QString> link; // "l": "nota:" and a title, or an address
+    std::optional<QString> attachment; // "a": the attachment's id
+    std::optional<QList<QStringList>> table; // "tb": cells row by row, row 0 the header
+    std::optional<QString> font; // "f": a FontStyle raw value
+    std::optional<double> size; // "z": size factor, absent means 1
+    std::optional<QList<double>> tableWidths; // "tw": column widths in points
 
     bool sameStyle(const RichRun &other) const;
-    bool isObject() const { return a.has_value() || tb.has_value(); }
+    bool isObject() const { return attachment.has_value() || table.has_value(); }
 
     bool operator==(const RichRun &) const = default;
 };
 
 struct RichPara
 {
-    RichBlock k = RichBlock::Body;
+    RichBlock block = RichBlock::Body; // "k"
     RichList list = RichList::None;
     bool done = false;
-    int indent = 0;
-    int align = 0;
+    qint64 indent = 0; // shown from 0 to 6
+    qint64 align = 0; // 0 natural, 1 centre, 2 right, 3 justified
     QList<RichRun> runs;
 
     QString text() const;
@@ -70,7 +72,6 @@ struct RichHeading
     bool operator==(const RichHeading &) const = default;
 };
 
-class QJsonObject;
 class JsonWriter;
 
 struct RichDoc
@@ -96,11 +97,12 @@ struct RichDoc
     static QList<RichRun> merged(const QList<RichRun> &runs);
     static QList<RichRun> inlineRuns(const QString &line);
 
-    // JSON form. Decoding fails as a whole; *error says why.
-    QJsonObject toJson() const;
-    // Writes what toJson() holds, members in the same order.
+    // The JSON form, as the library file holds it under a note's "rich".
+    QByteArray toJson() const;
     void writeJson(JsonWriter &writer) const;
-    static std::optional<RichDoc> fromJson(const QJsonObject &object, QString *error = nullptr);
+    // Reads the JSON form as the library file's reader does: it fails as a
+    // whole, and *error says why.
+    static std::optional<RichDoc> fromJson(const QByteArray &json, QString *error = nullptr);
 
     bool operator==(const RichDoc &) const = default;
 };

@@ -45,33 +45,33 @@ QString blockPrefix(RichBlock block)
 QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed)
 {
     QString text = core;
-    if (run.l) {
-        if (run.l->startsWith(notePrefix)) {
-            const QString title = run.l->sliced(notePrefix.size());
+    if (run.link) {
+        if (run.link->startsWith(notePrefix)) {
+            const QString title = run.link->sliced(notePrefix.size());
             if (title == text)
                 text = u"[["_s + title + u"]]"_s;
             else
                 text = u"[["_s + title + u'|' + text + u"]]"_s;
         } else {
-            text = u'[' + text + u"]("_s + *run.l + u')';
+            text = u'[' + text + u"]("_s + *run.link + u')';
         }
     }
-    if (run.u.value_or(false))
+    if (run.underline.value_or(false))
         text = u"<u>"_s + text + u"</u>"_s;
-    if (run.h)
+    if (run.highlight)
         text = u"=="_s + text + u"=="_s;
-    if (run.s.value_or(false))
+    if (run.strike.value_or(false))
         text = u"~~"_s + text + u"~~"_s;
-    if (run.i.value_or(false))
+    if (run.italic.value_or(false))
         text = u'_' + text + u'_';
-    if (boldAllowed && run.b.value_or(false))
+    if (boldAllowed && run.bold.value_or(false))
         text = u"**"_s + text + u"**"_s;
     return text;
 }
 
 QString textRunMarkdown(const RichRun &run, bool boldAllowed)
 {
-    const QString &text = run.t;
+    const QString &text = run.text;
     qsizetype start = 0;
     while (start < text.size() && text[start] == u' ')
         ++start;
@@ -99,7 +99,7 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
     for (const RichPara &para : paras) {
         const bool isList = para.list != RichList::None;
         // Indents outside the editor's range are written at the nearest level.
-        const int level = std::clamp(para.indent, 0, maxIndent);
+        const int level = int(std::clamp<qint64>(para.indent, 0, maxIndent));
         QString prefix = isList ? QString(2 * level, u' ') : QString();
         if (para.list == RichList::Number) {
             const int number = counters.value(level) + 1;
@@ -116,27 +116,28 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
                 prefix += para.done ? u"- [x] "_s : u"- [ ] "_s;
                 break;
             default:
-                if (para.k == RichBlock::Mono) {
+                if (para.block == RichBlock::Mono) {
                     elements.append(u"    "_s + para.text());
                     continue;
                 }
-                prefix = blockPrefix(para.k);
+                prefix = blockPrefix(para.block);
                 break;
             }
         }
 
         const auto table = std::find_if(para.runs.begin(), para.runs.end(),
-                                        [](const RichRun &run) { return run.tb.has_value(); });
+                                        [](const RichRun &run) { return run.table.has_value(); });
         if (table != para.runs.end()) {
-            elements.append(markdownTable(*table->tb));
+            elements.append(markdownTable(*table->table));
             continue;
         }
 
-        const bool boldAllowed = !richBlockIsHeading(para.k);
+        const bool boldAllowed = !richBlockIsHeading(para.block);
         QString line = prefix;
         for (const RichRun &run : para.runs) {
-            if (run.a)
-                line += attachment ? attachment(*run.a) : defaultAttachmentText(*run.a);
+            if (run.attachment)
+                line += attachment ? attachment(*run.attachment)
+                                   : defaultAttachmentText(*run.attachment);
             else
                 line += textRunMarkdown(run, boldAllowed);
         }
@@ -258,17 +259,17 @@ private:
         if (m_pending.isEmpty())
             return;
         RichRun run;
-        run.t = m_pending;
+        run.text = m_pending;
         if (m_bold)
-            run.b = true;
+            run.bold = true;
         if (m_italic)
-            run.i = true;
+            run.italic = true;
         if (m_strike)
-            run.s = true;
+            run.strike = true;
         if (m_underline)
-            run.u = true;
+            run.underline = true;
         if (m_highlight)
-            run.h = 0;
+            run.highlight = 0;
         m_runs.append(run);
         m_pending.clear();
     }
@@ -294,15 +295,15 @@ private:
         if (hasPrefix(target, attachmentPrefix)) {
             flush();
             RichRun run;
-            run.t = richAttachmentChar;
-            run.a = target.sliced(attachmentPrefix.size());
+            run.text = richAttachmentChar;
+            run.attachment = target.sliced(attachmentPrefix.size());
             m_runs.append(run);
         } else if (hasPrefix(target, u"http://"_s) || hasPrefix(target, u"https://"_s)
                    || hasPrefix(target, u"mailto:"_s)) {
             flush();
             RichRun run;
-            run.t = label.isEmpty() ? target : label;
-            run.l = target;
+            run.text = label.isEmpty() ? target : label;
+            run.link = target;
             m_runs.append(run);
         } else {
             return false;
@@ -327,8 +328,8 @@ private:
         flush();
         const QString title = UnicodeText::trimSpacesAndTabs(parts.first());
         RichRun run;
-        run.t = parts.size() > 1 ? parts[1] : title;
-        run.l = notePrefix + title;
+        run.text = parts.size() > 1 ? parts[1] : title;
+        run.link = notePrefix + title;
         m_runs.append(run);
         m_pos = close + 2;
         return true;
@@ -410,12 +411,12 @@ private:
             ++end;
         flush();
         RichRun run;
-        run.t = text(m_pos, end);
-        run.l = run.t;
+        run.text = text(m_pos, end);
+        run.link = run.text;
         if (m_bold)
-            run.b = true;
+            run.bold = true;
         if (m_italic)
-            run.i = true;
+            run.italic = true;
         m_runs.append(run);
         m_pos = end;
         return true;
@@ -513,7 +514,7 @@ RichPara paragraphFromMarkdownLine(const QString &line)
     RichPara para;
     bool matched = false;
     const auto take = [&](const LinePrefix &prefix, int indent) {
-        para.k = prefix.block;
+        para.block = prefix.block;
         para.list = prefix.list;
         para.done = prefix.done;
         para.indent = indent;
@@ -538,7 +539,7 @@ RichPara paragraphFromMarkdownLine(const QString &line)
         }
     }
     if (!matched && (content.startsWith(u"> "_s) || content == u">"_s)) {
-        para.k = RichBlock::Quote;
+        para.block = RichBlock::Quote;
         content = content == u">"_s ? QString() : content.sliced(2);
         if (content == u">"_s)
             content.clear();
@@ -583,8 +584,8 @@ RichDoc RichDoc::fromMarkdown(const QString &markdown)
         if (tableRows.isEmpty())
             return;
         RichRun run;
-        run.t = richAttachmentChar;
-        run.tb = tableRows;
+        run.text = richAttachmentChar;
+        run.table = tableRows;
         RichPara table;
         table.runs = {run};
         paragraphs.append(table);
@@ -601,10 +602,10 @@ RichDoc RichDoc::fromMarkdown(const QString &markdown)
             inFence = !inFence;
         } else if (inFence) {
             RichPara code;
-            code.k = RichBlock::Mono;
+            code.block = RichBlock::Mono;
             if (!line.isEmpty()) {
                 RichRun run;
-                run.t = line;
+                run.text = line;
                 code.runs = {run};
             }
             paragraphs.append(code);

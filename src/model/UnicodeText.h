@@ -18,4 +18,18 @@ QStringList graphemes(const QString &text);
 // The first code point of a text, or 0 when it is empty.
 char32_t firstCodePoint(QStringView text);
 
+// A stretch of text, in UTF-16 code units.
+struct TextSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool operator==(const TextSpan &) const = default;
+};
+
+// The stretches of a text shown as emoji pictures: characters drawn as emoji
+// by default, characters asked for as emoji with U+FE0F, keycaps and flags,
+// each with its modifiers, joiners and joined characters. Neighbouring emoji
+// form one stretch.
+QList<TextSpan> emojiSpans(QStringView text);
+
 } // namespace UnicodeText

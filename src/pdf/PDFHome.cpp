@@ -10,6 +10,7 @@
 #include "pdf/PDFKeys.h"
 #include "pdf/PDFLibrary.h"
 #include "pdf/PDFListColumn.h"
+#include "pdf/PDFReaderView.h"
 #include "pdf/PDFReadingParts.h"
 #include "platform/FileReveal.h"
 #include "platform/Settings.h"
@@ -171,9 +172,9 @@ void PDFHome::showOpen()
     const bool available = m_library.isAvailable(*id);
     if (m_readerID != id || !m_reader || m_readerAvailable != available) {
         delete m_reader;
+        m_readerID = id;
         m_reader = makeReader(available);
         m_readerPage->layout()->addWidget(m_reader);
-        m_readerID = id;
         m_readerAvailable = available;
     }
     m_reading->setCurrentWidget(m_readerPage);
@@ -188,13 +189,7 @@ QWidget *PDFHome::makeReader(bool available)
                 tr("Forse la sincronizzazione non l'ha ancora portato su questo computer. Resta "
                    "nell'elenco e si apre appena arriva."),
                 m_readerPage);
-    // The reader is the next piece of the page; until it arrives its place
-    // says so.
-    return new PDFReaderNotice(QStringLiteral("doc.richtext"), tr("Lettore in arrivo"),
-                               tr("Qui si leggerà il PDF, con evidenziatore, penna e caselle di "
-                                  "testo. Intanto puoi rinominarlo, affiancarlo a una nota o "
-                                  "mostrarlo nel file manager."),
-                               m_readerPage);
+    return new PDFReaderView(m_library, *m_readerID, m_settings, m_readerPage);
 }
 
 void PDFHome::showList(bool animated)

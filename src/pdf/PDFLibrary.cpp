@@ -1,5 +1,6 @@
 #include "pdf/PDFLibrary.h"
 
+#include "pdf/PDFDocuments.h"
 #include "pdf/PDFImportJob.h"
 #include "pdf/PDFIndex.h"
 #include "pdf/PDFThumbnails.h"
@@ -17,16 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-bool moveToSystemTrash(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (file.moveToTrash())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
-}
 
 bool exists(const QString &path)
 {
@@ -57,7 +48,7 @@ PDFLibrary::PDFLibrary(const QString &dataFolder, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_folder(libraryFolderIn(dataFolder))
-    , m_moveToTrash(moveToSystemTrash)
+    , m_moveToTrash(FileAccess::moveToTrash)
 {
     m_importPool.setMaxThreadCount(1); // imports come in the order they were asked for
     m_saveTimer = m_clock.createTimer(this);
@@ -73,6 +64,9 @@ PDFLibrary::~PDFLibrary()
     for (PDFImportJob *job : std::as_const(m_jobs))
         job->cancel();
     m_importPool.waitForDone();
+    // The readers' annotations first: writing them reports counts.
+    delete m_documents;
+    m_documents = nullptr;
     flush();
 }
 
@@ -80,7 +74,7 @@ PDFLibrary &PDFLibrary::shared(const Store &store)
 {
     static QPointer<PDFLibrary> instance;
     static QPointer<const Store> followed;
-    const QString dataFolder = QFileInfo(store.fileURL()).absolutePath();
+    const QString dataFolder = QFileInfo(store.libraryFilePath()).absolutePath();
     if (instance) {
         instance->setFolder(dataFolder);
     } else {
@@ -96,7 +90,7 @@ PDFLibrary &PDFLibrary::shared(const Store &store)
         PDFLibrary *library = instance;
         connect(&store, &Store::libraryFolderAboutToChange, library, &PDFLibrary::flush);
         connect(&store, &Store::storageChanged, library, [library, &store] {
-            library->setFolder(QFileInfo(store.fileURL()).absolutePath());
+            library->setFolder(QFileInfo(store.libraryFilePath()).absolutePath());
         });
     }
     return *instance;
@@ -167,6 +161,13 @@ PDFThumbnails &PDFLibrary::thumbnails()
         connect(m_thumbnails, &PDFThumbnails::ready, this, &PDFLibrary::thumbnailReady);
     }
     return *m_thumbnails;
+}
+
+PDFDocuments &PDFLibrary::documents()
+{
+    if (!m_documents)
+        m_documents = new PDFDocuments(*this, m_clock, this);
+    return *m_documents;
 }
 
 std::optional<QImage> PDFLibrary::thumbnail(const QUuid &id)
@@ -411,6 +412,8 @@ void PDFLibrary::setFolder(const QString &dataFolder)
     if (next == m_folder)
         return;
     stopImports();
+    if (m_documents)
+        m_documents->flushAll();
     flush();
     m_folder = next;
     load();

@@ -18,6 +18,7 @@
 
 class Clock;
 class ClockTimer;
+class PDFDocuments;
 class PDFImportJob;
 class PDFThumbnails;
 class Store;
@@ -71,6 +72,10 @@ public:
     std::optional<QImage> thumbnail(const QUuid &id);
     PDFThumbnails &thumbnails();
 
+    // The documents the readers have open, whose annotations they write
+    // into the files.
+    PDFDocuments &documents();
+
     // ----- Changing -----
     // Copies the files in on a worker thread; each readable PDF is listed as
     // its copy completes. The job belongs to the library.
@@ -88,8 +93,9 @@ public:
     void setStats(const QUuid &id, int pages, int annotations);
 
     // ----- Folder and writing -----
-    // Points the library at another data folder: unsaved changes go to the
-    // old folder first and imports under way there are stopped. No file moves.
+    // Points the library at another data folder: unsaved changes, the
+    // readers' annotations included, go to the old folder first and imports
+    // under way there are stopped. No file moves.
     void setFolder(const QString &dataFolder);
     // Writes the index at once.
     void saveIndexNow();
@@ -134,6 +140,7 @@ private:
     ClockTimer *m_saveTimer = nullptr;
     MoveToTrash m_moveToTrash;
     PDFThumbnails *m_thumbnails = nullptr;
+    PDFDocuments *m_documents = nullptr;
     QList<PDFImportJob *> m_jobs;
     QThreadPool m_importPool;
 };

@@ -82,9 +82,9 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
 }
 
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
-                                 QString *error)
+                                 QString *error, const QString &intoFolder)
 {
-    const QDir folder = QFileInfo(path).dir();
+    const QDir folder = intoFolder.isEmpty() ? QFileInfo(path).dir() : QDir(intoFolder);
     QString lastError;
     for (int attempt = 1; attempt <= 100; ++attempt) {
         QString name = stem;
@@ -104,6 +104,16 @@ std::optional<QString> moveAside(const QString &path, const QString &stem, const
     if (error)
         *error = lastError.isEmpty() ? QStringLiteral("nessun nome libero") : lastError;
     return std::nullopt;
+}
+
+bool moveToTrash(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (file.moveToTrash())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 } // namespace FileAccess

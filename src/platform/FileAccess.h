@@ -52,8 +52,13 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
 // Moves a file aside within its folder under stem + suffix, adding "-2", "-3"
 // … before the suffix when the name is taken, so nothing is ever replaced.
 // Returns the new path, or nothing when the move failed (*error says why).
+// intoFolder, when given, takes the place of the file's own folder.
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
-                                 QString *error = nullptr);
+                                 QString *error = nullptr, const QString &intoFolder = {});
+
+// Moves a file to the desktop's Trash; false, with the reason in *error,
+// when it could not.
+bool moveToTrash(const QString &path, QString *error = nullptr);
 
 } // namespace FileAccess
 

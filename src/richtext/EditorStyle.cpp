@@ -1,5 +1,7 @@
 #include "richtext/EditorStyle.h"
 
+#include "appearance/Typography.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -28,7 +30,7 @@ std::optional<NamedFaces> namedFaces(FontStyle design)
 // A named face exists when the font database resolves the family to itself.
 std::optional<QFont> namedFont(const QString &name, int pixelSize)
 {
-    if (!QFontDatabase::families().contains(name, Qt::CaseInsensitive))
+    if (!QFontDatabase::hasFamily(name))
         return std::nullopt;
     QFont font(name);
     font.setPixelSize(pixelSize);
@@ -61,12 +63,13 @@ QFont EditorStyle::font(std::optional<qreal> pointSize, bool bold, bool italic) 
     if (const auto faces = namedFaces(design)) {
         if (auto named =
                     namedFont(QString::fromLatin1(bold ? faces->bold : faces->regular), pixels))
-            return *named; // italic is not applied to the handwriting faces
+            return Typography::withEmoji(*named); // italic is not applied to the handwriting faces
     }
     const bool hasNamed = namedFaces(design).has_value();
     QFont font = systemFont(hasNamed ? FontStyle::Sans : design);
     font.setPixelSize(pixels);
     font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
     font.setItalic(italic);
-    return font;
+    // Emoji the font lacks come from the colour emoji font before any other.
+    return Typography::withEmoji(font);
 }

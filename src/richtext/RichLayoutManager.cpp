@@ -91,8 +91,8 @@ QTextBlock RichLayoutManager::firstExposed(qreal top) const
     if (block.previous().isValid())
         block = block.previous();
     for (int steps = 0;
-         steps < 2000 && block.previous().isValid() && paraOf(block).k == RichBlock::Mono
-         && paraOf(block.previous()).k == RichBlock::Mono;
+         steps < 2000 && block.previous().isValid() && paraOf(block).block == RichBlock::Mono
+         && paraOf(block.previous()).block == RichBlock::Mono;
          ++steps)
         block = block.previous();
     return block;
@@ -119,11 +119,11 @@ void RichLayoutManager::drawBackground(QPainter &painter, const QRectF &exposed)
         if (hidden(start))
             continue;
         const RichPara para = paraOf(block);
-        const qreal indentX = step * std::clamp(para.indent, 0, 12);
+        const qreal indentX = step * qreal(std::clamp<qint64>(para.indent, 0, 12));
 
-        if (para.k == RichBlock::Mono && start >= codeEnd) {
+        if (para.block == RichBlock::Mono && start >= codeEnd) {
             QTextBlock last = block;
-            while (last.next().isValid() && paraOf(last.next()).k == RichBlock::Mono)
+            while (last.next().isValid() && paraOf(last.next()).block == RichBlock::Mono)
                 last = last.next();
             codeEnd = last.position() + last.length();
             if (const auto rect = paragraphRect(block, last)) {
@@ -134,7 +134,7 @@ void RichLayoutManager::drawBackground(QPainter &painter, const QRectF &exposed)
                                         7, 7);
             }
         }
-        if (para.k == RichBlock::Quote) {
+        if (para.block == RichBlock::Quote) {
             if (const auto rect = paragraphRect(block, block)) {
                 const qreal h = std::max(rect->height() - 4, 4.0);
                 painter.setPen(Qt::NoPen);
@@ -143,7 +143,7 @@ void RichLayoutManager::drawBackground(QPainter &painter, const QRectF &exposed)
                 painter.drawRoundedRect(QRectF(x, rect->top() + 2, 3, h), 1.5, 1.5);
             }
         }
-        if (richBlockIsHeading(para.k)) {
+        if (richBlockIsHeading(para.block)) {
             const bool isClosed = closed(start);
             if (isClosed || foldable(block)) {
                 if (const auto rect = chevronRect(block))
@@ -164,8 +164,8 @@ void RichLayoutManager::drawMarker(QPainter &painter, const QTextBlock &block,
         return;
     const EditorStyle &s = *style;
     const qreal step = RichText::indentStep(s);
-    const qreal x0 = step * std::clamp(para.indent, 0, 12);
-    const QFont font = RichText::blockFont(para.k, s);
+    const qreal x0 = step * qreal(std::clamp<qint64>(para.indent, 0, 12));
+    const QFont font = RichText::blockFont(para.block, s);
     const QFontMetricsF metrics(font);
     const qreal c = *base - metrics.xHeight() / 2;
     const QColor ink = RichText::withAlpha(s.text, 0.85);
@@ -296,8 +296,8 @@ bool RichLayoutManager::foldable(const QTextBlock &block) const
     const QTextBlock next = block.next();
     if (!next.isValid())
         return false;
-    const RichBlock level = paraOf(block).k;
-    switch (paraOf(next).k) {
+    const RichBlock level = paraOf(block).block;
+    switch (paraOf(next).block) {
     case RichBlock::Title:
         return false;
     case RichBlock::Heading:
@@ -326,7 +326,7 @@ std::optional<QTextBlock> RichLayoutManager::blockAt(QPointF point) const
 std::optional<int> RichLayoutManager::foldToggle(QPointF point) const
 {
     const auto block = blockAt(point);
-    if (!block || !richBlockIsHeading(paraOf(*block).k))
+    if (!block || !richBlockIsHeading(paraOf(*block).block))
         return std::nullopt;
     const auto rect = chevronRect(*block);
     if (!rect)
@@ -351,7 +351,7 @@ std::optional<int> RichLayoutManager::checkboxParagraph(QPointF point) const
         return std::nullopt;
     const QRectF line = layout->lineAt(0).rect().translated(layout->position());
     const qreal step = RichText::indentStep(*style);
-    const int indent = std::clamp(para.indent, 0, 12);
+    const int indent = int(std::clamp<qint64>(para.indent, 0, 12));
     if (point.x() >= step * indent - 10 && point.x() <= step * (indent + 1) + 4
         && point.y() >= line.top() - 6 && point.y() <= line.bottom() + 6)
         return block->position();

@@ -8,7 +8,7 @@
 #include <QTextDocument>
 
 RichRenderer::RichRenderer(QTextDocument *document)
-    : QSyntaxHighlighter(document)
+    : EmojiHighlighter(document)
 {
     document->documentLayout()->registerHandler(RichText::objectType, this);
 }
@@ -40,7 +40,7 @@ bool RichRenderer::dimmed(const QTextBlock &block) const
     return !intersects && blockStart != start;
 }
 
-void RichRenderer::highlightBlock(const QString &)
+void RichRenderer::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
     const RichPara para = RichText::para(block.blockFormat());
@@ -52,6 +52,7 @@ void RichRenderer::highlightBlock(const QString &)
         setFormat(fragment.position() - block.position(), fragment.length(),
                   RichText::visual(fragment.charFormat(), para, m_style, m_ctx, dim));
     }
+    highlightEmoji(text);
 }
 
 QSizeF RichRenderer::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
@@ -65,7 +66,7 @@ QSizeF RichRenderer::intrinsicSize(QTextDocument *, int, const QTextFormat &form
         return picture.deviceIndependentSize();
     }
     if (const auto reference = RichText::stringValue(format, RichText::rAttach)) {
-        const QImage picture = RichText::image(m_ctx.imageURL(*reference));
+        const QImage picture = RichText::image(m_ctx.note.imageURL(*reference));
         if (!picture.isNull())
             return RichText::fitted(picture.deviceIndependentSize(), m_ctx.width);
         return RichText::fileChipSize(RichText::attachmentLabel(*reference, m_ctx));
@@ -84,7 +85,7 @@ void RichRenderer::drawObject(QPainter *painter, const QRectF &rect, QTextDocume
         return;
     }
     if (const auto reference = RichText::stringValue(format, RichText::rAttach)) {
-        const QImage picture = RichText::image(m_ctx.imageURL(*reference));
+        const QImage picture = RichText::image(m_ctx.note.imageURL(*reference));
         if (!picture.isNull()) {
             painter->save();
             painter->setRenderHint(QPainter::SmoothPixmapTransform);

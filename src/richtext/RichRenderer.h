@@ -1,17 +1,17 @@
 #pragma once
 
 #include "richtext/EditorStyle.h"
+#include "richtext/EmojiHighlighter.h"
 #include "richtext/RichText.h"
 
-#include <QSyntaxHighlighter>
 #include <QTextObjectInterface>
 
 // The styling pass of the live text. As a highlighter it derives the looks of
 // each paragraph from the semantic keys and lays them over the text as
 // additional formats (never stored in the document, so never undone or
-// copied); as a text object handler it sizes and draws attachments, file
-// chips and table placeholders.
-class RichRenderer : public QSyntaxHighlighter, public QTextObjectInterface
+// copied), emoji drawn in colour; as a text object handler it sizes and draws
+// attachments, file chips and table placeholders.
+class RichRenderer : public EmojiHighlighter, public QTextObjectInterface
 {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)

@@ -43,12 +43,13 @@ QString keyName(int key)
 
 // --- Typed readers ---
 
-std::optional<int> intValue(const QTextFormat &format, int key)
+std::optional<qint64> intValue(const QTextFormat &format, int key)
 {
+    // The document's integers are 64-bit and kept as they are.
     const QVariant value = format.property(key);
-    if (value.typeId() != QMetaType::Int)
+    if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong)
         return std::nullopt;
-    return value.toInt();
+    return value.toLongLong();
 }
 
 std::optional<QString> stringValue(const QTextFormat &format, int key)
@@ -95,7 +96,7 @@ RichPara para(const QTextFormat &format)
 {
     RichPara para;
     if (const auto raw = intValue(format, rBlock))
-        para.k = richBlockFromRaw(*raw).value_or(RichBlock::Body);
+        para.block = richBlockFromRaw(*raw).value_or(RichBlock::Body);
     if (const auto raw = intValue(format, rList))
         para.list = richListFromRaw(*raw).value_or(RichList::None);
     const QVariant done = format.property(rDone);
@@ -108,55 +109,55 @@ RichPara para(const QTextFormat &format)
 RichRun run(const QString &text, const QTextFormat &format)
 {
     RichRun run;
-    run.t = text;
+    run.text = text;
     if (flag(format, rBold))
-        run.b = true;
+        run.bold = true;
     if (flag(format, rItalic))
-        run.i = true;
+        run.italic = true;
     if (flag(format, rUnder))
-        run.u = true;
+        run.underline = true;
     if (flag(format, rStrike))
-        run.s = true;
-    run.c = intValue(format, rColor);
-    run.h = intValue(format, rHigh);
-    run.l = stringValue(format, rLink);
-    run.a = stringValue(format, rAttach);
-    run.f = stringValue(format, rFont);
-    run.tb = tableRows(format);
-    run.tw = tableWidths(format);
-    run.z = sizeFactor(format);
-    if (run.z && *run.z == 1.0)
-        run.z.reset();
+        run.strike = true;
+    run.color = intValue(format, rColor);
+    run.highlight = intValue(format, rHigh);
+    run.link = stringValue(format, rLink);
+    run.attachment = stringValue(format, rAttach);
+    run.font = stringValue(format, rFont);
+    run.table = tableRows(format);
+    run.tableWidths = tableWidths(format);
+    run.size = sizeFactor(format);
+    if (run.size && *run.size == 1.0)
+        run.size.reset();
     return run;
 }
 
 QTextCharFormat runAttrs(const RichRun &run)
 {
     QTextCharFormat format;
-    if (run.b.value_or(false))
+    if (run.bold.value_or(false))
         format.setProperty(rBold, true);
-    if (run.i.value_or(false))
+    if (run.italic.value_or(false))
         format.setProperty(rItalic, true);
-    if (run.u.value_or(false))
+    if (run.underline.value_or(false))
         format.setProperty(rUnder, true);
-    if (run.s.value_or(false))
+    if (run.strike.value_or(false))
         format.setProperty(rStrike, true);
-    if (run.c)
-        format.setProperty(rColor, *run.c);
-    if (run.h)
-        format.setProperty(rHigh, *run.h);
-    if (run.l)
-        format.setProperty(rLink, *run.l);
-    if (run.a)
-        format.setProperty(rAttach, *run.a);
-    if (run.tb)
-        format.setProperty(rTable, QVariant::fromValue(*run.tb));
-    if (run.f)
-        format.setProperty(rFont, *run.f);
-    if (run.z && *run.z != 1.0)
-        format.setProperty(rSize, *run.z);
-    if (run.tw)
-        format.setProperty(rTableW, QVariant::fromValue(*run.tw));
+    if (run.color)
+        format.setProperty(rColor, *run.color);
+    if (run.highlight)
+        format.setProperty(rHigh, *run.highlight);
+    if (run.link)
+        format.setProperty(rLink, *run.link);
+    if (run.attachment)
+        format.setProperty(rAttach, *run.attachment);
+    if (run.table)
+        format.setProperty(rTable, QVariant::fromValue(*run.table));
+    if (run.font)
+        format.setProperty(rFont, *run.font);
+    if (run.size && *run.size != 1.0)
+        format.setProperty(rSize, *run.size);
+    if (run.tableWidths)
+        format.setProperty(rTableW, QVariant::fromValue(*run.tableWidths));
     return format;
 }
 
@@ -185,9 +186,9 @@ namespace {
 // Indent levels beyond this are drawn at this depth; the stored value stays.
 constexpr int maxDrawnIndent = 12;
 
-int drawnIndent(int indent)
+int drawnIndent(qint64 indent)
 {
-    return std::clamp(indent, 0, maxDrawnIndent);
+    return int(std::clamp<qint64>(indent, 0, maxDrawnIndent));
 }
 
 } // namespace
@@ -203,9 +204,9 @@ qreal textStart(const RichPara &para, const EditorStyle &style)
     qreal x = step * drawnIndent(para.indent);
     if (para.list != RichList::None)
         x += step;
-    if (para.k == RichBlock::Quote)
+    if (para.block == RichBlock::Quote)
         x += style.size * 0.9;
-    if (para.k == RichBlock::Mono)
+    if (para.block == RichBlock::Mono)
         x += 10;
     return x;
 }
@@ -214,7 +215,7 @@ void applyPara(QTextBlockFormat &format, const RichPara &para, const EditorStyle
 {
     for (int key : paraKeys())
         format.clearProperty(key);
-    format.setProperty(rBlock, int(para.k));
+    format.setProperty(rBlock, int(para.block));
     format.setProperty(rList, int(para.list));
     if (para.done)
         format.setProperty(rDone, true);
@@ -225,13 +226,13 @@ void applyPara(QTextBlockFormat &format, const RichPara &para, const EditorStyle
     const qreal x = textStart(para, style);
     format.setLeftMargin(x);
     format.setTextIndent(0);
-    format.setRightMargin(para.k == RichBlock::Mono ? 10 : 0);
-    const bool heading = richBlockIsHeading(para.k);
+    format.setRightMargin(para.block == RichBlock::Mono ? 10 : 0);
+    const bool heading = richBlockIsHeading(para.block);
     const qreal spacing = heading ? style.lineSpacing * 0.5 : style.lineSpacing;
     format.setLineHeight(spacing, QTextBlockFormat::LineDistanceHeight);
     qreal before = 0;
     qreal after = para.list != RichList::None ? s * 0.12 : s * 0.25;
-    switch (para.k) {
+    switch (para.block) {
     case RichBlock::Title:
         before = s * 0.7;
         after = s * 0.3;
@@ -251,7 +252,7 @@ void applyPara(QTextBlockFormat &format, const RichPara &para, const EditorStyle
     format.setBottomMargin(after);
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignAbsolute;
     if (para.list == RichList::None) {
-        switch (std::clamp(para.align, 0, 3)) {
+        switch (std::clamp<qint64>(para.align, 0, 3)) {
         case 1:
             alignment = Qt::AlignHCenter;
             break;
@@ -322,14 +323,14 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
             cursor.insertBlock(block, QTextCharFormat());
         }
         for (const RichRun &run : para.runs) {
-            if (run.t.isEmpty())
+            if (run.text.isEmpty())
                 continue;
             QTextCharFormat format = runAttrs(run);
             if (run.isObject()) {
                 format.setObjectType(objectType);
                 cursor.insertText(QString(objectChar), format);
             } else {
-                cursor.insertText(storableText(run.t), format);
+                cursor.insertText(storableText(run.text), format);
             }
         }
     }
@@ -363,6 +364,17 @@ QList<RichRun> runs(const QTextBlock &block)
             appendRuns(result, fragment.text(), fragment.charFormat());
     }
     return RichDoc::merged(result);
+}
+
+QTextCharFormat formatAt(const QTextDocument &text, int position)
+{
+    const QTextBlock block = text.findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position >= fragment.position() && position < fragment.position() + fragment.length())
+            return fragment.charFormat();
+    }
+    return block.charFormat();
 }
 
 RichDoc doc(const QTextDocument &text)
@@ -451,8 +463,8 @@ QTextCharFormat visual(const QTextFormat &runFormat, const RichPara &para, const
     const double factor = drawnFactor(runFormat);
     const bool bold = flag(runFormat, rBold);
     const bool italic = flag(runFormat, rItalic);
-    const qreal size = roundHalfAway(factor * blockSize(para.k, style.size));
-    if (para.k == RichBlock::Mono) {
+    const qreal size = roundHalfAway(factor * blockSize(para.block, style.size));
+    if (para.block == RichBlock::Mono) {
         out.setFont(monoFont(size, bold, italic));
     } else {
         EditorStyle design = style;
@@ -460,15 +472,15 @@ QTextCharFormat visual(const QTextFormat &runFormat, const RichPara &para, const
             if (const auto font = fontStyles.fromRaw(*name))
                 design.design = *font;
         }
-        out.setFont(design.font(size, bold || richBlockIsHeading(para.k), italic));
+        out.setFont(design.font(size, bold || richBlockIsHeading(para.block), italic));
     }
 
-    QColor color = para.k == RichBlock::Quote ? withAlpha(style.text, 0.78) : style.text;
+    QColor color = para.block == RichBlock::Quote ? withAlpha(style.text, 0.78) : style.text;
     if (const auto index = intValue(runFormat, rColor); index && *index >= 0 && *index < 6)
         color = paletteColor(RichPalette::text[size_t(*index)]);
     if (const auto link = stringValue(runFormat, rLink)) {
         color = style.accent;
-        if (link->startsWith(QLatin1String("nota:")) && !ctx.linkExists(link->mid(5)))
+        if (link->startsWith(QLatin1String("nota:")) && !ctx.note.linkExists(link->mid(5)))
             color = withAlpha(style.accent, 0.55);
         out.setFontUnderline(true);
         out.setUnderlineStyle(QTextCharFormat::SingleUnderline);
@@ -550,7 +562,7 @@ void drawPaperclip(QPainter &painter, QRectF box, const QColor &color)
 
 QString attachmentLabel(const QString &reference, const RichContext &ctx)
 {
-    return ctx.attachmentName(reference).value_or(QObject::tr("Allegato"));
+    return ctx.note.attachmentName(reference).value_or(QObject::tr("Allegato"));
 }
 
 QSizeF fileChipSize(const QString &label)
@@ -622,35 +634,54 @@ TableLayout tableLayout(const QList<QStringList> &rows, const EditorStyle &style
     return layout;
 }
 
-QImage tableImage(const QList<QStringList> &givenRows, const EditorStyle &style, qreal width)
+namespace {
+
+// Every row with at least one cell, and at least one row.
+QList<QStringList> drawnRows(QList<QStringList> rows)
 {
-    QList<QStringList> rows = givenRows;
     if (rows.isEmpty())
         rows.append(QStringList{QString()});
     for (QStringList &row : rows) {
         if (row.isEmpty())
             row.append(QString());
     }
-    const TableLayout layout = tableLayout(rows, style, width);
+    return rows;
+}
+
+QSizeF tableSize(const TableLayout &layout)
+{
     qreal totalW = 0, totalH = 0;
     for (qreal c : layout.cols)
         totalW += c;
     for (qreal h : layout.heights)
         totalH += h;
-    const QSizeF size(std::ceil(totalW) + 1, std::ceil(totalH) + 1);
-    QImage picture(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(2);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
+    return {std::ceil(totalW) + 1, std::ceil(totalH) + 1};
+}
+
+} // namespace
+
+QSizeF tableSize(const QList<QStringList> &rows, const EditorStyle &style, qreal width)
+{
+    return tableSize(tableLayout(drawnRows(rows), style, width));
+}
+
+void drawTable(QPainter &painter, const QList<QStringList> &givenRows, const EditorStyle &style,
+               qreal width)
+{
+    const QList<QStringList> rows = drawnRows(givenRows);
+    const TableLayout layout = tableLayout(rows, style, width);
+    const QSizeF size = tableSize(layout);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor border = withAlpha(style.secondary, 0.35);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 6, 6);
     painter.save();
-    painter.setClipPath(outline);
+    painter.setClipPath(outline, Qt::IntersectClip);
     painter.fillRect(QRectF(0, 0, size.width(), layout.heights.value(0)), style.codeBackground);
     painter.restore();
     painter.setPen(QPen(border, 1));
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
     const QFont regular = style.font(style.size * 0.92, false, false);
     const QFont bold = style.font(style.size * 0.92, true, false);
@@ -677,6 +708,17 @@ QImage tableImage(const QList<QStringList> &givenRows, const EditorStyle &style,
             painter.drawLine(QPointF(0, top), QPointF(size.width(), top));
         }
     }
+    painter.restore();
+}
+
+QImage tableImage(const QList<QStringList> &rows, const EditorStyle &style, qreal width)
+{
+    const QSizeF size = tableSize(rows, style, width);
+    QImage picture(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(2);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    drawTable(painter, rows, style, width);
     return picture;
 }
 

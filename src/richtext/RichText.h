@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
 class QTextDocument;
 class QTextBlock;
 
@@ -26,9 +27,8 @@ inline constexpr std::array<quint32, 6> text{0xA25DDC, 0xE0457B, 0xE8833A,
 inline constexpr std::array<quint32, 5> highlight{0xFFD84D, 0x7BDC8C, 0x7CB8FF, 0xFF97BD, 0xC6AEFF};
 } // namespace RichPalette
 
-// What one conversion or styling pass needs to know about the note around
-// the text. Built afresh by the caller for each pass.
-struct RichContext
+// What the looks of a text need to know about the note around it.
+struct NoteLookups
 {
     // Whether a note with the given title exists; missing ones draw faded.
     std::function<bool(const QString &title)> linkExists = [](const QString &) {
@@ -43,6 +43,13 @@ struct RichContext
             [](const QString &) {
                 return std::nullopt;
             };
+};
+
+// What one conversion or styling pass needs to know. Built afresh by the
+// caller for each pass.
+struct RichContext
+{
+    NoteLookups note;
     qreal width = 400; // layout width available to images and tables
     // Character range (start, length) of the paragraph that stays at full
     // strength while all the others are dimmed; none means no dimming.
@@ -103,6 +110,8 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
 RichDoc doc(const QTextDocument &text);
 // The runs of one block, coalesced.
 QList<RichRun> runs(const QTextBlock &block);
+// The character format of the character at a position.
+QTextCharFormat formatAt(const QTextDocument &text, int position);
 
 RichPara para(const QTextFormat &format);
 RichRun run(const QString &text, const QTextFormat &format);
@@ -148,9 +157,14 @@ struct TableLayout
 };
 TableLayout tableLayout(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
 QImage tableImage(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
+// The same table painted straight onto a device (such as a PDF page), its top
+// left corner at the painter's origin, and the size it takes.
+QSizeF tableSize(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
+void drawTable(QPainter &painter, const QList<QStringList> &rows, const EditorStyle &style,
+               qreal width);
 
 // Typed readers shared by the engine; a value of another type is missing.
-std::optional<int> intValue(const QTextFormat &format, int key);
+std::optional<qint64> intValue(const QTextFormat &format, int key);
 std::optional<QString> stringValue(const QTextFormat &format, int key);
 bool flag(const QTextFormat &format, int key);
 std::optional<QList<QStringList>> tableRows(const QTextFormat &format);

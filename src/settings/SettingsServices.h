@@ -20,19 +20,17 @@ struct SettingsServices
 {
     // Shows the file selected in the file manager.
     std::function<void(const QString &path)> reveal;
-    // The exporter's command for every note. When empty, the tab asks for a
-    // folder itself and writes the Markdown files through the store.
+    // The exporter's command for every note as Markdown files; without it
+    // the tab offers no such export.
     std::function<void()> exportAll;
     // Asks where to save the backup, proposing the name; none when cancelled.
     std::function<std::optional<QString>(QWidget *parent, const QString &proposedName)>
             chooseBackupFile;
-    // Asks in which folder to export every note; none when cancelled.
-    std::function<std::optional<QString>(QWidget *parent)> chooseExportFolder;
     // Builds the button that opens the feedback form; without it the tab
     // "Generale" has no section "Aiuto".
     std::function<QWidget *(QWidget *parent)> feedbackButton;
 
-    // The reveal and the two file dialogs of the desktop.
+    // The reveal and the backup's file dialog of the desktop.
     static SettingsServices standard();
 };
 

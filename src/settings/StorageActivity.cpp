@@ -1,5 +1,6 @@
 #include "settings/StorageActivity.h"
 
+#include "importexport/NotesImporter.h"
 #include "store/Store.h"
 
 QString StatusMessage::icon() const
@@ -30,35 +31,36 @@ std::optional<StatusMessage> StorageActivity::storeMessage() const
     return StatusMessage{*text, m_store.storageMessageKind() == Store::MessageKind::Problem};
 }
 
-void StorageActivity::setImport(NotesImport *import)
+void StorageActivity::setImporter(NotesImporter *importer)
 {
-    if (m_import)
-        disconnect(m_import, nullptr, this, nullptr);
-    m_import = import;
-    if (m_import) {
-        connect(m_import, &NotesImport::runningChanged, this, &StorageActivity::changed);
-        connect(m_import, &NotesImport::finished, this, [this](const QString &text, bool problem) {
-            m_importResult = StatusMessage{text, problem};
-            m_importStamp = nextStamp();
-            Q_EMIT changed();
-        });
+    if (m_importer)
+        disconnect(m_importer, nullptr, this, nullptr);
+    m_importer = importer;
+    if (m_importer) {
+        connect(m_importer, &NotesImporter::runningChanged, this, &StorageActivity::changed);
+        connect(m_importer, &NotesImporter::finished, this,
+                [this](const QString &text, bool problem) {
+                    m_importResult = StatusMessage{text, problem};
+                    m_importStamp = nextStamp();
+                    Q_EMIT changed();
+                });
     }
     Q_EMIT changed();
 }
 
 bool StorageActivity::canImport() const
 {
-    return m_import != nullptr;
+    return m_importer != nullptr;
 }
 
 bool StorageActivity::importing() const
 {
-    return m_import && m_import->isRunning();
+    return m_importer && m_importer->isRunning();
 }
 
 void StorageActivity::startImport()
 {
-    if (!m_import || m_import->isRunning())
+    if (!m_importer || m_importer->isRunning())
         return;
-    m_import->start();
+    m_importer->run();
 }

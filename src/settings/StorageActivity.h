@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class NotesImporter;
 class Store;
 
 // One line of the storage tab's status: a report of something done, or a
@@ -24,25 +25,6 @@ struct StatusMessage
     QString icon() const;
 
     bool operator==(const StatusMessage &) const = default;
-};
-
-// The import of the other notes program as the tab starts it. The command
-// asks the user first; it then reads off the interface thread and tells how
-// it went through finished(). The object lives as long as the program.
-class NotesImport : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    virtual void start() = 0;
-    virtual bool isRunning() const = 0;
-
-Q_SIGNALS:
-    void runningChanged();
-    // The import has ended; text is its result or why it failed.
-    void finished(const QString &text, bool problem);
 };
 
 class StorageActivity : public QObject
@@ -59,8 +41,9 @@ public:
     // The store's message as a status line shows it.
     std::optional<StatusMessage> storeMessage() const;
 
-    // The program's import; none leaves the import unavailable.
-    void setImport(NotesImport *import);
+    // The program's notes import, which lives as long as the program (the
+    // menu starts the same one); none leaves the import unavailable.
+    void setImporter(NotesImporter *importer);
     bool canImport() const;
     bool importing() const;
     // Starts the import unless one runs or none is available.
@@ -74,7 +57,7 @@ Q_SIGNALS:
 
 private:
     Store &m_store;
-    QPointer<NotesImport> m_import;
+    QPointer<NotesImporter> m_importer;
     quint64 m_lastStamp = 0;
     quint64 m_storeStamp = 0;
     std::optional<StatusMessage> m_importResult;

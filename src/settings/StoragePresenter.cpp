@@ -1,7 +1,6 @@
 #include "settings/StoragePresenter.h"
 
 #include "platform/CloudDrive.h"
-#include "settings/AllNotesExport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,23 +190,6 @@ void StoragePresenter::backup(const QString &path)
         tell({tr("Backup salvato."), false});
     else
         tell({tr("Errore: ") + error, true});
-}
-
-std::optional<QString> StoragePresenter::exportAll(const QString &directory)
-{
-    QString error;
-    const std::optional<ExportedNotes> exported = exportAllNotes(m_store, directory, &error);
-    if (!exported) {
-        tell({tr("Esportazione non riuscita: ") + error, true});
-        return std::nullopt;
-    }
-    // The report goes where the exporter's commands put theirs.
-    const QString name = QFileInfo(exported->folder).fileName();
-    m_store.setStorageMessage(
-            exported->notes == 1 ? tr("1 nota esportata in “%1”.").arg(name)
-                                 : tr("%1 note esportate in “%2”.").arg(exported->notes).arg(name),
-            Store::MessageKind::Report);
-    return exported->folder;
 }
 
 void StoragePresenter::tell(const StatusMessage &message)

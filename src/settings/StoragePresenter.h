@@ -99,10 +99,6 @@ public:
 
     // Writes the backup to path and tells how it went.
     void backup(const QString &path);
-    // Writes every note as Markdown files into a new folder inside directory
-    // and tells the store how many; returns that folder, or nothing when the
-    // export failed, which the tab tells itself.
-    std::optional<QString> exportAll(const QString &directory);
     // The tab's own message, newer than every message so far.
     void tell(const StatusMessage &message);
     std::optional<StatusMessage> ownMessage() const { return m_message; }

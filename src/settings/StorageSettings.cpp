@@ -224,23 +224,6 @@ SettingsServices SettingsServices::standard()
             return std::nullopt;
         return path;
     };
-    services.chooseExportFolder = [](QWidget *parent) -> std::optional<QString> {
-        QFileDialog dialog(
-                parent,
-                QCoreApplication::translate("StorageSettings", "Esporta tutte le note in Markdown"),
-                startFolder());
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::Accept,
-                            QCoreApplication::translate("StorageSettings", "Esporta qui"));
-        dialog.setLabelText(
-                QFileDialog::LookIn,
-                QCoreApplication::translate("StorageSettings",
-                                            "Scegli dove creare la cartella con i file .md"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().constFirst();
-    };
     return services;
 }
 
@@ -296,7 +279,7 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     place->body()->addLayout(locationRow);
     connect(m_reveal, &QPushButton::clicked, this, [this] {
         if (m_services.reveal)
-            m_services.reveal(m_store.fileURL());
+            m_services.reveal(m_store.libraryFilePath());
     });
 
     m_lastSaved = new ToneLabel(QString(), Tone::Secondary, SettingsFonts::caption, place);
@@ -341,7 +324,9 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     exportRow->addWidget(m_backup);
     exportRow->addStretch(1);
     exports->body()->addLayout(exportRow);
-    connect(m_export, &QPushButton::clicked, this, &StorageSettings::exportAll);
+    m_export->setEnabled(bool(m_services.exportAll));
+    if (m_services.exportAll)
+        connect(m_export, &QPushButton::clicked, this, m_services.exportAll);
     connect(m_backup, &QPushButton::clicked, this, &StorageSettings::backup);
     column->addWidget(exports);
 
@@ -412,22 +397,6 @@ void StorageSettings::ask(const StorageLocation &location)
     box->open();
 }
 
-void StorageSettings::exportAll()
-{
-    if (m_services.exportAll) {
-        m_services.exportAll();
-        return;
-    }
-    if (!m_services.chooseExportFolder)
-        return;
-    const std::optional<QString> folder = m_services.chooseExportFolder(window());
-    if (!folder || folder->isEmpty())
-        return;
-    const std::optional<QString> written = m_presenter->exportAll(*folder);
-    if (written && m_services.reveal)
-        m_services.reveal(*written);
-}
-
 void StorageSettings::backup()
 {
     if (!m_services.chooseBackupFile)
@@ -457,7 +426,7 @@ void StorageSettings::refresh()
                                     ? QStringLiteral("icloud")
                                     : QStringLiteral("externaldrive"));
     static_cast<MiddleElidedLabel *>(m_folder)->setFullText(
-            StoragePresenter::folderText(m_store.fileURL(), QDir::homePath()));
+            StoragePresenter::folderText(m_store.libraryFilePath(), QDir::homePath()));
 
     const std::optional<QDateTime> saved = m_store.lastSaved();
     m_lastSaved->setVisible(saved.has_value());

@@ -69,7 +69,6 @@ private:
 
     void choose(const StorageLocation &location);
     void ask(const StorageLocation &location);
-    void exportAll();
     void backup();
     void refresh();
 

@@ -233,7 +233,7 @@ void SyncStatusLine::refreshNow()
 
 void SyncStatusLine::refresh(const QDateTime &now)
 {
-    const QString file = m_store.fileURL();
+    const QString file = m_store.libraryFilePath();
     m_status = SyncStatus::of(CloudUploadState::of(file),
                               SyncStatus::savedDate(m_store.lastSaved(), file), now);
     m_icon->setStatus(m_status);

@@ -23,17 +23,20 @@ std::optional<QList<FolderNode>> childList(QList<FolderNode> nodes)
 }
 
 // Builds subtrees while remembering every id placed so far, so a folder
-// graph with repeated ids cannot lead the recursion round in a circle.
+// graph with repeated ids cannot lead the recursion round in a circle. The
+// folders are grouped by parent once, so a tree of n folders takes n steps
+// rather than n scans of the array.
 class TreeBuilder
 {
 public:
     explicit TreeBuilder(const QList<Folder> &folders)
-        : m_folders(folders)
-    { }
-
-    QList<FolderNode> level(const std::optional<QUuid> &parent)
     {
-        return nodes(FolderTree::children(m_folders, parent));
+        for (const Folder &folder : folders) {
+            if (folder.parentID)
+                m_children[*folder.parentID].append(folder);
+        }
+        for (auto it = m_children.begin(); it != m_children.end(); ++it)
+            *it = FolderTree::sorted(std::move(*it));
     }
 
     QList<FolderNode> nodes(const QList<Folder> &siblings)
@@ -50,11 +53,11 @@ public:
     FolderNode node(const Folder &folder)
     {
         m_placed.insert(folder.id);
-        return FolderNode{folder, childList(level(folder.id))};
+        return FolderNode{folder, childList(nodes(m_children.value(folder.id)))};
     }
 
 private:
-    const QList<Folder> &m_folders;
+    QHash<QUuid, QList<Folder>> m_children;
     QSet<QUuid> m_placed;
 };
 
@@ -117,7 +120,7 @@ QList<Folder> FolderTree::children(const QList<Folder> &folders, const std::opti
 
 QList<FolderNode> FolderTree::tree(const QList<Folder> &folders, const std::optional<QUuid> &parent)
 {
-    return TreeBuilder(folders).level(parent);
+    return TreeBuilder(folders).nodes(children(folders, parent));
 }
 
 FolderNode FolderTree::nodeFor(const QList<Folder> &folders, const Folder &folder)

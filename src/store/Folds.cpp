@@ -22,11 +22,6 @@ Folds::Folds(Settings &settings, QObject *parent)
     }
 }
 
-Folds &Folds::shared()
-{
-    return of(Settings::standard());
-}
-
 Folds &Folds::of(Settings &settings)
 {
     // One per settings object, dying with it.

@@ -17,10 +17,8 @@ public:
     // Starts from "collapsed"; strings that are no UUID are skipped.
     explicit Folds(Settings &settings, QObject *parent = nullptr);
 
-    // The one instance, made on first use over the standard settings.
-    static Folds &shared();
     // The instance kept over the given settings (owned by them), made on
-    // first use; shared() is the one of the standard settings.
+    // first use: the store and the sidebar share it through their settings.
     static Folds &of(Settings &settings);
 
     QSet<QUuid> collapsed() const { return m_collapsed; }

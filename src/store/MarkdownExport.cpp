@@ -1,17 +1,23 @@
-// Writing notes out as Markdown files: one note to a chosen file, or a tree
-// of directories and ".md" files that mirrors the folders.
+// Writing notes out as Markdown files: one note to a chosen file, several side
+// by side, or a tree of directories and ".md" files that mirrors the folders.
 
+#include "store/MarkdownExport.h"
+
+#include "platform/FileAccess.h"
+#include "store/AttachmentFiles.h"
+#include "store/FolderTree.h"
 #include "store/Store.h"
 #include "store/StoreText.h"
 
-#include "platform/FileAccess.h"
-
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QRegularExpression>
 
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 QString tr(const char *text)
 {
@@ -32,13 +38,26 @@ qsizetype utf8Size(const QString &text)
 // file system allows.
 QString safeName(const QString &name, const QString &suffix)
 {
-    return Store::safeFileName(name, int(StoreText::fileNameByteLimit - utf8Size(suffix))) + suffix;
+    return StoreText::safeFileName(name, int(StoreText::fileNameByteLimit - utf8Size(suffix)))
+           + suffix;
 }
 
 // " 2", " 3" … from the second candidate on; nothing for the first.
 QString numberSuffix(int number)
 {
     return number > 1 ? QLatin1Char(' ') + QString::number(number) : QString();
+}
+
+// The first path in folder named stem (made safe), a number and extension
+// that is neither in used nor taken on disk.
+QString freePath(const QDir &folder, const QString &stem, const QString &extension,
+                 const QSet<QString> &used)
+{
+    for (int number = 1;; ++number) {
+        const QString path = folder.filePath(safeName(stem, numberSuffix(number) + extension));
+        if (!used.contains(path) && !exists(path))
+            return path;
+    }
 }
 
 bool isEmptyRealFolder(const QString &path)
@@ -79,23 +98,126 @@ bool isWithin(const QString &root, const QString &path)
     return cleanPath == cleanRoot || cleanPath.startsWith(cleanRoot + QLatin1Char('/'));
 }
 
-} // namespace
+bool samePath(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (QDir::cleanPath(QFileInfo(a).absoluteFilePath())
+        == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
+        return true;
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
 
-std::optional<int> Store::exportMarkdown(const QString &directory, std::optional<QUuid> folderID,
-                                         QString *error)
+// The folders from the top level down to id, at most a hundred.
+QList<Folder> pathTo(const QList<Folder> &folders, std::optional<QUuid> id)
+{
+    QList<Folder> path;
+    while (id && path.size() < 100) {
+        const std::optional<Folder> found = FolderTree::find(folders, *id);
+        if (!found)
+            break;
+        path.prepend(*found);
+        id = found->parentID;
+    }
+    return path;
+}
+
+const QRegularExpression &attachmentLinkPattern()
+{
+    static const QRegularExpression pattern(u"(!?)\\[([^\\]]*)\\]\\(allegato:([^)\\s]*)\\)"_s);
+    return pattern;
+}
+
+// Backslashes and brackets would end or bend the link's text.
+QString escapedText(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'[' || c == u']')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// A link target that every Markdown reader takes as one relative file name:
+// white space, control characters, brackets, parentheses and the characters
+// that would start a query or a fragment are percent-encoded; other
+// characters stay readable.
+QString escapedTarget(const QString &target)
+{
+    QString escaped;
+    escaped.reserve(target.size() + 8);
+    for (const QChar c : target) {
+        const char16_t unit = c.unicode();
+        if (!c.isSpace() && unit >= 0x20 && unit != 0x7F
+            && !QStringView(u"()[]<>%\\#?").contains(c)) {
+            escaped += c;
+            continue;
+        }
+        for (const char byte : QString(c).toUtf8())
+            escaped += u'%' + QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
+    }
+    return escaped;
+}
+
+std::optional<Attachment> attachmentOf(const Note &note, const QString &reference)
+{
+    for (const Attachment &attachment : note.attachments) {
+        if (LibraryJson::uuidText(attachment.id) == reference)
+            return attachment;
+    }
+    return std::nullopt;
+}
+
+template<typename T>
+std::optional<T> failed(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return std::nullopt;
+}
+
+// Writes the note's Markdown at path after copying its attachments into the
+// same directory.
+bool writeWithAttachments(const MarkdownExport::Source &source, const Note &note,
+                          const QString &path, QSet<QString> &used, QString *error)
 {
     QString reason;
-    auto fail = [error, &reason]() -> std::optional<int> {
+    const std::optional<MarkdownExport::CopiedFiles> files = MarkdownExport::copyAttachments(
+            note, source.dataFolder, QFileInfo(path).absolutePath(), used, &reason);
+    if (!files
+        || !FileAccess::writeAtomically(path, StoreText::markdown(note, *files).toUtf8(),
+                                        &reason)) {
         if (error)
             *error = reason;
-        return std::nullopt;
-    };
+        return false;
+    }
+    return true;
+}
 
-    const std::optional<Folder> exported = folderID ? folder(*folderID) : std::nullopt;
-    const QString rootName = exported ? exported->name : QStringLiteral("Plumora – note");
-    const std::optional<QString> root = makeExportRoot(directory, rootName, &reason);
+} // namespace
+
+namespace MarkdownExport {
+
+QString exportName(const QList<Folder> &folders, std::optional<QUuid> folderID)
+{
+    const std::optional<Folder> exported =
+            folderID ? FolderTree::find(folders, *folderID) : std::nullopt;
+    return exported ? exported->name : u"Plumora – note"_s;
+}
+
+std::optional<Tree> writeTree(const Source &source, const QString &directory,
+                              std::optional<QUuid> folderID, const Progress &progress,
+                              QString *error)
+{
+    QString reason;
+    const std::optional<QString> root =
+            makeExportRoot(directory, exportName(source.folders, folderID), &reason);
     if (!root)
-        return fail();
+        return failed<Tree>(error, reason);
 
     // The notes of the export, in the store's order, with the folders that
     // lie between the export root and each of them.
@@ -103,9 +225,9 @@ std::optional<int> Store::exportMarkdown(const QString &directory, std::optional
     qsizetype baseDepth = 0;
     if (folderID) {
         folderIDs.insert(*folderID);
-        if (exported) {
-            folderIDs.unite(descendants(*folderID));
-            baseDepth = folderPath(*folderID).size();
+        if (FolderTree::find(source.folders, *folderID)) {
+            folderIDs.unite(FolderTree::descendants(source.folders, *folderID));
+            baseDepth = pathTo(source.folders, *folderID).size();
         }
     }
     struct Planned
@@ -114,11 +236,11 @@ std::optional<int> Store::exportMarkdown(const QString &directory, std::optional
         QString directory;
     };
     QList<Planned> plan;
-    for (const Note &note : m_notes) {
+    for (const Note &note : source.notes) {
         if (folderID && !(note.folderID && folderIDs.contains(*note.folderID)))
             continue;
         QString path = *root;
-        const QList<Folder> levels = folderPath(note.folderID);
+        const QList<Folder> levels = pathTo(source.folders, note.folderID);
         for (qsizetype level = baseDepth; level < levels.size(); ++level)
             path = QDir(path).filePath(safeName(levels.at(level).name, QString()));
         plan.append({&note, path});
@@ -128,51 +250,166 @@ std::optional<int> Store::exportMarkdown(const QString &directory, std::optional
     // folder's directory needs.
     for (const Planned &planned : std::as_const(plan)) {
         if (!isWithin(*root, planned.directory) || !QDir().mkpath(planned.directory)
-            || !QFileInfo(planned.directory).isDir()) {
-            reason = tr("Non riesco a creare la cartella: ")
-                     + QDir::toNativeSeparators(planned.directory);
-            return fail();
-        }
+            || !QFileInfo(planned.directory).isDir())
+            return failed<Tree>(error, tr("Non riesco a creare la cartella: ")
+                                               + QDir::toNativeSeparators(planned.directory));
     }
 
-    QSet<QString> written;
-    for (const Planned &planned : std::as_const(plan)) {
-        const QDir folder(planned.directory);
-        const QString title = planned.note->displayTitle();
-        QString path;
-        for (int number = 1;; ++number) {
-            path = folder.filePath(safeName(title, numberSuffix(number) + QStringLiteral(".md")));
-            if (!written.contains(path) && !exists(path))
-                break;
-        }
-        written.insert(path);
-        if (!isWithin(*root, path)) {
-            reason = tr("Non riesco a scrivere fuori dalla cartella scelta: ")
-                     + QDir::toNativeSeparators(path);
-            return fail();
-        }
-        if (!FileAccess::writeAtomically(path, markdown(*planned.note).toUtf8(), &reason))
-            return fail();
+    QSet<QString> used;
+    for (qsizetype index = 0; index < plan.size(); ++index) {
+        const Planned &planned = plan.at(index);
+        const QString path =
+                freePath(QDir(planned.directory), planned.note->displayTitle(), u".md"_s, used);
+        used.insert(path);
+        if (!isWithin(*root, path))
+            return failed<Tree>(error, tr("Non riesco a scrivere fuori dalla cartella scelta: ")
+                                               + QDir::toNativeSeparators(path));
+        if (!writeWithAttachments(source, *planned.note, path, used, error))
+            return std::nullopt;
+        if (progress && !progress(int(index + 1), int(plan.size())))
+            return failed<Tree>(error, tr("Esportazione annullata."));
     }
-    return int(plan.size());
+    return Tree{int(plan.size()), *root};
 }
 
-bool Store::exportNote(const QUuid &id, const QString &path, ExistingFile existing, QString *error)
+std::optional<QStringList> writeNotes(const Source &source, const QList<Note> &notes,
+                                      const QString &directory, const Progress &progress,
+                                      QString *error)
 {
-    auto fail = [error](const QString &reason) {
+    const QDir folder(directory);
+    if (!folder.exists())
+        return failed<QStringList>(error, tr("La cartella non esiste: ")
+                                                  + QDir::toNativeSeparators(directory));
+    QSet<QString> used;
+    QStringList written;
+    for (qsizetype index = 0; index < notes.size(); ++index) {
+        const Note &note = notes.at(index);
+        const QString path = freePath(folder, note.displayTitle(), u".md"_s, used);
+        used.insert(path);
+        if (samePath(path, source.libraryFile))
+            return failed<QStringList>(error,
+                                       tr("Non posso scrivere sul file della libreria in uso."));
+        if (!writeWithAttachments(source, note, path, used, error))
+            return std::nullopt;
+        written.append(path);
+        if (progress && !progress(int(index + 1), int(notes.size())))
+            return failed<QStringList>(error, tr("Esportazione annullata."));
+    }
+    return written;
+}
+
+bool writeNote(const Source &source, const Note &note, const QString &path, bool replace,
+               QString *error)
+{
+    const auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
         return false;
     };
-    const std::optional<Note> found = note(id);
-    if (!found)
-        return fail(tr("La nota non esiste più."));
-    if (isLiveLibraryFile(path))
+    if (samePath(path, source.libraryFile))
         return fail(tr("Non posso scrivere sul file della libreria in uso."));
-    if (existing == ExistingFile::Keep && exists(path))
+    if (!replace && exists(path))
         return fail(tr("Esiste già un file con questo nome: ") + QDir::toNativeSeparators(path));
-    QString reason;
-    if (!FileAccess::writeAtomically(path, markdown(*found).toUtf8(), &reason))
-        return fail(reason);
-    return true;
+    QSet<QString> used{QFileInfo(path).absoluteFilePath()};
+    return writeWithAttachments(source, note, QFileInfo(path).absoluteFilePath(), used, error);
+}
+
+QStringList referencedAttachments(const Note &note)
+{
+    QStringList references;
+    if (note.rich) {
+        for (const RichPara &para : note.rich->paras) {
+            for (const RichRun &run : para.runs) {
+                if (run.attachment && !references.contains(*run.attachment))
+                    references.append(*run.attachment);
+            }
+        }
+        return references;
+    }
+    for (auto it = attachmentLinkPattern().globalMatch(note.body); it.hasNext();) {
+        const QString reference = it.next().captured(3);
+        if (!references.contains(reference))
+            references.append(reference);
+    }
+    return references;
+}
+
+std::optional<CopiedFiles> copyAttachments(const Note &note, const QString &dataFolder,
+                                           const QString &directory, QSet<QString> &used,
+                                           QString *error)
+{
+    CopiedFiles files;
+    const QDir folder(directory);
+    for (const QString &reference : referencedAttachments(note)) {
+        const std::optional<Attachment> attachment = attachmentOf(note, reference);
+        if (!attachment)
+            continue;
+        const std::optional<QString> stored =
+                AttachmentFiles::resolve(dataFolder, attachment->file);
+        if (!stored || !QFileInfo(*stored).isFile())
+            continue;
+        const QFileInfo named(attachment->name);
+        const QString extension = named.suffix().isEmpty() ? QString() : u'.' + named.suffix();
+        const QString target = freePath(folder, named.completeBaseName(), extension, used);
+        used.insert(target);
+        QFile copy(*stored);
+        if (!copy.copy(target))
+            return failed<CopiedFiles>(error, tr("Non riesco a copiare l'allegato “%1”: %2")
+                                                      .arg(attachment->name, copy.errorString()));
+        files.insert(reference, QFileInfo(target).fileName());
+    }
+    return files;
+}
+
+QString attachmentLink(const QString &name, const QString &target, bool image)
+{
+    return (image ? u"!["_s : u"["_s) + escapedText(name) + u"]("_s + escapedTarget(target) + u')';
+}
+
+QString withAttachmentFiles(const QString &body, const CopiedFiles &files)
+{
+    if (files.isEmpty())
+        return body;
+    QString output;
+    qsizetype at = 0;
+    for (auto it = attachmentLinkPattern().globalMatch(body); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const auto file = files.constFind(match.captured(3));
+        if (file == files.cend())
+            continue;
+        output += QStringView(body).mid(at, match.capturedStart() - at);
+        output += attachmentLink(match.captured(2), *file, !match.captured(1).isEmpty());
+        at = match.capturedEnd();
+    }
+    output += QStringView(body).mid(at);
+    return output;
+}
+
+} // namespace MarkdownExport
+
+// ----- The store's export operations -----
+
+std::optional<int> Store::exportMarkdown(const QString &directory, std::optional<QUuid> folderID,
+                                         QString *error)
+{
+    const std::optional<MarkdownExport::Tree> tree =
+            MarkdownExport::writeTree(markdownSource(), directory, folderID, {}, error);
+    return tree ? std::optional<int>(tree->notes) : std::nullopt;
+}
+
+bool Store::exportNote(const QUuid &id, const QString &path, ExistingFile existing, QString *error)
+{
+    const std::optional<Note> found = note(id);
+    if (!found) {
+        if (error)
+            *error = tr("La nota non esiste più.");
+        return false;
+    }
+    return MarkdownExport::writeNote(markdownSource(), *found, path,
+                                     existing == ExistingFile::Replace, error);
+}
+
+MarkdownExport::Source Store::markdownSource() const
+{
+    return {m_folders, m_notes, QFileInfo(libraryFilePath()).absolutePath(), libraryFilePath()};
 }

@@ -39,10 +39,13 @@ public:
         }
         it->append(line);
     }
-    void addTo(NoteLinks::LinkIndex &index, const QUuid &noteID) const
+    QList<NoteLinks::NoteLink> links() const
     {
+        QList<NoteLinks::NoteLink> links;
+        links.reserve(m_keys.size());
         for (const QString &key : m_keys)
-            index[key].append({noteID, m_lines.value(key)});
+            links.append({key, m_lines.value(key)});
+        return links;
     }
 
 private:
@@ -58,9 +61,9 @@ void collectRich(const RichDoc &doc, NoteLinkCollector &collector)
         QString line;
         bool lineMade = false;
         for (const RichRun &run : para.runs) {
-            if (!run.l || !run.l->startsWith(NoteLinks::notePrefix))
+            if (!run.link || !run.link->startsWith(NoteLinks::notePrefix))
                 continue;
-            const QString key = NoteLinks::titleKey(run.l->mid(NoteLinks::notePrefix.size()));
+            const QString key = NoteLinks::titleKey(run.link->mid(NoteLinks::notePrefix.size()));
             if (key.isEmpty())
                 continue;
             if (!lineMade) {
@@ -123,16 +126,22 @@ QHash<QString, QUuid> titleMap(const QList<Note> &notes)
     return map;
 }
 
+QList<NoteLink> linksOf(const Note &note)
+{
+    NoteLinkCollector collector;
+    if (note.rich)
+        collectRich(*note.rich, collector);
+    else
+        collectPlain(note.body, collector);
+    return collector.links();
+}
+
 LinkIndex buildLinkIndex(const QList<Note> &notes)
 {
     LinkIndex index;
     for (const Note &note : notes) {
-        NoteLinkCollector collector;
-        if (note.rich)
-            collectRich(*note.rich, collector);
-        else
-            collectPlain(note.body, collector);
-        collector.addTo(index, note.id);
+        for (NoteLink &link : linksOf(note))
+            index[link.key].append({note.id, std::move(link.lines)});
     }
     return index;
 }

@@ -34,6 +34,15 @@ using LinkIndex = QHash<QString, QList<LinkSource>>;
 
 LinkIndex buildLinkIndex(const QList<Note> &notes);
 
+// One title a note links to, by key, with the lines that hold the links.
+struct NoteLink
+{
+    QString key;
+    QStringList lines;
+};
+// The titles one note links to, in order of first appearance.
+QList<NoteLink> linksOf(const Note &note);
+
 // The text that a rich paragraph shows in a mention: its plain text without
 // object characters, trimmed of spaces and tabs.
 QString mentionLine(const RichPara &para);

@@ -16,11 +16,6 @@ bool isSpaceOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-bool isBlankText(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
 // Stable sort on a key computed once per note; the notes are then moved, not
 // copied, into their new order when the list is not shared.
 template<typename KeyOf, typename Less>
@@ -131,38 +126,36 @@ void sortForList(QList<Note> &notes, NoteOrder order)
     }
 }
 
+bool inScope(const Note &note, const SidebarItem &scope, const QSet<QUuid> &sectionFolders)
+{
+    switch (scope.kind) {
+    case SidebarItem::Kind::All:
+        return true;
+    case SidebarItem::Kind::Pinned:
+        return note.pinned;
+    case SidebarItem::Kind::Recent:
+        return false;
+    case SidebarItem::Kind::Unfiled:
+        return isUnfiled(note);
+    case SidebarItem::Kind::Section:
+        return note.folderID && sectionFolders.contains(*note.folderID);
+    case SidebarItem::Kind::Folder:
+        return note.folderID == scope.id;
+    case SidebarItem::Kind::Tag:
+        return note.tags.contains(scope.tag);
+    }
+    return false;
+}
+
 QList<Note> inScope(const QList<Note> &notes, const SidebarItem &scope,
                     const QSet<QUuid> &sectionFolders)
 {
-    QList<Note> result;
-    const auto keep = [&](auto predicate) {
-        for (const Note &note : notes) {
-            if (predicate(note))
-                result.append(note);
-        }
-    };
-    switch (scope.kind) {
-    case SidebarItem::Kind::All:
+    if (scope.kind == SidebarItem::Kind::All)
         return notes;
-    case SidebarItem::Kind::Pinned:
-        keep([](const Note &note) { return note.pinned; });
-        break;
-    case SidebarItem::Kind::Recent:
-        break;
-    case SidebarItem::Kind::Unfiled:
-        keep(isUnfiled);
-        break;
-    case SidebarItem::Kind::Section:
-        keep([&](const Note &note) {
-            return note.folderID && sectionFolders.contains(*note.folderID);
-        });
-        break;
-    case SidebarItem::Kind::Folder:
-        keep([&](const Note &note) { return note.folderID == scope.id; });
-        break;
-    case SidebarItem::Kind::Tag:
-        keep([&](const Note &note) { return note.tags.contains(scope.tag); });
-        break;
+    QList<Note> result;
+    for (const Note &note : notes) {
+        if (inScope(note, scope, sectionFolders))
+            result.append(note);
     }
     return result;
 }
@@ -202,16 +195,11 @@ QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFil
     return kept;
 }
 
-bool isEmptyNote(const Note &note)
-{
-    return isBlankText(note.title) && isBlankText(note.body) && note.attachments.isEmpty();
-}
-
 QList<Note> latest(const QList<Note> &notes, qsizetype limit)
 {
     QList<Note> kept;
     for (const Note &note : notes) {
-        if (!isEmptyNote(note))
+        if (!note.isBlank())
             kept.append(note);
     }
     sortByUpdate(kept);

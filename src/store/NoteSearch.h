@@ -37,6 +37,9 @@ NoteOrder orderFromRaw(const QString &raw);
 // Pinned notes first, then by the order; ties keep their given order.
 void sortForList(QList<Note> &notes, NoteOrder order);
 
+// Whether the note belongs to the scope; never for the recent scope, which
+// depends on the viewing history.
+bool inScope(const Note &note, const SidebarItem &scope, const QSet<QUuid> &sectionFolders = {});
 // The notes of a scope in stored order. The recent scope is not handled here
 // (it depends on the viewing history); it yields nothing.
 // `sectionFolders` holds the ids of the section's folders at any depth.
@@ -52,16 +55,12 @@ QList<Note> refine(const QList<Note> &notes, const QString &searchText, const No
 // update first.
 QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
                    const QDateTime &now, NoteTextIndex *index = nullptr);
-// The non-empty notes, latest update first, at most `limit` (clamped to 0..size).
+// The notes that are not blank, latest update first, at most `limit` (clamped to 0..size).
 QList<Note> latest(const QList<Note> &notes, qsizetype limit);
 // Link picker candidates: display titles containing the typed text, those
 // beginning with it first, each group latest update first; at most `limit`.
 QList<Note> linkCandidates(const QList<Note> &notes, const QString &typed,
                            const std::optional<QUuid> &excluding, qsizetype limit);
-
-// A note is empty for the recent strip when title and body are blank and it
-// has no attachment.
-bool isEmptyNote(const Note &note);
 
 // Live notes directly in each folder, keyed by folder id.
 QHash<QUuid, int> folderCounts(const QList<Note> &notes);

@@ -140,6 +140,7 @@ NoteTextIndex::Entry &NoteTextIndex::entry(const Note &note)
     if (it != m_entries.end() && sameBuffer(it->title, note.title)
         && sameBuffer(it->body, note.body) && sameTags(it->tags, note.tags))
         return *it;
+    ++m_folds;
     Entry fresh;
     fresh.title = note.title;
     fresh.body = note.body;

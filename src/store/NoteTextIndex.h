@@ -36,6 +36,8 @@ public:
     // Forgets the notes that are not in the list.
     void retainOnly(const QList<Note> &notes);
     qsizetype size() const { return m_entries.size(); }
+    // How many times a note's texts were folded so far.
+    qsizetype folds() const { return m_folds; }
 
 private:
     using TripleSet = std::array<quint64, 32>;
@@ -57,6 +59,7 @@ private:
     void setQuery(const QString &query);
 
     QHash<QUuid, Entry> m_entries;
+    qsizetype m_folds = 0;
     bool m_hasQuery = false;
     QString m_query;
     QByteArray m_foldedQuery;

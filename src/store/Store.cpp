@@ -1,106 +1,115 @@
 #include "store/Store.h"
 
 #include "platform/Clock.h"
-#include "platform/LibraryWatcher.h"
 #include "platform/Settings.h"
-
-#include <QDir>
-
-Store::Store(QObject *parent)
-    : Store(Settings::standard(), Clock::system(), {}, parent)
-{ }
+#include "store/DragWatch.h"
+#include "store/LibraryPersistence.h"
+#include "store/NoteIndexes.h"
+#include "store/NoteListQuery.h"
+#include "store/PaneState.h"
+#include "store/SheetRequests.h"
 
 Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_clock(clock)
+    , m_indexes(std::make_unique<NoteIndexes>(m_notes))
+    , m_listQuery(std::make_unique<NoteListQuery>(m_notes, *m_indexes))
+    , m_requests(std::make_unique<SheetRequests>())
+    , m_panes(std::make_unique<PaneState>())
+    , m_drag(std::make_unique<DragWatch>(clock, this, [this] { Q_EMIT draggingItemChanged(); }))
+    , m_persistence(std::make_unique<LibraryPersistence>(*this, settings, clock))
 {
-    m_saveTimer = m_clock.createTimer(this);
-    m_saveTimer->setSingleShot(true);
-    connect(m_saveTimer, &ClockTimer::timeout, this, &Store::saveInBackground);
-    m_writer.setMaxThreadCount(1);
     restoreViewState();
-    start(libraryFolder);
+    m_persistence->start(libraryFolder);
+    normalize();
+    foldAllSections();
+    m_persistence->watch();
+    observeStorageMigration();
 }
 
 Store::~Store()
 {
-    // A write under way finishes; its report has no one left to reach.
-    m_writer.waitForDone();
+    // A write under way finishes before anything it reports to goes.
+    m_persistence.reset();
 }
 
-void Store::start(const QString &libraryFolder)
+void Store::setFirstRunContent(FirstRunContent content)
 {
-    // An empty value counts as unset.
-    const QString environmentFolder = qEnvironmentVariable("PLUMORA_DATA_DIR");
-    if (!libraryFolder.isEmpty())
-        m_overrideDir = libraryFolder;
-    else if (!environmentFolder.isEmpty())
-        m_overrideDir = environmentFolder;
-
-    const bool wantsCloud = m_settings.stringValue(QStringLiteral("storageLocation")) == u"icloud";
-    m_storage = wantsCloud ? StorageLocation::icloud() : StorageLocation::local();
-    std::optional<QString> folder = m_storage.directory();
-    if (!folder) {
-        // The cloud is not available: this run keeps the library here, and
-        // the choice stays for the next launch to try again.
-        m_storage = StorageLocation::local();
-        folder = m_storage.directory();
-    }
-    if (m_overrideDir)
-        folder = m_overrideDir;
-    if (!folder) // no data folder known to the system at all
-        folder = QDir::home().filePath(QStringLiteral(".local/share/Plumora"));
-
-    QDir().mkpath(*folder); // a failure shows at the first save
-    m_fileURL = QDir(*folder).filePath(QStringLiteral("library.json"));
-
-    load();
-    normalize();
-    foldAllSections();
-
-    m_watcher = new LibraryWatcher(this);
-    m_watcher->onChange = [this] {
-        checkExternalChanges();
-    };
-    m_watcher->setPresentedItemURL(m_fileURL);
-    m_watcher->expectOwnWrite(m_lastKnownStamp);
-
-    m_syncTimer = m_clock.createTimer(this);
-    m_syncTimer->setSingleShot(false);
-    connect(m_syncTimer, &ClockTimer::timeout, this, &Store::checkExternalChanges);
-    m_syncTimer->start(checkIntervalMs);
-
-    observeStorageMigration();
+    LibraryPersistence::setFirstRunContent(std::move(content));
 }
 
 void Store::setFolders(QList<Folder> folders)
 {
     m_folders = std::move(folders);
+    m_sectionCache.reset();
+    m_listQuery->reset();
     Q_EMIT foldersChanged();
-    scheduleSave();
+    m_persistence->scheduleSave();
 }
 
 void Store::setNotes(QList<Note> notes)
 {
     m_notes = std::move(notes);
+    m_indexes->reset();
+    m_listQuery->reset();
+    notesAssigned({NotesChange::Kind::Reset, {}});
+}
+
+void Store::notesAssigned(const NotesChange &change)
+{
     ++m_notesStamp;
+    Q_EMIT notesUpdated(change);
     Q_EMIT notesChanged();
-    scheduleSave();
+    m_persistence->scheduleSave();
+}
+
+std::optional<qsizetype> Store::noteIndex(const QUuid &id) const
+{
+    return m_indexes->position(id);
+}
+
+void Store::changeNoteAt(qsizetype position, bool touch, const std::function<void(Note &)> &change)
+{
+    const Note before = m_notes.at(position);
+    Note &note = m_notes[position];
+    change(note);
+    if (touch)
+        note.updatedAt = m_clock.now();
+    m_indexes->changed(position, before);
+    m_listQuery->changed(position, before);
+    notesAssigned({NotesChange::Kind::Updated, {before.id}});
+}
+
+void Store::appendNote(Note note)
+{
+    const QUuid id = note.id;
+    m_notes.append(std::move(note));
+    m_indexes->appended();
+    m_listQuery->appended();
+    notesAssigned({NotesChange::Kind::Added, {id}});
+}
+
+void Store::removeNoteAt(qsizetype position)
+{
+    const Note gone = m_notes.takeAt(position);
+    m_indexes->removed(position, gone);
+    m_listQuery->removed(gone.id);
+    notesAssigned({NotesChange::Kind::Removed, {gone.id}});
 }
 
 void Store::setSections(QList<Notebook> sections)
 {
     m_sections = std::move(sections);
     Q_EMIT sectionsChanged();
-    scheduleSave();
+    m_persistence->scheduleSave();
 }
 
 void Store::setTrash(QList<Note> trash)
 {
     m_trash = std::move(trash);
     Q_EMIT trashChanged();
-    scheduleSave();
+    m_persistence->scheduleSave();
 }
 
 void Store::replaceAll(const Library &library)
@@ -125,13 +134,6 @@ void Store::setJustSeeded(bool seeded)
     Q_EMIT justSeededChanged();
 }
 
-void Store::setStorageMessage(std::optional<QString> message, MessageKind kind)
-{
-    m_storageMessage = std::move(message);
-    m_storageMessageKind = kind;
-    Q_EMIT storageMessageChanged();
-}
-
 void Store::dropSelectionIfGone()
 {
     if (!m_selectedNoteID)
@@ -141,4 +143,73 @@ void Store::dropSelectionIfGone()
                                   [&id](const Note &note) { return note.id == id; });
     if (!live)
         setSelectedNoteID(std::nullopt);
+}
+
+// ----- Storage, through the persistence -----
+
+StorageLocation Store::storage() const
+{
+    return m_persistence->storage;
+}
+
+std::optional<QDateTime> Store::lastSaved() const
+{
+    return m_persistence->lastSaved;
+}
+
+std::optional<QString> Store::storageMessage() const
+{
+    return m_persistence->storageMessage;
+}
+
+void Store::setStorageMessage(std::optional<QString> message, MessageKind kind)
+{
+    m_persistence->storageMessage = std::move(message);
+    m_storageMessageKind = kind;
+    Q_EMIT storageMessageChanged();
+}
+
+QString Store::libraryFilePath() const
+{
+    return m_persistence->libraryFilePath;
+}
+
+std::optional<QString> Store::overrideDir() const
+{
+    return m_persistence->overrideDir;
+}
+
+bool Store::isLoading() const
+{
+    return m_persistence->isLoading;
+}
+
+bool Store::isSavePending() const
+{
+    return m_persistence->isSavePending();
+}
+
+std::optional<QDateTime> Store::lastKnownModDate() const
+{
+    return m_persistence->lastKnownModDate;
+}
+
+bool Store::isHoldingSaves() const
+{
+    return m_persistence->hold != LibraryPersistence::SaveHold::None;
+}
+
+void Store::saveNow()
+{
+    m_persistence->saveNow();
+}
+
+bool Store::isWriting() const
+{
+    return m_persistence->isWriting();
+}
+
+void Store::checkExternalChanges()
+{
+    m_persistence->checkExternalChanges();
 }

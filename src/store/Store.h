@@ -4,13 +4,14 @@
 #include "model/Identifiers.h"
 #include "model/Models.h"
 #include "model/StorageLocation.h"
-#include "platform/FileAccess.h"
 #include "store/FolderTree.h"
+#include "store/MarkdownExport.h"
 #include "store/MoveToNewFolder.h"
+#include "store/NewFolderOptions.h"
 #include "store/NewFolderRequest.h"
 #include "store/NoteFilter.h"
 #include "store/NoteLinks.h"
-#include "store/NoteTextIndex.h"
+#include "store/NotesChange.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -18,16 +19,20 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clock;
-class ClockTimer;
-class LibraryWatcher;
+class DragWatch;
+class LibraryPersistence;
+class NoteIndexes;
+class NoteListQuery;
 class Settings;
+struct PaneState;
+struct SheetRequests;
 
 // The one owner of the library in memory: folders, notes, sections and trash,
 // with the state that several views share. It loads the library file at
@@ -37,15 +42,34 @@ class Settings;
 //
 // Every assignment to one of the four arrays, even of an equal value, runs
 // the array rules: the matching change signal and a debounced save.
+//
+// Notices of the notes, for views that must stay fast at any library size:
+// - notesUpdated(change) says what changed: Updated (the notes of change.ids
+//   were changed in place: an edit, a pin, a move, a deletion date), Added
+//   (appended at the end), Removed (gone), or Reset (the list was replaced:
+//   loading, an outside change, a merge; anything may differ). A view
+//   updates the rows of change.ids, and rebuilds only on Reset;
+//   change.concerns(id) answers both cases for one note.
+// - notesChanged() follows at once, for views that simply refresh.
+// Both come after the change is complete: notes(), note(id), the counts, the
+// title lookups, backlinks() and filteredNotes() already answer for the new
+// state, and the section and folder caches are current. A one-note change
+// costs the same at any library size: the note is changed where it is and
+// only its own entries in the lookups are redone.
+// The store notifies even when a value is set to the same thing; a view that
+// must act only on real changes watches through RealChange.h.
+//
+// Its state groups live in member objects of their own (the library file's
+// persistence, the sheet requests, the panes, the dragged item), each in a
+// header that only the store's own sources include.
 class Store : public QObject
 {
     Q_OBJECT
 
 public:
-    // Reads the standard settings, uses the system clock and finds the library
-    // folder from "PLUMORA_DATA_DIR" or the chosen storage location.
-    explicit Store(QObject *parent = nullptr);
-    // libraryFolder, when not empty, takes the place of "PLUMORA_DATA_DIR".
+    // Reads its keys from settings and takes the time from clock. The library
+    // folder is libraryFolder when not empty, else "PLUMORA_DATA_DIR", else
+    // the chosen storage location.
     Store(Settings &settings, Clock &clock, const QString &libraryFolder = {},
           QObject *parent = nullptr);
     ~Store() override;
@@ -80,24 +104,24 @@ public:
     void setJustSeeded(bool seeded);
 
     // ----- Storage -----
-    StorageLocation storage() const { return m_storage; }
-    std::optional<QDateTime> lastSaved() const { return m_lastSaved; }
+    StorageLocation storage() const;
+    std::optional<QDateTime> lastSaved() const;
     // What the storage message tells: most tell of a problem; a finished
     // switch or export is a report.
     enum class MessageKind { Problem, Report };
-    std::optional<QString> storageMessage() const { return m_storageMessage; }
+    std::optional<QString> storageMessage() const;
     MessageKind storageMessageKind() const { return m_storageMessageKind; }
     void setStorageMessage(std::optional<QString> message, MessageKind kind = MessageKind::Problem);
     // The library file; its folder is the data folder of attachments,
     // drawings and PDFs.
-    QString fileURL() const { return m_fileURL; }
-    std::optional<QString> overrideDir() const { return m_overrideDir; }
-    bool isLoading() const { return m_isLoading; }
+    QString libraryFilePath() const;
+    std::optional<QString> overrideDir() const;
+    bool isLoading() const;
     bool isSavePending() const; // a debounced save is waiting to start
-    std::optional<QDateTime> lastKnownModDate() const { return m_lastKnownModDate; }
+    std::optional<QDateTime> lastKnownModDate() const;
     // True while saves are held back to protect a library file that this run
     // has not been able to read (still arriving, or unreadable and not movable).
-    bool isHoldingSaves() const { return m_hold != SaveHold::None; }
+    bool isHoldingSaves() const;
 
     // Writes the library file at once, after merging what others wrote.
     void saveNow();
@@ -137,14 +161,14 @@ public:
     void setSidebarSelection(std::optional<SidebarItem> item);
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
-    std::optional<QUuid> renamingFolderID() const { return m_renamingFolderID; }
+    std::optional<QUuid> renamingFolderID() const;
     void setRenamingFolderID(std::optional<QUuid> id);
-    std::optional<NewFolderRequest> newFolderRequest() const { return m_newFolderRequest; }
+    std::optional<NewFolderRequest> newFolderRequest() const;
     void setNewFolderRequest(std::optional<NewFolderRequest> request);
     // Not saved; the main window's prompt answers it and clears it.
-    std::optional<MoveToNewFolder> moveToNewFolder() const { return m_moveToNewFolder; }
+    std::optional<MoveToNewFolder> moveToNewFolder() const;
     void setMoveToNewFolder(std::optional<MoveToNewFolder> request);
-    std::optional<QUuid> deletingSectionID() const { return m_deletingSectionID; }
+    std::optional<QUuid> deletingSectionID() const;
     void setDeletingSectionID(std::optional<QUuid> id);
     // Folds or unfolds a section, folder or block in the sidebar.
     void toggleCollapsed(const QUuid &id);
@@ -153,29 +177,29 @@ public:
     // Set by menus and views and answered where each is shown. None of it is
     // saved: every run starts with nothing selected, focus mode off and no
     // request open. Every assignment notifies, also of an equal value.
-    const QSet<QUuid> &multiSelection() const { return m_multiSelection; }
+    const QSet<QUuid> &multiSelection() const;
     void setMultiSelection(QSet<QUuid> ids);
-    bool focusMode() const { return m_focusMode; }
+    bool focusMode() const;
     void setFocusMode(bool on);
     // The editor's surroundings are dimmed while the user types.
-    bool quietChrome() const { return m_quietChrome; }
+    bool quietChrome() const;
     void setQuietChrome(bool quiet);
     // Set by whoever wants a place of a note shown; the editor of that note
     // clears it once it has acted on it.
-    std::optional<EditorJump> editorJump() const { return m_editorJump; }
+    std::optional<EditorJump> editorJump() const;
     void setEditorJump(std::optional<EditorJump> jump);
     // Counters: each call adds one, and the main window answers every change.
-    int newNoteRequest() const { return m_newNoteRequest; }
+    int newNoteRequest() const;
     void requestNewNote();
-    int sidebarTap() const { return m_sidebarTap; }
+    int sidebarTap() const;
     void tapSidebar();
-    bool showFeedback() const { return m_showFeedback; }
+    bool showFeedback() const;
     void setShowFeedback(bool show);
-    std::optional<QUuid> folderSettingsID() const { return m_folderSettingsID; }
+    std::optional<QUuid> folderSettingsID() const;
     void setFolderSettingsID(std::optional<QUuid> id);
-    std::optional<QUuid> deletingFolderID() const { return m_deletingFolderID; }
+    std::optional<QUuid> deletingFolderID() const;
     void setDeletingFolderID(std::optional<QUuid> id);
-    std::optional<QUuid> renamingSectionID() const { return m_renamingSectionID; }
+    std::optional<QUuid> renamingSectionID() const;
     void setRenamingSectionID(std::optional<QUuid> id);
 
     // ----- Folder tree queries -----
@@ -195,8 +219,9 @@ public:
     std::optional<QUuid> sectionID(const QUuid &folderID) const;
 
     // ----- Folder operations -----
-    QUuid newFolder(std::optional<QUuid> parent, std::optional<QUuid> section,
-                    std::optional<QString> name, bool select, bool askName, bool noSection);
+    // Without a parent, section nor noSection the folder goes to the section
+    // of the list shown, else to the first section.
+    QUuid newFolder(const NewFolderOptions &options);
     void moveFolder(const QUuid &id, std::optional<QUuid> target);
     void moveFolderToSection(const QUuid &id, const QUuid &sectionID);
     void moveFolderToNoSection(const QUuid &id);
@@ -266,6 +291,9 @@ public:
     void setNoteFilter(const NoteFilter &filter);
     // The note list of the sidebar selection, searched, filtered and sorted.
     QList<Note> filteredNotes() const;
+    // The same list as ids, kept between calls and brought up to date by
+    // one-note changes: what a list view reads on every change.
+    QList<QUuid> filteredNoteIDs() const;
     // The board's search: every live note matching query and filter, latest first.
     QList<Note> search(const QString &query, const NoteFilter &filter) const;
     // The non-empty notes, latest first, at most n (a negative n gives none).
@@ -311,28 +339,26 @@ public:
     // ----- Drag and drop onto library targets -----
     // True when at least one dropped text changed the library.
     bool handleDrop(const QStringList &texts, const SidebarItem &target);
-    std::optional<PaneItem> draggingItem() const { return m_draggingItem; }
+    std::optional<PaneItem> draggingItem() const;
     void setDraggingItem(std::optional<PaneItem> item);
+    // The item is cleared shortly after the mouse button is released.
     void beginDrag(const PaneItem &item);
     // Tells whether a mouse button is held; the application installs one
     // that asks the window system (the default asks QGuiApplication).
     void setMouseButtonsProbe(std::function<bool()> probe);
 
-    static constexpr int dragWatchIntervalMs = 150;
-    static constexpr int dragClearDelayMs = 400;
-
     // ----- Split panes -----
-    bool splitOpen() const { return m_splitOpen; }
+    bool splitOpen() const;
     void setSplitOpen(bool open);
-    std::optional<PaneItem> splitItem() const { return m_splitItem; }
+    std::optional<PaneItem> splitItem() const;
     void setSplitItem(std::optional<PaneItem> item);
-    std::optional<PaneItem> primaryItem() const { return m_primaryItem; }
+    std::optional<PaneItem> primaryItem() const;
     void setPrimaryItem(std::optional<PaneItem> item);
-    bool splitStacked() const { return m_splitStacked; }
+    bool splitStacked() const;
     void setSplitStacked(bool stacked);
-    bool splitSwapped() const { return m_splitSwapped; }
+    bool splitSwapped() const;
     void setSplitSwapped(bool swapped);
-    int activePane() const { return m_activePane; }
+    int activePane() const;
     void setActivePane(int pane);
 
     void openNoteInActivePane(const QUuid &id);
@@ -384,10 +410,12 @@ public:
     // fails.
     bool exportNote(const QUuid &id, const QString &path, ExistingFile existing,
                     QString *error = nullptr);
+    // What a Markdown export reads, taken now: it may then be written on a
+    // worker thread (MarkdownExport).
+    MarkdownExport::Source markdownSource() const;
 
 private:
     void observeStorageMigration();
-    void pointLibraryAt(const QString &file);
     // saveNow(), telling whether the library file was written.
     bool saveNowReporting();
     // Whether path names the library file this store writes.
@@ -398,6 +426,8 @@ public:
 
 Q_SIGNALS:
     void foldersChanged();
+    // Comes just before notesChanged(), saying which notes changed.
+    void notesUpdated(const NotesChange &change);
     void notesChanged();
     void sectionsChanged();
     void trashChanged();
@@ -443,138 +473,58 @@ Q_SIGNALS:
     void canvasOpenRequested(const QUuid &drawingID);
 
 private:
-    // ----- Library operations' helpers and caches -----
+    friend class LibraryPersistence;
+
+    // ----- Helpers -----
     int freshColor(const QList<int> &avoiding, bool flagFirst) const;
     // At start-up every section starts folded.
     void foldAllSections();
     std::optional<qsizetype> noteIndex(const QUuid &id) const;
-    QList<QUuid> currentListIDs() const;
-    void clearSectionCache();
+    // One-note changes, made in place: the lookups keep their entries for
+    // every other note, and the notice names the note.
+    void changeNoteAt(qsizetype position, bool touch, const std::function<void(Note &)> &change);
+    void appendNote(Note note);
+    void removeNoteAt(qsizetype position);
+    // Removes every note with the id.
+    void removeNotes(const QUuid &id);
+    // The array rules of the notes, with the notice of what changed.
+    void notesAssigned(const NotesChange &change);
     QList<Folder> withFolder(const QUuid &id, const std::function<void(Folder &)> &change) const;
-
-    std::optional<SidebarItem> m_sidebarSelection;
-    QString m_searchText;
-    std::optional<QUuid> m_renamingFolderID;
-    std::optional<NewFolderRequest> m_newFolderRequest;
-    std::optional<MoveToNewFolder> m_moveToNewFolder;
-    std::optional<QUuid> m_deletingSectionID;
-    QSet<QUuid> m_multiSelection;
-    bool m_focusMode = false;
-    bool m_quietChrome = false;
-    std::optional<EditorJump> m_editorJump;
-    int m_newNoteRequest = 0;
-    int m_sidebarTap = 0;
-    bool m_showFeedback = false;
-    std::optional<QUuid> m_folderSettingsID;
-    std::optional<QUuid> m_deletingFolderID;
-    std::optional<QUuid> m_renamingSectionID;
-    mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;
-    struct IndexCache
-    {
-        int stamp = -1;
-        QHash<QUuid, qsizetype> map;
-    };
-    mutable IndexCache m_indexCache;
-    // ----- End of library operations' helpers -----
-
-    // ----- Lists, selection, links, drops and panes: helpers and caches -----
     void restoreViewState();
     void selectionChanged(std::optional<QUuid> previous, std::optional<QUuid> current);
-    void prepareDragWatch();
-    void dragWatchTick();
-    NoteLinks::LinkIndex linkIndex() const;
-
-    NoteFilter m_noteFilter;
-    QList<QUuid> m_recentViewed;
-    bool m_showWelcome = false;
-    std::optional<PaneItem> m_draggingItem;
-    ClockTimer *m_dragWatch = nullptr;
-    ClockTimer *m_dragClear = nullptr;
-    std::function<bool()> m_mouseButtonsPressed;
-    bool m_splitOpen = false;
-    std::optional<PaneItem> m_splitItem;
-    std::optional<PaneItem> m_primaryItem;
-    bool m_splitStacked = false;
-    bool m_splitSwapped = false;
-    int m_activePane = 0;
-
-    template<typename T>
-    struct StampedCache
-    {
-        int stamp = -1;
-        T value;
-    };
-    mutable StampedCache<QHash<QUuid, int>> m_countCache;
-    mutable StampedCache<QHash<QString, QUuid>> m_titleCache;
-    mutable StampedCache<NoteLinks::LinkIndex> m_linkIndexCache;
-    mutable NoteTextIndex m_textIndex;
-    // ----- End of lists, selection, links, drops and panes: helpers -----
-
-    enum class SaveHold { None, FileNotArrived, FileNotSetAside };
-    struct WriteTicket
-    {
-        std::optional<FileStamp> expected;
-    };
-    struct WriteJob;
-    struct WriteResult;
-
-    void start(const QString &libraryFolder);
-    void load();
-    void seed();
-    void scheduleSave();
-    // The debounced save: encodes and writes on the writer thread, so a large
-    // library does not stall the window.
-    void saveInBackground();
-    void waitForWrite();
-    std::optional<WriteTicket> prepareWrite();
-    static WriteResult runWrite(const WriteJob &job);
-    bool finishWrite(const WriteResult &result);
+    const NoteLinks::LinkIndex &linkIndex() const;
+    void replaceAll(const Library &library);
     void normalize();
     void pruneTrash();
-
-    void replaceAll(const Library &library);
-    void rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes);
-    bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
-    bool releaseHold(const QString &reasonIfHeld, bool periodic);
-    std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
-    void saveFailed(const QString &reason);
     void dropSelectionIfGone();
 
     Settings &m_settings;
     Clock &m_clock;
 
+    // ----- The library and the list scope -----
     QList<Folder> m_folders;
     QList<Note> m_notes;
     QList<Notebook> m_sections;
     QList<Note> m_trash;
     int m_notesStamp = 0;
-
     std::optional<QUuid> m_selectedNoteID;
     bool m_justSeeded = false;
-
-    StorageLocation m_storage;
-    std::optional<QDateTime> m_lastSaved;
-    std::optional<QString> m_storageMessage;
+    std::optional<SidebarItem> m_sidebarSelection;
+    QString m_searchText;
+    NoteFilter m_noteFilter;
+    QList<QUuid> m_recentViewed;
+    bool m_showWelcome = false;
+    // The storage message itself lives with the persistence; its kind here.
     MessageKind m_storageMessageKind = MessageKind::Problem;
-    QString m_fileURL;
-    std::optional<QString> m_overrideDir;
-    bool m_isLoading = false;
-    bool m_repairing = false;
-    bool m_editedSinceRead = false;
 
-    // What the store last read from or wrote to the library file.
-    std::optional<QDateTime> m_lastKnownModDate;
-    std::optional<FileStamp> m_lastKnownStamp;
-    std::optional<ContentFingerprint> m_lastKnownContent;
-    // A file version that failed to decode, so the check does not parse it
-    // again and again.
-    std::optional<FileStamp> m_unreadableStamp;
-    SaveHold m_hold = SaveHold::None;
+    // ----- Lookups over the arrays -----
+    mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;
+    std::unique_ptr<NoteIndexes> m_indexes;
+    std::unique_ptr<NoteListQuery> m_listQuery;
 
-    ClockTimer *m_saveTimer = nullptr;
-    QThreadPool m_writer; // one thread: writes never overlap
-    bool m_writeInFlight = false;
-    bool m_saveAgain = false;
-    ClockTimer *m_syncTimer = nullptr;
-    LibraryWatcher *m_watcher = nullptr;
+    // ----- State groups -----
+    std::unique_ptr<SheetRequests> m_requests;
+    std::unique_ptr<PaneState> m_panes;
+    std::unique_ptr<DragWatch> m_drag;
+    std::unique_ptr<LibraryPersistence> m_persistence;
 };

@@ -1,25 +1,10 @@
 // Drops of notes, folders and sections on the places of the library, and the
-// watch that clears the dragged pane item once the mouse is released.
+// dragged pane item.
 
 #include "store/Store.h"
 
-#include "platform/Clock.h"
+#include "store/DragWatch.h"
 #include "store/DropRules.h"
-
-#include <QCoreApplication>
-#include <QGuiApplication>
-
-namespace {
-
-bool anyMouseButtonPressed()
-{
-    // Without a GUI (headless tools, tests) nothing can be held down.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return false;
-    return QGuiApplication::mouseButtons() != Qt::NoButton;
-}
-
-} // namespace
 
 bool Store::handleDrop(const QStringList &texts, const SidebarItem &target)
 {
@@ -89,41 +74,22 @@ bool Store::handleDrop(const QStringList &texts, const SidebarItem &target)
     return changed;
 }
 
+std::optional<PaneItem> Store::draggingItem() const
+{
+    return m_drag->item();
+}
+
 void Store::setDraggingItem(std::optional<PaneItem> item)
 {
-    m_draggingItem = item;
-    Q_EMIT draggingItemChanged();
+    m_drag->setItem(std::move(item));
 }
 
 void Store::setMouseButtonsProbe(std::function<bool()> probe)
 {
-    m_mouseButtonsPressed = std::move(probe);
-}
-
-void Store::prepareDragWatch()
-{
-    m_dragWatch = m_clock.createTimer(this);
-    m_dragWatch->setSingleShot(false);
-    connect(m_dragWatch, &ClockTimer::timeout, this, &Store::dragWatchTick);
-    m_dragClear = m_clock.createTimer(this);
-    m_dragClear->setSingleShot(true);
-    connect(m_dragClear, &ClockTimer::timeout, this, [this] { setDraggingItem(std::nullopt); });
+    m_drag->setMouseButtonsProbe(std::move(probe));
 }
 
 void Store::beginDrag(const PaneItem &item)
 {
-    // A clear left over from the previous drag would wipe this one's item.
-    m_dragClear->stop();
-    setDraggingItem(item);
-    m_dragWatch->stop();
-    m_dragWatch->start(dragWatchIntervalMs);
-}
-
-void Store::dragWatchTick()
-{
-    const bool pressed = m_mouseButtonsPressed ? m_mouseButtonsPressed() : anyMouseButtonPressed();
-    if (pressed)
-        return;
-    m_dragWatch->stop();
-    m_dragClear->start(dragClearDelayMs);
+    m_drag->begin(item);
 }

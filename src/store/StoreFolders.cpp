@@ -23,30 +23,6 @@ void Store::setSearchText(const QString &text)
     Q_EMIT searchTextChanged();
 }
 
-void Store::setRenamingFolderID(std::optional<QUuid> id)
-{
-    m_renamingFolderID = id;
-    Q_EMIT renamingFolderIDChanged();
-}
-
-void Store::setNewFolderRequest(std::optional<NewFolderRequest> request)
-{
-    m_newFolderRequest = std::move(request);
-    Q_EMIT newFolderRequestChanged();
-}
-
-void Store::setMoveToNewFolder(std::optional<MoveToNewFolder> request)
-{
-    m_moveToNewFolder = std::move(request);
-    Q_EMIT moveToNewFolderChanged();
-}
-
-void Store::setDeletingSectionID(std::optional<QUuid> id)
-{
-    m_deletingSectionID = id;
-    Q_EMIT deletingSectionIDChanged();
-}
-
 void Store::toggleCollapsed(const QUuid &id)
 {
     Folds::of(m_settings).toggle(id);
@@ -133,21 +109,13 @@ QSet<QUuid> Store::descendants(const QUuid &id) const
 
 std::optional<QUuid> Store::sectionID(const QUuid &folderID) const
 {
-    if (!m_sectionCache) {
-        // Any assignment of the folders drops the map.
-        connect(this, &Store::foldersChanged, this, &Store::clearSectionCache,
-                Qt::UniqueConnection);
+    // Every assignment of the folders drops the map before it is announced.
+    if (!m_sectionCache)
         m_sectionCache = FolderTree::sectionMap(m_folders);
-    }
     const auto found = m_sectionCache->constFind(folderID);
     if (found == m_sectionCache->cend())
         return std::nullopt;
     return *found;
-}
-
-void Store::clearSectionCache()
-{
-    m_sectionCache.reset();
 }
 
 // ----- Folder operations -----
@@ -164,13 +132,13 @@ QList<Folder> Store::withFolder(const QUuid &id, const std::function<void(Folder
     return folders;
 }
 
-QUuid Store::newFolder(std::optional<QUuid> parent, std::optional<QUuid> section,
-                       std::optional<QString> name, bool select, bool askName, bool noSection)
+QUuid Store::newFolder(const NewFolderOptions &options)
 {
+    const std::optional<QUuid> &parent = options.parent;
     std::optional<QUuid> storedSection;
-    if (!parent && !noSection) {
-        if (section) {
-            storedSection = section;
+    if (!parent && !options.noSection) {
+        if (options.section) {
+            storedSection = options.section;
         } else if (const std::optional<QUuid> current = currentSectionID()) {
             storedSection = current;
         } else if (const QList<Notebook> sections = sortedSections(); !sections.isEmpty()) {
@@ -193,7 +161,7 @@ QUuid Store::newFolder(std::optional<QUuid> parent, std::optional<QUuid> section
             avoiding << *parentFolder->color << *parentFolder->color;
     }
 
-    const QString trimmed = name ? name->trimmed() : QString();
+    const QString trimmed = options.name ? options.name->trimmed() : QString();
     Folder created;
     created.id = QUuid::createUuid();
     created.name =
@@ -209,9 +177,9 @@ QUuid Store::newFolder(std::optional<QUuid> parent, std::optional<QUuid> section
     QList<Folder> folders = m_folders;
     folders.append(created);
     setFolders(folders);
-    if (select)
+    if (options.select)
         setSidebarSelection(SidebarItem::folder(created.id));
-    if (askName)
+    if (options.askName)
         setRenamingFolderID(created.id);
     return created.id;
 }

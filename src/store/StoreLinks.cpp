@@ -4,6 +4,7 @@
 #include "store/Store.h"
 
 #include "platform/Clock.h"
+#include "store/NoteIndexes.h"
 #include "store/NoteSearch.h"
 
 #include <algorithm>
@@ -16,19 +17,15 @@ constexpr int folderPathLimit = 100;
 
 std::optional<Note> Store::noteTitled(const QString &title) const
 {
-    if (m_titleCache.stamp != m_notesStamp)
-        m_titleCache = {m_notesStamp, NoteLinks::titleMap(m_notes)};
-    const auto found = m_titleCache.value.constFind(NoteLinks::titleKey(title));
-    if (found == m_titleCache.value.cend())
+    const std::optional<QUuid> found = m_indexes->titled(title);
+    if (!found)
         return std::nullopt;
     return note(*found);
 }
 
-NoteLinks::LinkIndex Store::linkIndex() const
+const NoteLinks::LinkIndex &Store::linkIndex() const
 {
-    if (m_linkIndexCache.stamp != m_notesStamp)
-        m_linkIndexCache = {m_notesStamp, NoteLinks::buildLinkIndex(m_notes)};
-    return m_linkIndexCache.value;
+    return m_indexes->links();
 }
 
 QList<Note> Store::outgoingLinks(const QUuid &id) const
@@ -53,10 +50,12 @@ QList<Store::Mention> Store::mentions(const QUuid &id) const
     const std::optional<Note> asked = note(id);
     if (!asked)
         return {};
-    const NoteLinks::LinkIndex index = linkIndex();
+    const NoteLinks::LinkIndex &index = linkIndex();
+    const auto sources = index.constFind(NoteLinks::titleKey(asked->displayTitle()));
+    if (sources == index.cend())
+        return {};
     QList<Mention> result;
-    for (const NoteLinks::LinkSource &source :
-         index.value(NoteLinks::titleKey(asked->displayTitle()))) {
+    for (const NoteLinks::LinkSource &source : *sources) {
         if (source.noteID == id)
             continue;
         if (const std::optional<Note> linking = note(source.noteID))
@@ -93,7 +92,7 @@ Note Store::createLinkedNote(const QString &title, std::optional<QUuid> near)
         if (const std::optional<Note> neighbour = note(*near))
             created.folderID = neighbour->folderID;
     }
-    setNotes(m_notes + QList<Note>{created});
+    appendNote(created);
     return created;
 }
 

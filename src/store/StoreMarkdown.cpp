@@ -1,8 +1,31 @@
 #include "model/Models.h"
+#include "store/MarkdownExport.h"
 #include "store/Store.h"
 #include "store/StoreText.h"
 
-QString StoreText::markdown(const Note &note)
+#include <QCoreApplication>
+
+namespace {
+
+// The link of an attachment copied beside the file, else the library's own
+// reference to it.
+QString attachmentText(const Note &note, const QHash<QString, QString> &files,
+                       const QString &reference)
+{
+    const auto file = files.constFind(reference);
+    if (file == files.cend())
+        return RichDoc::defaultAttachmentText(reference);
+    for (const Attachment &attachment : note.attachments) {
+        if (LibraryJson::uuidText(attachment.id) == reference)
+            return MarkdownExport::attachmentLink(attachment.name, *file, attachment.isImage);
+    }
+    return MarkdownExport::attachmentLink(QCoreApplication::translate("Store", "Allegato"), *file,
+                                          false);
+}
+
+} // namespace
+
+QString StoreText::markdown(const Note &note, const QHash<QString, QString> &attachmentFiles)
 {
     QString text = QStringLiteral("# ") + note.displayTitle() + QStringLiteral("\n\n");
     if (!note.tags.isEmpty()) {
@@ -12,7 +35,13 @@ QString StoreText::markdown(const Note &note)
             marked.append(QLatin1Char('#') + tag);
         text += marked.join(QLatin1Char(' ')) + QStringLiteral("\n\n");
     }
-    text += note.rich ? note.rich->markdown() : note.body;
+    if (note.rich) {
+        text += note.rich->markdown([&](const QString &reference) {
+            return attachmentText(note, attachmentFiles, reference);
+        });
+    } else {
+        text += MarkdownExport::withAttachmentFiles(note.body, attachmentFiles);
+    }
     text += QLatin1Char('\n');
     return text;
 }

@@ -3,31 +3,36 @@
 #include "store/Store.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
 template<typename T>
-QList<T> uniqueIds(const QList<T> &items)
+QList<T> uniqueIds(QList<T> items)
 {
+    QSet<QUuid> seen;
+    seen.reserve(items.size());
+    for (const T &item : std::as_const(items))
+        seen.insert(item.id);
+    if (seen.size() == items.size())
+        return items; // the usual case: nothing copied
+    QHash<QUuid, qsizetype> firstAt;
     QList<T> result;
     result.reserve(items.size());
-    QHash<QUuid, qsizetype> firstAt;
-    firstAt.reserve(items.size());
-    for (const T &item : items) {
+    for (T &item : items) {
         const auto found = firstAt.constFind(item.id);
         if (found == firstAt.cend()) {
             firstAt.insert(item.id, result.size());
-            result.append(item);
+            result.append(std::move(item));
             continue;
         }
         if (result.at(*found) == item)
             continue; // an exact repeat
-        T renamed = item;
         do
-            renamed.id = QUuid::createUuid();
-        while (firstAt.contains(renamed.id));
-        firstAt.insert(renamed.id, result.size());
-        result.append(std::move(renamed));
+            item.id = QUuid::createUuid();
+        while (firstAt.contains(item.id));
+        firstAt.insert(item.id, result.size());
+        result.append(std::move(item));
     }
     return result;
 }
@@ -103,10 +108,10 @@ QDateTime deletionTime(const Note &note)
 
 Library Store::withUniqueIds(Library library)
 {
-    library.folders = uniqueIds(library.folders);
-    library.notes = uniqueIds(library.notes);
-    library.sections = uniqueIds(library.sections);
-    library.trash = uniqueIds(library.trash);
+    library.folders = uniqueIds(std::move(library.folders));
+    library.notes = uniqueIds(std::move(library.notes));
+    library.sections = uniqueIds(std::move(library.sections));
+    library.trash = uniqueIds(std::move(library.trash));
     return library;
 }
 

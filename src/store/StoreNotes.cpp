@@ -21,23 +21,16 @@ QList<Note> withoutID(const QList<Note> &notes, const QUuid &id)
 
 } // namespace
 
-std::optional<qsizetype> Store::noteIndex(const QUuid &id) const
+void Store::removeNotes(const QUuid &id)
 {
-    if (m_indexCache.stamp != m_notesStamp) {
-        QHash<QUuid, qsizetype> map;
-        map.reserve(m_notes.size());
-        for (qsizetype position = 0; position < m_notes.size(); ++position)
-            map.insert(m_notes.at(position).id, position); // a repeated id: the later one
-        m_indexCache = IndexCache{m_notesStamp, std::move(map)};
-    }
-    const auto found = m_indexCache.map.constFind(id);
-    if (found != m_indexCache.map.cend() && *found < m_notes.size() && m_notes.at(*found).id == id)
-        return *found;
-    for (qsizetype position = 0; position < m_notes.size(); ++position) {
-        if (m_notes.at(position).id == id)
-            return position;
-    }
-    return std::nullopt;
+    const qsizetype count = std::count_if(m_notes.cbegin(), m_notes.cend(),
+                                          [&id](const Note &note) { return note.id == id; });
+    if (count == 1)
+        removeNoteAt(*noteIndex(id));
+    else if (count > 1)
+        setNotes(withoutID(m_notes, id));
+    else // an assignment all the same
+        notesAssigned({NotesChange::Kind::Removed, {}});
 }
 
 std::optional<Note> Store::note(const QUuid &id) const
@@ -50,15 +43,8 @@ std::optional<Note> Store::note(const QUuid &id) const
 
 void Store::update(const QUuid &id, bool touch, const std::function<void(Note &)> &change)
 {
-    const std::optional<qsizetype> position = noteIndex(id);
-    if (!position)
-        return;
-    QList<Note> notes = m_notes;
-    Note &edited = notes[*position];
-    change(edited);
-    if (touch)
-        edited.updatedAt = m_clock.now();
-    setNotes(notes);
+    if (const std::optional<qsizetype> position = noteIndex(id))
+        changeNoteAt(*position, touch, change);
 }
 
 void Store::togglePin(const QUuid &id)
@@ -123,8 +109,9 @@ void Store::newNote()
         break;
     }
     setSearchText(QString());
-    setNotes(m_notes + QList<Note>{created});
-    setSelectedNoteID(created.id);
+    const QUuid id = created.id;
+    appendNote(std::move(created));
+    setSelectedNoteID(id);
 }
 
 QUuid Store::newNote(const QUuid &folderID)
@@ -134,18 +121,20 @@ QUuid Store::newNote(const QUuid &folderID)
     if (const std::optional<Folder> target = folder(folderID); target && target->defaultTag)
         created.tags = QStringList{*target->defaultTag};
     setSearchText(QString());
-    setNotes(m_notes + QList<Note>{created});
-    setSelectedNoteID(created.id);
-    return created.id;
+    const QUuid id = created.id;
+    appendNote(std::move(created));
+    setSelectedNoteID(id);
+    return id;
 }
 
 QUuid Store::newInboxNote()
 {
     const Note created = freshNote(m_clock.now());
     setSearchText(QString());
-    setNotes(m_notes + QList<Note>{created});
-    setSelectedNoteID(created.id);
-    return created.id;
+    const QUuid id = created.id;
+    appendNote(std::move(created));
+    setSelectedNoteID(id);
+    return id;
 }
 
 std::optional<QUuid> Store::duplicateNote(const QUuid &id)
@@ -160,24 +149,25 @@ std::optional<QUuid> Store::duplicateNote(const QUuid &id)
     copy.createdAt = m_clock.now();
     copy.updatedAt = copy.createdAt;
     copy.pinned = false;
-    setNotes(m_notes + QList<Note>{copy});
-    return copy.id;
+    const QUuid copyID = copy.id;
+    appendNote(std::move(copy));
+    return copyID;
 }
 
 void Store::deleteNote(const QUuid &id)
 {
-    const qsizetype listed = currentListIDs().indexOf(id);
+    const qsizetype listed = filteredNoteIDs().indexOf(id);
     if (const std::optional<Note> deleted = note(id); deleted && !deleted->isBlank()) {
         Note trashed = *deleted;
         trashed.deletedAt = m_clock.now();
         setTrash(withoutID(m_trash, id));
         setTrash(m_trash + QList<Note>{trashed});
     }
-    setNotes(withoutID(m_notes, id));
+    removeNotes(id);
 
     if (m_selectedNoteID != id)
         return;
-    const QList<QUuid> list = currentListIDs();
+    const QList<QUuid> list = filteredNoteIDs();
     if (listed < 0 || list.isEmpty())
         setSelectedNoteID(std::nullopt);
     else
@@ -203,7 +193,7 @@ void Store::restoreNote(const QUuid &id)
         restored.id = QUuid::createUuid();
 
     setTrash(withoutID(m_trash, id));
-    setNotes(m_notes + QList<Note>{restored});
+    appendNote(std::move(restored));
 }
 
 void Store::purgeNote(const QUuid &id)
@@ -225,7 +215,7 @@ std::optional<QString> Store::addAttachment(const QByteArray &data, const QStrin
     added.file = AttachmentFiles::storedName(added.id, extension);
     added.isImage = AttachmentFiles::isImageExtension(extension);
 
-    const QString dataFolder = QFileInfo(m_fileURL).absolutePath();
+    const QString dataFolder = QFileInfo(libraryFilePath()).absolutePath();
     if (const std::optional<QString> failure =
                 AttachmentFiles::write(dataFolder, added.file, data)) {
         setStorageMessage(tr("Non riesco a salvare l'allegato: %1").arg(*failure));
@@ -254,5 +244,5 @@ std::optional<Attachment> Store::attachment(const QString &idText, const QUuid &
 
 std::optional<QString> Store::attachmentPath(const Attachment &attachment) const
 {
-    return AttachmentFiles::resolve(QFileInfo(m_fileURL).absolutePath(), attachment.file);
+    return AttachmentFiles::resolve(QFileInfo(libraryFilePath()).absolutePath(), attachment.file);
 }

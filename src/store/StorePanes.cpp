@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"
+#include "store/PaneState.h"
 #include "store/SplitSettings.h"
 
 namespace {
@@ -29,57 +30,87 @@ void writeItem(Settings &settings, const QString &key, const std::optional<PaneI
 
 } // namespace
 
+bool Store::splitOpen() const
+{
+    return m_panes->splitOpen;
+}
+
+std::optional<PaneItem> Store::splitItem() const
+{
+    return m_panes->splitItem;
+}
+
+std::optional<PaneItem> Store::primaryItem() const
+{
+    return m_panes->primaryItem;
+}
+
+bool Store::splitStacked() const
+{
+    return m_panes->splitStacked;
+}
+
+bool Store::splitSwapped() const
+{
+    return m_panes->splitSwapped;
+}
+
+int Store::activePane() const
+{
+    return m_panes->activePane;
+}
+
 void Store::setSplitOpen(bool open)
 {
-    m_splitOpen = open;
+    m_panes->splitOpen = open;
     m_settings.setBool(SplitSettings::openKey, open);
     Q_EMIT splitOpenChanged();
 }
 
 void Store::setSplitItem(std::optional<PaneItem> item)
 {
-    m_splitItem = item;
+    m_panes->splitItem = item;
     writeItem(m_settings, SplitSettings::itemKey, item);
     Q_EMIT splitItemChanged();
 }
 
 void Store::setPrimaryItem(std::optional<PaneItem> item)
 {
-    m_primaryItem = item;
+    m_panes->primaryItem = item;
     writeItem(m_settings, SplitSettings::primaryKey, item);
     Q_EMIT primaryItemChanged();
 }
 
 void Store::setSplitStacked(bool stacked)
 {
-    m_splitStacked = stacked;
+    m_panes->splitStacked = stacked;
     m_settings.setBool(SplitSettings::stackedKey, stacked);
     Q_EMIT splitStackedChanged();
 }
 
 void Store::setSplitSwapped(bool swapped)
 {
-    m_splitSwapped = swapped;
+    m_panes->splitSwapped = swapped;
     m_settings.setBool(SplitSettings::swappedKey, swapped);
     Q_EMIT splitSwappedChanged();
 }
 
 void Store::setActivePane(int pane)
 {
-    m_activePane = pane;
+    m_panes->activePane = pane;
     Q_EMIT activePaneChanged();
 }
 
 void Store::openNoteInActivePane(const QUuid &id)
 {
-    const bool splitIsNoteOrEmpty = !m_splitItem || isNote(m_splitItem);
-    if (m_splitOpen && m_activePane == 1 && splitIsNoteOrEmpty) {
+    const bool splitIsNoteOrEmpty = !m_panes->splitItem || isNote(m_panes->splitItem);
+    if (m_panes->splitOpen && m_panes->activePane == 1 && splitIsNoteOrEmpty) {
         setSplitItem(PaneItem::note(id));
         markViewed(id);
-    } else if (m_splitOpen && m_activePane == 0 && m_primaryItem) {
+    } else if (m_panes->splitOpen && m_panes->activePane == 0 && m_panes->primaryItem) {
         setPrimaryItem(std::nullopt);
         setSelectedNoteID(id);
-    } else if (m_splitOpen && m_primaryItem && !isNote(m_splitItem)) {
+    } else if (m_panes->splitOpen && m_panes->primaryItem && !isNote(m_panes->splitItem)) {
         setSplitItem(PaneItem::note(id));
         setActivePane(1);
         markViewed(id);
@@ -92,8 +123,8 @@ void Store::closeSplit()
 {
     setSplitOpen(false);
     setActivePane(0);
-    if (m_primaryItem) {
-        showFull(*m_primaryItem);
+    if (m_panes->primaryItem) {
+        showFull(*m_panes->primaryItem);
         setPrimaryItem(std::nullopt);
     }
 }
@@ -151,8 +182,8 @@ void Store::splitFrom(const PaneItem &item, std::optional<bool> stacked)
 void Store::closePrimaryPane()
 {
     setPrimaryItem(std::nullopt);
-    if (m_splitItem)
-        showFull(*m_splitItem);
+    if (m_panes->splitItem)
+        showFull(*m_panes->splitItem);
     setSplitItem(std::nullopt);
     closeSplit();
 }
@@ -163,6 +194,7 @@ QUuid Store::createNoteForPane()
     blank.id = QUuid::createUuid();
     blank.createdAt = m_clock.now();
     blank.updatedAt = blank.createdAt;
-    setNotes(m_notes + QList<Note>{blank});
-    return blank.id;
+    const QUuid id = blank.id;
+    appendNote(std::move(blank));
+    return id;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"
+#include "store/NoteIndexes.h"
+#include "store/NoteListQuery.h"
 #include "store/NoteSearch.h"
 
 namespace {
@@ -19,38 +21,48 @@ void Store::setNoteFilter(const NoteFilter &filter)
     Q_EMIT noteFilterChanged();
 }
 
-QList<Note> Store::filteredNotes() const
+QList<QUuid> Store::filteredNoteIDs() const
 {
     // Folded copies of notes that are gone are dropped once they add up.
-    if (m_textIndex.size() > m_notes.size() + 64)
-        m_textIndex.retainOnly(m_notes);
+    NoteTextIndex &textIndex = m_indexes->text();
+    if (textIndex.size() > m_notes.size() + 64)
+        textIndex.retainOnly(m_notes);
     const SidebarItem scope = m_sidebarSelection.value_or(SidebarItem::all());
+    if (scope.kind == SidebarItem::Kind::Recent) {
+        // A handful of notes, in the order they were viewed.
+        QList<QUuid> ids;
+        for (const Note &note : NoteSearch::refine(recentNotes(), m_searchText, m_noteFilter,
+                                                   m_clock.now(), &textIndex))
+            ids.append(note.id);
+        return ids;
+    }
+    const NoteListQuery::Query query{
+            scope, NoteSearch::trimmedQuery(m_searchText), m_noteFilter,
+            NoteSearch::orderFromRaw(m_settings.stringValue(noteOrderKey))};
+    const auto sectionFolders = [this](const QUuid &sectionID) {
+        QSet<QUuid> ids;
+        for (const Folder &folder : foldersInSection(sectionID))
+            ids.insert(folder.id);
+        return ids;
+    };
+    return m_listQuery->ids(query, sectionFolders, m_clock.now());
+}
+
+QList<Note> Store::filteredNotes() const
+{
+    const QList<QUuid> ids = filteredNoteIDs();
     QList<Note> list;
-    switch (scope.kind) {
-    case SidebarItem::Kind::Recent:
-        list = recentNotes();
-        break;
-    case SidebarItem::Kind::Section: {
-        QSet<QUuid> folderIDs;
-        for (const Folder &f : foldersInSection(scope.id))
-            folderIDs.insert(f.id);
-        list = NoteSearch::inScope(m_notes, scope, folderIDs);
-        break;
+    list.reserve(ids.size());
+    for (const QUuid &id : ids) {
+        if (const std::optional<qsizetype> position = noteIndex(id))
+            list.append(m_notes.at(*position));
     }
-    default:
-        list = NoteSearch::inScope(m_notes, scope);
-        break;
-    }
-    list = NoteSearch::refine(list, m_searchText, m_noteFilter, m_clock.now(), &m_textIndex);
-    if (scope.kind == SidebarItem::Kind::Recent)
-        return list;
-    NoteSearch::sortForList(list, NoteSearch::orderFromRaw(m_settings.stringValue(noteOrderKey)));
     return list;
 }
 
 QList<Note> Store::search(const QString &query, const NoteFilter &filter) const
 {
-    return NoteSearch::search(m_notes, query, filter, m_clock.now(), &m_textIndex);
+    return NoteSearch::search(m_notes, query, filter, m_clock.now(), &m_indexes->text());
 }
 
 QList<Note> Store::latestNotes(qsizetype n) const
@@ -93,10 +105,7 @@ std::optional<QUuid> Store::currentFolderID() const
 
 int Store::noteCount(const QUuid &folderID) const
 {
-    // Valid until the next assignment of the notes, which moves the stamp.
-    if (m_countCache.stamp != m_notesStamp)
-        m_countCache = {m_notesStamp, NoteSearch::folderCounts(m_notes)};
-    return m_countCache.value.value(folderID, 0);
+    return m_indexes->folderCount(folderID);
 }
 
 int Store::noteCountDeep(const QUuid &folderID) const

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/NameCollation.h"
 #include "platform/Settings.h"
+#include "store/LibraryPersistence.h"
 
 #include <QHash>
 #include <QScopedValueRollback>
@@ -53,7 +54,7 @@ void Store::pruneTrash()
 
 void Store::normalize()
 {
-    const QScopedValueRollback repairing(m_repairing, true);
+    const QScopedValueRollback repairing(m_persistence->repairing, true);
 
     pruneTrash();
 

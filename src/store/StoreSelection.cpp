@@ -4,6 +4,7 @@
 #include "store/Store.h"
 
 #include "platform/Settings.h"
+#include "store/PaneState.h"
 #include "store/SplitSettings.h"
 
 #include <QJsonArray>
@@ -24,12 +25,11 @@ void Store::restoreViewState()
             m_recentViewed.append(*id);
     }
     const SplitSettings split = SplitSettings::read(m_settings);
-    m_splitOpen = split.open;
-    m_splitItem = split.item;
-    m_primaryItem = split.primary;
-    m_splitStacked = split.stacked;
-    m_splitSwapped = split.swapped;
-    prepareDragWatch();
+    m_panes->splitOpen = split.open;
+    m_panes->splitItem = split.item;
+    m_panes->primaryItem = split.primary;
+    m_panes->splitStacked = split.stacked;
+    m_panes->splitSwapped = split.swapped;
 }
 
 void Store::selectionChanged(std::optional<QUuid> previous, std::optional<QUuid> current)
@@ -38,9 +38,7 @@ void Store::selectionChanged(std::optional<QUuid> previous, std::optional<QUuid>
         const std::optional<Note> left = note(*previous);
         if (left && left->isBlank()) {
             // A blank note is not worth keeping: it goes for good, not to the trash.
-            QList<Note> kept = m_notes;
-            kept.removeIf([&](const Note &n) { return n.id == *previous; });
-            setNotes(kept);
+            removeNotes(*previous);
         } else {
             ensureTitle(*previous);
         }
@@ -64,9 +62,7 @@ void Store::setShowWelcome(bool show)
 void Store::ensureTitle(const QUuid &id)
 {
     const std::optional<Note> found = note(id);
-    if (!found || !found->title.trimmed().isEmpty())
-        return;
-    if (found->body.trimmed().isEmpty() && found->attachments.isEmpty())
+    if (!found || !found->title.trimmed().isEmpty() || found->isBlank())
         return;
     const QString title = defaultTitle(found->createdAt);
     update(id, false, [&](Note &n) { n.title = title; });

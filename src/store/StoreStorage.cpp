@@ -6,8 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/CloudDrive.h"
 #include "platform/FileAccess.h"
-#include "platform/LibraryWatcher.h"
 #include "platform/Settings.h"
+#include "store/LibraryPersistence.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -126,16 +126,9 @@ void Store::observeStorageMigration()
             &Store::adoptICloudContainer);
 }
 
-void Store::pointLibraryAt(const QString &file)
-{
-    m_fileURL = file;
-    if (m_watcher)
-        m_watcher->setPresentedItemURL(m_fileURL);
-}
-
 bool Store::isLiveLibraryFile(const QString &path) const
 {
-    return samePath(path, m_fileURL);
+    return samePath(path, libraryFilePath());
 }
 
 bool Store::saveNowReporting()
@@ -152,13 +145,13 @@ bool Store::saveNowReporting()
 
 void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
 {
-    if (m_overrideDir)
+    if (m_persistence->overrideDir)
         return;
     const std::optional<QString> folder = target.directory();
     if (!folder)
         return;
-    const QString oldFolder = folderOf(m_fileURL);
-    if (target == m_storage && samePath(*folder, oldFolder))
+    const QString oldFolder = folderOf(libraryFilePath());
+    if (target == m_persistence->storage && samePath(*folder, oldFolder))
         return;
 
     Q_EMIT libraryFolderAboutToChange();
@@ -177,10 +170,10 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
         return;
     }
 
-    m_isLoading = true;
+    m_persistence->isLoading = true;
     if (found.library)
         replaceAll(mode == SwitchMode::Replace ? *found.library : merge(library(), *found.library));
-    m_isLoading = false;
+    m_persistence->isLoading = false;
 
     // The notes that come along keep their attachments, drawings and PDFs:
     // whatever the new place lacks is copied; nothing there is replaced.
@@ -190,26 +183,30 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
 
     normalize();
 
-    pointLibraryAt(newFile);
+    m_persistence->pointLibraryAt(newFile);
     // What was read there is what this store last knew of that file; a saved
     // merge would bring back what the repair just purged.
     if (found.library)
-        rememberDiskState(found.stamp, found.bytes);
+        m_persistence->rememberDiskState(found.stamp, found.bytes);
     else
-        rememberDiskState(std::nullopt, {});
-    m_hold = SaveHold::None; // a held file stays untouched at the old place
+        m_persistence->rememberDiskState(std::nullopt, {});
+    m_persistence->hold =
+            LibraryPersistence::SaveHold::None; // a held file stays untouched at the old place
 
-    m_storage = target;
+    m_persistence->storage = target;
     m_settings.setString(QStringLiteral("storageLocation"), target.rawValue());
     Q_EMIT storageChanged();
 
+    // The library is written at its new place even when it came unchanged
+    // from the file there: the switch reports on that write.
+    m_persistence->editedSinceRead = true;
     const bool saved = saveNowReporting();
     dropSelectionIfGone();
 
     // A failed save keeps its own report, which a later save clears.
     QString message;
     if (!saved)
-        message = m_storageMessage.value_or(QString());
+        message = m_persistence->storageMessage.value_or(QString());
     else if (target == StorageLocation::icloud())
         message = tr("Le note ora sono in iCloud Drive › ") + QDir(*folder).dirName()
                   + QLatin1Char('.');
@@ -231,9 +228,9 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
 
 void Store::adoptICloudContainer(const QString &container, const QString &legacy)
 {
-    if (m_overrideDir || m_storage != StorageLocation::icloud())
+    if (m_persistence->overrideDir || m_persistence->storage != StorageLocation::icloud())
         return;
-    if (!samePath(folderOf(m_fileURL), legacy))
+    if (!samePath(folderOf(libraryFilePath()), legacy))
         return;
     Q_EMIT libraryFolderAboutToChange();
     saveNow(); // the legacy folder holds the latest library for the copy
@@ -242,9 +239,9 @@ void Store::adoptICloudContainer(const QString &container, const QString &legacy
     StorageLocation::finishMigration(legacy, container, [self, container, legacy](bool copied) {
         if (!self || !copied)
             return;
-        if (!samePath(folderOf(self->m_fileURL), legacy))
+        if (!samePath(folderOf(self->libraryFilePath()), legacy))
             return; // moved elsewhere meanwhile
-        self->pointLibraryAt(QDir(container).filePath(libraryFileName()));
+        self->m_persistence->pointLibraryAt(QDir(container).filePath(libraryFileName()));
         self->saveNow();
         // Nothing published changed, but the library's place did.
         Q_EMIT self->storageChanged();
@@ -264,10 +261,10 @@ bool Store::exportBackup(const QString &destination, QString *error)
         return fail(tr("Il backup non può sostituire il file della libreria in uso."));
     if (!saveNowReporting())
         return fail(tr("La libreria non è stata salvata, quindi il backup non sarebbe aggiornato. ")
-                    + m_storageMessage.value_or(QString()));
+                    + m_persistence->storageMessage.value_or(QString()));
 
     QString reason;
-    const std::optional<QByteArray> bytes = FileAccess::readAll(m_fileURL, &reason);
+    const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath(), &reason);
     if (!bytes)
         return fail(reason);
     // A complete copy replaces an older backup in one step, so a failed copy

@@ -58,6 +58,12 @@ bool isForbiddenInFileName(QChar c)
     }
 }
 
+// Control characters have no place in a name: they are left out.
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
 // The positions where user-perceived characters end, in order.
 QList<qsizetype> graphemeEnds(const QString &text)
 {
@@ -88,10 +94,13 @@ QString cutToBytes(const QString &text, const QList<qsizetype> &ends, int maxByt
 QString StoreText::safeFileName(const QString &name, int maxBytes)
 {
     static const QString fallback = QStringLiteral("Senza titolo");
-    QString safe = name;
-    for (QChar &c : safe) {
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
         if (isForbiddenInFileName(c))
-            c = QLatin1Char('-');
+            safe.append(QLatin1Char('-'));
+        else if (!isControl(c))
+            safe.append(c);
     }
     safe = safe.trimmed();
     if (safe.isEmpty())

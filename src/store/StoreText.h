@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 struct Note;
@@ -22,7 +23,8 @@ QString normalizeTag(const QString &text);
 inline constexpr int fileNameByteLimit = 255;
 
 // A name usable for a file or directory: the ten characters / : \ ? % * | " < >
-// (and NUL) become "-", white space is trimmed, the result is cut to 120
+// (and NUL) become "-", other control characters are left out, white space is
+// trimmed, the result is cut to 120
 // user-perceived characters and to maxBytes bytes of UTF-8 on a character
 // boundary. Never "", "." or ".."; those give "Senza titolo". Callers that
 // append a suffix pass the bytes left for the name.
@@ -30,6 +32,9 @@ QString safeFileName(const QString &name, int maxBytes = fileNameByteLimit);
 
 // "# " and the display title, the tags as "#tag" joined by spaces when there
 // are any, then the rich document's Markdown (or the plain body), then "\n".
-QString markdown(const Note &note);
+// An attachment is written "![](allegato:" + its reference + ")", unless
+// attachmentFiles names a copy of it beside the file (by reference), which
+// its link then points at.
+QString markdown(const Note &note, const QHash<QString, QString> &attachmentFiles = {});
 
 } // namespace StoreText

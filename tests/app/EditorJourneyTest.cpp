@@ -60,7 +60,7 @@ std::optional<RichPara> paraWithText(const RichDoc &doc, const QString &text)
     for (const RichPara &para : doc.paras) {
         QString joined;
         for (const RichRun &run : para.runs)
-            joined += run.t;
+            joined += run.text;
         if (joined == text)
             return para;
     }
@@ -129,7 +129,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     EXPECT_EQ(written.body, doc.plain());
     const auto heading = paraWithText(doc, QStringLiteral("Ingredienti"));
     ASSERT_TRUE(heading);
-    EXPECT_EQ(heading->k, RichBlock::Heading);
+    EXPECT_EQ(heading->block, RichBlock::Heading);
     for (const char *item : {"farina", "uova"}) {
         const auto bullet = paraWithText(doc, QString::fromUtf8(item));
         ASSERT_TRUE(bullet) << item;
@@ -143,7 +143,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
             paraWithText(doc, QStringLiteral("Cuocere per 40 minuti, poi servire tiepida."));
     ASSERT_TRUE(closing);
     EXPECT_EQ(closing->list, RichList::None);
-    EXPECT_EQ(closing->k, RichBlock::Body);
+    EXPECT_EQ(closing->block, RichBlock::Body);
 
     // The editor on paper in both palettes.
     app->settings().setString(QStringLiteral("themeID"), QStringLiteral("light"));
@@ -157,13 +157,13 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     saveShot(app->mainWindow(), QStringLiteral("editor-dark.png"));
 
     // Leaving the program saves at once; the next start finds the note as it was.
-    const QString libraryFile = app->store()->fileURL();
+    const QString libraryFile = app->store()->libraryFilePath();
     app.reset();
     const QJsonObject saved = storedNote(libraryFile, noteID);
     EXPECT_EQ(saved.value("title").toString(), written.title);
     EXPECT_EQ(saved.value("body").toString(), written.body);
     ASSERT_TRUE(saved.value("rich").isObject());
-    EXPECT_EQ(RichDoc::fromJson(saved.value("rich").toObject()), doc);
+    EXPECT_EQ(RichDoc::fromJson(QJsonDocument(saved.value("rich").toObject()).toJson()), doc);
 
     app = launch();
     const std::optional<Note> reloaded = app->store()->note(noteID);

@@ -2,9 +2,13 @@
 #include "app/ContentView.h"
 #include "app/MenuCommands.h"
 #include "app/PlumoraApp.h"
+#include "pdf/PDFAnnotationFile.h"
 #include "pdf/PDFHome.h"
 #include "pdf/PDFIndex.h"
 #include "pdf/PDFLibrary.h"
+#include "pdf/PDFPageView.h"
+#include "pdf/PDFReaderDocument.h"
+#include "pdf/PDFReaderView.h"
 #include "platform/FileAccess.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
@@ -13,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,4 +80,47 @@ TEST_F(PDFHostingTest, QuittingWritesAReadingPositionStillWaiting)
             PDFIndex::decode(FileAccess::readAll(library.indexPath()).value_or(QByteArray()));
     ASSERT_EQ(stored.items.size(), 1);
     EXPECT_EQ(stored.items.first().page, 21);
+}
+
+TEST_F(PDFHostingTest, APaneShowsTheReaderAndQuittingWritesItsAnnotations)
+{
+    PDFLibrary &library = PDFLibrary::shared(*app->store());
+    PDFItem item;
+    item.id = QUuid::createUuid();
+    item.title = QStringLiteral("Dispensa");
+    item.addedAt = item.openedAt = QDateTime::currentDateTimeUtc();
+    item.pageCount = 1;
+    QDir().mkpath(library.folder());
+    {
+        QPdfWriter writer(library.url(item.id));
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("Testo"));
+    }
+    ASSERT_TRUE(FileAccess::writeAtomically(library.indexPath(), PDFIndex::encode({item})));
+    QTemporaryDir elsewhere;
+    library.setFolder(elsewhere.path());
+    library.setFolder(dir.path());
+
+    ASSERT_TRUE(app->services().views.pdfReader);
+    std::unique_ptr<QWidget> pane(app->services().views.pdfReader(item.id, nullptr));
+    auto *reader = qobject_cast<PDFReaderView *>(pane.get());
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(reader->pageView(), nullptr);
+    PDFReaderDocument &document = reader->pageView()->document();
+    document.waitUntilLoaded();
+    PDFAnnotation ink;
+    ink.kind = PDFAnnotationKind::Ink;
+    ink.rect = QRectF(95, 95, 60, 60);
+    ink.color = 0x1971C2;
+    ink.hasColor = true;
+    ink.width = PDFAnnotation::inkWidth;
+    ink.inkPaths.append(QPolygonF({QPointF(100, 100), QPointF(150, 150)}));
+    document.add(0, ink);
+
+    app->prepareToQuit(); // within the moment a change waits to be written
+    const auto written = PDFAnnotationFile::read(library.url(item.id));
+    ASSERT_TRUE(written.has_value());
+    ASSERT_EQ(written->at(0).annotations.size(), 1);
+    EXPECT_EQ(written->at(0).annotations.first().kind, PDFAnnotationKind::Ink);
+    EXPECT_EQ(library.item(item.id)->annotationCount, 1);
 }

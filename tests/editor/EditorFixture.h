@@ -21,11 +21,11 @@ inline RichPara para(const QString &text, RichBlock block = RichBlock::Body,
                      RichList list = RichList::None)
 {
     RichPara para;
-    para.k = block;
+    para.block = block;
     para.list = list;
     if (!text.isEmpty()) {
         RichRun run;
-        run.t = text;
+        run.text = text;
         para.runs = {run};
     }
     return para;

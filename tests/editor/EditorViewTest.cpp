@@ -1,16 +1,24 @@
 #include "EditorFixture.h"
 
 #include "appearance/PaperColors.h"
+#include "appearance/Typography.h"
+#include "editor/ThinScrollBar.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 #include "support/Waits.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 using namespace editortest;
@@ -178,10 +186,96 @@ TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
     ASSERT_TRUE(live(2).rich);
     const RichDoc stored = *live(2).rich;
     ASSERT_EQ(stored.paras.size(), 2);
-    EXPECT_EQ(stored.paras[0].k, RichBlock::Heading);
+    EXPECT_EQ(stored.paras[0].block, RichBlock::Heading);
     EXPECT_EQ(live(2).body, QStringLiteral("Menù\nuova e caffè ☕"));
     EXPECT_EQ(live(2).updatedAt, clock.now());
     EXPECT_EQ(engine(*view)->currentDoc(), stored);
+}
+
+// Gathers the areas that a set of widgets paint, in the coordinates of one
+// of them.
+class PaintedArea : public QObject
+{
+public:
+    PaintedArea(QWidget *frame, const QList<QWidget *> &widgets)
+        : m_frame(frame)
+    {
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(this);
+    }
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QRegion painted = static_cast<QPaintEvent *>(event)->region();
+            area += painted.translated(widget->mapTo(m_frame, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_frame;
+};
+
+TEST_F(EditorViewTest, AKeystrokeRepaintsOnlyTheChangedLine)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 60; ++i)
+        paras.append(para(QStringLiteral("riga %1 di un testo lungo").arg(i)));
+    Note longNote = live(1);
+    longNote.rich = RichDoc(paras);
+    longNote.body = longNote.rich->plain();
+    store->setNotes({longNote});
+
+    auto view = shown(1);
+    NoteTextView *body = view->textView();
+    body->setFocus();
+    QTextCursor caret(body->document()->findBlockByNumber(8));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    body->setTextCursor(caret);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QCoreApplication::processEvents();
+
+    PaintedArea painted(view, {view, view->card(), view->titleField(), body, body->viewport()});
+    typeText(body, QStringLiteral("x"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.area.isEmpty(); }));
+    QCoreApplication::processEvents();
+
+    // The changed paragraph and, at most, its neighbours.
+    const QAbstractTextDocumentLayout *layout = body->document()->documentLayout();
+    const qreal paragraph = layout->blockBoundingRect(caret.block().next()).top()
+                            - layout->blockBoundingRect(caret.block()).top();
+    const QRect bounds = painted.area.boundingRect();
+    EXPECT_LE(bounds.height(), 3 * paragraph);
+    EXPECT_LT(bounds.width(), view->width());
+    EXPECT_TRUE(body->geometry()
+                        .translated(body->parentWidget()->mapTo(view, QPoint()))
+                        .contains(bounds))
+            << "the backdrop and the card were painted again";
+}
+
+TEST_F(EditorViewTest, TheTitleDrawsEmojiInColour)
+{
+    if (Typography::emojiFamily().isEmpty())
+        GTEST_SKIP() << "no colour emoji font installed";
+    store->update(id(1), false,
+                  [](Note &note) { note.title = QStringLiteral("Viaggio 😀 ❤️"); });
+    EditorView view(*store, settings, id(1));
+    view.resize(900, 600);
+    TitleField *title = view.titleField();
+    const QImage shot = title->grab().toImage();
+    int colourful = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.alphaF() > 0.5 && pixel.hsvSaturationF() > 0.4 && pixel.valueF() > 0.3)
+                ++colourful;
+        }
+    }
+    EXPECT_GT(colourful, 40);
 }
 
 TEST_F(EditorViewTest, ReturnInTheTitleMovesToTheBodyAndKeepsTheTitle)
@@ -199,11 +293,52 @@ TEST_F(EditorViewTest, ReturnInTheTitleMovesToTheBodyAndKeepsTheTitle)
 TEST_F(EditorViewTest, APastedLineBreakJoinsTheTitleAndMovesToTheBody)
 {
     auto view = shown(2);
-    view->titleField()->setFocus();
+    // A blank note puts the caret in its title by itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->titleField()->hasFocus(); }));
     view->titleField()->insertPlainText(QStringLiteral("Riunione\nlunedì"));
     EXPECT_EQ(live(2).title, QStringLiteral("Riunione lunedì"));
     EXPECT_EQ(view->titleField()->toPlainText(), QStringLiteral("Riunione lunedì"));
-    EXPECT_TRUE(view->textView()->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->textView()->hasFocus(); }));
+}
+
+// Pixels of text colour in the column where the title's caret stands.
+static int caretInk(TitleField *title)
+{
+    const QImage shot = title->grab().toImage();
+    const QRect caret = title->cursorRect();
+    int ink = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        for (int x = caret.left() - 1; x <= caret.left() + 1; ++x) {
+            if (shot.rect().contains(x, y) && qAlpha(shot.pixel(x, y)) > 128
+                && qGray(shot.pixel(x, y)) < 128)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+TEST_F(EditorViewTest, APastedTitleLeavesOneCaretAndNoSelection)
+{
+    auto view = shown(1);
+    NoteTextView *body = view->textView();
+    body->setFocus();
+    QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier); // a selection left behind
+    ASSERT_TRUE(body->textCursor().hasSelection());
+    const int caret = body->textCursor().position();
+
+    TitleField *title = view->titleField();
+    title->setFocus();
+    title->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("uno\ndue "));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(live(1).title, QStringLiteral("uno due "));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
+
+    EXPECT_FALSE(body->textCursor().hasSelection());
+    EXPECT_EQ(body->textCursor().position(), caret);
+    EXPECT_EQ(caretInk(title), 0) << "the title still draws a caret";
+    typeText(body, QStringLiteral("Q"));
+    EXPECT_EQ(live(1).body, QStringLiteral("Rotta\nvento da nordQ"));
 }
 
 TEST_F(EditorViewTest, ABlankNoteIsTitledFirst)
@@ -251,6 +386,83 @@ TEST_F(EditorViewTest, ADeletedNoteLeavesAnEmptyScreen)
     // Nothing the screen still holds can write to the note.
     view.bindings().setTitle(QStringLiteral("Fantasma"));
     EXPECT_FALSE(store->note(id(1)));
+}
+
+TEST_F(EditorViewTest, AThinScrollBarStandsBesideTheTextColumn)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 120; ++i)
+        paras.append(para(QStringLiteral("riga %1").arg(i)));
+    Note longNote = live(1);
+    longNote.rich = RichDoc(paras);
+    store->setNotes({longNote, note(2, QStringLiteral("Corta"))});
+
+    auto view = shown(1);
+    NoteTextView *body = view->textView();
+    ThinScrollBar *bar = view->scrollBar();
+    const auto checkPlace = [&](const char *when) {
+        EXPECT_EQ(body->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << when;
+        EXPECT_FALSE(bar->isHidden()) << when;
+        EXPECT_LE(bar->width(), 10) << when;
+        // Right of the text column, inside the card.
+        EXPECT_GE(bar->geometry().left(), body->geometry().right()) << when;
+        EXPECT_LE(bar->geometry().right(), view->card()->rect().right()) << when;
+        EXPECT_EQ(bar->geometry().top(), body->geometry().top()) << when;
+    };
+    checkPlace("at rest");
+    EXPECT_EQ(bar->thumbColor(), view->paperPalette().secondary);
+
+    // The bar and the text scroll together.
+    bar->setValue(bar->maximum() / 2);
+    EXPECT_EQ(body->verticalScrollBar()->value(), bar->maximum() / 2);
+    body->verticalScrollBar()->setValue(10);
+    EXPECT_EQ(bar->value(), 10);
+
+    store->setFocusMode(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->paddings().innerHorizontal == 56; }, 3000));
+    QCoreApplication::processEvents();
+    checkPlace("in focus mode");
+
+    // A note that fits shows no bar.
+    auto shortView = shown(2);
+    EXPECT_TRUE(shortView->scrollBar()->isHidden());
+}
+
+// The paragraph at the top of a text view's visible area.
+static int topParagraph(NoteTextView *body)
+{
+    const int top = body->verticalScrollBar()->value();
+    const QAbstractTextDocumentLayout *layout = body->document()->documentLayout();
+    QTextBlock block = body->document()->begin();
+    while (block.next().isValid() && layout->blockBoundingRect(block).bottom() <= top)
+        block = block.next();
+    return block.blockNumber();
+}
+
+TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 3000; ++i)
+        paras.append(para(
+                QStringLiteral("Paragrafo %1: ").arg(i)
+                + QStringLiteral("parole che vanno a capo in modo diverso ").repeated(1 + i % 4)));
+    Note longNote = live(1);
+    longNote.rich = RichDoc(paras);
+    store->setNotes({longNote});
+
+    auto view = shown(1);
+    QWidget *window = view->window();
+    NoteTextView *body = view->textView();
+    const QTextBlock place = body->document()->findBlockByNumber(2500);
+    body->verticalScrollBar()->setValue(
+            int(body->document()->documentLayout()->blockBoundingRect(place).top()));
+    ASSERT_EQ(topParagraph(body), 2500);
+
+    for (const QSize size : {QSize(560, 700), QSize(1200, 500), QSize(700, 900)}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(topParagraph(body), 2500) << size.width() << "×" << size.height();
+    }
 }
 
 TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -273,60 +274,178 @@ TEST(LibraryFile, IsPrettyPrintedWithSortedKeysAndEscapedSlashes)
     EXPECT_EQ(read->notes.at(0).title, note.title);
 }
 
-// The bytes QJsonDocument writes for the objects encode() builds, with every
-// "/" escaped: what the file has always held.
-QByteArray documentBytes(const Library &library)
+TEST(LibraryFile, IsWrittenInTheFileFormat)
 {
-    const auto array = [](const auto &values) {
-        QJsonArray array;
-        for (const auto &value : values)
-            array.append(LibraryJson::encode(value));
-        return array;
-    };
-    const QJsonObject object{{"folders", array(library.folders)},
-                             {"notes", array(library.notes)},
-                             {"sections", array(library.sections)},
-                             {"trash", array(library.trash)}};
-    QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    return bytes.replace("/", "\\/");
+    Attachment attachment;
+    attachment.id = attachmentId;
+    attachment.name = u"a/b.png"_s;
+    attachment.file = u"1B4E28BA-2FA1-11D2-883F-0016D3CCA427.png"_s;
+    attachment.isImage = true;
+    attachment.addedAt = utc("2024-02-29T23:59:59Z");
+    Note note;
+    note.id = noteId;
+    note.title = u"Città"_s;
+    note.body = u"riga\n\"due\""_s;
+    note.tags = {u"viaggi"_s};
+    note.createdAt = utc("2024-01-02T03:04:05Z");
+    note.updatedAt = utc("2024-03-04T05:06:07Z");
+    note.attachments = {attachment};
+    note.mood = 9000000000;
+    RichRun run = RichTest::run(u"Città"_s);
+    run.bold = true;
+    run.size = 1.5;
+    run.tableWidths = QList<double>{};
+    RichPara para;
+    para.block = RichBlock::Heading;
+    para.runs = {run};
+    note.rich = RichDoc(QList<RichPara>{para, RichPara{}});
+    Folder folder;
+    folder.id = folderId;
+    folder.name = u"Ricette"_s;
+    folder.createdAt = utc("2024-01-01T00:00:00Z");
+    folder.order = -2;
+    Library library;
+    library.folders = {folder};
+    library.notes = {note};
+
+    const QByteArray expected = R"({
+  "folders": [
+    {
+      "createdAt": "2024-01-01T00:00:00Z",
+      "id": "0E984725-C51C-4BF4-9960-E1C80E27ABA0",
+      "name": "Ricette",
+      "order": -2,
+      "pinned": false
+    }
+  ],
+  "notes": [
+    {
+      "attachments": [
+        {
+          "addedAt": "2024-02-29T23:59:59Z",
+          "file": "1B4E28BA-2FA1-11D2-883F-0016D3CCA427.png",
+          "id": "1B4E28BA-2FA1-11D2-883F-0016D3CCA427",
+          "isImage": true,
+          "name": "a\/b.png"
+        }
+      ],
+      "body": "riga\n\"due\"",
+      "createdAt": "2024-01-02T03:04:05Z",
+      "id": "6F9619FF-8B86-D011-B42D-00C04FC964FF",
+      "mood": 9000000000,
+      "pinned": false,
+      "rich": {
+        "paras": [
+          {
+            "k": 2,
+            "runs": [
+              {
+                "b": true,
+                "t": "Città",
+                "tw": [],
+                "z": 1.5
+              }
+            ]
+          },
+          {}
+        ]
+      },
+      "tags": [
+        "viaggi"
+      ],
+      "title": "Città",
+      "updatedAt": "2024-03-04T05:06:07Z"
+    }
+  ],
+  "sections": [],
+  "trash": []
+}
+)";
+    EXPECT_EQ(library.toJson().toStdString(), expected.toStdString());
 }
 
-TEST(LibraryFile, WritesTheSameBytesAsTheDocumentWriter)
+TEST(LibraryFile, WritesEveryTextAsJsonThatReadsBack)
+{
+    // Escapes, control characters, non-ASCII text and lone surrogates: an
+    // independent JSON reader agrees with the file's own reader.
+    const QString texts[] = {
+            u"Tab\there, bell \a, form \f, back \b, DEL \x7f, \u2028 line, ￿"_s,
+            u"\u0000 nul and \x1f unit, \\ and \" and / and //"_s,
+            QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00) + u"🌸"_s + QChar(0xD83C),
+            QString(QChar(0xFDD0)) + u"\uE000"_s + QChar(0xDBFF),
+            u"東京 e città 🍝"_s,
+    };
+    Library library;
+    for (const QString &text : texts) {
+        Note note;
+        note.createdAt = utc("2024-01-02T03:04:05Z");
+        note.updatedAt = note.createdAt;
+        note.title = text;
+        note.tags = {text};
+        RichPara para;
+        para.runs = {RichTest::run(text)};
+        note.rich = RichDoc(QList<RichPara>{para});
+        library.notes.append(note);
+    }
+    const QByteArray json = library.toJson();
+    EXPECT_EQ(json.count('/'), json.count("\\/"));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError);
+    QString error;
+    const auto read = Library::fromJson(json, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    for (qsizetype index = 0; index < library.notes.size(); ++index) {
+        const QJsonObject written = document.object().value("notes")[index].toObject();
+        EXPECT_EQ(written.value("title").toString(), texts[index]) << index;
+        EXPECT_EQ(read->notes.at(index), library.notes.at(index)) << index;
+    }
+    EXPECT_EQ(read->toJson(), json);
+}
+
+TEST(LibraryFile, KeepsSixtyFourBitIntegers)
 {
     Library library = fullLibrary();
-    RichRun styled;
-    styled.t = u"Tab\there, bell \a, form \f, back \b, DEL \x7f, \u2028 line, ￿"_s;
-    styled.b = false;
-    styled.i = true;
-    styled.u = true;
-    styled.s = false;
-    styled.c = -1;
-    styled.h = 2;
-    styled.l = u"https://example.com/x?y=\"1\""_s;
-    styled.f = u"Menlo"_s;
-    styled.z = 12.5;
-    RichRun table;
-    table.t = richAttachmentChar;
-    table.a = u"allegati/foto.png"_s;
-    table.tb = QList<QStringList>{{u"a"_s, u"ü/ß"_s}, {}, {u"\r\n"_s}};
-    table.tw = QList<double>{0.1, 12.0, -0.0, 1e21, 1.0 / 3.0, qQNaN()};
-    table.z = 1e-7;
-    RichRun lone;
-    lone.t = QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00) + u"🌸"_s + QChar(0xD83C);
-    RichPara para;
-    para.k = RichBlock::Quote;
-    para.list = RichList::Check;
-    para.done = true;
-    para.indent = 3;
-    para.align = 2;
-    para.runs = {styled, table, lone};
-    library.notes[0].rich->paras.append({para, RichPara{}});
-    library.notes[1].rich = RichDoc();
-    library.notes[1].tags = {u""_s, u"\x01"_s};
-    library.notes[1].body = u"\u0000 nul and \x1f unit"_s;
+    library.folders[0].order = std::numeric_limits<qint64>::max();
+    library.folders[1].order = std::numeric_limits<qint64>::min();
+    library.folders[0].color = 4'000'000'000;
+    library.sections[0].color = -5'000'000'000;
+    library.sections[1].order = qint64(1) << 40;
+    library.notes[0].mood = qint64(1) << 53;
+    RichPara &para = library.notes[0].rich->paras[0];
+    para.indent = 3'000'000'000;
+    para.align = -7;
+    para.runs[0].color = 1'234'567'890'123;
+    para.runs[0].highlight = -1;
 
-    EXPECT_EQ(library.toJson(), documentBytes(library));
-    EXPECT_EQ(Library().toJson(), documentBytes(Library()));
+    QString error;
+    const auto read = Library::fromJson(library.toJson(), &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    expectSameLibrary(*read, library);
+    EXPECT_TRUE(library.toJson().contains("\"order\": 9223372036854775807"));
+}
+
+TEST(LibraryFile, ReadsValuesOutsideTheShownRangeAsStored)
+{
+    // Written by a whole number or a whole float beyond 32 bits; the views
+    // bring them into range where they draw them.
+    QJsonObject file = validFile();
+    file = withElement(file, "folders", 0, setting("color", 3e10));
+    file = withElement(file, "folders", 0, setting("order", 2147483648.0));
+    file = withElement(file, "notes", 0, setting("mood", -3e12));
+    file = withElement(
+            file, "notes", 0,
+            setting("rich", QJsonObject{{"paras", QJsonArray{QJsonObject{{"indent", 5e9}}}}}));
+    QByteArray json = bytes(file);
+    json.replace("\"name\": \"SEZIONE\"", "\"name\": \"SEZIONE\", \"order\": 9223372036854775807");
+    QString error;
+    const auto read = Library::fromJson(json, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->folders.at(0).color, qint64(30'000'000'000));
+    EXPECT_EQ(read->folders.at(0).order, qint64(2'147'483'648));
+    EXPECT_EQ(read->notes.at(0).mood, qint64(-3'000'000'000'000));
+    EXPECT_EQ(read->notes.at(0).rich->paras.at(0).indent, qint64(5'000'000'000));
+    EXPECT_EQ(read->sections.at(0).order, std::numeric_limits<qint64>::max());
 }
 
 TEST(LibraryFile, WritesDatesAcrossTheWholeYearRange)
@@ -600,7 +719,7 @@ TEST(LibraryFile, RejectsTheWholeFileOnOneBadElement)
             {"tags as a string", withElement(good, "notes", 0, setting("tags", "a")), "tags"},
             {"mood as a string", withElement(good, "notes", 0, setting("mood", "3")), "mood"},
             {"mood with a fraction", withElement(good, "notes", 0, setting("mood", 2.5)), "mood"},
-            {"mood out of range", withElement(good, "notes", 0, setting("mood", 3e10)), "mood"},
+            {"mood beyond 64 bits", withElement(good, "notes", 0, setting("mood", 1e19)), "mood"},
             {"color with a fraction", withElement(good, "folders", 0, setting("color", 1.5)),
              "color"},
             {"plain date", withElement(good, "notes", 0, setting("updatedAt", "2024-03-01")),

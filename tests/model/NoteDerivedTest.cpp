@@ -254,6 +254,10 @@ TEST(Counts, SingularForOneOnlyPluralOtherwise)
             {Counts::sections, 3, u"3 sezioni"_s},
             {Counts::selected, 1, u"1 nota selezionata"_s},
             {Counts::selected, 12, u"12 note selezionate"_s},
+            {Counts::drawings, 1, u"1 disegno"_s},
+            {Counts::drawings, 0, u"0 disegni"_s},
+            {Counts::elements, 1, u"1 elemento"_s},
+            {Counts::elements, 0, u"0 elementi"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.function(c.value), c.expected) << c.expected.toStdString();

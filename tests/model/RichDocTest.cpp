@@ -11,9 +11,10 @@ using namespace RichTest;
 
 namespace {
 
-QByteArray compact(const QJsonObject &object)
+// The written form without its layout, to compare with a literal.
+QByteArray compact(const QByteArray &json)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact);
 }
 
 QJsonObject parse(const QByteArray &json)
@@ -36,7 +37,7 @@ TEST(RichDoc, EmptyParagraphListBecomesOneEmptyBodyParagraph)
 
 TEST(RichDoc, DecodedEmptyParagraphArrayStaysEmpty)
 {
-    const auto doc = RichDoc::fromJson(parse(R"({"paras":[]})"));
+    const auto doc = RichDoc::fromJson((R"({"paras":[]})"));
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->paras.isEmpty());
     EXPECT_EQ(doc->plain(), u""_s);
@@ -56,20 +57,21 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
               R"({"paras":[{"done":true,"indent":2,"list":4,"runs":[{"t":"Latte"}]}]})");
 
     RichRun full = run(u"Città 🍋"_s);
-    full.b = true;
-    full.i = false;
-    full.u = true;
-    full.s = true;
-    full.c = 3;
-    full.h = 0;
-    full.l = u"https://example.org/a"_s;
-    full.f = u"serif"_s;
-    full.z = 1.5;
+    full.bold = true;
+    full.italic = false;
+    full.underline = true;
+    full.strike = true;
+    full.color = 3;
+    full.highlight = 0;
+    full.link = u"https://example.org/a"_s;
+    full.font = u"serif"_s;
+    full.size = 1.5;
     RichPara heading = para({full, table({{u"A"_s, u"B"_s}, {u"漢字"_s}})}, RichBlock::Quote);
-    heading.runs.last().tw = QList<double>{40.0, 60.5};
+    heading.runs.last().tableWidths = QList<double>{40.0, 60.5};
     heading.align = 2;
     heading.list = RichList::Bullet;
-    const QJsonObject object = RichDoc(QList<RichPara>{heading}).toJson();
+    const QByteArray written = RichDoc(QList<RichPara>{heading}).toJson();
+    const QJsonObject object = parse(written);
     const QJsonObject encoded = object["paras"_L1].toArray().first().toObject();
     EXPECT_EQ(encoded.keys(), QStringList({u"align"_s, u"k"_s, u"list"_s, u"runs"_s}));
     const QJsonObject run = encoded["runs"_L1].toArray().first().toObject();
@@ -79,18 +81,18 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     const QJsonObject table = encoded["runs"_L1].toArray().last().toObject();
     EXPECT_EQ(table.keys(), QStringList({u"t"_s, u"tb"_s, u"tw"_s}));
 
-    const auto decoded = RichDoc::fromJson(object);
+    const auto decoded = RichDoc::fromJson(written);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->paras, QList<RichPara>{heading});
 }
 
 TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
 {
-    const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
+    const auto doc = RichDoc::fromJson((R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
     ASSERT_TRUE(doc);
     const RichRun read = doc->paras.first().runs.first();
-    ASSERT_TRUE(read.b.has_value());
-    EXPECT_FALSE(*read.b);
+    ASSERT_TRUE(read.bold.has_value());
+    EXPECT_FALSE(*read.bold);
     EXPECT_EQ(compact(doc->toJson()), R"({"paras":[{"runs":[{"b":false,"t":"x"}]}]})");
     EXPECT_NE(read, run(u"x"_s));
     EXPECT_TRUE(read.sameStyle(run(u"x"_s)));
@@ -98,7 +100,7 @@ TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
 
 TEST(RichDoc, NullReadsAsAbsentAndUnknownKeysAreIgnored)
 {
-    const auto doc = RichDoc::fromJson(parse(
+    const auto doc = RichDoc::fromJson((
             R"({"paras":[{"k":null,"list":null,"done":null,"indent":null,"align":null,"runs":null,"x":1},
                 {"k":2.0,"runs":[{"t":"t","b":null,"c":null,"l":null,"tb":null,"z":null,"tw":null,"q":[]}]}],
                 "other":true})"));
@@ -146,19 +148,19 @@ TEST(RichDoc, DecodingFailsAsAWhole)
     };
     for (const auto &testCase : cases) {
         QString error;
-        EXPECT_FALSE(RichDoc::fromJson(parse(testCase.json), &error)) << testCase.why;
+        EXPECT_FALSE(RichDoc::fromJson((testCase.json), &error)) << testCase.why;
         EXPECT_FALSE(error.isEmpty()) << testCase.why;
-        EXPECT_FALSE(RichDoc::fromJson(parse(testCase.json))) << testCase.why; // no error pointer
+        EXPECT_FALSE(RichDoc::fromJson((testCase.json))) << testCase.why; // no error pointer
     }
 }
 
 TEST(RichDoc, OutOfRangeColoursDecodeAndStillGetNames)
 {
-    const auto doc = RichDoc::fromJson(parse(R"({"paras":[{"runs":[{"t":"x","c":99,"h":-4}]}]})"));
+    const auto doc = RichDoc::fromJson((R"({"paras":[{"runs":[{"t":"x","c":99,"h":-4}]}]})"));
     ASSERT_TRUE(doc);
     const RichRun run = doc->paras.first().runs.first();
-    EXPECT_EQ(RichPalette::textName(*run.c), u"Grigio"_s);
-    EXPECT_EQ(RichPalette::highlightName(*run.h), u"Giallo"_s);
+    EXPECT_EQ(RichPalette::textName(*run.color), u"Grigio"_s);
+    EXPECT_EQ(RichPalette::highlightName(*run.highlight), u"Giallo"_s);
 }
 
 TEST(RichDoc, PaletteNamesClampTheirIndex)
@@ -261,20 +263,20 @@ TEST(RichDoc, SameStyleComparesStylesButNotObjects)
     RichRun a = run(u"a"_s);
     RichRun b = run(u"b"_s);
     EXPECT_TRUE(a.sameStyle(b));
-    b.tw = QList<double>{3};
+    b.tableWidths = QList<double>{3};
     EXPECT_TRUE(a.sameStyle(b));
-    b.i = false;
+    b.italic = false;
     EXPECT_TRUE(a.sameStyle(b));
-    b.i = true;
+    b.italic = true;
     EXPECT_FALSE(a.sameStyle(b));
     b = run(u"b"_s);
-    b.z = 1.0;
+    b.size = 1.0;
     EXPECT_FALSE(a.sameStyle(b)); // absent size equals only absent size
     b = run(u"b"_s);
-    b.h = 0;
+    b.highlight = 0;
     EXPECT_FALSE(a.sameStyle(b));
     b = run(u"b"_s);
-    b.a = u"ID"_s;
+    b.attachment = u"ID"_s;
     EXPECT_FALSE(a.sameStyle(b));
     EXPECT_FALSE(b.sameStyle(b));
     EXPECT_FALSE(table({}).sameStyle(table({})));
@@ -283,9 +285,9 @@ TEST(RichDoc, SameStyleComparesStylesButNotObjects)
 TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
 {
     RichRun emptyItalic = run({});
-    emptyItalic.i = true;
+    emptyItalic.italic = true;
     RichRun falseBold = run(u"Quattro"_s);
-    falseBold.b = false;
+    falseBold.bold = false;
     const RichRun grid = table({{u"x"_s}});
     const QList<RichRun> runs = {run(u"Uno"_s, {.b = true}),
                                  emptyItalic,
@@ -304,7 +306,7 @@ TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
 TEST(RichDoc, EqualValuesHashEqually)
 {
     RichRun withFalse = run(u"x"_s);
-    withFalse.b = false;
+    withFalse.bold = false;
     const RichDoc a(QList<RichPara>{para({run(u"x"_s)})});
     const RichDoc b(QList<RichPara>{para({run(u"x"_s)})});
     const RichDoc c(QList<RichPara>{para({withFalse})});
@@ -315,9 +317,9 @@ TEST(RichDoc, EqualValuesHashEqually)
     EXPECT_EQ(set.size(), 3);
 
     RichRun zero = run(u"x"_s);
-    zero.z = 0.0;
+    zero.size = 0.0;
     RichRun negativeZero = zero;
-    negativeZero.z = -0.0;
+    negativeZero.size = -0.0;
     EXPECT_EQ(zero, negativeZero);
     EXPECT_EQ(qHash(zero), qHash(negativeZero));
 }

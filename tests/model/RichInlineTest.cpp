@@ -117,7 +117,7 @@ TEST(RichInline, OddTextNeverFails)
                                 QString(QChar(0xD800)), u"*_*_*_ "_s, u"](("_s}) {
         QString text;
         for (const RichRun &result : RichDoc::inlineRuns(line))
-            text += result.t;
+            text += result.text;
         EXPECT_FALSE(text.isEmpty()) << line.toStdString();
     }
     EXPECT_EQ(RichDoc::inlineRuns(u"[[a\nb]]"_s), QList<RichRun>({run(u"[[a\nb]]"_s)}));
@@ -128,5 +128,5 @@ TEST(RichInline, OddTextNeverFails)
         many += u"[x ]] ("_s;
     const QList<RichRun> runs = RichDoc::inlineRuns(many);
     ASSERT_EQ(runs.size(), 1);
-    EXPECT_EQ(runs.first().t, many);
+    EXPECT_EQ(runs.first().text, many);
 }

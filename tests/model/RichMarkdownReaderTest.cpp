@@ -198,12 +198,12 @@ TEST(RichMarkdownReader, ReadsBackWhatTheWriterWrites)
 TEST(RichMarkdownReader, ReadsBackWithTheKnownDifferences)
 {
     RichRun coloured = run(u"colore"_s);
-    coloured.c = 4;
-    coloured.f = u"hand"_s;
-    coloured.z = 1.4;
-    coloured.h = 3;
+    coloured.color = 4;
+    coloured.font = u"hand"_s;
+    coloured.size = 1.4;
+    coloured.highlight = 3;
     RichRun highlighted = run(u"colore"_s);
-    highlighted.h = 0;
+    highlighted.highlight = 0;
     RichPara indented = para({run(u"x"_s)});
     indented.indent = 2;
     indented.align = 1;

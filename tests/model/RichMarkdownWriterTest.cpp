@@ -24,9 +24,9 @@ TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
     indentedBody.indent = 3;
     indentedBody.align = 2;
     RichRun colourful = run(u"Colore"_s);
-    colourful.c = 2;
-    colourful.f = u"mono"_s;
-    colourful.z = 2;
+    colourful.color = 2;
+    colourful.font = u"mono"_s;
+    colourful.size = 2;
 
     const struct
     {

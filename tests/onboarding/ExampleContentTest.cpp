@@ -49,9 +49,9 @@ TEST(ExampleContent, AnEmptyLibraryGetsThreeSectionsNineFoldersAndTwentyNotes)
               (QStringList{QStringLiteral("LAVORO"), QStringLiteral("STUDIO"),
                            QStringLiteral("CASA")}));
     EXPECT_EQ(orders(added.sections), (QList<std::optional<int>>{1, 2, 3}));
-    EXPECT_EQ(
-            (QList<int>{added.sections[0].color, added.sections[1].color, added.sections[2].color}),
-            (QList<int>{4, 1, 7}));
+    EXPECT_EQ((QList<qint64>{added.sections[0].color, added.sections[1].color,
+                             added.sections[2].color}),
+              (QList<qint64>{4, 1, 7}));
     ASSERT_EQ(added.folders.size(), 9);
     const QStringList folderNames = {"Progetti", "Riunioni", "Generale", "Giapponese", "Libri",
                                      "Appunti",  "Ricette",  "Viaggi",   "Quotidiano"};

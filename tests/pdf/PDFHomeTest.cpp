@@ -2,6 +2,7 @@
 
 #include "appearance/SortMenu.h"
 #include "pdf/PDFDialogs.h"
+#include "pdf/PDFReaderView.h"
 #include "pdf/PDFReadingParts.h"
 #include "pdf/PDFThumbnails.h"
 
@@ -44,8 +45,8 @@ TEST_F(PDFHomeTest, ShowingThePageOpensTheMostRecentlyOpenedPDF)
     EXPECT_EQ(home->readerTitle(), QStringLiteral("Recente"));
     EXPECT_EQ(home->listColumn()->countLabel()->text(), QStringLiteral("3 documenti"));
     EXPECT_EQ(rowTitles(), (QStringList{"Recente", "Medio", "Vecchio"}));
-    // Opening did not make it more recent: the reader does that.
-    EXPECT_EQ(library->item(recent.id)->openedAt, recent.openedAt);
+    // The reader, once shown, marks it opened now.
+    EXPECT_EQ(library->item(recent.id)->openedAt, clock.now());
 }
 
 TEST_F(PDFHomeTest, AnEmptyLibraryShowsTheInvitationAndLeavesTheSettingAlone)
@@ -361,8 +362,10 @@ TEST_F(PDFHomeTest, APDFWhoseFileHasNotArrivedSaysSo)
     PDFFiles::write(library->url(coming.id));
     home->hide();
     home->show();
-    notice = home->readingArea()->findChild<PDFReaderNotice *>(QStringLiteral("pdfReaderNotice"));
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->heading(), QStringLiteral("Lettore in arrivo"));
+    EXPECT_EQ(home->readingArea()->findChild<PDFReaderNotice *>(), nullptr);
+    auto *reader = home->readingArea()->findChild<PDFReaderView *>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->id(), coming.id);
+    EXPECT_EQ(reader->controller().pageCount(), 1);
     EXPECT_EQ(row.data(PDFListModel::DetailRole).toString(), QStringLiteral("pagina 1 di 1"));
 }

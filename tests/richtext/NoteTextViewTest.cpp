@@ -4,6 +4,8 @@
 #include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
+#include "appearance/Typography.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
@@ -26,7 +28,7 @@ RichPara para(const QString &text, RichBlock block = RichBlock::Body,
               RichList list = RichList::None, int indent = 0, bool done = false)
 {
     RichPara p;
-    p.k = block;
+    p.block = block;
     p.list = list;
     p.indent = indent;
     p.done = done;
@@ -122,13 +124,13 @@ TEST_F(NoteTextViewTest, BlockShortcutsAreOneUndoStepEach)
     for (const Case &c : cases) {
         load(RichDoc());
         type(c.typed);
-        EXPECT_EQ(first().k, c.block) << c.typed.toStdString();
+        EXPECT_EQ(first().block, c.block) << c.typed.toStdString();
         EXPECT_EQ(first().list, c.list) << c.typed.toStdString();
         EXPECT_EQ(first().done, c.done) << c.typed.toStdString();
         EXPECT_TRUE(first().runs.isEmpty()) << c.typed.toStdString();
         type(u"Ciao è"_s);
         EXPECT_EQ(first().text(), u"Ciao è"_s);
-        EXPECT_EQ(first().k, c.block);
+        EXPECT_EQ(first().block, c.block);
         undo(); // the typed word
         undo(); // the shortcut
         // "- " fires on the way to "- [ ] ", whose last step turns the bullet into a check.
@@ -162,8 +164,8 @@ TEST_F(NoteTextViewTest, EmphasisMarkers)
     type(u"a **grassetto**"_s);
     ASSERT_EQ(first().runs.size(), 2);
     EXPECT_EQ(first().runs.at(0), RichTest::run(u"a "_s));
-    EXPECT_EQ(first().runs.at(1).t, u"grassetto"_s);
-    EXPECT_EQ(first().runs.at(1).b, true);
+    EXPECT_EQ(first().runs.at(1).text, u"grassetto"_s);
+    EXPECT_EQ(first().runs.at(1).bold, true);
     type(u"x"_s);
     EXPECT_EQ(first().runs.last(), RichTest::run(u"x"_s));
     undo();
@@ -173,8 +175,8 @@ TEST_F(NoteTextViewTest, EmphasisMarkers)
     load(RichDoc());
     type(u"~~via~~ ok"_s);
     ASSERT_EQ(first().runs.size(), 2);
-    EXPECT_EQ(first().runs.at(0).s, true);
-    EXPECT_EQ(first().runs.at(0).t, u"via"_s);
+    EXPECT_EQ(first().runs.at(0).strike, true);
+    EXPECT_EQ(first().runs.at(0).text, u"via"_s);
 
     for (const QString &plain : {u"****"_s, u"** no**"_s, u"**no **"_s}) {
         load(RichDoc());
@@ -227,7 +229,7 @@ TEST_F(NoteTextViewTest, ReturnOutdentsEmptyItemsAndLeavesQuotes)
     load(RichDoc({para(u"codice"_s, RichBlock::Mono)}));
     caret(6);
     key(Qt::Key_Return);
-    EXPECT_EQ(published.paras.at(1).k, RichBlock::Mono);
+    EXPECT_EQ(published.paras.at(1).block, RichBlock::Mono);
 }
 
 TEST_F(NoteTextViewTest, ReturnAroundHeadingsAndChecks)
@@ -251,11 +253,11 @@ TEST_F(NoteTextViewTest, ReturnAroundHeadingsAndChecks)
 TEST_F(NoteTextViewTest, TypingThenDeletingGivesTheSameDocument)
 {
     RichRun bold = RichTest::run(u"forte"_s);
-    bold.b = true;
+    bold.bold = true;
     RichRun attachment = RichTest::run(richAttachmentChar);
-    attachment.a = u"AB12"_s;
+    attachment.attachment = u"AB12"_s;
     RichRun table = RichTest::run(richAttachmentChar);
-    table.tb = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
+    table.table = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
     RichPara mixed = para(u"testo "_s);
     mixed.runs << bold << attachment;
     RichPara tablePara;
@@ -301,7 +303,7 @@ TEST_F(NoteTextViewTest, ReturnDetectsALinkTypedBeforeIt)
     type(u"www.example.org"_s);
     key(Qt::Key_Return, Qt::ShiftModifier);
     ASSERT_EQ(published.paras.size(), 2);
-    EXPECT_EQ(first().runs.first().l, u"http://www.example.org"_s);
+    EXPECT_EQ(first().runs.first().link, u"http://www.example.org"_s);
 }
 
 TEST_F(NoteTextViewTest, SizeChangeRelaysOutWithoutReload)
@@ -336,7 +338,7 @@ TEST_F(NoteTextViewTest, ParagraphRanges)
 TEST_F(NoteTextViewTest, TypingNextToAnAttachmentGivesPlainText)
 {
     RichRun attachment = RichTest::run(richAttachmentChar);
-    attachment.a = u"AB12"_s;
+    attachment.attachment = u"AB12"_s;
     RichPara p;
     p.runs = {attachment};
     load(RichDoc({p}));
@@ -353,10 +355,10 @@ TEST_F(NoteTextViewTest, WebAddressesBecomeLinksAfterASpace)
     EXPECT_EQ(first().runs.size(), 1);
     type(u" "_s);
     ASSERT_EQ(first().runs.size(), 3);
-    EXPECT_EQ(first().runs.at(1).t, u"https://example.com/à"_s);
-    EXPECT_EQ(first().runs.at(1).l, u"https://example.com/%C3%A0"_s);
+    EXPECT_EQ(first().runs.at(1).text, u"https://example.com/à"_s);
+    EXPECT_EQ(first().runs.at(1).link, u"https://example.com/%C3%A0"_s);
     type(u"abc"_s);
-    EXPECT_FALSE(first().runs.last().l.has_value()); // typing never continues a link
+    EXPECT_FALSE(first().runs.last().link.has_value()); // typing never continues a link
     undo();
     undo(); // the space and its link go together
     EXPECT_EQ(current().paras.first().runs.size(), 1);
@@ -418,8 +420,8 @@ TEST_F(NoteTextViewTest, UpdatesReloadOnlyOutsideChanges)
 TEST_F(NoteTextViewTest, StateFollowsTheCaret)
 {
     RichRun bold = RichTest::run(u"forte"_s);
-    bold.b = true;
-    bold.c = 2;
+    bold.bold = true;
+    bold.color = 2;
     RichPara p = para(u"Ciao "_s, RichBlock::Body, RichList::Check, 1);
     p.runs << bold;
     load(RichDoc({p}));
@@ -534,16 +536,16 @@ TEST_F(NoteTextViewTest, ControllerReachesTheLiveText)
 TEST_F(NoteTextViewTest, SampleNoteScreenshot)
 {
     RichRun link = RichTest::run(u"un collegamento"_s);
-    link.l = u"nota:Ricette"_s;
+    link.link = u"nota:Ricette"_s;
     RichRun high = RichTest::run(u" evidenziato"_s);
-    high.h = 0;
+    high.highlight = 0;
     RichPara mixed = para(u"Testo con "_s);
     mixed.runs << link << high;
     RichRun chip = RichTest::run(richAttachmentChar);
-    chip.a = u"F00D"_s;
+    chip.attachment = u"F00D"_s;
     RichPara attachment = para(u"Allegato: "_s);
     attachment.runs << chip;
-    inputs.attachmentName = [](const QString &) {
+    inputs.note.attachmentName = [](const QString &) {
         return std::optional(u"preventivo.pdf"_s);
     };
     inputs.style.codeBackground = QColor(0xEE, 0xE6, 0xD8);
@@ -588,15 +590,15 @@ TEST_F(NoteTextViewTest, SampleNoteScreenshot)
 TEST_F(NoteTextViewTest, ValuesFromElsewhereNeverBreakTheEditor)
 {
     RichRun wild = RichTest::run(u"strano"_s);
-    wild.c = 99;
-    wild.h = -5;
-    wild.z = std::numeric_limits<double>::quiet_NaN();
-    wild.f = u"gotico"_s;
+    wild.color = 99;
+    wild.highlight = -5;
+    wild.size = std::numeric_limits<double>::quiet_NaN();
+    wild.font = u"gotico"_s;
     RichRun huge = RichTest::run(u"enorme"_s);
-    huge.z = 1e9;
+    huge.size = 1e9;
     RichRun table = RichTest::run(richAttachmentChar);
-    table.tb = QList<QStringList>{};
-    table.tw = QList<double>{std::numeric_limits<double>::quiet_NaN(), -1, 1e300};
+    table.table = QList<QStringList>{};
+    table.tableWidths = QList<double>{std::numeric_limits<double>::quiet_NaN(), -1, 1e300};
     RichPara deep = para(QString(), RichBlock::Body, RichList::Number, 1000000);
     deep.runs = {wild, huge};
     deep.align = 99;
@@ -688,4 +690,77 @@ TEST_F(NoteTextViewTest, RevealPutsTheCaretInsideTheTextAndScrollsToIt)
     QCoreApplication::processEvents();
     EXPECT_GT(view.verticalScrollBar()->value(), 0);
     EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect().center()));
+}
+
+// Pixels of strong colour in a rectangle of a picture.
+static int colourfulPixels(const QImage &shot, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!shot.rect().contains(x, y))
+                continue;
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.alphaF() > 0.5 && pixel.hsvSaturationF() > 0.4 && pixel.valueF() > 0.3)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(NoteTextViewTest, EmojiAreDrawnInColourInEveryDesign)
+{
+    if (Typography::emojiFamily().isEmpty())
+        GTEST_SKIP() << "no colour emoji font installed";
+    view.clearFocus(); // no caret in the accent colour
+    // The sans and mono faces have black outlines of their own for these.
+    for (FontStyle design : {FontStyle::Serif, FontStyle::Sans, FontStyle::Mono}) {
+        inputs.style.design = design;
+        load(RichDoc({para(u"Oggi 😀 e ❤️ fine"_s), para(u"niente"_s, RichBlock::Mono)}));
+        const QImage shot = view.grab().toImage();
+        const QString text = view.coordinator()->text();
+        for (const QString &emoji : {u"😀"_s, u"❤️"_s}) {
+            const int at = int(text.indexOf(emoji));
+            QTextCursor from(view.document());
+            from.setPosition(at);
+            QTextCursor to(view.document());
+            to.setPosition(at + int(emoji.size()));
+            const QRect area =
+                    QRect(view.cursorRect(from).topLeft(), view.cursorRect(to).bottomLeft())
+                            .translated(view.viewport()->pos());
+            EXPECT_GT(colourfulPixels(shot, area), 20)
+                    << fontStyles.raw(design).toStdString() << " " << emoji.toStdString();
+        }
+        // The plain words keep the text colour.
+        QTextCursor word(view.document());
+        word.setPosition(0);
+        QTextCursor wordEnd(view.document());
+        wordEnd.setPosition(4);
+        EXPECT_EQ(colourfulPixels(shot, QRect(view.cursorRect(word).topLeft(),
+                                              view.cursorRect(wordEnd).bottomLeft())
+                                                .translated(view.viewport()->pos())),
+                  0);
+    }
+}
+
+TEST_F(NoteTextViewTest, TablesAreDrawnInTheText)
+{
+    view.clearFocus();
+    RichRun table = RichTest::run(richAttachmentChar);
+    table.table = QList<QStringList>{{u"Nome"_s, u"Voto"_s}, {u"Anna"_s, u"30"_s}};
+    RichPara tablePara;
+    tablePara.runs = {table};
+    load(RichDoc({para(u"sopra"_s), tablePara, para(u"sotto"_s)}));
+    const QTextBlock block = view.document()->findBlockByNumber(1);
+    const QRectF room = view.document()->documentLayout()->blockBoundingRect(block);
+    ASSERT_GT(room.height(), 20);
+    const QImage shot = view.viewport()->grab().toImage();
+    const QColor paper = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+    int inked = 0;
+    for (int y = int(room.top()); y < int(room.bottom()); ++y)
+        for (int x = int(room.left()); x < int(room.right()); ++x)
+            if (shot.rect().contains(x, y) && shot.pixelColor(x, y) != paper)
+                ++inked;
+    // The grid and the cells' words, not an empty room.
+    EXPECT_GT(inked, 200);
 }

@@ -22,7 +22,7 @@ RichPara para(RichBlock block, RichList list, const QList<RichRun> &runs, int in
               bool done = false, int align = 0)
 {
     RichPara p;
-    p.k = block;
+    p.block = block;
     p.list = list;
     p.runs = runs;
     p.indent = indent;
@@ -49,19 +49,19 @@ RichDoc everything()
                   false, 2);
     paras << para(RichBlock::Body, RichList::None,
                   {RichTest::run(u"Testo "_s),
-                   styled(u"grassetto"_s, [](RichRun &r) { r.b = true; }),
-                   styled(u" corsivo"_s, [](RichRun &r) { r.i = true; }),
-                   styled(u" sottolineato"_s, [](RichRun &r) { r.u = true; }),
-                   styled(u" barrato"_s, [](RichRun &r) { r.s = true; }),
-                   styled(u" viola"_s, [](RichRun &r) { r.c = 0; }),
-                   styled(u" giallo"_s, [](RichRun &r) { r.h = 0; }),
+                   styled(u"grassetto"_s, [](RichRun &r) { r.bold = true; }),
+                   styled(u" corsivo"_s, [](RichRun &r) { r.italic = true; }),
+                   styled(u" sottolineato"_s, [](RichRun &r) { r.underline = true; }),
+                   styled(u" barrato"_s, [](RichRun &r) { r.strike = true; }),
+                   styled(u" viola"_s, [](RichRun &r) { r.color = 0; }),
+                   styled(u" giallo"_s, [](RichRun &r) { r.highlight = 0; }),
                    styled(u" 漢字"_s,
                           [](RichRun &r) {
-                              r.f = u"mono"_s;
-                              r.z = 1.25;
+                              r.font = u"mono"_s;
+                              r.size = 1.25;
                           }),
-                   styled(u"link"_s, [](RichRun &r) { r.l = u"https://example.com"_s; }),
-                   styled(u"nota"_s, [](RichRun &r) { r.l = u"nota:Ricette"_s; })},
+                   styled(u"link"_s, [](RichRun &r) { r.link = u"https://example.com"_s; }),
+                   styled(u"nota"_s, [](RichRun &r) { r.link = u"nota:Ricette"_s; })},
                   0, false, 3);
     paras << para(RichBlock::Body, RichList::Bullet, {RichTest::run(u"uno"_s)});
     paras << para(RichBlock::Body, RichList::Dash, {RichTest::run(u"due"_s)}, 1);
@@ -71,16 +71,17 @@ RichDoc everything()
     paras << para(RichBlock::Body, RichList::Check, {RichTest::run(u"da fare"_s)});
     paras << para(RichBlock::Quote, RichList::None, {RichTest::run(u"Citazione «bella»"_s)});
     paras << para(RichBlock::Mono, RichList::None, {RichTest::run(u"int main() {}"_s)});
-    paras << para(RichBlock::Body, RichList::None,
-                  {RichTest::run(u"prima "_s),
-                   styled(richAttachmentChar,
-                          [](RichRun &r) { r.a = u"0B5E7C1A-0000-4000-8000-000000000001"_s; }),
-                   styled(richAttachmentChar,
-                          [](RichRun &r) { r.a = u"0B5E7C1A-0000-4000-8000-000000000002"_s; }),
-                   RichTest::run(u" dopo"_s)});
+    paras << para(
+            RichBlock::Body, RichList::None,
+            {RichTest::run(u"prima "_s),
+             styled(richAttachmentChar,
+                    [](RichRun &r) { r.attachment = u"0B5E7C1A-0000-4000-8000-000000000001"_s; }),
+             styled(richAttachmentChar,
+                    [](RichRun &r) { r.attachment = u"0B5E7C1A-0000-4000-8000-000000000002"_s; }),
+             RichTest::run(u" dopo"_s)});
     paras << para(RichBlock::Body, RichList::None, {styled(richAttachmentChar, [](RichRun &r) {
-                      r.tb = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
-                      r.tw = QList<double>{120, 200.5};
+                      r.table = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
+                      r.tableWidths = QList<double>{120, 200.5};
                   })});
     paras << para(RichBlock::Body, RichList::None, {});
     return RichDoc(paras);
@@ -117,7 +118,7 @@ TEST(RichTextConversion, RoundTripTable)
             {"lone table",
              RichDoc({para(RichBlock::Body, RichList::None,
                            {styled(richAttachmentChar,
-                                   [](RichRun &r) { r.tb = QList<QStringList>{{u"x"_s}}; })})})},
+                                   [](RichRun &r) { r.table = QList<QStringList>{{u"x"_s}}; })})})},
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundTrip(c.doc), c.doc) << c.name;
@@ -157,10 +158,10 @@ TEST(RichTextConversion, NormalisesRunsOnTheWayBack)
     // Empty runs vanish, false flags and size 1 are dropped, equal runs merge,
     // objects never merge.
     RichRun falseFlags = RichTest::run(u"b"_s);
-    falseFlags.b = false;
-    falseFlags.z = 1.0;
+    falseFlags.bold = false;
+    falseFlags.size = 1.0;
     RichRun emptyTable;
-    emptyTable.tb = QList<QStringList>{{u"x"_s}};
+    emptyTable.table = QList<QStringList>{{u"x"_s}};
     const RichDoc in({para(RichBlock::Body, RichList::None,
                            {RichTest::run(u"a"_s), falseFlags, RichTest::run(QString()), emptyTable,
                             RichTest::run(u"c"_s)})});
@@ -175,7 +176,7 @@ TEST(RichTextConversion, LineBreaksInsideRunsHaveOneNormalForm)
                            {RichTest::run(u"uno\rdue\r\ntre\nquattro\u2029cinque\r"_s)})});
     const RichDoc once = roundTrip(in);
     ASSERT_EQ(once.paras.size(), 1);
-    EXPECT_EQ(once.paras.first().runs.first().t,
+    EXPECT_EQ(once.paras.first().runs.first().text,
               u"uno\u2028due\u2028tre\u2028quattro\u2028cinque\u2028"_s);
     EXPECT_EQ(roundTrip(once), once);
 }
@@ -201,15 +202,16 @@ TEST(RichTextConversion, BadValuesReadAsDefaults)
 TEST(RichTextConversion, TypedCharactersNextToAnObjectBecomeText)
 {
     QTextDocument text;
-    const RichDoc in({para(RichBlock::Body, RichList::None,
-                           {styled(richAttachmentChar, [](RichRun &r) { r.a = u"ID"_s; })})});
+    const RichDoc in(
+            {para(RichBlock::Body, RichList::None,
+                  {styled(richAttachmentChar, [](RichRun &r) { r.attachment = u"ID"_s; })})});
     RichText::attributed(in, EditorStyle(), &text);
     QTextCursor cursor(&text);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(u"ok"_s, text.begin().begin().fragment().charFormat());
     const RichDoc out = RichText::doc(text);
     ASSERT_EQ(out.paras.first().runs.size(), 2);
-    EXPECT_EQ(out.paras.first().runs.at(0).a, u"ID"_s);
+    EXPECT_EQ(out.paras.first().runs.at(0).attachment, u"ID"_s);
     EXPECT_EQ(out.paras.first().runs.at(1), RichTest::run(u"ok"_s));
 }
 
@@ -234,7 +236,7 @@ TEST(RichTextStyling, BlockSizes)
         if (c.factor != 1)
             run.setProperty(RichText::rSize, c.factor);
         RichPara p;
-        p.k = c.block;
+        p.block = c.block;
         const QFont font = RichText::visual(run, p, style, RichContext(), false).font();
         EXPECT_EQ(font.pixelSize(), c.pixels) << int(c.block);
         EXPECT_EQ(font.bold(), richBlockIsHeading(c.block)) << int(c.block);
@@ -263,7 +265,7 @@ TEST(RichTextStyling, Links)
 {
     const EditorStyle style;
     RichContext ctx;
-    ctx.linkExists = [](const QString &title) {
+    ctx.note.linkExists = [](const QString &title) {
         return title == u"Ricette"_s;
     };
     auto link = [&](const QString &target) {
@@ -312,15 +314,15 @@ TEST(RichTextStyling, ParagraphLayout)
     EXPECT_EQ(list.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeading | Qt::AlignAbsolute);
     EXPECT_DOUBLE_EQ(list.bottomMargin(), 16 * 0.12);
     p = RichPara();
-    p.k = RichBlock::Quote;
+    p.block = RichBlock::Quote;
     EXPECT_DOUBLE_EQ(RichText::textStart(p, style), 16 * 0.9);
-    p.k = RichBlock::Title;
+    p.block = RichBlock::Title;
     p.align = 7; // out of range: clamped to justified
     const QTextBlockFormat title = RichText::blockFormat(p, style);
     EXPECT_DOUBLE_EQ(title.topMargin(), 16 * 0.7);
     EXPECT_DOUBLE_EQ(title.lineHeight(), 2);
     EXPECT_EQ(title.alignment(), Qt::AlignJustify);
-    p.k = RichBlock::Mono;
+    p.block = RichBlock::Mono;
     p.indent = 1000000; // a broken file: drawn at a sane depth
     EXPECT_LT(RichText::textStart(p, style), 26 * 13 + 11);
 }

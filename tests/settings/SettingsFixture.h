@@ -13,30 +13,6 @@
 
 #include <memory>
 
-// An import that runs until the test ends it.
-class FakeImport : public NotesImport
-{
-public:
-    using NotesImport::NotesImport;
-
-    void start() override
-    {
-        ++starts;
-        running = true;
-        Q_EMIT runningChanged();
-    }
-    bool isRunning() const override { return running; }
-    void finish(const QString &text, bool problem = false)
-    {
-        running = false;
-        Q_EMIT runningChanged();
-        Q_EMIT finished(text, problem);
-    }
-
-    int starts = 0;
-    bool running = false;
-};
-
 // A store in temporary places, its lasting storage activity, and services
 // that record what the window asked of them.
 class SettingsFixture : public StoragePlacesTest
@@ -63,9 +39,6 @@ protected:
             proposedNames.append(proposed);
             return backupAnswer;
         };
-        services.chooseExportFolder = [this](QWidget *) {
-            return exportAnswer;
-        };
         return services;
     }
 
@@ -81,5 +54,4 @@ protected:
     QStringList revealed;
     QStringList proposedNames;
     std::optional<QString> backupAnswer;
-    std::optional<QString> exportAnswer;
 };

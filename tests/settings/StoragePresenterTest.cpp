@@ -302,7 +302,7 @@ TEST_F(StoragePresenterStore, FailuresShowAsFailuresAndNewerMessagesAreNeverHidd
     EXPECT_EQ(presenter->statusLine(), StatusMessage({"Backup salvato.", false}));
 
     // A backup onto the library file itself is refused, and says so.
-    presenter->backup(store->fileURL());
+    presenter->backup(store->libraryFilePath());
     ASSERT_TRUE(presenter->statusLine());
     EXPECT_TRUE(presenter->statusLine()->problem);
     EXPECT_TRUE(presenter->statusLine()->text.startsWith("Errore: "));
@@ -317,40 +317,6 @@ TEST_F(StoragePresenterStore, FailuresShowAsFailuresAndNewerMessagesAreNeverHidd
     ASSERT_TRUE(presenter->statusLine());
     EXPECT_TRUE(presenter->statusLine()->problem);
     EXPECT_TRUE(presenter->statusLine()->text.startsWith("Non riesco a creare la cartella"));
-}
-
-TEST_F(StoragePresenterStore, MarkdownExportOfEveryNote)
-{
-    makeStore();
-    Note note;
-    note.id = QUuid::createUuid();
-    note.title = "Diario";
-    note.body = "Oggi piove.";
-    store->setNotes({note});
-    const QString target = home.filePath("Esportazioni");
-    QDir().mkpath(target);
-
-    EXPECT_EQ(presenter->exportAll(target), QDir(target).filePath("Plumora – note"));
-    EXPECT_EQ(presenter->statusLine(),
-              StatusMessage({"1 nota esportata in “Plumora – note”.", false}));
-    EXPECT_TRUE(QFile::exists(QDir(target).filePath("Plumora – note/Diario.md")));
-
-    // A second export writes beside the first, never over it, and names
-    // the folder it went into.
-    EXPECT_EQ(presenter->exportAll(target), QDir(target).filePath("Plumora – note 2"));
-    EXPECT_EQ(presenter->statusLine(),
-              StatusMessage({"1 nota esportata in “Plumora – note 2”.", false}));
-    // An empty folder of that name is used again.
-    QDir().mkpath(QDir(target).filePath("Plumora – note 3"));
-    EXPECT_EQ(presenter->exportAll(target), QDir(target).filePath("Plumora – note 3"));
-
-    QFile file(home.filePath("un-file"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    EXPECT_FALSE(presenter->exportAll(file.fileName()));
-    ASSERT_TRUE(presenter->statusLine());
-    EXPECT_TRUE(presenter->statusLine()->problem);
-    EXPECT_TRUE(presenter->statusLine()->text.startsWith("Esportazione non riuscita: "));
 }
 
 class ForcedFolder : public StoragePlacesTest
@@ -383,5 +349,6 @@ TEST_F(ForcedFolder, NeitherCardMovesTheLibraryAndNoQuestionIsAsked)
         EXPECT_EQ(presenter.choose(location), Decision::Stay);
         EXPECT_FALSE(presenter.pendingLocation());
     }
-    EXPECT_EQ(QFileInfo(store.fileURL()).absolutePath(), QDir(forced.path()).absolutePath());
+    EXPECT_EQ(QFileInfo(store.libraryFilePath()).absolutePath(),
+              QDir(forced.path()).absolutePath());
 }

@@ -1,14 +1,22 @@
 // The storage tab as the user meets it: cards, the merge question, the file
-// manager, the import that outlives the window, the exports and the line
-// that tells how they went.
+// manager, the program's notes import that outlives the window, its exports
+// and the line that tells how they went.
 
 #include "SettingsFixture.h"
 
+#include "importexport/FakeDialogs.h"
+#include "importexport/FakeScriptHost.h"
+
+#include "importexport/AppleNotesImport.h"
+#include "importexport/Exporter.h"
+#include "importexport/NotesImporter.h"
 #include "settings/StorageSettings.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -47,7 +55,7 @@ TEST_F(StorageSettingsTest, ShowsWhereTheLibraryIs)
     EXPECT_TRUE(tab->options()[1]->isEnabled()) << "the cloud's container is there";
     EXPECT_FALSE(tab->noteLine()->isVisibleTo(tab));
     EXPECT_EQ(tab->folderLine()->toolTip(),
-              StoragePresenter::folderText(store->fileURL(), QDir::homePath()));
+              StoragePresenter::folderText(store->libraryFilePath(), QDir::homePath()));
     // The store has saved once in this run (its first-run library).
     ASSERT_TRUE(store->lastSaved());
     EXPECT_TRUE(tab->lastSavedLine()->isVisibleTo(tab));
@@ -56,7 +64,7 @@ TEST_F(StorageSettingsTest, ShowsWhereTheLibraryIs)
     EXPECT_FALSE(tab->statusLine()->isVisibleTo(tab));
 
     tab->revealButton()->click();
-    EXPECT_EQ(revealed, QStringList{store->fileURL()});
+    EXPECT_EQ(revealed, QStringList{store->libraryFilePath()});
     EXPECT_EQ(tab->revealButton()->text(), "Mostra nella cartella");
 }
 
@@ -124,31 +132,45 @@ TEST_F(StorageSettingsTest, BackupProposesTheUtcDateAndReportsTheOutcome)
     EXPECT_EQ(tab->statusText(), "Backup salvato.");
     EXPECT_TRUE(QFile::exists(*backupAnswer));
 
-    backupAnswer = store->fileURL();
+    backupAnswer = store->libraryFilePath();
     tab->backupButton()->click();
     EXPECT_TRUE(tab->statusText().startsWith("Errore: ")) << tab->statusText().toStdString();
 }
 
-TEST_F(StorageSettingsTest, ExportAllUsesTheExporterWhenThereIsOne)
+TEST_F(StorageSettingsTest, ExportAllRunsTheExporterAndReportsWhereTheNotesWent)
 {
     makeStore();
-    int exporterRuns = 0;
+    Note diary;
+    diary.title = "Diario";
+    diary.body = "Oggi piove.";
+    store->setNotes({diary});
+    const QString target = home.filePath("Esportate");
+    QDir().mkpath(target);
+    auto owned = std::make_unique<FakeDialogs>();
+    FakeDialogs *dialogs = owned.get();
+    dialogs->directory = target;
+    Exporter exporter(*store, settings, std::move(owned));
     SettingsServices services = recordingServices();
-    services.exportAll = [&exporterRuns] {
-        ++exporterRuns;
+    services.exportAll = [&exporter] {
+        exporter.exportFolder(std::nullopt);
     };
     auto view = makeView(services);
-    storageTab(*view)->exportButton()->click();
-    EXPECT_EQ(exporterRuns, 1);
+    StorageSettings *tab = storageTab(*view);
 
-    // Without it, the tab asks for a folder and writes through the store.
-    auto plain = makeView();
-    StorageSettings *tab = storageTab(*plain);
-    exportAnswer = home.filePath("Esportate");
-    QDir().mkpath(*exportAnswer);
+    QSignalSpy finished(&exporter, &Exporter::finished);
     tab->exportButton()->click();
-    EXPECT_EQ(tab->statusText(), "0 note esportate in “Plumora – note”.");
-    EXPECT_EQ(revealed, QStringList{QDir(*exportAnswer).filePath("Plumora – note")});
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(dialogs->asked, QStringList{"Esporta tutte le note in Markdown"});
+    const QString folder = QDir(target).filePath("Plumora – note");
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("Diario.md")));
+    EXPECT_EQ(dialogs->revealed, QList<QStringList>{{folder}});
+    EXPECT_EQ(tab->statusText(), "1 nota esportata in “Plumora – note”.");
+    ASSERT_TRUE(tab->presenter().statusLine());
+    EXPECT_FALSE(tab->presenter().statusLine()->problem);
+
+    // With no exporter given, the tab offers no export.
+    auto plain = makeView();
+    EXPECT_FALSE(storageTab(*plain)->exportButton()->isEnabled());
 }
 
 TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
@@ -156,34 +178,51 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     makeStore();
     auto view = makeView();
     StorageSettings *tab = storageTab(*view);
-    EXPECT_FALSE(tab->importButton()->isEnabled()) << "no import in this program yet";
+    EXPECT_FALSE(tab->importButton()->isEnabled()) << "no import given";
 
-    auto *import = new FakeImport(activity.get());
-    activity->setImport(import);
+    // The notes program's host answers once the test lets it.
+    QTemporaryDir gate;
+    const QString go = gate.filePath("go");
+    FakeScriptHost host(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\n").arg(go)
+                        + QStringLiteral(R"(printf '[{"folder":"Casa","title":"Spesa",)"
+                                         R"("body":"latte","created":null}]')"));
+    auto owned = std::make_unique<FakeDialogs>();
+    FakeDialogs *dialogs = owned.get();
+    NotesImporter importer(*store, clock, std::move(owned));
+    importer.reader().setProgram(host.path());
+    activity->setImporter(&importer);
     EXPECT_TRUE(tab->importButton()->isEnabled());
     EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
     tab->importButton()->click();
-    EXPECT_EQ(import->starts, 1);
+    EXPECT_EQ(dialogs->asked, QStringList{"Importare le Note di Apple?"});
+    EXPECT_TRUE(importer.isRunning());
     EXPECT_FALSE(tab->importButton()->isEnabled());
     EXPECT_TRUE(tab->importProgress()->isVisibleTo(tab));
     activity->startImport(); // a second one cannot start meanwhile
-    EXPECT_EQ(import->starts, 1);
+    EXPECT_EQ(dialogs->asked.size(), 1);
 
     // The window closes; the import goes on and ends later.
     view.reset();
-    const QString result =
-            QStringLiteral("Importate 3 note in 1 cartelle, nella sezione “Note di Apple”.");
-    import->finish(result);
+    QSignalSpy finished(&importer, &NotesImporter::finished);
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_EQ(store->notes().size(), 1);
+    EXPECT_EQ(store->notes().at(0).title, "Spesa");
 
     auto again = makeView();
     tab = storageTab(*again);
-    EXPECT_EQ(tab->statusText(), result);
+    EXPECT_EQ(tab->statusText(), "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
+    EXPECT_FALSE(tab->presenter().statusLine()->problem);
     EXPECT_TRUE(tab->importButton()->isEnabled());
+    EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
     // A failure is shown as one; a newer store message then takes its place.
-    import->start();
-    import->finish("Importazione non riuscita: nessun programma di note", true);
+    FakeScriptHost failing(QStringLiteral("echo 'Note non risponde' >&2; exit 1"));
+    importer.reader().setProgram(failing.path());
+    tab->importButton()->click();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(tab->statusText(), "Importazione non riuscita: Note non risponde");
     ASSERT_TRUE(tab->presenter().statusLine());
     EXPECT_TRUE(tab->presenter().statusLine()->problem);
     store->setStorageMessage("Non riesco a salvare: disco pieno");

@@ -1,4 +1,5 @@
 #include "settings/SyncStatusLine.h"
+#include "support/Fixtures.h"
 #include "support/SaveWait.h"
 #include "support/StoragePlaces.h"
 
@@ -81,9 +82,11 @@ TEST_F(SyncStatusLineTest, EachPressSavesChecksAndTurnsTheOtherWay)
     EXPECT_EQ(saves, 1);
     EXPECT_FALSE(store->isSavePending());
 
+    store->setNotes({fixture::note(QStringLiteral("Nuova"))}); // another change
     button->click();
     EXPECT_FALSE(line.spinning());
     EXPECT_EQ(saves, 2);
+    EXPECT_FALSE(store->isSavePending());
 }
 
 TEST_F(SyncStatusLineTest, RefreshesEveryFifteenSecondsOnTheClock)

@@ -1,6 +1,8 @@
 #include "StoreOpsFixture.h"
 #include "TestFiles.h"
 
+#include "store/AttachmentFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,7 +28,7 @@ const QString allRoot = QStringLiteral("Plumora – note");
 
 } // namespace
 
-class MarkdownExport : public StoreOpsTest
+class MarkdownFiles : public StoreOpsTest
 {
 protected:
     QString outPath(const QString &relative) const { return QDir(out.path()).filePath(relative); }
@@ -42,7 +44,7 @@ protected:
     QTemporaryDir out;
 };
 
-TEST_F(MarkdownExport, WholeLibraryMirrorsTheFolderTree)
+TEST_F(MarkdownFiles, WholeLibraryMirrorsTheFolderTree)
 {
     const Folder work = addFolder("Lavoro");
     const Folder trip = addFolder("Viaggio in Giappone 🗾", work.id);
@@ -63,7 +65,7 @@ TEST_F(MarkdownExport, WholeLibraryMirrorsTheFolderTree)
               Store::markdown(inTrip).toUtf8());
 }
 
-TEST_F(MarkdownExport, SameTitlesInOneDirectoryAreNumberedInStoreOrder)
+TEST_F(MarkdownFiles, SameTitlesInOneDirectoryAreNumberedInStoreOrder)
 {
     const Folder a = addFolder("Progetti", std::nullopt, fixture::id(1));
     const Folder b = addFolder("Progetti", std::nullopt, fixture::id(2));
@@ -86,7 +88,7 @@ TEST_F(MarkdownExport, SameTitlesInOneDirectoryAreNumberedInStoreOrder)
     EXPECT_TRUE(readBytes(outPath(allRoot + "/Senza titolo.md")).startsWith("# Senza titolo\n\n"));
 }
 
-TEST_F(MarkdownExport, FolderSubTreeStartsAtTheFolder)
+TEST_F(MarkdownFiles, FolderSubTreeStartsAtTheFolder)
 {
     const Folder root = addFolder("Radice");
     const Folder folder = addFolder("Ricette", root.id);
@@ -102,7 +104,7 @@ TEST_F(MarkdownExport, FolderSubTreeStartsAtTheFolder)
               (QStringList{"Ricette/Dolci/Tiramisù.md", "Ricette/Pasta.md"}));
 }
 
-TEST_F(MarkdownExport, FolderIdOfNoFolderExportsItsNotesUnderTheGeneralRoot)
+TEST_F(MarkdownFiles, FolderIdOfNoFolderExportsItsNotesUnderTheGeneralRoot)
 {
     const QUuid missing = fixture::id(42);
     addNote("Orfana", missing);
@@ -113,7 +115,7 @@ TEST_F(MarkdownExport, FolderIdOfNoFolderExportsItsNotesUnderTheGeneralRoot)
     EXPECT_EQ(filesBelow(out.path()), (QStringList{allRoot + "/Orfana.md"}));
 }
 
-TEST_F(MarkdownExport, HostileNamesStayInsideTheExportRoot)
+TEST_F(MarkdownFiles, HostileNamesStayInsideTheExportRoot)
 {
     const QStringList names = {
             "..",
@@ -158,7 +160,7 @@ TEST_F(MarkdownExport, HostileNamesStayInsideTheExportRoot)
     }
 }
 
-TEST_F(MarkdownExport, LongAndSlashedTitlesGiveSafeNames)
+TEST_F(MarkdownFiles, LongAndSlashedTitlesGiveSafeNames)
 {
     addNote("Nota: prima/seconda");
     addNote(QString(130, QChar(u'a')));
@@ -170,7 +172,7 @@ TEST_F(MarkdownExport, LongAndSlashedTitlesGiveSafeNames)
                            allRoot + "/" + QString(120, QChar(u'a')) + ".md"}));
 }
 
-TEST_F(MarkdownExport, ASecondExportLeavesTheFirstUntouched)
+TEST_F(MarkdownFiles, ASecondExportLeavesTheFirstUntouched)
 {
     const Note note = addNote("Diario");
     EXPECT_EQ(exportAll(), 1);
@@ -186,7 +188,7 @@ TEST_F(MarkdownExport, ASecondExportLeavesTheFirstUntouched)
     EXPECT_TRUE(readBytes(outPath(allRoot + " 2/Diario.md")).contains("cambiato"));
 }
 
-TEST_F(MarkdownExport, ThingsAlreadyInTheWayAreNeverReplaced)
+TEST_F(MarkdownFiles, ThingsAlreadyInTheWayAreNeverReplaced)
 {
     // A file where the export root would go, and an empty directory that
     // can be used as it is.
@@ -204,7 +206,7 @@ TEST_F(MarkdownExport, ThingsAlreadyInTheWayAreNeverReplaced)
                                                    allRoot + " 2/Lettere.md/Dentro.md"}));
 }
 
-TEST_F(MarkdownExport, AWriteFailureIsReported)
+TEST_F(MarkdownFiles, AWriteFailureIsReported)
 {
     writeBytes(outPath("file"), "non una cartella");
     addNote("Nota");
@@ -215,7 +217,58 @@ TEST_F(MarkdownExport, AWriteFailureIsReported)
     EXPECT_EQ(readBytes(outPath("file")), "non una cartella");
 }
 
-TEST_F(MarkdownExport, OneNote)
+TEST_F(MarkdownFiles, AttachmentsAreCopiedBesideTheirNotesAndLinked)
+{
+    const auto stored = [this](const QString &name, bool image, const QByteArray &bytes) {
+        Attachment attachment;
+        attachment.name = name;
+        attachment.isImage = image;
+        attachment.file =
+                AttachmentFiles::storedName(attachment.id, AttachmentFiles::extension(name));
+        if (!bytes.isEmpty())
+            AttachmentFiles::write(dir.path(), attachment.file, bytes);
+        return attachment;
+    };
+    const auto referenceOf = [](const Attachment &attachment) {
+        return LibraryJson::uuidText(attachment.id);
+    };
+    const Folder folder = addFolder("Viaggi");
+    const Attachment photo = stored("foto (1).png", true, "immagine");
+    const Attachment gone = stored("persa.txt", false, {});
+    Note rich = fixture::inFolder(fixture::note("Mare"), folder.id);
+    rich.attachments = {photo, gone};
+    RichRun text, picture, missing;
+    text.text = "vedi ";
+    picture.text = richAttachmentChar;
+    picture.attachment = referenceOf(photo);
+    missing.text = richAttachmentChar;
+    missing.attachment = referenceOf(gone);
+    RichPara para;
+    para.runs = {text, picture, missing};
+    rich.rich = RichDoc({para});
+    addNote(rich);
+    // A second note names the same picture: it gets a copy of its own name.
+    Note plain = fixture::inFolder(fixture::note("Monti"), folder.id);
+    plain.attachments = {photo};
+    plain.body = "![cima](allegato:" + referenceOf(photo) + ") e [sito](https://a.it)";
+    addNote(plain);
+
+    EXPECT_EQ(exportAll(), 2);
+
+    const QString viaggi = allRoot + "/Viaggi/";
+    EXPECT_EQ(filesBelow(out.path()),
+              (QStringList{viaggi + "Mare.md", viaggi + "Monti.md", viaggi + "foto (1) 2.png",
+                           viaggi + "foto (1).png"}));
+    EXPECT_EQ(readBytes(outPath(viaggi + "foto (1).png")), "immagine");
+    EXPECT_EQ(readBytes(outPath(viaggi + "Mare.md")),
+              ("# Mare\n\nvedi ![foto (1).png](foto%20%281%29.png)![](allegato:" + referenceOf(gone)
+               + ")\n")
+                      .toUtf8());
+    EXPECT_EQ(readBytes(outPath(viaggi + "Monti.md")),
+              QByteArray("# Monti\n\n![cima](foto%20%281%29%202.png) e [sito](https://a.it)\n"));
+}
+
+TEST_F(MarkdownFiles, OneNote)
 {
     Note note = addNote("Caffè ☕");
     store.update(note.id, false, [](Note &n) { n.tags = {"a", "b"}; });
@@ -229,7 +282,7 @@ TEST_F(MarkdownExport, OneNote)
     EXPECT_TRUE(readBytes(path).startsWith("# Caffè ☕\n\n#a #b\n\n"));
 }
 
-TEST_F(MarkdownExport, OneNoteFailures)
+TEST_F(MarkdownFiles, OneNoteFailures)
 {
     const Note live = addNote("Viva");
     const Note trashed = addNote("Cestinata");
@@ -248,10 +301,10 @@ TEST_F(MarkdownExport, OneNoteFailures)
             {"no such note", fixture::id(99), outPath("a.md"), Store::ExistingFile::Replace},
             {"note in the trash", trashed.id, outPath("b.md"), Store::ExistingFile::Replace},
             {"file already there", live.id, existing, Store::ExistingFile::Keep},
-            {"the library file", live.id, store.fileURL(), Store::ExistingFile::Replace},
+            {"the library file", live.id, store.libraryFilePath(), Store::ExistingFile::Replace},
             {"no such folder", live.id, outPath("manca/c.md"), Store::ExistingFile::Replace},
     };
-    const QByteArray library = readBytes(store.fileURL());
+    const QByteArray library = readBytes(store.libraryFilePath());
     for (const Case &c : cases) {
         QString error;
         EXPECT_FALSE(store.exportNote(c.id, c.path, c.existing, &error)) << c.name;
@@ -260,10 +313,10 @@ TEST_F(MarkdownExport, OneNoteFailures)
     EXPECT_FALSE(QFileInfo::exists(outPath("a.md")));
     EXPECT_FALSE(QFileInfo::exists(outPath("b.md")));
     EXPECT_EQ(readBytes(existing), "prima");
-    EXPECT_EQ(readBytes(store.fileURL()), library);
+    EXPECT_EQ(readBytes(store.libraryFilePath()), library);
 }
 
-TEST_F(MarkdownExport, OneNoteReplacesWhenAsked)
+TEST_F(MarkdownFiles, OneNoteReplacesWhenAsked)
 {
     const Note note = addNote("Nuova");
     const QString existing = outPath("esiste.md");

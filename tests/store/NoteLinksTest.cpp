@@ -11,8 +11,8 @@ namespace {
 RichRun run(const QString &text, const std::optional<QString> &link = std::nullopt)
 {
     RichRun r;
-    r.t = text;
-    r.l = link;
+    r.text = text;
+    r.link = link;
     return r;
 }
 
@@ -96,7 +96,7 @@ TEST(NoteLinks, PlainBodyLinksGiveOneEntryPerKeyAndLine)
 TEST(NoteLinks, RichNotesUseNoteRunsAndParagraphText)
 {
     RichRun attachmentRun = run(richAttachmentChar);
-    attachmentRun.a = u"allegato:ABC"_s;
+    attachmentRun.attachment = u"allegato:ABC"_s;
     const Note n = richNote(
             u"Ricca"_s, {para({run(u" Vedi "_s), run(u"Roma"_s, u"nota: Roma "_s), attachmentRun,
                                run(u" e "_s), run(u"ROMA"_s, u"nota:roma"_s)}),

@@ -155,8 +155,8 @@ TEST_F(StoreLocation, EmptyDataDirVariableCountsAsUnset)
     ScopedEnv override("PLUMORA_DATA_DIR", "");
     Store store(settings, clock);
     EXPECT_EQ(store.overrideDir(), std::nullopt);
-    EXPECT_EQ(store.fileURL(), QDir(home.path()).filePath("Plumora/library.json"));
-    EXPECT_TRUE(QFileInfo::exists(store.fileURL()));
+    EXPECT_EQ(store.libraryFilePath(), QDir(home.path()).filePath("Plumora/library.json"));
+    EXPECT_TRUE(QFileInfo::exists(store.libraryFilePath()));
 }
 
 TEST_F(StoreLocation, DataDirVariableWinsAndIsCreated)
@@ -166,8 +166,8 @@ TEST_F(StoreLocation, DataDirVariableWinsAndIsCreated)
     settings.setString("storageLocation", "icloud");
     Store store(settings, clock);
     EXPECT_EQ(store.overrideDir(), target);
-    EXPECT_EQ(store.fileURL(), QDir(target).filePath("library.json"));
-    EXPECT_TRUE(QFileInfo::exists(store.fileURL()));
+    EXPECT_EQ(store.libraryFilePath(), QDir(target).filePath("library.json"));
+    EXPECT_TRUE(QFileInfo::exists(store.libraryFilePath()));
 }
 
 TEST_F(StoreLocation, CloudChosenButMissingFallsBackToLocalForThisRun)
@@ -180,7 +180,7 @@ TEST_F(StoreLocation, CloudChosenButMissingFallsBackToLocalForThisRun)
     Store store(settings, clock);
     EXPECT_EQ(store.storage(), StorageLocation::local());
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
-    EXPECT_TRUE(store.fileURL().startsWith(home.path()));
+    EXPECT_TRUE(store.libraryFilePath().startsWith(home.path()));
 }
 
 TEST_F(StoreLocation, CloudChosenAndPresentUsesTheContainer)
@@ -192,7 +192,7 @@ TEST_F(StoreLocation, CloudChosenAndPresentUsesTheContainer)
     settings.setString("storageLocation", "icloud");
     Store store(settings, clock);
     EXPECT_EQ(store.storage(), StorageLocation::icloud());
-    EXPECT_EQ(store.fileURL(),
+    EXPECT_EQ(store.libraryFilePath(),
               QDir(root.path()).filePath("iCloud~app~plumora~notes/Documents/library.json"));
 }
 

@@ -23,20 +23,18 @@ TEST_F(StoreFolders, NewFolderNamesAreUniqueAmongSiblingsOnly)
     addFolder(u"Nuova cartella 2"_qs, std::nullopt, s.id);
     const Folder elsewhere = addFolder(u"Nuova cartella 3"_qs, std::nullopt, id(77));
 
-    const QUuid third = store.newFolder(std::nullopt, s.id, std::nullopt, false, false, false);
+    const QUuid third = store.newFolder({.section = s.id});
     EXPECT_EQ(store.folder(third)->name, u"Nuova cartella 3"_qs);
 
-    const QUuid child = store.newFolder(elsewhere.id, std::nullopt, u"   "_qs, false, false, false);
+    const QUuid child = store.newFolder({.parent = elsewhere.id, .name = u"   "_qs});
     EXPECT_EQ(store.folder(child)->name, u"Nuova cartella"_qs); // no sibling below it yet
 
-    const QUuid typed =
-            store.newFolder(std::nullopt, s.id, u"  Nuova cartella \n"_qs, false, false, false);
+    const QUuid typed = store.newFolder({.section = s.id, .name = u"  Nuova cartella \n"_qs});
     EXPECT_EQ(store.folder(typed)->name, u"Nuova cartella"_qs); // a given name may repeat
 
     const Notebook t = addSection(u"T"_qs);
     addFolder(u"nuova cartella"_qs, std::nullopt, t.id);
-    const QUuid caseDiffers =
-            store.newFolder(std::nullopt, t.id, std::nullopt, false, false, false);
+    const QUuid caseDiffers = store.newFolder({.section = t.id});
     EXPECT_EQ(store.folder(caseDiffers)->name, u"Nuova cartella"_qs);
 }
 
@@ -70,7 +68,8 @@ TEST_P(NewFolderSection, IsChosenByPlace)
     const std::optional<QUuid> section =
             c.passedSection ? std::optional(ids.at(*c.passedSection)) : std::nullopt;
     const std::optional<QUuid> parent = c.withParent ? std::optional(inB.id) : std::nullopt;
-    const QUuid id = store.newFolder(parent, section, std::nullopt, false, false, c.noSection);
+    const QUuid id =
+            store.newFolder({.parent = parent, .section = section, .noSection = c.noSection});
     const std::optional<QUuid> expected =
             c.expected ? std::optional(ids.at(*c.expected)) : std::nullopt;
     EXPECT_EQ(store.folder(id)->sectionID, expected);
@@ -92,14 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreFolders, NewFolderWithoutAnySectionHasNone)
 {
-    const QUuid id = store.newFolder(std::nullopt, std::nullopt, std::nullopt, false, false, false);
+    const QUuid id = store.newFolder({});
     EXPECT_FALSE(store.folder(id)->sectionID.has_value());
 }
 
 TEST_F(StoreFolders, NewFolderColoursAvoidSiblingsAndTheParent)
 {
     const Notebook s = addSection(u"S"_qs);
-    const QUuid first = store.newFolder(std::nullopt, s.id, std::nullopt, false, false, false);
+    const QUuid first = store.newFolder({.section = s.id});
     EXPECT_EQ(store.folder(first)->color, 0);
 
     const Folder parent = addFolder(u"P"_qs, std::nullopt, s.id, 3);
@@ -107,19 +106,18 @@ TEST_F(StoreFolders, NewFolderColoursAvoidSiblingsAndTheParent)
     addFolder(u"c1"_qs, parent.id, std::nullopt, 1);
     addFolder(u"c2"_qs, parent.id, std::nullopt, 2);
     addFolder(u"deep"_qs, id(5), std::nullopt, 4); // not a sibling
-    const QUuid child = store.newFolder(parent.id, s.id, std::nullopt, false, false, false);
+    const QUuid child = store.newFolder({.parent = parent.id, .section = s.id});
     EXPECT_EQ(store.folder(child)->color, 4);
     EXPECT_FALSE(store.folder(child)->sectionID.has_value());
 }
 
 TEST_F(StoreFolders, NewFolderSelectsAndAsksForItsName)
 {
-    const QUuid quiet =
-            store.newFolder(std::nullopt, std::nullopt, u"Quiet"_qs, false, false, false);
+    const QUuid quiet = store.newFolder({.name = u"Quiet"_qs});
     EXPECT_FALSE(store.sidebarSelection().has_value());
     EXPECT_FALSE(store.renamingFolderID().has_value());
 
-    const QUuid asked = store.newFolder(quiet, std::nullopt, std::nullopt, true, true, false);
+    const QUuid asked = store.newFolder({.parent = quiet, .select = true, .askName = true});
     EXPECT_EQ(store.sidebarSelection(), SidebarItem::folder(asked));
     EXPECT_EQ(store.renamingFolderID(), asked);
     EXPECT_EQ(store.folder(asked)->createdAt, clock.now());

@@ -76,13 +76,13 @@ TEST_F(StoreLinks, RichNotesLinkThroughNoteRuns)
     const Note rich = addNote(u"Ricca"_s);
     store.update(rich.id, false, [](Note &n) {
         RichRun before;
-        before.t = u"Vedi "_s;
+        before.text = u"Vedi "_s;
         RichRun link;
-        link.t = u"Roma"_s;
-        link.l = u"nota:Roma"_s;
+        link.text = u"Roma"_s;
+        link.link = u"nota:Roma"_s;
         RichRun picture;
-        picture.t = richAttachmentChar;
-        picture.a = u"allegato:X"_s;
+        picture.text = richAttachmentChar;
+        picture.attachment = u"allegato:X"_s;
         RichPara para;
         para.runs = {before, link, picture};
         n.rich = RichDoc();

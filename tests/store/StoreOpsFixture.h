@@ -37,7 +37,7 @@ protected:
     Library saved()
     {
         settle();
-        const std::optional<Library> library = Store::readLibrary(store.fileURL());
+        const std::optional<Library> library = Store::readLibrary(store.libraryFilePath());
         EXPECT_TRUE(library.has_value());
         return library.value_or(Library{});
     }

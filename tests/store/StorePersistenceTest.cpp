@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
+#include "platform/FileAccess.h"
 #include "support/Waits.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +34,66 @@ TEST_F(StorePersistence, FirstRunWritesTheStartingLibraryAtOnce)
     EXPECT_TRUE(store->justSeeded());
     EXPECT_TRUE(store->lastSaved().has_value());
     EXPECT_FALSE(store->isSavePending());
+}
+
+TEST_F(StorePersistence, EveryFirstRunWritesItsFirstEditAndFindsItAtTheNextStart)
+{
+    // Many first runs in a row, each on an empty folder with one edit. The
+    // store sees its own first-run write through the watcher and the check
+    // before the edit comes; nothing may hold the save back.
+    for (int run = 0; run < 25; ++run) {
+        QTemporaryDir empty;
+        const QString file = QDir(empty.path()).filePath(QStringLiteral("library.json"));
+        const QString title = QStringLiteral("Prima nota %1").arg(run);
+        QUuid id;
+        {
+            Store store(settings, clock, empty.path());
+            QCoreApplication::processEvents();
+            store.checkExternalChanges();
+            id = store.newInboxNote();
+            store.update(id, true, [&](Note &note) {
+                note.title = title;
+                note.body = QStringLiteral("scritta al primo avvio");
+            });
+            QCoreApplication::processEvents();
+            advance(store, Store::saveDelayMs);
+            ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return !store.isWriting() && !store.isSavePending(); }));
+            EXPECT_FALSE(store.isHoldingSaves()) << run;
+            EXPECT_FALSE(store.storageMessage()) << run;
+            const std::optional<Library> disk = Library::fromJson(TestFiles::readBytes(file));
+            ASSERT_TRUE(disk) << run;
+            EXPECT_EQ(sortedTitles(disk->notes), QStringList{title}) << run;
+        }
+        Store again(settings, clock, empty.path());
+        const std::optional<Note> found = again.note(id);
+        ASSERT_TRUE(found) << run;
+        EXPECT_EQ(found->title, title);
+    }
+}
+
+TEST_F(StorePersistence, SavingWithNothingChangedWritesNothing)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    advance(*store, 1000); // any repair of the file read is written first
+    QSignalSpy saves(store.get(), &Store::lastSavedChanged);
+    const std::optional<FileStamp> read = FileStamp::of(libraryPath());
+    // Quitting saves on its way out, and again as the application goes.
+    store->saveNow();
+    store->saveNow();
+    EXPECT_EQ(saves.count(), 0);
+    EXPECT_EQ(FileStamp::of(libraryPath()), read);
+
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    store->saveNow();
+    store->saveNow();
+    EXPECT_EQ(saves.count(), 1);
+    // A file that someone else removed is written again.
+    QFile::remove(libraryPath());
+    store->saveNow();
+    EXPECT_EQ(saves.count(), 2);
+    EXPECT_EQ(sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
 }
 
 TEST_F(StorePersistence, TenQuickEditsMakeOneWriteAfterTheLast)

@@ -73,7 +73,7 @@ TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
-    EXPECT_EQ(store->fileURL(), fileIn(cloudFolder()));
+    EXPECT_EQ(store->libraryFilePath(), fileIn(cloudFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->storageMessage(), cloudMessage);
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Report);
@@ -125,7 +125,7 @@ TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
     const QStringList back = {"Là nuova", "Pari qui", "Solo là", "Solo qui, cambiata"};
     EXPECT_EQ(fixture::sortedTitles(store->notes()), back);
     EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes), back);
-    EXPECT_EQ(store->fileURL(), fileIn(localFolder()));
+    EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
 }
 
 TEST_F(StoreStorage, ReplaceBothWaysTakesTheLibraryThereAsItIs)
@@ -173,7 +173,7 @@ TEST_F(StoreStorage, SwitchesThatDoNothing)
 {
     auto store = makeStore();
     settle();
-    const QByteArray before = readBytes(store->fileURL());
+    const QByteArray before = readBytes(store->libraryFilePath());
     const std::optional<QDateTime> savedBefore = store->lastSaved();
     clock.advance(60 * 1000);
 
@@ -189,7 +189,7 @@ TEST_F(StoreStorage, SwitchesThatDoNothing)
     EXPECT_EQ(store->storage(), StorageLocation::local());
     EXPECT_EQ(store->storageMessage(), std::nullopt);
     EXPECT_EQ(store->lastSaved(), savedBefore);
-    EXPECT_EQ(readBytes(store->fileURL()), before);
+    EXPECT_EQ(readBytes(store->libraryFilePath()), before);
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
 }
 
@@ -201,7 +201,7 @@ TEST_F(StoreStorage, ALibraryFolderNamedByTheEnvironmentStaysPut)
 
     store.switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
-    EXPECT_EQ(store.fileURL(), fileIn(named.path()));
+    EXPECT_EQ(store.libraryFilePath(), fileIn(named.path()));
     EXPECT_EQ(store.storageMessage(), std::nullopt);
     EXPECT_NE(settings.stringValue("storageLocation"), "icloud");
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
@@ -216,7 +216,7 @@ TEST_F(StoreStorage, AFolderThatCannotBeMadeKeepsTheStoreWhereItIs)
     store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
-    EXPECT_EQ(store->fileURL(), fileIn(cloudFolder()));
+    EXPECT_EQ(store->libraryFilePath(), fileIn(cloudFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a creare la cartella: "))
@@ -253,7 +253,7 @@ TEST_F(StoreStorage, ALibraryStillArrivingStopsTheSwitch)
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
     EXPECT_EQ(store->storage(), StorageLocation::local());
-    EXPECT_EQ(store->fileURL(), fileIn(localFolder()));
+    EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "local");
     EXPECT_EQ(store->storageMessage(),
               "Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
@@ -342,12 +342,13 @@ TEST_F(StoreStorage, TheContainerIsAdoptedAfterTheMigration)
     writeBytes(fileIn(legacyFolder()), libraryOf({note(1, "Dalla cartella di prima")}).toJson());
     writeBytes(fileIn(legacyFolder(), "Allegati/a.png"), "immagine");
     auto store = makeStore("icloud");
-    ASSERT_EQ(store->fileURL(), fileIn(legacyFolder()));
+    ASSERT_EQ(store->libraryFilePath(), fileIn(legacyFolder()));
     // An edit not yet saved must reach the container too.
     store->setNotes(store->notes() + QList<Note>{note(2, "Appena scritta")});
 
     QSignalSpy storageSpy(store.get(), &Store::storageChanged);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->fileURL() == fileIn(cloudFolder()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->libraryFilePath() == fileIn(cloudFolder()); },
+                                10000));
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
@@ -371,24 +372,24 @@ TEST_F(StoreStorage, AdoptionOnlyWhenTheStoreUsesTheLegacyFolder)
     auto local = makeStore("local");
     local->adoptICloudContainer(cloudFolder(), legacyFolder());
     Waits::finishBackgroundWork();
-    EXPECT_EQ(local->fileURL(), fileIn(localFolder()));
+    EXPECT_EQ(local->libraryFilePath(), fileIn(localFolder()));
 
     QTemporaryDir named;
     Store pinned(settings, clock, named.path());
     settings.setString("storageLocation", "icloud");
     pinned.adoptICloudContainer(cloudFolder(), legacyFolder());
     Waits::finishBackgroundWork();
-    EXPECT_EQ(pinned.fileURL(), fileIn(named.path()));
+    EXPECT_EQ(pinned.libraryFilePath(), fileIn(named.path()));
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
 
     // A store already in the container.
     writeBytes(fileIn(cloudFolder()), libraryOf({note(2, "Nuova")}).toJson());
     StorageLocation::forgetResolvedFolders();
     auto inContainer = makeStore("icloud");
-    ASSERT_EQ(inContainer->fileURL(), fileIn(cloudFolder()));
+    ASSERT_EQ(inContainer->libraryFilePath(), fileIn(cloudFolder()));
     inContainer->adoptICloudContainer(cloudFolder(), legacyFolder());
     Waits::finishBackgroundWork();
-    EXPECT_EQ(inContainer->fileURL(), fileIn(cloudFolder()));
+    EXPECT_EQ(inContainer->libraryFilePath(), fileIn(cloudFolder()));
     EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Nuova"});
 }
 
@@ -405,7 +406,7 @@ TEST_F(StoreStorage, BackupIsTheSavedLibraryFile)
     QString error;
     ASSERT_TRUE(store->exportBackup(target, &error)) << error.toStdString();
 
-    EXPECT_EQ(readBytes(target), readBytes(store->fileURL()));
+    EXPECT_EQ(readBytes(target), readBytes(store->libraryFilePath()));
     EXPECT_EQ(fixture::sortedTitles(Store::readLibrary(target).value_or(Library{}).notes),
               QStringList{"Da salvare 💾"});
 }
@@ -415,21 +416,21 @@ TEST_F(StoreStorage, BackupOntoTheLibraryFileIsRefused)
     auto store = makeStore();
     store->setNotes({note(1, "Viva")});
     settle();
-    const QByteArray before = readBytes(store->fileURL());
+    const QByteArray before = readBytes(store->libraryFilePath());
     const QString roundabout = QDir(localFolder()).filePath("../Plumora/./library.json");
 
-    for (const QString &target : {store->fileURL(), roundabout}) {
+    for (const QString &target : {store->libraryFilePath(), roundabout}) {
         QString error;
         EXPECT_FALSE(store->exportBackup(target, &error)) << target.toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
     QTemporaryDir out;
     const QString link = out.filePath("collegamento.json");
-    ASSERT_TRUE(QFile::link(store->fileURL(), link));
+    ASSERT_TRUE(QFile::link(store->libraryFilePath(), link));
     QString error;
     EXPECT_FALSE(store->exportBackup(link, &error));
 
-    EXPECT_EQ(readBytes(store->fileURL()), before);
+    EXPECT_EQ(readBytes(store->libraryFilePath()), before);
 }
 
 TEST_F(StoreStorage, BackupAfterAFailedSaveIsRefused)

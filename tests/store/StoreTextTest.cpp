@@ -59,19 +59,21 @@ TEST_P(SafeFileName, GivesAUsableName)
 
 INSTANTIATE_TEST_SUITE_P(
         Cases, SafeFileName,
-        testing::Values(FileNameCase{"Plain", u"Diario di viaggio"_qs, u"Diario di viaggio"_qs},
-                        FileNameCase{"EachForbiddenCharacterIsADash", u"/:\\?%*|\"<>"_qs,
-                                     u"----------"_qs},
-                        FileNameCase{"SeparatorsInside", u"a/b:c"_qs, u"a-b-c"_qs},
-                        FileNameCase{"OnlySpaces", u"    "_qs, u"Senza titolo"_qs},
-                        FileNameCase{"Empty", QString(), u"Senza titolo"_qs},
-                        FileNameCase{"Trimmed", u"  \n Idee \t"_qs, u"Idee"_qs},
-                        FileNameCase{"Dot", u"."_qs, u"Senza titolo"_qs},
-                        FileNameCase{"DotDot", u" .. "_qs, u"Senza titolo"_qs},
-                        FileNameCase{"ThreeDotsAreAName", u"..."_qs, u"..."_qs},
-                        FileNameCase{"ParentPathBecomesDashes", u"../x"_qs, u"..-x"_qs},
-                        FileNameCase{"NulIsADash", u"a"_qs + QChar(0) + u"b"_qs, u"a-b"_qs},
-                        FileNameCase{"Accents", u"Perché così?"_qs, u"Perché così-"_qs}),
+        testing::Values(
+                FileNameCase{"Plain", u"Diario di viaggio"_qs, u"Diario di viaggio"_qs},
+                FileNameCase{"EachForbiddenCharacterIsADash", u"/:\\?%*|\"<>"_qs, u"----------"_qs},
+                FileNameCase{"SeparatorsInside", u"a/b:c"_qs, u"a-b-c"_qs},
+                FileNameCase{"OnlySpaces", u"    "_qs, u"Senza titolo"_qs},
+                FileNameCase{"Empty", QString(), u"Senza titolo"_qs},
+                FileNameCase{"Trimmed", u"  \n Idee \t"_qs, u"Idee"_qs},
+                FileNameCase{"Dot", u"."_qs, u"Senza titolo"_qs},
+                FileNameCase{"DotDot", u" .. "_qs, u"Senza titolo"_qs},
+                FileNameCase{"ThreeDotsAreAName", u"..."_qs, u"..."_qs},
+                FileNameCase{"ParentPathBecomesDashes", u"../x"_qs, u"..-x"_qs},
+                FileNameCase{"NulIsADash", u"a"_qs + QChar(0) + u"b"_qs, u"a-b"_qs},
+                FileNameCase{"ControlCharactersGo", u"a\u0007b\nc\u0085\u001b"_qs, u"abc"_qs},
+                FileNameCase{"DotAfterControlsGo", u"\u0001.\u0002"_qs, u"Senza titolo"_qs},
+                FileNameCase{"Accents", u"Perché così?"_qs, u"Perché così-"_qs}),
         [](const testing::TestParamInfo<FileNameCase> &info) {
             return std::string(info.param.name);
         });

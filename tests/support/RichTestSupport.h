@@ -25,38 +25,38 @@ struct Style
 inline RichRun run(const QString &text, Style style = {})
 {
     RichRun result;
-    result.t = text;
+    result.text = text;
     if (style.b)
-        result.b = true;
+        result.bold = true;
     if (style.i)
-        result.i = true;
+        result.italic = true;
     if (style.u)
-        result.u = true;
+        result.underline = true;
     if (style.s)
-        result.s = true;
+        result.strike = true;
     if (style.h)
-        result.h = 0;
+        result.highlight = 0;
     return result;
 }
 
 inline RichRun link(const QString &text, const QString &target, Style style = {})
 {
     RichRun result = run(text, style);
-    result.l = target;
+    result.link = target;
     return result;
 }
 
 inline RichRun attachment(const QString &reference)
 {
     RichRun result = run(richAttachmentChar);
-    result.a = reference;
+    result.attachment = reference;
     return result;
 }
 
 inline RichRun table(const QList<QStringList> &rows)
 {
     RichRun result = run(richAttachmentChar);
-    result.tb = rows;
+    result.table = rows;
     return result;
 }
 
@@ -64,7 +64,7 @@ inline RichPara para(const QList<RichRun> &runs, RichBlock block = RichBlock::Bo
                      RichList list = RichList::None, int indent = 0, bool done = false)
 {
     RichPara result;
-    result.k = block;
+    result.block = block;
     result.list = list;
     result.indent = indent;
     result.done = done;
@@ -85,26 +85,26 @@ inline RichDoc doc(const QList<RichPara> &paras)
 // A readable form of runs and documents for failure messages.
 inline QString describe(const RichRun &run)
 {
-    QString text = u'"' + run.t + u'"';
+    QString text = u'"' + run.text + u'"';
     const auto flag = [&](const char *name, const std::optional<bool> &value) {
         if (value)
             text += u' ' + QLatin1StringView(name) + (*value ? u""_s : u"=false"_s);
     };
-    flag("b", run.b);
-    flag("i", run.i);
-    flag("u", run.u);
-    flag("s", run.s);
-    if (run.h)
-        text += u" h="_s + QString::number(*run.h);
-    if (run.c)
-        text += u" c="_s + QString::number(*run.c);
-    if (run.l)
-        text += u" l="_s + *run.l;
-    if (run.a)
-        text += u" a="_s + *run.a;
-    if (run.tb) {
+    flag("b", run.bold);
+    flag("i", run.italic);
+    flag("u", run.underline);
+    flag("s", run.strike);
+    if (run.highlight)
+        text += u" h="_s + QString::number(*run.highlight);
+    if (run.color)
+        text += u" c="_s + QString::number(*run.color);
+    if (run.link)
+        text += u" l="_s + *run.link;
+    if (run.attachment)
+        text += u" a="_s + *run.attachment;
+    if (run.table) {
         QStringList rows;
-        for (const QStringList &row : *run.tb)
+        for (const QStringList &row : *run.table)
             rows.append(u'[' + row.join(u',') + u']');
         text += u" tb="_s + rows.join(QString());
     }
@@ -113,7 +113,7 @@ inline QString describe(const RichRun &run)
 
 inline QString describe(const RichPara &para)
 {
-    QString text = u"k%1 list%2 done%3 indent%4 align%5:"_s.arg(int(para.k))
+    QString text = u"k%1 list%2 done%3 indent%4 align%5:"_s.arg(int(para.block))
                            .arg(int(para.list))
                            .arg(int(para.done))
                            .arg(para.indent)

@@ -1,0 +1,152 @@
+// The hand-drawn renderer on a busy board: 2,000 elements of every kind,
+// with fills and text, drawn at 100 % zoom into a window-sized picture.
+// Building the path cache and drawing one frame from it are measured apart.
+
+#include "canvas/CanvaRender.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr QSize frameSize(1600, 1000);
+
+// A board as a long session leaves it: shapes of each fill, connectors
+// straight and bent, pencil strokes and text boxes, spread over the view.
+QList<CanvaElement> busyBoard(int count)
+{
+    using Kind = CanvaElement::Kind;
+    QRandomGenerator random(20250302);
+    const auto within = [&random](double low, double high) {
+        return low + random.generateDouble() * (high - low);
+    };
+    static const quint32 colours[] = {0x1E1E1E, 0xE03131, 0x2F9E44, 0x1971C2, 0xF08C00};
+    static const quint32 fills[] = {0xFFE066, 0xA5D8FF, 0xB2F2BB, 0xFFC9C9};
+    QList<CanvaElement> elements;
+    elements.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        CanvaElement element;
+        element.seed = i;
+        element.x = within(0, frameSize.width() - 160);
+        element.y = within(0, frameSize.height() - 120);
+        element.stroke = colours[i % 5];
+        switch (i % 10) {
+        case 0:
+        case 1:
+        case 2: {
+            element.kind = i % 10 == 0   ? Kind::Rectangle
+                           : i % 10 == 1 ? Kind::Ellipse
+                                         : Kind::Diamond;
+            element.w = within(40, 160);
+            element.h = within(30, 120);
+            if (i % 3 != 0) {
+                element.fill = fills[i % 4];
+                element.fillStyle = CanvaFill(i % 3);
+            }
+            break;
+        }
+        case 3:
+        case 4:
+        case 5:
+            element.kind = i % 2 ? Kind::Arrow : Kind::Line;
+            element.points = {{0, 0}, {within(-150, 150), within(-100, 100)}};
+            if (i % 4 == 0)
+                element.bend = within(-40, 40);
+            break;
+        case 6:
+        case 7: {
+            element.kind = Kind::Pencil;
+            double x = 0, y = 0;
+            for (int p = 0; p < 40; ++p) {
+                element.points.append({x, y});
+                x += within(0, 4);
+                y += within(-3, 3);
+            }
+            break;
+        }
+        default:
+            element.kind = Kind::Text;
+            element.text = i % 2 ? QStringLiteral("Idea %1").arg(i)
+                                 : QStringLiteral("Da fare\nentro venerdì");
+            element.fontSize = 20;
+            const QSizeF size = CanvaText::size(element.text, element.fontSize);
+            element.w = size.width();
+            element.h = size.height();
+            break;
+        }
+        elements.append(element);
+    }
+    return elements;
+}
+
+void BM_BuildCache(benchmark::State &state)
+{
+    const QList<CanvaElement> board = busyBoard(int(state.range(0)));
+    for (auto _ : state) {
+        CanvaPathCache cache;
+        for (const CanvaElement &element : board) {
+            if (element.kind != CanvaElement::Kind::Text)
+                benchmark::DoNotOptimize(cache.paths(element));
+        }
+    }
+}
+BENCHMARK(BM_BuildCache)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void drawBoard(QImage &frame, const QList<CanvaElement> &board, CanvaPathCache &cache)
+{
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const CanvaElement &element : board)
+        CanvaRender::draw(element, painter, cache, false);
+}
+
+// A frame of an unchanged board at an unchanged zoom, as the editor redraws
+// it while the pointer moves: every element comes from its cache entry.
+void BM_DrawFrame(benchmark::State &state)
+{
+    const QList<CanvaElement> board = busyBoard(int(state.range(0)));
+    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    CanvaPathCache cache;
+    drawBoard(frame, board, cache);
+    drawBoard(frame, board, cache); // the zoom stays: pictures are kept
+    for (auto _ : state)
+        drawBoard(frame, board, cache);
+    state.counters["spriteMB"] = double(cache.spritePixels()) * 4 / 1e6;
+}
+BENCHMARK(BM_DrawFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The first frame at a new zoom: every element drawn from its paths.
+void BM_DrawFirstFrame(benchmark::State &state)
+{
+    const QList<CanvaElement> board = busyBoard(int(state.range(0)));
+    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CanvaPathCache cache;
+        for (const CanvaElement &element : board)
+            cache.paths(element);
+        state.ResumeTiming();
+        drawBoard(frame, board, cache);
+    }
+}
+BENCHMARK(BM_DrawFirstFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,301 @@
+// The store at 10,000 and 100,000 notes: start-up beside a plain RapidJSON
+// parse of the same file, the memory it keeps, one-note changes, a keystroke
+// with the note list and the backlinks that a view asks for, and quitting.
+//
+//   ./build/bench/plumora_bench --benchmark_filter=Scale_
+//
+// Memory figures come from a fresh process:
+//   ./build/bench/plumora_bench --benchmark_filter=Scale_StartMemory/100000
+
+#include "LibraryGenerator.h"
+
+#include "platform/Clock.h"
+#include "platform/FileAccess.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <rapidjson/document.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// One library folder per size, written once per run.
+struct LibraryFolder
+{
+    explicit LibraryFolder(int notes)
+    {
+        if (notes > 0) {
+            LibraryGenerator::write(dir.path(), notes);
+        } else {
+            Library empty;
+            empty.sections = {Store::defaultSection()};
+            FileAccess::writeAtomically(path(), empty.toJson());
+        }
+        bytes = QFile(path()).size();
+        malloc_trim(0);
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("library.json")); }
+
+    QTemporaryDir dir;
+    qint64 bytes = 0;
+};
+
+LibraryFolder &folderOf(int notes)
+{
+    static std::map<int, std::unique_ptr<LibraryFolder>> folders;
+    auto &slot = folders[notes];
+    if (!slot)
+        slot = std::make_unique<LibraryFolder>(notes);
+    return *slot;
+}
+
+struct Environment
+{
+    Settings settings{std::make_unique<MemorySettingsBackend>()};
+    ManualClock clock{QDateTime(QDate(2025, 6, 1), QTime(9, 0), Qt::UTC)};
+};
+
+Environment &environment()
+{
+    static Environment shared;
+    return shared;
+}
+
+// A store open on the library of a size, kept for the whole run; one of
+// its own for a benchmark that adds notes.
+Store &storeOf(int notes, bool ownCopy = false)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<Store>> stores;
+    auto &slot = stores[{notes, ownCopy}];
+    if (!slot) {
+        Environment &env = environment();
+        slot = std::make_unique<Store>(env.settings, env.clock, folderOf(notes).dir.path());
+    }
+    return *slot;
+}
+
+qint64 statusKB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void setFileCounter(benchmark::State &state, qint64 bytes)
+{
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+
+// ----- Start-up -----
+
+void Scale_RapidJsonParse(benchmark::State &state)
+{
+    LibraryFolder &folder = folderOf(int(state.range(0)));
+    QFile file(folder.path());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(bytes.constData(), size_t(bytes.size()));
+        benchmark::DoNotOptimize(document.HasParseError());
+    }
+    setFileCounter(state, folder.bytes);
+}
+
+// Opening a store on the library: read, decode, repair, ready to show.
+void Scale_StoreStart(benchmark::State &state)
+{
+    LibraryFolder &folder = folderOf(int(state.range(0)));
+    Environment &env = environment();
+    for (auto _ : state) {
+        auto store = std::make_unique<Store>(env.settings, env.clock, folder.dir.path());
+        benchmark::DoNotOptimize(store->notes().size());
+        state.PauseTiming();
+        store.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    setFileCounter(state, folder.bytes);
+}
+
+// What one start-up holds at its peak and keeps afterwards, beyond what the
+// process held before; run it in a process of its own.
+void Scale_StartMemory(benchmark::State &state)
+{
+    LibraryFolder &folder = folderOf(int(state.range(0)));
+    Environment &env = environment();
+    double peakMB = 0;
+    double residentMB = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const qint64 before = statusKB("VmRSS");
+        resetPeak();
+        auto store = std::make_unique<Store>(env.settings, env.clock, folder.dir.path());
+        peakMB = double(statusKB("VmHWM") - before) / 1024;
+        residentMB = double(statusKB("VmRSS") - before) / 1024;
+        benchmark::DoNotOptimize(store->notes().size());
+    }
+    const double fileMB = double(folder.bytes) / (1024 * 1024);
+    state.counters["peak_MiB"] = peakMB;
+    state.counters["resident_MiB"] = residentMB;
+    state.counters["peak_x_file"] = peakMB / fileMB;
+    state.counters["resident_x_file"] = residentMB / fileMB;
+    setFileCounter(state, folder.bytes);
+}
+
+// ----- One-note changes -----
+
+// A note that other notes link to, so its backlinks are not empty.
+QUuid linkedNote(const Store &store)
+{
+    for (const Note &note : store.notes()) {
+        if (!note.rich)
+            continue;
+        for (const RichPara &para : note.rich->paras) {
+            for (const RichRun &run : para.runs) {
+                if (run.link && run.link->startsWith(QStringLiteral("nota:"))) {
+                    if (const std::optional<Note> target = store.noteTitled(run.link->mid(5)))
+                        return target->id;
+                }
+            }
+        }
+    }
+    return store.notes().at(store.notes().size() / 2).id;
+}
+
+// The two states of a note's text a keystroke moves between.
+struct TwoTexts
+{
+    explicit TwoTexts(const Note &note)
+        : before(note.rich.value_or(RichDoc()))
+        , after(before)
+    {
+        after.paras.first().runs.append(RichRun{});
+        after.paras.first().runs.last().text = QStringLiteral("x");
+        beforePlain = before.plain();
+        afterPlain = after.plain();
+    }
+
+    void apply(Store &store, const QUuid &id, bool second) const
+    {
+        store.update(id, true, [&](Note &note) {
+            note.rich = second ? after : before;
+            note.body = second ? afterPlain : beforePlain;
+        });
+    }
+
+    RichDoc before;
+    RichDoc after;
+    QString beforePlain;
+    QString afterPlain;
+};
+
+void Scale_Update(benchmark::State &state)
+{
+    Store &store = storeOf(int(state.range(0)));
+    store.setSearchText(QString());
+    const QUuid id = linkedNote(store);
+    const TwoTexts texts(*store.note(id));
+    bool second = false;
+    for (auto _ : state) {
+        second = !second;
+        texts.apply(store, id, second);
+    }
+}
+
+void Scale_NewNote(benchmark::State &state)
+{
+    Store &store = storeOf(int(state.range(0)), true);
+    for (auto _ : state) {
+        store.newNote();
+        // Given a title, so the next new note does not discard it.
+        state.PauseTiming();
+        if (const std::optional<QUuid> created = store.selectedNoteID())
+            store.update(*created, true, [](Note &note) { note.title = QStringLiteral("Nuova"); });
+        state.ResumeTiming();
+    }
+}
+
+// One keystroke in the editor: the store's change, then what the views ask
+// at once: the note list under an active search and the edited note's
+// backlinks.
+void Scale_Keystroke(benchmark::State &state)
+{
+    Store &store = storeOf(int(state.range(0)));
+    store.setSidebarSelection(SidebarItem::all());
+    store.setSearchText(QStringLiteral("tag42"));
+    const QUuid id = linkedNote(store);
+    const TwoTexts texts(*store.note(id));
+    store.filteredNotes();
+    store.backlinks(id);
+    bool second = false;
+    qsizetype listed = 0;
+    qsizetype linking = 0;
+    for (auto _ : state) {
+        second = !second;
+        texts.apply(store, id, second);
+        listed = store.filteredNotes().size();
+        linking = store.backlinks(id).size();
+    }
+    state.counters["listed"] = double(listed);
+    state.counters["backlinks"] = double(linking);
+    store.setSearchText(QString());
+}
+
+// ----- Quitting -----
+
+// What the application asks of the store on its way out, with nothing
+// changed since the library was read.
+void Scale_QuitUnchanged(benchmark::State &state)
+{
+    LibraryFolder &folder = folderOf(int(state.range(0)));
+    Environment &env = environment();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<Store>(env.settings, env.clock, folder.dir.path());
+        state.ResumeTiming();
+        // The quit path runs on aboutToQuit and again as the application object goes.
+        store->saveNow();
+        store->saveNow();
+        state.PauseTiming();
+        store.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(Scale_RapidJsonParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_StoreStart)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_StartMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_NewNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_Keystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_QuitUnchanged)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);

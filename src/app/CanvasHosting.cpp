@@ -1,0 +1,34 @@
+#include "app/CanvasHosting.h"
+
+#include "app/PlumoraApp.h"
+#include "canvas/CanvaHome.h"
+#include "canvas/CanvaLibrary.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+
+void hostCanvas(PlumoraApp &app)
+{
+    ShellServices &services = app.services();
+    const auto library = [&app]() -> CanvaLibrary & {
+        return CanvaLibrary::shared(*app.store());
+    };
+    services.createDrawing = [library] {
+        library().create();
+    };
+    services.openDrawing = [library] {
+        return library().openID();
+    };
+    services.setOpenDrawing = [library](const QUuid &id) {
+        library().setOpenID(id);
+    };
+    services.views.canvaHome = [library](ShellViews::IdCallback openBesideNote, QWidget *parent) {
+        return new CanvaHome(library(), Settings::standard(), Clock::system(),
+                             std::move(openBesideNote), parent);
+    };
+    // Whatever way the program ends, the drawings waiting for their write
+    // are written.
+    QObject::connect(&app, &PlumoraApp::quitting, &app, [] {
+        if (CanvaLibrary *made = CanvaLibrary::sharedIfMade())
+            made->flush();
+    });
+}

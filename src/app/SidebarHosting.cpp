@@ -1,0 +1,60 @@
+#include "app/SidebarHosting.h"
+
+#include "app/PlaceholderPage.h"
+#include "app/PlumoraApp.h"
+#include "pdf/PDFLibrary.h"
+#include "platform/Clock.h"
+#include "sidebar/SidebarView.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace {
+
+// The deleted notes in a sheet over the main window.
+void openTrash(PlumoraApp &app, QWidget *parent)
+{
+    auto *sheet = new QDialog(parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowTitle(QObject::tr("Eliminate di recente"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->resize(640, 520);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto &views = app.services().views;
+    layout->addWidget(views.trash ? views.trash([sheet] { sheet->close(); }, sheet)
+                                  : new PlaceholderPage(QStringLiteral("TrashView"),
+                                                        QObject::tr("Le note eliminate."), sheet));
+    sheet->open();
+}
+
+} // namespace
+
+void hostSidebar(PlumoraApp &app)
+{
+    app.services().views.sidebar = [&app](QWidget *parent) -> QWidget * {
+        Store &store = *app.store();
+        SidebarServices services;
+        services.drawingCount = app.services().drawingCount;
+        services.pdfCount = [&store] {
+            return int(PDFLibrary::shared(store).items().size());
+        };
+        services.openSettings = [&app] {
+            app.openSettingsWindow();
+        };
+        services.openTrash = [&app](QWidget *window) {
+            openTrash(app, window);
+        };
+        services.exportFolder = app.services().exportFolder;
+        auto *sidebar = new SidebarView(store, app.settings(), Clock::system(), services, parent);
+        // The PDF tile follows the library between the column's own updates.
+        PDFLibrary &pdfs = PDFLibrary::shared(store);
+        const auto recount = [sidebar] {
+            sidebar->refreshToolCounts();
+        };
+        QObject::connect(&pdfs, &PDFLibrary::itemsReset, sidebar, recount);
+        QObject::connect(&pdfs, &PDFLibrary::itemInserted, sidebar, recount);
+        QObject::connect(&pdfs, &PDFLibrary::itemRemoved, sidebar, recount);
+        return sidebar;
+    };
+}

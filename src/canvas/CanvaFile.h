@@ -1,0 +1,28 @@
+#pragma once
+
+// The file form of one drawing: one compact JSON object in UTF-8, keys sorted,
+// dates in ISO 8601 to the whole second in UTC, optional fields left out.
+
+#include "canvas/CanvaModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace CanvaFile {
+
+// The file's bytes, or nothing (with the reason in *error) when the drawing
+// holds a number that JSON cannot express (not a number, or infinite).
+std::optional<QByteArray> encode(const CanvaDoc &doc, QString *error = nullptr);
+
+// The drawing, or nothing when any part of the file breaks the format: a
+// missing required key, a wrong type, an unknown case name, a bad date or
+// id, an integer out of range or a number that is not finite. There is no
+// partly read drawing. *error says where it went wrong.
+std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error = nullptr);
+
+// Whether every number of the drawing is finite.
+bool isFinite(const CanvaDoc &doc);
+
+} // namespace CanvaFile

@@ -1,0 +1,458 @@
+#include "canvas/CanvaLibrary.h"
+
+#include "canvas/CanvaFile.h"
+#include "model/Models.h"
+#include "platform/Clock.h"
+#include "platform/FileAccess.h"
+#include "store/Collation.h"
+#include "store/Store.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("CanvaLibrary", text);
+}
+
+QString canvaFolder(const QString &dataFolder)
+{
+    return QDir::cleanPath(QDir(dataFolder).absoluteFilePath(QStringLiteral("Canva")));
+}
+
+// Far beyond any drawing made by hand; a larger file is left alone.
+constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
+
+QPointer<CanvaLibrary> &sharedInstance()
+{
+    static QPointer<CanvaLibrary> instance;
+    return instance;
+}
+
+} // namespace
+
+CanvaLibrary::CanvaLibrary(const QString &dataFolder, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_folder(canvaFolder(dataFolder))
+    , m_trasher(FileAccess::moveToTrash)
+{
+    reload();
+}
+
+CanvaLibrary::~CanvaLibrary()
+{
+    flush();
+}
+
+// ----- Shared access -----
+
+QString CanvaLibrary::dataFolder(const Store &store)
+{
+    return QFileInfo(store.libraryFilePath()).absolutePath();
+}
+
+CanvaLibrary &CanvaLibrary::shared(const Store &store)
+{
+    QPointer<CanvaLibrary> &instance = sharedInstance();
+    if (!instance) {
+        instance =
+                new CanvaLibrary(dataFolder(store), Clock::system(), QCoreApplication::instance());
+        // Nothing waiting is lost when the program ends.
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, instance,
+                &CanvaLibrary::flush);
+    } else {
+        instance->setFolder(dataFolder(store));
+    }
+    instance->follow(store);
+    return *instance;
+}
+
+void CanvaLibrary::follow(const Store &store)
+{
+    if (m_store == &store)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_storeConnections))
+        disconnect(connection);
+    m_store = &store;
+    // The store opens a drawing full size by naming it.
+    m_storeConnections = {
+            connect(&store, &Store::canvasOpenRequested, this,
+                    [this](const QUuid &id) { setOpenID(id); }),
+            // Written before the folder is copied or left, so they go along.
+            connect(&store, &Store::libraryFolderAboutToChange, this, &CanvaLibrary::flush),
+            connect(&store, &Store::storageChanged, this,
+                    [this] {
+                        if (m_store)
+                            setFolder(dataFolder(*m_store));
+                    }),
+    };
+}
+
+CanvaLibrary *CanvaLibrary::sharedIfMade()
+{
+    return sharedInstance();
+}
+
+// ----- Reading -----
+
+qsizetype CanvaLibrary::indexOf(const QUuid &id) const
+{
+    for (qsizetype i = 0; i < m_docs.size(); ++i) {
+        if (m_docs[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+const CanvaDoc *CanvaLibrary::doc(const QUuid &id) const
+{
+    const qsizetype index = indexOf(id);
+    return index < 0 ? nullptr : &m_docs[index];
+}
+
+QString CanvaLibrary::defaultFile(const QUuid &id) const
+{
+    return QDir(m_folder).filePath(LibraryJson::uuidText(id) + QStringLiteral(".json"));
+}
+
+QString CanvaLibrary::fileOf(const QUuid &id) const
+{
+    const qsizetype index = indexOf(id);
+    return index < 0 ? defaultFile(id) : m_files[index];
+}
+
+void CanvaLibrary::setOpenID(std::optional<QUuid> id)
+{
+    if (m_openID == id)
+        return;
+    m_openID = id;
+    Q_EMIT openIDChanged();
+}
+
+void CanvaLibrary::setFolder(const QString &dataFolder)
+{
+    const QString folder = canvaFolder(dataFolder);
+    if (folder == m_folder)
+        return;
+    flush(); // into the old folder
+    m_folder = folder;
+    m_unreadable.clear();
+    reload();
+}
+
+void CanvaLibrary::reload()
+{
+    // A change still waiting would otherwise be written over what is read.
+    flush();
+    QDir().mkpath(m_folder);
+    const QDir dir(m_folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    QList<CanvaDoc> docs;
+    QList<QString> files;
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix() != QLatin1String("json"))
+            continue; // placeholders of files still in the cloud among them
+        const QString path = entry.absoluteFilePath();
+        if (entry.size() > maxFileBytes) {
+            m_unreadable.insert(path);
+            report(translated("Il disegno %1 è troppo grande per essere aperto e resta nella "
+                              "cartella Canva, intatto.")
+                           .arg(entry.fileName()));
+            continue;
+        }
+        QString error;
+        const std::optional<QByteArray> bytes = FileAccess::readAll(path, &error);
+        if (!bytes) {
+            // Perhaps still arriving: left where it is, and never written over.
+            qWarning().noquote()
+                    << QStringLiteral("Plumora: disegno non leggibile %1 (%2)").arg(path, error);
+            m_unreadable.insert(path);
+            continue;
+        }
+        std::optional<CanvaDoc> doc = CanvaFile::decode(*bytes, &error);
+        if (!doc) {
+            setAside(path, error);
+            continue;
+        }
+        m_unreadable.remove(path);
+        docs.append(std::move(*doc));
+        files.append(path);
+    }
+    m_docs = std::move(docs);
+    m_files = std::move(files);
+    Q_EMIT docsReset();
+    Q_EMIT docsChanged();
+    if (m_openID && !doc(*m_openID))
+        setOpenID(std::nullopt);
+}
+
+void CanvaLibrary::setAside(const QString &path, const QString &why)
+{
+    const QString asideFolder = QDir(m_folder).filePath(QStringLiteral("Illeggibili"));
+    // Never in place of a file set aside before.
+    bool moved = false;
+    if (QDir().mkpath(asideFolder))
+        moved = FileAccess::moveAside(path, QFileInfo(path).completeBaseName(),
+                                      QStringLiteral(".json"), nullptr, asideFolder)
+                        .has_value();
+    const QString name = QFileInfo(path).fileName();
+    qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
+    if (moved) {
+        report(translated("Il disegno %1 non si può leggere: è stato messo da parte nella cartella "
+                          "Canva/Illeggibili.")
+                       .arg(name));
+    } else {
+        m_unreadable.insert(path);
+        report(translated("Il disegno %1 non si può leggere e resta nella cartella Canva, "
+                          "intatto.")
+                       .arg(name));
+    }
+}
+
+// ----- Writing -----
+
+void CanvaLibrary::append(const CanvaDoc &doc)
+{
+    m_docs.append(doc);
+    m_files.append(defaultFile(doc.id));
+    Q_EMIT docInserted(m_docs.size() - 1);
+    Q_EMIT docsChanged();
+}
+
+void CanvaLibrary::update(const CanvaDoc &doc, bool touch)
+{
+    CanvaDoc copy = doc;
+    if (touch)
+        copy.updatedAt = m_clock.now();
+    const qsizetype index = indexOf(copy.id);
+    if (index >= 0) {
+        m_docs[index] = std::move(copy);
+        Q_EMIT docChanged(doc.id);
+        Q_EMIT docsChanged();
+    } else {
+        append(copy);
+    }
+    schedule(doc.id);
+}
+
+void CanvaLibrary::schedule(const QUuid &id)
+{
+    cancel(id);
+    ClockTimer *timer = m_clock.createTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &ClockTimer::timeout, this, [this, id] {
+        cancel(id);
+        if (doc(id))
+            write(id);
+    });
+    m_pending.insert(id, timer);
+    timer->start(writeDelayMs);
+}
+
+void CanvaLibrary::cancel(const QUuid &id)
+{
+    if (ClockTimer *timer = m_pending.take(id)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+}
+
+bool CanvaLibrary::isWritePending(const QUuid &id) const
+{
+    return m_pending.contains(id) || m_failed.contains(id);
+}
+
+void CanvaLibrary::flush()
+{
+    QSet<QUuid> waiting = m_failed;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        waiting.insert(it.key());
+    for (const QUuid &id : std::as_const(waiting)) {
+        cancel(id);
+        m_failed.remove(id);
+        if (doc(id))
+            write(id);
+    }
+}
+
+bool CanvaLibrary::write(const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return true;
+    const CanvaDoc &doc = m_docs[index];
+    const QString path = m_files[index];
+    QString error;
+    std::optional<QByteArray> bytes = CanvaFile::encode(doc, &error);
+    if (!bytes)
+        error = translated("contiene un numero non valido");
+    if (bytes && m_unreadable.contains(path)) {
+        error = translated("al suo posto c'è un file che non si può leggere");
+        bytes.reset();
+    }
+    bool written = false;
+    if (bytes) {
+        QDir().mkpath(m_folder);
+        written = FileAccess::writeAtomically(path, *bytes, &error);
+    }
+    if (written) {
+        m_failed.remove(id);
+        return true;
+    }
+    m_failed.insert(id);
+    qWarning().noquote() << QStringLiteral("Plumora: disegno non salvato %1 (%2)").arg(path, error);
+    report(translated("Non riesco a salvare il disegno «%1»: %2").arg(doc.title, error));
+    return false;
+}
+
+void CanvaLibrary::report(const QString &message)
+{
+    m_message = message;
+    Q_EMIT messageChanged();
+}
+
+void CanvaLibrary::clearMessage()
+{
+    if (!m_message)
+        return;
+    m_message.reset();
+    Q_EMIT messageChanged();
+}
+
+// ----- Operations -----
+
+QUuid CanvaLibrary::create()
+{
+    CanvaDoc doc;
+    doc.createdAt = m_clock.now();
+    doc.updatedAt = doc.createdAt;
+    doc.title = m_docs.isEmpty() ? translated("Il mio primo disegno")
+                                 : translated("Disegno %1").arg(QString::number(m_docs.size() + 1));
+    append(doc);
+    write(doc.id);
+    setOpenID(doc.id);
+    return doc.id;
+}
+
+std::optional<QUuid> CanvaLibrary::duplicate(const QUuid &id)
+{
+    const CanvaDoc *source = doc(id);
+    if (!source)
+        return std::nullopt;
+    CanvaDoc copy = *source;
+    copy.id = QUuid::createUuid();
+    copy.title = source->title + QLatin1Char(' ') + translated("(copia)");
+    copy.createdAt = m_clock.now();
+    copy.updatedAt = copy.createdAt;
+    append(copy);
+    write(copy.id);
+    return copy.id;
+}
+
+void CanvaLibrary::rename(const QUuid &id, const QString &title)
+{
+    const CanvaDoc *found = doc(id);
+    if (!found)
+        return;
+    CanvaDoc renamed = *found;
+    const QString trimmed = title.trimmed();
+    renamed.title = trimmed.isEmpty() ? CanvaDoc::untitled() : trimmed;
+    update(renamed, true);
+}
+
+bool CanvaLibrary::remove(const QUuid &id)
+{
+    const CanvaDoc *found = doc(id);
+    if (!found)
+        return true;
+    const QString title = found->title;
+    // Every file that holds the drawing goes, or a copy left behind would
+    // bring it back at the next reading.
+    QStringList files;
+    for (qsizetype i = 0; i < m_docs.size(); ++i) {
+        if (m_docs[i].id == id && !files.contains(m_files[i]))
+            files.append(m_files[i]);
+    }
+    QStringList failed;
+    QString error;
+    for (const QString &path : std::as_const(files)) {
+        if (!QFileInfo::exists(path))
+            continue; // never written: nothing to trash
+        QString why;
+        if (!m_trasher(path, &why)) {
+            failed.append(path);
+            error = why;
+        }
+    }
+    QList<CanvaDoc> docs;
+    QList<QString> kept;
+    for (qsizetype i = 0; i < m_docs.size(); ++i) {
+        if (m_docs[i].id != id || failed.contains(m_files[i])) {
+            docs.append(m_docs[i]);
+            kept.append(m_files[i]);
+        }
+    }
+    const bool gone = failed.isEmpty();
+    if (gone) {
+        cancel(id);
+        m_failed.remove(id);
+    }
+    m_docs = std::move(docs);
+    m_files = std::move(kept);
+    if (gone) {
+        Q_EMIT docRemoved(id);
+        Q_EMIT docsChanged();
+        if (m_openID == id)
+            setOpenID(std::nullopt);
+        return true;
+    }
+    Q_EMIT docsReset();
+    Q_EMIT docsChanged();
+    qWarning().noquote() << QStringLiteral("Plumora: disegno non cestinato %1 (%2)")
+                                    .arg(failed.join(QStringLiteral(", ")), error);
+    report(translated("Non riesco a spostare «%1» nel Cestino: %2").arg(title, error));
+    return false;
+}
+
+// ----- Orders -----
+
+QList<qsizetype> CanvaLibrary::sortedIndexes(CanvaSort order) const
+{
+    QList<qsizetype> indexes(m_docs.size());
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+        indexes[i] = i;
+    const auto before = [this, order](qsizetype a, qsizetype b) {
+        const CanvaDoc &left = m_docs[a];
+        const CanvaDoc &right = m_docs[b];
+        switch (order) {
+        case CanvaSort::Modified:
+            return left.updatedAt > right.updatedAt;
+        case CanvaSort::Created:
+            return left.createdAt > right.createdAt;
+        case CanvaSort::Title:
+            return Collation::localizedStandardLess(left.title, right.title);
+        }
+        return false;
+    };
+    std::stable_sort(indexes.begin(), indexes.end(), before);
+    return indexes;
+}
+
+QList<CanvaDoc> CanvaLibrary::sorted(CanvaSort order) const
+{
+    QList<CanvaDoc> docs;
+    const QList<qsizetype> indexes = sortedIndexes(order);
+    docs.reserve(indexes.size());
+    for (qsizetype index : indexes)
+        docs.append(m_docs[index]);
+    return docs;
+}

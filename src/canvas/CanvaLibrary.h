@@ -1,0 +1,143 @@
+#pragma once
+
+// The owner of every drawing of the library: it reads the drawing files from
+// the folder "Canva" beside the library file, keeps the drawings in memory,
+// writes each change back to its file half a second after the last one, and
+// creates, duplicates, renames, deletes and sorts drawings. It alone reads
+// and writes that folder; views call it.
+
+#include "canvas/CanvaModel.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class ClockTimer;
+class Store;
+
+class CanvaLibrary : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Moves a file to the system Trash; false (with the reason in *error)
+    // when it could not.
+    using Trasher = std::function<bool(const QString &path, QString *error)>;
+
+    static constexpr int writeDelayMs = 500;
+
+    // Reads the drawings of dataFolder/Canva at once.
+    explicit CanvaLibrary(const QString &dataFolder, Clock &clock, QObject *parent = nullptr);
+    // Writes what is still waiting.
+    ~CanvaLibrary() override;
+
+    // The library of the process, for the folder that holds the store's
+    // library file: made on first use, re-pointed at that folder afterwards.
+    // It lives as long as the application object.
+    static CanvaLibrary &shared(const Store &store);
+    // The library of the process if it was made already.
+    static CanvaLibrary *sharedIfMade();
+    // The folder that holds the store's library file.
+    static QString dataFolder(const Store &store);
+
+    // Every drawing in memory: the files in the order of the last reading,
+    // then the drawings added since.
+    const QList<CanvaDoc> &docs() const { return m_docs; }
+    // The first drawing with the id, or null. The pointer is valid until
+    // the library next changes.
+    const CanvaDoc *doc(const QUuid &id) const;
+    // The drawing open on the canvas page.
+    std::optional<QUuid> openID() const { return m_openID; }
+    void setOpenID(std::optional<QUuid> id);
+    // The drawing folder: the data folder plus "Canva".
+    QString folder() const { return m_folder; }
+
+    // Points the library at another data folder: writes what is waiting
+    // into the old folder, then reads the new one. Files are not moved.
+    void setFolder(const QString &dataFolder);
+    // Writes what is waiting, then reads the drawing folder again. A file
+    // that cannot be decoded is moved aside into the folder "Illeggibili"
+    // and never written over.
+    void reload();
+    // Puts the drawing in memory at once (touch stamps its change time) and
+    // writes its file half a second after the last update of that drawing.
+    void update(const CanvaDoc &doc, bool touch);
+    // Writes every drawing that waits for its write, and retries the ones
+    // whose write failed.
+    void flush();
+    // A new drawing, written at once and opened; its id.
+    QUuid create();
+    // A copy of the drawing, written at once; its id, or none.
+    std::optional<QUuid> duplicate(const QUuid &id);
+    void rename(const QUuid &id, const QString &title);
+    // Moves the drawing's files to the Trash and drops the drawing. When a
+    // file cannot be trashed the drawing stays, with a message; false then.
+    bool remove(const QUuid &id);
+
+    // The drawings in the chosen order; equal ones keep their order.
+    QList<CanvaDoc> sorted(CanvaSort order) const;
+    // The most recently changed first.
+    QList<CanvaDoc> sorted() const { return sorted(CanvaSort::Modified); }
+    // Positions in docs() in the chosen order.
+    QList<qsizetype> sortedIndexes(CanvaSort order) const;
+
+    // Whether the drawing has a write waiting (scheduled or failed).
+    bool isWritePending(const QUuid &id) const;
+    // The file a drawing is written to.
+    QString fileOf(const QUuid &id) const;
+
+    // The last failure to tell the user, if any.
+    std::optional<QString> message() const { return m_message; }
+    void clearMessage();
+
+    void setTrasher(Trasher trasher) { m_trasher = std::move(trasher); }
+
+Q_SIGNALS:
+    // docs() was read anew.
+    void docsReset();
+    void docInserted(qsizetype index);
+    // The first drawing with this id changed in place.
+    void docChanged(const QUuid &id);
+    // Every drawing with this id left docs().
+    void docRemoved(const QUuid &id);
+    // After each of the four above.
+    void docsChanged();
+    void openIDChanged();
+    void messageChanged();
+
+private:
+    // Takes the store's requests: open a drawing, write before the library
+    // folder is copied, follow the library to its new folder.
+    void follow(const Store &store);
+    qsizetype indexOf(const QUuid &id) const;
+    QString defaultFile(const QUuid &id) const;
+    void append(const CanvaDoc &doc);
+    void schedule(const QUuid &id);
+    void cancel(const QUuid &id);
+    // Writes the first drawing with the id; false when it failed.
+    bool write(const QUuid &id);
+    void setAside(const QString &path, const QString &why);
+    void report(const QString &message);
+
+    Clock &m_clock;
+    QString m_folder;
+    QList<CanvaDoc> m_docs;
+    QList<QString> m_files; // the file of each drawing of m_docs
+    std::optional<QUuid> m_openID;
+    QHash<QUuid, ClockTimer *> m_pending;
+    QSet<QUuid> m_failed; // writes that failed and wait for the next flush
+    // Files that could not be read nor set aside: never written over.
+    QSet<QString> m_unreadable;
+    std::optional<QString> m_message;
+    Trasher m_trasher;
+    QPointer<const Store> m_store;
+    QList<QMetaObject::Connection> m_storeConnections;
+};

@@ -1,0 +1,131 @@
+#include "dashboard/StatsFeed.h"
+
+#include "platform/Clock.h"
+#include "store/Store.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// The first count notes by update time, newest first; notes changed at the
+// same moment keep their order.
+QList<Note> newestFirst(const QList<Note> &notes, qsizetype count)
+{
+    std::vector<qsizetype> order(size_t(notes.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const auto shown = order.begin() + std::min<qsizetype>(count, notes.size());
+    std::partial_sort(order.begin(), shown, order.end(), [&](qsizetype a, qsizetype b) {
+        const QDateTime &first = notes[a].updatedAt;
+        const QDateTime &second = notes[b].updatedAt;
+        return first != second ? first > second : a < b;
+    });
+    QList<Note> result;
+    for (auto it = order.begin(); it != shown; ++it)
+        result.append(notes[*it]);
+    return result;
+}
+
+} // namespace
+
+StatsSnapshot StatsSnapshot::make(const Library &library, const StatsContext &context)
+{
+    StatsSnapshot snapshot{context, NotesStats::compute(library, context), {}};
+    snapshot.newestOrphans = newestFirst(snapshot.stats.orphanNotes, shortListLength);
+    return snapshot;
+}
+
+StatsFeed::StatsFeed(Store &store, Clock &clock, QTimeZone zone, QLocale locale, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_clock(clock)
+    , m_zone(std::move(zone))
+    , m_locale(std::move(locale))
+    , m_timer(clock.createTimer(this))
+{
+    m_worker.setMaxThreadCount(1);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &ClockTimer::timeout, this, &StatsFeed::start);
+    for (auto notice : {&Store::notesChanged, &Store::foldersChanged, &Store::sectionsChanged,
+                        &Store::trashChanged})
+        connect(&m_store, notice, this, &StatsFeed::changed);
+}
+
+StatsFeed::~StatsFeed()
+{
+    m_worker.waitForDone();
+}
+
+void StatsFeed::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    if (active)
+        refresh();
+}
+
+void StatsFeed::refresh()
+{
+    changed();
+}
+
+void StatsFeed::changed()
+{
+    m_dirty = true;
+    schedule();
+}
+
+void StatsFeed::schedule()
+{
+    if (!m_active || !m_dirty || m_computing)
+        return;
+    const QDateTime now = m_clock.now();
+    if (!m_timer->isActive()) {
+        m_burstStart = now;
+        m_timer->start(coalesceMs);
+        return;
+    }
+    // A change within a burst puts the computation off, but never past
+    // maxWaitMs from the burst's first change.
+    const qint64 left = maxWaitMs - m_burstStart.msecsTo(now);
+    if (left > 0)
+        m_timer->start(int(std::min<qint64>(coalesceMs, left)));
+}
+
+void StatsFeed::start()
+{
+    if (!m_active || m_computing)
+        return;
+    m_dirty = false;
+    m_computing = true;
+    // The lists are shared, not copied: the worker reads the library as it
+    // is now while the store goes on changing its own copy.
+    const Library library = m_store.library();
+    StatsContext context{m_clock.now(), m_zone, m_locale};
+    // The destructor waits for the worker, and a result posted to a feed
+    // that is gone is dropped with it.
+    m_worker.start([this, library, context] {
+        // A zone of its own: the worker shares no zone data with the window.
+        StatsContext local{context.now, QTimeZone(context.zone.id()), context.locale};
+        if (!local.zone.isValid())
+            local.zone = context.zone;
+        auto snapshot = std::make_shared<const StatsSnapshot>(StatsSnapshot::make(library, local));
+        QMetaObject::invokeMethod(
+                this, [this, snapshot] { finish(snapshot); }, Qt::QueuedConnection);
+    });
+}
+
+void StatsFeed::finish(std::shared_ptr<const StatsSnapshot> snapshot)
+{
+    m_computing = false;
+    // The figures they replace hold copies of many notes (every stale and
+    // every isolated one): they are let go on the worker, not here.
+    if (m_latest && m_latest.use_count() == 1)
+        m_worker.start([previous = std::move(m_latest)] {});
+    m_latest = std::move(snapshot);
+    ++m_computations;
+    Q_EMIT ready();
+    schedule();
+}

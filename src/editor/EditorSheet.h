@@ -1,0 +1,72 @@
+#pragma once
+
+// The paper of the editor screen: the card the column lies on and the tinted
+// backdrop with the card's shadows around it. Both are drawn once into a
+// picture and drawn again only when their size or colours change, so that
+// the few lines a keystroke repaints take their background from a copy.
+
+#include "appearance/Theme.h"
+#include "model/DisplayChoices.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <optional>
+
+// The two colours of the backdrop gradient behind the sheet, top and bottom.
+std::pair<QColor, QColor> editorBackdrop(const Palette &base);
+
+// The card of paper the column lies on: rounded, bordered and, for the
+// notepad, with its margin rule.
+class SheetCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal cornerRadius = 14;
+
+    explicit SheetCard(QWidget *parent = nullptr);
+
+    void setLook(const Palette &base, const Palette &paperPalette, PaperStyle paper, qreal marginX);
+    PaperStyle paper() const { return m_paper; }
+    qreal marginX() const { return m_marginX; }
+    QColor borderColor() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void drawPicture(QPainter &painter) const;
+
+    Palette m_base;
+    Palette m_paperPalette;
+    PaperStyle m_paper = PaperStyle::Washi;
+    qreal m_marginX = 26;
+    QPixmap m_picture; // empty until drawn for the current look and size
+};
+
+// The backdrop behind the card: a gradient of the environment palette's
+// background and the card's soft shadows.
+class SheetBackdrop
+{
+public:
+    // Paints the exposed part of a backdrop of the given size around the card.
+    void paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
+               const Palette &base, qreal pixelRatio);
+
+private:
+    struct Look
+    {
+        QSize size;
+        QRect card;
+        QColor top;
+        QColor bottom;
+        bool dark = false;
+        qreal pixelRatio = 1;
+        bool operator==(const Look &) const = default;
+    };
+    void draw(const Look &look);
+
+    std::optional<Look> m_look;
+    QPixmap m_picture;
+};

@@ -1,0 +1,78 @@
+#include "editor/TitleField.h"
+
+#include "richtext/EmojiHighlighter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QTextCursor>
+
+#include <cmath>
+
+TitleField::TitleField(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    new EmojiHighlighter(document());
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TitleField::fitHeight);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            Q_EMIT edited(toPlainText());
+    });
+}
+
+void TitleField::showTitle(const QString &title)
+{
+    if (toPlainText() == title)
+        return;
+    const int caret = textCursor().position();
+    m_showing = true;
+    setPlainText(title);
+    m_showing = false;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min<int>(caret, int(title.size())));
+    setTextCursor(cursor);
+}
+
+QSize TitleField::sizeHint() const
+{
+    const int height = int(std::ceil(document()->size().height()));
+    return {QTextEdit::sizeHint().width(), std::max(height, fontMetrics().height())};
+}
+
+QSize TitleField::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void TitleField::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        Q_EMIT submitted();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TitleField::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
+void TitleField::fitHeight()
+{
+    const int height = sizeHint().height();
+    if (this->height() != height)
+        setFixedHeight(height);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTextEdit>
+
+// The note's title: a plain field whose text wraps onto further lines and
+// whose height follows its text. Return asks for the body instead of a line.
+class TitleField : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TitleField(QWidget *parent = nullptr);
+
+    // Replaces the text only when it differs, keeping the caret where it was.
+    void showTitle(const QString &title);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void submitted();
+    void edited(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitHeight();
+
+    bool m_showing = false;
+};

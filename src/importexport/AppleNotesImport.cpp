@@ -1,0 +1,236 @@
+#include "importexport/AppleNotesImport.h"
+
+#include "importexport/BackgroundWork.h"
+#include "importexport/NoteImport.h"
+#include "model/Models.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("AppleNotesImporter", text);
+}
+
+// Walks every account and folder of the notes program, skipping its trash
+// folders and locked notes, and prints the notes as one JSON array. Each
+// property is read once per folder, as a list: every request is a round trip
+// between two processes.
+const char *const scriptText = R"JS(
+const app = Application('Notes');
+const skipped = ['Recently Deleted', 'Eliminate di recente', 'Eliminati di recente',
+                 'Note eliminate di recente', '最近删除'];
+const out = [];
+for (const account of app.accounts()) {
+  for (const folder of account.folders()) {
+    let name;
+    try { name = folder.name(); } catch (e) { continue; }
+    if (skipped.includes(name)) continue;
+    let names, bodies, created, modified, locked;
+    try {
+      const notes = folder.notes;
+      names = notes.name();
+      bodies = notes.body();
+      created = notes.creationDate();
+      modified = notes.modificationDate();
+      locked = notes.passwordProtected();
+    } catch (e) { continue; }
+    for (let i = 0; i < names.length; i++) {
+      if (locked[i]) continue;
+      out.push({
+        folder: name,
+        title: names[i] || '',
+        body: bodies[i] || '',
+        created: created[i] ? created[i].toISOString() : null,
+        modified: modified[i] ? modified[i].toISOString() : null
+      });
+    }
+  }
+}
+JSON.stringify(out);
+)JS";
+
+AppleNotesImporter::Result failure(AppleNotesImporter::Failure::Kind kind, QString detail = {})
+{
+    AppleNotesImporter::Result result;
+    result.failure = AppleNotesImporter::Failure{kind, std::move(detail)};
+    return result;
+}
+
+// A required string member; nothing when it is absent or of another type.
+std::optional<QString> requiredText(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+// An optional date member: absent, null or unreadable all give nothing. A
+// member of another type makes the record unreadable.
+bool readDate(const QJsonObject &object, QLatin1StringView key, std::optional<QDateTime> &date)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isString())
+        return false;
+    date = LibraryJson::parseDate(value.toString());
+    return true;
+}
+
+} // namespace
+
+namespace AppleNotesImporter {
+
+QString Failure::description() const
+{
+    switch (kind) {
+    case Kind::Unavailable:
+        return tr("L'importazione da Note di Apple non è disponibile su questo computer: "
+                  "manca il programma che sa leggere Note.");
+    case Kind::Denied:
+        return tr("Plumora non ha il permesso di leggere Note. Consentilo nelle impostazioni "
+                  "di sistema del programma che legge Note.");
+    case Kind::Failed:
+        return tr("Importazione non riuscita: %1").arg(detail);
+    case Kind::NotStarted:
+        return tr("Importazione non riuscita: non riesco ad avviare il programma che legge Note "
+                  "(%1).")
+                .arg(detail);
+    case Kind::TimedOut:
+        return tr("Importazione non riuscita: Note non ha risposto in tempo.");
+    case Kind::Cancelled:
+        return tr("Importazione annullata.");
+    case Kind::BadOutput:
+        return tr("Importazione non riuscita: la risposta di Note non è leggibile (%1).")
+                .arg(detail);
+    }
+    return {};
+}
+
+QString script()
+{
+    return QString::fromUtf8(scriptText);
+}
+
+QStringList arguments()
+{
+    return {u"-l"_s, u"JavaScript"_s, u"-e"_s, script()};
+}
+
+Result parse(const QByteArray &output, const QDateTime &now)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(output, &error);
+    if (error.error != QJsonParseError::NoError)
+        return failure(Failure::Kind::BadOutput, error.errorString());
+    if (!document.isArray())
+        return failure(Failure::Kind::BadOutput, tr("non è un elenco"));
+
+    Result result;
+    const QJsonArray records = document.array();
+    result.notes.reserve(records.size());
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        const QJsonObject record = records.at(index).toObject();
+        const std::optional<QString> folder = requiredText(record, "folder"_L1);
+        const std::optional<QString> title = requiredText(record, "title"_L1);
+        const std::optional<QString> body = requiredText(record, "body"_L1);
+        std::optional<QDateTime> created;
+        std::optional<QDateTime> modified;
+        if (!records.at(index).isObject() || !folder || !title || !body
+            || !readDate(record, "created"_L1, created)
+            || !readDate(record, "modified"_L1, modified))
+            return failure(Failure::Kind::BadOutput, tr("nota %1").arg(index + 1));
+
+        ImportedNote note;
+        note.folder = NoteImport::withoutControls(*folder, false);
+        note.title = NoteImport::withoutControls(*title, false).trimmed();
+        note.body = NoteImport::markdown(*body, note.title);
+        note.created = created.value_or(now);
+        note.undated = !created.has_value();
+        note.modified = modified.value_or(note.created);
+        result.notes.append(std::move(note));
+    }
+    return result;
+}
+
+Result outcome(const ChildRun &run, const QDateTime &now)
+{
+    switch (run.outcome) {
+    case ChildRun::Outcome::FailedToStart:
+        return failure(Failure::Kind::NotStarted, run.startError);
+    case ChildRun::Outcome::TimedOut:
+        return failure(Failure::Kind::TimedOut);
+    case ChildRun::Outcome::Cancelled:
+        return failure(Failure::Kind::Cancelled);
+    case ChildRun::Outcome::Crashed:
+    case ChildRun::Outcome::Exited:
+        break;
+    }
+    if (run.outcome == ChildRun::Outcome::Crashed || run.exitCode != 0) {
+        // Error output that is not UTF-8 says nothing we could show.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder.decode(run.standardError);
+        if (decoder.hasError())
+            text.clear();
+        // -1743: the system's refusal of automation without the permission.
+        if (text.contains(u"-1743"_s) || text.contains(u"not authorized"_s, Qt::CaseInsensitive))
+            return failure(Failure::Kind::Denied);
+        return failure(Failure::Kind::Failed, NoteImport::withoutControls(text.trimmed(), true));
+    }
+    return parse(run.standardOutput, now);
+}
+
+Result readAll(const std::optional<QString> &program, std::chrono::milliseconds timeout,
+               const std::function<bool()> &stopRequested, const QDateTime &now)
+{
+    if (!program)
+        return failure(Failure::Kind::Unavailable);
+    return outcome(ChildProcess::run(*program, arguments(), timeout, stopRequested), now);
+}
+
+} // namespace AppleNotesImporter
+
+AppleNotesReader::AppleNotesReader(QObject *parent)
+    : QObject(parent)
+    , m_program(NotesScriptHost::program())
+    , m_work(new BackgroundWork(this))
+{
+    connect(m_work, &BackgroundWork::finished, this, [this] {
+        const AppleNotesImporter::Result result = std::move(*m_result);
+        m_result.reset();
+        Q_EMIT finished(result);
+    });
+}
+
+void AppleNotesReader::start(const QDateTime &now)
+{
+    if (m_work->isRunning())
+        return;
+    m_result = std::make_shared<AppleNotesImporter::Result>();
+    m_work->start([result = m_result, program = m_program, timeout = m_timeout,
+                   now](const BackgroundWork::Progress &progress) {
+        // Nothing to count while the host works: asking only says whether
+        // to go on.
+        *result = AppleNotesImporter::readAll(
+                program, timeout, [&progress] { return !progress(0, 0); }, now);
+    });
+}
+
+void AppleNotesReader::cancel()
+{
+    m_work->cancel();
+}
+
+bool AppleNotesReader::isRunning() const
+{
+    return m_work->isRunning();
+}

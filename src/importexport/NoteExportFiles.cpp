@@ -1,0 +1,117 @@
+// The bytes of an exported note: PDF pages, Word and RTF documents, Markdown.
+
+#include "importexport/NoteExport.h"
+
+#include "importexport/DocxWriter.h"
+#include "importexport/RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// A4 in points, with one text column per page.
+constexpr qreal pageWidth = 595;
+constexpr qreal pageHeight = 842;
+constexpr qreal margin = 56;
+constexpr qreal columnWidth = pageWidth - 2 * margin; // 483
+constexpr qreal columnHeight = pageHeight - 2 * margin; // 730
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("NoteExport", text);
+}
+
+template<typename T>
+std::optional<T> failed(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace NoteExport {
+
+std::optional<Rendered> pdf(QTextDocument &text, const Progress &progress, QString *error,
+                            int pageLimit)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point),
+                                     QPageLayout::Portrait, QMarginsF()));
+    // One unit of the painter is one point, as every length of the text is.
+    writer.setResolution(72);
+    writer.setCreator(u"Plumora"_s);
+
+    // The text is measured on the PDF's own device while it is written.
+    struct DeviceScope
+    {
+        QTextDocument &text;
+        ~DeviceScope() { text.documentLayout()->setPaintDevice(nullptr); }
+    } scope{text};
+    text.documentLayout()->setPaintDevice(&writer);
+    text.setPageSize(QSizeF(columnWidth, columnHeight));
+    Rendered rendered;
+    rendered.pagesNeeded = text.pageCount();
+    rendered.pages = std::min(rendered.pagesNeeded, std::max(pageLimit, 1));
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return failed<Rendered>(error, tr("Non riesco a creare il PDF."));
+    for (int page = 0; page < rendered.pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        const QRectF column(0, page * columnHeight, columnWidth, columnHeight);
+        painter.save();
+        painter.translate(margin, margin - column.top());
+        painter.setClipRect(column);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = column;
+        text.documentLayout()->draw(&painter, context);
+        painter.restore();
+        if (progress && !progress(page + 1, rendered.pages)) {
+            painter.end();
+            return failed<Rendered>(error, tr("Esportazione annullata."));
+        }
+    }
+    painter.end();
+    rendered.bytes = buffer.data();
+    return rendered;
+}
+
+std::optional<Rendered> data(const NoteExportInput &input, NoteFormat format,
+                             const EditorStyle &style, const Progress &progress, QString *error)
+{
+    switch (format) {
+    case NoteFormat::Pdf: {
+        const std::unique_ptr<QTextDocument> text = printable(input, true, style);
+        return pdf(*text, progress, error);
+    }
+    case NoteFormat::Word: {
+        const std::unique_ptr<QTextDocument> text = printable(input, false, style);
+        QString reason;
+        const std::optional<QByteArray> bytes = DocxWriter::write(*text, &reason);
+        if (!bytes)
+            return failed<Rendered>(error, reason);
+        return Rendered{*bytes, 0, 0};
+    }
+    case NoteFormat::Rtf: {
+        const std::unique_ptr<QTextDocument> text = printable(input, false, style);
+        return Rendered{RtfWriter::write(*text), 0, 0};
+    }
+    case NoteFormat::Markdown:
+        return Rendered{markdown(input).toUtf8(), 0, 0};
+    }
+    return failed<Rendered>(error, tr("Formato sconosciuto."));
+}
+
+} // namespace NoteExport

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <QVarLengthArray>
+
+#include <optional>
+
+// Writes a JSON document pretty printed: one member or element a line, two
+// spaces a level, "key": value, an empty object or array as "{}" or "[]".
+// Strings are UTF-8 with the escapes JSON needs, every "/" written as "\/",
+// and a lone surrogate as its "\uXXXX" escape. Members are written in the
+// order they come: the caller writes them in ascending key order.
+class JsonWriter
+{
+public:
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // Starts a member of the open object; its value comes next.
+    void key(QLatin1StringView key);
+
+    void value(QStringView text);
+    void value(bool flag);
+    void value(qint64 number);
+    void value(int number) { value(qint64(number)); }
+    void value(double number);
+
+    template<typename T>
+    void member(QLatin1StringView name, const T &member)
+    {
+        key(name);
+        value(member);
+    }
+    // A member written only when the value is present.
+    template<typename T>
+    void optionalMember(QLatin1StringView name, const std::optional<T> &member)
+    {
+        if (member)
+            this->member(name, *member);
+    }
+
+    // The document; the writer is empty afterwards.
+    QByteArray take();
+
+private:
+    void beforeValue();
+    void open(char bracket);
+    void close(char bracket);
+    void separate();
+
+    QByteArray m_out;
+    // How many members or elements each open object or array has so far.
+    QVarLengthArray<int, 16> m_counts;
+    bool m_afterKey = false;
+};

@@ -1,0 +1,793 @@
+#pragma once
+
+// The decoder behind LibraryReader. RapidJSON's reader sends it one event per
+// token; it keeps a stack of what is open (the library, a list of notes, a
+// note, its rich document, a paragraph, …) and writes each value straight into
+// the record being built, as the key tables of LibraryKeys.cpp say. A wrong
+// value does not stop the reading: it is recorded against its key, so that a
+// later occurrence of the same key can still replace it. A record that ends
+// with a failed key fails, and with it every record around it, up to the whole
+// input. Only the reader's own sources include this header.
+
+#include "model/JsonStandIns.h"
+#include "model/Models.h"
+#include "model/RichDoc.h"
+
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/reader.h>
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QVarLengthArray>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace LibraryDecoding {
+
+using namespace Qt::Literals::StringLiterals;
+
+enum class Kind : quint8 {
+    Root,
+    // Records.
+    Library,
+    Folder,
+    Note,
+    Section,
+    Attachment,
+    Rich,
+    Para,
+    Run,
+    // Lists of records.
+    Folders,
+    Notes,
+    Sections,
+    Trash,
+    Attachments,
+    Paras,
+    Runs,
+    // Lists of plain values.
+    Tags,
+    TableRows,
+    TableRow,
+    Widths,
+    // A value of a key the format does not know, or of the wrong type.
+    Skip,
+};
+
+inline bool isRecordList(Kind kind)
+{
+    return kind >= Kind::Folders && kind <= Kind::Runs;
+}
+
+inline Kind elementKind(Kind list)
+{
+    switch (list) {
+    case Kind::Folders:
+        return Kind::Folder;
+    case Kind::Notes:
+    case Kind::Trash:
+        return Kind::Note;
+    case Kind::Sections:
+        return Kind::Section;
+    case Kind::Attachments:
+        return Kind::Attachment;
+    case Kind::Paras:
+        return Kind::Para;
+    default:
+        return Kind::Run;
+    }
+}
+
+inline QLatin1StringView listName(Kind list)
+{
+    switch (list) {
+    case Kind::Folders:
+        return "folders"_L1;
+    case Kind::Notes:
+        return "notes"_L1;
+    case Kind::Sections:
+        return "sections"_L1;
+    case Kind::Trash:
+        return "trash"_L1;
+    case Kind::Attachments:
+        return "attachments"_L1;
+    case Kind::Paras:
+        return "paras"_L1;
+    case Kind::Runs:
+        return "runs"_L1;
+    default:
+        return "tags"_L1;
+    }
+}
+
+inline QString elementPath(QLatin1StringView list, qsizetype index)
+{
+    return QString(list) + u'[' + QString::number(index) + u']';
+}
+
+// ----- Values -----
+
+struct Number
+{
+    enum class Type : quint8 { Signed, Unsigned, Real };
+    Type type = Type::Signed;
+    qint64 whole = 0;
+    quint64 unsignedWhole = 0;
+    double real = 0;
+
+    // A whole number within the 64-bit range: 2.0 is one, 2.5 and 1e19 are not.
+    std::optional<qint64> integer() const
+    {
+        switch (type) {
+        case Type::Signed:
+            return whole;
+        case Type::Unsigned:
+            if (unsignedWhole <= quint64(std::numeric_limits<qint64>::max()))
+                return qint64(unsignedWhole);
+            return std::nullopt;
+        case Type::Real:
+            // -2^63 is the first double in the range, 2^63 the first above it.
+            if (std::isfinite(real) && std::trunc(real) == real && real >= -0x1p63 && real < 0x1p63)
+                return qint64(real);
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    double value() const
+    {
+        switch (type) {
+        case Type::Signed:
+            return double(whole);
+        case Type::Unsigned:
+            return double(unsignedWhole);
+        case Type::Real:
+            break;
+        }
+        return real;
+    }
+};
+
+struct Value
+{
+    enum class Type : quint8 { Null, Bool, Number, String };
+    Type type = Type::Null;
+    bool flag = false;
+    Number number;
+    QByteArrayView text; // valid UTF-8
+};
+
+// The form the writer uses, "YYYY-MM-DDTHH:MM:SSZ", read from its bytes;
+// anything else goes to the general reading.
+inline std::optional<QDateTime> parseDate(QByteArrayView text)
+{
+    if (text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':'
+        && text[16] == ':' && text[19] == 'Z') {
+        bool digits = true;
+        const auto number = [&](qsizetype from, qsizetype width) {
+            int value = 0;
+            for (qsizetype index = from; index < from + width; ++index) {
+                digits = digits && text[index] >= '0' && text[index] <= '9';
+                value = value * 10 + (text[index] - '0');
+            }
+            return value;
+        };
+        const QDate day(number(0, 4), number(5, 2), number(8, 2));
+        const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+        if (digits && day.isValid() && hour <= 23 && minute <= 59 && second <= 59)
+            return QDateTime(day, QTime(hour, minute, second), Qt::UTC);
+    }
+    return LibraryJson::parseDate(QString::fromUtf8(text));
+}
+
+// ----- Keys -----
+
+class Decoder;
+struct Frame;
+
+enum class Expect : quint8 { String, Bool, Integer, Real, Uuid, Date, List, Object };
+
+struct KeySpec
+{
+    const char *name;
+    Expect expect;
+    bool required = false;
+    // A plain value: stores it into the record being built; false when it failed.
+    bool (*store)(Decoder &, Frame &, const Value &) = nullptr;
+    // A list or object: what it holds, and how its member is made ready for it.
+    Kind content = Kind::Skip;
+    void (*prepare)(Decoder &) = nullptr;
+    // Gives the member its absent value again, for a key that repeats.
+    void (*reset)(Decoder &) = nullptr;
+    // The error of a value of the wrong type, when it is not the usual one.
+    const char *problem = nullptr;
+};
+
+struct KeyTable
+{
+    const KeySpec *keys = nullptr;
+    int count = 0;
+    bool keyIs = false; // errors read "\"key\" is …" instead of "\"key\": …"
+};
+
+const KeyTable &keyTable(Kind record); // LibraryKeys.cpp
+
+constexpr quint32 bit(int key)
+{
+    return quint32(1) << key;
+}
+
+inline int keyIndex(const KeyTable &table, const char *key, size_t length)
+{
+    for (int index = 0; index < table.count; ++index) {
+        const char *name = table.keys[index].name;
+        if (std::strlen(name) == length && std::memcmp(name, key, length) == 0)
+            return index;
+    }
+    return -1;
+}
+
+inline QLatin1StringView typeProblem(const KeySpec &spec)
+{
+    if (spec.problem)
+        return QLatin1StringView(spec.problem);
+    switch (spec.expect) {
+    case Expect::Bool:
+        return "not a boolean"_L1;
+    case Expect::Integer:
+        return "not an integer"_L1;
+    case Expect::Real:
+        return "not a number"_L1;
+    case Expect::String:
+    case Expect::Uuid:
+    case Expect::Date:
+        return "not a string"_L1;
+    case Expect::List:
+        return "not an array"_L1;
+    case Expect::Object:
+        break;
+    }
+    return "not an object"_L1;
+}
+
+// ----- The decoder -----
+
+struct Frame
+{
+    Kind kind = Kind::Root;
+    // Records: the key whose value comes next (-1: none, or one the format
+    // does not know), and the keys read, held null or failed so far.
+    int key = -1;
+    quint32 read = 0;
+    quint32 nulls = 0;
+    quint32 failed = 0;
+    // Lists: the elements seen so far.
+    qsizetype count = 0;
+    // Skip: the containers still open.
+    int depth = 0;
+    // Records: each failed key with its error. Lists: the first failed element.
+    QVarLengthArray<std::pair<int, QString>, 1> errors;
+};
+
+class Decoder
+{
+public:
+    enum class Target { Library, RichDoc };
+
+    Decoder(Target target, bool standIns)
+        : m_target(target)
+        , m_standIns(standIns)
+        , m_now(QDateTime::currentDateTimeUtc())
+    {
+        m_frames.reserve(16);
+        m_frames.append(Frame{});
+    }
+
+    Library library;
+    RichDoc richDoc;
+    // Why the input cannot be read, once that is known.
+    std::optional<QString> failure;
+    bool finished = false;
+    bool invalidText = false;
+
+    // The record of a type being built.
+    template<typename Record>
+    Record &current()
+    {
+        if constexpr (std::is_same_v<Record, Library>)
+            return library;
+        else if constexpr (std::is_same_v<Record, Folder>)
+            return m_folder;
+        else if constexpr (std::is_same_v<Record, Note>)
+            return m_note;
+        else if constexpr (std::is_same_v<Record, Notebook>)
+            return m_section;
+        else if constexpr (std::is_same_v<Record, Attachment>)
+            return m_attachment;
+        else if constexpr (std::is_same_v<Record, RichDoc>)
+            return m_target == Target::RichDoc ? richDoc : *m_note.rich;
+        else if constexpr (std::is_same_v<Record, RichPara>)
+            return m_para;
+        else
+            return m_run;
+    }
+
+    // Readers of the current key's value; each records its failure.
+    std::optional<QString> string(Frame &record, const Value &value)
+    {
+        if (value.type != Value::Type::String)
+            return fail<QString>(record, "not a string"_L1);
+        return text(value);
+    }
+    std::optional<bool> boolean(Frame &record, const Value &value)
+    {
+        if (value.type != Value::Type::Bool)
+            return fail<bool>(record, "not a boolean"_L1);
+        return value.flag;
+    }
+    std::optional<qint64> integer(Frame &record, const Value &value)
+    {
+        const std::optional<qint64> number =
+                value.type == Value::Type::Number ? value.number.integer() : std::nullopt;
+        if (!number)
+            return fail<qint64>(record, "not an integer"_L1);
+        return number;
+    }
+    std::optional<double> real(Frame &record, const Value &value)
+    {
+        if (value.type != Value::Type::Number)
+            return fail<double>(record, "not a number"_L1);
+        return value.number.value();
+    }
+    std::optional<QUuid> uuid(Frame &record, const Value &value)
+    {
+        if (value.type != Value::Type::String)
+            return fail<QUuid>(record, "not a string"_L1);
+        const std::optional<QUuid> id =
+                value.text.size() == 36 ? LibraryJson::parseUuid(QString::fromLatin1(value.text))
+                                        : std::nullopt;
+        if (!id)
+            return fail<QUuid>(record, "not a UUID"_L1);
+        return id;
+    }
+    std::optional<QDateTime> date(Frame &record, const Value &value)
+    {
+        if (value.type != Value::Type::String)
+            return fail<QDateTime>(record, "not a string"_L1);
+        std::optional<QDateTime> date = parseDate(value.text);
+        if (!date)
+            return fail<QDateTime>(record, "not a date"_L1);
+        return date;
+    }
+    // A raw value of an enumeration, from 0 to last.
+    std::optional<int> rawValue(Frame &record, const Value &value, int last, QStringView what)
+    {
+        const std::optional<qint64> raw = integer(record, value);
+        if (!raw)
+            return std::nullopt;
+        if (*raw < 0 || *raw > last) {
+            const KeySpec &spec = keyTable(record.kind).keys[record.key];
+            failKey(record, record.key,
+                    u"\"%1\" %2 is not a %3"_s.arg(QLatin1StringView(spec.name))
+                            .arg(*raw)
+                            .arg(what));
+            return std::nullopt;
+        }
+        return int(*raw);
+    }
+
+    // ----- RapidJSON's events -----
+
+    bool Null() { return scalar(Value{}); }
+    bool Bool(bool flag)
+    {
+        Value value;
+        value.type = Value::Type::Bool;
+        value.flag = flag;
+        return scalar(value);
+    }
+    bool Int(int number) { return Int64(number); }
+    bool Uint(unsigned number) { return Int64(number); }
+    bool Int64(int64_t number)
+    {
+        Value value;
+        value.type = Value::Type::Number;
+        value.number.whole = number;
+        return scalar(value);
+    }
+    bool Uint64(uint64_t number)
+    {
+        Value value;
+        value.type = Value::Type::Number;
+        value.number.type = Number::Type::Unsigned;
+        value.number.unsignedWhole = number;
+        return scalar(value);
+    }
+    bool Double(double number)
+    {
+        Value value;
+        value.type = Value::Type::Number;
+        value.number.type = Number::Type::Real;
+        value.number.real = number;
+        return scalar(value);
+    }
+    bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
+    bool String(const char *text, rapidjson::SizeType length, bool)
+    {
+        Value value;
+        value.type = Value::Type::String;
+        value.text = QByteArrayView(text, qsizetype(length));
+        if (!value.text.isValidUtf8()) {
+            invalidText = true;
+            return false;
+        }
+        return scalar(value);
+    }
+    bool Key(const char *text, rapidjson::SizeType length, bool)
+    {
+        if (!QByteArrayView(text, qsizetype(length)).isValidUtf8()) {
+            invalidText = true;
+            return false;
+        }
+        Frame &record = top();
+        if (record.kind == Kind::Skip)
+            return true;
+        const KeyTable &table = keyTable(record.kind);
+        record.key = keyIndex(table, text, length);
+        const quint32 seen = record.read | record.nulls | record.failed;
+        if (record.key >= 0 && (seen & bit(record.key))) {
+            // A repeated key: the last occurrence counts.
+            record.read &= ~bit(record.key);
+            record.nulls &= ~bit(record.key);
+            clearError(record, record.key);
+            table.keys[record.key].reset(*this);
+        }
+        return true;
+    }
+    bool StartObject() { return open(true); }
+    bool StartArray() { return open(false); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+private:
+    Frame &top() { return m_frames.last(); }
+
+    void push(Kind kind)
+    {
+        Frame frame;
+        frame.kind = kind;
+        frame.depth = kind == Kind::Skip ? 1 : 0;
+        m_frames.append(std::move(frame));
+    }
+
+    QString text(const Value &value) const
+    {
+        QString string = QString::fromUtf8(value.text);
+        return m_standIns ? JsonStandIns::restore(std::move(string)) : string;
+    }
+
+    // ----- Errors -----
+
+    static QString keyError(Kind record, int key, QLatin1StringView problem)
+    {
+        const KeyTable &table = keyTable(record);
+        return u'"' + QLatin1StringView(table.keys[key].name)
+               + (table.keyIs ? u"\" is "_s : u"\": "_s) + problem;
+    }
+
+    static void clearError(Frame &record, int key)
+    {
+        record.failed &= ~bit(key);
+        record.errors.removeIf([key](const auto &entry) { return entry.first == key; });
+    }
+
+    static void failKey(Frame &record, int key, QString message)
+    {
+        if (record.failed & bit(key))
+            return;
+        record.failed |= bit(key);
+        record.errors.append({key, std::move(message)});
+    }
+
+    template<typename T>
+    static std::optional<T> fail(Frame &record, QLatin1StringView problem)
+    {
+        failKey(record, record.key, keyError(record.kind, record.key, problem));
+        return std::nullopt;
+    }
+
+    static void failElement(Frame &list, QString message = {})
+    {
+        if (list.errors.isEmpty())
+            list.errors.append({-1, std::move(message)});
+    }
+
+    static QString elementError(const Frame &list, const QString &why)
+    {
+        return elementPath(listName(list.kind), list.count) + u": "_s + why;
+    }
+
+    // ----- Containers -----
+
+    bool open(bool object)
+    {
+        Frame &frame = top();
+        switch (frame.kind) {
+        case Kind::Root:
+            if (!object) {
+                failure = u"not a JSON object"_s;
+                return false;
+            }
+            if (m_target == Target::RichDoc)
+                richDoc.paras.clear();
+            push(m_target == Target::Library ? Kind::Library : Kind::Rich);
+            return true;
+        case Kind::Skip:
+            ++frame.depth;
+            return true;
+        case Kind::TableRows:
+            if (object) {
+                failElement(frame);
+                push(Kind::Skip);
+            } else {
+                m_run.table->append(QStringList());
+                push(Kind::TableRow);
+            }
+            return true;
+        case Kind::Tags:
+        case Kind::TableRow:
+        case Kind::Widths:
+            failElement(frame, elementError(frame, u"not a string"_s));
+            ++frame.count;
+            push(Kind::Skip);
+            return true;
+        default:
+            break;
+        }
+        if (isRecordList(frame.kind)) {
+            if (!object) {
+                failElement(frame, elementError(frame, u"not an object"_s));
+                ++frame.count;
+                push(Kind::Skip);
+                return true;
+            }
+            beginRecord(elementKind(frame.kind));
+            return true;
+        }
+        // The value of a record's key.
+        if (frame.key < 0) {
+            push(Kind::Skip);
+            return true;
+        }
+        const KeySpec &spec = keyTable(frame.kind).keys[frame.key];
+        const bool fits = object ? spec.expect == Expect::Object : spec.expect == Expect::List;
+        if (!fits) {
+            failKey(frame, frame.key, keyError(frame.kind, frame.key, typeProblem(spec)));
+            frame.key = -1;
+            push(Kind::Skip);
+            return true;
+        }
+        spec.prepare(*this);
+        push(spec.content);
+        return true;
+    }
+
+    bool close()
+    {
+        Frame &frame = top();
+        if (frame.kind == Kind::Skip) {
+            if (--frame.depth == 0)
+                m_frames.removeLast();
+        } else if (frame.kind >= Kind::Library && frame.kind <= Kind::Run) {
+            endRecord();
+        } else {
+            endList();
+        }
+        return true;
+    }
+
+    void endList()
+    {
+        const Frame list = std::move(top());
+        m_frames.removeLast();
+        Frame &owner = top();
+        if (list.kind == Kind::TableRow) {
+            if (!list.errors.isEmpty())
+                failElement(owner); // a bad cell makes the whole table bad
+            return;
+        }
+        // The owner's key that holds the list is still the current one.
+        if (list.errors.isEmpty()) {
+            owner.read |= bit(owner.key);
+        } else {
+            const KeySpec &spec = keyTable(owner.kind).keys[owner.key];
+            failKey(owner, owner.key,
+                    spec.problem ? keyError(owner.kind, owner.key, typeProblem(spec))
+                                 : list.errors.first().second);
+        }
+        owner.key = -1;
+    }
+
+    // ----- Records -----
+
+    void beginRecord(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Folder:
+            m_folder = Folder();
+            break;
+        case Kind::Note:
+            m_note = Note();
+            break;
+        case Kind::Section:
+            m_section = Notebook();
+            break;
+        case Kind::Attachment:
+            m_attachment = Attachment();
+            break;
+        case Kind::Para:
+            m_para = RichPara();
+            break;
+        default:
+            m_run = RichRun();
+            break;
+        }
+        push(kind);
+    }
+
+    // The first failed key of a record, in key order.
+    static const std::pair<int, QString> *firstError(const Frame &record)
+    {
+        const std::pair<int, QString> *first = nullptr;
+        for (const auto &entry : record.errors) {
+            if (!first || entry.first < first->first)
+                first = &entry;
+        }
+        return first;
+    }
+
+    void endRecord()
+    {
+        Frame record = std::move(top());
+        m_frames.removeLast();
+        const KeyTable &table = keyTable(record.kind);
+        for (int key = 0; key < table.count; ++key) {
+            if (!table.keys[key].required || ((record.read | record.failed) & bit(key)))
+                continue;
+            const bool saysNull = (record.nulls & bit(key)) && !table.keyIs;
+            failKey(record, key, keyError(record.kind, key, saysNull ? "null"_L1 : "missing"_L1));
+        }
+        const std::pair<int, QString> *error = firstError(record);
+        Frame &owner = top();
+        if (owner.kind == Kind::Root) { // the whole input
+            finished = true;
+            if (error)
+                failure = error->second;
+            return;
+        }
+        if (record.kind == Kind::Rich) { // a note's rich document
+            if (error)
+                failKey(owner, owner.key, u"\"rich\": "_s + error->second);
+            else
+                owner.read |= bit(owner.key);
+            owner.key = -1;
+            return;
+        }
+        // An element of a list. A run's path goes on its paragraph's:
+        // "paras[1].runs[2]".
+        if (error) {
+            const bool runPath = record.kind == Kind::Para && error->first == int(ParaRuns);
+            failElement(owner, elementPath(listName(owner.kind), owner.count)
+                                       + (runPath ? u"."_s : u": "_s) + error->second);
+        } else {
+            finishRecord(record, owner.kind);
+        }
+        ++owner.count;
+    }
+
+    void finishRecord(const Frame &record, Kind list)
+    {
+        switch (record.kind) {
+        case Kind::Folder:
+            if (!(record.read & bit(FolderCreatedAt)))
+                m_folder.createdAt = m_now;
+            library.folders.append(std::move(m_folder));
+            break;
+        case Kind::Note:
+            if (!(record.read & bit(NoteCreatedAt)))
+                m_note.createdAt = m_now;
+            if (!(record.read & bit(NoteUpdatedAt)))
+                m_note.updatedAt = m_note.createdAt;
+            (list == Kind::Trash ? library.trash : library.notes).append(std::move(m_note));
+            break;
+        case Kind::Section:
+            library.sections.append(std::move(m_section));
+            break;
+        case Kind::Attachment:
+            m_note.attachments.append(std::move(m_attachment));
+            break;
+        case Kind::Para:
+            current<RichDoc>().paras.append(std::move(m_para));
+            break;
+        default:
+            m_para.runs.append(std::move(m_run));
+            break;
+        }
+    }
+
+    // ----- Plain values -----
+
+    bool scalar(const Value &value)
+    {
+        Frame &frame = top();
+        switch (frame.kind) {
+        case Kind::Root:
+            failure = u"not a JSON object"_s;
+            return false;
+        case Kind::Skip:
+            return true;
+        case Kind::Tags:
+            if (value.type == Value::Type::String)
+                m_note.tags.append(text(value));
+            else
+                failElement(frame, elementError(frame, u"not a string"_s));
+            ++frame.count;
+            return true;
+        case Kind::TableRows:
+            failElement(frame);
+            return true;
+        case Kind::TableRow:
+            if (value.type == Value::Type::String)
+                m_run.table->last().append(text(value));
+            else
+                failElement(frame);
+            return true;
+        case Kind::Widths:
+            if (value.type == Value::Type::Number)
+                m_run.tableWidths->append(value.number.value());
+            else
+                failElement(frame);
+            return true;
+        default:
+            break;
+        }
+        if (isRecordList(frame.kind)) {
+            failElement(frame, elementError(frame, u"not an object"_s));
+            ++frame.count;
+            return true;
+        }
+        if (frame.key < 0)
+            return true; // the value of a key the format does not know
+        const KeySpec &spec = keyTable(frame.kind).keys[frame.key];
+        if (value.type == Value::Type::Null)
+            frame.nulls |= bit(frame.key);
+        else if (!spec.store)
+            failKey(frame, frame.key, keyError(frame.kind, frame.key, typeProblem(spec)));
+        else if (spec.store(*this, frame, value))
+            frame.read |= bit(frame.key);
+        frame.key = -1;
+        return true;
+    }
+
+public:
+    // Keys whose index the decoder itself needs.
+    enum { FolderCreatedAt = 3, NoteCreatedAt = 6, NoteUpdatedAt = 7, ParaRuns = 5 };
+
+private:
+    Target m_target;
+    bool m_standIns;
+    QDateTime m_now; // what an absent creation date reads as
+    QList<Frame> m_frames;
+    Folder m_folder;
+    Note m_note;
+    Notebook m_section;
+    Attachment m_attachment;
+    RichPara m_para;
+    RichRun m_run;
+};
+
+} // namespace LibraryDecoding

@@ -1,0 +1,187 @@
+// Which keys each record of the library file has, of what type, and where
+// the decoder stores them.
+
+#include "model/LibraryDecoder.h"
+
+namespace LibraryDecoding {
+
+template<typename>
+struct MemberOf;
+template<typename R, typename T>
+struct MemberOf<T R::*>
+{
+    using Record = R;
+    using Type = T;
+};
+
+// Stores what read gives into member of the record being built.
+template<auto member, auto read>
+bool put(Decoder &decoder, Frame &frame, const Value &value)
+{
+    auto got = (decoder.*read)(frame, value);
+    if (!got)
+        return false;
+    decoder.current<typename MemberOf<decltype(member)>::Record>().*member = std::move(*got);
+    return true;
+}
+
+template<auto member>
+void clear(Decoder &decoder)
+{
+    using Traits = MemberOf<decltype(member)>;
+    decoder.current<typename Traits::Record>().*member = typename Traits::Type{};
+}
+
+template<auto member>
+void emplace(Decoder &decoder)
+{
+    decoder.current<typename MemberOf<decltype(member)>::Record>().*member =
+            typename MemberOf<decltype(member)>::Type::value_type{};
+}
+
+// A key of a plain value: how it is read, stored and cleared.
+template<auto member, auto read>
+constexpr KeySpec plain(const char *name, Expect expect, bool required = false)
+{
+    return {name, expect, required, put<member, read>, Kind::Skip, nullptr, clear<member>};
+}
+
+template<auto member>
+constexpr KeySpec list(const char *name, Kind content, bool required = false,
+                       const char *problem = nullptr)
+{
+    return {name, Expect::List, required, nullptr, content, clear<member>, clear<member>, problem};
+}
+
+template<auto member>
+constexpr KeySpec optionalList(const char *name, Kind content, const char *problem)
+{
+    return {name, Expect::List, false, nullptr, content, emplace<member>, clear<member>, problem};
+}
+
+bool storeBlock(Decoder &decoder, Frame &frame, const Value &value)
+{
+    const std::optional<int> raw =
+            decoder.rawValue(frame, value, int(RichBlock::Quote), u"block kind");
+    if (raw)
+        decoder.current<RichPara>().block = RichBlock(*raw);
+    return raw.has_value();
+}
+
+bool storeList(Decoder &decoder, Frame &frame, const Value &value)
+{
+    const std::optional<int> raw =
+            decoder.rawValue(frame, value, int(RichList::Check), u"list kind");
+    if (raw)
+        decoder.current<RichPara>().list = RichList(*raw);
+    return raw.has_value();
+}
+
+void prepareRich(Decoder &decoder)
+{
+    decoder.current<Note>().rich.emplace();
+    decoder.current<Note>().rich->paras.clear();
+}
+
+using D = Decoder;
+
+// Each table lists its record's keys in field order: the first failed key in
+// this order is the one an error names.
+const KeySpec libraryKeys[] = {
+        list<&Library::folders>("folders", Kind::Folders, true),
+        list<&Library::notes>("notes", Kind::Notes, true),
+        list<&Library::sections>("sections", Kind::Sections),
+        list<&Library::trash>("trash", Kind::Trash),
+};
+const KeySpec folderKeys[] = {
+        plain<&Folder::id, &D::uuid>("id", Expect::Uuid, true),
+        plain<&Folder::name, &D::string>("name", Expect::String, true),
+        plain<&Folder::parentID, &D::uuid>("parentID", Expect::Uuid),
+        plain<&Folder::createdAt, &D::date>("createdAt", Expect::Date),
+        plain<&Folder::sectionID, &D::uuid>("sectionID", Expect::Uuid),
+        plain<&Folder::color, &D::integer>("color", Expect::Integer),
+        plain<&Folder::pinned, &D::boolean>("pinned", Expect::Bool),
+        plain<&Folder::defaultTag, &D::string>("defaultTag", Expect::String),
+        plain<&Folder::order, &D::integer>("order", Expect::Integer),
+};
+const KeySpec noteKeys[] = {
+        plain<&Note::id, &D::uuid>("id", Expect::Uuid, true),
+        plain<&Note::title, &D::string>("title", Expect::String),
+        plain<&Note::body, &D::string>("body", Expect::String),
+        plain<&Note::folderID, &D::uuid>("folderID", Expect::Uuid),
+        list<&Note::tags>("tags", Kind::Tags),
+        plain<&Note::pinned, &D::boolean>("pinned", Expect::Bool),
+        plain<&Note::createdAt, &D::date>("createdAt", Expect::Date),
+        plain<&Note::updatedAt, &D::date>("updatedAt", Expect::Date),
+        list<&Note::attachments>("attachments", Kind::Attachments),
+        plain<&Note::sectionID, &D::uuid>("sectionID", Expect::Uuid),
+        plain<&Note::journalDay, &D::string>("journalDay", Expect::String),
+        plain<&Note::mood, &D::integer>("mood", Expect::Integer),
+        plain<&Note::deletedAt, &D::date>("deletedAt", Expect::Date),
+        plain<&Note::paper, &D::string>("paper", Expect::String),
+        {"rich", Expect::Object, false, nullptr, Kind::Rich, prepareRich, clear<&Note::rich>},
+};
+const KeySpec sectionKeys[] = {
+        plain<&Notebook::id, &D::uuid>("id", Expect::Uuid, true),
+        plain<&Notebook::name, &D::string>("name", Expect::String, true),
+        plain<&Notebook::color, &D::integer>("color", Expect::Integer, true),
+        plain<&Notebook::createdAt, &D::date>("createdAt", Expect::Date, true),
+        plain<&Notebook::order, &D::integer>("order", Expect::Integer),
+};
+const KeySpec attachmentKeys[] = {
+        plain<&Attachment::id, &D::uuid>("id", Expect::Uuid, true),
+        plain<&Attachment::name, &D::string>("name", Expect::String, true),
+        plain<&Attachment::file, &D::string>("file", Expect::String, true),
+        plain<&Attachment::isImage, &D::boolean>("isImage", Expect::Bool, true),
+        plain<&Attachment::addedAt, &D::date>("addedAt", Expect::Date, true),
+};
+const KeySpec richKeys[] = {
+        list<&RichDoc::paras>("paras", Kind::Paras, true),
+};
+const KeySpec paraKeys[] = {
+        {"k", Expect::Integer, false, storeBlock, Kind::Skip, nullptr, clear<&RichPara::block>},
+        {"list", Expect::Integer, false, storeList, Kind::Skip, nullptr, clear<&RichPara::list>},
+        plain<&RichPara::done, &D::boolean>("done", Expect::Bool),
+        plain<&RichPara::indent, &D::integer>("indent", Expect::Integer),
+        plain<&RichPara::align, &D::integer>("align", Expect::Integer),
+        list<&RichPara::runs>("runs", Kind::Runs),
+};
+const KeySpec runKeys[] = {
+        plain<&RichRun::text, &D::string>("t", Expect::String, true),
+        plain<&RichRun::bold, &D::boolean>("b", Expect::Bool),
+        plain<&RichRun::italic, &D::boolean>("i", Expect::Bool),
+        plain<&RichRun::underline, &D::boolean>("u", Expect::Bool),
+        plain<&RichRun::strike, &D::boolean>("s", Expect::Bool),
+        plain<&RichRun::color, &D::integer>("c", Expect::Integer),
+        plain<&RichRun::highlight, &D::integer>("h", Expect::Integer),
+        plain<&RichRun::link, &D::string>("l", Expect::String),
+        plain<&RichRun::attachment, &D::string>("a", Expect::String),
+        optionalList<&RichRun::table>("tb", Kind::TableRows, "not an array of arrays of strings"),
+        plain<&RichRun::font, &D::string>("f", Expect::String),
+        plain<&RichRun::size, &D::real>("z", Expect::Real),
+        optionalList<&RichRun::tableWidths>("tw", Kind::Widths, "not an array of numbers"),
+};
+
+template<size_t N>
+constexpr KeyTable table(const KeySpec (&keys)[N], bool keyIs = false)
+{
+    return {keys, int(N), keyIs};
+}
+
+const KeyTable &keyTable(Kind record)
+{
+    static const KeyTable tables[] = {
+            {},
+            table(libraryKeys),
+            table(folderKeys),
+            table(noteKeys),
+            table(sectionKeys),
+            table(attachmentKeys),
+            table(richKeys, true),
+            table(paraKeys, true),
+            table(runKeys, true),
+    };
+    return tables[size_t(record) <= size_t(Kind::Run) ? size_t(record) : 0];
+}
+
+} // namespace LibraryDecoding

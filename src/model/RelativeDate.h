@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+// How long ago a moment was, or how soon it comes, in the words a person
+// uses: "ora", "2 minuti fa", "3 ore fa", "ieri", "4 giorni fa",
+// "la settimana scorsa", "5 mesi fa", "l'anno scorso", "tra 2 ore",
+// "domani". Within the same day the time counts; from yesterday on the
+// calendar days of zone do, so anything on the previous day is "ieri".
+// The texts are Italian lookup keys, the singular for exactly one.
+namespace RelativeDate {
+
+QString text(const QDateTime &date, const QDateTime &now,
+             const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+} // namespace RelativeDate

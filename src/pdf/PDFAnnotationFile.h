@@ -1,0 +1,36 @@
+#pragma once
+
+// Reads the pages and annotations of a PDF file, and writes a changed set of
+// annotations into a new copy of it that then replaces the file. Built on
+// qpdf, so other programs' annotations pass through as the very objects
+// they are, and the program's own get the private style entry and an
+// appearance every viewer draws. Safe on any thread.
+
+#include "pdf/PDFAnnotationModel.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace PDFAnnotationFile {
+
+// Every page's box and annotations, or nothing when the file is no PDF
+// that can be read (*error says why).
+std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *error = nullptr);
+
+// The bytes of the file at path with the plan applied; nothing on failure.
+std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan,
+                                QString *error = nullptr);
+
+// The hidden file beside target that a write fills before it replaces the
+// target: ".<name>-saving.pdf".
+QString temporaryPath(const QString &target);
+
+// Writes the bytes into the temporary file, flushes them to disk and renames
+// it over target, so the target is either the old file or the whole new one.
+// On failure the temporary file is removed and target is left as it was.
+bool replace(const QString &target, const QByteArray &bytes, QString *error = nullptr);
+
+} // namespace PDFAnnotationFile

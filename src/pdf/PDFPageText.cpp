@@ -1,0 +1,236 @@
+#include "pdf/PDFPageText.h"
+
+#include "pdf/PopplerLog.h"
+
+#include <poppler-qt6.h>
+
+#include <limits>
+
+struct PDFPageText::Page
+{
+    bool textRead = false;
+    bool linksRead = false;
+    QList<PDFPageChar> chars;
+    QList<QRectF> lineRects;
+    QList<PDFPageLink> links;
+};
+
+namespace {
+
+// Whether a word continues the line whose box is line: they share most of
+// their height and the word does not start back at the left.
+bool continuesLine(const QRectF &line, const QRectF &word)
+{
+    const qreal overlap = qMin(line.bottom(), word.bottom()) - qMax(line.top(), word.top());
+    const qreal smaller = qMin(line.height(), word.height());
+    return smaller > 0 && overlap >= 0.5 * smaller && word.left() >= line.left() - 1;
+}
+
+} // namespace
+
+PDFPageText::PDFPageText(const QString &path)
+{
+    PopplerLog::install();
+    m_document = Poppler::Document::load(path);
+    if (!m_document || m_document->isLocked()) {
+        m_document.reset();
+        return;
+    }
+    const int count = m_document->numPages();
+    m_sizes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const std::unique_ptr<Poppler::Page> page = m_document->page(i);
+        m_sizes.append(page ? page->pageSizeF() : QSizeF());
+        m_pages.append(nullptr);
+    }
+}
+
+PDFPageText::~PDFPageText() = default;
+
+bool PDFPageText::isOpen() const
+{
+    return m_document != nullptr;
+}
+
+QSizeF PDFPageText::pageSize(int page) const
+{
+    return page >= 0 && page < m_sizes.size() ? m_sizes[page] : QSizeF();
+}
+
+PDFPageText::Page &PDFPageText::load(int page)
+{
+    static Page none;
+    if (page < 0 || page >= m_pages.size())
+        return none;
+    if (!m_pages[page])
+        m_pages[page] = std::make_shared<Page>();
+    return *m_pages[page];
+}
+
+const QList<PDFPageChar> &PDFPageText::chars(int index)
+{
+    Page &page = load(index);
+    if (page.textRead || !m_document)
+        return page.chars;
+    page.textRead = true;
+    const std::unique_ptr<Poppler::Page> source = m_document->page(index);
+    if (!source)
+        return page.chars;
+    const std::vector<std::unique_ptr<Poppler::TextBox>> words = source->textList();
+    QRectF line;
+    int lineIndex = -1;
+    for (int w = 0; w < int(words.size()); ++w) {
+        const Poppler::TextBox &word = *words[size_t(w)];
+        const QRectF box = word.boundingBox();
+        if (lineIndex < 0 || !continuesLine(line, box)) {
+            ++lineIndex;
+            line = box;
+            page.lineRects.append(box);
+        } else {
+            line = line.united(box);
+            page.lineRects.last() = line;
+        }
+        const QString text = word.text();
+        for (int c = 0; c < text.size(); ++c) {
+            PDFPageChar made;
+            made.rect = word.charBoundingBox(c);
+            if (made.rect.isEmpty())
+                made.rect = box;
+            made.text = text[c];
+            made.line = lineIndex;
+            made.word = w;
+            made.spaceAfter = c == text.size() - 1 && word.hasSpaceAfter();
+            page.chars.append(made);
+        }
+    }
+    return page.chars;
+}
+
+const QList<PDFPageLink> &PDFPageText::links(int index)
+{
+    Page &page = load(index);
+    if (page.linksRead || !m_document)
+        return page.links;
+    page.linksRead = true;
+    const std::unique_ptr<Poppler::Page> source = m_document->page(index);
+    if (!source)
+        return page.links;
+    const QSizeF size = pageSize(index);
+    auto scaled = [&size](const QRectF &area) {
+        return QRectF(area.left() * size.width(), area.top() * size.height(),
+                      area.width() * size.width(), area.height() * size.height())
+                .normalized();
+    };
+    for (const std::unique_ptr<Poppler::Link> &link : source->links()) {
+        PDFPageLink made;
+        made.rect = scaled(link->linkArea());
+        if (link->linkType() == Poppler::Link::Browse) {
+            made.url = QUrl(static_cast<const Poppler::LinkBrowse &>(*link).url());
+            if (!made.url.isValid())
+                continue;
+        } else if (link->linkType() == Poppler::Link::Goto) {
+            const auto &go = static_cast<const Poppler::LinkGoto &>(*link);
+            if (go.isExternal())
+                continue;
+            const Poppler::LinkDestination destination = go.destination();
+            made.page = destination.pageNumber() - 1;
+            if (made.page < 0 || made.page >= pageCount())
+                continue;
+            const QSizeF target = pageSize(made.page);
+            if (destination.isChangeTop())
+                made.point = QPointF(
+                        destination.isChangeLeft() ? destination.left() * target.width() : 0,
+                        destination.top() * target.height());
+        } else {
+            continue;
+        }
+        page.links.append(made);
+    }
+    return page.links;
+}
+
+std::optional<PDFPageLink> PDFPageText::link(int page, const QPointF &point)
+{
+    for (const PDFPageLink &candidate : links(page)) {
+        if (candidate.rect.contains(point))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+PDFTextPosition PDFPageText::position(int index, const QPointF &point)
+{
+    const QList<PDFPageChar> &list = chars(index);
+    const Page &page = load(index);
+    if (list.isEmpty())
+        return {index, 0};
+    // The line under the point, else the nearest one.
+    int bestLine = 0;
+    qreal bestDistance = std::numeric_limits<qreal>::max();
+    for (int l = 0; l < page.lineRects.size(); ++l) {
+        const QRectF &rect = page.lineRects[l];
+        const qreal distance = point.y() < rect.top()      ? rect.top() - point.y()
+                               : point.y() > rect.bottom() ? point.y() - rect.bottom()
+                                                           : 0;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            bestLine = l;
+        }
+    }
+    int last = -1;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].line != bestLine)
+            continue;
+        last = i;
+        if (point.x() < list[i].rect.center().x())
+            return {index, i};
+    }
+    return {index, last >= 0 ? last + 1 : 0};
+}
+
+QString PDFPageText::text(PDFTextPosition from, PDFTextPosition to)
+{
+    if (to < from)
+        std::swap(from, to);
+    QString result;
+    for (int page = from.page; page <= to.page; ++page) {
+        const QList<PDFPageChar> &list = chars(page);
+        const int start = page == from.page ? qBound(0, from.index, int(list.size())) : 0;
+        const int end = page == to.page ? qBound(0, to.index, int(list.size())) : int(list.size());
+        if (page > from.page && !result.isEmpty() && !result.endsWith(QLatin1Char('\n')))
+            result += QLatin1Char('\n');
+        for (int i = start; i < end; ++i) {
+            if (i > start) {
+                const PDFPageChar &before = list[i - 1];
+                if (before.line != list[i].line)
+                    result += QLatin1Char('\n');
+                else if (before.word != list[i].word)
+                    result += QLatin1Char(' ');
+            }
+            result += list[i].text;
+        }
+    }
+    return result;
+}
+
+QList<PDFPageText::LinePiece> PDFPageText::lines(PDFTextPosition from, PDFTextPosition to)
+{
+    if (to < from)
+        std::swap(from, to);
+    QList<LinePiece> pieces;
+    for (int page = from.page; page <= to.page; ++page) {
+        const QList<PDFPageChar> &list = chars(page);
+        const int start = page == from.page ? qBound(0, from.index, int(list.size())) : 0;
+        const int end = page == to.page ? qBound(0, to.index, int(list.size())) : int(list.size());
+        int currentLine = -1;
+        for (int i = start; i < end; ++i) {
+            if (list[i].line != currentLine) {
+                currentLine = list[i].line;
+                pieces.append({page, list[i].rect});
+            } else {
+                pieces.last().rect = pieces.last().rect.united(list[i].rect);
+            }
+        }
+    }
+    return pieces;
+}

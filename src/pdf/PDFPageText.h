@@ -1,0 +1,85 @@
+#pragma once
+
+// What the reader needs of a PDF besides its pictures: the number and size
+// of its pages, the characters of each page with where they stand, and its
+// links. Read with poppler on the thread that asks (the interface), page by
+// page as first needed. All places are in the shown space of a page (points,
+// origin top left).
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace Poppler {
+class Document;
+}
+
+struct PDFPageChar
+{
+    QRectF rect;
+    QChar text;
+    int line = 0; // index of its line on the page
+    int word = 0; // index of its word on the page
+    bool spaceAfter = false; // the last character of a word followed by a space
+};
+
+struct PDFPageLink
+{
+    QRectF rect;
+    QUrl url; // an address outside the document, or
+    int page = -1; // a page of it, with
+    std::optional<QPointF> point; // the place on that page, when the link names one
+};
+
+// A place between two characters of a page: before character `index`.
+struct PDFTextPosition
+{
+    int page = 0;
+    int index = 0;
+
+    auto operator<=>(const PDFTextPosition &) const = default;
+};
+
+class PDFPageText
+{
+public:
+    explicit PDFPageText(const QString &path);
+    ~PDFPageText();
+
+    bool isOpen() const;
+    int pageCount() const { return int(m_sizes.size()); }
+    QSizeF pageSize(int page) const; // as shown, points
+
+    const QList<PDFPageChar> &chars(int page);
+    const QList<PDFPageLink> &links(int page);
+
+    // The place nearest to point on the page: on the line under it, or the
+    // nearest line; before or after the character by the side of its middle.
+    PDFTextPosition position(int page, const QPointF &point);
+    // The link under the point, if any.
+    std::optional<PDFPageLink> link(int page, const QPointF &point);
+
+    // The text between two places, words parted by spaces and lines by line
+    // breaks.
+    QString text(PDFTextPosition from, PDFTextPosition to);
+    // The rectangle of each line's part between two places, page by page.
+    struct LinePiece
+    {
+        int page = 0;
+        QRectF rect;
+    };
+    QList<LinePiece> lines(PDFTextPosition from, PDFTextPosition to);
+
+private:
+    struct Page;
+    Page &load(int page);
+
+    std::unique_ptr<Poppler::Document> m_document;
+    QList<QSizeF> m_sizes;
+    QList<std::shared_ptr<Page>> m_pages;
+};

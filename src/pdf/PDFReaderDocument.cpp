@@ -1,0 +1,306 @@
+#include "pdf/PDFReaderDocument.h"
+
+#include "pdf/PDFAnnotationFile.h"
+#include "pdf/PDFLibrary.h"
+#include "pdf/PDFPageRenderer.h"
+#include "pdf/PDFPageText.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+
+PDFReaderDocument::PDFReaderDocument(PDFLibrary &library, const QUuid &id, Clock &clock,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_library(&library)
+    , m_id(id)
+    , m_path(library.url(id))
+    , m_text(std::make_unique<PDFPageText>(m_path))
+    , m_renderer(std::make_unique<PDFPageRenderer>(m_path))
+    , m_writer(&PDFAnnotationFile::replace)
+    , m_writeTimer(clock.createTimer(this))
+    , m_retryTimer(clock.createTimer(this))
+{
+    m_io.setMaxThreadCount(1); // reads and writes of one file, one after the other
+    m_writeTimer->setSingleShot(true);
+    m_retryTimer->setSingleShot(true);
+    connect(m_writeTimer, &ClockTimer::timeout, this, &PDFReaderDocument::writeNow);
+    connect(m_retryTimer, &ClockTimer::timeout, this, &PDFReaderDocument::writeNow);
+    startLoading();
+}
+
+PDFReaderDocument::~PDFReaderDocument()
+{
+    m_io.clear();
+    m_io.waitForDone();
+}
+
+QString PDFReaderDocument::title() const
+{
+    if (m_library) {
+        if (const std::optional<PDFItem> item = m_library->item(m_id))
+            return item->title;
+    }
+    return QFileInfo(m_path).completeBaseName();
+}
+
+bool PDFReaderDocument::opens() const
+{
+    return m_text->isOpen();
+}
+
+int PDFReaderDocument::pageCount() const
+{
+    return m_text->pageCount();
+}
+
+// ----- Loading -----
+
+void PDFReaderDocument::startLoading()
+{
+    if (!opens())
+        return;
+    const QString path = m_path;
+    m_io.start([this, path] {
+        QString error;
+        const std::optional<QList<PDFPageAnnotations>> pages =
+                PDFAnnotationFile::read(path, &error);
+        QMetaObject::invokeMethod(
+                this, [this, pages, error] { takeLoaded(pages, error); }, Qt::QueuedConnection);
+    });
+}
+
+void PDFReaderDocument::waitUntilLoaded()
+{
+    m_io.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void PDFReaderDocument::takeLoaded(const std::optional<QList<PDFPageAnnotations>> &pages,
+                                   const QString &error)
+{
+    if (!pages || pages->size() != pageCount()) {
+        qWarning().noquote() << QStringLiteral("Plumora: le annotazioni di %1 non si leggono: %2")
+                                        .arg(m_path, error.isEmpty()
+                                                             ? QStringLiteral("pagine diverse")
+                                                             : error);
+        return;
+    }
+    m_model.reset(*pages);
+    m_loaded = true;
+    Q_EMIT loaded();
+    for (int page = 0; page < m_model.pageCount(); ++page) {
+        if (!m_model.annotations(page).isEmpty())
+            Q_EMIT pageChanged(page);
+    }
+}
+
+// ----- Changes -----
+
+void PDFReaderDocument::changed(int page)
+{
+    Q_EMIT pageChanged(page);
+    scheduleWrite();
+}
+
+QString PDFReaderDocument::ownName(const QString &name)
+{
+    return name.startsWith(PDFAnnotation::namePrefix())
+                   ? name
+                   : PDFAnnotation::namePrefix()
+                             + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+quint64 PDFReaderDocument::add(int page, const PDFAnnotation &annotation)
+{
+    if (!m_loaded)
+        return 0;
+    PDFAnnotation made = annotation;
+    made.name = ownName(made.name);
+    const quint64 uid = m_model.add(page, made);
+    if (uid)
+        changed(page);
+    return uid;
+}
+
+bool PDFReaderDocument::remove(int page, quint64 uid)
+{
+    const PDFAnnotation *found = m_model.find(page, uid);
+    if (!found)
+        return false;
+    const PDFAnnotation removed = *found;
+    m_model.remove(page, uid);
+    if (removed.kind == PDFAnnotationKind::FreeText && !removed.textBox)
+        hideInPictures(page, removed, true);
+    changed(page);
+    return true;
+}
+
+bool PDFReaderDocument::update(int page, const PDFAnnotation &annotation)
+{
+    // What the program writes carries its name; another program's
+    // annotation the user changed becomes the program's.
+    PDFAnnotation changedOne = annotation;
+    changedOne.name = ownName(changedOne.name);
+    if (!m_model.update(page, changedOne))
+        return false;
+    changed(page);
+    return true;
+}
+
+bool PDFReaderDocument::moveToPage(quint64 uid, int from, int to, const QRectF &rect)
+{
+    if (!m_model.moveToPage(uid, from, to, rect))
+        return false;
+    Q_EMIT pageChanged(from);
+    changed(to);
+    return true;
+}
+
+void PDFReaderDocument::setEditing(int page, quint64 uid, bool editing)
+{
+    const PDFAnnotation *found = m_model.find(page, uid);
+    if (!found || found->editing == editing)
+        return;
+    m_model.setEditing(page, uid, editing);
+    Q_EMIT pageChanged(page);
+}
+
+void PDFReaderDocument::setTextBox(int page, quint64 uid, bool textBox)
+{
+    const PDFAnnotation *found = m_model.find(page, uid);
+    if (!found || found->textBox == textBox)
+        return;
+    m_model.setTextBox(page, uid, textBox);
+    const PDFAnnotation *now = m_model.find(page, uid);
+    if (now && now->textBox == textBox) {
+        hideInPictures(page, *now, textBox);
+        Q_EMIT pageChanged(page);
+    }
+}
+
+void PDFReaderDocument::hideInPictures(int page, const PDFAnnotation &annotation, bool hidden)
+{
+    // Only text that the file holds and the renderer draws: the program's
+    // own boxes are never in the pictures.
+    if (!annotation.fileIndex || annotation.name.startsWith(PDFAnnotation::namePrefix())
+        || !m_model.hasPage(page))
+        return;
+    const PDFPageGeometry &geometry = m_model.geometry(page);
+    const QSizeF size = geometry.displaySize();
+    if (size.isEmpty())
+        return;
+    const QRectF shown = geometry.displayRect(annotation.rect);
+    const QRectF normalized(shown.left() / size.width(), shown.top() / size.height(),
+                            shown.width() / size.width(), shown.height() / size.height());
+    m_renderer->setHidden(page, normalized, annotation.contents, hidden);
+}
+
+// ----- Writing -----
+
+bool PDFReaderDocument::hasUnsavedChanges() const
+{
+    return m_model.isDirty();
+}
+
+void PDFReaderDocument::scheduleWrite()
+{
+    m_writeTimer->start(writeDelayMs);
+    Q_EMIT saveStateChanged();
+}
+
+void PDFReaderDocument::writeNow()
+{
+    m_writeTimer->stop();
+    m_retryTimer->stop();
+    if (m_writing) {
+        m_writeAgain = true;
+        return;
+    }
+    Q_EMIT aboutToWrite();
+    m_writeTimer->stop();
+    if (m_model.isDirty())
+        startWrite();
+}
+
+PDFWritePlan PDFReaderDocument::preparedPlan() const
+{
+    PDFWritePlan plan = m_model.plan();
+    // Fonts are measured here, on the interface thread.
+    for (PDFWritePlan::Page &page : plan.pages) {
+        for (PDFWritePlan::Entry &entry : page.entries) {
+            if (entry.data)
+                entry.appearance = PDFAppearance::make(*entry.data);
+        }
+    }
+    return plan;
+}
+
+void PDFReaderDocument::startWrite()
+{
+    const PDFWritePlan plan = preparedPlan();
+    const QString path = m_path;
+    const FileWriter writer = m_writer;
+    m_writing = true;
+    m_writeAgain = false;
+    Q_EMIT saveStateChanged();
+    m_io.start([this, plan, path, writer] {
+        QString error;
+        const std::optional<QByteArray> bytes = PDFAnnotationFile::apply(path, plan, &error);
+        const bool ok = bytes && writer(path, *bytes, &error);
+        QMetaObject::invokeMethod(
+                this, [this, plan, ok, error] { finishWrite(plan, ok, error); },
+                Qt::QueuedConnection);
+    });
+}
+
+bool PDFReaderDocument::flush()
+{
+    m_writeTimer->stop();
+    m_retryTimer->stop();
+    if (m_writing) {
+        m_io.waitForDone();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    Q_EMIT aboutToWrite();
+    m_retryTimer->stop();
+    m_writeTimer->stop();
+    if (!m_model.isDirty())
+        return true;
+    const PDFWritePlan plan = preparedPlan();
+    QString error;
+    const std::optional<QByteArray> bytes = PDFAnnotationFile::apply(m_path, plan, &error);
+    const bool ok = bytes && m_writer(m_path, *bytes, &error);
+    m_writing = true;
+    // A failure keeps the changes and its retry stays scheduled.
+    finishWrite(plan, ok, error);
+    return ok && !m_model.isDirty();
+}
+
+void PDFReaderDocument::finishWrite(const PDFWritePlan &plan, bool ok, const QString &error)
+{
+    m_writing = false;
+    if (ok) {
+        m_model.written(plan);
+        m_writeError.clear();
+        if (m_library)
+            m_library->setStats(m_id, plan.pageCount, plan.annotationCount);
+        if (m_model.isDirty()) {
+            if (m_writeAgain) {
+                Q_EMIT aboutToWrite();
+                startWrite();
+            } else {
+                m_writeTimer->start(writeDelayMs);
+            }
+        }
+    } else {
+        m_writeError = error.isEmpty() ? tr("errore sconosciuto") : error;
+        qWarning().noquote() << QStringLiteral(
+                                        "Plumora: le annotazioni di %1 non sono state salvate: %2")
+                                        .arg(m_path, m_writeError);
+        m_retryTimer->start(retryDelayMs);
+    }
+    m_writeAgain = false;
+    Q_EMIT saveStateChanged();
+}

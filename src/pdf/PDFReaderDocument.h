@@ -1,0 +1,120 @@
+#pragma once
+
+// One PDF of the library as the readers showing it share it: its pages'
+// pictures and text, its annotations in memory, and the writing of those
+// annotations into the file. Two readers of the same PDF (two panes) get the
+// same document, so an annotation made in one is in the other and neither
+// write loses the other's.
+//
+// A change is written 1.2 s after the last one, off the interface thread,
+// into a new file that replaces the old one. Only a write that succeeded
+// marks the changes saved and reports the counts to the library; a failed
+// one is reported, kept and tried again.
+
+#include "pdf/PDFAnnotationModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+class Clock;
+class ClockTimer;
+class PDFLibrary;
+class PDFPageRenderer;
+class PDFPageText;
+
+class PDFReaderDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Puts the bytes of the new file in place of target; tests replace it.
+    using FileWriter =
+            std::function<bool(const QString &target, const QByteArray &bytes, QString *error)>;
+
+    static constexpr int writeDelayMs = 1200;
+    static constexpr int retryDelayMs = 5000;
+
+    PDFReaderDocument(PDFLibrary &library, const QUuid &id, Clock &clock,
+                      QObject *parent = nullptr);
+    ~PDFReaderDocument() override;
+
+    const QUuid &id() const { return m_id; }
+    const QString &path() const { return m_path; }
+    QString title() const;
+
+    // ----- Showing -----
+    // Whether the file opened as a PDF; without it there are no pages.
+    bool opens() const;
+    int pageCount() const;
+    PDFPageText &text() { return *m_text; }
+    PDFPageRenderer &renderer() { return *m_renderer; }
+
+    // ----- Annotations -----
+    // The annotations are read off the interface thread; until then there
+    // are none and no change is taken.
+    bool isLoaded() const { return m_loaded; }
+    void waitUntilLoaded();
+    const PDFAnnotationModel &annotations() const { return m_model; }
+
+    quint64 add(int page, const PDFAnnotation &annotation);
+    bool remove(int page, quint64 uid);
+    bool update(int page, const PDFAnnotation &annotation);
+    bool moveToPage(quint64 uid, int from, int to, const QRectF &rect);
+    void setEditing(int page, quint64 uid, bool editing);
+    void setTextBox(int page, quint64 uid, bool textBox);
+
+    // ----- Writing -----
+    void scheduleWrite();
+    // Starts writing what is pending now.
+    void writeNow();
+    // Writes what is pending before it returns. True when nothing is left
+    // unsaved.
+    bool flush();
+    bool hasUnsavedChanges() const;
+    bool isWriting() const { return m_writing; }
+    // Why the last write failed; empty after a write that succeeded.
+    const QString &writeError() const { return m_writeError; }
+    void setFileWriter(FileWriter writer) { m_writer = std::move(writer); }
+
+Q_SIGNALS:
+    void loaded();
+    // A write begins: what is being typed should be in the annotations now.
+    void aboutToWrite();
+    // The annotations of the page changed, or how they show.
+    void pageChanged(int page);
+    // Pending, writing, saved or failed.
+    void saveStateChanged();
+
+private:
+    void startLoading();
+    void takeLoaded(const std::optional<QList<PDFPageAnnotations>> &pages, const QString &error);
+    PDFWritePlan preparedPlan() const;
+    void startWrite();
+    void finishWrite(const PDFWritePlan &plan, bool ok, const QString &error);
+    void changed(int page);
+    static QString ownName(const QString &name);
+    // Keeps the renderer's picture of another program's free text in step
+    // with whether the reader shows its own version or none.
+    void hideInPictures(int page, const PDFAnnotation &annotation, bool hidden);
+
+    QPointer<PDFLibrary> m_library;
+    QUuid m_id;
+    QString m_path;
+    std::unique_ptr<PDFPageText> m_text;
+    std::unique_ptr<PDFPageRenderer> m_renderer;
+    PDFAnnotationModel m_model;
+    bool m_loaded = false;
+    bool m_writing = false;
+    bool m_writeAgain = false;
+    QString m_writeError;
+    FileWriter m_writer;
+    ClockTimer *m_writeTimer;
+    ClockTimer *m_retryTimer;
+    QThreadPool m_io;
+};

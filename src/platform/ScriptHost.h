@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// The scripting host that can read the notes of the other notes program.
+// Linux has no such host, so by default there is none; the environment
+// variable "PLUMORA_NOTES_SCRIPT_HOST" may name an executable that takes the
+// host's arguments ("-l", "JavaScript", "-e", script) and prints what the
+// script would (an empty value counts as unset).
+namespace NotesScriptHost {
+
+inline constexpr const char *environmentVariable = "PLUMORA_NOTES_SCRIPT_HOST";
+
+std::optional<QString> program();
+
+} // namespace NotesScriptHost
+
+// What one run of a child process gave.
+struct ChildRun
+{
+    enum class Outcome {
+        Exited, // the process ended by itself; exitCode holds its status
+        FailedToStart, // startError says why
+        Crashed, // the process died of a signal
+        TimedOut, // killed after the time allowed
+        Cancelled, // killed because the caller asked
+    };
+
+    Outcome outcome = Outcome::Exited;
+    int exitCode = 0;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QString startError;
+};
+
+namespace ChildProcess {
+
+// Runs program with arguments directly, never through a shell, with the
+// caller's environment and working folder and no standard input. Blocks the
+// calling thread until the process ends, the timeout passes or stopRequested
+// says yes (asked every few milliseconds); meant for a worker thread.
+ChildRun run(const QString &program, const QStringList &arguments,
+             std::chrono::milliseconds timeout, const std::function<bool()> &stopRequested);
+
+} // namespace ChildProcess

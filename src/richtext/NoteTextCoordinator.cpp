@@ -1,0 +1,556 @@
+#include "richtext/NoteTextCoordinator.h"
+
+#include "richtext/NoteTextView.h"
+#include "richtext/PostEditRepairs.h"
+#include "richtext/RichEditor.h"
+#include "richtext/RichRenderer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace {
+
+// The paragraph last read from a block, kept until the block changes, so
+// that publishing a long note converts only the paragraphs an edit touched.
+class CachedPara : public QTextBlockUserData
+{
+public:
+    explicit CachedPara(RichPara para)
+        : para(std::move(para))
+    { }
+    RichPara para;
+};
+
+} // namespace
+
+NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
+    : QObject(view)
+    , m_tv(view)
+    , m_document(new QTextDocument(this))
+{
+    m_document->setUndoRedoEnabled(true);
+    view->setDocument(m_document);
+    m_renderer = new RichRenderer(m_document);
+    m_layout.setDocument(m_document);
+    connect(m_document, &QTextDocument::contentsChange, this, &NoteTextCoordinator::contentsChange);
+    connect(m_document, &QTextDocument::contentsChanged, this,
+            &NoteTextCoordinator::contentsChanged);
+}
+
+NoteTextCoordinator::~NoteTextCoordinator() = default;
+
+QString NoteTextCoordinator::text() const
+{
+    QString raw = m_document->toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
+RichContext NoteTextCoordinator::ctx() const
+{
+    RichContext context;
+    context.note = m_parent.note;
+    context.width = m_width;
+    // No table view lies over the text yet: tables are drawn as pictures.
+    context.inlineTables = false;
+    const int length = m_document->characterCount() - 1;
+    if (m_parent.controller && m_parent.controller->dimOthers && length > 0 && m_tv) {
+        const int at = std::min(m_tv->textCursor().selectionStart(), length - 1);
+        const QTextBlock block = m_document->findBlock(at);
+        context.focusParagraph = std::pair{block.position(), block.length()};
+    }
+    return context;
+}
+
+void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inputs)
+{
+    m_parent = inputs;
+    if (EditorController *controller = m_parent.controller) {
+        controller->textView = m_tv.data();
+        controller->engine = this;
+        QPointer<NoteTextCoordinator> self(this);
+        controller->onFocusOptions = [self] {
+            if (!self || !self->m_tv)
+                return;
+            self->m_lastParagraph.reset();
+            self->restyleAll();
+            self->focusFollow();
+        };
+    }
+    m_renderer->setContext(ctx());
+    m_bound = bound;
+    if (m_lastDoc && m_lastDoc->paras == bound.paras) {
+        if (!m_lastStyle || *m_lastStyle != inputs.style)
+            restyleAll();
+    } else {
+        const int caret = m_tv ? m_tv->textCursor().position() : 0;
+        load(bound);
+        setSelection(std::min(caret, m_document->characterCount() - 1), 0);
+    }
+    m_lastStyle = inputs.style;
+}
+
+void NoteTextCoordinator::load(const RichDoc &doc)
+{
+    m_busy = true;
+    m_renderer->setStyle(m_parent.style);
+    m_renderer->setContext(ctx());
+    RichText::attributed(doc, m_parent.style, m_document);
+    m_layout.style = m_parent.style;
+    m_lastDoc = doc;
+    m_lastStyle = m_parent.style;
+    m_busy = false;
+    syncTyping();
+    if (m_tv)
+        m_tv->viewport()->update();
+}
+
+RichDoc NoteTextCoordinator::currentDoc() const
+{
+    QList<RichPara> paras;
+    paras.reserve(m_document->blockCount());
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (auto *cached = static_cast<CachedPara *>(block.userData())) {
+            paras.append(cached->para);
+            continue;
+        }
+        RichPara para = RichText::para(block.blockFormat());
+        if (block.length() > 1)
+            para.runs = RichText::runs(block);
+        paras.append(para);
+        block.setUserData(new CachedPara(std::move(para)));
+    }
+    return RichDoc(paras);
+}
+
+void NoteTextCoordinator::publish()
+{
+    RichDoc doc = currentDoc();
+    m_lastDoc = doc;
+    if (!m_bound || *m_bound != doc) {
+        m_bound = doc;
+        Q_EMIT docEdited(doc);
+    }
+    if (m_parent.controller)
+        m_parent.controller->noteEdit();
+}
+
+void NoteTextCoordinator::syncTyping()
+{
+    if (!m_tv)
+        return;
+    const QTextCursor cursor = m_tv->textCursor();
+    const int caret = cursor.selectionStart();
+    const int length = m_document->characterCount() - 1;
+    const QTextBlock block = m_document->findBlock(caret);
+    const RichPara para = RichText::para(block.blockFormat());
+    QTextCharFormat run;
+    if (cursor.hasSelection() && caret < length)
+        run = RichText::formatAt(*m_document, caret);
+    else if (caret > block.position())
+        run = RichText::formatAt(*m_document, caret - 1);
+    else if (block.length() > 1)
+        run = RichText::formatAt(*m_document, caret);
+    else
+        run = m_typing;
+    run = RichText::semanticRun(run);
+    run.clearProperty(RichText::rLink);
+    run.clearProperty(RichText::rAttach);
+    setTyping(para, run);
+
+    RichState state;
+    state.bold = RichText::flag(run, RichText::rBold);
+    state.italic = RichText::flag(run, RichText::rItalic);
+    state.underline = RichText::flag(run, RichText::rUnder);
+    state.strike = RichText::flag(run, RichText::rStrike);
+    state.block = para.block;
+    state.list = para.list;
+    state.align = para.align;
+    state.indent = para.indent;
+    state.color = RichText::intValue(run, RichText::rColor);
+    state.highlight = RichText::intValue(run, RichText::rHigh);
+    state.font = RichText::stringValue(run, RichText::rFont);
+    state.size = RichText::sizeFactor(run).value_or(1.0);
+    if (m_parent.controller)
+        m_parent.controller->setState(state);
+}
+
+void NoteTextCoordinator::setTyping(const RichPara &, const QTextCharFormat &run)
+{
+    // The paragraph's keys live on its block and the looks are derived, so
+    // the typing attributes are the run keys alone.
+    QTextCharFormat typing = run;
+    typing.clearProperty(RichText::rAttach);
+    typing.clearProperty(RichText::rTable);
+    typing.clearProperty(RichText::rTableW);
+    m_typing = typing;
+    if (!m_tv || m_tv->textCursor().hasSelection())
+        return;
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    m_tv->setCurrentCharFormat(typing);
+    m_busy = wasBusy;
+}
+
+void NoteTextCoordinator::syncState(const QTextFormat &run)
+{
+    if (!m_parent.controller)
+        return;
+    RichState state = m_parent.controller->state();
+    state.color = RichText::intValue(run, RichText::rColor);
+    state.highlight = RichText::intValue(run, RichText::rHigh);
+    m_parent.controller->setState(state);
+}
+
+void NoteTextCoordinator::restyleAll()
+{
+    m_busy = true;
+    const EditorStyle &style = m_parent.style;
+    const bool layoutChanged = !m_lastStyle || m_lastStyle->size != style.size
+                               || m_lastStyle->lineSpacing != style.lineSpacing;
+    if (layoutChanged) {
+        // The paragraph layout lives in the block formats. Rewriting it is
+        // no user action, so it must not become an undo step: the history
+        // is dropped instead of holding layouts of the old size.
+        m_document->setUndoRedoEnabled(false);
+        QTextCursor cursor(m_document);
+        cursor.beginEditBlock();
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+            QTextBlockFormat format = block.blockFormat();
+            RichText::applyPara(format, RichText::para(format), style);
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
+        cursor.endEditBlock();
+        m_document->setDefaultFont(style.font());
+        m_document->setUndoRedoEnabled(true);
+    }
+    m_lastStyle = style;
+    m_layout.style = style;
+    m_renderer->setStyle(style);
+    m_renderer->setContext(ctx());
+    m_renderer->renderAll();
+    m_busy = false;
+    syncTyping();
+    if (m_tv)
+        m_tv->viewport()->update();
+}
+
+void NoteTextCoordinator::setSelection(int location, int length)
+{
+    if (!m_tv)
+        return;
+    const int textLength = m_document->characterCount() - 1;
+    const int from = std::clamp(location, 0, textLength);
+    const int count = std::clamp(length, 0, textLength - from);
+    QTextCursor cursor(m_document);
+    cursor.setPosition(from);
+    cursor.setPosition(from + count, QTextCursor::KeepAnchor);
+    m_tv->setTextCursor(cursor);
+}
+
+void NoteTextCoordinator::reveal(int location)
+{
+    if (!m_tv)
+        return;
+    if (m_tv->window())
+        m_tv->setFocus(Qt::OtherFocusReason);
+    // Not a busy change: the usual selection handling runs, which also opens
+    // a folded section that hides the caret.
+    setSelection(location);
+    m_tv->ensureCursorVisible();
+}
+
+void NoteTextCoordinator::setWidth(qreal width)
+{
+    width = std::max(width, 100.0);
+    if (std::abs(width - m_width) <= 0.5)
+        return;
+    m_width = width;
+    m_renderer->setContext(ctx());
+    // Attachments and table placeholders are sized from the width.
+    m_document->markContentsDirty(0, m_document->characterCount());
+}
+
+void NoteTextCoordinator::focusChanged()
+{
+    EditorController *controller = m_parent.controller;
+    const int length = m_document->characterCount() - 1;
+    if (controller && controller->dimOthers && length > 0 && m_tv) {
+        const int at = std::min(m_tv->textCursor().selectionStart(), length - 1);
+        const QTextBlock block = m_document->findBlock(at);
+        const std::pair current{block.position(), block.length()};
+        if (m_lastParagraph == current)
+            return;
+        const auto old = m_lastParagraph;
+        m_lastParagraph = current;
+        m_busy = true;
+        m_renderer->setContext(ctx());
+        if (!old || old->first + old->second > length + 1)
+            m_renderer->renderAll();
+        else
+            m_renderer->render(old->first, old->second);
+        m_renderer->render(current.first, current.second);
+        m_busy = false;
+    } else if (m_lastParagraph) {
+        m_lastParagraph.reset();
+        restyleAll();
+    }
+}
+
+void NoteTextCoordinator::focusFollow()
+{
+    EditorController *controller = m_parent.controller;
+    if (!m_tv || !controller)
+        return;
+    const qreal visible = m_tv->viewport()->height();
+    // Room below the text, so that the last lines can reach the caret height.
+    const int inset = controller->typewriter ? int(visible * 0.5) : 0;
+    if (std::abs(m_tv->bottomInset() - inset) > 1)
+        m_tv->setBottomInset(inset);
+    if (!controller->typewriter)
+        return;
+    QScrollBar *bar = m_tv->verticalScrollBar();
+    const QRect caret = m_tv->cursorRect();
+    const qreal middle = caret.center().y() + bar->value();
+    const int target = int(std::max(0.0, middle - visible * 0.45));
+    if (std::abs(bar->value() - target) <= 2)
+        return;
+    auto *animation = new QPropertyAnimation(bar, "value", m_tv);
+    animation->setDuration(180);
+    animation->setEndValue(std::min(target, bar->maximum()));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// --- Change tracking and the post-edit pipeline ---
+
+void NoteTextCoordinator::contentsChange(int position, int removed, int added)
+{
+    // Forget the paragraphs read from the blocks that changed, whoever
+    // changed them.
+    const QTextBlock last = m_document->findBlock(position + added);
+    for (QTextBlock block = m_document->findBlock(position); block.isValid();
+         block = block.next()) {
+        block.setUserData(nullptr);
+        if (block == last)
+            break;
+    }
+    if (m_busy)
+        return;
+    if (m_userDepth == 0) {
+        m_unannounced = true;
+        return;
+    }
+    if (!m_pending) {
+        m_pending = std::pair{position, position + added};
+        return;
+    }
+    auto &[from, to] = *m_pending;
+    if (position <= to)
+        to = std::max(position + added, to + added - removed);
+    else
+        to = position + added;
+    from = std::min(from, position);
+}
+
+void NoteTextCoordinator::contentsChanged()
+{
+    if (m_busy || m_userDepth > 0 || !m_unannounced)
+        return;
+    // A change nobody announced (undo, redo): the text is already in a shape
+    // the model can express, so nothing is written; restyle and publish.
+    m_unannounced = false;
+    afterChangeTail(0, true);
+}
+
+void NoteTextCoordinator::beginUserEdit()
+{
+    if (m_userDepth++ > 0)
+        return;
+    m_blocksBeforeEdit = m_document->blockCount();
+    m_pending.reset();
+    m_pendingTrailing.reset();
+    if (!m_tv)
+        return;
+    const QTextCursor cursor = m_tv->textCursor();
+    const int start = cursor.selectionStart();
+    const QTextBlock block = m_document->findBlock(start);
+    if (cursor.hasSelection() && cursor.selectionEnd() == m_document->characterCount() - 1
+        && block.position() == start)
+        m_pendingTrailing = PendingTrailing{start, RichText::para(block.blockFormat())};
+}
+
+void NoteTextCoordinator::endUserEdit(const QString &typed)
+{
+    if (--m_userDepth > 0 || !m_pending)
+        return;
+    const auto [from, to] = *m_pending;
+    m_pending.reset();
+    const int length = m_document->characterCount() - 1;
+    const int start = std::clamp(from, 0, length);
+    const int end = std::clamp(to, start, length);
+    // A deletion changes nothing for link detection; typed text carries its
+    // own spaces and line breaks.
+    const bool detect = (end - start >= 2) || PostEditRepairs::endsAWord(typed);
+    {
+        m_busy = true;
+        QTextCursor cursor(m_document);
+        cursor.joinPreviousEditBlock();
+        PostEditRepairs::sanitizeObjects(*m_document, cursor, start, end - start);
+        const QTextBlock last = m_document->lastBlock();
+        if (m_pendingTrailing && last.length() == 1
+            && last.position() == m_pendingTrailing->location
+            && RichText::para(last.blockFormat()) != m_pendingTrailing->para) {
+            QTextBlockFormat format = last.blockFormat();
+            RichText::applyPara(format, m_pendingTrailing->para, m_parent.style);
+            cursor.setPosition(last.position());
+            cursor.setBlockFormat(format);
+        }
+        m_pendingTrailing.reset();
+        if (detect && end > start)
+            PostEditRepairs::detectLinks(*m_document, cursor, start, end - start);
+        cursor.endEditBlock();
+        m_busy = false;
+    }
+    afterChangeTail(start, m_document->blockCount() != m_blocksBeforeEdit);
+
+    // The link trigger: ">>" asks for a note link.
+    if (m_parent.linkTrigger && typed == QLatin1String(">") && m_tv && m_parent.controller) {
+        const int caret = m_tv->textCursor().position();
+        if (caret >= 2 && text().mid(caret - 2, 2) == QLatin1String(">>"))
+            m_parent.controller->setLinkRequest(LinkRequest{caret - 2, 2, QString()});
+    }
+}
+
+void NoteTextCoordinator::selectionChanged()
+{
+    if (m_busy)
+        return;
+    syncTyping();
+    focusChanged();
+    focusFollow();
+}
+
+void NoteTextCoordinator::afterChangeTail(int from, bool paragraphsChanged)
+{
+    m_busy = true;
+    if (m_parent.controller && m_parent.controller->dimOthers)
+        m_renderer->setContext(ctx());
+    m_busy = false;
+    // The renderer restyled the touched paragraphs as they changed, and the
+    // text view repaints the lines that changed. When paragraphs came, went
+    // or changed kind, the markers below them (numbers) may change too.
+    if (paragraphsChanged)
+        repaintFrom(from);
+    syncTyping();
+    publish();
+    if (m_tv && m_parent.controller && m_parent.controller->typewriter) {
+        QTimer::singleShot(0, this, [this] { focusFollow(); });
+    }
+}
+
+void NoteTextCoordinator::repaintFrom(int position)
+{
+    if (!m_tv)
+        return;
+    const QTextBlock block = m_document->findBlock(position);
+    // Code backgrounds and quote bars reach a little above their paragraph.
+    const qreal top = m_document->documentLayout()->blockBoundingRect(block).top()
+                      - m_tv->verticalScrollBar()->value() - 8;
+    QRect area = m_tv->viewport()->rect();
+    area.setTop(std::max(0, int(std::floor(top))));
+    m_tv->viewport()->update(area);
+}
+
+std::pair<int, int> NoteTextCoordinator::paraRange(int index) const
+{
+    const int length = m_document->characterCount() - 1;
+    if (length == 0)
+        return {0, 0};
+    const QTextBlock lastBlock = m_document->lastBlock();
+    if (index >= length && lastBlock.length() == 1)
+        return {length, 0};
+    const QTextBlock block = m_document->findBlock(std::min(index, length - 1));
+    return {block.position(), block.length() - (block.next().isValid() ? 0 : 1)};
+}
+
+QList<std::pair<int, int>> NoteTextCoordinator::selectedParagraphs() const
+{
+    int start = 0, end = 0;
+    if (m_tv) {
+        const QTextCursor cursor = m_tv->textCursor();
+        start = cursor.selectionStart();
+        end = cursor.selectionEnd();
+    }
+    QList<std::pair<int, int>> ranges;
+    for (QTextBlock block = m_document->findBlock(start); block.isValid(); block = block.next()) {
+        if (!ranges.isEmpty() && block.position() >= end)
+            break;
+        ranges.append({block.position(), block.length() - (block.next().isValid() ? 0 : 1)});
+    }
+    if (ranges.isEmpty())
+        ranges.append({0, 0});
+    return ranges;
+}
+
+void NoteTextCoordinator::edit(const std::function<std::pair<int, int>(QTextCursor &)> &change,
+                               std::optional<int> caret, bool detectAlways)
+{
+    if (!editable())
+        return;
+    m_busy = true;
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    const auto [from, length] = change(cursor);
+    PostEditRepairs::sanitizeObjects(*m_document, cursor, from, length);
+    if (detectAlways || length >= 2)
+        PostEditRepairs::detectLinks(*m_document, cursor, from, length);
+    cursor.endEditBlock();
+    if (caret)
+        setSelection(*caret, 0);
+    m_busy = false;
+    afterChangeTail(from, true);
+}
+
+void NoteTextCoordinator::setParagraphs(const QList<std::pair<int, int>> &ranges,
+                                        const std::function<RichPara(RichPara)> &change)
+{
+    if (ranges.isEmpty() || !m_tv)
+        return;
+    const QTextCursor before = m_tv->textCursor();
+    const int anchor = before.anchor(), position = before.position();
+    edit(
+            [&](QTextCursor &cursor) {
+                int from = ranges.first().first, to = from;
+                for (const auto &[start, length] : ranges) {
+                    const QTextBlock block = m_document->findBlock(start);
+                    QTextBlockFormat format = block.blockFormat();
+                    RichText::applyPara(format, change(RichText::para(format)), m_parent.style);
+                    cursor.setPosition(block.position());
+                    cursor.setBlockFormat(format);
+                    to = std::max(to, start + length);
+                }
+                return std::pair{from, to - from};
+            },
+            std::nullopt);
+    QTextCursor restored(m_document);
+    restored.setPosition(std::min(anchor, m_document->characterCount() - 1));
+    restored.setPosition(std::min(position, m_document->characterCount() - 1),
+                         QTextCursor::KeepAnchor);
+    m_tv->setTextCursor(restored);
+}
+
+QTextCursor NoteTextCoordinator::selection() const
+{
+    return m_tv ? m_tv->textCursor() : QTextCursor(m_document);
+}
+
+bool NoteTextCoordinator::editable() const
+{
+    return m_tv && !m_tv->isReadOnly();
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "model/RichDoc.h"
+#include "richtext/EditorStyle.h"
+#include "richtext/RichLayoutManager.h"
+#include "richtext/RichText.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <functional>
+#include <optional>
+
+class EditorController;
+class NoteTextView;
+class QTextDocument;
+class RichRenderer;
+
+// The inputs of the text view host, replaced as a whole by every update.
+struct NoteTextInputs
+{
+    EditorStyle style;
+    bool autoList = true; // Return continues the current list
+    bool linkTrigger = true; // typing ">>" asks for a note link
+    bool spellCheck = false;
+    QPointer<EditorController> controller;
+    NoteLookups note; // what the styling asks about the note around the text
+    // Used by the text view's link clicks, drops, pastes and context menu.
+    std::function<void(const QString &target)> onOpenLink = [](const QString &) {
+    };
+    // Stores (contents, file name) pairs as attachments; answers the Markdown
+    // that refers to them, one line per file.
+    std::function<QString(const QList<std::pair<QByteArray, QString>> &files)> onAttach =
+            [](const QList<std::pair<QByteArray, QString>> &) {
+                return QString();
+            };
+    std::function<void(const QString &text, std::pair<int, int> range)> onCreateNoteFromSelection =
+            [](const QString &, std::pair<int, int>) {
+            };
+};
+
+// The engine behind the text view: owns the text, loads it from the bound
+// document and publishes it back after every change, keeps the typing
+// attributes and the controller's state in step with the caret, dims and
+// follows the caret in focus mode, and runs the post-edit pipeline. Every
+// change it makes to the text is one edit block, so one undo step, and never
+// reaches its own change handling.
+class NoteTextCoordinator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NoteTextCoordinator(NoteTextView *view);
+    ~NoteTextCoordinator() override;
+
+    QTextDocument *document() const { return m_document; }
+    RichLayoutManager &layout() { return m_layout; }
+    const NoteTextInputs &inputs() const { return m_parent; }
+    // The text, each paragraph ended by a line feed but the last.
+    QString text() const;
+    // The document the text holds now.
+    RichDoc currentDoc() const;
+
+    // Takes new inputs and the bound document; reloads only when the
+    // document differs from the one last loaded or published, and restyles
+    // only when the style changed.
+    void update(const RichDoc &bound, const NoteTextInputs &inputs);
+    // The width of the text column, which sizes pictures and tables.
+    void setWidth(qreal width);
+
+    // --- Editing, for the typing behaviours and the formatting commands ---
+
+    // The text view's caret and selection; a caret at 0 without a text view.
+    QTextCursor selection() const;
+    // Whether a text view that takes edits shows the text.
+    bool editable() const;
+    // Selects a range, clamped into the text.
+    void setSelection(int location, int length = 0);
+    // Puts the caret at a location, clamped into the text, takes the focus
+    // and scrolls the caret into view.
+    void reveal(int location);
+    // The paragraph at an index, its line break included; the empty
+    // paragraph after a final line break is (length, 0).
+    std::pair<int, int> paraRange(int index) const;
+    // The paragraphs the selection touches; at least the caret's one.
+    QList<std::pair<int, int>> selectedParagraphs() const;
+    // One programmatic edit: one edit block with its repairs, then the rest
+    // of the post-edit pipeline. The change returns the range that now holds
+    // it; links are looked for in ranges of two characters or more, or
+    // always when asked.
+    void edit(const std::function<std::pair<int, int>(QTextCursor &)> &change,
+              std::optional<int> caret, bool detectAlways = false);
+    // Gives the paragraphs of the given ranges new properties, as one edit.
+    void setParagraphs(const QList<std::pair<int, int>> &ranges,
+                       const std::function<RichPara(RichPara)> &change);
+    // The run keys that typed text takes now.
+    const QTextCharFormat &typingRun() const { return m_typing; }
+    // Typed text takes these run keys from now on.
+    void setTyping(const RichPara &para, const QTextCharFormat &run);
+    // The colour and highlight of a run become the controller's state.
+    void syncState(const QTextFormat &run);
+
+Q_SIGNALS:
+    // The binding: the document after a change, written only when it differs.
+    void docEdited(const RichDoc &doc);
+
+private:
+    // The text view announces the user's own edits around its handling of
+    // keys, input methods and drops, and every move of the caret.
+    friend class NoteTextView;
+    void beginUserEdit();
+    void endUserEdit(const QString &typed);
+    void selectionChanged();
+
+    void load(const RichDoc &doc);
+    void publish();
+    RichContext ctx() const;
+    void syncTyping();
+    void restyleAll();
+    void focusChanged();
+    void focusFollow();
+
+    // The post-edit pipeline.
+    void contentsChange(int position, int removed, int added);
+    void contentsChanged();
+    void afterChangeTail(int from, bool paragraphsChanged);
+    void repaintFrom(int position);
+
+    QPointer<NoteTextView> m_tv;
+    QTextDocument *m_document = nullptr;
+    RichRenderer *m_renderer = nullptr;
+    RichLayoutManager m_layout;
+    NoteTextInputs m_parent;
+    std::optional<RichDoc> m_bound;
+    std::optional<RichDoc> m_lastDoc;
+    std::optional<EditorStyle> m_lastStyle;
+    bool m_busy = false;
+    int m_userDepth = 0;
+    int m_blocksBeforeEdit = 0;
+    std::optional<std::pair<int, int>> m_pending; // changed range of the user edit
+    // Properties of the paragraph where a selection reaching the end of the
+    // text starts: deleting it leaves that paragraph, empty, behind.
+    struct PendingTrailing
+    {
+        int location = 0;
+        RichPara para;
+    };
+    std::optional<PendingTrailing> m_pendingTrailing;
+    bool m_unannounced = false;
+    std::optional<std::pair<int, int>> m_lastParagraph;
+    qreal m_width = 400;
+    QTextCharFormat m_typing; // run keys of the typing attributes
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/Identifiers.h"
+#include "sidebar/SidebarEntries.h"
+
+#include <QRectF>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+// Where a drag over a folder row would land: just before the folder, or
+// inside it.
+enum class FolderDropZone { None, Before, Inside };
+
+// What the rows show beyond their own entry: the list's selection, hover
+// and the drop under way.
+struct SidebarRowState
+{
+    std::optional<SidebarItem> selection; // none shows the "all" row as selected
+    std::optional<QString> hoverKey; // the shared hover of rows and headers
+    int pointerRow = -1; // the row under the pointer, for the "Nuova cartella" rows
+    int dropRow = -1;
+    FolderDropZone dropZone = FolderDropZone::None;
+};
+
+// Draws every kind of line of the sidebar's list, and tells where its small
+// controls (fold buttons, the plus) lie.
+class SidebarDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal sidePadding = 10; // the list's inset on both sides
+    static constexpr qreal rowHeight = 28;
+    static constexpr qreal indentStep = 14;
+
+    SidebarDelegate(std::function<SidebarRowState()> state, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static int heightOf(SidebarEntry::Kind kind);
+    // The part of a line that is the row itself, without the gap below it.
+    static QRectF body(const SidebarEntry &entry, const QRect &rect);
+    // The fold button of a folder row or section header; empty for others.
+    static QRectF chevronArea(const SidebarEntry &entry, const QRect &rect);
+    // The plus button of the "Sezioni" title.
+    static QRectF plusArea(const QRect &rect);
+    // The upper band of a folder row, where a dropped folder goes before it.
+    static bool inBeforeBand(const SidebarEntry &entry, const QRect &rect, qreal y);
+
+    static bool isSelected(const SidebarEntry &entry, const std::optional<SidebarItem> &selection);
+
+    // The whole entry drawn alone, as for the picture that follows a drag.
+    static void paintEntry(QPainter &painter, const QRectF &rect, const SidebarEntry &entry,
+                           const SidebarRowState &state, int row, const Palette &palette);
+
+private:
+    std::function<SidebarRowState()> m_state;
+};

@@ -1,0 +1,390 @@
+#include "sidebar/SidebarListView.h"
+
+#include "appearance/Animations.h"
+#include "appearance/Icons.h"
+#include "appearance/SectionLabel.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "model/DragMime.h"
+#include "platform/Settings.h"
+#include "sidebar/SidebarDrops.h"
+#include "sidebar/SidebarHover.h"
+#include "sidebar/SidebarModel.h"
+#include "store/Folds.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+using Kind = SidebarEntry::Kind;
+
+// The picture under the pointer while a folder is dragged: its name beside
+// a folder on a small card of paper.
+QPixmap folderPreview(const QString &name, const Palette &palette, qreal ratio)
+{
+    const QFont font = Typography::system(13);
+    const qreal width = 8 + 16 + 6 + QFontMetricsF(font).horizontalAdvance(name) + 8;
+    const qreal height = 8 + 18 + 8;
+    QPixmap picture(QSize(qCeil(width * ratio), qCeil(height * ratio)));
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.paper);
+    painter.drawRoundedRect(QRectF(0, 0, width, height), 8, 8);
+    Icons::paint(painter, QRectF(8, 9, 16, 16), QStringLiteral("folder"), palette.text);
+    painter.setFont(font);
+    painter.setPen(palette.text);
+    painter.drawText(QRectF(8 + 16 + 6, 0, width, height), Qt::AlignVCenter | Qt::AlignLeft, name);
+    return picture;
+}
+
+} // namespace
+
+SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
+                                 SidebarCommands commands, QWidget *parent)
+    : QListView(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_folds(folds)
+    , m_commands(std::move(commands))
+    , m_model(new SidebarModel(store, settings, folds, this))
+    , m_delegate(new SidebarDelegate([this] { return rowState(); }, this))
+{
+    setObjectName(QStringLiteral("sidebarList"));
+    setAccessibleName(tr("Barra laterale"));
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    // The last line keeps some room below it.
+    setViewportMargins(0, 0, 0, 16);
+
+    connect(&m_store, &Store::sidebarSelectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&SidebarHover::shared(), &SidebarHover::keyChanged, viewport(),
+            qOverload<>(&QWidget::update));
+}
+
+SidebarRowState SidebarListView::rowState() const
+{
+    SidebarRowState state;
+    state.selection = m_store.sidebarSelection();
+    state.hoverKey = SidebarHover::shared().key();
+    state.pointerRow = m_pointerRow;
+    state.dropRow = m_dropRow;
+    state.dropZone = m_dropZone;
+    return state;
+}
+
+QStringList SidebarListView::dragPayloads(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    const SidebarEntry &entry = m_model->entry(row);
+    if (entry.kind == Kind::Folder)
+        return {QStringLiteral("folder:") + LibraryJson::uuidText(entry.id)};
+    if (entry.kind == Kind::SectionHeader)
+        return {QStringLiteral("section:") + LibraryJson::uuidText(entry.id)};
+    return {};
+}
+
+void SidebarListView::clickAt(const QPoint &pos)
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return;
+    const SidebarEntry entry = m_model->entry(index.row());
+    const QRect rect = visualRect(index);
+    switch (entry.kind) {
+    case Kind::Folder:
+        if (SidebarDelegate::chevronArea(entry, rect).contains(pos)) {
+            m_store.toggleCollapsed(entry.id);
+            return;
+        }
+        [[fallthrough]];
+    case Kind::Row: {
+        {
+            Animation::Transaction quick(Animation::plumoraQuick(m_settings));
+            m_store.setSidebarSelection(entry.item);
+        }
+        m_store.tapSidebar();
+        return;
+    }
+    case Kind::Trash:
+        if (m_commands.openTrash)
+            m_commands.openTrash();
+        return;
+    case Kind::SectionsTitle:
+        if (SidebarDelegate::plusArea(rect).contains(pos)) {
+            const QUuid id = m_store.newSection();
+            m_store.setSidebarSelection(SidebarItem::section(id));
+            m_store.setRenamingSectionID(id);
+        }
+        return;
+    case Kind::TagsTitle:
+        m_settings.setBool(SidebarModel::tagsCollapsedKey,
+                           !m_settings.boolValue(SidebarModel::tagsCollapsedKey));
+        return;
+    case Kind::SectionHeader:
+        m_store.toggleCollapsed(entry.id);
+        return;
+    case Kind::NoSectionHeader:
+        m_store.toggleCollapsed(noSectionFoldKey());
+        return;
+    case Kind::NewFolder:
+        if (entry.id.isNull())
+            SidebarMenus::newFolderWithoutSection(m_store, m_folds);
+        else
+            SidebarMenus::newFolderInSection(m_store, m_folds, entry.id);
+        return;
+    }
+}
+
+QMenu *SidebarListView::menuFor(int row, QWidget *parent)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return nullptr;
+    const SidebarEntry entry = m_model->entry(row);
+    auto *menu = new QMenu(parent);
+    switch (entry.kind) {
+    case Kind::Folder:
+        if (const std::optional<Folder> folder = m_store.folder(entry.id)) {
+            SidebarMenus::fillFolderMenu(menu, m_store, m_folds, *folder, m_commands);
+            return menu;
+        }
+        break;
+    case Kind::SectionHeader:
+        if (const std::optional<Notebook> section = m_store.section(entry.id)) {
+            SidebarMenus::fillSectionMenu(menu, m_store, m_folds, *section, m_commands);
+            return menu;
+        }
+        break;
+    case Kind::NoSectionHeader:
+        SidebarMenus::fillNoSectionMenu(menu, m_store, m_folds);
+        return menu;
+    case Kind::Row:
+        if (entry.item && entry.item->kind == SidebarItem::Kind::Tag) {
+            SidebarMenus::fillTagMenu(menu, entry.item->tag, m_commands);
+            return menu;
+        }
+        break;
+    default:
+        break;
+    }
+    delete menu;
+    return nullptr;
+}
+
+void SidebarListView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressPos = event->position().toPoint();
+    m_pressRow = indexAt(*m_pressPos).row();
+    event->accept();
+}
+
+void SidebarListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second click of a double click counts as a click of its own.
+    mousePressEvent(event);
+}
+
+void SidebarListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    pointerAt(pos);
+    if (!m_pressPos || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((pos - *m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const int row = m_pressRow;
+    m_pressPos.reset();
+    m_pressRow = -1;
+    if (!dragPayloads(row).isEmpty())
+        startDrag(row);
+}
+
+void SidebarListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressPos) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const bool sameRow = indexAt(pos).row() == m_pressRow;
+    m_pressPos.reset();
+    m_pressRow = -1;
+    if (sameRow)
+        clickAt(pos);
+    event->accept();
+}
+
+void SidebarListView::leaveEvent(QEvent *event)
+{
+    QListView::leaveEvent(event);
+    SidebarHover::shared().clear();
+    if (m_pointerRow >= 0) {
+        const int old = m_pointerRow;
+        m_pointerRow = -1;
+        updateRow(old);
+    }
+}
+
+void SidebarListView::pointerAt(const QPoint &pos)
+{
+    const int row = indexAt(pos).row();
+    if (row != m_pointerRow) {
+        const int old = m_pointerRow;
+        if (old >= 0 && old < m_model->rowCount()) {
+            const SidebarEntry &entry = m_model->entry(old);
+            if (entry.kind == Kind::SectionHeader)
+                SidebarHover::shared().set(SidebarHover::sectionKey(entry.id), false);
+            else if (entry.item)
+                SidebarHover::shared().set(SidebarHover::rowKey(*entry.item), false);
+        }
+        m_pointerRow = row;
+        updateRow(old);
+        updateRow(row);
+    }
+    if (row < 0)
+        return;
+    const SidebarEntry &entry = m_model->entry(row);
+    if (entry.kind == Kind::SectionHeader)
+        SidebarHover::shared().set(SidebarHover::sectionKey(entry.id), true);
+    else if (entry.item)
+        SidebarHover::shared().set(SidebarHover::rowKey(*entry.item), true);
+}
+
+void SidebarListView::updateRow(int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        viewport()->update(visualRect(m_model->index(row)));
+}
+
+void SidebarListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const int row = indexAt(event->pos()).row();
+    QMenu *menu = menuFor(row, this);
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void SidebarListView::setDropTarget(int row, FolderDropZone zone)
+{
+    if (row == m_dropRow && zone == m_dropZone)
+        return;
+    const int old = m_dropRow;
+    m_dropRow = row;
+    m_dropZone = zone;
+    // The line before a folder is drawn above its row, over the one before.
+    viewport()->update();
+    Q_UNUSED(old);
+}
+
+void SidebarListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DragMime::isOurs(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void SidebarListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!DragMime::isOurs(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    // Near the edges the list scrolls along.
+    if (pos.y() < 24)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - 12);
+    else if (pos.y() > viewport()->height() - 24)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 12);
+    const QModelIndex index = indexAt(pos);
+    const FolderDropZone zone = index.isValid() ? SidebarDrops::zoneAt(m_model->entry(index.row()),
+                                                                       visualRect(index), pos.y())
+                                                : FolderDropZone::None;
+    if (zone == FolderDropZone::None) {
+        setDropTarget(-1, FolderDropZone::None);
+        event->ignore();
+        return;
+    }
+    setDropTarget(index.row(), zone);
+    event->acceptProposedAction();
+}
+
+void SidebarListView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDropTarget(-1, FolderDropZone::None);
+    event->accept();
+}
+
+void SidebarListView::dropEvent(QDropEvent *event)
+{
+    const QStringList payloads = DragMime::payloads(event->mimeData());
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    setDropTarget(-1, FolderDropZone::None);
+    if (payloads.isEmpty() || !index.isValid()) {
+        event->ignore();
+        return;
+    }
+    const SidebarEntry entry = m_model->entry(index.row());
+    const FolderDropZone zone = SidebarDrops::zoneAt(entry, visualRect(index), pos.y());
+    bool done = false;
+    {
+        Animation::Transaction quick(Animation::plumoraQuick(m_settings));
+        done = zone != FolderDropZone::None && SidebarDrops::drop(m_store, entry, zone, payloads);
+    }
+    if (done)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SidebarListView::startDrag(int row)
+{
+    const SidebarEntry entry = m_model->entry(row);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(DragMime::make(dragPayloads(row)));
+    const Palette palette = PaletteEnvironment::of(this);
+    if (entry.kind == Kind::Folder) {
+        drag->setPixmap(folderPreview(entry.title, palette, devicePixelRatioF()));
+    } else if (const std::optional<Notebook> section = m_store.section(entry.id)) {
+        SectionLabel label(section->name, section->color, 12);
+        label.resize(label.sizeHint());
+        drag->setPixmap(label.grab());
+    }
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sidebar/SidebarDelegate.h"
+#include "sidebar/SidebarMenus.h"
+
+#include <QListView>
+#include <QPoint>
+
+#include <optional>
+
+class Folds;
+class QMenu;
+class Settings;
+class SidebarModel;
+class Store;
+
+// The sidebar's scrolling list: the Inbox, the fixed entries, the trash,
+// the sections with their folder trees and the tags. A click selects an
+// entry or folds a block, folder rows and section headers drag, and the
+// rows take drops of this program's notes, folders and sections.
+class SidebarListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    SidebarListView(Store &store, Settings &settings, Folds &folds, SidebarCommands commands,
+                    QWidget *parent = nullptr);
+
+    SidebarModel *sidebarModel() const { return m_model; }
+    SidebarRowState rowState() const;
+
+    // The context menu of a line, filled as the right click shows it; null
+    // for lines without one. The caller owns it.
+    QMenu *menuFor(int row, QWidget *parent = nullptr);
+    // What a click at pos (in viewport coordinates) does.
+    void clickAt(const QPoint &pos);
+    // The payloads a drag of the line carries; empty for lines that do not drag.
+    QStringList dragPayloads(int row) const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void pointerAt(const QPoint &pos);
+    void setDropTarget(int row, FolderDropZone zone);
+    void startDrag(int row);
+    void updateRow(int row);
+
+    Store &m_store;
+    Settings &m_settings;
+    Folds &m_folds;
+    SidebarCommands m_commands;
+    SidebarModel *m_model;
+    SidebarDelegate *m_delegate;
+    std::optional<QPoint> m_pressPos;
+    int m_pressRow = -1;
+    int m_pointerRow = -1;
+    int m_dropRow = -1;
+    FolderDropZone m_dropZone = FolderDropZone::None;
+};

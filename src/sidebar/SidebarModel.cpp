@@ -1,0 +1,137 @@
+#include "sidebar/SidebarModel.h"
+
+#include "platform/Settings.h"
+#include "store/Folds.h"
+#include "store/Store.h"
+
+SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_folds(folds)
+    , m_outline(SidebarOutline::of(store))
+    , m_counts(SidebarCounts::of(store))
+{
+    m_entries = sidebarEntries(m_outline, m_counts, m_folds.collapsed(),
+                               m_settings.boolValue(tagsCollapsedKey));
+    for (auto signal : {&Store::foldersChanged, &Store::sectionsChanged})
+        connect(&m_store, signal, this, &SidebarModel::reloadOutline);
+    for (auto signal : {&Store::notesChanged, &Store::trashChanged, &Store::recentViewedChanged})
+        connect(&m_store, signal, this, &SidebarModel::reloadCounts);
+    connect(&m_folds, &Folds::collapsedChanged, this, &SidebarModel::apply);
+    connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == tagsCollapsedKey)
+            apply();
+    });
+}
+
+int SidebarModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant SidebarModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const SidebarEntry &entry = m_entries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return entry.title;
+    case Qt::AccessibleTextRole:
+        return entry.count > 0 ? QStringLiteral("%1, %2").arg(entry.title).arg(entry.count)
+                               : entry.title;
+    case Qt::ToolTipRole:
+        if (entry.kind == SidebarEntry::Kind::SectionsTitle)
+            return tr("Nuova sezione");
+        return {};
+    case EntryRole:
+        return QVariant::fromValue(entry);
+    case KeyRole:
+        return entry.key();
+    case KindRole:
+        return int(entry.kind);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SidebarModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled;
+}
+
+std::optional<int> SidebarModel::rowOf(const QString &key) const
+{
+    for (qsizetype row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).key() == key)
+            return int(row);
+    }
+    return std::nullopt;
+}
+
+void SidebarModel::reloadOutline()
+{
+    m_outline = SidebarOutline::of(m_store);
+    apply();
+}
+
+void SidebarModel::reloadCounts()
+{
+    SidebarCounts counts = SidebarCounts::of(m_store, &m_counts);
+    if (counts == m_counts)
+        return;
+    m_counts = std::move(counts);
+    apply();
+}
+
+void SidebarModel::apply()
+{
+    QList<SidebarEntry> next = sidebarEntries(m_outline, m_counts, m_folds.collapsed(),
+                                              m_settings.boolValue(tagsCollapsedKey));
+    const qsizetype oldSize = m_entries.size();
+    const qsizetype newSize = next.size();
+    // The rows before the first and after the last differing key stay; the
+    // ones between are replaced.
+    qsizetype head = 0;
+    while (head < oldSize && head < newSize && m_entries.at(head).sameLine(next.at(head)))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldSize - head && tail < newSize - head
+           && m_entries.at(oldSize - 1 - tail).sameLine(next.at(newSize - 1 - tail)))
+        ++tail;
+
+    // Rows [from, to), kept at the same place, take their new content.
+    auto announceChanges = [&](qsizetype from, qsizetype to) {
+        qsizetype start = -1;
+        for (qsizetype row = from; row <= to; ++row) {
+            const bool differs = row < to && !(m_entries.at(row) == next.at(row));
+            if (differs && start < 0)
+                start = row;
+            if (!differs && start >= 0) {
+                for (qsizetype i = start; i < row; ++i)
+                    m_entries[i] = next.at(i);
+                Q_EMIT dataChanged(index(int(start)), index(int(row - 1)));
+                start = -1;
+            }
+        }
+    };
+
+    announceChanges(0, head);
+    const qsizetype removed = oldSize - head - tail;
+    const qsizetype inserted = newSize - head - tail;
+    if (removed > 0) {
+        beginRemoveRows({}, int(head), int(head + removed - 1));
+        m_entries.remove(head, removed);
+        endRemoveRows();
+    }
+    if (inserted > 0) {
+        beginInsertRows({}, int(head), int(head + inserted - 1));
+        m_entries = m_entries.first(head) + next.sliced(head, inserted) + m_entries.sliced(head);
+        endInsertRows();
+    }
+    // The kept tail now sits at the same rows in both lists.
+    announceChanges(newSize - tail, newSize);
+}

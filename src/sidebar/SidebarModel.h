@@ -1,0 +1,60 @@
+#pragma once
+
+#include "sidebar/SidebarEntries.h"
+
+#include <QAbstractListModel>
+
+#include <optional>
+
+class Folds;
+class Settings;
+class Store;
+
+// The lines of the sidebar's scrolling list as a list model over the store.
+// It follows the store's notices and changes only the rows that differ: a
+// renamed folder is one changed row, an unfolded one a block of inserted
+// rows, and the view keeps its scroll position throughout. The folder trees
+// are read again only when folders, sections or folds change; a change of
+// the notes updates the counts.
+class SidebarModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        EntryRole = Qt::UserRole + 1, // the SidebarEntry
+        KeyRole,
+        KindRole, // the entry's kind, as an int
+    };
+
+    static inline const QString tagsCollapsedKey = QStringLiteral("tagsCollapsed");
+
+    SidebarModel(Store &store, Settings &settings, Folds &folds, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const QList<SidebarEntry> &entries() const { return m_entries; }
+    const SidebarEntry &entry(int row) const { return m_entries.at(row); }
+    // The row of the entry with the key, if shown.
+    std::optional<int> rowOf(const QString &key) const;
+
+    // Reads the folder trees and the counts again.
+    void reloadOutline();
+    void reloadCounts();
+
+private:
+    // Lays out the entries from the kept outline and counts and hands the
+    // differences to the views.
+    void apply();
+
+    Store &m_store;
+    Settings &m_settings;
+    Folds &m_folds;
+    SidebarOutline m_outline;
+    SidebarCounts m_counts;
+    QList<SidebarEntry> m_entries;
+};
+
+Q_DECLARE_METATYPE(SidebarEntry)

@@ -1,0 +1,615 @@
+// Reading and writing the library file, and taking over what others wrote.
+
+#include "store/LibraryPersistence.h"
+
+#include "platform/Clock.h"
+#include "platform/CloudDrive.h"
+#include "platform/FileAccess.h"
+#include "platform/LibraryWatcher.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+constexpr int kDownloadPollMs = 200;
+// How long a save waits for another copy of the program that is writing the
+// same library; its write takes a fraction of this.
+constexpr int kWriteLockWaitMs = 1000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Store", text);
+}
+
+QString stillDownloadingText()
+{
+    return tr("Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+}
+
+bool exists(const QString &path)
+{
+    return QFileInfo::exists(path);
+}
+
+std::optional<Library> decode(const QByteArray &bytes, QString *error)
+{
+    std::optional<Library> library = Library::fromJson(bytes, error);
+    if (!library)
+        return std::nullopt;
+    return Store::withUniqueIds(std::move(*library));
+}
+
+} // namespace
+
+// ----- Static file operations -----
+
+std::optional<Library> Store::readLibrary(const QString &path, QString *error)
+{
+    const std::optional<QByteArray> bytes = FileAccess::readAll(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return decode(*bytes, error);
+}
+
+void Store::ensureDownloaded(const QString &path, int maxWaitMs)
+{
+    if (exists(path) || !exists(CloudDrive::placeholderPath(path)))
+        return;
+    CloudDrive::startDownloading(path);
+    for (int waited = 0; waited < maxWaitMs; waited += kDownloadPollMs) {
+        QThread::msleep(kDownloadPollMs);
+        if (exists(path))
+            return;
+    }
+}
+
+bool Store::hasLibrary(const StorageLocation &location)
+{
+    const std::optional<QString> folder = location.directory();
+    return folder && StorageLocation::hasLibrary(*folder);
+}
+
+std::optional<QDateTime> Store::modDate(const QString &path)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    if (!stamp)
+        return std::nullopt;
+    return stamp->modified();
+}
+
+// ----- Disk state -----
+
+void LibraryPersistence::rememberDiskState(const std::optional<FileStamp> &stamp,
+                                           const QByteArray &bytes)
+{
+    lastKnownStamp = stamp;
+    lastKnownContent = ContentFingerprint::of(bytes);
+    lastKnownModDate = stamp ? std::optional(stamp->modified()) : std::nullopt;
+    unreadableStamp.reset();
+}
+
+bool LibraryPersistence::diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const
+{
+    return stamp && lastKnownStamp && *stamp == *lastKnownStamp;
+}
+
+std::optional<QString> LibraryPersistence::setAsideUnreadable(const QString &errorText,
+                                                              QString *moveError)
+{
+    const QString stem = QStringLiteral("library-illeggibile-")
+                         + QString::number(m_clock.now().toSecsSinceEpoch());
+    const std::optional<QString> copy =
+            FileAccess::moveAside(libraryFilePath, stem, QStringLiteral(".json"), moveError);
+    if (copy) {
+        qWarning().noquote() << QStringLiteral(
+                                        "Plumora: impossibile leggere la libreria (%1). Copia "
+                                        "salvata in %2")
+                                        .arg(errorText, *copy);
+    } else {
+        qWarning().noquote() << QStringLiteral(
+                                        "Plumora: impossibile leggere la libreria (%1). Non "
+                                        "riesco a metterla da parte (%2): non la sovrascrivo")
+                                        .arg(errorText, *moveError);
+    }
+    return copy;
+}
+
+// ----- Start-up -----
+
+LibraryPersistence::LibraryPersistence(Store &store, Settings &settings, Clock &clock)
+    : m_store(store)
+    , m_settings(settings)
+    , m_clock(clock)
+{
+    m_saveTimer = m_clock.createTimer(&m_store);
+    m_saveTimer->setSingleShot(true);
+    QObject::connect(m_saveTimer, &ClockTimer::timeout, m_saveTimer,
+                     [this] { saveInBackground(); });
+    m_writer.setMaxThreadCount(1);
+}
+
+LibraryPersistence::~LibraryPersistence()
+{
+    // A write under way finishes; its report has no one left to reach.
+    m_writer.waitForDone();
+}
+
+void LibraryPersistence::start(const QString &libraryFolder)
+{
+    // An empty value counts as unset.
+    const QString environmentFolder = qEnvironmentVariable("PLUMORA_DATA_DIR");
+    if (!libraryFolder.isEmpty())
+        overrideDir = libraryFolder;
+    else if (!environmentFolder.isEmpty())
+        overrideDir = environmentFolder;
+
+    const bool wantsCloud = m_settings.stringValue(QStringLiteral("storageLocation")) == u"icloud";
+    storage = wantsCloud ? StorageLocation::icloud() : StorageLocation::local();
+    std::optional<QString> folder = storage.directory();
+    if (!folder) {
+        // The cloud is not available: this run keeps the library here, and
+        // the choice stays for the next launch to try again.
+        storage = StorageLocation::local();
+        folder = storage.directory();
+    }
+    if (overrideDir)
+        folder = overrideDir;
+    if (!folder) // no data folder known to the system at all
+        folder = QDir::home().filePath(QStringLiteral(".local/share/Plumora"));
+
+    QDir().mkpath(*folder); // a failure shows at the first save
+    libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
+    load();
+}
+
+void LibraryPersistence::watch()
+{
+    m_watcher = new LibraryWatcher(&m_store);
+    m_watcher->onChange = [this] {
+        checkExternalChanges();
+    };
+    m_watcher->setPresentedItemURL(libraryFilePath);
+    m_watcher->expectOwnWrite(lastKnownStamp);
+
+    m_syncTimer = m_clock.createTimer(&m_store);
+    m_syncTimer->setSingleShot(false);
+    QObject::connect(m_syncTimer, &ClockTimer::timeout, m_syncTimer,
+                     [this] { checkExternalChanges(); });
+    m_syncTimer->start(Store::checkIntervalMs);
+}
+
+void LibraryPersistence::pointLibraryAt(const QString &file)
+{
+    libraryFilePath = file;
+    if (m_watcher)
+        m_watcher->setPresentedItemURL(libraryFilePath);
+}
+
+void LibraryPersistence::load()
+{
+    isLoading = true;
+    // Bounded: a file that has not arrived by then is picked up by a later
+    // check, and saves wait for it meanwhile.
+    Store::ensureDownloaded(libraryFilePath);
+    const QString placeholder = CloudDrive::placeholderPath(libraryFilePath);
+    if (exists(libraryFilePath) || exists(placeholder)) {
+        const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
+        QString error;
+        const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
+        std::optional<Library> library = bytes ? decode(*bytes, &error) : std::nullopt;
+        if (library) {
+            // Moved, never copied: the notes read are the store's notes.
+            m_store.setFolders(std::move(library->folders));
+            QList<Note> notes = std::move(library->notes);
+            notes.removeIf([](const Note &note) { return note.isBlank(); });
+            m_store.setNotes(std::move(notes));
+            m_store.setTrash(std::move(library->trash));
+            m_store.setSections(std::move(library->sections));
+            rememberDiskState(stamp, *bytes);
+        } else if (exists(libraryFilePath)) {
+            QString moveError;
+            if (!setAsideUnreadable(error, &moveError)) {
+                unreadableStamp = FileStamp::of(libraryFilePath);
+                hold = SaveHold::FileNotSetAside;
+                m_store.setStorageMessage(
+                        tr("La libreria non si può leggere né mettere da parte (%1): "
+                           "le modifiche restano in memoria e non vengono salvate.")
+                                .arg(moveError));
+            }
+        } else {
+            hold = SaveHold::FileNotArrived;
+            m_store.setStorageMessage(stillDownloadingText());
+        }
+    } else {
+        seed();
+        isLoading = false;
+        saveNow();
+    }
+    isLoading = false;
+    editedSinceRead = false;
+}
+
+static LibraryPersistence::FirstRunContent &firstRunContent()
+{
+    static LibraryPersistence::FirstRunContent content;
+    return content;
+}
+
+void LibraryPersistence::setFirstRunContent(FirstRunContent content)
+{
+    firstRunContent() = std::move(content);
+}
+
+// The content of a first run: the installed content (the tutorial library),
+// else the default section alone.
+static Library firstRunLibrary(const QDateTime &now)
+{
+    if (const LibraryPersistence::FirstRunContent &make = firstRunContent())
+        return make(Store::defaultSectionID(), now);
+    Library library;
+    library.sections = {Store::defaultSection()};
+    return library;
+}
+
+void LibraryPersistence::seed()
+{
+    const Library content = firstRunLibrary(m_clock.now());
+    m_store.setSections(content.sections);
+    m_store.setFolders(content.folders);
+    m_store.setNotes(content.notes);
+    const QList<Note> &notes = m_store.notes();
+    auto pinned = std::find_if(notes.cbegin(), notes.cend(),
+                               [](const Note &note) { return note.pinned; });
+    if (pinned != notes.cend())
+        m_store.setSelectedNoteID(pinned->id);
+    else if (!notes.isEmpty())
+        m_store.setSelectedNoteID(notes.first().id);
+    else
+        m_store.setSelectedNoteID(std::nullopt);
+    m_store.setJustSeeded(true);
+}
+
+// ----- Saving -----
+
+bool LibraryPersistence::isSavePending() const
+{
+    return m_saveTimer->isActive();
+}
+
+void LibraryPersistence::scheduleSave()
+{
+    if (isLoading)
+        return;
+    if (!repairing)
+        editedSinceRead = true;
+    m_saveTimer->start(Store::saveDelayMs);
+}
+
+void LibraryPersistence::saveFailed(const QString &reason)
+{
+    qWarning().noquote() << QStringLiteral("Plumora: errore di salvataggio: ") + reason;
+    m_store.setStorageMessage(tr("Non riesco a salvare: ") + reason);
+}
+
+// A library file that this run could not read is never written over. Once
+// it can be read it is taken over, or joined with what was changed meanwhile;
+// once an unreadable one can be moved aside, saving goes on. Returns whether
+// saving may go on.
+bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
+    QString error;
+    const std::optional<QByteArray> bytes =
+            stamp ? FileAccess::readAll(libraryFilePath, &error) : std::nullopt;
+    if (!bytes) {
+        const bool gone = !stamp && !exists(CloudDrive::placeholderPath(libraryFilePath));
+        if (gone) { // nothing left to protect
+            hold = SaveHold::None;
+            return true;
+        }
+        if (!reasonIfHeld.isEmpty())
+            m_store.setStorageMessage(reasonIfHeld);
+        return false;
+    }
+    // The same unreadable version as last time: no new attempt, no new log line.
+    if (periodic && hold == SaveHold::FileNotSetAside && unreadableStamp
+        && *unreadableStamp == *stamp)
+        return false;
+    std::optional<Library> disk = decode(*bytes, &error);
+    if (!disk) {
+        QString moveError;
+        if (setAsideUnreadable(error, &moveError)) {
+            hold = SaveHold::None;
+            return true;
+        }
+        unreadableStamp = stamp;
+        hold = SaveHold::FileNotSetAside;
+        m_store.setStorageMessage(tr("La libreria non si può leggere né mettere da parte (%1): "
+                                     "le modifiche restano in memoria e non vengono salvate.")
+                                          .arg(moveError));
+        return false;
+    }
+    // The file is the real library; what this run made meanwhile joins it,
+    // the file's folders and sections winning.
+    const bool edited = editedSinceRead;
+    const Library adopted = edited ? Store::merge(*disk, m_store.library()) : *disk;
+    isLoading = true;
+    m_store.replaceAll(adopted);
+    isLoading = false;
+    rememberDiskState(stamp, *bytes);
+    hold = SaveHold::None;
+    editedSinceRead = false;
+    m_store.setStorageMessage(std::nullopt);
+    m_store.normalize();
+    m_store.dropSelectionIfGone();
+    if (edited)
+        scheduleSave();
+    return true;
+}
+
+// ----- The write itself, on whichever thread runs it -----
+
+namespace {
+
+bool sameStamp(const std::optional<FileStamp> &a, const std::optional<FileStamp> &b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+} // namespace
+
+struct LibraryPersistence::WriteJob
+{
+    Library library;
+    QString path;
+    // The file as the store saw it when it took the snapshot; a different
+    // file at write time means someone wrote in between.
+    std::optional<FileStamp> expected;
+};
+
+struct LibraryPersistence::WriteResult
+{
+    enum class Outcome { Written, Failed, Busy, Conflict };
+    Outcome outcome = Outcome::Failed;
+    QString error;
+    std::optional<FileStamp> written;
+    ContentFingerprint content;
+};
+
+// Encodes outside the lock, then checks and replaces the file under it, so
+// another copy of the program waits only for the write. Touches nothing of
+// the store: it runs on the writer thread.
+LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job)
+{
+    WriteResult result;
+    const QByteArray bytes = job.library.toJson();
+    result.content = ContentFingerprint::of(bytes);
+    FolderWriteLock lock(QFileInfo(job.path).absolutePath());
+    if (!lock.tryLock(kWriteLockWaitMs)) {
+        result.outcome = WriteResult::Outcome::Busy;
+        result.error = lock.errorText();
+        return result;
+    }
+    if (!sameStamp(FileStamp::of(job.path), job.expected)) {
+        result.outcome = WriteResult::Outcome::Conflict;
+        return result;
+    }
+    quint64 writtenInode = 0;
+    if (!FileAccess::writeAtomically(job.path, bytes, &result.error, &writtenInode))
+        return result;
+    result.outcome = WriteResult::Outcome::Written;
+    result.written = FileStamp::of(job.path);
+    // Someone replaced the file right after this write: its state stays
+    // unknown, so the next check reads it.
+    if (result.written && result.written->inode != writtenInode)
+        result.written.reset();
+    return result;
+}
+
+bool LibraryPersistence::isWrittenAsItIs() const
+{
+    return !isSavePending() && !m_writeInFlight && !editedSinceRead && hold == SaveHold::None
+           && diskMatchesLastKnown(FileStamp::of(libraryFilePath));
+}
+
+void LibraryPersistence::saveNow()
+{
+    waitForWrite();
+    // Nothing changed since the file was last read or written, and no one
+    // else wrote it since: quitting, say, writes nothing.
+    if (isWrittenAsItIs())
+        return;
+    m_saveTimer->stop();
+    // A write that met another one is tried again, merging what that wrote.
+    for (int attempt = 0; attempt < maxWriteAttempts; ++attempt) {
+        std::optional<WriteTicket> ticket = prepareWrite();
+        if (!ticket)
+            return;
+        if (finishWrite(runWrite({m_store.library(), libraryFilePath, ticket->expected})))
+            return;
+    }
+    keepsMeetingOtherWrites();
+}
+
+// Another program writes the file each time this one is about to: the
+// changes stay in memory, the message says so, and the save is tried again.
+void LibraryPersistence::keepsMeetingOtherWrites()
+{
+    saveFailed(tr("la libreria viene riscritta da un altro programma; riprovo tra poco"));
+    m_saveTimer->start(Store::checkIntervalMs);
+}
+
+void LibraryPersistence::saveInBackground()
+{
+    if (m_writeInFlight) {
+        m_saveAgain = true;
+        return;
+    }
+    std::optional<WriteTicket> ticket = prepareWrite();
+    if (!ticket)
+        return;
+    m_writeInFlight = true;
+    const WriteJob job{m_store.library(), libraryFilePath, ticket->expected};
+    m_writer.start([this, job] {
+        const WriteResult result = runWrite(job);
+        QMetaObject::invokeMethod(
+                &m_store,
+                [this, result] {
+                    m_writeInFlight = false;
+                    const bool done = finishWrite(result);
+                    m_conflicts = done ? 0 : m_conflicts + 1;
+                    if (m_conflicts >= maxWriteAttempts) {
+                        m_conflicts = 0;
+                        m_saveAgain = false;
+                        keepsMeetingOtherWrites();
+                    } else if (!done || m_saveAgain) {
+                        m_saveAgain = false;
+                        saveInBackground();
+                    }
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void LibraryPersistence::waitForWrite()
+{
+    if (!m_writeInFlight)
+        return;
+    m_writer.waitForDone();
+    // Runs the finished write's report now rather than from the event loop.
+    QCoreApplication::sendPostedEvents(&m_store, QEvent::MetaCall);
+}
+
+// Everything a save does before the write: a held file, the folder, and the
+// merge of what someone else wrote since this store last read or wrote the
+// file. Returns nothing when the save cannot go on.
+std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite()
+{
+    if (hold != SaveHold::None) {
+        const QString reason =
+                hold == SaveHold::FileNotArrived ? stillDownloadingText() : QString();
+        if (!releaseHold(reason, false))
+            return std::nullopt;
+        m_saveTimer->stop();
+    }
+
+    const QString folder = QFileInfo(libraryFilePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        saveFailed(tr("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder)));
+        return std::nullopt;
+    }
+
+    // A touched file with the same bytes needs no merge.
+    std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
+    if (stamp && !diskMatchesLastKnown(stamp)) {
+        QString error;
+        const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
+        const bool sameBytes =
+                bytes && lastKnownContent && ContentFingerprint::of(*bytes) == *lastKnownContent;
+        if (!sameBytes) {
+            std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
+            if (disk) {
+                const Library merged = Store::merge(m_store.library(), *disk);
+                isLoading = true;
+                m_store.replaceAll(merged);
+                isLoading = false;
+            } else {
+                // Never silently replaced: the unreadable version is kept aside.
+                QString moveError;
+                if (!setAsideUnreadable(error, &moveError)) {
+                    saveFailed(tr("la libreria sul disco non si legge e non riesco a metterla "
+                                  "da parte (%1)")
+                                       .arg(moveError));
+                    return std::nullopt;
+                }
+                stamp = FileStamp::of(libraryFilePath);
+            }
+        }
+    }
+    // Changes made from here on are not in this write.
+    editedSinceRead = false;
+    return WriteTicket{stamp};
+}
+
+// Takes the outcome of a write on the main thread. Returns false when the
+// write met another one and should be tried again.
+bool LibraryPersistence::finishWrite(const WriteResult &result)
+{
+    switch (result.outcome) {
+    case WriteResult::Outcome::Conflict:
+        editedSinceRead = true;
+        return false;
+    case WriteResult::Outcome::Busy:
+        editedSinceRead = true;
+        saveFailed(result.error);
+        m_saveTimer->start(Store::checkIntervalMs); // try again shortly
+        return true;
+    case WriteResult::Outcome::Failed:
+        editedSinceRead = true;
+        saveFailed(result.error);
+        return true;
+    case WriteResult::Outcome::Written:
+        break;
+    }
+    lastKnownStamp = result.written;
+    lastKnownContent = result.content;
+    lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
+    unreadableStamp.reset();
+    if (m_watcher)
+        m_watcher->expectOwnWrite(result.written);
+    lastSaved = m_clock.now();
+    Q_EMIT m_store.lastSavedChanged();
+    if (storageMessage && storageMessage->startsWith(tr("Non riesco a salvare: ")))
+        m_store.setStorageMessage(std::nullopt);
+    return true;
+}
+
+// ----- Outside changes -----
+
+void LibraryPersistence::checkExternalChanges()
+{
+    if (isLoading)
+        return;
+    if (hold != SaveHold::None) {
+        releaseHold({}, true);
+        return;
+    }
+    if (isSavePending() || m_writeInFlight)
+        return;
+    if (storage == StorageLocation::icloud())
+        CloudDrive::startDownloading(libraryFilePath);
+    // No waiting here: a file still arriving is looked at by the next check.
+    Store::ensureDownloaded(libraryFilePath, 0);
+
+    const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
+    if (!stamp || diskMatchesLastKnown(stamp))
+        return; // one stat, no read, while nothing changed
+    if (unreadableStamp && *unreadableStamp == *stamp)
+        return;
+    const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath);
+    if (!bytes)
+        return;
+    if (lastKnownContent && ContentFingerprint::of(*bytes) == *lastKnownContent) {
+        lastKnownStamp = stamp; // touched, not changed
+        lastKnownModDate = stamp->modified();
+        return;
+    }
+    std::optional<Library> disk = decode(*bytes, nullptr);
+    if (!disk) {
+        unreadableStamp = stamp;
+        return;
+    }
+    isLoading = true;
+    m_store.replaceAll(*disk);
+    isLoading = false;
+    rememberDiskState(stamp, *bytes);
+    editedSinceRead = false;
+    m_store.normalize();
+    m_store.dropSelectionIfGone();
+}

@@ -1,0 +1,227 @@
+#include "store/NoteIndexes.h"
+
+#include <algorithm>
+
+namespace {
+
+// The text of a note that links and titles are read from, as shared buffers:
+// when neither buffer moved, neither changed.
+bool sameLinkText(const Note &a, const Note &b)
+{
+    if (a.rich.has_value() != b.rich.has_value())
+        return false;
+    if (a.rich)
+        return a.rich->paras.constData() == b.rich->paras.constData() || *a.rich == *b.rich;
+    return a.body == b.body;
+}
+
+} // namespace
+
+NoteIndexes::NoteIndexes(const QList<Note> &notes)
+    : m_notes(notes)
+{ }
+
+void NoteIndexes::reset()
+{
+    m_positions.reset();
+    m_counts.reset();
+    m_titles.reset();
+    m_links.reset();
+    // The text index keeps each note's entry while its strings stay the same.
+}
+
+void NoteIndexes::changed(qsizetype position, const Note &before)
+{
+    const Note &after = m_notes.at(position);
+    if (after.id != before.id) {
+        reset();
+        return;
+    }
+    if (m_counts && after.folderID != before.folderID) {
+        if (before.folderID && --(*m_counts)[*before.folderID] == 0)
+            m_counts->remove(*before.folderID);
+        if (after.folderID)
+            ++(*m_counts)[*after.folderID];
+    }
+    if (m_titles && (after.title != before.title || after.body != before.body)) {
+        removeTitle(after.id);
+        addTitle(after);
+    }
+    if (m_links && !sameLinkText(before, after)) {
+        removeLinks(after.id);
+        addLinks(after, position, false);
+    }
+}
+
+void NoteIndexes::appended()
+{
+    const qsizetype position = m_notes.size() - 1;
+    const Note &note = m_notes.last();
+    if (m_positions)
+        m_positions->insert(note.id, position);
+    if (m_counts && note.folderID)
+        ++(*m_counts)[*note.folderID];
+    if (m_titles)
+        addTitle(note);
+    if (m_links)
+        addLinks(note, position, true);
+}
+
+void NoteIndexes::removed(qsizetype position, const Note &gone)
+{
+    if (m_positions) {
+        // Removing the last note moves no other; any other removal does.
+        if (position == m_notes.size())
+            m_positions->remove(gone.id);
+        else
+            m_positions.reset();
+    }
+    if (m_counts && gone.folderID && --(*m_counts)[*gone.folderID] == 0)
+        m_counts->remove(*gone.folderID);
+    if (m_titles)
+        removeTitle(gone.id);
+    if (m_links)
+        removeLinks(gone.id);
+}
+
+std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
+{
+    if (!m_positions) {
+        QHash<QUuid, qsizetype> map;
+        map.reserve(m_notes.size());
+        for (qsizetype at = 0; at < m_notes.size(); ++at)
+            map.insert(m_notes.at(at).id, at); // a repeated id: the later one
+        m_positions = std::move(map);
+    }
+    const auto found = m_positions->constFind(id);
+    if (found != m_positions->cend() && *found < m_notes.size() && m_notes.at(*found).id == id)
+        return *found;
+    for (qsizetype at = m_notes.size() - 1; at >= 0; --at) {
+        if (m_notes.at(at).id == id)
+            return at;
+    }
+    return std::nullopt;
+}
+
+int NoteIndexes::folderCount(const QUuid &folderID) const
+{
+    if (!m_counts) {
+        QHash<QUuid, int> counts;
+        for (const Note &note : m_notes) {
+            if (note.folderID)
+                ++counts[*note.folderID];
+        }
+        m_counts = std::move(counts);
+    }
+    return m_counts->value(folderID, 0);
+}
+
+// ----- Titles -----
+
+const NoteIndexes::Titles &NoteIndexes::titles() const
+{
+    if (!m_titles) {
+        m_titles.emplace();
+        m_titles->keyOf.reserve(m_notes.size());
+        for (const Note &note : m_notes)
+            addTitle(note);
+    }
+    return *m_titles;
+}
+
+void NoteIndexes::addTitle(const Note &note) const
+{
+    const QString key = NoteLinks::titleKey(note.displayTitle());
+    m_titles->notesByKey[key].append(note.id);
+    m_titles->keyOf.insert(note.id, key);
+}
+
+void NoteIndexes::removeTitle(const QUuid &id) const
+{
+    const auto key = m_titles->keyOf.constFind(id);
+    if (key == m_titles->keyOf.cend())
+        return;
+    const auto notes = m_titles->notesByKey.find(*key);
+    if (notes != m_titles->notesByKey.end()) {
+        notes->removeOne(id);
+        if (notes->isEmpty())
+            m_titles->notesByKey.erase(notes);
+    }
+    m_titles->keyOf.erase(key);
+}
+
+std::optional<QUuid> NoteIndexes::titled(const QString &title) const
+{
+    const auto found = titles().notesByKey.constFind(NoteLinks::titleKey(title));
+    if (found == m_titles->notesByKey.cend())
+        return std::nullopt;
+    std::optional<QUuid> best;
+    qsizetype bestPosition = -1;
+    for (const QUuid &id : *found) {
+        const std::optional<qsizetype> at = position(id);
+        if (!at)
+            continue;
+        const QDateTime &updated = m_notes.at(*at).updatedAt;
+        if (!best || updated > m_notes.at(bestPosition).updatedAt
+            || (updated == m_notes.at(bestPosition).updatedAt && *at < bestPosition)) {
+            best = id;
+            bestPosition = *at;
+        }
+    }
+    return best;
+}
+
+// ----- Links -----
+
+NoteIndexes::Links &NoteIndexes::linksBuilt() const
+{
+    if (!m_links) {
+        m_links.emplace();
+        for (qsizetype at = 0; at < m_notes.size(); ++at)
+            addLinks(m_notes.at(at), at, true);
+    }
+    return *m_links;
+}
+
+const NoteLinks::LinkIndex &NoteIndexes::links() const
+{
+    return linksBuilt().index;
+}
+
+void NoteIndexes::addLinks(const Note &note, qsizetype position, bool last) const
+{
+    const QList<NoteLinks::NoteLink> found = NoteLinks::linksOf(note);
+    if (found.isEmpty())
+        return;
+    QStringList keys;
+    keys.reserve(found.size());
+    for (const NoteLinks::NoteLink &link : found) {
+        QList<NoteLinks::LinkSource> &sources = m_links->index[link.key];
+        // The sources stay in the notes' order.
+        auto at = sources.end();
+        if (!last) {
+            at = std::find_if(
+                    sources.begin(), sources.end(), [&](const NoteLinks::LinkSource &source) {
+                        const std::optional<qsizetype> other = this->position(source.noteID);
+                        return other && *other > position;
+                    });
+        }
+        sources.insert(at, NoteLinks::LinkSource{note.id, link.lines});
+        keys.append(link.key);
+    }
+    m_links->keysOf.insert(note.id, keys);
+}
+
+void NoteIndexes::removeLinks(const QUuid &id) const
+{
+    const QStringList keys = m_links->keysOf.take(id);
+    for (const QString &key : keys) {
+        const auto sources = m_links->index.find(key);
+        if (sources == m_links->index.end())
+            continue;
+        sources->removeIf(
+                [&id](const NoteLinks::LinkSource &source) { return source.noteID == id; });
+        if (sources->isEmpty())
+            m_links->index.erase(sources);
+    }
+}

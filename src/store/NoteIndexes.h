@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/Models.h"
+#include "store/NoteLinks.h"
+#include "store/NoteTextIndex.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// The store's lookups over its live notes: id to position, notes per folder,
+// titles to the notes they name, the link index and the search text index.
+// Each is built on first use and then kept current by the store's changes of
+// one note: editing a note updates that note's entries only, adding or
+// removing one adds or removes its entries. Replacing the whole list drops
+// them all, to be built again when next asked.
+class NoteIndexes
+{
+public:
+    explicit NoteIndexes(const QList<Note> &notes);
+
+    // ----- Keeping up with the notes -----
+    void reset();
+    // The note at position was changed in place; before is what it held.
+    void changed(qsizetype position, const Note &before);
+    // A note was added at the end.
+    void appended();
+    // The note gone was at position.
+    void removed(qsizetype position, const Note &gone);
+
+    // ----- Lookups -----
+    // Where the note of id is; with a repeated id, the later one.
+    std::optional<qsizetype> position(const QUuid &id) const;
+    // Live notes directly in the folder.
+    int folderCount(const QUuid &folderID) const;
+    // The note a link title names: among the notes whose display title has
+    // the same key, the one updated last, and of those the earlier in the list.
+    std::optional<QUuid> titled(const QString &title) const;
+    const NoteLinks::LinkIndex &links() const;
+    NoteTextIndex &text() const { return m_text; }
+
+private:
+    struct Titles
+    {
+        QHash<QString, QList<QUuid>> notesByKey;
+        QHash<QUuid, QString> keyOf;
+    };
+    struct Links
+    {
+        NoteLinks::LinkIndex index;
+        QHash<QUuid, QStringList> keysOf; // the keys each note contributes to
+    };
+
+    const Titles &titles() const;
+    Links &linksBuilt() const;
+    void addTitle(const Note &note) const;
+    void removeTitle(const QUuid &id) const;
+    // last: the note is the last one, so its sources go at the end.
+    void addLinks(const Note &note, qsizetype position, bool last) const;
+    void removeLinks(const QUuid &id) const;
+
+    const QList<Note> &m_notes;
+    mutable std::optional<QHash<QUuid, qsizetype>> m_positions;
+    mutable std::optional<QHash<QUuid, int>> m_counts;
+    mutable std::optional<Titles> m_titles;
+    mutable std::optional<Links> m_links;
+    mutable NoteTextIndex m_text;
+};

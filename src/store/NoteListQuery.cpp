@@ -1,0 +1,112 @@
+#include "store/NoteListQuery.h"
+
+#include "platform/NameCollation.h"
+#include "store/NoteIndexes.h"
+#include "store/NoteSearch.h"
+
+#include <algorithm>
+
+NoteListQuery::NoteListQuery(const QList<Note> &notes, NoteIndexes &indexes)
+    : m_notes(notes)
+    , m_indexes(indexes)
+    , m_collator(NameCollation::makeCollator())
+{ }
+
+QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectionFolders,
+                                const QDateTime &now)
+{
+    if (m_query == query && query.filter.period == NoteFilter::Period::Any)
+        return m_ids;
+    m_query = query;
+    m_sectionFolders = query.scope.kind == SidebarItem::Kind::Section
+                               ? sectionFolders(query.scope.id)
+                               : QSet<QUuid>();
+    m_now = now;
+    build(now);
+    return m_ids;
+}
+
+void NoteListQuery::build(const QDateTime &now)
+{
+    QList<Note> list = NoteSearch::inScope(m_notes, m_query->scope, m_sectionFolders);
+    list = NoteSearch::refine(list, m_query->text, m_query->filter, now, &m_indexes.text());
+    NoteSearch::sortForList(list, m_query->order);
+    m_ids.clear();
+    m_ids.reserve(list.size());
+    for (const Note &note : std::as_const(list))
+        m_ids.append(note.id);
+}
+
+void NoteListQuery::reset()
+{
+    m_query.reset();
+    m_ids.clear();
+}
+
+bool NoteListQuery::includes(const Note &note) const
+{
+    if (!NoteSearch::inScope(note, m_query->scope, m_sectionFolders))
+        return false;
+    if (!m_query->text.isEmpty() && !m_indexes.text().matches(note, m_query->text))
+        return false;
+    return !m_query->filter.isActive() || m_query->filter.passes(note, m_now);
+}
+
+bool NoteListQuery::precedes(qsizetype a, qsizetype b) const
+{
+    const Note &first = m_notes.at(a);
+    const Note &second = m_notes.at(b);
+    if (first.pinned != second.pinned)
+        return first.pinned;
+    switch (m_query->order) {
+    case NoteOrder::Modified:
+        if (first.updatedAt != second.updatedAt)
+            return first.updatedAt > second.updatedAt;
+        break;
+    case NoteOrder::Created:
+        if (first.createdAt != second.createdAt)
+            return first.createdAt > second.createdAt;
+        break;
+    case NoteOrder::Title:
+        if (const int order = m_collator.compare(first.displayTitle(), second.displayTitle()))
+            return order < 0;
+        break;
+    }
+    return a < b; // equal notes keep their stored order
+}
+
+void NoteListQuery::insert(qsizetype position)
+{
+    const auto at = std::lower_bound(
+            m_ids.cbegin(), m_ids.cend(), position, [this](const QUuid &listed, qsizetype wanted) {
+                const std::optional<qsizetype> other = m_indexes.position(listed);
+                return other && precedes(*other, wanted);
+            });
+    m_ids.insert(at - m_ids.cbegin(), m_notes.at(position).id);
+}
+
+void NoteListQuery::changed(qsizetype position, const Note &before)
+{
+    if (!m_query)
+        return;
+    const Note &after = m_notes.at(position);
+    m_ids.removeOne(before.id);
+    if (after.id != before.id) {
+        reset();
+        return;
+    }
+    if (includes(after))
+        insert(position);
+}
+
+void NoteListQuery::appended()
+{
+    if (m_query && includes(m_notes.last()))
+        insert(m_notes.size() - 1);
+}
+
+void NoteListQuery::removed(const QUuid &id)
+{
+    if (m_query)
+        m_ids.removeOne(id);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/DisplayChoices.h"
+#include "model/Identifiers.h"
+#include "model/Models.h"
+#include "store/NoteFilter.h"
+
+#include <QCollator>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class NoteIndexes;
+
+// The note list of one query (scope, search text, filter, order) as note
+// ids, kept for as long as the query stays the same and brought up to date
+// by the store's changes of one note: an edit tests and places again only the
+// note it changed. Every other change of the notes or folders drops it.
+class NoteListQuery
+{
+public:
+    struct Query
+    {
+        SidebarItem scope = SidebarItem::all();
+        QString text; // trimmed search text; empty: no search
+        NoteFilter filter;
+        NoteOrder order = NoteOrder::Modified;
+
+        bool operator==(const Query &) const = default;
+    };
+    // The ids of the folders of a section at any depth, asked only when needed.
+    using SectionFolders = std::function<QSet<QUuid>(const QUuid &sectionID)>;
+
+    NoteListQuery(const QList<Note> &notes, NoteIndexes &indexes);
+
+    // The list for the query, in list order. A query whose answer moves with
+    // time (a period filter) is not kept. The recent scope is the caller's.
+    QList<QUuid> ids(const Query &query, const SectionFolders &sectionFolders,
+                     const QDateTime &now);
+
+    // ----- Keeping up with the notes -----
+    void reset();
+    // The note at position was changed in place; before is what it held.
+    void changed(qsizetype position, const Note &before);
+    void appended();
+    void removed(const QUuid &id);
+
+private:
+    void build(const QDateTime &now);
+    bool includes(const Note &note) const;
+    // Whether the note at position a comes before the one at b.
+    bool precedes(qsizetype a, qsizetype b) const;
+    void insert(qsizetype position);
+
+    const QList<Note> &m_notes;
+    NoteIndexes &m_indexes;
+    std::optional<Query> m_query;
+    QSet<QUuid> m_sectionFolders;
+    QDateTime m_now;
+    QCollator m_collator;
+    QList<QUuid> m_ids;
+};

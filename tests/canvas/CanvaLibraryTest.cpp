@@ -1,0 +1,441 @@
+#include "CanvaSamples.h"
+
+#include "canvas/CanvaFile.h"
+#include "canvas/CanvaLibrary.h"
+#include "model/Models.h"
+#include "platform/Clock.h"
+#include "support/SaveWait.h"
+#include "support/ScopedEnv.h"
+#include "support/StoragePlaces.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace CanvaSamples;
+using Kind = CanvaElement::Kind;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Every file below folder, by name, for finding what went to the Trash.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList names;
+    QDirIterator walk(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        names.append(QFileInfo(walk.next()).fileName());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// A data folder of its own, a clock that moves only when told to and a
+// Trash inside a temporary home.
+class CanvaLibraryTest : public ::testing::Test
+{
+protected:
+    CanvaLibraryTest() { QDir().mkpath(home.filePath("data")); }
+
+    std::unique_ptr<CanvaLibrary> open()
+    {
+        return std::make_unique<CanvaLibrary>(data.path(), clock);
+    }
+    QString canva(const QString &name = {}) const
+    {
+        return QDir(data.filePath("Canva")).filePath(name);
+    }
+    QString fileOf(const CanvaDoc &doc) const
+    {
+        return canva(LibraryJson::uuidText(doc.id) + ".json");
+    }
+    // Puts a drawing's file in the folder, as another machine would.
+    void place(const CanvaDoc &doc, const QString &name = {})
+    {
+        writeFile(name.isEmpty() ? fileOf(doc) : canva(name), *CanvaFile::encode(doc));
+    }
+    std::optional<CanvaDoc> onDisk(const CanvaDoc &doc) const
+    {
+        return CanvaFile::decode(readFile(fileOf(doc)));
+    }
+    QStringList trashed() const { return filesBelow(home.filePath("data/Trash/files")); }
+
+    QTemporaryDir home;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.filePath("data").toUtf8()};
+    QTemporaryDir data;
+    ManualClock clock{QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC)};
+};
+
+TEST_F(CanvaLibraryTest, NewDrawingsAreNumberedWrittenAtOnceAndOpened)
+{
+    auto library = open();
+    EXPECT_TRUE(QFileInfo(data.filePath("Canva")).isDir());
+    const QUuid first = library->create();
+    const CanvaDoc *made = library->doc(first);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->title, QStringLiteral("Il mio primo disegno"));
+    EXPECT_EQ(made->createdAt, clock.now());
+    EXPECT_EQ(made->updatedAt, clock.now());
+    EXPECT_EQ(library->openID(), first);
+    EXPECT_EQ(onDisk(*made), *made); // no debounce
+    EXPECT_FALSE(library->isWritePending(first));
+
+    library->create();
+    library->create();
+    CanvaDoc taken = *library->doc(first);
+    taken.title = QStringLiteral("Disegno 4");
+    library->update(taken, false);
+    const QUuid fourth = library->create();
+    EXPECT_EQ(library->doc(fourth)->title, QStringLiteral("Disegno 4"));
+    EXPECT_EQ(library->docs().size(), 4);
+}
+
+TEST_F(CanvaLibraryTest, EditsAreWrittenOnceTheyPauseForHalfASecond)
+{
+    auto library = open();
+    const QUuid id = library->create();
+    const CanvaDoc created = *library->doc(id);
+    CanvaDoc edited = created;
+    QDateTime lastEdit;
+    for (int step = 1; step <= 3; ++step) {
+        edited.elements.append(box(Kind::Rectangle, step * 10, 0, 10, 10, step));
+        library->update(edited, true);
+        lastEdit = clock.now();
+        EXPECT_EQ(library->doc(id)->elements.size(), step); // in memory at once
+        clock.advance(100);
+    }
+    // 0.5 s after the third call, not before, and only its state.
+    clock.advance(399);
+    EXPECT_EQ(onDisk(created), created);
+    EXPECT_TRUE(library->isWritePending(id));
+    clock.advance(1);
+    ASSERT_TRUE(onDisk(created));
+    EXPECT_EQ(onDisk(created)->elements.size(), 3);
+    EXPECT_EQ(library->doc(id)->updatedAt, lastEdit);
+    EXPECT_EQ(onDisk(created)->updatedAt.toSecsSinceEpoch(), lastEdit.toSecsSinceEpoch());
+    EXPECT_FALSE(library->isWritePending(id));
+}
+
+TEST_F(CanvaLibraryTest, RenamingTrimsAndStampsTheTitle)
+{
+    auto library = open();
+    const QUuid id = library->create();
+    clock.advance(60000);
+    library->rename(id, QStringLiteral("  Piano del giardino \n"));
+    EXPECT_EQ(library->doc(id)->title, QStringLiteral("Piano del giardino"));
+    EXPECT_EQ(library->doc(id)->updatedAt, clock.now());
+    EXPECT_TRUE(library->isWritePending(id));
+    clock.advance(500);
+    EXPECT_EQ(onDisk(*library->doc(id))->title, QStringLiteral("Piano del giardino"));
+
+    library->rename(id, QStringLiteral(" \n\t "));
+    EXPECT_EQ(library->doc(id)->title, QStringLiteral("Disegno senza titolo"));
+    const QList<CanvaDoc> before = library->docs();
+    library->rename(QUuid::createUuid(), QStringLiteral("Altro"));
+    EXPECT_EQ(library->docs(), before);
+}
+
+TEST_F(CanvaLibraryTest, DuplicatingAppendsAWrittenCopyWithoutOpeningIt)
+{
+    place(sketch());
+    auto library = open();
+    library->setOpenID(sketch().id);
+    clock.advance(3600 * 1000);
+    const std::optional<QUuid> copy = library->duplicate(sketch().id);
+    ASSERT_TRUE(copy);
+    const CanvaDoc made = library->docs().last();
+    EXPECT_EQ(made.id, *copy);
+    EXPECT_EQ(made.title, QStringLiteral("Schizzo (copia)"));
+    EXPECT_EQ(made.elements, sketch().elements);
+    EXPECT_EQ(made.createdAt, clock.now());
+    EXPECT_EQ(made.updatedAt, clock.now());
+    EXPECT_EQ(library->openID(), sketch().id);
+    EXPECT_EQ(onDisk(made), made);
+    library->duplicate(*copy);
+    EXPECT_EQ(library->docs().last().title, QStringLiteral("Schizzo (copia) (copia)"));
+    EXPECT_FALSE(library->duplicate(QUuid::createUuid()));
+}
+
+TEST_F(CanvaLibraryTest, DeletingTrashesTheFileAndDropsAPendingWrite)
+{
+    place(sketch());
+    auto library = open();
+    library->setOpenID(sketch().id);
+    CanvaDoc edited = sketch();
+    edited.title = QStringLiteral("Cambiato");
+    library->update(edited, true);
+    EXPECT_TRUE(library->remove(sketch().id));
+    EXPECT_TRUE(library->docs().isEmpty());
+    EXPECT_FALSE(library->openID());
+    clock.advance(1000);
+    EXPECT_FALSE(QFileInfo::exists(fileOf(sketch())));
+    EXPECT_EQ(trashed(), QStringList{LibraryJson::uuidText(sketch().id) + ".json"});
+}
+
+TEST_F(CanvaLibraryTest, AnUpdateOfAnUnknownDrawingAddsIt)
+{
+    auto library = open();
+    QSignalSpy inserted(library.get(), &CanvaLibrary::docInserted);
+    library->update(sketch(), false);
+    EXPECT_EQ(library->docs(), QList<CanvaDoc>{sketch()});
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_FALSE(onDisk(sketch()));
+    clock.advance(500);
+    EXPECT_EQ(onDisk(sketch()), sketch());
+}
+
+TEST_F(CanvaLibraryTest, ReadingListsOnlyGoodJsonFilesAndSetsTheBrokenOnesAside)
+{
+    const CanvaDoc good = doc(1, QStringLiteral("Buono"));
+    const CanvaDoc shouting = doc(2, QStringLiteral("Maiuscolo"));
+    place(good);
+    place(shouting, LibraryJson::uuidText(shouting.id) + ".JSON");
+    writeFile(canva("rotto.json"), "{\"title\": ");
+    writeFile(canva(".icloud-placeholder.json.icloud"), "x");
+    QDir().mkpath(canva("cartella.json"));
+
+    auto library = open();
+    EXPECT_EQ(library->docs(), QList<CanvaDoc>{good});
+    // The broken file is kept, out of the listing, and the user is told.
+    EXPECT_FALSE(QFileInfo::exists(canva("rotto.json")));
+    EXPECT_EQ(readFile(canva("Illeggibili/rotto.json")), QByteArray("{\"title\": "));
+    ASSERT_TRUE(library->message());
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("rotto.json")));
+    EXPECT_TRUE(QFileInfo::exists(canva(LibraryJson::uuidText(shouting.id) + ".JSON")));
+
+    // A second broken file of the same name does not replace the first.
+    writeFile(canva("rotto.json"), "[]");
+    library->reload();
+    EXPECT_EQ(readFile(canva("Illeggibili/rotto.json")), QByteArray("{\"title\": "));
+    EXPECT_EQ(readFile(canva("Illeggibili/rotto-2.json")), QByteArray("[]"));
+    EXPECT_EQ(library->docs(), QList<CanvaDoc>{good});
+}
+
+TEST_F(CanvaLibraryTest, ReadingForgetsTheOpenDrawingWhenItsFileIsGone)
+{
+    place(doc(1, QStringLiteral("Uno")));
+    place(doc(2, QStringLiteral("Due")));
+    auto library = open();
+    library->setOpenID(id(2));
+    library->reload();
+    EXPECT_EQ(library->openID(), id(2));
+    QFile::remove(fileOf(doc(2, {})));
+    QSignalSpy opened(library.get(), &CanvaLibrary::openIDChanged);
+    library->reload();
+    EXPECT_FALSE(library->openID());
+    EXPECT_EQ(opened.count(), 1);
+}
+
+TEST_F(CanvaLibraryTest, ReadingWritesWhatIsStillWaitingFirst)
+{
+    place(sketch());
+    auto library = open();
+    CanvaDoc edited = sketch();
+    edited.title = QStringLiteral("Appena cambiato");
+    library->update(edited, false);
+    library->reload();
+    EXPECT_EQ(library->doc(sketch().id)->title, QStringLiteral("Appena cambiato"));
+    EXPECT_EQ(onDisk(sketch())->title, QStringLiteral("Appena cambiato"));
+}
+
+TEST_F(CanvaLibraryTest, TwoFilesOfOneDrawingAreBothKeptAndBothTrashed)
+{
+    CanvaDoc original = doc(1, QStringLiteral("Originale"));
+    CanvaDoc conflict = original;
+    conflict.title = QStringLiteral("Copia in conflitto");
+    place(original);
+    place(conflict, QStringLiteral("00000000 copia.json"));
+    auto library = open();
+    ASSERT_EQ(library->docs().size(), 2);
+    // Listed by name: the copy's name sorts first.
+    EXPECT_EQ(library->doc(original.id)->title, QStringLiteral("Copia in conflitto"));
+
+    // An edit goes back to the file it came from; the other stays as it was.
+    CanvaDoc edited = *library->doc(original.id);
+    edited.title = QStringLiteral("Copia rivista");
+    library->update(edited, false);
+    clock.advance(500);
+    EXPECT_EQ(CanvaFile::decode(readFile(canva("00000000 copia.json")))->title,
+              QStringLiteral("Copia rivista"));
+    EXPECT_EQ(onDisk(original)->title, QStringLiteral("Originale"));
+
+    EXPECT_TRUE(library->remove(original.id));
+    EXPECT_TRUE(library->docs().isEmpty());
+    EXPECT_EQ(trashed().size(), 2);
+    library->reload();
+    EXPECT_TRUE(library->docs().isEmpty());
+}
+
+TEST_F(CanvaLibraryTest, ADrawingThatCannotBeTrashedStaysWithAMessage)
+{
+    place(sketch());
+    auto library = open();
+    library->setOpenID(sketch().id);
+    library->setTrasher([](const QString &, QString *error) {
+        *error = QStringLiteral("permesso negato");
+        return false;
+    });
+    QSignalSpy removed(library.get(), &CanvaLibrary::docRemoved);
+    EXPECT_FALSE(library->remove(sketch().id));
+    EXPECT_EQ(library->docs(), QList<CanvaDoc>{sketch()});
+    EXPECT_EQ(library->openID(), sketch().id);
+    EXPECT_EQ(removed.count(), 0);
+    ASSERT_TRUE(library->message());
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("Schizzo")));
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("permesso negato")));
+    EXPECT_TRUE(QFileInfo::exists(fileOf(sketch())));
+}
+
+TEST_F(CanvaLibraryTest, AFailedWriteIsToldAndTriedAgainAtTheNextFlush)
+{
+    auto library = open();
+    const QUuid id = library->create();
+    // The drawing folder turns into a file: nothing can be written there.
+    QDir(data.filePath("Canva")).removeRecursively();
+    writeFile(data.filePath("Canva"), "non una cartella");
+    CanvaDoc edited = *library->doc(id);
+    edited.title = QStringLiteral("Da salvare");
+    library->update(edited, true);
+    clock.advance(500);
+    ASSERT_TRUE(library->message());
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("Da salvare")));
+    EXPECT_TRUE(library->isWritePending(id));
+    EXPECT_EQ(library->doc(id)->title, QStringLiteral("Da salvare"));
+
+    QFile::remove(data.filePath("Canva"));
+    library->clearMessage();
+    library->flush();
+    EXPECT_EQ(onDisk(edited)->title, QStringLiteral("Da salvare"));
+    EXPECT_FALSE(library->isWritePending(id));
+    EXPECT_FALSE(library->message());
+}
+
+TEST_F(CanvaLibraryTest, ADrawingThatCannotBeEncodedLeavesItsFileAsItWas)
+{
+    place(sketch());
+    auto library = open();
+    CanvaDoc broken = sketch();
+    broken.elements[0].x = std::nan("");
+    library->update(broken, false);
+    clock.advance(500);
+    EXPECT_EQ(onDisk(sketch()), sketch());
+    EXPECT_TRUE(library->message());
+    EXPECT_TRUE(library->isWritePending(sketch().id));
+}
+
+TEST_F(CanvaLibraryTest, OrdersKeepEqualDrawingsInTheirPlace)
+{
+    CanvaDoc ten = doc(1, QStringLiteral("Schema 10"));
+    CanvaDoc two = doc(2, QStringLiteral("schema 2"));
+    CanvaDoc alpha = doc(3, QStringLiteral("Albero"));
+    ten.createdAt = at(1);
+    two.createdAt = at(3);
+    alpha.createdAt = at(2);
+    two.updatedAt = at(9); // the others share one change time
+    for (const CanvaDoc &drawing : {ten, two, alpha})
+        place(drawing);
+    auto library = open();
+    const auto titles = [](const QList<CanvaDoc> &docs) {
+        QStringList names;
+        for (const CanvaDoc &drawing : docs)
+            names.append(drawing.title);
+        return names;
+    };
+    EXPECT_EQ(titles(library->sorted(CanvaSort::Title)),
+              (QStringList{"Albero", "schema 2", "Schema 10"}));
+    EXPECT_EQ(titles(library->sorted(CanvaSort::Created)),
+              (QStringList{"schema 2", "Albero", "Schema 10"}));
+    EXPECT_EQ(titles(library->sorted(CanvaSort::Modified)),
+              (QStringList{"schema 2", "Schema 10", "Albero"}));
+    EXPECT_EQ(titles(library->sorted()), titles(library->sorted(CanvaSort::Modified)));
+}
+
+TEST_F(CanvaLibraryTest, RepointingWritesIntoTheOldFolderThenReadsTheNewOne)
+{
+    place(sketch());
+    auto library = open();
+    CanvaDoc edited = sketch();
+    edited.title = QStringLiteral("Ultima modifica");
+    library->update(edited, false);
+
+    QTemporaryDir other;
+    const CanvaDoc there = doc(7, QStringLiteral("Altrove"));
+    writeFile(QDir(other.filePath("Canva")).filePath(LibraryJson::uuidText(there.id) + ".json"),
+              *CanvaFile::encode(there));
+    library->setFolder(other.path());
+    EXPECT_EQ(onDisk(sketch())->title, QStringLiteral("Ultima modifica"));
+    EXPECT_EQ(library->folder(), QDir(other.path()).filePath("Canva"));
+    EXPECT_EQ(library->docs(), QList<CanvaDoc>{there});
+    EXPECT_FALSE(QFileInfo::exists(
+            QDir(other.filePath("Canva")).filePath(LibraryJson::uuidText(sketch().id) + ".json")));
+}
+
+TEST_F(CanvaLibraryTest, NothingWaitingIsLostWhenTheLibraryCloses)
+{
+    place(sketch());
+    auto library = open();
+    CanvaDoc edited = sketch();
+    edited.title = QStringLiteral("Scritto all'uscita");
+    library->update(edited, true);
+    library.reset();
+    EXPECT_EQ(onDisk(sketch())->title, QStringLiteral("Scritto all'uscita"));
+}
+
+// The library of the process follows the store: its folder, its requests
+// to open a drawing and its storage switches.
+class SharedCanvaLibrary : public StoragePlacesTest
+{
+};
+
+TEST_F(SharedCanvaLibrary, FollowsTheStoreToItsNewFolder)
+{
+    settings.setString("storageLocation", "local");
+    Store store(settings, clock);
+    settleSaves(clock, &store);
+    CanvaLibrary &library = CanvaLibrary::shared(store);
+    EXPECT_EQ(&CanvaLibrary::shared(store), &library);
+    EXPECT_EQ(CanvaLibrary::sharedIfMade(), &library);
+    EXPECT_EQ(library.folder(), QDir(home.filePath("Plumora")).filePath("Canva"));
+
+    const QUuid id = library.create();
+    store.showFull(PaneItem::canva(id));
+    EXPECT_EQ(library.openID(), id);
+    library.setOpenID(std::nullopt);
+    store.showFull(PaneItem::canva(id));
+    EXPECT_EQ(library.openID(), id);
+
+    // An edit still waiting goes along with the switch.
+    CanvaDoc edited = *library.doc(id);
+    edited.title = QStringLiteral("Prima del trasloco");
+    library.update(edited, true);
+    store.switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    settleSaves(clock, &store);
+    const QString cloudCanva = cloud.filePath("iCloud~app~plumora~notes/Documents/Canva");
+    EXPECT_EQ(library.folder(), cloudCanva);
+    ASSERT_TRUE(library.doc(id));
+    EXPECT_EQ(library.doc(id)->title, QStringLiteral("Prima del trasloco"));
+    EXPECT_EQ(CanvaFile::decode(
+                      readFile(QDir(cloudCanva).filePath(LibraryJson::uuidText(id) + ".json")))
+                      ->title,
+              QStringLiteral("Prima del trasloco"));
+}

@@ -1,0 +1,138 @@
+// The streaming reader of the library file: the wording of its errors, and
+// what it does with the JSON that the file format leaves open.
+
+#include "model/LibraryReader.h"
+#include "model/Models.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QByteArray noteId = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+
+// A library file whose one note holds the given members after its id.
+QByteArray withNote(const QByteArray &members)
+{
+    return R"({"folders": [], "notes": [{"id": ")" + noteId + "\"" + members + "}]}";
+}
+
+QString errorOf(const QByteArray &json)
+{
+    QString error;
+    EXPECT_FALSE(LibraryReader::library(json, &error)) << json.constData();
+    return error;
+}
+
+} // namespace
+
+TEST(LibraryReader, SaysWhereAndWhyReadingFailed)
+{
+    const struct
+    {
+        QByteArray json;
+        QString expected;
+    } cases[] = {
+            {R"({"notes": []})", uR"("folders": missing)"_s},
+            {R"({"folders": [], "notes": null})", uR"("notes": null)"_s},
+            {R"({"folders": {}, "notes": []})", uR"("folders": not an array)"_s},
+            {R"({"folders": [], "notes": [3]})", u"notes[0]: not an object"_s},
+            {R"({"folders": [], "notes": [{"title": "x"}]})", uR"(notes[0]: "id": missing)"_s},
+            {R"({"folders": [], "notes": [{"id": null}]})", uR"(notes[0]: "id": null)"_s},
+            {R"({"folders": [], "notes": [{"id": "nota-1"}]})", uR"(notes[0]: "id": not a UUID)"_s},
+            {withNote(R"(, "title": 1)"), uR"(notes[0]: "title": not a string)"_s},
+            {withNote(R"(, "pinned": "true")"), uR"(notes[0]: "pinned": not a boolean)"_s},
+            {withNote(R"(, "mood": 1.5)"), uR"(notes[0]: "mood": not an integer)"_s},
+            {withNote(R"(, "createdAt": "ieri")"), uR"(notes[0]: "createdAt": not a date)"_s},
+            {withNote(R"(, "tags": ["a", 2])"), u"notes[0]: tags[1]: not a string"_s},
+            {withNote(R"(, "attachments": {})"), uR"(notes[0]: "attachments": not an array)"_s},
+            {withNote(R"(, "attachments": [{}])"), uR"(notes[0]: attachments[0]: "id": missing)"_s},
+            {withNote(R"(, "rich": [])"), uR"(notes[0]: "rich": not an object)"_s},
+            {withNote(R"(, "rich": {})"), uR"(notes[0]: "rich": "paras" is missing)"_s},
+            {withNote(R"(, "rich": {"paras": [{}, {"k": 6}]})"),
+             uR"(notes[0]: "rich": paras[1]: "k" 6 is not a block kind)"_s},
+            {withNote(R"(, "rich": {"paras": [{"runs": [{"t": ""}, {}]}]})"),
+             uR"(notes[0]: "rich": paras[0].runs[1]: "t" is missing)"_s},
+            {withNote(R"(, "rich": {"paras": [{"runs": [3]}]})"),
+             u"notes[0]: \"rich\": paras[0].runs[0]: not an object"_s},
+            {withNote(R"(, "rich": {"paras": [{"runs": [{"t": "", "z": "big"}]}]})"),
+             uR"(notes[0]: "rich": paras[0].runs[0]: "z" is not a number)"_s},
+            {withNote(R"(, "rich": {"paras": [{"runs": [{"t": "", "tb": [[1]]}]}]})"),
+             uR"(notes[0]: "rich": paras[0].runs[0]: "tb" is not an array of arrays of strings)"_s},
+            {withNote(R"(, "rich": {"paras": [{"list": "1"}]})"),
+             uR"(notes[0]: "rich": paras[0]: "list" is not an integer)"_s},
+            {"[]", u"not a JSON object"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorOf(c.json), c.expected) << c.json.constData();
+    EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": [],}").startsWith(u"not JSON: "_s));
+    EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": []} []").startsWith(u"not JSON: "_s));
+}
+
+TEST(LibraryReader, TheLastOccurrenceOfARepeatedKeyCounts)
+{
+    const auto read = LibraryReader::library(
+            withNote(R"(, "title": 1, "title": "Seconda", "body": "x", "body": null,)"
+                     R"( "tags": ["a", 2], "tags": ["b"], "rich": 3, "rich": {"paras": []})"));
+    ASSERT_TRUE(read);
+    const Note &note = read->notes.at(0);
+    EXPECT_EQ(note.title, u"Seconda"_s);
+    EXPECT_TRUE(note.body.isEmpty());
+    EXPECT_EQ(note.tags, QStringList{u"b"_s});
+    ASSERT_TRUE(note.rich);
+    EXPECT_TRUE(note.rich->paras.isEmpty());
+
+    const auto replaced = LibraryReader::library(
+            R"({"folders": [], "notes": [{"id": "x"}], "notes": [], "trash": [], "trash": null})");
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(replaced->notes.isEmpty());
+    EXPECT_FALSE(LibraryReader::library(withNote(R"(, "title": "ok", "title": 1)")));
+}
+
+TEST(LibraryReader, TakesWhatJsonReadersCommonlyTake)
+{
+    const QByteArray file = R"({"folders": [], "notes": []})";
+    EXPECT_TRUE(LibraryReader::library("\xEF\xBB\xBF" + file));
+    EXPECT_TRUE(LibraryReader::library(" \n\t" + file + "\r\n  "));
+    // Nesting costs no call stack, however deep it goes in an unknown key.
+    const QByteArray deep = R"({"folders": [], "notes": [], "x": )" + QByteArray(100000, '[')
+                            + QByteArray(100000, ']') + "}";
+    EXPECT_TRUE(LibraryReader::library(deep));
+
+    EXPECT_FALSE(LibraryReader::library(file + QByteArray("\0{}", 3)));
+    EXPECT_FALSE(LibraryReader::library(file + "x"));
+    EXPECT_FALSE(LibraryReader::library(withNote(", \"title\": \"caf\xC3\"")));
+    EXPECT_FALSE(LibraryReader::library(withNote(", \"title\": \"\xED\xA0\x80\"")));
+    EXPECT_FALSE(LibraryReader::library(withNote(", \"x\": \"\xFF\"")));
+    EXPECT_FALSE(LibraryReader::library(withNote(", \"mood\": NaN")));
+}
+
+TEST(LibraryReader, ReadsEscapedLoneSurrogatesAsTheUnitsTheyName)
+{
+    const struct
+    {
+        QByteArray written;
+        QString read;
+    } cases[] = {
+            {R"(\ud800)", QString(QChar(0xD800))},
+            {R"(a\uDC00b)", u"a"_s + QChar(0xDC00) + u"b"_s},
+            {R"(\ud83c\udf38 \ud83c)", u"🌸 "_s + QChar(0xD83C)},
+            {R"(\ufdd0\uE000 \uFDD0)", QString(QChar(0xFDD0)) + u"\uE000 "_s + QChar(0xFDD0)},
+            {"\xEF\xB7\x90"
+             R"( \\ud800)",
+             QString(QChar(0xFDD0)) + u" \\ud800"_s},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const auto read =
+                LibraryReader::library(withNote(", \"title\": \"" + c.written + "\""), &error);
+        ASSERT_TRUE(read) << c.written.constData() << ": " << error.toStdString();
+        EXPECT_EQ(read->notes.at(0).title, c.read) << c.written.constData();
+    }
+    const auto doc = LibraryReader::richDoc(R"({"paras": [{"runs": [{"t": "\udbff"}]}]})");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->paras.at(0).runs.at(0).text, QString(QChar(0xDBFF)));
+    EXPECT_FALSE(LibraryReader::library(withNote(R"(, "title": "\ud800", "mood": "x")")));
+}

@@ -1,0 +1,331 @@
+#include "PDFAnnotationFixture.h"
+
+#include "appearance/Gallery.h"
+#include "pdf/PDFAnnotationTools.h"
+#include "pdf/PDFKeys.h"
+#include "pdf/PDFPageView.h"
+#include "pdf/PDFReaderToolbar.h"
+#include "pdf/PDFReaderView.h"
+#include "pdf/PDFTextBoxEditor.h"
+#include "pdf/PDFTextBoxes.h"
+#include "platform/Settings.h"
+#include "support/Waits.h"
+
+#include <QLabel>
+
+// The reader on a library with one PDF of two A4 pages of text lines.
+class PDFReaderViewTest : public PDFAnnotationFixture
+{
+protected:
+    void TearDown() override
+    {
+        reader.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void makeReader(QSize size = {820, 900})
+    {
+        reader = std::make_unique<PDFReaderView>(*library, id, settings);
+        reader->resize(size);
+        reader->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(reader.get()));
+        if (PDFPageView *view = reader->pageView()) {
+            view->document().waitUntilLoaded();
+            QTRY_VERIFY(reader->isRestored());
+        }
+    }
+    PDFPageView &pages() { return *reader->pageView(); }
+    PDFReaderDocument &doc() { return pages().document(); }
+    QWidget *surface() { return pages().viewport(); }
+    // A point of a page as shown (points from its top-left corner) in the view.
+    QPoint at(int page, QPointF shown)
+    {
+        return (pages().pageRect(page).topLeft() + shown * pages().scale()).toPoint();
+    }
+    void pickTool(PDFTool tool) { reader->toolbar()->toolButton(tool)->click(); }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(surface(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(surface(), from + (to - from) * step / 6);
+        QTest::mouseRelease(surface(), Qt::LeftButton, {}, to);
+    }
+    QList<PDFAnnotation> ofKind(int page, PDFAnnotationKind kind)
+    {
+        QList<PDFAnnotation> found;
+        for (const PDFAnnotation &annotation : doc().annotations().annotations(page)) {
+            if (annotation.kind == kind)
+                found.append(annotation);
+        }
+        return found;
+    }
+    void writeAndSettle()
+    {
+        clock.advance(PDFReaderDocument::writeDelayMs);
+        settle(doc());
+        ASSERT_FALSE(doc().hasUnsavedChanges());
+    }
+
+    Settings settings{std::make_unique<MemorySettingsBackend>()};
+    std::unique_ptr<PDFReaderView> reader;
+};
+
+TEST_F(PDFReaderViewTest, StartsWithTheSelectToolAndTheBarsOfTheSettings)
+{
+    makeReader();
+    PDFReaderToolbar &bar = *reader->toolbar();
+    EXPECT_TRUE(bar.toolButton(PDFTool::Select)->isActive());
+    ASSERT_EQ(bar.dots().size(), 4);
+    EXPECT_EQ(bar.dots().first()->color(), 0xFFE066u);
+    EXPECT_TRUE(bar.dots().first()->isChosen());
+    EXPECT_EQ(bar.pageText(), QStringLiteral("1 / 2"));
+    EXPECT_FALSE(reader->showsTextOptions());
+
+    pickTool(PDFTool::Text);
+    EXPECT_EQ(settings.stringValue(PDFKeys::tool), QStringLiteral("text"));
+    QTRY_VERIFY(reader->showsTextOptions());
+    EXPECT_EQ(bar.dots().first()->color(), 0xD6336Cu);
+    EXPECT_TRUE(bar.dots().first()->isChosen());
+
+    settings.setInt(PDFKeys::inkColor, 0x2B8A3E);
+    pickTool(PDFTool::Ink);
+    ASSERT_EQ(bar.dots().size(), 4);
+    EXPECT_TRUE(bar.dots()[2]->isChosen());
+    EXPECT_FALSE(bar.dots()[1]->isChosen());
+    QTRY_VERIFY(!reader->showsTextOptions());
+
+    pickTool(PDFTool::Erase);
+    EXPECT_TRUE(bar.dots().isEmpty());
+
+    // A tool no one knows is the select tool; a colour off the list rings
+    // no dot.
+    settings.setString(PDFKeys::tool, QStringLiteral("lazo"));
+    settings.setInt(PDFKeys::highlight, 0x123456);
+    EXPECT_TRUE(bar.toolButton(PDFTool::Select)->isActive());
+    for (PDFColorDot *dot : bar.dots())
+        EXPECT_FALSE(dot->isChosen());
+}
+
+TEST_F(PDFReaderViewTest, TheTextStyleStartsFromTheSettingsAndStaysInItsLimits)
+{
+    const struct
+    {
+        QJsonValue size;
+        double expected;
+    } sizes[] = {{QJsonValue(), 16}, {0, 16}, {-3, 16}, {200, 200}, {23.5, 23.5}};
+    for (const auto &row : sizes) {
+        if (row.size.isUndefined())
+            settings.remove(PDFKeys::textSize);
+        else
+            settings.setValue(PDFKeys::textSize, row.size);
+        EXPECT_EQ(PDFReaderController(settings).textSize(), row.expected);
+    }
+    settings.setString(PDFKeys::textFont, QStringLiteral("Arial"));
+    PDFReaderController controller(settings);
+    EXPECT_EQ(controller.textFont(), PDFTextFont::Helvetica);
+    int applied = 0;
+    controller.onTextStyle = [&applied] {
+        ++applied;
+    };
+    controller.setSize(5);
+    EXPECT_EQ(controller.textSize(), 6);
+    controller.setSize(121);
+    EXPECT_EQ(controller.textSize(), 120);
+    EXPECT_EQ(settings.doubleValue(PDFKeys::textSize), 120);
+    controller.setFont(PDFTextFont::Courier);
+    EXPECT_EQ(settings.stringValue(PDFKeys::textFont), QStringLiteral("Courier"));
+    EXPECT_EQ(applied, 3);
+}
+
+TEST_F(PDFReaderViewTest, TheHighlighterTurnsASelectionOverTwoLinesIntoTwoHighlights)
+{
+    makeReader();
+    pickTool(PDFTool::Highlight);
+    drag(at(0, {60, 92}), at(0, {300, 134}));
+    QTRY_COMPARE(ofKind(0, PDFAnnotationKind::Highlight).size(), 2);
+    EXPECT_FALSE(pages().hasTextSelection());
+    EXPECT_FALSE(reader->controller().hasSelection());
+    const PDFAnnotation first = ofKind(0, PDFAnnotationKind::Highlight).first();
+    EXPECT_EQ(first.color, 0xFFE066u);
+    EXPECT_DOUBLE_EQ(first.opacity, 0.45);
+    writeAndSettle();
+    EXPECT_EQ(library->item(id)->annotationCount, 2);
+
+    // With another tool a selection offers the floating button instead.
+    pickTool(PDFTool::Select);
+    settings.setInt(PDFKeys::highlight, 0x74C0FC);
+    drag(at(0, {60, 172}), at(0, {200, 176}));
+    QTRY_VERIFY(reader->highlightButton()->isVisible());
+    EXPECT_EQ(ofKind(0, PDFAnnotationKind::Highlight).size(), 2);
+    reader->highlightButton()->click();
+    EXPECT_EQ(ofKind(0, PDFAnnotationKind::Highlight).size(), 3);
+    EXPECT_EQ(ofKind(0, PDFAnnotationKind::Highlight).last().color, 0x74C0FCu);
+    QTRY_VERIFY(!reader->highlightButton()->isVisible());
+}
+
+TEST_F(PDFReaderViewTest, ThePenDrawsInkAndTheEraserTakesItAway)
+{
+    makeReader();
+    settings.setInt(PDFKeys::inkColor, 0x2B8A3E);
+    pickTool(PDFTool::Ink);
+    drag(at(0, {100, 400}), at(0, {300, 460}));
+    ASSERT_EQ(ofKind(0, PDFAnnotationKind::Ink).size(), 1);
+    const PDFAnnotation stroke = ofKind(0, PDFAnnotationKind::Ink).first();
+    EXPECT_EQ(stroke.color, 0x2B8A3Eu);
+    EXPECT_DOUBLE_EQ(stroke.width, 2.5);
+    EXPECT_GE(stroke.inkPaths.first().size(), 7);
+
+    // A click without moving leaves a dot: 1 point grown by 5 on each side.
+    const QPoint dot = at(0, {400, 600});
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, dot);
+    ASSERT_EQ(ofKind(0, PDFAnnotationKind::Ink).size(), 2);
+    EXPECT_NEAR(ofKind(0, PDFAnnotationKind::Ink).last().rect.width(), 11, 1e-9);
+    EXPECT_NEAR(ofKind(0, PDFAnnotationKind::Ink).last().rect.height(), 11, 1e-9);
+    writeAndSettle();
+
+    pickTool(PDFTool::Erase);
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {500, 300})); // paper
+    EXPECT_FALSE(doc().hasUnsavedChanges());
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, dot);
+    EXPECT_EQ(ofKind(0, PDFAnnotationKind::Ink).size(), 1);
+    writeAndSettle();
+    EXPECT_EQ(PDFAnnotationFile::read(file())->at(0).annotations.size(), 1);
+}
+
+TEST_F(PDFReaderViewTest, ATextBoxIsTypedStyledMovedAndWrittenWithItsStyleEntry)
+{
+    makeReader();
+    pickTool(PDFTool::Text);
+    const QPoint corner = at(0, {350, 300});
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, corner);
+    PDFTextBoxes &boxes = reader->tools()->textBoxes();
+    ASSERT_TRUE(boxes.isEditing());
+    ASSERT_NE(boxes.editor(), nullptr);
+    EXPECT_NEAR(boxes.editingRect()->width(), 140 * pages().scale() + 4, 0.5);
+    QTest::keyClicks(boxes.editor(), QStringLiteral("Da rivedere"));
+    reader->textOptions()->alignButton(1)->click();
+    reader->textOptions()->largerButton()->click();
+    EXPECT_EQ(reader->textOptions()->sizeText(), QStringLiteral("18"));
+    EXPECT_TRUE(boxes.isEditing());
+
+    // A click beside it keeps it and goes back to the select tool.
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {100, 600}));
+    EXPECT_FALSE(boxes.isEditing());
+    EXPECT_EQ(settings.stringValue(PDFKeys::tool), QStringLiteral("select"));
+    ASSERT_EQ(ofKind(0, PDFAnnotationKind::FreeText).size(), 1);
+    const PDFAnnotation box = ofKind(0, PDFAnnotationKind::FreeText).first();
+    EXPECT_EQ(box.contents, QStringLiteral("Da rivedere"));
+    EXPECT_EQ(box.textStyle.align, PDFTextAlign::Center);
+    EXPECT_EQ(box.textStyle.size, 18);
+    EXPECT_NEAR(box.rect.left(), pages().toPage(0, corner).x(), 1);
+
+    // Dragged with the select tool it moves and keeps its size.
+    const QPointF middle = pages().fromPage(0, box.rect).center();
+    drag(middle.toPoint(), (middle + QPointF(60, 40)).toPoint());
+    const PDFAnnotation moved = ofKind(0, PDFAnnotationKind::FreeText).first();
+    EXPECT_NEAR(moved.rect.left() - box.rect.left(), 60 / pages().scale(), 1.5);
+    EXPECT_NEAR(moved.rect.width(), box.rect.width(), 1e-6);
+    EXPECT_EQ(settings.stringValue(PDFKeys::tool), QStringLiteral("select"));
+
+    writeAndSettle();
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(file()).constData());
+    QPDFObjectHandle page = pdf.getAllPages().at(0);
+    QPDFObjectHandle written = page.getKey("/Annots").getArrayItem(0);
+    EXPECT_EQ(written.getKey("/PlumoraStyle").getUTF8Value(), "Helvetica|18.0|D6336C|2");
+}
+
+TEST_F(PDFReaderViewTest, ComesBackToThePlaceAndZoomTheUserLeft)
+{
+    PDFItem item = *library->item(id);
+    library->remember(id, 1, QPointF(0, 500), 1.5);
+    makeReader({700, 600});
+    EXPECT_FALSE(pages().autoScales());
+    EXPECT_DOUBLE_EQ(pages().scale(), 1.5);
+    EXPECT_EQ(reader->controller().page(), 1);
+    EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("2 / 2"));
+
+    reader->zoomIn();
+    EXPECT_NEAR(library->item(id)->scale.value_or(0), 1.8, 1e-9);
+    for (int i = 0; i < 20; ++i)
+        reader->zoomIn();
+    EXPECT_DOUBLE_EQ(pages().scale(), PDFPageView::maxScale);
+    reader->fitWidth();
+    EXPECT_TRUE(pages().autoScales());
+    EXPECT_EQ(library->item(id)->scale.value_or(-1), 0);
+    EXPECT_EQ(library->item(id)->openedAt, clock.now());
+    Q_UNUSED(item);
+}
+
+TEST_F(PDFReaderViewTest, APDFTheLibraryNoLongerHoldsSaysSo)
+{
+    id = QUuid::createUuid();
+    makeReader();
+    EXPECT_EQ(reader->pageView(), nullptr);
+    auto *missing = reader->findChild<QLabel *>(QStringLiteral("pdfMissing"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->text(), QStringLiteral("Questo PDF non c'è più"));
+    EXPECT_TRUE(reader->toolbar()->pageText().isEmpty());
+    reader->zoomIn(); // nothing to zoom, nothing breaks
+    pickTool(PDFTool::Ink);
+    EXPECT_EQ(settings.stringValue(PDFKeys::tool), QStringLiteral("ink"));
+}
+
+TEST_F(PDFReaderViewTest, AFailedWriteIsShownUntilAWriteSucceeds)
+{
+    makeReader();
+    bool full = true;
+    doc().setFileWriter([&full](const QString &target, const QByteArray &bytes, QString *error) {
+        if (full) {
+            *error = QStringLiteral("spazio esaurito sul disco");
+            return false;
+        }
+        return PDFAnnotationFile::replace(target, bytes, error);
+    });
+    pickTool(PDFTool::Ink);
+    drag(at(0, {100, 400}), at(0, {300, 460}));
+    clock.advance(PDFReaderDocument::writeDelayMs);
+    settle(doc());
+    QWidget *notice = reader->saveNotice();
+    ASSERT_NE(notice, nullptr);
+    const QString shown = notice->findChild<QLabel *>()->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("spazio esaurito sul disco")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("non sono state salvate")));
+
+    full = false;
+    notice->findChild<QAbstractButton *>(QStringLiteral("pdfSaveRetry"))->click();
+    settle(doc());
+    EXPECT_EQ(reader->saveNotice(), nullptr);
+    EXPECT_FALSE(doc().hasUnsavedChanges());
+}
+
+TEST_F(PDFReaderViewTest, SavesPicturesOfTheReaderWithEachKindOfAnnotation)
+{
+    makeReader({900, 760});
+    pickTool(PDFTool::Highlight);
+    drag(at(0, {60, 92}), at(0, {300, 134}));
+    QTRY_COMPARE(ofKind(0, PDFAnnotationKind::Highlight).size(), 2);
+    pickTool(PDFTool::Ink);
+    drag(at(0, {80, 300}), at(0, {400, 340}));
+    pickTool(PDFTool::Text);
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {300, 220}));
+    QTest::keyClicks(reader->tools()->textBoxes().editor(), QStringLiteral("Una nota"));
+    ASSERT_TRUE(Waits::animationsSettled(reader.get())); // the text options are in
+    const QDir folder(Gallery::folder());
+    for (const Palette *palette : {&Palette::qLight(), &Palette::qDark()}) {
+        PaletteEnvironment::set(reader.get(), *palette);
+        const QString suffix = palette->isDark ? QStringLiteral("dark") : QStringLiteral("light");
+        const QImage editing = reader->grab().toImage();
+        ASSERT_TRUE(editing.save(
+                folder.filePath(QStringLiteral("pdf-reader-text-options-%1.png").arg(suffix))));
+        EXPECT_TRUE(Gallery::contains(editing, palette->list));
+    }
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {100, 600}));
+    ASSERT_EQ(ofKind(0, PDFAnnotationKind::FreeText).size(), 1);
+    PaletteEnvironment::set(reader.get(), Palette::qLight());
+    ASSERT_TRUE(Waits::animationsSettled(reader.get()));
+    const QImage annotated = reader->grab().toImage();
+    ASSERT_TRUE(annotated.save(folder.filePath(QStringLiteral("pdf-reader-annotations.png"))));
+    EXPECT_TRUE(Gallery::contains(annotated, rgbColor(0x1971C2), 30)); // the ink
+    EXPECT_TRUE(Gallery::contains(annotated, rgbColor(0xD6336C), 30)); // the text
+}

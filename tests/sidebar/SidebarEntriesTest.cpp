@@ -1,0 +1,114 @@
+#include "SidebarFixture.h"
+
+#include "appearance/Theme.h"
+#include "sidebar/SidebarEntries.h"
+
+namespace {
+
+using Kind = SidebarEntry::Kind;
+
+QList<SidebarEntry> entriesOf(const Store &store, const QSet<QUuid> &collapsed,
+                              bool tagsCollapsed = false)
+{
+    return sidebarEntries(SidebarOutline::of(store), SidebarCounts::of(store), collapsed,
+                          tagsCollapsed);
+}
+
+QStringList titles(const QList<SidebarEntry> &entries)
+{
+    QStringList result;
+    for (const SidebarEntry &entry : entries)
+        result.append(entry.title);
+    return result;
+}
+
+const SidebarEntry *find(const QList<SidebarEntry> &entries, const QString &key)
+{
+    for (const SidebarEntry &entry : entries) {
+        if (entry.key() == key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class SidebarEntriesTest : public SidebarFixture
+{
+};
+
+TEST_F(SidebarEntriesTest, AnEmptyLibraryShowsTheFixedRowsTheSectionsAndTheBlockWithoutSection)
+{
+    store->setNotes({});
+    store->setFolders({});
+    const QList<SidebarEntry> entries = entriesOf(*store, {sectionA, sectionB});
+    EXPECT_EQ(titles(entries),
+              QStringList({"Inbox", "Tutte le note", "Fissate", "Ultime viste", "SEZIONI", "ALFA",
+                           "BETA", "SENZA SEZIONE", "Nuova cartella"}));
+    for (const SidebarEntry &entry : entries)
+        EXPECT_EQ(entry.count, 0) << entry.title.toStdString();
+}
+
+TEST_F(SidebarEntriesTest, CountsTheLibraryAsEachRowNamesIt)
+{
+    store->deleteNote(id(103));
+    store->markViewed(id(102));
+    store->markViewed(id(100)); // pinned: not among the recent notes
+    const QList<SidebarEntry> entries = entriesOf(*store, {sectionA, sectionB});
+    const auto count = [&](const QString &key) {
+        const SidebarEntry *entry = find(entries, key);
+        return entry ? entry->count : -1;
+    };
+    EXPECT_EQ(count(rowKey(SidebarItem::unfiled())), 1);
+    EXPECT_EQ(count(rowKey(SidebarItem::all())), 4);
+    EXPECT_EQ(count(rowKey(SidebarItem::pinned())), 1);
+    EXPECT_EQ(count(rowKey(SidebarItem::recent())), 1);
+    EXPECT_EQ(count("trash"), 1);
+    // Folded sections count the notes of their folders at every depth.
+    EXPECT_EQ(count(sectionKey(sectionA)), 3);
+    EXPECT_EQ(count(sectionKey(sectionB)), 0);
+    EXPECT_EQ(count(rowKey(SidebarItem::tagNamed("casa"))), 1);
+    EXPECT_EQ(count(rowKey(SidebarItem::tagNamed("idee"))), 1);
+}
+
+TEST_F(SidebarEntriesTest, AnOpenSectionListsItsTreeWithTrailsAndFoldedBranchesStayShut)
+{
+    QList<SidebarEntry> entries = entriesOf(*store, {sectionB});
+    const SidebarEntry *header = find(entries, sectionKey(sectionA));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->count, 0) << "an open section shows no count";
+    QStringList shown;
+    for (const SidebarEntry &entry : entries) {
+        if (entry.kind == Kind::Folder)
+            shown.append(QStringLiteral("%1:%2").arg(entry.title).arg(entry.depth));
+    }
+    EXPECT_EQ(shown, QStringList({"Archivio:1", "Lavoro:1", "Progetti:2", "Bozze:3", "Sparse:1"}));
+
+    const SidebarEntry *bozzeRow = find(entries, folderKey(bozze));
+    ASSERT_TRUE(bozzeRow);
+    // Lavoro is the last root of Alfa, Progetti the only child of Lavoro.
+    EXPECT_EQ(bozzeRow->trail, QList<bool>({false, false, false}));
+    EXPECT_EQ(find(entries, folderKey(archivio))->trail, QList<bool>({true}));
+    EXPECT_EQ(bozzeRow->guide, SidebarTint::ofPastel(3)) << "lines take the section's colour";
+    EXPECT_EQ(find(entries, folderKey(sparse))->guide, SidebarTint::secondary());
+    EXPECT_EQ(find(entries, folderKey(progetti))->tint, SidebarTint::ofPastel(std::nullopt));
+
+    entries = entriesOf(*store, {sectionB, lavoro});
+    EXPECT_TRUE(find(entries, folderKey(lavoro))->collapsed);
+    EXPECT_FALSE(find(entries, folderKey(progetti)));
+    EXPECT_TRUE(find(entries, "new/" + LibraryJson::uuidText(sectionA)));
+}
+
+TEST_F(SidebarEntriesTest, FoldedTagsKeepTheirTitleAndNamesAreShownAsTyped)
+{
+    store->update(id(104), false, [](Note &note) { note.tags = {"Inbox"}; });
+    QList<SidebarEntry> entries = entriesOf(*store, {}, true);
+    EXPECT_TRUE(find(entries, "tags"));
+    EXPECT_FALSE(find(entries, rowKey(SidebarItem::tagNamed("casa"))));
+    entries = entriesOf(*store, {}, false);
+    const SidebarEntry *tag = find(entries, rowKey(SidebarItem::tagNamed("Inbox")));
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->title, "Inbox");
+    EXPECT_TRUE(tag->userText);
+    EXPECT_EQ(tag->tint.resolve(Palette::qLight()), Palette::qLight().tagColor("Inbox"));
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "support/Fixtures.h"
+#include "support/StoreOnFolder.h"
+
+#include "model/DragMime.h"
+#include "sidebar/SidebarListView.h"
+#include "sidebar/SidebarModel.h"
+#include "sidebar/SidebarView.h"
+#include "store/Folds.h"
+#include "store/Store.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A small library on a store of its own and, on request, the sidebar column
+// over it, shown offscreen:
+//   section A (colour 3): Lavoro > Progetti > Bozze, Archivio
+//   section B (colour 5): Viaggi
+//   outside every section: Sparse
+// with notes in Lavoro (two, one pinned and tagged "casa"), Progetti (one),
+// Viaggi (one) and the Inbox (one, tagged "idee").
+class SidebarFixture : public StandardStoreOnFolder
+{
+protected:
+    static QUuid id(int n) { return fixture::id(n); }
+    static inline const QUuid sectionA = fixture::id(1);
+    static inline const QUuid sectionB = fixture::id(2);
+    static inline const QUuid lavoro = fixture::id(10);
+    static inline const QUuid progetti = fixture::id(11);
+    static inline const QUuid bozze = fixture::id(12);
+    static inline const QUuid archivio = fixture::id(13);
+    static inline const QUuid viaggi = fixture::id(20);
+    static inline const QUuid sparse = fixture::id(30);
+
+    SidebarFixture()
+    {
+        using namespace fixture;
+        store->setSections({section(1, "Alfa", 3), section(2, "Beta", 5)});
+        QList<Notebook> sections = store->sections();
+        sections[0].order = 0;
+        sections[1].order = 1;
+        store->setSections(sections);
+        // As after a launch, every section starts folded.
+        Folds::of(settings).setCollapsed({sectionA, sectionB});
+        store->setFolders(
+                {folder(10, "Lavoro", {}, sectionA, 1), folder(11, "Progetti", lavoro, {}, {}),
+                 folder(12, "Bozze", progetti, {}, {}), folder(13, "Archivio", {}, sectionA, 2),
+                 folder(20, "Viaggi", {}, sectionB, 4), folder(30, "Sparse", {}, {}, {})});
+        QList<Note> notes;
+        for (int n = 100; n < 105; ++n)
+            notes.append(note(n, QStringLiteral("Nota %1").arg(n), at(9)));
+        notes[0].folderID = lavoro;
+        notes[0].pinned = true;
+        notes[0].tags = {"casa"};
+        notes[1].folderID = lavoro;
+        notes[2].folderID = progetti;
+        notes[3].folderID = viaggi;
+        notes[4].tags = {"idee"};
+        store->setNotes(notes);
+    }
+
+    Folds &folds() { return Folds::of(settings); }
+
+    static bool sameLibrary(const Library &a, const Library &b)
+    {
+        return a.folders == b.folders && a.notes == b.notes && a.sections == b.sections
+               && a.trash == b.trash;
+    }
+
+    void unfold(const QUuid &id)
+    {
+        QSet<QUuid> collapsed = folds().collapsed();
+        collapsed.remove(id);
+        folds().setCollapsed(collapsed);
+    }
+
+    SidebarView &showView()
+    {
+        view = std::make_unique<SidebarView>(*store, settings, clock, services);
+        view->resize(260, 900);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return *view;
+    }
+
+    SidebarListView &list() { return *view->list(); }
+    SidebarModel &model() { return *list().sidebarModel(); }
+
+    int rowOf(const QString &key)
+    {
+        const std::optional<int> row = model().rowOf(key);
+        EXPECT_TRUE(row.has_value()) << "no line " << key.toStdString();
+        return row.value_or(-1);
+    }
+    static QString folderKey(const QUuid &folder)
+    {
+        return "folder/" + LibraryJson::uuidText(folder);
+    }
+    static QString sectionKey(const QUuid &section)
+    {
+        return "section/" + LibraryJson::uuidText(section);
+    }
+    static QString rowKey(const SidebarItem &item)
+    {
+        SidebarEntry entry;
+        entry.item = item;
+        return entry.key();
+    }
+
+    // A point in the line's body, at the given share of its height.
+    QPoint pointIn(int row, qreal share = 0.5)
+    {
+        list().scrollTo(model().index(row));
+        const QRect rect = list().visualRect(model().index(row));
+        const QRectF body = SidebarDelegate::body(model().entry(row), rect);
+        return QPoint(int(body.center().x()), int(body.top() + body.height() * share));
+    }
+
+    void click(const QPoint &at) { QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, at); }
+
+    // Drags the mime data over at and drops it; true when the drop was taken.
+    bool drop(QMimeData *mime, const QPoint &at)
+    {
+        QWidget *viewport = list().viewport();
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+        QDropEvent dropped(at, Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &dropped);
+        return dropped.isAccepted();
+    }
+    bool dropPayloads(const QStringList &payloads, const QPoint &at)
+    {
+        std::unique_ptr<QMimeData> mime(DragMime::make(payloads));
+        return drop(mime.get(), at);
+    }
+
+    SidebarServices services;
+    std::unique_ptr<SidebarView> view;
+};

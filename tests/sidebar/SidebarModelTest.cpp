@@ -1,0 +1,103 @@
+#include "SidebarFixture.h"
+
+#include <QSignalSpy>
+
+// Counts what a model told its views.
+struct ModelSignals
+{
+    explicit ModelSignals(QAbstractItemModel *model)
+        : changed(model, &QAbstractItemModel::dataChanged)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , reset(model, &QAbstractItemModel::modelReset)
+        , layout(model, &QAbstractItemModel::layoutChanged)
+    { }
+
+    bool structureKept() const
+    {
+        return inserted.isEmpty() && removed.isEmpty() && reset.isEmpty() && layout.isEmpty();
+    }
+
+    QSignalSpy changed, inserted, removed, reset, layout;
+};
+
+class SidebarModelTest : public SidebarFixture
+{
+protected:
+    void SetUp() override { unfold(sectionA); }
+    SidebarModel model{*store, settings, Folds::of(settings)};
+};
+
+TEST_F(SidebarModelTest, ARenameChangesOneRowInPlace)
+{
+    const int row = model.rowOf(folderKey(progetti)).value_or(-1);
+    ASSERT_GE(row, 0);
+    const qsizetype rows = model.rowCount();
+    ModelSignals spy(&model);
+
+    store->renameFolder(progetti, "Progetti 2026");
+
+    EXPECT_TRUE(spy.structureKept());
+    ASSERT_EQ(spy.changed.size(), 1);
+    EXPECT_EQ(spy.changed.at(0).at(0).toModelIndex().row(), row);
+    EXPECT_EQ(spy.changed.at(0).at(1).toModelIndex().row(), row);
+    EXPECT_EQ(model.rowCount(), rows);
+    EXPECT_EQ(model.entry(row).title, "Progetti 2026");
+}
+
+TEST_F(SidebarModelTest, FoldingRemovesAndUnfoldingInsertsTheBranchOnly)
+{
+    const int lavoroRow = model.rowOf(folderKey(lavoro)).value_or(-1);
+    ModelSignals spy(&model);
+
+    store->toggleCollapsed(lavoro);
+
+    ASSERT_EQ(spy.removed.size(), 1);
+    EXPECT_EQ(spy.removed.at(0).at(1).toInt(), lavoroRow + 1);
+    EXPECT_EQ(spy.removed.at(0).at(2).toInt(), lavoroRow + 2) << "Progetti and Bozze";
+    EXPECT_TRUE(spy.inserted.isEmpty());
+    EXPECT_TRUE(spy.reset.isEmpty());
+    EXPECT_TRUE(model.entry(lavoroRow).collapsed);
+
+    store->toggleCollapsed(lavoro);
+    ASSERT_EQ(spy.inserted.size(), 1);
+    EXPECT_EQ(model.entry(lavoroRow + 1).id, progetti);
+    EXPECT_EQ(model.entry(lavoroRow + 2).id, bozze);
+}
+
+TEST_F(SidebarModelTest, AnEditThatLeavesTheCountsAloneTellsTheViewsNothing)
+{
+    ModelSignals spy(&model);
+    store->update(id(101), true, [](Note &note) { note.body = "altro testo"; });
+    EXPECT_TRUE(spy.structureKept());
+    EXPECT_TRUE(spy.changed.isEmpty());
+
+    // A move changes the two folders' counts and nothing else.
+    store->moveNote(id(101), archivio);
+    EXPECT_TRUE(spy.structureKept());
+    QSet<int> rows;
+    for (const QList<QVariant> &change : std::as_const(spy.changed)) {
+        for (int row = change.at(0).toModelIndex().row(); row <= change.at(1).toModelIndex().row();
+             ++row)
+            rows.insert(row);
+    }
+    EXPECT_EQ(rows,
+              QSet<int>({*model.rowOf(folderKey(lavoro)), *model.rowOf(folderKey(archivio))}));
+}
+
+TEST_F(SidebarModelTest, TheFirstTagAndTheFirstDeletedNoteAddTheirLines)
+{
+    store->setNotes({});
+    ASSERT_FALSE(model.rowOf("tags"));
+    ASSERT_FALSE(model.rowOf("trash"));
+    Note note = fixture::note(200, "Con tag", fixture::at(9));
+    note.tags = {"nuovo"};
+    store->setNotes({note});
+    EXPECT_TRUE(model.rowOf("tags"));
+    EXPECT_TRUE(model.rowOf(rowKey(SidebarItem::tagNamed("nuovo"))));
+    store->deleteNote(note.id);
+    EXPECT_TRUE(model.rowOf("trash"));
+    EXPECT_FALSE(model.rowOf("tags"));
+    store->purgeNote(note.id);
+    EXPECT_FALSE(model.rowOf("trash"));
+}

@@ -1,0 +1,323 @@
+// One-note changes are made in place and announced by the note's id; the
+// store's lookups keep their entries for every other note and still answer as
+// if built from scratch.
+
+#include "StoreOpsFixture.h"
+
+#include "store/NoteIndexes.h"
+#include "store/NoteSearch.h"
+
+#include <QRandomGenerator>
+
+using fixture::id;
+
+namespace {
+
+class StoreNotices : public StoreOpsTest
+{
+protected:
+    void recordNotices()
+    {
+        QObject::connect(&store, &Store::notesUpdated, &store,
+                         [this](const NotesChange &change) { notices.append(change); });
+    }
+
+    QList<NotesChange> notices;
+};
+
+TEST_F(StoreNotices, NameWhatChanged)
+{
+    const Note a = addNote(u"a"_qs);
+    const Note b = addNote(u"b"_qs);
+    recordNotices();
+
+    store.update(a.id, true, [](Note &note) { note.body = u"corpo"_qs; });
+    const QUuid created = store.newInboxNote();
+    store.deleteNote(b.id);
+    store.setNotes(store.notes());
+
+    const QList<NotesChange> expected{{NotesChange::Kind::Updated, {a.id}},
+                                      {NotesChange::Kind::Added, {created}},
+                                      {NotesChange::Kind::Removed, {b.id}},
+                                      {NotesChange::Kind::Reset, {}}};
+    EXPECT_EQ(notices, expected);
+    EXPECT_TRUE(notices.first().concerns(a.id));
+    EXPECT_FALSE(notices.first().concerns(b.id));
+    EXPECT_TRUE(notices.last().concerns(b.id));
+}
+
+TEST_F(StoreNotices, AViewNotifiedOfOneNoteReadsItsNewState)
+{
+    const Folder f = addFolder(u"F"_qs);
+    const Note target = addNote(u"Meta"_qs);
+    Note linking = fixture::note(u"Rimando"_qs);
+    linking.body = u"vedi [[Nuovo titolo]]"_qs;
+    addNote(linking);
+    store.setSidebarSelection(SidebarItem::folder(f.id));
+    // Every lookup is built before the change.
+    ASSERT_TRUE(store.filteredNoteIDs().isEmpty());
+    ASSERT_EQ(store.noteCount(f.id), 0);
+    ASSERT_FALSE(store.noteTitled(u"Nuovo titolo"_qs));
+    ASSERT_TRUE(store.backlinks(target.id).isEmpty());
+
+    bool seen = false;
+    QObject::connect(&store, &Store::notesUpdated, &store, [&](const NotesChange &change) {
+        ASSERT_EQ(change, (NotesChange{NotesChange::Kind::Updated, {target.id}}));
+        EXPECT_EQ(store.note(target.id)->title, u"Nuovo titolo"_qs);
+        EXPECT_EQ(store.note(target.id)->folderID, f.id);
+        EXPECT_EQ(store.noteTitled(u"nuovo TITOLO"_qs)->id, target.id);
+        EXPECT_EQ(store.filteredNoteIDs(), QList<QUuid>{target.id});
+        EXPECT_EQ(store.noteCount(f.id), 1);
+        ASSERT_EQ(store.backlinks(target.id).size(), 1);
+        EXPECT_EQ(store.backlinks(target.id).first().id, linking.id);
+        seen = true;
+    });
+    store.update(target.id, true, [&](Note &note) {
+        note.title = u"Nuovo titolo"_qs;
+        note.folderID = f.id;
+    });
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(StoreNotices, ANewFolderIsSeenInItsSectionDuringTheNotice)
+{
+    const Notebook s = addSection(u"S"_qs);
+    const Folder root = addFolder(u"Radice"_qs, std::nullopt, s.id);
+    std::optional<QUuid> seenSection;
+    const Folder child = fixture::folder(u"Figlia"_qs, root.id);
+    // Connected before any question about sections was asked.
+    QObject::connect(&store, &Store::foldersChanged, &store,
+                     [&] { seenSection = store.sectionID(child.id); });
+    EXPECT_EQ(store.sectionID(root.id), s.id);
+    store.setFolders(store.folders() + QList<Folder>{child});
+    EXPECT_EQ(seenSection, s.id);
+}
+
+// The lookups as the rules define them, built from scratch.
+struct Reference
+{
+    explicit Reference(const QList<Note> &notes)
+        : titles(NoteLinks::titleMap(notes))
+        , links(NoteLinks::buildLinkIndex(notes))
+        , counts(NoteSearch::folderCounts(notes))
+    { }
+
+    QHash<QString, QUuid> titles;
+    NoteLinks::LinkIndex links;
+    QHash<QUuid, int> counts;
+};
+
+// Mentions as the link index gives them: the notes linking to the asked
+// note's title, latest updated first.
+QList<QUuid> referenceBacklinks(const QList<Note> &notes, const Reference &reference,
+                                const Note &asked)
+{
+    QList<Note> linking;
+    for (const NoteLinks::LinkSource &source :
+         reference.links.value(NoteLinks::titleKey(asked.displayTitle()))) {
+        for (const Note &note : notes) {
+            if (note.id == source.noteID && note.id != asked.id) {
+                linking.append(note);
+                break;
+            }
+        }
+    }
+    std::stable_sort(linking.begin(), linking.end(),
+                     [](const Note &a, const Note &b) { return a.updatedAt > b.updatedAt; });
+    QList<QUuid> ids;
+    for (const Note &note : std::as_const(linking))
+        ids.append(note.id);
+    return ids;
+}
+
+QList<QUuid> referenceList(const Store &store, const SidebarItem &scope, const QString &text,
+                           NoteOrder order)
+{
+    QSet<QUuid> sectionFolders;
+    if (scope.kind == SidebarItem::Kind::Section) {
+        for (const Folder &folder : store.foldersInSection(scope.id))
+            sectionFolders.insert(folder.id);
+    }
+    QList<Note> list = NoteSearch::inScope(store.notes(), scope, sectionFolders);
+    list = NoteSearch::refine(list, text, {}, QDateTime::currentDateTimeUtc());
+    NoteSearch::sortForList(list, order);
+    QList<QUuid> ids;
+    for (const Note &note : std::as_const(list))
+        ids.append(note.id);
+    return ids;
+}
+
+struct ListCase
+{
+    const char *name;
+    int scope; // 0 all, 1 folder, 2 tag, 3 pinned, 4 inbox, 5 section
+    const char *text;
+    NoteOrder order;
+};
+
+class StoreKeptLookups : public StoreOpsTest, public testing::WithParamInterface<ListCase>
+{
+};
+
+// Random edits, new notes, deletions and copies, with the list query and
+// every lookup compared after each step with what the rules give from scratch.
+TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
+{
+    const ListCase &c = GetParam();
+    QRandomGenerator random(1234);
+    const QStringList words{u"Alfa"_qs, u"beta"_qs, u"Gamma"_qs, u"alfabeto"_qs, u"delta"_qs, {}};
+    const Notebook s = addSection(u"S"_qs);
+    const QList<Folder> folders{addFolder(u"F1"_qs, std::nullopt, s.id), addFolder(u"F2"_qs),
+                                addFolder(u"F3"_qs, std::nullopt, s.id)};
+    const auto pick = [&](const auto &list) {
+        return list.at(random.bounded(list.size()));
+    };
+    const auto body = [&] {
+        QString text = pick(words) + u' ' + pick(words);
+        if (random.bounded(2))
+            text += u"\nvedi [["_qs + pick(words) + u"]] e [["_qs + pick(words) + u"|qui]]"_qs;
+        return text;
+    };
+    const auto rich = [&] {
+        RichPara para;
+        RichRun text;
+        text.text = pick(words);
+        RichRun link;
+        link.text = pick(words);
+        link.link = u"nota:"_qs + link.text;
+        para.runs = {text, link};
+        return RichDoc(QList<RichPara>{para});
+    };
+    for (int n = 0; n < 30; ++n) {
+        Note note = fixture::inFolder(fixture::note(pick(words)),
+                                      random.bounded(4) ? std::optional(pick(folders).id)
+                                                        : std::nullopt);
+        note.body = body();
+        note.tags = {u"t%1"_qs.arg(random.bounded(3))};
+        note.pinned = random.bounded(6) == 0;
+        addNote(note);
+    }
+    const QList<SidebarItem> scopes{SidebarItem::all(),
+                                    SidebarItem::folder(folders.first().id),
+                                    SidebarItem::tagNamed(u"t1"_qs),
+                                    SidebarItem::pinned(),
+                                    SidebarItem::unfiled(),
+                                    SidebarItem::section(s.id)};
+    settings.setString(u"noteOrder"_qs, noteOrders.raw(c.order));
+    store.setSidebarSelection(scopes.at(c.scope));
+    store.setSearchText(QString::fromUtf8(c.text));
+
+    for (int step = 0; step < 150; ++step) {
+        const QList<Note> &notes = store.notes();
+        const QUuid id = notes.isEmpty() ? QUuid() : pick(notes).id;
+        switch (random.bounded(10)) {
+        case 0:
+            store.update(id, true, [&](Note &note) { note.title = pick(words); });
+            break;
+        case 1:
+            store.update(id, true, [&](Note &note) { note.body = body(); });
+            break;
+        case 2:
+            store.update(id, true, [&](Note &note) {
+                note.rich = rich();
+                note.body = note.rich->plain();
+            });
+            break;
+        case 3:
+            store.togglePin(id);
+            break;
+        case 4:
+            store.moveNote(id, random.bounded(3) ? std::optional(pick(folders).id) : std::nullopt);
+            break;
+        case 5:
+            store.addTags(u"t%1"_qs.arg(random.bounded(3)), id);
+            break;
+        case 6: // a new note that leaves the search as it is
+            store.createLinkedNote(pick(words), id);
+            break;
+        case 7:
+            store.deleteNote(id);
+            break;
+        case 8:
+            store.duplicateNote(id);
+            break;
+        default:
+            store.removeTag(u"t%1"_qs.arg(random.bounded(3)), id);
+            break;
+        }
+        // Some steps share a time, so ties keep the stored order.
+        if (random.bounded(3))
+            clock.advance(1000 * int(random.bounded(1, 5)));
+
+        ASSERT_EQ(store.filteredNoteIDs(),
+                  referenceList(store, scopes.at(c.scope), QString::fromUtf8(c.text), c.order))
+                << "step " << step;
+        const Reference reference(store.notes());
+        for (const QString &word : words) {
+            const auto expected = reference.titles.constFind(NoteLinks::titleKey(word));
+            const std::optional<Note> found = store.noteTitled(word);
+            ASSERT_EQ(found.has_value(), expected != reference.titles.cend()) << "step " << step;
+            if (found) {
+                ASSERT_EQ(found->id, *expected) << "step " << step;
+            }
+        }
+        for (const Folder &folder : folders)
+            ASSERT_EQ(store.noteCount(folder.id), reference.counts.value(folder.id));
+        for (const Note &note : store.notes()) {
+            QList<QUuid> backlinks;
+            for (const Note &linking : store.backlinks(note.id))
+                backlinks.append(linking.id);
+            ASSERT_EQ(backlinks, referenceBacklinks(store.notes(), reference, note))
+                    << "step " << step;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreKeptLookups,
+                         testing::Values(ListCase{"AllByUpdate", 0, "", NoteOrder::Modified},
+                                         ListCase{"AllSearchedByTitle", 0, "alf", NoteOrder::Title},
+                                         ListCase{"FolderByCreation", 1, "", NoteOrder::Created},
+                                         ListCase{"TagSearched", 2, "e", NoteOrder::Modified},
+                                         ListCase{"PinnedByTitle", 3, "", NoteOrder::Title},
+                                         ListCase{"InboxByUpdate", 4, "", NoteOrder::Modified},
+                                         ListCase{"SectionSearched", 5, "ta", NoteOrder::Created}),
+                         [](const testing::TestParamInfo<ListCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(NoteIndexes, AnEditLeavesTheOtherNotesEntriesAlone)
+{
+    QList<Note> notes;
+    for (int n = 0; n < 4; ++n) {
+        Note note = fixture::note(u"Nota %1"_qs.arg(n));
+        note.body = u"vedi [[Nota %1]]"_qs.arg((n + 1) % 4);
+        notes.append(note);
+    }
+    NoteIndexes indexes(notes);
+    const QString linkedByFirst = NoteLinks::titleKey(u"Nota 1"_qs);
+    const QString linkedByThird = NoteLinks::titleKey(u"Nota 3"_qs);
+    const auto sourcesOf = [&](const QString &key) {
+        return indexes.links().value(key);
+    };
+    const QList<NoteLinks::LinkSource> before = sourcesOf(linkedByThird);
+    ASSERT_EQ(before.size(), 1);
+    NoteTextIndex &text = indexes.text();
+    for (const Note &note : std::as_const(notes))
+        text.matches(note, u"nota"_qs);
+    const qsizetype folds = text.folds();
+
+    // The first note now links elsewhere and is searched again.
+    const Note old = notes.first();
+    notes.first().body = u"vedi [[Nota 2]]"_qs;
+    indexes.changed(0, old);
+    for (const Note &note : std::as_const(notes))
+        text.matches(note, u"nota"_qs);
+
+    EXPECT_TRUE(sourcesOf(linkedByFirst).isEmpty());
+    EXPECT_EQ(sourcesOf(NoteLinks::titleKey(u"Nota 2"_qs)).size(), 2);
+    // The third note's entry is the very list it was, not a rebuilt one.
+    EXPECT_EQ(sourcesOf(linkedByThird).constData(), before.constData());
+    EXPECT_EQ(text.folds(), folds + 1);
+}
+
+} // namespace
