@@ -8,7 +8,7 @@
 
 namespace {
 
-// Made on first use, when the store exists, and kept for the run.
+// Made on first use and kept for the run.
 template<typename Command, typename Make>
 Command &command(PlumoraApp &app, Make make)
 {
@@ -17,14 +17,16 @@ Command &command(PlumoraApp &app, Make make)
     return *make();
 }
 
-Exporter &exporter(PlumoraApp &app)
+} // namespace
+
+Exporter &programExporter(PlumoraApp &app)
 {
     return command<Exporter>(app, [&app] {
         return new Exporter(*app.store(), app.settings(), std::make_unique<FileDialogs>(), &app);
     });
 }
 
-NotesImporter &importer(PlumoraApp &app)
+NotesImporter &programImporter(PlumoraApp &app)
 {
     return command<NotesImporter>(app, [&app] {
         return new NotesImporter(*app.store(), Clock::system(), std::make_unique<FileDialogs>(),
@@ -32,22 +34,20 @@ NotesImporter &importer(PlumoraApp &app)
     });
 }
 
-} // namespace
-
 void hostImportExport(PlumoraApp &app)
 {
     ShellServices &services = app.services();
     services.exportNote = [&app](const QUuid &id, const QString &format) {
         if (const std::optional<NoteFormat> known = NoteFormats::fromRaw(format))
-            exporter(app).exportNote(id, *known);
+            programExporter(app).exportNote(id, *known);
     };
     services.exportFolder = [&app](std::optional<QUuid> folderID) {
-        exporter(app).exportFolder(folderID);
+        programExporter(app).exportFolder(folderID);
     };
     services.exportNotes = [&app](const QList<QUuid> &ids) {
-        exporter(app).exportNotes(ids);
+        programExporter(app).exportNotes(ids);
     };
     services.importNotes = [&app] {
-        importer(app).run();
+        programImporter(app).run();
     };
 }

@@ -307,8 +307,11 @@ void Navigation::homeModeChanged(HomeMode from, HomeMode to)
 
 void Navigation::appeared()
 {
+    // A first run opens on the board, unless the notes were chosen as the
+    // start page (the settings may outlive a library).
     if (m_store.justSeeded()) {
-        setHomeMode(HomeMode::Home);
+        if (m_settings.stringValue(ShellKeys::startPage) != ShellKeys::notesStart)
+            setHomeMode(HomeMode::Home);
         m_store.setJustSeeded(false);
     }
     syncSelection();

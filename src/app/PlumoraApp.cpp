@@ -10,7 +10,6 @@
 #include "app/UrlHandler.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
-#include "appearance/ThemePicker.h"
 #include "appearance/Typography.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -20,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QSessionManager>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -146,24 +144,17 @@ QWidget *PlumoraApp::openSettingsWindow()
         layout->setContentsMargins(0, 0, 0, 0);
         if (m_services.views.settings) {
             layout->addWidget(m_services.views.settings(window));
+            // The settings view has a size of its own, which the window keeps.
+            layout->setSizeConstraint(QLayout::SetFixedSize);
         } else {
-            // Until the settings window is built, its page offers the theme.
             layout->addWidget(new PlaceholderPage(QStringLiteral("SettingsView"),
                                                   tr("Le impostazioni di Plumora."), window));
-            layout->addWidget(new ThemePicker(*m_settings, window), 0, Qt::AlignHCenter);
-            if (m_services.importNotes) {
-                auto *import = new QPushButton(tr("Importa da Note di Apple…"), window);
-                connect(import, &QPushButton::clicked, this, [this] { m_services.importNotes(); });
-                layout->addSpacing(12);
-                layout->addWidget(import, 0, Qt::AlignHCenter);
-            }
-            layout->addSpacing(24);
+            window->resize(640, 480);
         }
         auto *bar = new QMenuBar(window);
         m_commands->populate(bar);
         layout->setMenuBar(bar);
         new Themed(window, *m_settings);
-        window->resize(640, 480);
         m_settingsWindow = window;
     }
     m_settingsWindow->show();

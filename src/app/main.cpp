@@ -7,6 +7,7 @@
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
+#include "app/SettingsHosting.h"
 #include "app/SidebarHosting.h"
 #include "app/UrlHandler.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QtTranslations::installItalian();
+    QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));
 
     QStringList links;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
@@ -34,6 +36,7 @@ int main(int argc, char **argv)
     hostCanvas(plumora);
     hostOnboarding(plumora);
     hostPDF(plumora);
+    hostSettings(plumora);
     hostSidebar(plumora);
     hostFolders(plumora);
     plumora.start();

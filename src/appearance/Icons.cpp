@@ -86,6 +86,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"eraser", 0xF1FE}, // eraser
         {"exclamationmark.icloud", 0xF164}, // cloud-outline-off
         {"exclamationmark.triangle.fill", 0xF026}, // alert
+        {"externaldrive", 0xF2CA}, // harddisk
         {"externaldrive.fill", 0xF2CA}, // harddisk
         {"eye.slash", 0xF209}, // eye-off
         {"eye.slash.fill", 0xF209}, // eye-off

@@ -176,7 +176,8 @@ void Exporter::exportFolder(std::optional<QUuid> folderID)
                 m_store.setStorageMessage(
                         outcome.notes == 1
                                 ? tr("1 nota esportata in “%1”.").arg(name)
-                                : tr("%1 note esportate in “%2”.").arg(outcome.notes).arg(name));
+                                : tr("%1 note esportate in “%2”.").arg(outcome.notes).arg(name),
+                        Store::MessageKind::Report);
             });
 }
 

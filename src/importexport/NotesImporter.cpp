@@ -17,6 +17,7 @@ NotesImporter::NotesImporter(Store &store, Clock &clock, std::unique_ptr<Command
     connect(
             m_reader, &AppleNotesReader::finished, this,
             [this](const AppleNotesImporter::Result &result) {
+                Q_EMIT runningChanged();
                 QString text;
                 if (result.failure) {
                     text = result.failure->description();
@@ -28,7 +29,7 @@ NotesImporter::NotesImporter(Store &store, Clock &clock, std::unique_ptr<Command
                     text = NoteImport::resultText(result.notes.size(), count);
                     m_dialogs->showNotice(tr("Importa da Note di Apple"), text);
                 }
-                Q_EMIT finished(text);
+                Q_EMIT finished(text, result.failure.has_value());
             },
             // After the progress dialog has gone.
             Qt::QueuedConnection);
@@ -51,7 +52,7 @@ void NotesImporter::run()
                 AppleNotesImporter::Failure::Kind::Unavailable,
                 {}}.description();
         m_dialogs->showNotice(tr("Importa da Note di Apple"), text);
-        Q_EMIT finished(text);
+        Q_EMIT finished(text, true);
         return;
     }
     if (!m_dialogs->confirm(tr("Importare le Note di Apple?"),
@@ -61,5 +62,6 @@ void NotesImporter::run()
                             tr("Importa")))
         return;
     m_reader->start(now);
+    Q_EMIT runningChanged();
     WorkProgressDialog::show(m_reader->work(), tr("Sto leggendo le note…"), progressDelayMs);
 }

@@ -31,8 +31,11 @@ public:
     static constexpr int progressDelayMs = 400;
 
 Q_SIGNALS:
-    // The import has ended; text is what the user was told.
-    void finished(const QString &text);
+    // A read has started or ended.
+    void runningChanged();
+    // The import has ended; text is what the user was told, problem whether
+    // it failed or was stopped rather than done.
+    void finished(const QString &text, bool problem);
 
 private:
     Store &m_store;

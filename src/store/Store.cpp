@@ -162,9 +162,10 @@ std::optional<QString> Store::storageMessage() const
     return m_persistence->storageMessage;
 }
 
-void Store::setStorageMessage(std::optional<QString> message)
+void Store::setStorageMessage(std::optional<QString> message, MessageKind kind)
 {
     m_persistence->storageMessage = std::move(message);
+    m_storageMessageKind = kind;
     Q_EMIT storageMessageChanged();
 }
 

@@ -106,8 +106,12 @@ public:
     // ----- Storage -----
     StorageLocation storage() const;
     std::optional<QDateTime> lastSaved() const;
+    // What the storage message tells: most tell of a problem; a finished
+    // switch or export is a report.
+    enum class MessageKind { Problem, Report };
     std::optional<QString> storageMessage() const;
-    void setStorageMessage(std::optional<QString> message);
+    MessageKind storageMessageKind() const { return m_storageMessageKind; }
+    void setStorageMessage(std::optional<QString> message, MessageKind kind = MessageKind::Problem);
     // The library file; its folder is the data folder of attachments,
     // drawings and PDFs.
     QString libraryFilePath() const;
@@ -523,6 +527,8 @@ private:
     NoteFilter m_noteFilter;
     QList<QUuid> m_recentViewed;
     bool m_showWelcome = false;
+    // The storage message itself lives with the persistence; its kind here.
+    MessageKind m_storageMessageKind = MessageKind::Problem;
 
     // ----- Lookups over the arrays -----
     mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;

@@ -223,7 +223,8 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
         message += QLatin1Char(' ')
                    + tr("Allegati, disegni e PDF non copiati restano in %1")
                              .arg(QDir::toNativeSeparators(oldFolder));
-    setStorageMessage(message);
+    const bool clean = saved && !found.setAside && itemsCopied;
+    setStorageMessage(message, clean ? MessageKind::Report : MessageKind::Problem);
 }
 
 // ----- Cloud container adoption -----

@@ -1,6 +1,10 @@
 #include "app/ImportExportHosting.h"
 #include "app/MenuCommands.h"
 #include "app/PlumoraApp.h"
+#include "app/SettingsHosting.h"
+#include "importexport/NotesImporter.h"
+#include "settings/SettingsView.h"
+#include "settings/StorageSettings.h"
 #include "store/Store.h"
 
 #include <QAction>
@@ -10,13 +14,14 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(ImportExportHosting, EnablesTheExportCommandsAndOffersTheImport)
+TEST(ImportExportHosting, EnablesTheExportCommandsAndOffersTheImportInTheSettings)
 {
     QTemporaryDir dir;
     qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8());
     auto app = std::make_unique<PlumoraApp>(
             std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
     hostImportExport(*app);
+    hostSettings(*app);
     app->start();
     MenuCommands &commands = *app->commands();
 
@@ -29,11 +34,19 @@ TEST(ImportExportHosting, EnablesTheExportCommandsAndOffersTheImport)
     const ShellServices &services = app->services();
     EXPECT_TRUE(services.exportNotes && services.importNotes);
 
-    QWidget *settings = app->openSettingsWindow();
-    bool offered = false;
-    for (QPushButton *button : settings->findChildren<QPushButton *>())
-        offered = offered || button->text() == u"Importa da Note di Apple…"_s;
-    EXPECT_TRUE(offered);
+    // The settings' storage tab offers the program's one import, which the
+    // menu starts too.
+    auto *view = app->openSettingsWindow()->findChild<SettingsView *>();
+    ASSERT_NE(view, nullptr);
+    view->setTab(SettingsView::Tab::Storage);
+    auto *storage = qobject_cast<StorageSettings *>(view->content());
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(storage->importButton()->text(), u"Importa da Note di Apple…"_s);
+    EXPECT_TRUE(storage->importButton()->isEnabled());
+    EXPECT_TRUE(storage->exportButton()->isEnabled());
+    const QList<NotesImporter *> importers = app->findChildren<NotesImporter *>();
+    ASSERT_EQ(importers.size(), 1);
+    EXPECT_EQ(&programImporter(*app), importers.constFirst());
 
     app.reset();
     qunsetenv("PLUMORA_DATA_DIR");

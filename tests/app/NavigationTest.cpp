@@ -380,13 +380,29 @@ TEST_F(ShellTest, OpenBesideShowsTheItemInTheSecondPane)
     EXPECT_EQ(store->activePane(), 1);
 }
 
-TEST_F(ShellTest, FirstRunAfterSeedingOpensTheBoard)
+TEST_F(ShellTest, FirstRunAfterSeedingOpensTheBoardUnlessTheNotesAreTheStartPage)
 {
-    setMode("notes");
-    store->setJustSeeded(true);
-    navigation->appeared();
-    EXPECT_EQ(mode(), QStringLiteral("home"));
-    EXPECT_FALSE(store->justSeeded());
+    const struct
+    {
+        std::optional<QString> startPage;
+        QString mode;
+    } cases[] = {
+            {std::nullopt, QStringLiteral("home")},
+            {QStringLiteral("homepage"), QStringLiteral("home")},
+            {QStringLiteral("notes"), QStringLiteral("notes")},
+    };
+    for (const auto &row : cases) {
+        if (row.startPage)
+            settings.setString(QStringLiteral("startPage"), *row.startPage);
+        else
+            settings.remove(QStringLiteral("startPage"));
+        setMode("notes");
+        store->setJustSeeded(true);
+        navigation->appeared();
+        EXPECT_EQ(mode(), row.mode)
+                << row.startPage.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_FALSE(store->justSeeded());
+    }
 }
 
 TEST_F(ShellTest, LaunchSwitchesActOnceAndAreCleared)

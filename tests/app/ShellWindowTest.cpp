@@ -9,9 +9,12 @@
 #include "app/PlumoraApp.h"
 #include "app/RootSheets.h"
 #include "app/SelectionSummary.h"
+#include "app/SettingsHosting.h"
 #include "app/WelcomeView.h"
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
+#include "onboarding/FeedbackView.h"
+#include "settings/SettingsView.h"
 #include "store/Store.h"
 #include "support/Waits.h"
 
@@ -452,10 +455,24 @@ TEST_F(PlumoraAppTest, MoveIntoANewFolderPromptsOverTheMainWindow)
     prompt->reject();
 }
 
-TEST_F(PlumoraAppTest, SettingsWindowOffersTheThemePicker)
+TEST_F(PlumoraAppTest, SettingsWindowShowsTheSettingsAtTheirSize)
 {
+    hostSettings(*app);
     QWidget *settingsWindow = app->openSettingsWindow();
+    auto *view = settingsWindow->findChild<SettingsView *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->tab(), SettingsView::Tab::General);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->size(), QSize(SettingsView::windowWidth, SettingsView::windowHeight));
+    EXPECT_GE(settingsWindow->height(), SettingsView::windowHeight);
+    // The general tab offers the feedback form.
+    EXPECT_NE(view->content()->findChild<FeedbackButton *>(), nullptr);
+
+    view->tabRow(SettingsView::Tab::Appearance)->click();
     EXPECT_NE(settingsWindow->findChild<ThemePicker *>(), nullptr);
+
+    // Opened again, the one window comes to the front.
+    EXPECT_EQ(app->openSettingsWindow(), settingsWindow);
 }
 
 TEST_F(ShellTest, FolderSettingsHandOverToTheDeleteSheetOutlivesTheirSheet)

@@ -138,6 +138,7 @@ TEST_F(ExporterCommands, AFolderOrTheWholeLibraryAsATreeOfMarkdownFiles)
     EXPECT_EQ(dialogs->prompt, u"Esporta qui"_s);
     EXPECT_EQ(dialogs->revealed.constLast(), QStringList{outPath(u"Viaggi"_s)});
     EXPECT_EQ(store->storageMessage(), u"2 note esportate in “Viaggi”."_s);
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Report);
 
     runAndWait([&] { exporter->exportFolder(std::nullopt); });
     EXPECT_EQ(dialogs->asked.constLast(), u"Esporta tutte le note in Markdown"_s);

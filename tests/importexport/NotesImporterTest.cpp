@@ -23,16 +23,30 @@ protected:
     }
 
     // Runs the command with the host and waits for its end; returns what the
-    // user was told.
+    // user was told, and keeps whether it was told as a problem and whether
+    // the command said it was running in between.
     QString runWith(const std::optional<QString> &host)
     {
         importer->reader().setProgram(host);
         QSignalSpy finished(importer.get(), &NotesImporter::finished);
+        QList<bool> running;
+        const QMetaObject::Connection watch =
+                QObject::connect(importer.get(), &NotesImporter::runningChanged,
+                                 [this, &running] { running.append(importer->isRunning()); });
         importer->run();
-        if (finished.isEmpty() && !finished.wait(30000))
+        const bool ended = !finished.isEmpty() || finished.wait(30000);
+        QObject::disconnect(watch);
+        if (!ended)
             return u"(nessuna fine)"_s;
+        outcome = {finished.at(0).at(1).toBool(), running};
         return finished.at(0).at(0).toString();
     }
+
+    struct Outcome
+    {
+        bool problem = false;
+        QList<bool> running; // isRunning() at each runningChanged()
+    } outcome;
 
     FakeDialogs *dialogs;
     std::unique_ptr<NotesImporter> importer;
@@ -49,6 +63,8 @@ TEST_F(NotesImportCommand, WithoutAHostItSaysImportingIsNotAvailable)
     EXPECT_TRUE(told.contains(u"non è disponibile"_s));
     EXPECT_EQ(dialogs->notices, QStringList{told});
     EXPECT_TRUE(dialogs->asked.isEmpty()); // nothing to confirm
+    EXPECT_TRUE(outcome.problem);
+    EXPECT_TRUE(outcome.running.isEmpty());
     EXPECT_TRUE(store->notes().isEmpty());
 }
 
@@ -68,6 +84,8 @@ TEST_F(NotesImportCommand, ImportsThroughTheHostAndAddsNothingTheSecondTime)
     FakeScriptHost host(twoNotes);
     EXPECT_EQ(runWith(host.path()),
               u"Importate 2 note in 2 cartelle, nella sezione “Note di Apple”."_s);
+    EXPECT_FALSE(outcome.problem);
+    EXPECT_EQ(outcome.running, (QList<bool>{true, false}));
     ASSERT_EQ(store->notes().size(), 2);
     ASSERT_EQ(store->sections().size(), 1);
     EXPECT_EQ(store->sections().at(0).name, u"NOTE DI APPLE"_s);
@@ -87,6 +105,7 @@ TEST_F(NotesImportCommand, AFailingHostIsToldWithItsMessage)
     FakeScriptHost host(u"echo '<i>Note</i> non risponde' >&2; exit 1"_s);
     const QString told = runWith(host.path());
     EXPECT_EQ(told, u"Importazione non riuscita: <i>Note</i> non risponde"_s);
+    EXPECT_TRUE(outcome.problem);
     EXPECT_EQ(dialogs->failures, QStringList{u"Importa da Note di Apple: "_s + told});
     EXPECT_TRUE(store->notes().isEmpty());
 }

@@ -76,6 +76,7 @@ TEST_F(StoreStorage, SwitchingToAnEmptyPlaceTakesTheLibraryAlong)
     EXPECT_EQ(store->libraryFilePath(), fileIn(cloudFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->storageMessage(), cloudMessage);
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Report);
     EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes),
               (QStringList{"Caffè ☕", "東京"}));
     EXPECT_GE(storageSpy.count(), 1);
@@ -220,6 +221,7 @@ TEST_F(StoreStorage, AFolderThatCannotBeMadeKeepsTheStoreWhereItIs)
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a creare la cartella: "))
             << store->storageMessage()->toStdString();
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
 TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
@@ -239,6 +241,7 @@ TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(aside.first()));
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
 TEST_F(StoreStorage, ALibraryStillArrivingStopsTheSwitch)
@@ -272,6 +275,7 @@ TEST_F(StoreStorage, AFailedSaveThereIsReportedNotCoveredBySuccess)
     ASSERT_TRUE(store->storageMessage().has_value());
     EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a salvare: "))
             << store->storageMessage()->toStdString();
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 
     // Once the other copy is done, the next save goes through.
     other.unlock();
@@ -326,6 +330,7 @@ TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
     EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
             << store->storageMessage()->toStdString();
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
 // ----- Cloud container adoption -----

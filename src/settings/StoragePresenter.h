@@ -1,0 +1,117 @@
+#pragma once
+
+// The decisions of the storage tab, apart from how it looks: which location
+// cards can be chosen, what a click on one does, the merge question, the
+// backup's proposed name, and what the status line says.
+
+#include "model/StorageLocation.h"
+#include "settings/StorageActivity.h"
+#include "store/Store.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the tab needs to know of where the library is and can go.
+struct StorageFacts
+{
+    StorageLocation current;
+    // The cloud drive's folder exists on this computer.
+    bool cloudAvailable = false;
+    // "PLUMORA_CLOUD_ROOT" names a folder.
+    bool cloudRootSet = false;
+    // The folder "PLUMORA_DATA_DIR" forces, if any.
+    std::optional<QString> forcedFolder;
+
+    static StorageFacts of(const Store &store);
+};
+
+// One selectable location card.
+struct StorageCard
+{
+    StorageLocation location;
+    QString label;
+    QString subtitle;
+    QString icon;
+    bool selected = false;
+    bool enabled = false;
+};
+
+// A line under the cards that says why a card cannot be chosen.
+struct StorageNote
+{
+    QString icon;
+    QString text;
+};
+
+// The question asked when the chosen location already holds notes.
+struct MergeQuestion
+{
+    QString title;
+    QString merge;
+    QString adopt;
+    QString cancel;
+    QString message;
+};
+
+class StoragePresenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Decision {
+        Stay, // nothing happens
+        Ask, // the merge question comes first
+        Switch, // the library moves at once
+    };
+
+    StoragePresenter(Store &store, StorageActivity &activity, QObject *parent = nullptr);
+
+    // ----- Decisions on values -----
+    static QList<StorageCard> cards(const StorageFacts &facts);
+    static std::optional<StorageNote> note(const StorageFacts &facts);
+    // hasLibrary is asked only when the answer matters.
+    static Decision decide(const StorageFacts &facts, const StorageLocation &target,
+                           const std::function<bool(const StorageLocation &)> &hasLibrary);
+    static MergeQuestion mergeQuestion(const StorageLocation &location);
+    // "Plumora-backup-" and the date in UTC, ".json".
+    static QString backupFileName(const QDateTime &now);
+    // The folder of the library file, with the home folder written "~".
+    static QString folderText(const QString &libraryFile, const QString &home);
+    // "Ultimo salvataggio " and how long ago, in words.
+    static QString lastSavedText(const QDateTime &saved, const QDateTime &now);
+    static QString relativeText(const QDateTime &date, const QDateTime &now);
+    // What the status line shows: the newest of the three messages.
+    static std::optional<StatusMessage>
+    newest(const QList<std::pair<quint64, std::optional<StatusMessage>>> &messages);
+
+    // ----- The tab's state -----
+    StorageFacts facts() const { return StorageFacts::of(m_store); }
+    // A click on a card.
+    Decision choose(const StorageLocation &location);
+    std::optional<StorageLocation> pendingLocation() const { return m_pending; }
+    // The answer to the merge question; none cancels. Clears the question.
+    void answer(std::optional<Store::SwitchMode> mode);
+
+    // Writes the backup to path and tells how it went.
+    void backup(const QString &path);
+    // The tab's own message, newer than every message so far.
+    void tell(const StatusMessage &message);
+    std::optional<StatusMessage> ownMessage() const { return m_message; }
+
+    std::optional<StatusMessage> statusLine() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Store &m_store;
+    StorageActivity &m_activity;
+    std::optional<StatusMessage> m_message;
+    quint64 m_messageStamp = 0;
+    std::optional<StorageLocation> m_pending;
+};

@@ -1,0 +1,444 @@
+#include "settings/StorageSettings.h"
+
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "platform/Clock.h"
+#include "platform/FileReveal.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+// Where the file dialogs start: the documents folder, or the home folder
+// when there is none.
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+constexpr qreal optionPadding = 12;
+constexpr qreal optionIconSize = 20;
+constexpr qreal optionIconFrame = 28;
+constexpr qreal optionSpacing = 10;
+constexpr qreal optionCheckSide = 16;
+constexpr int refreshIntervalMs = 15000;
+
+QFont pathFont()
+{
+    QFont font = Typography::system(11.5);
+    font.setFamilies(Typography::families(FontStyle::Mono));
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+// A one-line text cut short in the middle when it does not fit; the whole
+// text stays in its tooltip and can be selected while it fits.
+class MiddleElidedLabel : public ToneLabel
+{
+public:
+    MiddleElidedLabel(const QFont &font, QWidget *parent)
+        : ToneLabel(QString(), Tone::Secondary, 11.5, parent)
+    {
+        setFont(font);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setMinimumWidth(40);
+    }
+
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        setToolTip(text);
+        setAccessibleName(text);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        ToneLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown =
+                QFontMetricsF(font(), this).elidedText(m_full, Qt::ElideMiddle, width());
+        setText(shown);
+        setTextInteractionFlags(shown == m_full ? Qt::TextSelectableByMouse
+                                                : Qt::NoTextInteraction);
+    }
+
+    QString m_full;
+};
+
+} // namespace
+
+// The outcome line: a check mark before a report, a warning sign before a
+// problem, the text in the accent or the problem colour.
+class StorageSettings::StatusLine : public QWidget
+{
+public:
+    explicit StatusLine(QWidget *parent)
+        : QWidget(parent)
+        , m_icon(new SymbolView(QString(), Tone::Accent, 15, this))
+        , m_text(new ToneLabel(QString(), Tone::Accent, SettingsFonts::callout, this))
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(m_icon, 0, Qt::AlignTop);
+        m_text->setWordWrap(true);
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(m_text, 1);
+    }
+
+    void present(const std::optional<StatusMessage> &message)
+    {
+        setVisible(message.has_value());
+        if (!message)
+            return;
+        const Tone tone = message->problem ? Tone::Problem : Tone::Accent;
+        m_icon->setSymbol(message->icon());
+        m_icon->setTone(tone);
+        m_text->setTone(tone);
+        m_text->setText(message->text);
+        setAccessibleName(message->text);
+    }
+
+    QString text() const { return isVisibleTo(parentWidget()) ? m_text->text() : QString(); }
+
+private:
+    SymbolView *m_icon;
+    ToneLabel *m_text;
+};
+
+// ---------------------------------------------------------------------------
+
+StorageOption::StorageOption(const StorageCard &card, const Settings &settings, QWidget *parent)
+    : ChoiceCard(card.label, 0.97, settings, parent)
+    , m_card(card)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setCard(card);
+}
+
+void StorageOption::setCard(const StorageCard &card)
+{
+    m_card = card;
+    setText(card.label);
+    setAccessibleName(card.label);
+    setAccessibleDescription(card.subtitle);
+    setSelected(card.selected);
+    setEnabled(card.enabled);
+    update();
+}
+
+qreal StorageOption::textWidth(qreal cardWidth)
+{
+    return cardWidth - 2 * optionPadding - optionIconFrame - optionSpacing - optionCheckSide
+           - optionSpacing;
+}
+
+QSize StorageOption::sizeHint() const
+{
+    return {220, heightForWidth(220)};
+}
+
+int StorageOption::heightForWidth(int width) const
+{
+    const qreal label = QFontMetricsF(Typography::system(13, QFont::DemiBold), this).height();
+    // A subtitle too long for one line goes on to a second one.
+    const qreal caption = QFontMetricsF(Typography::system(SettingsFonts::caption), this)
+                                  .boundingRect(QRectF(0, 0, textWidth(width), 1000),
+                                                Qt::TextWordWrap, m_card.subtitle)
+                                  .height();
+    return qCeil(2 * optionPadding + std::max(optionIconFrame, label + 2 + caption));
+}
+
+void StorageOption::paintContent(QPainter &painter, const QRectF &bounds, const Palette &palette)
+{
+    const QRectF content =
+            bounds.adjusted(optionPadding, optionPadding, -optionPadding, -optionPadding);
+    const QRectF iconFrame(content.left(), content.center().y() - optionIconFrame / 2,
+                           optionIconFrame, optionIconFrame);
+    const QRectF icon(iconFrame.center().x() - optionIconSize / 2,
+                      iconFrame.center().y() - optionIconSize / 2, optionIconSize, optionIconSize);
+    Icons::paint(painter, icon, m_card.icon, isSelected() ? palette.accent : palette.secondary);
+
+    const qreal left = iconFrame.right() + optionSpacing;
+    const qreal width = textWidth(bounds.width());
+    const QFont labelFont = Typography::system(13, QFont::DemiBold);
+    const QFont captionFont = Typography::system(SettingsFonts::caption);
+    const QFontMetricsF labelMetrics(labelFont, this);
+    const QRectF captionBox =
+            QFontMetricsF(captionFont, this)
+                    .boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap, m_card.subtitle);
+    const qreal top = content.center().y() - (labelMetrics.height() + 2 + captionBox.height()) / 2;
+    painter.setFont(labelFont);
+    painter.setPen(palette.text);
+    painter.drawText(QRectF(left, top, width, labelMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     labelMetrics.elidedText(m_card.label, Qt::ElideRight, width));
+    painter.setFont(captionFont);
+    painter.setPen(palette.secondary);
+    painter.drawText(QRectF(left, top + labelMetrics.height() + 2, width, captionBox.height()),
+                     Qt::AlignLeft | Qt::TextWordWrap, m_card.subtitle);
+    if (isSelected())
+        Icons::paint(painter,
+                     QRectF(content.right() - optionCheckSide,
+                            content.center().y() - optionCheckSide / 2, optionCheckSide,
+                            optionCheckSide),
+                     QStringLiteral("checkmark.circle.fill"), palette.accent);
+}
+
+// ---------------------------------------------------------------------------
+
+SettingsServices SettingsServices::standard()
+{
+    SettingsServices services;
+    services.reveal = [](const QString &path) {
+        FileReveal::reveal(path);
+    };
+    services.chooseBackupFile = [](QWidget *parent,
+                                   const QString &proposedName) -> std::optional<QString> {
+        const QString path = QFileDialog::getSaveFileName(
+                parent, QCoreApplication::translate("StorageSettings", "Backup completo"),
+                QDir(startFolder()).filePath(proposedName),
+                QCoreApplication::translate("StorageSettings", "JSON (*.json)"));
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    };
+    return services;
+}
+
+// ---------------------------------------------------------------------------
+
+StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_store(context.store)
+    , m_clock(context.clock)
+    , m_activity(context.activity)
+    , m_services(context.services)
+    , m_presenter(new StoragePresenter(context.store, context.activity, this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(22);
+
+    // Where the notes are kept.
+    auto *place = new SettingsSection(
+            tr("Dove salvare le note"),
+            tr("In iCloud Drive le ritrovi su tutti i tuoi dispositivi, nella cartella “Plumora”. "
+               "Gli allegati stanno accanto, in “Allegati”."),
+            this);
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(10);
+    for (const StorageCard &card : StoragePresenter::cards(m_presenter->facts())) {
+        auto *option = new StorageOption(card, context.settings, place);
+        connect(option, &QAbstractButton::clicked, this,
+                [this, location = card.location] { choose(location); });
+        cards->addWidget(option);
+        m_options.append(option);
+    }
+    place->body()->addLayout(cards);
+
+    m_noteRow = new QWidget(place);
+    auto *noteRow = new QHBoxLayout(m_noteRow);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    noteRow->setSpacing(6);
+    m_noteIcon = new SymbolView(QString(), Tone::Secondary, 15, m_noteRow);
+    m_note = new ToneLabel(QString(), Tone::Secondary, SettingsFonts::callout, m_noteRow);
+    m_note->setWordWrap(true);
+    noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
+    noteRow->addWidget(m_note, 1);
+    place->addWidget(m_noteRow);
+
+    auto *locationRow = new QHBoxLayout;
+    m_folderIcon = new SymbolView(QString(), Tone::Accent, 15, place);
+    m_folder = new MiddleElidedLabel(pathFont(), place);
+    m_reveal = new QPushButton(tr("Mostra nella cartella"), place);
+    locationRow->addWidget(m_folderIcon);
+    locationRow->addWidget(m_folder, 1);
+    locationRow->addWidget(m_reveal);
+    place->body()->addLayout(locationRow);
+    connect(m_reveal, &QPushButton::clicked, this, [this] {
+        if (m_services.reveal)
+            m_services.reveal(m_store.libraryFilePath());
+    });
+
+    m_lastSaved = new ToneLabel(QString(), Tone::Secondary, SettingsFonts::caption, place);
+    place->addWidget(m_lastSaved);
+    column->addWidget(place);
+
+    // The notes import.
+    auto *import = new SettingsSection(
+            tr("Importa"),
+            tr("Porta in Plumora le note che hai in Note di Apple. In Note non viene cambiato "
+               "nulla."),
+            this);
+    auto *importRow = new QHBoxLayout;
+    importRow->setSpacing(10);
+    m_import = new QPushButton(tr("Importa da Note di Apple…"), import);
+    importRow->addWidget(m_import);
+    m_importProgress = new QWidget(import);
+    auto *progressRow = new QHBoxLayout(m_importProgress);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    auto *spinner = new QProgressBar(m_importProgress);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(48, 8);
+    progressRow->addWidget(spinner);
+    progressRow->addWidget(new ToneLabel(tr("Sto leggendo le note…"), Tone::Secondary,
+                                         SettingsFonts::caption, m_importProgress));
+    importRow->addWidget(m_importProgress);
+    importRow->addStretch(1);
+    import->body()->addLayout(importRow);
+    connect(m_import, &QPushButton::clicked, &m_activity, &StorageActivity::startImport);
+    column->addWidget(import);
+
+    // Exports.
+    auto *exports = new SettingsSection(
+            tr("Esporta"),
+            tr("Markdown (.md) si apre con qualsiasi editor di testo, Obsidian, Bear…"), this);
+    auto *exportRow = new QHBoxLayout;
+    exportRow->setSpacing(10);
+    m_export = new QPushButton(tr("Tutte le note in .md…"), exports);
+    m_backup = new QPushButton(tr("Backup completo (.json)…"), exports);
+    exportRow->addWidget(m_export);
+    exportRow->addWidget(m_backup);
+    exportRow->addStretch(1);
+    exports->body()->addLayout(exportRow);
+    m_export->setEnabled(bool(m_services.exportAll));
+    if (m_services.exportAll)
+        connect(m_export, &QPushButton::clicked, this, m_services.exportAll);
+    connect(m_backup, &QPushButton::clicked, this, &StorageSettings::backup);
+    column->addWidget(exports);
+
+    m_status = new StatusLine(this);
+    column->addWidget(m_status);
+    column->addStretch(1);
+
+    for (QPushButton *button : {m_reveal, m_import, m_export, m_backup})
+        button->setFont(Typography::system(SettingsFonts::body));
+
+    connect(m_presenter, &StoragePresenter::changed, this, &StorageSettings::refresh);
+    // How long ago the last save was changes with the time alone.
+    m_timer = m_clock.createTimer(this);
+    m_timer->setSingleShot(false);
+    connect(m_timer, &ClockTimer::timeout, this, &StorageSettings::refresh);
+    m_timer->start(refreshIntervalMs);
+    refresh();
+}
+
+QMessageBox *StorageSettings::question() const
+{
+    return m_question;
+}
+
+QWidget *StorageSettings::statusLine() const
+{
+    return m_status;
+}
+
+QString StorageSettings::statusText() const
+{
+    return m_status->text();
+}
+
+void StorageSettings::choose(const StorageLocation &location)
+{
+    if (m_presenter->choose(location) == StoragePresenter::Decision::Ask)
+        ask(location);
+}
+
+void StorageSettings::ask(const StorageLocation &location)
+{
+    const MergeQuestion question = StoragePresenter::mergeQuestion(location);
+    auto *box = new QMessageBox(QMessageBox::Question, question.title, question.title,
+                                QMessageBox::NoButton, window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setInformativeText(question.message);
+    QPushButton *merge = box->addButton(question.merge, QMessageBox::AcceptRole);
+    QPushButton *adopt = box->addButton(question.adopt, QMessageBox::DestructiveRole);
+    box->addButton(question.cancel, QMessageBox::RejectRole);
+    box->setDefaultButton(merge);
+    QPointer<StoragePresenter> presenter(m_presenter);
+    connect(box, &QMessageBox::buttonClicked, box, [presenter, merge, adopt](QAbstractButton *b) {
+        if (!presenter)
+            return;
+        if (b == merge)
+            presenter->answer(Store::SwitchMode::Merge);
+        else if (b == adopt)
+            presenter->answer(Store::SwitchMode::Replace);
+    });
+    // However the question goes away, it is no longer pending.
+    connect(box, &QMessageBox::finished, box, [presenter] {
+        if (presenter)
+            presenter->answer(std::nullopt);
+    });
+    m_question = box;
+    box->open();
+}
+
+void StorageSettings::backup()
+{
+    if (!m_services.chooseBackupFile)
+        return;
+    const std::optional<QString> path =
+            m_services.chooseBackupFile(window(), StoragePresenter::backupFileName(m_clock.now()));
+    if (!path || path->isEmpty())
+        return;
+    m_presenter->backup(*path);
+}
+
+void StorageSettings::refresh()
+{
+    const StorageFacts facts = m_presenter->facts();
+    const QList<StorageCard> cards = StoragePresenter::cards(facts);
+    for (int i = 0; i < m_options.size() && i < cards.size(); ++i)
+        m_options.at(i)->setCard(cards.at(i));
+
+    const std::optional<StorageNote> note = StoragePresenter::note(facts);
+    m_noteRow->setVisible(note.has_value());
+    if (note) {
+        m_noteIcon->setSymbol(note->icon);
+        m_note->setText(note->text);
+    }
+
+    m_folderIcon->setSymbol(facts.current == StorageLocation::icloud() && !facts.forcedFolder
+                                    ? QStringLiteral("icloud")
+                                    : QStringLiteral("externaldrive"));
+    static_cast<MiddleElidedLabel *>(m_folder)->setFullText(
+            StoragePresenter::folderText(m_store.libraryFilePath(), QDir::homePath()));
+
+    const std::optional<QDateTime> saved = m_store.lastSaved();
+    m_lastSaved->setVisible(saved.has_value());
+    if (saved)
+        m_lastSaved->setText(StoragePresenter::lastSavedText(*saved, m_clock.now()));
+
+    const bool importing = m_activity.importing();
+    m_import->setEnabled(m_activity.canImport() && !importing);
+    m_import->setToolTip(m_activity.canImport()
+                                 ? QString()
+                                 : tr("L'importazione non è disponibile in questa versione."));
+    m_importProgress->setVisible(importing);
+
+    m_status->present(m_presenter->statusLine());
+}

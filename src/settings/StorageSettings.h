@@ -1,0 +1,95 @@
+#pragma once
+
+// The tab "Archivio": where the library lives (this computer or the cloud
+// drive), where its file is and when it was last saved, the notes import,
+// the Markdown export of every note and the full backup, with one status
+// line that tells the latest outcome. The decisions are the presenter's.
+
+#include "settings/SettingsControls.h"
+#include "settings/SettingsServices.h"
+#include "settings/StoragePresenter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ClockTimer;
+class QMessageBox;
+class QProgressBar;
+class QPushButton;
+
+// One selectable card for a storage location.
+class StorageOption : public ChoiceCard
+{
+    Q_OBJECT
+
+public:
+    StorageOption(const StorageCard &card, const Settings &settings, QWidget *parent = nullptr);
+
+    StorageLocation location() const { return m_card.location; }
+    void setCard(const StorageCard &card);
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintContent(QPainter &painter, const QRectF &bounds, const Palette &palette) override;
+
+private:
+    // The room the two lines of text have in a card of this width.
+    static qreal textWidth(qreal cardWidth);
+
+    StorageCard m_card;
+};
+
+class StorageSettings : public QWidget
+{
+    Q_OBJECT
+
+public:
+    StorageSettings(const SettingsContext &context, QWidget *parent = nullptr);
+
+    StoragePresenter &presenter() { return *m_presenter; }
+    QList<StorageOption *> options() const { return m_options; }
+    // The merge question while it is shown.
+    QMessageBox *question() const;
+    QLabel *noteLine() const { return m_note; }
+    QLabel *folderLine() const { return m_folder; }
+    QLabel *lastSavedLine() const { return m_lastSaved; }
+    QPushButton *revealButton() const { return m_reveal; }
+    QPushButton *importButton() const { return m_import; }
+    QWidget *importProgress() const { return m_importProgress; }
+    QPushButton *exportButton() const { return m_export; }
+    QPushButton *backupButton() const { return m_backup; }
+    // The status line; hidden while there is nothing to tell.
+    QWidget *statusLine() const;
+    QString statusText() const;
+
+private:
+    class StatusLine;
+
+    void choose(const StorageLocation &location);
+    void ask(const StorageLocation &location);
+    void backup();
+    void refresh();
+
+    Store &m_store;
+    Clock &m_clock;
+    StorageActivity &m_activity;
+    SettingsServices m_services;
+    StoragePresenter *m_presenter;
+    QList<StorageOption *> m_options;
+    QPointer<QMessageBox> m_question;
+    QWidget *m_noteRow;
+    SymbolView *m_noteIcon;
+    QLabel *m_note;
+    SymbolView *m_folderIcon;
+    QLabel *m_folder;
+    QLabel *m_lastSaved;
+    QPushButton *m_reveal;
+    QPushButton *m_import;
+    QWidget *m_importProgress;
+    QPushButton *m_export;
+    QPushButton *m_backup;
+    StatusLine *m_status;
+    ClockTimer *m_timer;
+};

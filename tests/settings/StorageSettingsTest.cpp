@@ -1,0 +1,242 @@
+// The storage tab as the user meets it: cards, the merge question, the file
+// manager, the program's notes import that outlives the window, its exports
+// and the line that tells how they went.
+
+#include "SettingsFixture.h"
+
+#include "importexport/FakeDialogs.h"
+#include "importexport/FakeScriptHost.h"
+
+#include "importexport/AppleNotesImport.h"
+#include "importexport/Exporter.h"
+#include "importexport/NotesImporter.h"
+#include "settings/StorageSettings.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+StorageSettings *storageTab(SettingsView &view)
+{
+    view.setTab(SettingsView::Tab::Storage);
+    return qobject_cast<StorageSettings *>(view.content());
+}
+
+QAbstractButton *buttonOf(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class StorageSettingsTest : public SettingsFixture
+{
+};
+
+TEST_F(StorageSettingsTest, ShowsWhereTheLibraryIs)
+{
+    makeStore();
+    auto view = makeView();
+    StorageSettings *tab = storageTab(*view);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->options().size(), 2);
+    EXPECT_TRUE(tab->options()[0]->isSelected());
+    EXPECT_FALSE(tab->options()[1]->isSelected());
+    EXPECT_TRUE(tab->options()[1]->isEnabled()) << "the cloud's container is there";
+    EXPECT_FALSE(tab->noteLine()->isVisibleTo(tab));
+    EXPECT_EQ(tab->folderLine()->toolTip(),
+              StoragePresenter::folderText(store->libraryFilePath(), QDir::homePath()));
+    // The store has saved once in this run (its first-run library).
+    ASSERT_TRUE(store->lastSaved());
+    EXPECT_TRUE(tab->lastSavedLine()->isVisibleTo(tab));
+    clock.advance(2 * 60 * 1000 + 100);
+    EXPECT_EQ(tab->lastSavedLine()->text(), "Ultimo salvataggio 2 minuti fa");
+    EXPECT_FALSE(tab->statusLine()->isVisibleTo(tab));
+
+    tab->revealButton()->click();
+    EXPECT_EQ(revealed, QStringList{store->libraryFilePath()});
+    EXPECT_EQ(tab->revealButton()->text(), "Mostra nella cartella");
+}
+
+TEST_F(StorageSettingsTest, WithoutTheCloudOnlyThisComputerCanBeChosen)
+{
+    QDir(cloud.path()).removeRecursively();
+    ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
+    makeStore();
+    auto view = makeView();
+    StorageSettings *tab = storageTab(*view);
+    EXPECT_TRUE(tab->options()[0]->isEnabled());
+    EXPECT_FALSE(tab->options()[1]->isEnabled());
+    EXPECT_TRUE(tab->noteLine()->isVisibleTo(tab));
+    EXPECT_TRUE(tab->noteLine()->text().contains("PLUMORA_CLOUD_ROOT"));
+    tab->options()[1]->click();
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+}
+
+TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)
+{
+    QDir().mkpath(cloudFolder());
+    {
+        QFile file(QDir(cloudFolder()).filePath("library.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Library{}.toJson());
+    }
+    makeStore();
+    auto view = makeView();
+    view->show();
+    StorageSettings *tab = storageTab(*view);
+
+    tab->options()[1]->click();
+    QMessageBox *question = tab->question();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(question->text(), "In iCloud Drive ci sono già delle note");
+    ASSERT_NE(buttonOf(question, "Annulla"), nullptr);
+    buttonOf(question, "Annulla")->click();
+    EXPECT_TRUE(QTest::qWaitFor([tab] { return tab->question() == nullptr; }));
+    EXPECT_FALSE(tab->presenter().pendingLocation());
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+
+    tab->options()[1]->click();
+    question = tab->question();
+    ASSERT_NE(question, nullptr);
+    buttonOf(question, "Unisci le note (consigliato)")->click();
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    EXPECT_TRUE(tab->options()[1]->isSelected());
+    EXPECT_EQ(tab->statusText(), "Le note ora sono in iCloud Drive › Documents.");
+}
+
+TEST_F(StorageSettingsTest, BackupProposesTheUtcDateAndReportsTheOutcome)
+{
+    clock.setNow(QDateTime(QDate(2025, 3, 2), QTime(0, 30), QTimeZone("Europe/Rome")));
+    makeStore();
+    auto view = makeView();
+    StorageSettings *tab = storageTab(*view);
+
+    tab->backupButton()->click(); // cancelled
+    EXPECT_EQ(proposedNames, QStringList{"Plumora-backup-2025-03-01.json"});
+    EXPECT_FALSE(tab->statusLine()->isVisibleTo(tab));
+
+    backupAnswer = home.filePath("copia.json");
+    tab->backupButton()->click();
+    EXPECT_EQ(tab->statusText(), "Backup salvato.");
+    EXPECT_TRUE(QFile::exists(*backupAnswer));
+
+    backupAnswer = store->libraryFilePath();
+    tab->backupButton()->click();
+    EXPECT_TRUE(tab->statusText().startsWith("Errore: ")) << tab->statusText().toStdString();
+}
+
+TEST_F(StorageSettingsTest, ExportAllRunsTheExporterAndReportsWhereTheNotesWent)
+{
+    makeStore();
+    Note diary;
+    diary.title = "Diario";
+    diary.body = "Oggi piove.";
+    store->setNotes({diary});
+    const QString target = home.filePath("Esportate");
+    QDir().mkpath(target);
+    auto owned = std::make_unique<FakeDialogs>();
+    FakeDialogs *dialogs = owned.get();
+    dialogs->directory = target;
+    Exporter exporter(*store, settings, std::move(owned));
+    SettingsServices services = recordingServices();
+    services.exportAll = [&exporter] {
+        exporter.exportFolder(std::nullopt);
+    };
+    auto view = makeView(services);
+    StorageSettings *tab = storageTab(*view);
+
+    QSignalSpy finished(&exporter, &Exporter::finished);
+    tab->exportButton()->click();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(dialogs->asked, QStringList{"Esporta tutte le note in Markdown"});
+    const QString folder = QDir(target).filePath("Plumora – note");
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("Diario.md")));
+    EXPECT_EQ(dialogs->revealed, QList<QStringList>{{folder}});
+    EXPECT_EQ(tab->statusText(), "1 nota esportata in “Plumora – note”.");
+    ASSERT_TRUE(tab->presenter().statusLine());
+    EXPECT_FALSE(tab->presenter().statusLine()->problem);
+
+    // With no exporter given, the tab offers no export.
+    auto plain = makeView();
+    EXPECT_FALSE(storageTab(*plain)->exportButton()->isEnabled());
+}
+
+TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
+{
+    makeStore();
+    auto view = makeView();
+    StorageSettings *tab = storageTab(*view);
+    EXPECT_FALSE(tab->importButton()->isEnabled()) << "no import given";
+
+    // The notes program's host answers once the test lets it.
+    QTemporaryDir gate;
+    const QString go = gate.filePath("go");
+    FakeScriptHost host(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\n").arg(go)
+                        + QStringLiteral(R"(printf '[{"folder":"Casa","title":"Spesa",)"
+                                         R"("body":"latte","created":null}]')"));
+    auto owned = std::make_unique<FakeDialogs>();
+    FakeDialogs *dialogs = owned.get();
+    NotesImporter importer(*store, clock, std::move(owned));
+    importer.reader().setProgram(host.path());
+    activity->setImporter(&importer);
+    EXPECT_TRUE(tab->importButton()->isEnabled());
+    EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
+
+    tab->importButton()->click();
+    EXPECT_EQ(dialogs->asked, QStringList{"Importare le Note di Apple?"});
+    EXPECT_TRUE(importer.isRunning());
+    EXPECT_FALSE(tab->importButton()->isEnabled());
+    EXPECT_TRUE(tab->importProgress()->isVisibleTo(tab));
+    activity->startImport(); // a second one cannot start meanwhile
+    EXPECT_EQ(dialogs->asked.size(), 1);
+
+    // The window closes; the import goes on and ends later.
+    view.reset();
+    QSignalSpy finished(&importer, &NotesImporter::finished);
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_EQ(store->notes().size(), 1);
+    EXPECT_EQ(store->notes().at(0).title, "Spesa");
+
+    auto again = makeView();
+    tab = storageTab(*again);
+    EXPECT_EQ(tab->statusText(), "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
+    EXPECT_FALSE(tab->presenter().statusLine()->problem);
+    EXPECT_TRUE(tab->importButton()->isEnabled());
+    EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
+
+    // A failure is shown as one; a newer store message then takes its place.
+    FakeScriptHost failing(QStringLiteral("echo 'Note non risponde' >&2; exit 1"));
+    importer.reader().setProgram(failing.path());
+    tab->importButton()->click();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(tab->statusText(), "Importazione non riuscita: Note non risponde");
+    ASSERT_TRUE(tab->presenter().statusLine());
+    EXPECT_TRUE(tab->presenter().statusLine()->problem);
+    store->setStorageMessage("Non riesco a salvare: disco pieno");
+    EXPECT_EQ(tab->statusText(), "Non riesco a salvare: disco pieno");
+}
+
+TEST_F(StorageSettingsTest, TheTabsOwnMessageEndsWithTheTab)
+{
+    makeStore();
+    auto view = makeView();
+    backupAnswer = home.filePath("copia.json");
+    storageTab(*view)->backupButton()->click();
+    EXPECT_EQ(storageTab(*view)->statusText(), "Backup salvato.");
+
+    view->setTab(SettingsView::Tab::General);
+    EXPECT_FALSE(storageTab(*view)->statusLine()->isVisibleTo(view->content()));
+}
