@@ -2,6 +2,7 @@
 #include "app/DashboardHosting.h"
 #include "app/EditorHosting.h"
 #include "app/ImportExportHosting.h"
+#include "app/NoteListHosting.h"
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     hostOnboarding(plumora);
     hostPDF(plumora);
     hostSidebar(plumora);
+    hostNoteList(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();
