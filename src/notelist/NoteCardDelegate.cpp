@@ -93,7 +93,12 @@ NoteCardDelegate::NoteCardDelegate(Store &store, const Settings &settings,
     , m_settings(settings)
     , m_marks(std::move(marks))
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
-{ }
+{
+    connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == compactListKey || key == showPreviewKey)
+            m_heights[0] = m_heights[1] = -1;
+    });
+}
 
 bool NoteCardDelegate::compact(bool forced) const
 {
@@ -107,6 +112,9 @@ bool NoteCardDelegate::showsPreview(bool forced) const
 
 qreal NoteCardDelegate::cardHeight(bool forcedCompact) const
 {
+    qreal &kept = m_heights[forcedCompact ? 1 : 0];
+    if (kept >= 0)
+        return kept;
     const bool isCompact = compact(forcedCompact);
     const qreal spacing = isCompact ? 3 : 5;
     qreal height = 2 * verticalPadding(isCompact) + QFontMetricsF(titleFont(isCompact)).height();

@@ -84,4 +84,7 @@ private:
     const Settings &m_settings;
     std::function<NoteCardMarks(const QUuid &)> m_marks;
     std::function<QDateTime()> m_now;
+    // The heights of the two card forms, measured once per look.
+    mutable qreal m_heights[2] = {-1, -1};
+    mutable qreal m_groupHeights[3] = {-1, -1, -1};
 };

@@ -97,6 +97,13 @@ void NoteInspector::notesUpdated(const NotesChange &change)
     scheduleRebuild();
 }
 
+void NoteInspector::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        scheduleRebuild();
+}
+
 void NoteInspector::scheduleRebuild()
 {
     if (m_rebuildPending)

@@ -48,6 +48,9 @@ public:
     // The action rows by title.
     QWidget *actionButton(const QString &title) const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuild();
     void scheduleRebuild();

@@ -126,12 +126,12 @@ TrashView::TrashView(Store &store, Settings &settings, Clock &clock, std::functi
     empty->addStretch(1);
     QColor faint = palette.secondary;
     faint.setAlphaF(0.6);
-    auto *icon = new QLabel(m_emptyState);
+    auto *icon = m_emptyIcon = new QLabel(m_emptyState);
     icon->setPixmap(Icons::pixmap(QStringLiteral("trash"), faint, 32, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(icon);
-    auto *nothing = plainLabel(tr("Nessuna nota eliminata"), Typography::system(13),
-                               palette.secondary, m_emptyState);
+    auto *nothing = m_emptyText = plainLabel(tr("Nessuna nota eliminata"), Typography::system(13),
+                                             palette.secondary, m_emptyState);
     nothing->setAlignment(Qt::AlignCenter);
     empty->addWidget(nothing);
     empty->addStretch(1);
@@ -171,8 +171,25 @@ QList<Note> TrashView::sortedTrash(const QList<Note> &trash)
     return sorted;
 }
 
+void TrashView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        reload();
+}
+
 void TrashView::reload()
 {
+    const Palette palette = PaletteEnvironment::of(this);
+    for (const auto &[label, colour] :
+         {std::pair{m_title, palette.text}, std::pair{m_emptyText, palette.secondary}}) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, colour);
+        label->setPalette(colours);
+    }
+    QColor faint = palette.secondary;
+    faint.setAlphaF(0.6);
+    m_emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("trash"), faint, 32, devicePixelRatioF()));
     for (QWidget *row : std::as_const(m_rows))
         delete row;
     m_rows.clear();
@@ -198,8 +215,8 @@ QWidget *TrashView::row(const Note &note)
     layout->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *title = plainLabel(note.displayTitle(), Typography::system(13, QFont::Medium),
-                             palette.text, line);
+    auto *title = m_title = plainLabel(note.displayTitle(), Typography::system(13, QFont::Medium),
+                                       palette.text, line);
     title->setObjectName(QStringLiteral("title"));
     auto *preview = plainLabel(note.preview(), Typography::system(11), palette.secondary, line);
     QColor faint = palette.secondary;

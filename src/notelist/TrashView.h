@@ -46,6 +46,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void reload();
@@ -54,6 +55,9 @@ private:
     Store &m_store;
     Settings &m_settings;
     Clock &m_clock;
+    QLabel *m_title;
+    QLabel *m_emptyText;
+    QLabel *m_emptyIcon;
     QAbstractButton *m_emptyTrash;
     QAbstractButton *m_done = nullptr;
     QStackedWidget *m_pages;

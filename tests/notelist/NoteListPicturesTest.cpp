@@ -34,6 +34,7 @@ TEST_F(NoteListPicturesTest, SavesTheListTheInspectorAndTheTrash)
         PaletteEnvironment::set(&inspector, *palette);
         inspector.resize(330, 520);
         inspector.show();
+        QCoreApplication::processEvents();
         EXPECT_TRUE(inspector.grab().toImage().save(
                 QStringLiteral("%1/inspector-%2.png").arg(folder, name)));
         TrashView trash(*store, settings, clock, [] {});
