@@ -6,6 +6,7 @@
 #include <functional>
 
 class BouncyPress;
+class QLabel;
 class Settings;
 
 // A small button that draws itself: a system symbol or a text, over a
@@ -48,3 +49,6 @@ private:
     int m_weight = 600;
     BouncyPress *m_press = nullptr;
 };
+
+// A label of plain text (never read as rich text) in a font and colour.
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);

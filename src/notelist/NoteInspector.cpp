@@ -4,6 +4,7 @@
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "notelist/ListButtons.h"
 #include "notelist/MovePanel.h"
 #include "store/Store.h"
 
@@ -15,18 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *text(const QString &value, const QFont &font, const QColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    label->setText(value);
-    return label;
-}
 
 QToolButton *rowButton(const QString &symbol, const QString &title, const QColor &colour,
                        QWidget *parent)
@@ -221,7 +210,7 @@ QWidget *NoteInspector::section(const QString &title)
     font.setStyleHint(QFont::Monospace);
     font.setFamily(QStringLiteral("monospace"));
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    layout->addWidget(text(title, font, palette.secondary, box));
+    layout->addWidget(plainLabel(title, font, palette.secondary, box));
     m_column->addWidget(box);
     return box;
 }
@@ -257,11 +246,11 @@ void NoteInspector::addStats(const Note &note)
         auto *stack = new QVBoxLayout(cell);
         stack->setContentsMargins(10, 10, 10, 10);
         stack->setSpacing(2);
-        QLabel *value = text(cells.at(i).second, valueFont, palette.text, cell);
+        QLabel *value = plainLabel(cells.at(i).second, valueFont, palette.text, cell);
         value->setObjectName(cells.at(i).first);
         stack->addWidget(value);
         stack->addWidget(
-                text(cells.at(i).first, Typography::system(10.5), palette.secondary, cell));
+                plainLabel(cells.at(i).first, Typography::system(10.5), palette.secondary, cell));
         grid->addWidget(cell, i / 2, i % 2);
     }
     static_cast<QVBoxLayout *>(box->layout())->addLayout(grid);
@@ -275,10 +264,10 @@ void NoteInspector::addDates(const Note &note)
     for (const auto &[label, date] :
          {std::pair{tr("Creata"), note.createdAt}, std::pair{tr("Modificata"), note.updatedAt}}) {
         auto *row = new QHBoxLayout;
-        row->addWidget(text(label, Typography::system(12), palette.secondary, box));
+        row->addWidget(plainLabel(label, Typography::system(12), palette.secondary, box));
         row->addStretch(1);
-        row->addWidget(text(locale.toString(date.toLocalTime(), QLocale::ShortFormat),
-                            Typography::system(12), palette.text, box));
+        row->addWidget(plainLabel(locale.toString(date.toLocalTime(), QLocale::ShortFormat),
+                                  Typography::system(12), palette.text, box));
         static_cast<QVBoxLayout *>(box->layout())->addLayout(row);
     }
 }
@@ -304,13 +293,13 @@ void NoteInspector::addLocation(const Note &note)
                                   palette.accent, 14, devicePixelRatioF()));
     row->addWidget(icon);
     QLabel *where =
-            text(locationText(m_store, note), Typography::system(12.5), palette.text, button);
+            plainLabel(locationText(m_store, note), Typography::system(12.5), palette.text, button);
     where->setObjectName(QStringLiteral("locationText"));
     where->setWordWrap(true);
     where->setMaximumHeight(2 * where->fontMetrics().lineSpacing() + 2);
     row->addWidget(where, 1);
-    row->addWidget(
-            text(tr("Sposta"), Typography::system(11.5, QFont::DemiBold), palette.accent, button));
+    row->addWidget(plainLabel(tr("Sposta"), Typography::system(11.5, QFont::DemiBold),
+                              palette.accent, button));
     const int height = std::max(where->sizeHint().height(), 16) + 20;
     button->setMinimumHeight(height);
     const QUuid id = note.id;
@@ -328,8 +317,8 @@ void NoteInspector::addTags(const Note &note)
     auto *flow = new FlowLayout(6, chips);
     for (const QString &tag : note.tags) {
         const QColor tint = palette.tagColor(tag);
-        QLabel *chip = text(QStringLiteral("#") + tag, Typography::system(11.5, QFont::Medium),
-                            tint, chips);
+        QLabel *chip = plainLabel(QStringLiteral("#") + tag,
+                                  Typography::system(11.5, QFont::Medium), tint, chips);
         QColor fill = tint;
         fill.setAlphaF(0.13);
         chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px; padding: 3px 8px;")
@@ -346,9 +335,10 @@ void NoteInspector::addLinks(const Note &note)
     const QList<Note> outgoing = m_store.outgoingLinks(note.id);
     const QList<Note> backlinks = m_store.backlinks(note.id);
     if (outgoing.isEmpty() && backlinks.isEmpty()) {
-        QLabel *hint = text(tr("Nessun collegamento. Scrivi >> nel testo per collegare un'altra "
-                               "nota."),
-                            Typography::system(11.5), palette.secondary, box);
+        QLabel *hint =
+                plainLabel(tr("Nessun collegamento. Scrivi >> nel testo per collegare un'altra "
+                              "nota."),
+                           Typography::system(11.5), palette.secondary, box);
         hint->setWordWrap(true);
         box->layout()->addWidget(hint);
         return;

@@ -61,15 +61,10 @@ private:
     std::function<void()> m_purge;
 };
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+// A plain label that gives up its width to the row it sits in.
+QLabel *rowLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    label->setText(text);
+    QLabel *label = plainLabel(text, font, colour, parent);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
@@ -96,9 +91,9 @@ TrashView::TrashView(Store &store, Settings &settings, Clock &clock, std::functi
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(10);
-    auto *title =
-            plainLabel(tr("Eliminate di recente"),
-                       Typography::cozy(20, QFont::DemiBold, FontStyle::Serif), palette.text, this);
+    auto *title = m_title =
+            rowLabel(tr("Eliminate di recente"),
+                     Typography::cozy(20, QFont::DemiBold, FontStyle::Serif), palette.text, this);
     header->addWidget(title, 1);
     auto *emptyTrash = new QToolButton(this);
     emptyTrash->setText(tr("Svuota"));
@@ -130,8 +125,8 @@ TrashView::TrashView(Store &store, Settings &settings, Clock &clock, std::functi
     icon->setPixmap(Icons::pixmap(QStringLiteral("trash"), faint, 32, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(icon);
-    auto *nothing = m_emptyText = plainLabel(tr("Nessuna nota eliminata"), Typography::system(13),
-                                             palette.secondary, m_emptyState);
+    auto *nothing = m_emptyText = rowLabel(tr("Nessuna nota eliminata"), Typography::system(13),
+                                           palette.secondary, m_emptyState);
     nothing->setAlignment(Qt::AlignCenter);
     empty->addWidget(nothing);
     empty->addStretch(1);
@@ -215,15 +210,15 @@ QWidget *TrashView::row(const Note &note)
     layout->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *title = m_title = plainLabel(note.displayTitle(), Typography::system(13, QFont::Medium),
-                                       palette.text, line);
+    auto *title = rowLabel(note.displayTitle(), Typography::system(13, QFont::Medium), palette.text,
+                           line);
     title->setObjectName(QStringLiteral("title"));
-    auto *preview = plainLabel(note.preview(), Typography::system(11), palette.secondary, line);
+    auto *preview = rowLabel(note.preview(), Typography::system(11), palette.secondary, line);
     QColor faint = palette.secondary;
     faint.setAlphaF(0.8);
-    auto *days = plainLabel(NoteListTexts::daysLeftText(note.deletedAt, m_clock.now(),
-                                                        NoteListTexts::trashDays(m_settings)),
-                            Typography::system(10.5), faint, line);
+    auto *days = rowLabel(NoteListTexts::daysLeftText(note.deletedAt, m_clock.now(),
+                                                      NoteListTexts::trashDays(m_settings)),
+                          Typography::system(10.5), faint, line);
     days->setObjectName(QStringLiteral("daysLeft"));
     texts->addWidget(title);
     texts->addWidget(preview);
