@@ -3,6 +3,7 @@
 #include "app/EditorHosting.h"
 #include "app/FoldersHosting.h"
 #include "app/ImportExportHosting.h"
+#include "app/NoteListHosting.h"
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     hostSettings(plumora);
     hostSidebar(plumora);
     hostFolders(plumora);
+    hostNoteList(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

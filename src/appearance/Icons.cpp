@@ -112,6 +112,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"ladybug", 0xF0E4}, // bug
         {"laptopcomputer", 0xF322}, // laptop
         {"largecircle.fill.circle", 0xF43E}, // radiobox-marked
+        {"leaf", 0xF32A}, // leaf
         {"lightbulb", 0xF336}, // lightbulb-outline
         {"lightbulb.fill", 0xF335}, // lightbulb
         {"line.3.horizontal", 0xF35C}, // menu

@@ -1,0 +1,157 @@
+#include "notelist/BulkBar.h"
+
+#include "appearance/Icons.h"
+#include "appearance/MoveMenus.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "notelist/ListButtons.h"
+#include "store/Store.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_actions(std::move(actions))
+{
+    setAccessibleName(tr("Azioni sulle note selezionate"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12 + 6, 8 + 4, 12 + 6, 8 + 8);
+    row->setSpacing(6);
+
+    m_count = new QLabel(this);
+    m_count->setTextFormat(Qt::PlainText);
+    m_count->setAlignment(Qt::AlignCenter);
+    m_count->setMinimumSize(26, 26);
+    m_count->setFont(Typography::system(13, QFont::Bold));
+    row->addWidget(m_count);
+
+    m_move = new QToolButton(this);
+    m_move->setText(tr("Sposta"));
+    m_move->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_move->setPopupMode(QToolButton::InstantPopup);
+    m_move->setAutoRaise(true);
+    m_move->setFont(Typography::system(12, QFont::Medium));
+    m_move->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    row->addWidget(m_move);
+
+    m_pin = bulkButton(QStringLiteral("pin"), QStringLiteral("Fissa"));
+    connect(m_pin, &QAbstractButton::clicked, this, [this] {
+        // Pins the unpinned ones; the button never unpins.
+        for (const QUuid &id : ids()) {
+            const std::optional<Note> note = m_store.note(id);
+            if (note && !note->pinned)
+                m_store.togglePin(id);
+        }
+    });
+    m_tag = bulkButton(QStringLiteral("number"), QStringLiteral("Tag"));
+    connect(m_tag, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.tag)
+            m_actions.tag();
+    });
+    m_export = bulkButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("Esporta"));
+    m_export->setEnabled(bool(m_actions.exportNotes));
+    connect(m_export, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.exportNotes)
+            m_actions.exportNotes(ids());
+    });
+    m_delete = bulkButton(QStringLiteral("trash"), QStringLiteral("Elimina"));
+    connect(m_delete, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.remove)
+            m_actions.remove(ids());
+    });
+
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFixedHeight(18);
+    row->addWidget(rule);
+
+    m_all = new ListButton({}, tr("Tutte"), ListButton::Look::Plain, this);
+    m_all->setPointSize(12, QFont::Medium);
+    connect(m_all, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.selectAll)
+            m_actions.selectAll();
+    });
+    row->addWidget(m_all);
+    m_done = new ListButton({}, tr("Fine"), ListButton::Look::Plain, this);
+    m_done->setPointSize(12, QFont::Medium);
+    connect(m_done, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.endSelection)
+            m_actions.endSelection();
+    });
+    row->addWidget(m_done);
+    refresh();
+}
+
+ListButton *BulkBar::bulkButton(const QString &symbol, const QString &tooltip)
+{
+    auto *button = new ListButton(symbol, {}, ListButton::Look::Plain, this);
+    button->setFixedFrame({26, 24});
+    button->setPointSize(12, QFont::Medium);
+    button->setPressScale(0.85, m_settings);
+    // Shown as written, never looked up.
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    layout()->addWidget(button);
+    return button;
+}
+
+QList<QUuid> BulkBar::ids() const
+{
+    // Notes deleted meanwhile are left out.
+    QList<QUuid> result;
+    for (const QUuid &id : m_store.multiSelection()) {
+        if (m_store.note(id))
+            result.append(id);
+    }
+    return result;
+}
+
+void BulkBar::refresh()
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    const QList<QUuid> selected = ids();
+    m_count->setText(QString::number(selected.size()));
+    m_count->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 13px;")
+                                   .arg(palette.accent.name()));
+    m_move->setIcon(Icons::icon(QStringLiteral("folder"), palette.text, 14));
+    QMenu *previous = m_move->menu();
+    auto *menu = new QMenu(m_move);
+    MoveDestinations(m_store, selected, [this] {
+        if (m_actions.endSelection)
+            m_actions.endSelection();
+    }).attach(menu);
+    m_move->setMenu(menu);
+    if (previous)
+        previous->deleteLater();
+    for (ListButton *button : {m_pin, m_tag, m_export, m_delete})
+        button->setColor(palette.text);
+    m_all->setColor(palette.accent);
+    m_done->setColor(palette.secondary);
+}
+
+void BulkBar::paintEvent(QPaintEvent *)
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF capsule = QRectF(rect()).adjusted(6, 4, -6, -8);
+    QPainterPath shape;
+    shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    // A soft shadow under the capsule.
+    for (int i = 1; i <= 4; ++i) {
+        QPainterPath shadow;
+        const QRectF spread = capsule.adjusted(-i, -i + 4, i, i + 4);
+        shadow.addRoundedRect(spread, spread.height() / 2, spread.height() / 2);
+        painter.fillPath(shadow, QColor(0, 0, 0, 10));
+    }
+    painter.fillPath(shape, palette.paper);
+    painter.strokePath(shape, QPen(palette.divider, 1));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class ListButton;
+class QLabel;
+class QToolButton;
+class Settings;
+class Store;
+
+// The floating capsule of actions on the notes selected together: the
+// count, "Sposta", pin, tag, export, delete, "Tutte" and "Fine". It works
+// on the ids of the store's multi-selection as they are at each click and
+// asks its owner for what the list decides (tagging, deleting, the whole
+// selection).
+class BulkBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void()> tag; // asks for a tag for the selected notes
+        std::function<void(const QList<QUuid> &)> remove;
+        std::function<void()> selectAll;
+        std::function<void()> endSelection;
+        // Exports the notes; empty leaves the button disabled.
+        std::function<void(const QList<QUuid> &)> exportNotes;
+    };
+
+    BulkBar(Store &store, const Settings &settings, Actions actions, QWidget *parent = nullptr);
+
+    // Shows the number of selected notes.
+    void refresh();
+    QList<QUuid> ids() const;
+
+    QToolButton *moveButton() const { return m_move; }
+    ListButton *pinButton() const { return m_pin; }
+    ListButton *tagButton() const { return m_tag; }
+    ListButton *exportButton() const { return m_export; }
+    ListButton *deleteButton() const { return m_delete; }
+    ListButton *allButton() const { return m_all; }
+    ListButton *doneButton() const { return m_done; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ListButton *bulkButton(const QString &symbol, const QString &tooltip);
+
+    Store &m_store;
+    const Settings &m_settings;
+    Actions m_actions;
+    QLabel *m_count;
+    QToolButton *m_move;
+    ListButton *m_pin;
+    ListButton *m_tag;
+    ListButton *m_export;
+    ListButton *m_delete;
+    ListButton *m_all;
+    ListButton *m_done;
+};

@@ -1,0 +1,118 @@
+#include "notelist/ListButtons.h"
+
+#include "appearance/ButtonStyles.h"
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+ListButton::ListButton(const QString &symbol, const QString &text, Look look, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_look(look)
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(text);
+}
+
+void ListButton::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    update();
+}
+
+void ListButton::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void ListButton::setFixedFrame(QSize size)
+{
+    m_frame = size;
+    updateGeometry();
+}
+
+void ListButton::setPointSize(qreal size, int weight)
+{
+    m_pointSize = size;
+    m_weight = weight;
+    updateGeometry();
+    update();
+}
+
+void ListButton::setPressScale(qreal scale, const Settings &settings)
+{
+    m_press = new BouncyPress(this, scale, settings);
+}
+
+QSize ListButton::sizeHint() const
+{
+    if (m_frame.isValid())
+        return m_frame;
+    const QFont font = Typography::system(m_pointSize, QFont::Weight(m_weight));
+    const QFontMetricsF metrics(font);
+    qreal width = 16;
+    if (!m_symbol.isEmpty())
+        width += m_pointSize + 2;
+    if (!text().isEmpty())
+        width += metrics.horizontalAdvance(text()) + (m_symbol.isEmpty() ? 0 : 5);
+    return {int(std::ceil(width)), int(std::ceil(metrics.height() + 10))};
+}
+
+void ListButton::paintEvent(QPaintEvent *)
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    if (m_press)
+        m_press->applyTo(painter, bounds);
+    const bool pressed = isDown();
+    if (m_look == Look::Header && pressed) {
+        QPainterPath capsule;
+        capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+        QColor fill = palette.card;
+        fill.setAlphaF(0.8);
+        painter.fillPath(capsule, fill);
+    }
+    QColor colour = m_color.isValid() ? m_color : palette.secondary;
+    if (m_look == Look::Header && pressed)
+        colour = palette.text;
+    const QFont font = Typography::system(m_pointSize, QFont::Weight(m_weight));
+    const QFontMetricsF metrics(font);
+    const qreal symbolSize = m_symbol.isEmpty() ? 0 : m_pointSize + 2;
+    const qreal textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
+    const qreal gap = (symbolSize > 0 && textWidth > 0) ? 5 : 0;
+    qreal x = bounds.center().x() - (symbolSize + gap + textWidth) / 2;
+    if (symbolSize > 0) {
+        Icons::paint(painter,
+                     QRectF(x, bounds.center().y() - symbolSize / 2, symbolSize, symbolSize),
+                     m_symbol, colour);
+        x += symbolSize + gap;
+    }
+    if (textWidth > 0) {
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(QRectF(x, bounds.top(), textWidth + 1, bounds.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+}
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    label->setText(text);
+    return label;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+
+class BouncyPress;
+class QLabel;
+class Settings;
+
+// A small button that draws itself: a system symbol or a text, over a
+// capsule that shows only while pressed (the header's buttons) or not at
+// all, optionally shrinking while held (the bulk bar's buttons). Its text
+// and tooltip are plain text.
+class ListButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    enum class Look {
+        Header, // capsule in the card colour while pressed, text colour while pressed
+        Plain, // only the symbol or text
+    };
+
+    ListButton(const QString &symbol, const QString &text, Look look, QWidget *parent = nullptr);
+
+    void setSymbol(const QString &symbol);
+    QString symbol() const { return m_symbol; }
+    // The colour of the label; an invalid colour takes the palette's secondary.
+    void setColor(const QColor &color);
+    void setFixedFrame(QSize size);
+    void setPointSize(qreal size, int weight);
+    // Shrinks to scale while held, with the settings' quick spring.
+    void setPressScale(qreal scale, const Settings &settings);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+    Look m_look;
+    QColor m_color;
+    QSize m_frame;
+    qreal m_pointSize = 12;
+    int m_weight = 600;
+    BouncyPress *m_press = nullptr;
+};
+
+// A label of plain text (never read as rich text) in a font and colour.
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);

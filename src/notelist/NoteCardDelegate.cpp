@@ -1,0 +1,477 @@
+#include "notelist/NoteCardDelegate.h"
+
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "model/Pastels.h"
+#include "model/RelativeDate.h"
+#include "notelist/NoteListModel.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QAbstractItemView>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace {
+
+const QString showPreviewKey = QStringLiteral("showPreview");
+const QString compactListKey = QStringLiteral("compactList");
+
+QColor faded(QColor color, qreal opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+QFont titleFont(bool compact)
+{
+    return Typography::system(compact ? 13.5 : 14, QFont::Medium);
+}
+
+QFont previewFont()
+{
+    return Typography::system(12.5);
+}
+
+QFont metaFont()
+{
+    return Typography::system(11);
+}
+
+QFont chipFont()
+{
+    return Typography::system(10, QFont::DemiBold);
+}
+
+qreal verticalPadding(bool compact)
+{
+    return compact ? 8 : 11;
+}
+
+// The two lines of the preview: the first as it breaks, the second cut
+// with an ellipsis when the text goes on.
+void paintPreview(QPainter &painter, const QRectF &rect, const QString &text)
+{
+    const QFont font = previewFont();
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    first.setLineWidth(rect.width());
+    const int rest = first.textStart() + first.textLength();
+    layout.endLayout();
+    painter.setFont(font);
+    const qreal lineHeight = metrics.height() + 2;
+    painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     text.mid(first.textStart(), first.textLength()).trimmed());
+    const QString second = text.mid(rest).trimmed();
+    if (!second.isEmpty())
+        painter.drawText(
+                QRectF(rect.left(), rect.top() + lineHeight, rect.width(), metrics.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                metrics.elidedText(second, Qt::ElideRight, rect.width()));
+}
+
+} // namespace
+
+NoteCardDelegate::NoteCardDelegate(Store &store, const Settings &settings,
+                                   std::function<NoteCardMarks(const QUuid &)> marks,
+                                   QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_marks(std::move(marks))
+    , m_now([] { return QDateTime::currentDateTimeUtc(); })
+{
+    connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == compactListKey || key == showPreviewKey)
+            m_heights[0] = m_heights[1] = -1;
+    });
+}
+
+bool NoteCardDelegate::compact(bool forced) const
+{
+    return forced || m_settings.boolValue(compactListKey, false);
+}
+
+bool NoteCardDelegate::showsPreview(bool forced) const
+{
+    return !compact(forced) && m_settings.boolValue(showPreviewKey, true);
+}
+
+qreal NoteCardDelegate::cardHeight(bool forcedCompact) const
+{
+    qreal &kept = m_heights[forcedCompact ? 1 : 0];
+    if (kept >= 0)
+        return kept;
+    const bool isCompact = compact(forcedCompact);
+    const qreal spacing = isCompact ? 3 : 5;
+    qreal height = 2 * verticalPadding(isCompact) + QFontMetricsF(titleFont(isCompact)).height();
+    if (showsPreview(forcedCompact))
+        height += spacing + 2 * QFontMetricsF(previewFont()).height() + 2;
+    height +=
+            spacing + 1
+            + std::max(QFontMetricsF(metaFont()).height(), QFontMetricsF(chipFont()).height() + 4);
+    return std::ceil(height);
+}
+
+QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto kind = NoteListRow::Kind(index.data(NoteListModel::KindRole).toInt());
+    const int width = option.rect.width();
+    switch (kind) {
+    case NoteListRow::Kind::Note:
+        return {width, int(cardHeight(false) + rowSpacing)};
+    case NoteListRow::Kind::GroupNote:
+        return {width, int(cardHeight(true) + 4)};
+    case NoteListRow::Kind::SubfolderHeading: {
+        const bool afterNotes = index.row() > 0;
+        return {width, int((afterNotes ? 16 : 4) + 2
+                           + QFontMetricsF(Typography::system(10.5, QFont::DemiBold)).height())};
+    }
+    case NoteListRow::Kind::GroupHeader:
+        return {width,
+                int(16 + QFontMetricsF(Typography::system(13, QFont::DemiBold)).height() + 4)};
+    case NoteListRow::Kind::GroupEmpty:
+        return {width, int(8 + QFontMetricsF(Typography::system(11)).height() + 4)};
+    }
+    return {width, 0};
+}
+
+QRectF NoteCardDelegate::cardRect(const QRect &row, int depth)
+{
+    return QRectF(row).adjusted(listPadding + depth * indentStep, 0, -listPadding, -rowSpacing);
+}
+
+QRectF NoteCardDelegate::pinButtonRect(const QRect &row, int depth)
+{
+    const QRectF header = cardRect(row, depth).adjusted(0, 0, 0, -2);
+    return {header.right() - 10 - 20 - 8 - 20, header.center().y() - 10, 20, 20};
+}
+
+QRectF NoteCardDelegate::openButtonRect(const QRect &row, int depth)
+{
+    const QRectF header = cardRect(row, depth).adjusted(0, 0, 0, -2);
+    return {header.right() - 10 - 20, header.center().y() - 10, 20, 20};
+}
+
+void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    const auto row = index.data(NoteListModel::RowRole).value<NoteListRow>();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    switch (row.kind) {
+    case NoteListRow::Kind::Note:
+    case NoteListRow::Kind::GroupNote:
+        if (const std::optional<Note> note = m_store.note(row.id)) {
+            const bool grouped = row.kind == NoteListRow::Kind::GroupNote;
+            NoteCardMarks marks = m_marks ? m_marks(row.id) : NoteCardMarks{};
+            if (grouped) {
+                marks.checkable = marks.checked = false;
+                marks.paneBadge = 0;
+                marks.selected = m_store.selectedNoteID() == row.id;
+            }
+            paintCard(*painter, option, *note, row.depth, grouped, marks);
+        }
+        break;
+    case NoteListRow::Kind::SubfolderHeading:
+        paintHeading(*painter, option);
+        break;
+    case NoteListRow::Kind::GroupHeader:
+        if (const std::optional<Folder> folder = m_store.folder(row.id))
+            paintGroupHeader(*painter, option, *folder, row.depth,
+                             index.data(NoteListModel::OpenRole).toBool());
+        break;
+    case NoteListRow::Kind::GroupEmpty: {
+        const Palette palette = PaletteEnvironment::of(option.widget);
+        painter->setFont(Typography::system(11));
+        painter->setPen(palette.secondary);
+        painter->drawText(cardRect(option.rect, row.depth), Qt::AlignCenter, tr("Vuota"));
+        break;
+    }
+    }
+    painter->restore();
+}
+
+void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &option,
+                                 const Note &note, int depth, bool forcedCompact,
+                                 const NoteCardMarks &marks) const
+{
+    const Palette palette = PaletteEnvironment::of(option.widget);
+    const bool isCompact = compact(forcedCompact);
+    const QRectF card = cardRect(option.rect, depth);
+    const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
+
+    // Background and folder stripe.
+    QPainterPath shape;
+    shape.addRoundedRect(card, 10, 10);
+    if (marks.selected)
+        painter.fillPath(shape, palette.selected);
+    else if (hovering)
+        painter.fillPath(shape, faded(palette.card, 0.6));
+    if (note.folderID) {
+        const std::optional<Folder> folder = m_store.folder(*note.folderID);
+        if (folder && folder->color) {
+            const QRectF stripe(card.left() + 3, card.top() + 10, 3, card.height() - 20);
+            QPainterPath capsule;
+            capsule.addRoundedRect(stripe, 1.5, 1.5);
+            painter.fillPath(capsule, palette.folderColor(int(*folder->color)));
+        }
+    }
+
+    const qreal padding = verticalPadding(isCompact);
+    QRectF content = card.adjusted(14, padding, -14, -padding);
+    if (marks.checkable) {
+        const QRectF box(content.left(), content.top() + 2, 18, 18);
+        painter.setPen(QPen(marks.checked ? palette.accent : faded(palette.secondary, 0.5), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
+        if (marks.checked) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette.accent);
+            painter.drawEllipse(box.adjusted(3, 3, -3, -3));
+        }
+        content.setLeft(content.left() + 18 + 10);
+    }
+    const qreal spacing = isCompact ? 3 : 5;
+
+    // Title row: the title, then the paper clip and the slanted pin.
+    const QFont title = titleFont(isCompact);
+    const QFontMetricsF titleMetrics(title);
+    qreal trailing = content.right();
+    const qreal symbolSize = 11;
+    const qreal titleTop = content.top();
+    const QRectF titleLine(content.left(), titleTop, content.width(), titleMetrics.height());
+    if (note.pinned) {
+        const QRectF pin(trailing - symbolSize, titleLine.center().y() - symbolSize / 2, symbolSize,
+                         symbolSize);
+        painter.save();
+        painter.translate(pin.center());
+        painter.rotate(30);
+        Icons::paint(painter, pin.translated(-pin.center()), QStringLiteral("pin.fill"),
+                     palette.accent);
+        painter.restore();
+        trailing -= symbolSize + 6;
+    }
+    if (!note.attachments.isEmpty()) {
+        Icons::paint(painter,
+                     QRectF(trailing - symbolSize, titleLine.center().y() - symbolSize / 2,
+                            symbolSize, symbolSize),
+                     QStringLiteral("paperclip"), palette.secondary);
+        trailing -= symbolSize + 6;
+    }
+    painter.setFont(title);
+    painter.setPen(palette.text);
+    const qreal titleWidth = std::max<qreal>(0, trailing - 4 - content.left());
+    painter.drawText(QRectF(content.left(), titleTop, titleWidth, titleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(note.displayTitle(), Qt::ElideRight, titleWidth));
+    qreal y = titleLine.bottom() + spacing;
+
+    if (showsPreview(forcedCompact)) {
+        painter.setPen(palette.secondary);
+        const qreal previewHeight = 2 * QFontMetricsF(previewFont()).height() + 2;
+        paintPreview(painter, QRectF(content.left(), y, content.width(), previewHeight),
+                     note.preview());
+        y += previewHeight + spacing;
+    }
+    paintMeta(painter, QRectF(content.left(), y + 1, content.width(), content.bottom() - y - 1),
+              note, palette, isCompact);
+
+    if (marks.paneBadge > 0) {
+        const QRectF disc(card.right() - 6 - 16, card.top() + 6, 16, 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(marks.badgeActive ? palette.accent : palette.secondary);
+        painter.drawEllipse(disc);
+        painter.setFont(Typography::system(9.5, QFont::Bold));
+        painter.setPen(Qt::white);
+        painter.drawText(disc, Qt::AlignCenter, QString::number(marks.paneBadge));
+    }
+}
+
+NoteLocation NoteCardDelegate::location(const Store &store, const Note &note,
+                                        const Palette &palette)
+{
+    const std::optional<SidebarItem> scope = store.sidebarSelection();
+    if (note.folderID) {
+        if (note.folderID == store.currentFolderID())
+            return {};
+        const std::optional<Folder> folder = store.folder(*note.folderID);
+        if (!folder)
+            return {};
+        const std::optional<int> color =
+                folder->color ? std::optional<int>(int(*folder->color)) : std::nullopt;
+        NoteLocation location{NoteLocation::Kind::Folder, folder->name, palette.folderColor(color),
+                              false};
+        if (folder->parentID) {
+            if (const std::optional<Folder> parent = store.folder(*folder->parentID)) {
+                location.text = parent->name + QStringLiteral(" \u203A ") + folder->name;
+                location.cutAtHead = true;
+            }
+        }
+        return location;
+    }
+    if (note.sectionID) {
+        const std::optional<Notebook> section = store.section(*note.sectionID);
+        if (!section || scope == SidebarItem::section(section->id))
+            return {};
+        return {NoteLocation::Kind::Section, section->name,
+                rgbColor(Pastels::pastel(int(section->color)).ink), false};
+    }
+    if (note.isInbox() && scope != SidebarItem::unfiled())
+        return {NoteLocation::Kind::Inbox, tr("Inbox"), palette.secondary, false};
+    return {};
+}
+
+void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const Note &note,
+                                 const Palette &palette, bool compact) const
+{
+    const QFont font = metaFont();
+    const QFontMetricsF metrics(font);
+    const QColor colour = faded(palette.secondary, 0.85);
+    const qreal middle =
+            line.top() + std::max(metrics.height(), QFontMetricsF(chipFont()).height() + 4) / 2;
+    painter.setFont(font);
+    painter.setPen(colour);
+    qreal x = line.left();
+
+    // Tag chips at the trailing end, drawn first so the rest knows its room.
+    const QStringList tags = note.tags.mid(0, compact ? 1 : 3);
+    qreal right = line.right();
+    const QFont chip = chipFont();
+    const QFontMetricsF chipMetrics(chip);
+    for (qsizetype i = tags.size() - 1; i >= 0; --i) {
+        const QString text = QStringLiteral("#") + tags.at(i);
+        const qreal width = std::min<qreal>(chipMetrics.horizontalAdvance(text) + 12, 90);
+        const QRectF pill(right - width, middle - (chipMetrics.height() + 4) / 2, width,
+                          chipMetrics.height() + 4);
+        if (pill.left() < line.left() + 60)
+            break;
+        const QColor tint = palette.tagColor(tags.at(i));
+        QPainterPath capsule;
+        capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        painter.fillPath(capsule, faded(tint, 0.15));
+        painter.setFont(chip);
+        painter.setPen(tint);
+        painter.drawText(pill.adjusted(6, 0, -6, 0), Qt::AlignCenter,
+                         chipMetrics.elidedText(text, Qt::ElideRight, pill.width() - 12));
+        right = pill.left() - 6;
+    }
+    painter.setFont(font);
+    painter.setPen(colour);
+
+    const QString date = RelativeDate::text(note.updatedAt, m_now());
+    const qreal dateWidth = metrics.horizontalAdvance(date);
+    painter.drawText(QRectF(x, middle - metrics.height() / 2, dateWidth + 1, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, date);
+    x += dateWidth + 6;
+
+    const NoteLocation where = location(m_store, note, palette);
+    if (where.kind == NoteLocation::Kind::None || x >= right)
+        return;
+    const QString dot = tr("·");
+    painter.drawText(QRectF(x, middle - metrics.height() / 2, metrics.horizontalAdvance(dot) + 1,
+                            metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, dot);
+    x += metrics.horizontalAdvance(dot) + 6;
+    const QString symbol = where.kind == NoteLocation::Kind::Folder ? QStringLiteral("folder.fill")
+                           : where.kind == NoteLocation::Kind::Section
+                                   ? QStringLiteral("book.closed.fill")
+                                   : QStringLiteral("tray");
+    const qreal symbolSize = 10;
+    Icons::paint(painter, QRectF(x, middle - symbolSize / 2, symbolSize, symbolSize), symbol,
+                 where.kind == NoteLocation::Kind::Inbox ? colour : where.color);
+    x += symbolSize + 4;
+    const qreal room = right - x;
+    if (room <= 8)
+        return;
+    painter.setPen(colour);
+    painter.drawText(
+            QRectF(x, middle - metrics.height() / 2, room, metrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(where.text, where.cutAtHead ? Qt::ElideLeft : Qt::ElideRight, room));
+}
+
+void NoteCardDelegate::paintHeading(QPainter &painter, const QStyleOptionViewItem &option) const
+{
+    const Palette palette = PaletteEnvironment::of(option.widget);
+    QFont font = Typography::system(10.5, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    painter.setFont(font);
+    painter.setPen(palette.secondary);
+    const QRectF rect = QRectF(option.rect).adjusted(listPadding + 10, 0, -listPadding - 10, -2);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignBottom, tr("SOTTOCARTELLE"));
+}
+
+void NoteCardDelegate::paintGroupHeader(QPainter &painter, const QStyleOptionViewItem &option,
+                                        const Folder &folder, int depth, bool open) const
+{
+    const Palette palette = PaletteEnvironment::of(option.widget);
+    const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
+    const QRectF header = cardRect(option.rect, depth).adjusted(0, 0, 0, -2);
+    QPainterPath shape;
+    shape.addRoundedRect(header, 11, 11);
+    const int colorIndex = folder.color ? int(*folder.color) : 0;
+    painter.fillPath(shape, faded(rgbColor(Pastels::pastel(colorIndex).hex),
+                                  open ? 0.22 : (hovering ? 0.16 : 0.10)));
+
+    const qreal middle = header.center().y();
+    qreal x = header.left() + 10;
+    painter.save();
+    const QRectF chevron(x, middle - 6, 12, 12);
+    painter.translate(chevron.center());
+    painter.rotate(open ? 90 : 0);
+    Icons::paint(painter, chevron.translated(-chevron.center()).adjusted(1, 1, -1, -1),
+                 QStringLiteral("chevron.right"), palette.secondary);
+    painter.restore();
+    x += 12 + 8;
+    const std::optional<int> color =
+            folder.color ? std::optional<int>(int(*folder.color)) : std::nullopt;
+    Icons::paint(painter, QRectF(x, middle - 7, 14, 14), QStringLiteral("folder.fill"),
+                 palette.folderColor(color));
+    x += 14 + 8;
+
+    const QRectF pin = pinButtonRect(option.rect, depth);
+    const QFont name = Typography::system(13, QFont::DemiBold);
+    const QFontMetricsF nameMetrics(name);
+    const QString count = QString::number(m_store.noteCount(folder.id));
+    const QFont countFont = Typography::system(11);
+    const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
+    const qreal nameRoom = std::max<qreal>(0, pin.left() - 8 - countWidth - 8 - x);
+    const QString shown = nameMetrics.elidedText(folder.name, Qt::ElideRight, nameRoom);
+    painter.setFont(name);
+    painter.setPen(palette.text);
+    painter.drawText(QRectF(x, header.top(), nameRoom, header.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, shown);
+    x += nameMetrics.horizontalAdvance(shown) + 8;
+    painter.setFont(countFont);
+    painter.setPen(palette.secondary);
+    painter.drawText(QRectF(x, header.top(), countWidth + 1, header.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, count);
+
+    if (folder.pinned || hovering) {
+        painter.save();
+        painter.translate(pin.center());
+        painter.rotate(30);
+        Icons::paint(painter, QRectF(-6, -6, 12, 12),
+                     folder.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
+                     folder.pinned ? palette.accent : palette.secondary);
+        painter.restore();
+    }
+    if (hovering)
+        Icons::paint(painter, openButtonRect(option.rect, depth).adjusted(3, 3, -3, -3),
+                     QStringLiteral("arrow.right.circle"), palette.secondary);
+}

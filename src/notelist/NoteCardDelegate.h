@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/Models.h"
+
+#include <QRectF>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+class Settings;
+class Store;
+struct Palette;
+
+// How the list marks one card: the selection highlight, the check box of
+// the multi-selection and the pane badge ("1" or "2", or 0 for none).
+struct NoteCardMarks
+{
+    bool selected = false;
+    bool checkable = false;
+    bool checked = false;
+    int paneBadge = 0;
+    bool badgeActive = false;
+};
+
+// Where a note lives, told on its card when the list shows another scope:
+// a folder (with its parent), a section, or the Inbox.
+struct NoteLocation
+{
+    enum class Kind { None, Folder, Section, Inbox };
+
+    Kind kind = Kind::None;
+    QString text; // the folder path ("Casa › Ricette"), the section name or "Inbox"
+    QColor color; // the symbol's colour
+    bool cutAtHead = false; // a parent › child path keeps the child visible
+};
+
+// Draws one note as a card: check box, title with clip and pin, preview,
+// meta row (relative date, location, tag chips) and the folder stripe; and
+// the rows of the sub-folder groups.
+class NoteCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal listPadding = 12; // the list's inset left and right
+    static constexpr qreal rowSpacing = 2;
+    static constexpr qreal indentStep = 14;
+
+    NoteCardDelegate(Store &store, const Settings &settings,
+                     std::function<NoteCardMarks(const QUuid &)> marks, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The card's look: compact with "compactList" or when forced.
+    bool compact(bool forced) const;
+    bool showsPreview(bool forced) const;
+    qreal cardHeight(bool forcedCompact) const;
+
+    static NoteLocation location(const Store &store, const Note &note, const Palette &palette);
+
+    // Where the header of a sub-folder group has its pin and open buttons.
+    static QRectF pinButtonRect(const QRect &row, int depth);
+    static QRectF openButtonRect(const QRect &row, int depth);
+    // The card's rectangle within its row, without the spacing and insets.
+    static QRectF cardRect(const QRect &row, int depth);
+
+    // The current time for relative dates; tests set a fixed one.
+    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+private:
+    void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const Note &note,
+                   int depth, bool forcedCompact, const NoteCardMarks &marks) const;
+    void paintMeta(QPainter &painter, const QRectF &line, const Note &note, const Palette &palette,
+                   bool compact) const;
+    void paintGroupHeader(QPainter &painter, const QStyleOptionViewItem &option,
+                          const Folder &folder, int depth, bool open) const;
+    void paintHeading(QPainter &painter, const QStyleOptionViewItem &option) const;
+
+    Store &m_store;
+    const Settings &m_settings;
+    std::function<NoteCardMarks(const QUuid &)> m_marks;
+    std::function<QDateTime()> m_now;
+    // The heights of the two card forms, measured once per look.
+    mutable qreal m_heights[2] = {-1, -1};
+    mutable qreal m_groupHeights[3] = {-1, -1, -1};
+};

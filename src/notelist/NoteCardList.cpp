@@ -1,0 +1,235 @@
+#include "notelist/NoteCardList.h"
+
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "model/DisplayChoices.h"
+#include "model/DragMime.h"
+#include "notelist/NoteCardDelegate.h"
+#include "notelist/NoteListModel.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QDrag>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate *delegate,
+                           QWidget *parent)
+    : QListView(parent)
+    , m_store(store)
+    , m_model(model)
+    , m_delegate(delegate)
+{
+    setModel(model);
+    setItemDelegate(delegate);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setAccessibleName(tr("Note"));
+    setBottomRoom(16);
+}
+
+void NoteCardList::setBottomRoom(int room)
+{
+    if (viewportMargins().bottom() != room)
+        setViewportMargins(0, 0, 0, room);
+}
+
+int NoteCardList::groupHeaderAt(const QPoint &position) const
+{
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return -1;
+    return NoteListRow::Kind(index.data(NoteListModel::KindRole).toInt())
+                           == NoteListRow::Kind::GroupHeader
+                   ? index.row()
+                   : -1;
+}
+
+void NoteCardList::mousePressEvent(QMouseEvent *event)
+{
+    m_doubleClicked = false;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressedRow = index.isValid() ? index.row() : -1;
+    QListView::mousePressEvent(event);
+}
+
+void NoteCardList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    const int pressed = m_pressedRow;
+    m_pressedRow = -1;
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || row < 0 || row != pressed)
+        return;
+    if (m_doubleClicked) {
+        m_doubleClicked = false;
+        return;
+    }
+    const NoteListRow &entry = m_model->row(row);
+    switch (entry.kind) {
+    case NoteListRow::Kind::Note:
+    case NoteListRow::Kind::GroupNote:
+        Q_EMIT cardClicked(row, event->modifiers(), 1);
+        break;
+    case NoteListRow::Kind::GroupHeader:
+        groupClicked(row, event->position().toPoint());
+        break;
+    default:
+        break;
+    }
+}
+
+void NoteCardList::groupClicked(int row, const QPoint &position)
+{
+    const NoteListRow entry = m_model->row(row);
+    const QRect rect = visualRect(m_model->index(row));
+    if (NoteCardDelegate::pinButtonRect(rect, entry.depth).contains(position)) {
+        m_store.toggleFolderPin(entry.id);
+        return;
+    }
+    if (NoteCardDelegate::openButtonRect(rect, entry.depth).contains(position)) {
+        m_store.setSidebarSelection(SidebarItem::folder(entry.id));
+        return;
+    }
+    m_model->toggleGroup(entry.id);
+}
+
+void NoteCardList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        QListView::mouseDoubleClickEvent(event);
+        return;
+    }
+    const auto kind = m_model->row(index.row()).kind;
+    if (kind == NoteListRow::Kind::Note || kind == NoteListRow::Kind::GroupNote) {
+        m_doubleClicked = true;
+        m_pressedRow = index.row();
+        Q_EMIT cardClicked(index.row(), event->modifiers(), 2);
+        return;
+    }
+    // A quick second click on a group header folds it back.
+    m_pressedRow = index.row();
+}
+
+void NoteCardList::keyPressEvent(QKeyEvent *event)
+{
+    if (m_keys && m_keys(event)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void NoteCardList::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    switch (m_model->row(index.row()).kind) {
+    case NoteListRow::Kind::Note:
+        Q_EMIT cardMenuRequested(index.row(), event->globalPos());
+        break;
+    case NoteListRow::Kind::GroupHeader:
+        Q_EMIT groupMenuRequested(index.row(), event->globalPos());
+        break;
+    default:
+        break;
+    }
+}
+
+void NoteCardList::startDrag(Qt::DropActions)
+{
+    if (m_pressedRow < 0 || m_pressedRow >= m_model->rowCount())
+        return;
+    const int row = m_pressedRow;
+    const NoteListRow entry = m_model->row(row);
+    if (entry.kind != NoteListRow::Kind::Note && entry.kind != NoteListRow::Kind::GroupNote)
+        return;
+    const std::optional<Note> note = m_store.note(entry.id);
+    if (!note)
+        return;
+    m_pressedRow = -1;
+    m_store.beginDrag(PaneItem::note(entry.id));
+
+    // The preview: the title on a small sheet of paper.
+    const Palette palette = PaletteEnvironment::of(this);
+    const QFont font =
+            Typography::cozy(13, QFont::DemiBold, DisplayChoices::fontStyle(Settings::standard()));
+    const QFontMetricsF metrics(font);
+    const QString title = metrics.elidedText(note->displayTitle(), Qt::ElideRight, 260);
+    const QSizeF size(metrics.horizontalAdvance(title) + 20, metrics.height() + 20);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap((size * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(), size), 10, 10);
+        painter.fillPath(shape, palette.paper);
+        painter.setFont(font);
+        painter.setPen(palette.text);
+        painter.drawText(QRectF(QPointF(), size), Qt::AlignCenter, title);
+    }
+    auto *drag = new QDrag(this);
+    drag->setMimeData(m_model->mimeData({m_model->index(row)}));
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void NoteCardList::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (DragMime::isOurs(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NoteCardList::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (DragMime::isOurs(event->mimeData()) && groupHeaderAt(event->position().toPoint()) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NoteCardList::dropEvent(QDropEvent *event)
+{
+    const int row = groupHeaderAt(event->position().toPoint());
+    if (row < 0 || !DragMime::isOurs(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const bool changed = m_store.handleDrop(DragMime::payloads(event->mimeData()),
+                                            SidebarItem::folder(m_model->row(row).id));
+    if (changed)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NoteCardList::leaveEvent(QEvent *event)
+{
+    QListView::leaveEvent(event);
+    viewport()->update();
+}

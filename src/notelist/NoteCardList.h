@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QListView>
+
+#include <functional>
+
+class NoteCardDelegate;
+class NoteListModel;
+class Store;
+
+// The scrolling column of cards and sub-folder groups. It reports clicks
+// with their modifiers and click count, hands keys to its owner, drags the
+// pressed card as a "note:" payload and takes drops of notes and folders on
+// the groups' headers.
+class NoteCardList : public QListView
+{
+    Q_OBJECT
+
+public:
+    NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate *delegate,
+                 QWidget *parent = nullptr);
+
+    NoteListModel *listModel() const { return m_model; }
+    // What a key press does; returns whether it was handled.
+    void setKeyHandler(std::function<bool(QKeyEvent *)> handler) { m_keys = std::move(handler); }
+    // Room under the last row (for the bulk bar).
+    void setBottomRoom(int room);
+
+Q_SIGNALS:
+    // A click on a card: row, the modifiers held, 1 or 2 clicks.
+    void cardClicked(int row, Qt::KeyboardModifiers modifiers, int clickCount);
+    void cardMenuRequested(int row, const QPoint &globalPos);
+    void groupMenuRequested(int row, const QPoint &globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    // The group header at the position, if one is there.
+    int groupHeaderAt(const QPoint &position) const;
+    void groupClicked(int row, const QPoint &position);
+
+    Store &m_store;
+    NoteListModel *m_model;
+    NoteCardDelegate *m_delegate;
+    std::function<bool(QKeyEvent *)> m_keys;
+    int m_pressedRow = -1;
+    bool m_doubleClicked = false;
+};

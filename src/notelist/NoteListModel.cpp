@@ -1,0 +1,281 @@
+#include "notelist/NoteListModel.h"
+
+#include "model/DisplayChoices.h"
+#include "model/DragMime.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QMimeData>
+
+#include <algorithm>
+
+NoteListModel::NoteListModel(Store &store, Settings &settings, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+    , m_settings(settings)
+{
+    m_rows = buildRows(&m_noteIDs, &m_hasSubfolders);
+    connect(&store, &Store::notesUpdated, this, &NoteListModel::notesUpdated);
+    connect(&store, &Store::foldersChanged, this, &NoteListModel::reload);
+    connect(&store, &Store::searchTextChanged, this, &NoteListModel::reload);
+    connect(&store, &Store::noteFilterChanged, this, &NoteListModel::reload);
+    connect(&store, &Store::recentViewedChanged, this, [this] {
+        if (m_store.sidebarSelection().value_or(SidebarItem::all()).kind
+            == SidebarItem::Kind::Recent)
+            reload();
+    });
+    connect(&store, &Store::sidebarSelectionChanged, this, [this] {
+        m_open.clear();
+        reload();
+    });
+    connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == DisplayChoices::noteOrderKey)
+            reload();
+    });
+}
+
+int NoteListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant NoteListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const NoteListRow &row = m_rows.at(index.row());
+    switch (role) {
+    case RowRole:
+        return QVariant::fromValue(row);
+    case IdRole:
+        return row.id;
+    case KindRole:
+        return int(row.kind);
+    case OpenRole:
+        return m_open.contains(row.id);
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        switch (row.kind) {
+        case NoteListRow::Kind::Note:
+        case NoteListRow::Kind::GroupNote:
+            if (const std::optional<Note> note = m_store.note(row.id))
+                return note->displayTitle();
+            return {};
+        case NoteListRow::Kind::SubfolderHeading:
+            return tr("SOTTOCARTELLE");
+        case NoteListRow::Kind::GroupHeader:
+            if (const std::optional<Folder> folder = m_store.folder(row.id))
+                return folder->name;
+            return {};
+        case NoteListRow::Kind::GroupEmpty:
+            return tr("Vuota");
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags NoteListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const NoteListRow::Kind kind = m_rows.at(index.row()).kind;
+    if (kind == NoteListRow::Kind::Note || kind == NoteListRow::Kind::GroupNote)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (kind == NoteListRow::Kind::GroupHeader)
+        return Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled;
+}
+
+QStringList NoteListModel::mimeTypes() const
+{
+    return {DragMime::type};
+}
+
+QMimeData *NoteListModel::mimeData(const QModelIndexList &indexes) const
+{
+    // Only the pressed card is dragged, whatever else is selected.
+    for (const QModelIndex &index : indexes) {
+        const NoteListRow &row = m_rows.at(index.row());
+        if (row.kind == NoteListRow::Kind::Note || row.kind == NoteListRow::Kind::GroupNote)
+            return DragMime::make(
+                    {QStringLiteral("note:") + row.id.toString(QUuid::WithoutBraces).toUpper()});
+    }
+    return nullptr;
+}
+
+std::optional<int> NoteListModel::rowOfNote(const QUuid &id) const
+{
+    const qsizetype at = m_noteIDs.indexOf(id);
+    return at < 0 ? std::nullopt : std::optional<int>(int(at));
+}
+
+void NoteListModel::toggleGroup(const QUuid &folderID)
+{
+    if (!m_open.remove(folderID))
+        m_open.insert(folderID);
+    reload();
+}
+
+QList<QUuid> NoteListModel::groupNotes(const QUuid &folderID) const
+{
+    QList<const Note *> notes;
+    for (const Note &note : m_store.notes()) {
+        if (note.folderID == folderID)
+            notes.append(&note);
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const Note *a, const Note *b) {
+        if (a->pinned != b->pinned)
+            return a->pinned;
+        return a->updatedAt > b->updatedAt;
+    });
+    QList<QUuid> ids;
+    ids.reserve(notes.size());
+    for (const Note *note : std::as_const(notes))
+        ids.append(note->id);
+    return ids;
+}
+
+void NoteListModel::reload()
+{
+    QList<QUuid> noteIDs;
+    bool hasSubfolders = false;
+    const QList<NoteListRow> rows = buildRows(&noteIDs, &hasSubfolders);
+    const bool listMoved = noteIDs != m_noteIDs;
+    m_noteIDs = std::move(noteIDs);
+    m_hasSubfolders = hasSubfolders;
+    apply(rows);
+    if (listMoved)
+        Q_EMIT listChanged();
+}
+
+void NoteListModel::repaintAll()
+{
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
+
+void NoteListModel::notesUpdated(const NotesChange &change)
+{
+    reload();
+    if (change.kind == NotesChange::Kind::Reset) {
+        repaintAll();
+        return;
+    }
+    rowsChanged(QSet<QUuid>(change.ids.cbegin(), change.ids.cend()));
+}
+
+void NoteListModel::rowsChanged(const QSet<QUuid> &ids)
+{
+    // The changed notes' rows, and the group headers, whose counts a change
+    // of any note may move.
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const NoteListRow &row = m_rows.at(i);
+        const bool isNote =
+                row.kind == NoteListRow::Kind::Note || row.kind == NoteListRow::Kind::GroupNote;
+        if ((isNote && ids.contains(row.id)) || row.kind == NoteListRow::Kind::GroupHeader)
+            Q_EMIT dataChanged(index(i), index(i));
+        // The listed notes come first: past them only group rows remain,
+        // which are few.
+        if (i + 1 == m_noteIDs.size() && !m_hasSubfolders)
+            break;
+    }
+}
+
+QList<NoteListRow> NoteListModel::buildRows(QList<QUuid> *noteIDs, bool *hasSubfolders) const
+{
+    *noteIDs = m_store.filteredNoteIDs();
+    QList<NoteListRow> rows;
+    rows.reserve(noteIDs->size() + 8);
+    for (const QUuid &id : std::as_const(*noteIDs))
+        rows.append({NoteListRow::Kind::Note, id, 0});
+    *hasSubfolders = false;
+    if (const std::optional<QUuid> folderID = m_store.currentFolderID()) {
+        const QList<Folder> subs = m_store.subfolders(*folderID);
+        if (!subs.isEmpty()) {
+            *hasSubfolders = true;
+            rows.append({NoteListRow::Kind::SubfolderHeading, {}, 0});
+            for (const Folder &sub : subs)
+                appendGroup(rows, sub.id, 0);
+        }
+    }
+    return rows;
+}
+
+void NoteListModel::appendGroup(QList<NoteListRow> &rows, const QUuid &folderID, int depth) const
+{
+    rows.append({NoteListRow::Kind::GroupHeader, folderID, depth});
+    if (!m_open.contains(folderID))
+        return;
+    const QList<QUuid> notes = groupNotes(folderID);
+    const QList<Folder> subs = m_store.subfolders(folderID);
+    if (notes.isEmpty() && subs.isEmpty())
+        rows.append({NoteListRow::Kind::GroupEmpty, folderID, depth + 1});
+    for (const QUuid &id : notes)
+        rows.append({NoteListRow::Kind::GroupNote, id, depth + 1});
+    for (const Folder &sub : subs)
+        appendGroup(rows, sub.id, depth + 1);
+}
+
+void NoteListModel::apply(const QList<NoteListRow> &rows)
+{
+    const qsizetype oldSize = m_rows.size();
+    const qsizetype newSize = rows.size();
+    qsizetype prefix = 0;
+    while (prefix < oldSize && prefix < newSize && m_rows.at(prefix) == rows.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < oldSize - prefix && suffix < newSize - prefix
+           && m_rows.at(oldSize - 1 - suffix) == rows.at(newSize - 1 - suffix))
+        ++suffix;
+    const qsizetype oldMiddle = oldSize - prefix - suffix;
+    const qsizetype newMiddle = newSize - prefix - suffix;
+    if (oldMiddle == 0 && newMiddle == 0)
+        return;
+
+    if (oldMiddle == newMiddle && oldMiddle >= 2) {
+        const auto oldAt = [&](qsizetype i) -> const NoteListRow & {
+            return m_rows.at(prefix + i);
+        };
+        const auto newAt = [&](qsizetype i) -> const NoteListRow & {
+            return rows.at(prefix + i);
+        };
+        const qsizetype k = oldMiddle;
+        // One row moved up to the front of the changed stretch.
+        bool up = oldAt(k - 1) == newAt(0);
+        for (qsizetype i = 0; up && i + 1 < k; ++i)
+            up = oldAt(i) == newAt(i + 1);
+        if (up) {
+            beginMoveRows({}, int(prefix + k - 1), int(prefix + k - 1), {}, int(prefix));
+            m_rows.move(prefix + k - 1, prefix);
+            endMoveRows();
+            return;
+        }
+        // One row moved down to its end.
+        bool down = oldAt(0) == newAt(k - 1);
+        for (qsizetype i = 0; down && i + 1 < k; ++i)
+            down = oldAt(i + 1) == newAt(i);
+        if (down) {
+            beginMoveRows({}, int(prefix), int(prefix), {}, int(prefix + k));
+            m_rows.move(prefix, prefix + k - 1);
+            endMoveRows();
+            return;
+        }
+    }
+    if (oldMiddle > 0) {
+        beginRemoveRows({}, int(prefix), int(prefix + oldMiddle - 1));
+        m_rows.remove(prefix, oldMiddle);
+        endRemoveRows();
+    }
+    if (newMiddle > 0) {
+        beginInsertRows({}, int(prefix), int(prefix + newMiddle - 1));
+        QList<NoteListRow> joined;
+        joined.reserve(newSize);
+        joined.append(m_rows.mid(0, prefix));
+        joined.append(rows.mid(prefix, newMiddle));
+        joined.append(m_rows.mid(prefix));
+        m_rows = std::move(joined);
+        endInsertRows();
+    }
+}

@@ -1,0 +1,98 @@
+#include "notelist/NoteListTexts.h"
+
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonValue>
+
+#include <climits>
+#include <cmath>
+
+namespace NoteListTexts {
+
+namespace {
+
+QString tr(const char *text, int n = -1)
+{
+    return QCoreApplication::translate("NoteListTexts", text, nullptr, n);
+}
+
+QString countText(int count, const char *zero)
+{
+    if (count == 0)
+        return tr(zero);
+    if (count == 1)
+        return tr("1 nota");
+    return tr("%n note", count);
+}
+
+} // namespace
+
+QString subtitle(const Store &store, int count, bool selecting)
+{
+    const qsizetype selected = store.multiSelection().size();
+    if (selected >= 2)
+        return tr("%1 selezionate su %2").arg(selected).arg(count);
+    if (selecting)
+        return tr("Clic sulle note da selezionare");
+    const std::optional<SidebarItem> scope = store.sidebarSelection();
+    const SidebarItem::Kind kind = scope ? scope->kind : SidebarItem::Kind::All;
+    if (kind == SidebarItem::Kind::Folder) {
+        const int direct = store.noteCount(scope->id);
+        const bool filtering =
+                store.noteFilter().isActive() || !store.searchText().trimmed().isEmpty();
+        if (filtering)
+            return tr("%1 di %2 note").arg(count).arg(direct);
+        QString text = countText(count, "nessuna nota");
+        const int deeper = store.noteCountDeep(scope->id) - direct;
+        if (deeper >= 1)
+            text += QStringLiteral(" · ") + tr("altre %n nelle sottocartelle", deeper);
+        return text;
+    }
+    if (kind == SidebarItem::Kind::Recent)
+        return tr("Le ultime 10 che hai aperto");
+    if (kind == SidebarItem::Kind::Unfiled)
+        return count > 0 ? tr("%n da sistemare", count) : tr("vuota: le nuove note arrivano qui");
+    return countText(count, "vuota");
+}
+
+int trashDays(const Settings &settings)
+{
+    const QJsonValue stored = settings.value(QStringLiteral("trashDays"));
+    if (stored.isDouble() && stored.toDouble() == double(stored.toInteger()))
+        return int(std::clamp<qint64>(stored.toInteger(), INT_MIN, INT_MAX));
+    return 30;
+}
+
+QString deleteMessage(const Settings &settings)
+{
+    const int days = trashDays(settings);
+    if (days < 1)
+        return tr("Resta in “Eliminate di recente” finché non la elimini per sempre.");
+    if (days == 1)
+        return tr("Resta in “Eliminate di recente” per 1 giorno.");
+    return tr("Resta in “Eliminate di recente” per %n giorni.", days);
+}
+
+int daysLeft(const std::optional<QDateTime> &deletedAt, const QDateTime &now, int retention)
+{
+    const QDateTime from = deletedAt.value_or(now);
+    const qint64 remaining = now.secsTo(from) + qint64(retention) * 24 * 3600;
+    if (remaining <= 0)
+        return 0;
+    return int((remaining + 24 * 3600 - 1) / (24 * 3600));
+}
+
+QString daysLeftText(const std::optional<QDateTime> &deletedAt, const QDateTime &now, int retention)
+{
+    if (retention < 1)
+        return tr("Resta finché non la elimini");
+    const int days = daysLeft(deletedAt, now, retention);
+    if (days == 1)
+        return tr("Si elimina tra 1 giorno");
+    return tr("Si elimina tra %1 giorni").arg(days);
+}
+
+} // namespace NoteListTexts

@@ -1,0 +1,511 @@
+#include "notelist/NoteListView.h"
+
+#include "appearance/ButtonStyles.h"
+#include "appearance/Icons.h"
+#include "appearance/MoveMenus.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "model/DisplayChoices.h"
+#include "notelist/BulkBar.h"
+#include "notelist/FilterChips.h"
+#include "notelist/NewNoteBanner.h"
+#include "notelist/NoteCardList.h"
+#include "notelist/NoteListHeader.h"
+#include "notelist/NoteListModel.h"
+#include "notelist/NoteListTexts.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *padded(QWidget *child, int left, int right, int bottom, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(left, 0, right, bottom);
+    layout->addWidget(child);
+    return box;
+}
+
+} // namespace
+
+NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices services,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("NoteListView"));
+    setAccessibleName(tr("Elenco delle note"));
+    m_model = new NoteListModel(store, settings, this);
+    m_delegate = new NoteCardDelegate(
+            store, settings, [this](const QUuid &id) { return marks(id); }, this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new NoteListHeader(store, settings, this);
+    column->addWidget(m_header);
+    m_chips = new FilterChips(
+            store, [&store] { return store.noteFilter(); },
+            [&store](const NoteFilter &filter) { store.setNoteFilter(filter); }, this);
+    m_chipsRow = padded(m_chips, 12, 12, 8, this);
+    column->addWidget(m_chipsRow);
+    m_banner = new NewNoteBanner(store, this);
+    m_bannerRow = padded(m_banner, 12, 12, 8, this);
+    column->addWidget(m_bannerRow);
+
+    m_body = new QStackedWidget(this);
+    m_list = new NoteCardList(store, m_model, m_delegate, m_body);
+    m_list->setKeyHandler([this](QKeyEvent *event) { return handleKey(event); });
+    m_empty = buildEmptyState();
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_empty);
+    column->addWidget(m_body, 1);
+
+    BulkBar::Actions actions;
+    actions.tag = [this] {
+        askTag();
+    };
+    actions.remove = [this](const QList<QUuid> &ids) {
+        deleteNotes(ids);
+    };
+    actions.selectAll = [this] {
+        selectAll();
+    };
+    actions.endSelection = [this] {
+        endSelection();
+    };
+    actions.exportNotes = m_services.exportNotes;
+    m_bulk = new BulkBar(store, settings, actions, this);
+    m_bulk->hide();
+
+    connect(m_list, &NoteCardList::cardClicked, this,
+            [this](int row, Qt::KeyboardModifiers modifiers, int clicks) {
+                cardTap(m_model->row(row).id, modifiers, clicks);
+            });
+    connect(m_list, &NoteCardList::cardMenuRequested, this, [this](int row, const QPoint &at) {
+        QMenu menu(this);
+        fillContextMenu(&menu, m_model->row(row).id);
+        menu.exec(at);
+    });
+    connect(m_list, &NoteCardList::groupMenuRequested, this, [this](int row, const QPoint &at) {
+        const QUuid folderID = m_model->row(row).id;
+        QMenu menu(this);
+        menu.addAction(tr("Apri la cartella"), this, [this, folderID] {
+            m_store.setSidebarSelection(SidebarItem::folder(folderID));
+        });
+        menu.addAction(tr("Modifica cartella…"), this,
+                       [this, folderID] { m_store.setFolderSettingsID(folderID); });
+        menu.exec(at);
+    });
+    connect(m_header, &NoteListHeader::filterToggled, this, [this] {
+        m_showFilters = !m_showFilters;
+        refresh();
+    });
+    connect(m_header, &NoteListHeader::selectToggled, this, [this] {
+        if (!m_selecting && m_store.multiSelection().isEmpty()) {
+            m_selecting = true;
+            refreshMarks();
+        } else {
+            endSelection();
+        }
+    });
+
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &NoteListView::refresh);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &NoteListView::refresh);
+    connect(&store, &Store::sidebarSelectionChanged, this, [this] {
+        endSelection();
+        refresh();
+        m_list->scrollToTop();
+    });
+    for (const auto signal :
+         {&Store::multiSelectionChanged, &Store::selectedNoteIDChanged, &Store::splitOpenChanged,
+          &Store::splitItemChanged, &Store::primaryItemChanged, &Store::activePaneChanged})
+        connect(&store, signal, this, &NoteListView::refreshMarks);
+    for (const auto signal : {&Store::searchTextChanged, &Store::noteFilterChanged,
+                              &Store::foldersChanged, &Store::notesChanged})
+        connect(&store, signal, this, &NoteListView::refresh);
+    connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("compactList") || key == QLatin1String("showPreview")) {
+            m_list->doItemsLayout();
+            m_list->viewport()->update();
+        } else if (key == DisplayChoices::noteOrderKey || key == DisplayChoices::fontStyleKey) {
+            refresh();
+        }
+    });
+    refresh();
+}
+
+QWidget *NoteListView::buildEmptyState()
+{
+    auto *page = new QWidget(m_body);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 40);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    m_emptyIcon = new QLabel(page);
+    m_emptyIcon->setAlignment(Qt::AlignCenter);
+    m_emptyText = new QLabel(page);
+    m_emptyText->setTextFormat(Qt::PlainText);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    auto *write = new CozyButton(tr("Scrivi una nota"), page);
+    connect(write, &QAbstractButton::clicked, this, [this] { m_store.newNote(); });
+    m_emptyButton = write;
+    layout->addWidget(m_emptyIcon);
+    layout->addWidget(m_emptyText);
+    layout->addWidget(write, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+void NoteListView::refresh()
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    const int count = int(m_model->noteIDs().size());
+    const std::optional<SidebarItem> scope = m_store.sidebarSelection();
+    const bool isRecent = scope && scope->kind == SidebarItem::Kind::Recent;
+    const bool isUnfiled = scope && scope->kind == SidebarItem::Kind::Unfiled;
+    const bool searching = !m_store.searchText().isEmpty();
+    const bool filterActive = m_store.noteFilter().isActive();
+
+    m_header->refresh(count, m_selecting, m_showFilters);
+    m_chipsRow->setVisible(m_showFilters || filterActive || searching);
+    if (m_chipsRow->isVisibleTo(this))
+        m_chips->refresh();
+    m_bannerRow->setVisible(!isRecent && !searching && !filterActive);
+
+    const bool listed = count > 0 || m_model->hasSubfolders();
+    m_body->setCurrentWidget(listed ? static_cast<QWidget *>(m_list) : m_empty);
+    if (!listed) {
+        QColor tint = palette.accent;
+        tint.setAlphaF(0.6);
+        const QString symbol = searching   ? QStringLiteral("magnifyingglass")
+                               : isUnfiled ? QStringLiteral("tray")
+                                           : QStringLiteral("leaf");
+        m_emptyIcon->setPixmap(Icons::pixmap(symbol, tint, 30, devicePixelRatioF()));
+        m_emptyText->setText(searching   ? tr("Nessun risultato")
+                             : isUnfiled ? tr("Inbox vuota")
+                                         : tr("Qui è tutto tranquillo"));
+        m_emptyText->setFont(
+                Typography::cozy(15, QFont::Medium, DisplayChoices::fontStyle(m_settings)));
+        QPalette colours = m_emptyText->palette();
+        colours.setColor(QPalette::WindowText, palette.secondary);
+        m_emptyText->setPalette(colours);
+        m_emptyButton->setVisible(!searching && !isRecent);
+    }
+    updateSelectionChrome();
+}
+
+void NoteListView::refreshMarks()
+{
+    updateSelectionChrome();
+    m_list->viewport()->update();
+}
+
+void NoteListView::updateSelectionChrome()
+{
+    // Ids of notes that are gone leave the multi-selection.
+    const QSet<QUuid> &selected = m_store.multiSelection();
+    QSet<QUuid> live;
+    for (const QUuid &id : selected) {
+        if (m_store.note(id))
+            live.insert(id);
+    }
+    if (live.size() != selected.size()) {
+        m_store.setMultiSelection(live);
+        return;
+    }
+    m_header->refresh(int(m_model->noteIDs().size()), m_selecting, m_showFilters);
+    const bool bulk = selected.size() >= 2;
+    if (bulk)
+        m_bulk->refresh();
+    m_bulk->setVisible(bulk);
+    m_list->setBottomRoom(bulk ? 70 : 16);
+    placeBulkBar();
+}
+
+NoteCardMarks NoteListView::marks(const QUuid &noteID) const
+{
+    NoteCardMarks result;
+    const QSet<QUuid> &selected = m_store.multiSelection();
+    result.checked = selected.contains(noteID);
+    result.checkable = m_selecting || !selected.isEmpty();
+    const bool splitOpen = m_store.splitOpen();
+    const std::optional<PaneItem> splitItem = m_store.splitItem();
+    const bool inSecond = splitOpen && splitItem == PaneItem::note(noteID);
+    const bool inFirst = m_store.selectedNoteID() == noteID
+                         && (!splitOpen || !m_store.primaryItem().has_value());
+    result.selected = result.checked || (selected.isEmpty() && (inSecond || inFirst));
+    if (splitOpen) {
+        if (m_store.selectedNoteID() == noteID && !m_store.primaryItem())
+            result.paneBadge = 1;
+        else if (inSecond)
+            result.paneBadge = 2;
+        result.badgeActive = result.paneBadge > 0 && m_store.activePane() == result.paneBadge - 1;
+    }
+    return result;
+}
+
+void NoteListView::cardTap(const QUuid &noteID, Qt::KeyboardModifiers modifiers, int clickCount)
+{
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool command = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    const bool browsing = !m_selecting && m_store.multiSelection().isEmpty();
+    if (clickCount >= 2 && !shift && !command && browsing) {
+        if (m_services.openWindow)
+            m_services.openWindow(noteID);
+        return;
+    }
+    m_list->setFocus(Qt::MouseFocusReason);
+    const QList<QUuid> &notes = m_model->noteIDs();
+    if (shift) {
+        const std::optional<QUuid> start = m_anchor ? m_anchor : m_store.selectedNoteID();
+        const qsizetype from = start ? notes.indexOf(*start) : -1;
+        const qsizetype to = notes.indexOf(noteID);
+        if (from >= 0 && to >= 0) {
+            QSet<QUuid> range;
+            for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i)
+                range.insert(notes.at(i));
+            m_store.setMultiSelection(range);
+            return;
+        }
+    }
+    if (!command && browsing) {
+        m_anchor = noteID;
+        if (alt) {
+            m_store.setSplitItem(PaneItem::note(noteID));
+            m_store.setSplitOpen(true);
+            m_store.setActivePane(1);
+        } else {
+            m_store.openNoteInActivePane(noteID);
+        }
+        return;
+    }
+    QSet<QUuid> selection = m_store.multiSelection();
+    const std::optional<QUuid> current = m_store.selectedNoteID();
+    if (selection.isEmpty() && !m_selecting && current && *current != noteID
+        && m_store.note(*current))
+        selection.insert(*current);
+    if (!selection.remove(noteID))
+        selection.insert(noteID);
+    m_anchor = noteID;
+    m_store.setMultiSelection(selection);
+}
+
+void NoteListView::step(int step)
+{
+    const QList<QUuid> &notes = m_model->noteIDs();
+    if (notes.isEmpty())
+        return;
+    const std::optional<QUuid> current = m_store.selectedNoteID();
+    const qsizetype at = current ? notes.indexOf(*current) : -1;
+    qsizetype target = at >= 0 ? at + step : (step > 0 ? step - 1 : notes.size() + step);
+    target = std::clamp<qsizetype>(target, 0, notes.size() - 1);
+    if (target == at)
+        return;
+    m_store.setSelectedNoteID(notes.at(target));
+    if (const std::optional<int> row = m_model->rowOfNote(notes.at(target)))
+        m_list->scrollTo(m_model->index(*row), QAbstractItemView::EnsureVisible);
+}
+
+void NoteListView::selectAll()
+{
+    m_selecting = true;
+    const QList<QUuid> &notes = m_model->noteIDs();
+    m_store.setMultiSelection(QSet<QUuid>(notes.cbegin(), notes.cend()));
+    refreshMarks();
+}
+
+void NoteListView::endSelection()
+{
+    m_selecting = false;
+    if (!m_store.multiSelection().isEmpty())
+        m_store.setMultiSelection({});
+    refreshMarks();
+}
+
+bool NoteListView::handleKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+        step(1);
+        return true;
+    case Qt::Key_Up:
+        step(-1);
+        return true;
+    case Qt::Key_Escape:
+        if (m_selecting || !m_store.multiSelection().isEmpty()) {
+            endSelection();
+            return true;
+        }
+        return false;
+    case Qt::Key_A:
+        if (event->modifiers().testFlag(Qt::ControlModifier)) {
+            selectAll();
+            return true;
+        }
+        return false;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: {
+        const QSet<QUuid> &selected = m_store.multiSelection();
+        if (!selected.isEmpty())
+            deleteNotes(QList<QUuid>(selected.cbegin(), selected.cend()));
+        else if (const std::optional<QUuid> current = m_store.selectedNoteID())
+            deleteNotes({*current});
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void NoteListView::deleteNotes(const QList<QUuid> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    if (!m_settings.boolValue(confirmDeleteKey, true)) {
+        removeNow(ids);
+        return;
+    }
+    if (m_confirm)
+        m_confirm->close();
+    auto *alert = new QMessageBox(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setIcon(QMessageBox::Warning);
+    if (ids.size() == 1) {
+        const std::optional<Note> note = m_store.note(ids.first());
+        alert->setText(tr("Eliminare “%1”?").arg(note ? note->displayTitle() : QString()));
+    } else {
+        alert->setText(tr("Eliminare %1 note?").arg(ids.size()));
+    }
+    alert->setInformativeText(NoteListTexts::deleteMessage(m_settings));
+    alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    QPushButton *remove = alert->addButton(ids.size() == 1 ? tr("Elimina nota")
+                                                           : tr("Elimina %1 note").arg(ids.size()),
+                                           QMessageBox::DestructiveRole);
+    connect(remove, &QAbstractButton::clicked, this, [this, ids] { removeNow(ids); });
+    connect(alert, &QObject::destroyed, this, [this, alert] {
+        if (m_confirm == alert)
+            m_confirm = nullptr;
+    });
+    m_confirm = alert;
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+void NoteListView::removeNow(const QList<QUuid> &ids)
+{
+    for (const QUuid &id : ids)
+        m_store.deleteNote(id);
+    endSelection();
+}
+
+void NoteListView::askTag()
+{
+    auto *prompt = new QInputDialog(this);
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    prompt->setWindowTitle(tr("Aggiungi un tag alle note selezionate"));
+    prompt->setLabelText(tr("Aggiungi un tag alle note selezionate"));
+    prompt->setTextValue({});
+    prompt->setOkButtonText(tr("Aggiungi"));
+    prompt->setCancelButtonText(tr("Annulla"));
+    connect(prompt, &QInputDialog::textValueSelected, this, [this](const QString &typed) {
+        for (const QUuid &id : m_bulk->ids())
+            m_store.addTags(typed, id);
+    });
+    prompt->setWindowModality(Qt::WindowModal);
+    prompt->open();
+}
+
+void NoteListView::openBeside(const QUuid &noteID, bool stacked)
+{
+    m_store.setSplitStacked(stacked);
+    m_store.setSplitItem(PaneItem::note(noteID));
+    m_store.setSplitOpen(true);
+    m_store.setActivePane(1);
+}
+
+void NoteListView::fillContextMenu(QMenu *menu, const QUuid &noteID)
+{
+    const std::optional<Note> note = m_store.note(noteID);
+    if (!note)
+        return;
+    menu->addAction(tr("Apri accanto (Alt+clic)"), this,
+                    [this, noteID] { openBeside(noteID, false); });
+    menu->addAction(tr("Apri sotto"), this, [this, noteID] { openBeside(noteID, true); });
+    QAction *window = menu->addAction(tr("Apri in una nuova finestra"), this, [this, noteID] {
+        if (m_services.openWindow)
+            m_services.openWindow(noteID);
+    });
+    window->setEnabled(bool(m_services.openWindow));
+    menu->addSeparator();
+    menu->addAction(note->pinned ? tr("Togli dalle fissate") : tr("Fissa in alto"), this,
+                    [this, noteID] { m_store.togglePin(noteID); });
+    MoveToFolderMenu(m_store, noteID, note->folderID).addTo(menu);
+    menu->addAction(tr("Seleziona"), this, [this, noteID] {
+        m_selecting = true;
+        QSet<QUuid> selection = m_store.multiSelection();
+        selection.insert(noteID);
+        m_store.setMultiSelection(selection);
+        refreshMarks();
+    });
+    QMenu *formats = menu->addMenu(tr("Esporta come"));
+    const QList<std::pair<QString, QString>> kinds = {
+            {QStringLiteral("pdf"), tr("PDF…")},
+            {QStringLiteral("word"), tr("Word…")},
+            {QStringLiteral("rtf"), tr("Testo formattato (RTF)…")},
+            {QStringLiteral("markdown"), tr("Markdown…")}};
+    for (const auto &[format, label] : kinds) {
+        QAction *action = formats->addAction(label, this, [this, noteID, format] {
+            if (m_services.exportNote)
+                m_services.exportNote(noteID, format);
+        });
+        action->setEnabled(bool(m_services.exportNote));
+    }
+    menu->addSeparator();
+    menu->addAction(tr("Elimina…"), this, [this, noteID] { deleteNotes({noteID}); });
+}
+
+void NoteListView::placeBulkBar()
+{
+    if (!m_bulk->isVisible())
+        return;
+    const QSize size = m_bulk->sizeHint();
+    const int width = std::min(size.width(), this->width() - 24 + 12);
+    m_bulk->setGeometry((this->width() - width) / 2, height() - size.height() - 6, width,
+                        size.height());
+    m_bulk->raise();
+}
+
+void NoteListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBulkBar();
+}
+
+void NoteListView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), PaletteEnvironment::of(this).list);
+}
+
+void NoteListView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "notelist/NoteCardDelegate.h"
+
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class BulkBar;
+class FilterChips;
+class NewNoteBanner;
+class NoteCardList;
+class NoteListHeader;
+class NoteListModel;
+class QLabel;
+class QMenu;
+class QMessageBox;
+class QStackedWidget;
+class Settings;
+class Store;
+
+// What the note list needs from the rest of the program. An empty export
+// leaves its menu items and buttons present but disabled.
+struct NoteListServices
+{
+    std::function<void(const QUuid &)> openWindow; // the note in a window of its own
+    // Exports one note as "pdf", "word", "rtf" or "markdown".
+    std::function<void(const QUuid &, const QString &)> exportNote;
+    std::function<void(const QList<QUuid> &)> exportNotes;
+};
+
+// The middle column of the main window: the notes of the sidebar's
+// selection as cards, with the header, the filter row, the new-note banner,
+// the sub-folder groups of a chosen folder, the keyboard, the
+// multi-selection with its bulk bar, the cards' menu and the empty state.
+// It holds only view state; the notes, the selection and the panes are the
+// store's.
+class NoteListView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString confirmDeleteKey = QStringLiteral("confirmDelete");
+
+    NoteListView(Store &store, Settings &settings, NoteListServices services,
+                 QWidget *parent = nullptr);
+
+    NoteListModel *model() const { return m_model; }
+    NoteCardList *list() const { return m_list; }
+    NoteCardDelegate *delegate() const { return m_delegate; }
+    NoteListHeader *header() const { return m_header; }
+    FilterChips *filterChips() const { return m_chips; }
+    NewNoteBanner *banner() const { return m_banner; }
+    BulkBar *bulkBar() const { return m_bulk; }
+    QWidget *emptyState() const { return m_empty; }
+    bool isSelecting() const { return m_selecting; }
+    bool showsFilters() const { return m_showFilters; }
+
+    // The reaction to a click on a note's card, with its modifiers and count.
+    void cardTap(const QUuid &noteID, Qt::KeyboardModifiers modifiers, int clickCount);
+    // Moves the selected note by step through the listed notes.
+    void step(int step);
+    void selectAll();
+    void endSelection();
+    // Deletes the notes, asking first while "confirmDelete" is on.
+    void deleteNotes(const QList<QUuid> &ids);
+    // The menu of a card, filled for the note.
+    void fillContextMenu(QMenu *menu, const QUuid &noteID);
+    // How a card is marked now.
+    NoteCardMarks marks(const QUuid &noteID) const;
+    // The confirmation waiting for an answer, if any.
+    QMessageBox *pendingDelete() const { return m_confirm; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *buildEmptyState();
+    void refresh();
+    void refreshMarks();
+    // The header, the bulk bar and the multi-selection's stale ids.
+    void updateSelectionChrome();
+    bool handleKey(QKeyEvent *event);
+    void askTag();
+    void removeNow(const QList<QUuid> &ids);
+    void placeBulkBar();
+    void openBeside(const QUuid &noteID, bool stacked);
+
+    Store &m_store;
+    Settings &m_settings;
+    NoteListServices m_services;
+    NoteListModel *m_model;
+    NoteCardDelegate *m_delegate;
+    NoteListHeader *m_header;
+    FilterChips *m_chips;
+    QWidget *m_chipsRow;
+    NewNoteBanner *m_banner;
+    QWidget *m_bannerRow;
+    QStackedWidget *m_body;
+    NoteCardList *m_list;
+    QWidget *m_empty;
+    QLabel *m_emptyIcon = nullptr;
+    QLabel *m_emptyText = nullptr;
+    QWidget *m_emptyButton = nullptr;
+    BulkBar *m_bulk;
+    QMessageBox *m_confirm = nullptr;
+
+    bool m_selecting = false;
+    bool m_showFilters = false;
+    std::optional<QUuid> m_anchor;
+};

@@ -1,0 +1,147 @@
+#include "NoteListFixture.h"
+
+#include "model/RichDoc.h"
+#include "notelist/MovePanel.h"
+#include "notelist/NoteInspector.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+class MovePanelTest : public NoteListFixture
+{
+protected:
+    MovePanelTest()
+    {
+        QList<Folder> folders = store->folders();
+        folders.append(fixture::folder(30, "Sparsa", {}, {}, {}));
+        store->setFolders(folders);
+        QList<Notebook> sections = store->sections();
+        sections.append(fixture::section(2, "il mio QUADERNO"));
+        store->setSections(sections);
+    }
+
+    QStringList titles(const QString &query)
+    {
+        QStringList result;
+        for (const MovePanel::Dest &dest : MovePanel::dests(*store, query))
+            result.append(QString(dest.depth * 2, u' ') + dest.title + u'|' + dest.detail);
+        return result;
+    }
+};
+
+TEST_F(MovePanelTest, ListsLooseNotesThenSectionsThenFoldersWithoutSection)
+{
+    EXPECT_EQ(titles(QStringLiteral("   ")),
+              (QStringList{"Note sciolte|Senza cartella", "Casa|Quaderno", "  Ricette|Quaderno",
+                           "    Dolci|Quaderno", "Lavoro|Quaderno", "Sparsa|Senza quaderno"}));
+}
+
+TEST_F(MovePanelTest, SearchesTitlesAndDetailsInAnyCase)
+{
+    EXPECT_EQ(titles(QStringLiteral("sciolte")), QStringList{"Note sciolte|Senza cartella"});
+    EXPECT_EQ(titles(QStringLiteral("cartella")), QStringList{"Note sciolte|Senza cartella"});
+    EXPECT_EQ(titles(QStringLiteral(" QUADERNO ")),
+              (QStringList{"Casa|Quaderno", "  Ricette|Quaderno", "    Dolci|Quaderno",
+                           "Lavoro|Quaderno", "Sparsa|Senza quaderno"}));
+    EXPECT_EQ(titles(QStringLiteral("dolci")), QStringList{"    Dolci|Quaderno"});
+    EXPECT_EQ(MovePanel::capitalized(QStringLiteral("il mio QUADERNO")),
+              QStringLiteral("Il Mio Quaderno"));
+}
+
+TEST_F(MovePanelTest, MarksTheOneNotesFolderAndMovesEveryLiveNote)
+{
+    EXPECT_EQ(MovePanel::current(*store, {c}), std::optional<std::optional<QUuid>>(ricette));
+    EXPECT_EQ(MovePanel::current(*store, {d}),
+              std::optional<std::optional<QUuid>>(std::optional<QUuid>()));
+    EXPECT_FALSE(MovePanel::current(*store, {c, d}).has_value());
+    EXPECT_FALSE(MovePanel::current(*store, {fixture::id(999)}).has_value());
+
+    store->deleteNote(e);
+    MovePanel panel(*store, {a, e, c});
+    QSignalSpy done(&panel, &MovePanel::done);
+    const QDateTime updated = store->note(a)->updatedAt;
+    panel.searchField()->setText(QStringLiteral("lavoro"));
+    ASSERT_EQ(panel.rowButtons().size(), 1);
+    static_cast<QAbstractButton *>(panel.rowButtons().first())->click();
+    EXPECT_EQ(store->note(a)->folderID, lavoro);
+    EXPECT_EQ(store->note(c)->folderID, lavoro);
+    EXPECT_EQ(store->note(a)->updatedAt, updated);
+    EXPECT_EQ(done.count(), 1);
+}
+
+using NoteInspectorTest = NoteListFixture;
+
+TEST_F(NoteInspectorTest, FiguresOfTheStatistics)
+{
+    Note note = fixture::note(1, QStringLiteral("Titolo"), fixture::at(9),
+                              QStringLiteral("- [x] uno\n  - [X] due\n- [ ] tre\n \t\n"));
+    EXPECT_EQ(NoteInspector::todos(note), QStringLiteral("2/3"));
+    EXPECT_EQ(NoteInspector::paragraphs(note.body), 3);
+    EXPECT_EQ(NoteInspector::paragraphs(QString()), 0);
+    note.body = QStringLiteral("niente");
+    EXPECT_EQ(NoteInspector::todos(note), QStringLiteral("—"));
+    // A check list of the rich document counts as well.
+    RichPara done;
+    done.list = RichList::Check;
+    done.done = true;
+    RichPara open;
+    open.list = RichList::Check;
+    note.rich = RichDoc({done, open, RichPara{}});
+    EXPECT_EQ(NoteInspector::todos(note), QStringLiteral("1/2"));
+
+    EXPECT_EQ(NoteInspector::readingTime(219), QStringLiteral("< 1 min"));
+    EXPECT_EQ(NoteInspector::readingTime(220), QStringLiteral("1 min"));
+    EXPECT_EQ(NoteInspector::readingTime(439), QStringLiteral("1 min"));
+    EXPECT_EQ(NoteInspector::readingTime(440), QStringLiteral("2 min"));
+
+    Note plain = fixture::note(2, QStringLiteral("Ab"), fixture::at(9), QStringLiteral("c d\ne"));
+    EXPECT_EQ(NoteInspector::characters(plain, false), 7);
+    EXPECT_EQ(NoteInspector::characters(plain, true), 5);
+    plain.title.clear();
+    EXPECT_EQ(NoteInspector::characters(plain, false), 4);
+}
+
+TEST_F(NoteInspectorTest, TellsWhereTheNoteLives)
+{
+    QList<Notebook> sections = store->sections();
+    sections[0].name = QStringLiteral("il mio quaderno");
+    store->setSections(sections);
+    EXPECT_EQ(NoteInspector::locationText(*store, *store->note(c)),
+              QStringLiteral("Il Mio Quaderno › Casa › Ricette"));
+    EXPECT_EQ(NoteInspector::locationText(*store, *store->note(d)), QStringLiteral("Note sciolte"));
+}
+
+TEST_F(NoteInspectorTest, ActsOnTheNoteAndGoesBlankWhenItIsGone)
+{
+    QList<QUuid> opened;
+    NoteInspector inspector(*store, b, {[&opened](const QUuid &id) { opened.append(id); }, {}});
+    PaletteEnvironment::set(&inspector, Palette::qLight());
+    inspector.show();
+    EXPECT_EQ(inspector.statValue(QStringLiteral("parole")), QStringLiteral("4"));
+    EXPECT_EQ(inspector.statValue(QStringLiteral("cose fatte")), QStringLiteral("—"));
+    // Exports wait for the exporter.
+    EXPECT_FALSE(inspector.actionButton(QStringLiteral("Esporta in PDF…"))->isEnabled());
+
+    const QDateTime updated = store->note(b)->updatedAt;
+    static_cast<QAbstractButton *>(inspector.actionButton(QStringLiteral("Togli dalle fissate")))
+            ->click();
+    EXPECT_FALSE(store->note(b)->pinned);
+    EXPECT_EQ(store->note(b)->updatedAt, updated);
+    QTRY_VERIFY(inspector.actionButton(QStringLiteral("Fissa in alto")) != nullptr);
+
+    static_cast<QAbstractButton *>(inspector.actionButton(QStringLiteral("Duplica")))->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(store->selectedNoteID(), opened.first());
+    QTRY_VERIFY(inspector.actionButton(QStringLiteral("Elimina")) != nullptr);
+
+    settings.setBool(QStringLiteral("confirmDelete"), true);
+    static_cast<QAbstractButton *>(inspector.actionButton(QStringLiteral("Elimina")))->click();
+    EXPECT_FALSE(store->note(b).has_value());
+    QTRY_VERIFY(inspector.statValue(QStringLiteral("parole")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "NoteListFixture.h"
+
+#include "model/DisplayChoices.h"
+#include "model/DragMime.h"
+
+#include <QMimeData>
+
+#include <QSignalSpy>
+
+namespace {
+
+class NoteListModelTest : public NoteListFixture
+{
+protected:
+    NoteListModel model{*store, settings};
+};
+
+TEST_F(NoteListModelTest, ListsTheScopeInTheChosenOrder)
+{
+    // All notes: the pinned one first, then the latest change first.
+    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{b, a, c, d, e}));
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{b, a}));
+    store->setSidebarSelection(SidebarItem::unfiled());
+    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{d}));
+    store->setSidebarSelection(SidebarItem::all());
+    settings.setString(DisplayChoices::noteOrderKey, QStringLiteral("title"));
+    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{b, a, d, e, c}));
+}
+
+TEST_F(NoteListModelTest, AnEditInPlaceChangesOnlyThatRow)
+{
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // Typing in the latest unpinned note keeps it where it is.
+    store->update(a, true, [](Note &note) { note.body += QStringLiteral(" e altro"); });
+    EXPECT_EQ(reset.count() + inserted.count() + removed.count() + moved.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.first().at(1).toModelIndex().row(), 1);
+}
+
+TEST_F(NoteListModelTest, AnEditThatReordersIsOneMove)
+{
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    clock.setNow(fixture::at(20));
+    store->update(e, true, [](Note &note) { note.body = QStringLiteral("nuovo"); });
+    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{b, e, a, c, d}));
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(reset.count() + inserted.count() + removed.count(), 0);
+    // The rows agree with the list after the move.
+    for (int row = 0; row < model.noteIDs().size(); ++row)
+        EXPECT_EQ(model.row(row).id, model.noteIDs().at(row));
+}
+
+TEST_F(NoteListModelTest, AddedAndRemovedNotesAreRowsInsertedAndRemoved)
+{
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    store->deleteNote(c);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_FALSE(model.noteIDs().contains(c));
+    store->restoreNote(c);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_TRUE(model.noteIDs().contains(c));
+    EXPECT_EQ(reset.count(), 0);
+}
+
+TEST_F(NoteListModelTest, AFolderShowsItsSubfoldersAsFoldableGroups)
+{
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    using Kind = NoteListRow::Kind;
+    const auto kinds = [this] {
+        QList<Kind> result;
+        for (const NoteListRow &row : model.rows())
+            result.append(row.kind);
+        return result;
+    };
+    EXPECT_EQ(kinds(),
+              (QList<Kind>{Kind::Note, Kind::Note, Kind::SubfolderHeading, Kind::GroupHeader}));
+    model.toggleGroup(ricette);
+    // Ricette's own note, then its nested group, which is folded.
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::Note, Kind::Note, Kind::SubfolderHeading,
+                                    Kind::GroupHeader, Kind::GroupNote, Kind::GroupHeader}));
+    EXPECT_EQ(model.rows().at(5).depth, 1);
+    model.toggleGroup(dolci);
+    EXPECT_EQ(model.rows().last().kind, Kind::GroupEmpty);
+    EXPECT_EQ(model.rows().last().depth, 2);
+    // Choosing another scope and coming back folds the groups again.
+    store->setSidebarSelection(SidebarItem::all());
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    EXPECT_FALSE(model.isOpen(ricette));
+    // Other scopes show no groups.
+    store->setSidebarSelection(SidebarItem::folder(lavoro));
+    EXPECT_FALSE(model.hasSubfolders());
+}
+
+TEST_F(NoteListModelTest, GroupNotesArePinnedFirstThenLatestWhateverTheOrderSetting)
+{
+    QList<Note> notes = store->notes();
+    for (Note &note : notes)
+        note.folderID = ricette;
+    notes[4].pinned = true; // Epsilon, the oldest, beside the pinned Beta
+    store->setNotes(notes);
+    settings.setString(DisplayChoices::noteOrderKey, QStringLiteral("title"));
+    EXPECT_EQ(model.groupNotes(ricette), (QList<QUuid>{b, e, a, c, d}));
+}
+
+TEST_F(NoteListModelTest, DragsThePressedNoteAsOneNotePayload)
+{
+    std::unique_ptr<QMimeData> data(model.mimeData({model.index(1), model.index(2)}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(DragMime::payloads(data.get()),
+              QStringList{QStringLiteral("note:") + a.toString(QUuid::WithoutBraces).toUpper()});
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "NoteListFixture.h"
+
+#include "appearance/SortMenu.h"
+#include "model/DragMime.h"
+#include "notelist/BulkBar.h"
+#include "notelist/FilterChips.h"
+#include "notelist/ListButtons.h"
+#include "notelist/NewNoteBanner.h"
+#include "notelist/NoteListHeader.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+
+namespace {
+
+using NoteListViewTest = NoteListFixture;
+
+TEST_F(NoteListViewTest, APlainClickOpensTheNoteAndAltClickOpensItBeside)
+{
+    click(a);
+    EXPECT_EQ(store->selectedNoteID(), a);
+    EXPECT_FALSE(store->splitOpen());
+    EXPECT_TRUE(view().list()->hasFocus());
+    click(c, Qt::AltModifier);
+    EXPECT_TRUE(store->splitOpen());
+    EXPECT_EQ(store->splitItem(), PaneItem::note(c));
+    EXPECT_EQ(store->activePane(), 1);
+    EXPECT_EQ(store->selectedNoteID(), a);
+    // Both cards are marked, each with its pane badge.
+    EXPECT_EQ(view().marks(a).paneBadge, 1);
+    EXPECT_EQ(view().marks(c).paneBadge, 2);
+    EXPECT_TRUE(view().marks(c).badgeActive);
+}
+
+TEST_F(NoteListViewTest, ADoubleClickOpensAWindowOnlyWhileBrowsing)
+{
+    QTest::mouseDClick(view().list()->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(d));
+    EXPECT_EQ(openedWindows, QList<QUuid>{d});
+    openedWindows.clear();
+    QTest::mouseDClick(view().list()->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(e));
+    EXPECT_TRUE(openedWindows.isEmpty());
+}
+
+TEST_F(NoteListViewTest, CommandAndShiftClicksBuildTheMultiSelection)
+{
+    click(a);
+    click(c, Qt::ControlModifier);
+    EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{a, c}));
+    EXPECT_TRUE(view().bulkBar()->isVisible());
+    EXPECT_EQ(view().header()->subtitleLabel()->text(), QStringLiteral("2 selezionate su 5"));
+    // Toggling both out returns to browsing.
+    click(c, Qt::ControlModifier);
+    click(a, Qt::ControlModifier);
+    EXPECT_TRUE(store->multiSelection().isEmpty());
+    EXPECT_FALSE(view().bulkBar()->isVisible());
+
+    // Shift ranges start at the anchor, which a range leaves alone. The
+    // list reads b, a, c, d, e.
+    click(c);
+    click(e, Qt::ShiftModifier);
+    EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{c, d, e}));
+    click(b, Qt::ShiftModifier);
+    EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{b, a, c}));
+}
+
+TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)
+{
+    click(a);
+    click(a, Qt::ControlModifier);
+    EXPECT_EQ(store->multiSelection(), QSet<QUuid>{a});
+    EXPECT_FALSE(view().bulkBar()->isVisible());
+    EXPECT_TRUE(view().marks(b).checkable);
+    EXPECT_EQ(view().header()->selectButton()->text(), QStringLiteral("Fine"));
+}
+
+TEST_F(NoteListViewTest, ArrowKeysMoveTheSelectionWithoutWrapping)
+{
+    view().list()->setFocus();
+    key(Qt::Key_Down);
+    EXPECT_EQ(store->selectedNoteID(), b);
+    key(Qt::Key_Down);
+    EXPECT_EQ(store->selectedNoteID(), a);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    EXPECT_EQ(store->selectedNoteID(), b);
+    store->setSelectedNoteID(std::nullopt);
+    key(Qt::Key_Up);
+    EXPECT_EQ(store->selectedNoteID(), e);
+    key(Qt::Key_Down);
+    EXPECT_EQ(store->selectedNoteID(), e);
+}
+
+TEST_F(NoteListViewTest, CtrlASelectsTheListedNotesAndEscapeEnds)
+{
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    view().list()->setFocus();
+    key(Qt::Key_A, Qt::ControlModifier);
+    // Only the listed notes, not those inside the sub-folder groups.
+    EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{a, b}));
+    EXPECT_TRUE(view().isSelecting());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(store->multiSelection().isEmpty());
+    EXPECT_FALSE(view().isSelecting());
+}
+
+TEST_F(NoteListViewTest, DeletingAsksWhileConfirmDeleteIsOnAndNamesTheRetention)
+{
+    settings.setInt(QStringLiteral("trashDays"), 7);
+    click(a);
+    view().list()->setFocus();
+    key(Qt::Key_Delete);
+    QMessageBox *alert = view().pendingDelete();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Eliminare “Alfa”?"));
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("Resta in “Eliminate di recente” per 7 giorni."));
+    EXPECT_TRUE(store->note(a).has_value());
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == QStringLiteral("Elimina nota"))
+            button->click();
+    }
+    EXPECT_FALSE(store->note(a).has_value());
+}
+
+TEST_F(NoteListViewTest, WithoutConfirmationTheBulkDeleteActsAndEndsTheSelection)
+{
+    settings.setBool(NoteListView::confirmDeleteKey, false);
+    store->setMultiSelection({c, d, e});
+    view().bulkBar()->deleteButton()->click();
+    EXPECT_FALSE(store->note(c) || store->note(d) || store->note(e));
+    EXPECT_TRUE(store->multiSelection().isEmpty());
+    EXPECT_EQ(store->trash().size(), 3);
+}
+
+TEST_F(NoteListViewTest, NotesGoneMeanwhileLeaveTheSelection)
+{
+    store->setMultiSelection({a, c, d});
+    view();
+    store->deleteNote(c);
+    EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{a, d}));
+    EXPECT_EQ(view().bulkBar()->ids().size(), 2);
+}
+
+TEST_F(NoteListViewTest, ChangingTheScopeEndsTheSelection)
+{
+    view().selectAll();
+    store->setSidebarSelection(SidebarItem::pinned());
+    EXPECT_TRUE(store->multiSelection().isEmpty());
+    EXPECT_FALSE(view().isSelecting());
+}
+
+TEST_F(NoteListViewTest, BulkPinOnlyPinsAndTheSelectionStays)
+{
+    store->setMultiSelection({a, b});
+    view().bulkBar()->pinButton()->click();
+    EXPECT_TRUE(store->note(a)->pinned);
+    EXPECT_TRUE(store->note(b)->pinned);
+    EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{a, b}));
+    EXPECT_EQ(view().bulkBar()->pinButton()->toolTip(), QStringLiteral("Fissa"));
+}
+
+TEST_F(NoteListViewTest, TheContextMenuOffersTheNoteActions)
+{
+    QMenu menu;
+    view().fillContextMenu(&menu, b);
+    QStringList texts;
+    for (QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, (QStringList{"Apri accanto (Alt+clic)", "Apri sotto",
+                                  "Apri in una nuova finestra", "-", "Togli dalle fissate",
+                                  "Sposta in", "Seleziona", "Esporta come", "-", "Elimina…"}));
+    const QDateTime updated = store->note(b)->updatedAt;
+    menu.actions().at(4)->trigger();
+    EXPECT_FALSE(store->note(b)->pinned);
+    EXPECT_EQ(store->note(b)->updatedAt, updated);
+    menu.actions().at(1)->trigger();
+    EXPECT_TRUE(store->splitStacked());
+    EXPECT_EQ(store->splitItem(), PaneItem::note(b));
+}
+
+TEST_F(NoteListViewTest, HeaderAndEmptyStateFollowTheScope)
+{
+    struct Case
+    {
+        SidebarItem scope;
+        QString search;
+        QString subtitle;
+        bool empty;
+        bool banner;
+        bool sort;
+    };
+    const QList<Case> cases{
+            {SidebarItem::all(), {}, "5 note", false, true, true},
+            {SidebarItem::folder(casa),
+             {},
+             "2 note · altre 1 nelle sottocartelle",
+             false,
+             true,
+             true},
+            {SidebarItem::folder(ricette), {}, "1 nota", false, true, true},
+            {SidebarItem::folder(casa), "alfa", "1 di 2 note", false, false, true},
+            {SidebarItem::unfiled(), {}, "1 da sistemare", false, true, true},
+            {SidebarItem::recent(), {}, "Le ultime 10 che hai aperto", true, false, false},
+            {SidebarItem::tagNamed("nessuno"), {}, "vuota", true, true, false},
+            {SidebarItem::all(), "zzz", "vuota", true, false, false},
+    };
+    for (const Case &c : cases) {
+        store->setSidebarSelection(c.scope);
+        store->setSearchText(c.search);
+        SCOPED_TRACE(c.subtitle.toStdString());
+        EXPECT_EQ(view().header()->subtitleLabel()->text(), c.subtitle);
+        EXPECT_EQ(view().emptyState()->isVisible(), c.empty);
+        EXPECT_EQ(view().banner()->isVisible(), c.banner);
+        EXPECT_EQ(view().header()->sortMenu()->isVisible(), c.sort);
+        EXPECT_EQ(view().filterChips()->isVisible(), !c.search.isEmpty());
+    }
+}
+
+TEST_F(NoteListViewTest, TheBannerNamesWhereANewNoteLands)
+{
+    const Palette &palette = Palette::qLight();
+    struct Case
+    {
+        SidebarItem scope;
+        QString name;
+        QColor tint;
+    };
+    const QList<Case> cases{
+            {SidebarItem::folder(casa), "Casa", palette.folderColor(3)},
+            {SidebarItem::folder(ricette), "Ricette", palette.accent},
+            {SidebarItem::folder(fixture::id(999)), "", palette.accent},
+            {SidebarItem::tagNamed("cena"), "#cena", palette.tagColor("cena")},
+            {SidebarItem::pinned(), "Fissate", QColor(217, 154, 62)},
+            {SidebarItem::unfiled(), "Inbox", QColor(91, 141, 184)},
+            {SidebarItem::section(quaderno), "Inbox", palette.accent},
+    };
+    for (const Case &c : cases) {
+        store->setSidebarSelection(c.scope);
+        const NewNoteBanner::Place place = NewNoteBanner::place(*store, palette);
+        EXPECT_EQ(place.name, c.name);
+        EXPECT_EQ(place.tint, c.tint) << c.name.toStdString();
+    }
+    const int before = store->newNoteRequest();
+    view().banner()->click();
+    EXPECT_EQ(store->newNoteRequest(), before + 1);
+}
+
+TEST_F(NoteListViewTest, GroupHeadersFoldOnClickAndTakeDroppedNotes)
+{
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    NoteListModel &model = *view().model();
+    const int header = int(model.rows().size()) - 1;
+    ASSERT_EQ(model.row(header).kind, NoteListRow::Kind::GroupHeader);
+    const QRect rect = view().list()->visualRect(model.index(header));
+    QTest::mouseClick(view().list()->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(60, 0));
+    EXPECT_TRUE(model.isOpen(ricette));
+    // A click on a group's card opens the note.
+    const int card = header + 1;
+    ASSERT_EQ(model.row(card).kind, NoteListRow::Kind::GroupNote);
+    QTest::mouseClick(view().list()->viewport(), Qt::LeftButton, {},
+                      view().list()->visualRect(model.index(card)).center());
+    EXPECT_EQ(store->selectedNoteID(), c);
+    // Dropping note A on the group's header moves it into Ricette.
+    const QString payload = QStringLiteral("note:") + a.toString(QUuid::WithoutBraces).toUpper();
+    std::unique_ptr<QMimeData> data(DragMime::make({payload}));
+    const QPoint at = view().list()->visualRect(model.index(header)).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view().list()->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view().list()->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view().list()->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(store->note(a)->folderID, ricette);
+}
+
+} // namespace
