@@ -48,6 +48,21 @@ inline CanvaElement connector(QPointF from, QPointF to,
     return element;
 }
 
+// Two rectangles 200 apart, joined by an arrow bound to both.
+struct BoundPair
+{
+    CanvaElement left = rect(0, 0, 100, 100);
+    CanvaElement right = rect(300, 0, 100, 100);
+    CanvaElement arrow = connector({106, 50}, {294, 50});
+
+    BoundPair()
+    {
+        arrow.startBinding = left.id;
+        arrow.endBinding = right.id;
+    }
+    QList<CanvaElement> all() const { return {left, right, arrow}; }
+};
+
 inline QPointF start(const CanvaElement &e)
 {
     return {e.x + e.points.first().x, e.y + e.points.first().y};

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 using namespace CanvaEditing;
 using Kind = CanvaElement::Kind;
@@ -138,12 +139,9 @@ TEST_F(CanvaSessionTest, ArrowsBindToTheShapesUnderTheirEndsAndFollowThem)
 
 TEST_F(CanvaSessionTest, MovingTheArrowAloneLetsGoOfItsShapes)
 {
-    const CanvaElement left = rect(0, 0, 100, 100);
-    const CanvaElement right = rect(300, 0, 100, 100);
-    CanvaElement arrow = connector({106, 50}, {294, 50});
-    arrow.startBinding = left.id;
-    arrow.endBinding = right.id;
-    CanvaSession &s = open({left, right, arrow});
+    const BoundPair pair;
+    const auto &[left, right, arrow] = std::tie(pair.left, pair.right, pair.arrow);
+    CanvaSession &s = open(pair.all());
     drag({200, 50}, {200, 250});
     const CanvaElement &moved = s.elements()[2];
     EXPECT_EQ(moved.startBinding, std::nullopt);
@@ -449,12 +447,9 @@ TEST_F(CanvaSessionTest, ArrangementCommands)
 
 TEST_F(CanvaSessionTest, DuplicatesKeepOnlyBindingsAmongTheCopies)
 {
-    const CanvaElement left = rect(0, 0, 100, 100);
-    const CanvaElement right = rect(300, 0, 100, 100);
-    CanvaElement arrow = connector({106, 50}, {294, 50});
-    arrow.startBinding = left.id;
-    arrow.endBinding = right.id;
-    CanvaSession &s = open({left, right, arrow});
+    const BoundPair pair;
+    const auto &[left, right, arrow] = std::tie(pair.left, pair.right, pair.arrow);
+    CanvaSession &s = open(pair.all());
     s.setSelection({left.id, arrow.id});
     s.duplicateSelection();
     ASSERT_EQ(s.elements().size(), 5);
