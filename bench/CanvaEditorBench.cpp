@@ -148,6 +148,19 @@ void BM_DragSelectionFrame(benchmark::State &state)
 }
 BENCHMARK(BM_DragSelectionFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame with nothing moving, for comparison.
+void BM_StillFrame(benchmark::State &state)
+{
+    DragSetup setup;
+    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        setup.editor->paintBoard(painter);
+        CanvaOverlay::paint(painter, setup.editor->session());
+    }
+}
+BENCHMARK(BM_StillFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
