@@ -1,6 +1,7 @@
 #include "app/CanvasHosting.h"
 
 #include "app/PlumoraApp.h"
+#include "canvas/CanvaEditor.h"
 #include "canvas/CanvaHome.h"
 #include "canvas/CanvaLibrary.h"
 #include "platform/Clock.h"
@@ -24,6 +25,11 @@ void hostCanvas(PlumoraApp &app)
     services.views.canvaHome = [library](ShellViews::IdCallback openBesideNote, QWidget *parent) {
         return new CanvaHome(library(), Settings::standard(), Clock::system(),
                              std::move(openBesideNote), parent);
+    };
+    // Two editors of one drawing share it through the library: each shows
+    // the other's changes and neither writes over them.
+    services.views.canvaEditor = [library](const QUuid &drawingID, QWidget *parent) {
+        return new CanvaEditor(library(), drawingID, parent);
     };
     // Whatever way the program ends, the drawings waiting for their write
     // are written.

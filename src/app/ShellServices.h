@@ -52,6 +52,8 @@ struct ShellViews
     std::function<QWidget *(IdCallback openBesideNote, QWidget *parent)> pdfHome;
     // The reader of one imported PDF, as a pane beside a note shows it.
     std::function<QWidget *(const QUuid &pdfID, QWidget *parent)> pdfReader;
+    // The editor of one drawing, as a pane beside a note shows it.
+    std::function<QWidget *(const QUuid &drawingID, QWidget *parent)> canvaEditor;
     // The menu that arranges the panes, for the item a second pane opens
     // beside.
     std::function<void(QMenu *menu, std::optional<PaneItem> source)> panesMenu;

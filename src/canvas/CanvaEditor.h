@@ -1,18 +1,25 @@
 #pragma once
 
-// The board of one drawing of the canvas library. For now it shows the
-// drawing as it is stored, on its sheet colour and pattern at the drawing's
-// own pan and zoom, and follows the library's changes to it; it does not
-// edit. It also carries the sheet pattern that the board and the export draw.
+// The editor of one drawing of the canvas library: the sheet with its
+// pattern and elements at the drawing's pan and zoom, the selection overlay
+// with its handles, and the text input over a text being typed. The pointer
+// draws, selects, moves, resizes, bends and binds; the wheel pans, with Ctrl
+// it zooms. What it edits lives in its CanvaSession, which writes back to
+// the library after every change.
 
 #include "canvas/CanvaModel.h"
 #include "canvas/CanvaRender.h"
+#include "canvas/CanvaTextInput.h"
 
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
+#include <optional>
+
 class CanvaLibrary;
+class CanvaSession;
+class Clock;
 class QPainter;
 
 class CanvaEditor : public QWidget
@@ -21,8 +28,14 @@ class CanvaEditor : public QWidget
 
 public:
     CanvaEditor(CanvaLibrary &library, const QUuid &docID, QWidget *parent = nullptr);
+    CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock, QWidget *parent = nullptr);
+    // Writes the working copy once more.
+    ~CanvaEditor() override;
 
-    QUuid docID() const { return m_docID; }
+    QUuid docID() const;
+    CanvaSession &session() const { return *m_session; }
+    // The text input while a text is typed, else null.
+    CanvaTextInput *textInput() const { return m_textInput; }
 
     // Draws the sheet pattern over (0, 0)–size in view units, with the sheet
     // origin at offset and zoom sheet units to view units. Nothing is drawn
@@ -41,11 +54,33 @@ public:
     // line counted from the sheet origin at offset.
     static bool isMajorGridLine(double position, double offset, double spacing);
 
+    // Draws the sheet and its elements as the board shows them.
+    void paintBoard(QPainter &painter);
+    // Whether the sheet is dark, from its colour or else the theme.
+    bool isDarkSheet() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    void syncTextInput();
+    void placeTextInput();
+    void updateCursor();
+    bool keyPress(QKeyEvent *event);
+
     QPointer<CanvaLibrary> m_library;
-    QUuid m_docID;
+    CanvaSession *m_session = nullptr;
     CanvaPathCache m_cache;
+    QPointer<CanvaTextInput> m_textInput;
+    std::optional<QPointF> m_press; // the press of the drag under way
+    bool m_loadTried = false;
 };

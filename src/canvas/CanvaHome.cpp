@@ -361,6 +361,11 @@ void CanvaHome::createDrawing()
         m_list->scrollTo(m_model->index(row));
 }
 
+CanvaHome::~CanvaHome()
+{
+    delete m_editor;
+}
+
 void CanvaHome::showOpenDrawing()
 {
     const std::optional<QUuid> id = m_library ? m_library->openID() : std::nullopt;

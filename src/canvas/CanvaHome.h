@@ -38,6 +38,8 @@ public:
     // openBesideNote, when given, is offered in each drawing's menu.
     CanvaHome(CanvaLibrary &library, Settings &settings, Clock &clock, IdCallback openBesideNote,
               QWidget *parent = nullptr);
+    // Closes the board first, whose last write the page still hears.
+    ~CanvaHome() override;
 
     // The parts, for the shell and for tests.
     QWidget *listPanel() const { return m_panel; }

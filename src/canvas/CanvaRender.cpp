@@ -182,11 +182,52 @@ double CanvaRNG::signedUnit()
 
 // ----- Cache -----
 
+namespace {
+
+// Whether two values of an element differ in their place alone, within the
+// range where the renderer draws elements as they are.
+bool movedOnly(const CanvaElement &before, const CanvaElement &after)
+{
+    constexpr double reach = 1'000'000;
+    if (std::abs(before.x) >= reach || std::abs(before.y) >= reach || std::abs(after.x) >= reach
+        || std::abs(after.y) >= reach)
+        return false;
+    CanvaElement placed = before;
+    placed.x = after.x;
+    placed.y = after.y;
+    return placed == after;
+}
+
+} // namespace
+
 const CanvaPathCache::Entry &CanvaPathCache::paths(const CanvaElement &element)
 {
     const auto found = m_entries.find(element.id);
     if (found != m_entries.end() && found->element == element)
         return *found;
+    // An element that only moved keeps its paths, moved along: a dragged
+    // selection costs no rebuild. Its picture is dropped, so it is drawn
+    // from the paths while it moves and pictured again once it rests.
+    if (found != m_entries.end() && movedOnly(found->element, element)) {
+        const QPointF by(element.x - found->element.x, element.y - found->element.y);
+        Entry &entry = *found;
+        entry.stroke.translate(by);
+        if (entry.hatch)
+            entry.hatch->translate(by);
+        if (entry.base)
+            entry.base->translate(by);
+        for (QLineF &line : entry.strokeSegments)
+            line.translate(by);
+        for (QLineF &line : entry.hatchSegments)
+            line.translate(by);
+        for (auto &glyphs : entry.glyphs)
+            glyphs.first += by;
+        entry.element = element;
+        m_spritePixels -= entry.sprite.image.sizeInBytes() / 4;
+        entry.sprite = {};
+        entry.lastScale = 0;
+        return entry;
+    }
     Entry built = CanvaRender::build(element);
     if (found != m_entries.end()) {
         m_spritePixels -= found->sprite.image.sizeInBytes() / 4;

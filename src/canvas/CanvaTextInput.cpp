@@ -1,0 +1,94 @@
+#include "canvas/CanvaTextInput.h"
+
+#include "canvas/CanvaRender.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+CanvaTextInput::CanvaTextInput(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("CanvaTextInput"));
+    setAccessibleName(tr("Testo del disegno"));
+    setFrameStyle(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(false);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    document()->setDocumentMargin(0);
+    setContentsMargins(0, 0, 0, 0);
+    setViewportMargins(0, 0, 0, 0);
+}
+
+void CanvaTextInput::setLook(double fontSize, double lineHeight, const QColor &color,
+                             CanvaAlign align)
+{
+    if (fontSize == m_fontSize && lineHeight == m_lineHeight && color == m_color
+        && align == m_align)
+        return;
+    m_fontSize = fontSize;
+    m_lineHeight = lineHeight;
+    m_color = color;
+    m_align = align;
+    applyLook();
+}
+
+void CanvaTextInput::applyLook()
+{
+    setFont(CanvaText::font(m_fontSize, this));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, m_color);
+    colours.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colours);
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(qtAlignment(m_align));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDefaultTextOption(option);
+    // Every line keeps the canvas line height at this zoom.
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setLineHeight(m_lineHeight, QTextBlockFormat::FixedHeight);
+    block.setAlignment(qtAlignment(m_align));
+    const bool signalsWereBlocked = blockSignals(true);
+    all.mergeBlockFormat(block);
+    blockSignals(signalsWereBlocked);
+}
+
+void CanvaTextInput::setTextIfChanged(const QString &text)
+{
+    if (toPlainText() == text)
+        return;
+    setPlainText(text);
+    applyLook();
+    moveCursor(QTextCursor::End);
+}
+
+void CanvaTextInput::keyPressEvent(QKeyEvent *event)
+{
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Escape
+        || (isReturn && event->modifiers().testFlag(Qt::ControlModifier))) {
+        Q_EMIT done();
+        return;
+    }
+    if (event->key() == Qt::Key_Tab) {
+        insertPlainText(QStringLiteral("\t"));
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+    if (isReturn)
+        applyLook(); // the new line gets the fixed line height as well
+}
+
+void CanvaTextInput::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    // A popup of the input itself (its context menu) keeps the edit open.
+    if (event->reason() != Qt::PopupFocusReason)
+        Q_EMIT done();
+}

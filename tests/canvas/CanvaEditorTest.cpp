@@ -1,0 +1,247 @@
+#include "CanvaEditing.h"
+
+#include "canvas/CanvaEditor.h"
+#include "canvas/CanvaSession.h"
+#include "canvas/CanvaTextInput.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace CanvaEditing;
+using Kind = CanvaElement::Kind;
+
+// The real editor widget, offscreen, driven by synthetic mouse and key
+// events; after every step the drawing's file is read back.
+class CanvaEditorTest : public LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        editor = std::make_unique<CanvaEditor>(*library, docID, clock);
+        editor->resize(900, 600);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::KeyboardModifiers modifiers = {})
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, editor->mapToGlobal(at), button, held, modifiers);
+        QApplication::sendEvent(editor.get(), &event);
+    }
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
+    {
+        mouse(QEvent::MouseButtonPress, from, modifiers);
+        for (int i = 1; i <= 5; ++i)
+            mouse(QEvent::MouseMove, from + (to - from) * (i / 5.0), modifiers);
+        mouse(QEvent::MouseButtonRelease, to, modifiers);
+    }
+    void click(QPointF at, Qt::KeyboardModifiers modifiers = {})
+    {
+        mouse(QEvent::MouseButtonPress, at, modifiers);
+        mouse(QEvent::MouseButtonRelease, at, modifiers);
+    }
+    void key(char letter) { QTest::keyClick(editor.get(), letter); }
+    QList<Kind> storedKinds()
+    {
+        QList<Kind> kinds;
+        for (const CanvaElement &element : stored().elements)
+            kinds.append(element.kind);
+        return kinds;
+    }
+    CanvaSession &session() { return editor->session(); }
+
+    std::unique_ptr<CanvaEditor> editor;
+};
+
+TEST_F(CanvaEditorTest, DrawsBindsMovesAndUndoesWithThePointer)
+{
+    // A rectangle and an ellipse, each chosen with its key.
+    key('r');
+    drag({100, 100}, {250, 200});
+    EXPECT_EQ(storedKinds(), QList<Kind>{Kind::Rectangle});
+    EXPECT_EQ(stored().elements[0].bounds(), QRectF(100, 100, 150, 100));
+    key('o');
+    drag({500, 100}, {650, 200});
+    EXPECT_EQ(storedKinds(), (QList<Kind>{Kind::Rectangle, Kind::Ellipse}));
+    const QUuid rectangle = stored().elements[0].id;
+    const QUuid ellipse = stored().elements[1].id;
+
+    // An arrow from the one to the other binds both ends.
+    key('a');
+    drag({175, 150}, {575, 150});
+    CanvaElement arrow = stored().elements.last();
+    EXPECT_EQ(arrow.kind, Kind::Arrow);
+    EXPECT_EQ(arrow.startBinding, rectangle);
+    EXPECT_EQ(arrow.endBinding, ellipse);
+    EXPECT_EQ(start(arrow), QPointF(256, 150));
+    EXPECT_EQ(end(arrow), QPointF(494, 150));
+
+    // Moving the ellipse down by its outline: the arrow follows it.
+    click({800, 500}); // nothing selected
+    drag({575, 101}, {575, 301});
+    EXPECT_EQ(stored().elements[1].bounds(), QRectF(500, 300, 150, 100));
+    arrow = stored().elements.last();
+    EXPECT_EQ(arrow.endBinding, ellipse);
+    EXPECT_EQ(end(arrow), stored().elements[1].borderPoint({175, 150}, 6));
+    EXPECT_EQ(start(arrow), stored().elements[0].borderPoint({575, 350}, 6));
+
+    // Undo puts the ellipse and the arrow back; redo moves them again.
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().elements[1].bounds(), QRectF(500, 100, 150, 100));
+    EXPECT_EQ(end(stored().elements.last()), QPointF(494, 150));
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(stored().elements[1].bounds(), QRectF(500, 300, 150, 100));
+
+    // A pencil stroke, which stays unselected, with the pencil kept.
+    key('p');
+    drag({100, 450}, {300, 520});
+    EXPECT_EQ(storedKinds().last(), Kind::Pencil);
+    EXPECT_GE(stored().elements.last().points.size(), 5);
+    EXPECT_TRUE(session().selection().isEmpty());
+    EXPECT_EQ(session().tool(), CanvaTool::Pencil);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().elements.size(), 3);
+    QTest::keyClick(editor.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(stored().elements.size(), 4);
+}
+
+TEST_F(CanvaEditorTest, SelectsByClickAndBoxThenMovesAndResizes)
+{
+    setDoc({rect(100, 100, 100, 100, 0xFFE066), rect(300, 100, 100, 100, 0xA5D8FF),
+            rect(600, 300, 50, 50, 0xB2F2BB)});
+    ASSERT_TRUE(session().load());
+    const QList<CanvaElement> before = stored().elements;
+
+    click({150, 150});
+    EXPECT_EQ(session().selection(), QSet<QUuid>{before[0].id});
+    click({350, 150}, Qt::ShiftModifier);
+    EXPECT_EQ(session().selection(), (QSet<QUuid>{before[0].id, before[1].id}));
+    drag({150, 150}, {170, 190});
+    EXPECT_EQ(stored().elements[0].bounds(), QRectF(120, 140, 100, 100));
+    EXPECT_EQ(stored().elements[1].bounds(), QRectF(320, 140, 100, 100));
+    EXPECT_EQ(stored().elements[2], before[2]);
+
+    // A box from the empty sheet takes what lies wholly in it.
+    drag({580, 280}, {700, 400});
+    EXPECT_EQ(session().selection(), QSet<QUuid>{before[2].id});
+    // Its bottom-right handle, grabbed 6 points out, stretches it; Shift
+    // does not keep the ratio.
+    drag({656, 356}, {756, 406}, Qt::ShiftModifier);
+    EXPECT_EQ(stored().elements[2].bounds(), QRectF(600, 300, 156, 106));
+
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().elements[2], before[2]);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().elements, before);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(stored().elements[2].bounds(), QRectF(600, 300, 156, 106));
+    EXPECT_EQ(stored().elements[0].bounds(), QRectF(120, 140, 100, 100));
+}
+
+TEST_F(CanvaEditorTest, TextIsTypedInPlaceAndFollowsTheZoom)
+{
+    CanvaDoc doc = *library->doc(docID);
+    doc.zoom = 2;
+    doc.offsetX = 10;
+    doc.offsetY = 20;
+    library->update(doc, false);
+    ASSERT_TRUE(session().load());
+    key('t');
+    click({210, 148.8}); // sheet (100, 64.4): the text's top lies 14.4 higher
+    CanvaTextInput *input = editor->textInput();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->isVisible());
+    EXPECT_EQ(input->pos(), QPoint(214, 120));
+    // Twice the element's 24 at zoom 2.
+    EXPECT_NEAR(input->font().pointSizeF() * input->logicalDpiY() / 72.0, 48, 0.01);
+    QTest::keyClicks(input, QStringLiteral("Ciao"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTest::keyClicks(input, QStringLiteral("mondo"));
+    EXPECT_EQ(stored().elements.last().text, QStringLiteral("Ciao\nmondo"));
+    EXPECT_EQ(stored().elements.last().h, CanvaText::lineHeight(24) * 2);
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_FALSE(session().editingText());
+    EXPECT_EQ(editor->textInput(), nullptr);
+    EXPECT_EQ(session().tool(), CanvaTool::Select);
+    EXPECT_EQ(stored().elements.size(), 1);
+
+    // Return on the selected text opens it again; a click elsewhere ends it.
+    QTest::keyClick(editor.get(), Qt::Key_Return);
+    ASSERT_NE(editor->textInput(), nullptr);
+    QTest::keyClick(editor->textInput(), Qt::Key_Backspace);
+    click({800, 500});
+    EXPECT_EQ(stored().elements.last().text, QStringLiteral("Ciao\nmond"));
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().elements.last().text, QStringLiteral("Ciao\nmondo"));
+}
+
+TEST_F(CanvaEditorTest, TheWheelPansAndCtrlWheelZoomsAroundThePointer)
+{
+    setDoc({rect(0, 0, 10, 10)});
+    ASSERT_TRUE(session().load());
+    const QDateTime before = library->doc(docID)->updatedAt;
+    QWheelEvent pan({100, 100}, editor->mapToGlobal(QPointF(100, 100)), QPoint(0, -40),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.get(), &pan);
+    EXPECT_EQ(library->doc(docID)->offsetY, -40);
+    QWheelEvent zoom({100, 100}, editor->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.get(), &zoom);
+    EXPECT_DOUBLE_EQ(library->doc(docID)->zoom, 1.1);
+    EXPECT_EQ(session().viewport().world({100, 100}), QPointF(100, 140));
+    EXPECT_EQ(library->doc(docID)->updatedAt, before); // the view is no content
+}
+
+TEST_F(CanvaEditorTest, ShowsASelectionWithBoundArrows)
+{
+    const CanvaElement left = rect(80, 120, 160, 100, 0xFFE066);
+    CanvaElement right = box(Kind::Ellipse, 520, 260, 180, 120, 0xA5D8FF);
+    right.fillStyle = CanvaFill::Solid;
+    CanvaElement arrow = connector({0, 0}, {1, 1});
+    arrow.startBinding = left.id;
+    arrow.endBinding = right.id;
+    arrow.bend = 40;
+    CanvaElement text = box(Kind::Text, 560, 120, 0, 0);
+    text.text = QStringLiteral("Idea");
+    const QSizeF size = CanvaText::size(text.text, 24);
+    text.w = size.width();
+    text.h = size.height();
+    CanvaElement second = connector({0, 0}, {1, 1}, Kind::Line);
+    second.startBinding = right.id;
+    second.endBinding = text.id;
+    QList<CanvaElement> elements{left, right, arrow, text, second};
+    CanvaTargets::rebind(elements);
+    setDoc(elements);
+    ASSERT_TRUE(session().load());
+    click({160, 170});
+    drag({300, 30}, {890, 590}); // the box: everything but what is cut off
+    session().setSelection({arrow.id});
+    editor->repaint();
+    const QImage shot = editor->grab().toImage();
+    // The bound start handle is filled with the accent.
+    const QPointF handle = session().viewport().screen(start(session().elements()[2]));
+    EXPECT_EQ(shot.pixelColor(handle.toPoint()).name(), QStringLiteral("#6965db"));
+    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("canvas-editor-selection.png"))));
+}
+
+TEST_F(CanvaEditorTest, AnEditorOfAMissingDrawingDoesNotEdit)
+{
+    CanvaEditor missing(*library, QUuid::createUuid(), clock);
+    missing.resize(400, 300);
+    missing.show();
+    missing.session().setTool(CanvaTool::Rectangle);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&missing, &press);
+    EXPECT_FALSE(missing.session().interaction());
+    EXPECT_TRUE(missing.session().elements().isEmpty());
+}
