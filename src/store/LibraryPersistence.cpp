@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/CloudDrive.h"
 #include "platform/FileAccess.h"
+#include "platform/FreedMemory.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
@@ -233,6 +234,8 @@ void LibraryPersistence::load()
     }
     isLoading = false;
     editedSinceRead = false;
+    // The file's bytes and the reader's buffers are gone by now.
+    FreedMemory::returnToSystem();
 }
 
 static LibraryPersistence::FirstRunContent &firstRunContent()
