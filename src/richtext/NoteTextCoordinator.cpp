@@ -140,11 +140,8 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
-    if (m_renderer->spellChecking()) {
-        // Not start(0): that would keep the scroll pause at nothing.
-        QMetaObject::invokeMethod(this, &NoteTextCoordinator::checkSpellingInView,
-                                  Qt::QueuedConnection);
-    }
+    if (m_renderer->spellChecking())
+        m_spellTimer->start(0);
     m_tables->mayHaveTables();
     m_tables->schedule();
 }
