@@ -3,9 +3,12 @@
 
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
+#include "richtext/RichFragments.h"
 #include "richtext/RichText.h"
+#include "richtext/SpellChecker.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -97,8 +100,78 @@ void keystroke(benchmark::State &state)
     state.counters["published"] = published;
 }
 
+// Pastes a fragment of 2,000 formatted paragraphs into a note of the given
+// length, then times keystrokes after it (the figure that counts: each stays
+// under 16 ms). The paste itself is reported as "paste_ms".
+void keystrokeAfterPaste(benchmark::State &state)
+{
+    EditorController controller;
+    NoteTextInputs inputs;
+    inputs.controller = &controller;
+    inputs.spellCheck = false;
+    NoteTextView view;
+    view.resize(700, 900);
+    view.updateView(mixedDocument(int(state.range(0))), inputs);
+    view.show();
+    const RichDoc fragment = mixedDocument(2000);
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(view.document()->findBlockByNumber(int(state.range(0)) / 2).position() + 5);
+    view.setTextCursor(cursor);
+    QElapsedTimer timer;
+    timer.start();
+    view.coordinator()->fragments().insertFragment(fragment, false);
+    state.counters["paste_ms"] = double(timer.nsecsElapsed()) / 1e6;
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&view, &press);
+    }
+}
+
+// A note of 5,000 paragraphs with spell checking on: the checking pass over
+// the whole note ("pass_ms", every paragraph checked, no answer remembered
+// beforehand), then keystrokes in the live view with checking on.
+void keystrokeAfterSpellCheck(benchmark::State &state)
+{
+    const int paragraphs = int(state.range(0));
+    const RichDoc doc = mixedDocument(paragraphs);
+    {
+        const auto fresh = SpellChecker::forLocale(QStringLiteral("it_IT"));
+        if (!fresh) {
+            state.SkipWithError("no Italian dictionary");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        qsizetype found = 0;
+        for (const RichPara &para : doc.paras)
+            found += fresh->misspellings(para.text()).size();
+        state.counters["pass_ms"] = double(timer.nsecsElapsed()) / 1e6;
+        state.counters["misspelt"] = double(found);
+    }
+    EditorController controller;
+    NoteTextInputs inputs;
+    inputs.controller = &controller;
+    inputs.spellCheck = true;
+    NoteTextView view;
+    view.resize(700, 900);
+    view.updateView(doc, inputs);
+    view.show();
+    view.coordinator()->checkSpellingInView();
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(view.document()->findBlockByNumber(paragraphs / 2).position() + 5);
+    view.setTextCursor(cursor);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&view, &press);
+    }
+}
+
 } // namespace
 
+BENCHMARK(keystrokeAfterPaste)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(keystrokeAfterSpellCheck)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(documentToText)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(textToDocument)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(keystroke)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@ set(_plumora_debian_packages
     WrapOpenGL=libgl-dev OpenGL=libgl-dev XKB=libxkbcommon-dev
     WrapVulkanHeaders=libvulkan-dev Vulkan=libvulkan-dev
     PkgConfig=pkg-config poppler-qt6=libpoppler-qt6-dev poppler=libpoppler-dev libzip=libzip-dev
-    libqpdf=libqpdf-dev
+    libqpdf=libqpdf-dev hunspell=libhunspell-dev
     GTest=libgtest-dev GMock=libgmock-dev benchmark=libbenchmark-dev RapidJSON=rapidjson-dev
     qtbase_it.qm=qt6-translations-l10n)
 
@@ -109,6 +109,11 @@ if(PkgConfig_FOUND)
     pkg_check_modules(QPDF QUIET IMPORTED_TARGET libqpdf)
     if(NOT QPDF_FOUND)
         plumora_missing(libqpdf)
+    endif()
+    # Hunspell checks the spelling of the editor's text.
+    pkg_check_modules(HUNSPELL QUIET IMPORTED_TARGET hunspell)
+    if(NOT HUNSPELL_FOUND)
+        plumora_missing(hunspell)
     endif()
 else()
     plumora_missing(PkgConfig)

@@ -13,6 +13,8 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-charts-dev libqt6opengl6-dev
     libgl-dev libxkbcommon-dev libvulkan-dev
     libpoppler-qt6-dev libzip-dev libqpdf-dev
+    # spell checking, with the Italian and English dictionaries
+    libhunspell-dev hunspell-it hunspell-en-us
     # the library file's streaming JSON reader (headers only)
     rapidjson-dev
     # tests and benchmarks

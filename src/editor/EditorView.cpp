@@ -9,6 +9,7 @@
 #include "store/Store.h"
 
 #include <QBoxLayout>
+#include <QDesktopServices>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -193,8 +194,8 @@ EditorView::Paddings EditorView::Paddings::at(double focusAmount)
     return result;
 }
 
-EditorView::EditorView(Store &store, const Settings &settings, const QUuid &noteID,
-                       OpenNote onOpenNote, bool showsToolbar, QWidget *parent)
+EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, OpenNote onOpenNote,
+                       bool showsToolbar, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_noteID(noteID)
@@ -342,8 +343,40 @@ NoteTextInputs EditorView::textInputs() const
     inputs.linkTrigger = m_settings.linkTrigger;
     inputs.spellCheck = m_settings.spellCheck;
     inputs.controller = m_controller;
+    inputs.settings = &m_storedSettings;
+    inputs.foldKey = m_noteID.toString(QUuid::WithoutBraces).toUpper();
     Store *store = &m_store;
     const QUuid noteID = m_noteID;
+    // Pictures from the clipboard are stored as attachments; files given by
+    // path wait for the store's streamed copy and are refused with a message.
+    inputs.onAttach = [store, noteID](const QList<AttachmentSource> &files) {
+        QStringList references;
+        for (const AttachmentSource &file : files) {
+            if (!file.path.isEmpty()) {
+                store->setStorageMessage(
+                        EditorView::tr("Non riesco ad allegare “%1”: i file si allegano "
+                                       "ancora solo come immagini incollate")
+                                .arg(file.name));
+                continue;
+            }
+            if (const auto reference = store->addAttachment(file.data, file.name, noteID))
+                references.append(*reference);
+        }
+        return references.join(u'\n');
+    };
+    inputs.onOpenLink = [store, openNote = m_onOpenNote](const QString &target) {
+        if (target.startsWith(QStringLiteral("nota:"))) {
+            const auto linked = store->noteTitled(target.mid(5));
+            if (linked && openNote)
+                openNote(linked->id);
+            else if (linked)
+                store->setSelectedNoteID(linked->id);
+        } else if (const QUrl url(target); url.scheme() == QStringLiteral("http")
+                                           || url.scheme() == QStringLiteral("https")
+                                           || url.scheme() == QStringLiteral("mailto")) {
+            QDesktopServices::openUrl(url);
+        }
+    };
     inputs.note.linkExists = [store](const QString &title) {
         return store->noteTitled(title).has_value();
     };

@@ -140,8 +140,8 @@ public:
 
     // onOpenNote opens a linked note; without it the note is selected in the
     // store. The writing settings come from settings, and follow them.
-    EditorView(Store &store, const Settings &settings, const QUuid &noteID,
-               OpenNote onOpenNote = {}, bool showsToolbar = true, QWidget *parent = nullptr);
+    EditorView(Store &store, Settings &settings, const QUuid &noteID, OpenNote onOpenNote = {},
+               bool showsToolbar = true, QWidget *parent = nullptr);
     ~EditorView() override;
 
     QUuid noteID() const { return m_noteID; }
@@ -217,7 +217,7 @@ private:
     bool m_showsToolbar;
     NoteBindings m_bindings;
     EditorController *m_controller;
-    const Settings &m_storedSettings;
+    Settings &m_storedSettings; // also where the folded headings are kept
     EditorSettings m_settings; // as last read from m_storedSettings
     PaperStyle m_paper = PaperStyle::Washi;
     // What the fonts and colours were last given for.

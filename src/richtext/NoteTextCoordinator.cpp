@@ -1,9 +1,15 @@
 #include "richtext/NoteTextCoordinator.h"
 
+#include "platform/Settings.h"
+#include "richtext/HeadingFolds.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/PostEditRepairs.h"
+#include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
+#include "richtext/RichFragments.h"
 #include "richtext/RichRenderer.h"
+#include "richtext/SpellChecker.h"
+#include "richtext/TableOverlays.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPropertyAnimation>
@@ -32,11 +38,23 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     : QObject(view)
     , m_tv(view)
     , m_document(new QTextDocument(this))
+    , m_commands(std::make_unique<RichCommands>(*this))
+    , m_fragments(std::make_unique<RichFragments>(*this))
 {
     m_document->setUndoRedoEnabled(true);
     view->setDocument(m_document);
     m_renderer = new RichRenderer(m_document);
     m_layout.setDocument(m_document);
+    m_folds = std::make_unique<HeadingFolds>(*m_document, m_layout);
+    m_tables = new TableOverlays(*this, *view);
+    // Scrolling checks the spelling of the paragraphs that come into view
+    // once the scrolling pauses.
+    m_spellTimer = new QTimer(this);
+    m_spellTimer->setSingleShot(true);
+    m_spellTimer->setInterval(120);
+    connect(m_spellTimer, &QTimer::timeout, this, &NoteTextCoordinator::checkSpellingInView);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, m_spellTimer,
+            qOverload<>(&QTimer::start));
     connect(m_document, &QTextDocument::contentsChange, this, &NoteTextCoordinator::contentsChange);
     connect(m_document, &QTextDocument::contentsChanged, this,
             &NoteTextCoordinator::contentsChanged);
@@ -56,8 +74,8 @@ RichContext NoteTextCoordinator::ctx() const
     RichContext context;
     context.note = m_parent.note;
     context.width = m_width;
-    // No table view lies over the text yet: tables are drawn as pictures.
-    context.inlineTables = false;
+    // A table view lies over each table and draws it.
+    context.inlineTables = true;
     const int length = m_document->characterCount() - 1;
     if (m_parent.controller && m_parent.controller->dimOthers && length > 0 && m_tv) {
         const int at = std::min(m_tv->textCursor().selectionStart(), length - 1);
@@ -83,6 +101,9 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
         };
     }
     m_renderer->setContext(ctx());
+    const bool spellWas = m_renderer->spellChecking();
+    m_renderer->setSpellChecker(inputs.spellCheck ? SpellChecker::shared() : nullptr);
+    const bool spellChanged = spellWas != m_renderer->spellChecking();
     m_bound = bound;
     if (m_lastDoc && m_lastDoc->paras == bound.paras) {
         if (!m_lastStyle || *m_lastStyle != inputs.style)
@@ -93,6 +114,12 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
         setSelection(std::min(caret, m_document->characterCount() - 1), 0);
     }
     m_lastStyle = inputs.style;
+    if (spellChanged && m_lastDoc && m_lastDoc->paras == bound.paras) {
+        if (m_renderer->spellChecking())
+            checkSpellingInView();
+        else
+            restyleAll();
+    }
 }
 
 void NoteTextCoordinator::load(const RichDoc &doc)
@@ -100,14 +127,23 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_busy = true;
     m_renderer->setStyle(m_parent.style);
     m_renderer->setContext(ctx());
+    m_renderer->setBulk(true);
+    m_renderer->setSpellWindow(0, -1);
     RichText::attributed(doc, m_parent.style, m_document);
+    m_renderer->setBulk(false);
     m_layout.style = m_parent.style;
     m_lastDoc = doc;
     m_lastStyle = m_parent.style;
+    m_folds->load(m_parent.settings, m_parent.foldKey);
+    m_folds->compute(true);
     m_busy = false;
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
+    if (m_renderer->spellChecking())
+        m_spellTimer->start(0);
+    m_tables->mayHaveTables();
+    m_tables->schedule();
 }
 
 RichDoc NoteTextCoordinator::currentDoc() const
@@ -275,6 +311,8 @@ void NoteTextCoordinator::setWidth(qreal width)
     m_renderer->setContext(ctx());
     // Attachments and table placeholders are sized from the width.
     m_document->markContentsDirty(0, m_document->characterCount());
+    if (m_tables->worthPlacing())
+        m_tables->place();
 }
 
 void NoteTextCoordinator::focusChanged()
@@ -365,6 +403,7 @@ void NoteTextCoordinator::contentsChanged()
     // A change nobody announced (undo, redo): the text is already in a shape
     // the model can express, so nothing is written; restyle and publish.
     m_unannounced = false;
+    m_tables->mayHaveTables();
     afterChangeTail(0, true);
 }
 
@@ -431,6 +470,12 @@ void NoteTextCoordinator::selectionChanged()
 {
     if (m_busy)
         return;
+    if (m_tv && m_folds->any()) {
+        if (const auto head = m_folds->headToReveal(m_tv->textCursor().position())) {
+            toggleFold(*head);
+            return;
+        }
+    }
     syncTyping();
     focusChanged();
     focusFollow();
@@ -441,6 +486,8 @@ void NoteTextCoordinator::afterChangeTail(int from, bool paragraphsChanged)
     m_busy = true;
     if (m_parent.controller && m_parent.controller->dimOthers)
         m_renderer->setContext(ctx());
+    if (m_folds->any() && m_folds->compute(false))
+        paragraphsChanged = true;
     m_busy = false;
     // The renderer restyled the touched paragraphs as they changed, and the
     // text view repaints the lines that changed. When paragraphs came, went
@@ -449,6 +496,8 @@ void NoteTextCoordinator::afterChangeTail(int from, bool paragraphsChanged)
         repaintFrom(from);
     syncTyping();
     publish();
+    if (m_tables->worthPlacing())
+        m_tables->schedule();
     if (m_tv && m_parent.controller && m_parent.controller->typewriter) {
         QTimer::singleShot(0, this, [this] { focusFollow(); });
     }
@@ -553,4 +602,129 @@ QTextCursor NoteTextCoordinator::selection() const
 bool NoteTextCoordinator::editable() const
 {
     return m_tv && !m_tv->isReadOnly();
+}
+
+void NoteTextCoordinator::editFormats(int from, int to,
+                                      const std::function<void(QTextCursor &)> &change, bool join)
+{
+    if (!editable() || to > m_document->characterCount() - 1)
+        return;
+    const QTextCursor before = m_tv->textCursor();
+    const int anchor = before.anchor(), position = before.position();
+    m_busy = true;
+    QTextCursor cursor(m_document);
+    if (join)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    change(cursor);
+    cursor.endEditBlock();
+    QTextCursor restored(m_document);
+    restored.setPosition(std::min(anchor, m_document->characterCount() - 1));
+    restored.setPosition(std::min(position, m_document->characterCount() - 1),
+                         QTextCursor::KeepAnchor);
+    m_tv->setTextCursor(restored);
+    m_busy = false;
+    afterChangeTail(from, false);
+}
+
+void NoteTextCoordinator::focusView()
+{
+    if (m_tv && m_tv->window())
+        m_tv->setFocus(Qt::OtherFocusReason);
+}
+
+bool NoteTextCoordinator::backspaceAtStart()
+{
+    if (!editable())
+        return false;
+    const QTextCursor cursor = m_tv->textCursor();
+    if (cursor.hasSelection())
+        return false;
+    const QTextBlock block = m_document->findBlock(cursor.position());
+    if (cursor.position() != block.position())
+        return false;
+    const RichPara para = RichText::para(block.blockFormat());
+    std::function<RichPara(RichPara)> change;
+    if (para.list != RichList::None) {
+        change = [](RichPara p) {
+            p.list = RichList::None;
+            p.done = false;
+            p.indent = 0;
+            return p;
+        };
+    } else if (para.indent >= 1) {
+        change = [](RichPara p) {
+            --p.indent;
+            return p;
+        };
+    } else if (para.block == RichBlock::Mono || para.block == RichBlock::Quote
+               || (richBlockIsHeading(para.block) && block.length() <= 1)) {
+        change = [](RichPara p) {
+            p.block = RichBlock::Body;
+            return p;
+        };
+    } else {
+        return false;
+    }
+    setParagraphs({{block.position(), block.length()}}, change);
+    return true;
+}
+
+bool NoteTextCoordinator::indentList(int step)
+{
+    if (!editable())
+        return false;
+    const QTextBlock block = m_document->findBlock(m_tv->textCursor().selectionStart());
+    if (RichText::para(block.blockFormat()).list == RichList::None)
+        return false;
+    m_commands->setParagraph(
+            [step](RichPara &p) { p.indent = std::clamp<qint64>(p.indent + step, 0, 6); });
+    return true;
+}
+
+void NoteTextCoordinator::toggleFold(int head)
+{
+    m_busy = true;
+    const bool toggled = m_folds->toggle(head);
+    m_busy = false;
+    if (!toggled || !m_tv)
+        return;
+    if (const auto caret = m_folds->caretOutside(m_tv->textCursor().position(), head))
+        setSelection(*caret);
+    m_tv->viewport()->update();
+    syncTyping();
+    m_tables->schedule();
+}
+
+void NoteTextCoordinator::checkSpellingInView()
+{
+    if (!m_tv || !m_renderer->spellChecking())
+        return;
+    const QAbstractTextDocumentLayout *layout = m_document->documentLayout();
+    const int top = m_tv->verticalScrollBar()->value();
+    const int bottom = top + m_tv->viewport()->height();
+    const int from = std::max(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit));
+    const int to = std::max(from, layout->hitTest(QPointF(0, bottom), Qt::FuzzyHit));
+    // A few paragraphs on either side, so that a short scroll finds them done.
+    const int first = std::max(0, m_document->findBlock(from).blockNumber() - 5);
+    const int last = m_document->findBlock(to).blockNumber() + 5;
+    m_busy = true;
+    m_renderer->checkWindow(first, last);
+    m_busy = false;
+}
+
+std::optional<std::pair<int, int>> NoteTextCoordinator::misspeltWordAt(int index) const
+{
+    const std::shared_ptr<SpellChecker> checker =
+            m_parent.spellCheck ? SpellChecker::shared() : nullptr;
+    if (!checker || index < 0 || index >= m_document->characterCount())
+        return std::nullopt;
+    const QTextBlock block = m_document->findBlock(index);
+    const int offset = index - block.position();
+    for (const auto &[start, length] : checker->misspellings(block.text())) {
+        if (offset >= start && offset <= start + length)
+            return std::pair{block.position() + start, length};
+    }
+    return std::nullopt;
 }

@@ -11,12 +11,30 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class EditorController;
 class NoteTextView;
+class HeadingFolds;
+class TableOverlays;
+class RichCommands;
+class Settings;
+class RichFragments;
 class QTextDocument;
+class QTimer;
 class RichRenderer;
+
+// A file or picture given to the note: a file by its path, copied by the
+// store without being read whole; a picture from the clipboard by its bytes.
+struct AttachmentSource
+{
+    QString path;
+    QByteArray data;
+    QString name;
+
+    bool operator==(const AttachmentSource &) const = default;
+};
 
 // The inputs of the text view host, replaced as a whole by every update.
 struct NoteTextInputs
@@ -26,14 +44,19 @@ struct NoteTextInputs
     bool linkTrigger = true; // typing ">>" asks for a note link
     bool spellCheck = false;
     QPointer<EditorController> controller;
+    // Where folded headings are remembered, and the note they belong to (its
+    // id); without them folds live as long as the view.
+    QPointer<Settings> settings;
+    std::optional<QString> foldKey;
     NoteLookups note; // what the styling asks about the note around the text
     // Used by the text view's link clicks, drops, pastes and context menu.
     std::function<void(const QString &target)> onOpenLink = [](const QString &) {
     };
-    // Stores (contents, file name) pairs as attachments; answers the Markdown
-    // that refers to them, one line per file.
-    std::function<QString(const QList<std::pair<QByteArray, QString>> &files)> onAttach =
-            [](const QList<std::pair<QByteArray, QString>> &) {
+    // Stores pasted or dropped files and images as attachments of the note
+    // and answers the Markdown that refers to them, one line per file; an
+    // empty answer inserts nothing (the store has said what went wrong).
+    std::function<QString(const QList<AttachmentSource> &files)> onAttach =
+            [](const QList<AttachmentSource> &) {
                 return QString();
             };
     std::function<void(const QString &text, std::pair<int, int> range)> onCreateNoteFromSelection =
@@ -101,6 +124,39 @@ public:
     void setTyping(const RichPara &para, const QTextCharFormat &run);
     // The colour and highlight of a run become the controller's state.
     void syncState(const QTextFormat &run);
+    // The typing run keys and the controller's state are read again from
+    // the text at the caret.
+    void resyncTyping() { syncTyping(); }
+    // Changes only formats, as one edit that the repairs need not follow;
+    // the selection stays where it was.
+    // With join, the change joins the last undo step.
+    void editFormats(int from, int to, const std::function<void(QTextCursor &)> &change,
+                     bool join = false);
+    // The text view takes the keyboard focus.
+    void focusView();
+
+    // The formatting commands and the rich fragments of this text.
+    RichCommands &commands() { return *m_commands; }
+    RichFragments &fragments() { return *m_fragments; }
+    // Backspace at the start of a paragraph takes its list, indent or block
+    // kind away instead of joining it to the line above; true when it did.
+    bool backspaceAtStart();
+    // Tab and Shift+Tab in a list item indent and outdent the selected
+    // paragraphs; true when the caret's paragraph is a list item.
+    bool indentList(int step);
+    // Folds or unfolds the heading that starts at the index.
+    void toggleFold(int head);
+    HeadingFolds &folds() { return *m_folds; }
+    // The table views over the text's tables.
+    TableOverlays &tables() { return *m_tables; }
+    // The width of the text column.
+    qreal width() const { return m_width; }
+    // Underlines the misspelt words of the paragraphs the view shows now
+    // (edited paragraphs are checked as they change).
+    void checkSpellingInView();
+    // The misspelt word at an index, as (start, length), when spell
+    // checking is on.
+    std::optional<std::pair<int, int>> misspeltWordAt(int index) const;
 
 Q_SIGNALS:
     // The binding: the document after a change, written only when it differs.
@@ -152,4 +208,9 @@ private:
     std::optional<std::pair<int, int>> m_lastParagraph;
     qreal m_width = 400;
     QTextCharFormat m_typing; // run keys of the typing attributes
+    std::unique_ptr<RichCommands> m_commands;
+    std::unique_ptr<RichFragments> m_fragments;
+    std::unique_ptr<HeadingFolds> m_folds;
+    QTimer *m_spellTimer = nullptr;
+    TableOverlays *m_tables = nullptr;
 };

@@ -1,14 +1,29 @@
 #include "richtext/NoteTextView.h"
 
+#include "richtext/ForeignText.h"
+#include "richtext/RichClipboard.h"
+#include "richtext/RichCommands.h"
+#include "richtext/RichEditor.h"
+#include "richtext/RichFragments.h"
+#include "richtext/RichKeys.h"
+#include "richtext/SpellChecker.h"
 #include "richtext/TypingBehaviours.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
+
+#include <memory>
 
 NoteTextView::NoteTextView(QWidget *parent)
     : QTextEdit(parent)
@@ -70,11 +85,64 @@ QPointF NoteTextView::toDocument(QPoint viewportPoint) const
            + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
+bool NoteTextView::event(QEvent *event)
+{
+    // The editor's keys win over the menus while the text has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (RichKeys::equivalent(*key, *m_coordinator) || key->matches(QKeySequence::Paste)
+            || (key->key() == Qt::Key_V
+                && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            event->accept();
+            return true;
+        }
+    }
+    // Tab and Shift+Tab in a list item indent it instead of moving the focus.
+    if (event->type() == QEvent::KeyPress && !isReadOnly()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plainTab =
+                key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier);
+        const bool backTab =
+                key->key() == Qt::Key_Backtab
+                || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
+        if ((plainTab || backTab) && m_coordinator->indentList(backTab ? -1 : 1)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void NoteTextView::pastePlain()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (mime && mime->hasText())
+        m_coordinator->fragments().pastePlain(mime->text());
+}
+
 void NoteTextView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QTextEdit::keyPressEvent(event);
         return;
+    }
+    if (!isReadOnly()) {
+        if (const auto action = RichKeys::equivalent(*event, *m_coordinator)) {
+            action();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_V
+            && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            pastePlain();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier)
+            && m_coordinator->backspaceAtStart()) {
+            event->accept();
+            return;
+        }
     }
     const auto mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     // Every line break goes through the engine: the text view never inserts
@@ -106,11 +174,164 @@ void NoteTextView::inputMethodEvent(QInputMethodEvent *event)
     m_coordinator->endUserEdit(event->commitString());
 }
 
+QMimeData *NoteTextView::createMimeDataFromSelection() const
+{
+    // The text edit's own data offers a fixed list of types; ours come first
+    // and its HTML serves other programs.
+    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    auto *mime = new QMimeData;
+    if (own)
+        mime->setHtml(own->html());
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart(), length = cursor.selectionEnd() - from;
+    mime->setData(RichFragments::mimeType, m_coordinator->fragments().fragmentData(from, length));
+    QString plain = m_coordinator->text().mid(from, length);
+    plain.remove(QChar(0xFFFC));
+    plain.replace(QChar::LineSeparator, u'\n');
+    mime->setText(plain);
+    return mime;
+}
+
+bool NoteTextView::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasFormat(RichFragments::mimeType) || RichClipboard::carriesFiles(source)
+           || !RichClipboard::rtf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+}
+
 void NoteTextView::insertFromMimeData(const QMimeData *source)
 {
-    m_coordinator->beginUserEdit();
-    QTextEdit::insertFromMimeData(source);
-    m_coordinator->endUserEdit(source ? source->text() : QString());
+    if (!source || isReadOnly())
+        return;
+    paste(source);
+}
+
+bool NoteTextView::paste(const QMimeData *source)
+{
+    RichFragments &fragments = m_coordinator->fragments();
+    if (source->hasFormat(RichFragments::mimeType)) {
+        if (const auto doc = RichDoc::fromJson(source->data(RichFragments::mimeType))) {
+            fragments.insertFragment(*doc, false);
+            return true;
+        }
+    }
+    if (const auto files = RichClipboard::attachments(source); files && !files->isEmpty()) {
+        attach(*files);
+        return true;
+    }
+    if (const auto doc = ForeignText::fromRtf(RichClipboard::rtf(source))) {
+        fragments.insertFragment(*doc, false);
+        return true;
+    }
+    if (source->hasHtml()) {
+        fragments.insertFragment(ForeignText::fromHtml(source->html()), false);
+        return true;
+    }
+    if (source->hasText()) {
+        fragments.pastePlain(source->text());
+        return true;
+    }
+    return false;
+}
+
+void NoteTextView::attach(const QList<AttachmentSource> &files)
+{
+    const QString markdown = m_coordinator->inputs().onAttach(files);
+    QString trimmed = QStringLiteral("\n") + markdown + QStringLiteral("\n");
+    while (trimmed.startsWith(u'\n'))
+        trimmed.remove(0, 1);
+    while (trimmed.endsWith(u'\n'))
+        trimmed.chop(1);
+    if (trimmed.isEmpty())
+        return;
+    m_coordinator->fragments().insertFragment(RichDoc::fromMarkdown(trimmed), true);
+}
+
+void NoteTextView::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void NoteTextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (RichClipboard::paneItem(mime)) {
+        m_paneDrag = true;
+        Q_EMIT paneDrag(QStringLiteral("update"),
+                        viewport()->mapTo(window(), event->position().toPoint()), QString());
+        event->acceptProposedAction();
+        return;
+    }
+    if (RichClipboard::carriesFiles(mime) && !isReadOnly()) {
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        if (textCursor().hasSelection() || textCursor().position() != at)
+            m_coordinator->setSelection(at);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QTextEdit::dragMoveEvent(event);
+}
+
+void NoteTextView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    if (m_paneDrag) {
+        m_paneDrag = false;
+        Q_EMIT paneDrag(QStringLiteral("exit"), window()->mapFromGlobal(QCursor::pos()), QString());
+        return;
+    }
+    QTextEdit::dragLeaveEvent(event);
+}
+
+void NoteTextView::dropEvent(QDropEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (const auto item = RichClipboard::paneItem(mime)) {
+        m_paneDrag = false;
+        Q_EMIT paneDrag(QStringLiteral("drop"),
+                        viewport()->mapTo(window(), event->position().toPoint()), *item);
+        event->acceptProposedAction();
+        return;
+    }
+    if (const auto files = RichClipboard::attachments(mime);
+        files && !files->isEmpty() && !isReadOnly()) {
+        m_coordinator->setSelection(cursorForPosition(event->position().toPoint()).position());
+        attach(*files);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QTextEdit::dropEvent(event);
+}
+
+void NoteTextView::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(toDocument(event->pos()).toPoint()));
+    const QString selected = textCursor().selectedText().trimmed();
+    EditorController *controller = m_coordinator->inputs().controller;
+    if (!selected.isEmpty() && !isReadOnly()) {
+        QAction *first = menu->actions().value(0);
+        auto *link = new QAction(tr("Collega a una nota…"), menu.get());
+        connect(link, &QAction::triggered, this, [controller] {
+            if (!controller)
+                return;
+            const auto [location, length] = controller->selectedRange();
+            controller->setLinkRequest(LinkRequest{location, length, controller->selectedText()});
+        });
+        auto *create = new QAction(tr("Crea una nota con “%1”").arg(selected.left(30)), menu.get());
+        connect(create, &QAction::triggered, this, [this] {
+            const QTextCursor cursor = textCursor();
+            QString text = m_coordinator->text().mid(
+                    cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+            m_coordinator->inputs().onCreateNoteFromSelection(
+                    text.trimmed(),
+                    {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
+        });
+        menu->insertAction(first, link);
+        menu->insertAction(first, create);
+        menu->insertSeparator(first);
+    }
+    addSpellingSuggestions(*menu, cursorForPosition(event->pos()).position());
+    menu->exec(event->globalPos());
 }
 
 void NoteTextView::paintEvent(QPaintEvent *event)
@@ -168,13 +389,113 @@ void NoteTextView::resizeEvent(QResizeEvent *event)
 
 void NoteTextView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && !isReadOnly()) {
+    if (event->button() == Qt::LeftButton) {
         const QPointF point = toDocument(event->position().toPoint());
-        if (const auto check = m_coordinator->layout().checkboxParagraph(point)) {
-            m_typing->toggleCheck(*check);
+        if (const auto head = m_coordinator->layout().foldToggle(point)) {
+            m_coordinator->toggleFold(*head);
             event->accept();
             return;
         }
+        if (!isReadOnly()) {
+            if (const auto check = m_coordinator->layout().checkboxParagraph(point)) {
+                m_typing->toggleCheck(*check);
+                event->accept();
+                return;
+            }
+        }
+        // Alt+click places the caret on a link instead of opening it.
+        if (!(event->modifiers() & Qt::AltModifier)) {
+            if (const auto target = hit(event->position().toPoint())) {
+                m_coordinator->inputs().onOpenLink(*target);
+                event->accept();
+                return;
+            }
+        }
     }
     QTextEdit::mousePressEvent(event);
+}
+
+void NoteTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton) {
+        const QPointF point = toDocument(event->position().toPoint());
+        const bool pointing = m_coordinator->layout().checkboxParagraph(point)
+                              || m_coordinator->layout().foldToggle(point)
+                              || hit(event->position().toPoint());
+        viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    }
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void NoteTextView::addSpellingSuggestions(QMenu &menu, int index)
+{
+    if (isReadOnly())
+        return;
+    const auto word = m_coordinator->misspeltWordAt(index);
+    if (!word)
+        return;
+    const QString misspelt = m_coordinator->text().mid(word->first, word->second);
+    const QStringList suggestions = SpellChecker::shared()->suggestions(misspelt);
+    QAction *first = menu.actions().value(0);
+    if (suggestions.isEmpty()) {
+        auto *none = new QAction(tr("Nessun suggerimento"), &menu);
+        none->setEnabled(false);
+        menu.insertAction(first, none);
+    }
+    for (const QString &suggestion : suggestions) {
+        auto *replace = new QAction(suggestion, &menu);
+        const auto [start, length] = *word;
+        connect(replace, &QAction::triggered, this, [this, start, length, suggestion] {
+            m_coordinator->edit(
+                    [&](QTextCursor &cursor) {
+                        const QTextCharFormat run =
+                                RichText::semanticRun(RichText::formatAt(*document(), start));
+                        cursor.setPosition(start);
+                        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+                        cursor.insertText(suggestion, run);
+                        return std::pair{start, int(suggestion.size())};
+                    },
+                    start + int(suggestion.size()));
+        });
+        menu.insertAction(first, replace);
+    }
+    menu.insertSeparator(first);
+}
+
+std::optional<QString> NoteTextView::hit(QPoint viewportPoint) const
+{
+    const QPointF point = toDocument(viewportPoint);
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const int at = layout->hitTest(point, Qt::FuzzyHit);
+    const int length = document()->characterCount() - 1;
+    if (at < 0 || length == 0)
+        return std::nullopt;
+    // The character on either side of the hit position whose box holds the
+    // point, grown by one point.
+    for (const int index : {at, at - 1}) {
+        if (index < 0 || index >= length)
+            continue;
+        const QTextBlock block = document()->findBlock(index);
+        const QTextLayout *lines = block.layout();
+        if (!lines)
+            continue;
+        const int offset = index - block.position();
+        const QTextLine line = lines->lineForTextPosition(offset);
+        if (!line.isValid())
+            continue;
+        const qreal left = line.cursorToX(offset), right = line.cursorToX(offset + 1);
+        const QRectF box = QRectF(QPointF(std::min(left, right), line.y()),
+                                  QPointF(std::max(left, right), line.y() + line.height()))
+                                   .translated(lines->position())
+                                   .adjusted(-1, -1, 1, 1);
+        if (!box.contains(point))
+            continue;
+        const QTextCharFormat format = RichText::formatAt(*document(), index);
+        if (const auto attachment = RichText::stringValue(format, RichText::rAttach))
+            return QStringLiteral("allegato:") + *attachment;
+        if (const auto link = RichText::stringValue(format, RichText::rLink))
+            return ForeignText::openTarget(*link);
+        return std::nullopt;
+    }
+    return std::nullopt;
 }

@@ -3,11 +3,13 @@
 #include "model/RichDoc.h"
 #include "richtext/NoteTextCoordinator.h"
 
+#include <QPoint>
 #include <QTextEdit>
 
 #include <memory>
 #include <optional>
 
+class QMenu;
 class TypingBehaviours;
 
 // The text view host: shows one note's rich document, draws the decorations
@@ -30,16 +32,32 @@ public:
     int bottomInset() const { return m_bottomInset; }
     void setBottomInset(int inset);
 
+    // Pastes the clipboard's text as typed characters.
+    void pastePlain();
+
 Q_SIGNALS:
     void docEdited(const RichDoc &doc);
+    // A note dragged over the text, relayed to the split panes: "update"
+    // while it moves, "exit" when it leaves, "drop" with the pane item
+    // ("note:" and its id). The point is in the window's coordinates.
+    void paneDrag(const QString &phase, QPoint windowPoint, const QString &item);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     // Where the reader is: the paragraph at the top of the view and how far
@@ -52,9 +70,21 @@ private:
     std::optional<ReadingPlace> readingPlace() const;
     void showReadingPlace(const ReadingPlace &place);
     void extendScrollRange();
+    // The first step of the reading order that applies: our own fragment,
+    // files and pictures, RTF, HTML, plain text. True when one did.
+    bool paste(const QMimeData *source);
+    void attach(const QList<AttachmentSource> &files);
+    // The checker's suggestions for a misspelt word at the index, at the top
+    // of the context menu.
+    void addSpellingSuggestions(QMenu &menu, int index);
+    // The link or attachment target under a point of the viewport.
+    std::optional<QString> hit(QPoint viewportPoint) const;
+    std::optional<QString> paneItem(const QMimeData *mime) const;
+    bool carriesFiles(const QMimeData *mime) const;
 
     NoteTextCoordinator *m_coordinator = nullptr;
     std::unique_ptr<TypingBehaviours> m_typing;
     int m_bottomInset = 0;
     bool m_extendingRange = false;
+    bool m_paneDrag = false; // a note is being dragged over the text
 };

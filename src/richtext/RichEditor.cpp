@@ -1,7 +1,10 @@
 #include "richtext/RichEditor.h"
 
 #include "richtext/NoteTextView.h"
+#include "richtext/RichCommands.h"
+#include "richtext/RichFragments.h"
 #include "richtext/RichText.h"
+#include "richtext/TableOverlays.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -80,4 +83,71 @@ QString EditorController::selectedText() const
     if (length <= 0 || location + length > text.size())
         return {};
     return text.mid(location, length);
+}
+
+void EditorController::insert(const QString &markdown)
+{
+    if (!engine)
+        return;
+    const auto isBreak = [](QChar ch) {
+        return ch == u'\n' || ch == u'\r';
+    };
+    qsizetype start = 0, end = markdown.size();
+    while (start < end && isBreak(markdown.at(start)))
+        ++start;
+    while (end > start && isBreak(markdown.at(end - 1)))
+        --end;
+    const bool asBlocks = start > 0 || end < markdown.size();
+    engine->fragments().insertFragment(RichDoc::fromMarkdown(markdown.mid(start, end - start)),
+                                       asBlocks);
+}
+
+void EditorController::toggleList(RichList kind)
+{
+    if (!engine)
+        return;
+    const bool removing = m_state.list == kind;
+    engine->commands().setParagraph(
+            [&](RichPara &para) { RichCommands::listRule(para, kind, removing); });
+}
+
+void EditorController::setBlock(RichBlock kind)
+{
+    if (engine)
+        engine->commands().setParagraph(
+                [&](RichPara &para) { RichCommands::blockRule(para, kind); });
+}
+
+void EditorController::align(int alignment)
+{
+    if (engine)
+        engine->commands().setParagraph([&](RichPara &para) { para.align = alignment; });
+}
+
+void EditorController::indent(int step)
+{
+    if (engine)
+        engine->commands().setParagraph([&](RichPara &para) {
+            para.indent = std::clamp<qint64>(para.indent + step, 0, 6);
+        });
+}
+
+void EditorController::insertTable()
+{
+    if (!engine)
+        return;
+    const QList<QStringList> rows{{tr("Colonna 1"), tr("Colonna 2"), tr("Colonna 3")},
+                                  {QString(), QString(), QString()},
+                                  {QString(), QString(), QString()}};
+    const int location = engine->commands().insertTable(rows);
+    engine->tables().focusAfterPlacing(location);
+}
+
+void EditorController::insertLink(const QString &title, std::pair<int, int> range,
+                                  const QString &label)
+{
+    if (!engine)
+        return;
+    engine->commands().insertLink(QStringLiteral("nota:") + title, label.isEmpty() ? title : label,
+                                  range.first, range.second);
 }

@@ -69,6 +69,20 @@ public:
 
     void undo();
     void redo();
+    // Inserts Markdown at the selection: as whole paragraphs when it begins
+    // or ends with a line break, else flowing into the current paragraph.
+    void insert(const QString &markdown);
+    // Removes the list kind when the caret's paragraph has it, else sets it.
+    void toggleList(RichList kind);
+    void setBlock(RichBlock kind);
+    void align(int alignment);
+    void indent(int step);
+    // A new three by three table with its header row, on its own paragraph.
+    void insertTable();
+    // Replaces the range with a link to the note with the title, showing the
+    // label when there is one.
+    void insertLink(const QString &title, std::pair<int, int> range,
+                    const QString &label = QString());
     // Raises the edit counter on a later turn of the event loop.
     void noteEdit();
 

@@ -1,6 +1,7 @@
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichLayoutManager.h"
+#include "richtext/RichTableView.h"
 #include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
@@ -754,6 +755,12 @@ TEST_F(NoteTextViewTest, TablesAreDrawnInTheText)
     const QTextBlock block = view.document()->findBlockByNumber(1);
     const QRectF room = view.document()->documentLayout()->blockBoundingRect(block);
     ASSERT_GT(room.height(), 20);
+    // The table's cells are a view laid over the text once the text is placed.
+    QTRY_VERIFY(std::any_of(view.viewport()->children().begin(), view.viewport()->children().end(),
+                            [](QObject *child) {
+                                auto *table = qobject_cast<RichTableView *>(child);
+                                return table && !table->isHidden() && table->height() > 20;
+                            }));
     const QImage shot = view.viewport()->grab().toImage();
     const QColor paper = shot.pixelColor(shot.width() - 2, shot.height() - 2);
     int inked = 0;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// Continuous spell checking through Hunspell and the system's dictionaries
+// ("/usr/share/hunspell", or the folder named by PLUMORA_HUNSPELL_DIR). The
+// language follows the user's locale and falls back to English. Answers are
+// remembered per word, so that a long note costs one look-up per distinct
+// word.
+class SpellChecker
+{
+public:
+    // The checker for a locale name such as "it_IT"; nothing when no
+    // dictionary of that language, nor an English one, is installed.
+    static std::shared_ptr<SpellChecker> forLocale(const QString &localeName);
+    // The checker of the user's locale, made once and shared.
+    static std::shared_ptr<SpellChecker> shared();
+
+    ~SpellChecker();
+    SpellChecker(const SpellChecker &) = delete;
+    SpellChecker &operator=(const SpellChecker &) = delete;
+
+    // The dictionary in use, such as "it_IT".
+    const QString &language() const { return m_language; }
+    bool isCorrect(const QString &word);
+    QStringList suggestions(const QString &word, int limit = 6) const;
+
+    // The misspelt words of a paragraph, as (start, length) pairs; numbers,
+    // single letters and words with digits are not checked.
+    QList<std::pair<int, int>> misspellings(const QString &text);
+
+private:
+    struct Handle;
+    SpellChecker(std::unique_ptr<Handle> handle, QString language);
+
+    std::unique_ptr<Handle> m_handle;
+    QString m_language;
+    QHash<QString, bool> m_known;
+};
