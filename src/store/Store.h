@@ -428,7 +428,7 @@ public:
 
 private:
     void observeStorageMigration();
-    // saveNow(), telling whether the library file was written.
+    // saveNow(), telling whether the library file now holds every change.
     bool saveNowReporting();
     // Whether path names the library file this store writes.
     bool isLiveLibraryFile(const QString &path) const;

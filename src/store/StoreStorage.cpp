@@ -133,12 +133,10 @@ bool Store::isLiveLibraryFile(const QString &path) const
 
 bool Store::saveNowReporting()
 {
-    bool saved = false;
-    const QMetaObject::Connection watch =
-            connect(this, &Store::lastSavedChanged, this, [&saved] { saved = true; });
     saveNow();
-    disconnect(watch);
-    return saved;
+    // Nothing left to write counts as saved: with no change since the last
+    // write, the file on disk already holds the library.
+    return !hasUnsavedChanges() && !isHoldingSaves() && !saveError();
 }
 
 // ----- Switching -----
