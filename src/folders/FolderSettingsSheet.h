@@ -5,6 +5,7 @@
 // the sheet until "Salva", which writes what the user changed and nothing
 // else; "Annulla" leaves the folder as it was.
 
+#include "folders/FolderPlace.h"
 #include "folders/SheetParts.h"
 
 #include <QPointer>
@@ -26,18 +27,7 @@ class FolderSettingsSheet : public SheetColumn
     Q_OBJECT
 
 public:
-    // Where the folder is to stand; compared by kind and id.
-    struct Place
-    {
-        enum class Kind { Section, Folder, None };
-        Kind kind = Kind::None;
-        QUuid id;
-
-        static Place section(const QUuid &id) { return {Kind::Section, id}; }
-        static Place folder(const QUuid &id) { return {Kind::Folder, id}; }
-        static Place none() { return {}; }
-        bool operator==(const Place &) const = default;
-    };
+    using Place = FolderPlace;
 
     // handOverToDelete opens the folder delete sheet for a folder that holds
     // notes; the main window calls it a moment after this sheet has closed.

@@ -5,6 +5,7 @@
 // the store's new-folder request, starting on the place the request names,
 // and creates the folder through the store only when the user confirms.
 
+#include "folders/FolderPlace.h"
 #include "folders/SheetParts.h"
 #include "store/NewFolderRequest.h"
 
@@ -21,18 +22,7 @@ class NewFolderSheet : public SheetColumn
     Q_OBJECT
 
 public:
-    // Where the folder will go; compared by kind and id.
-    struct Place
-    {
-        enum class Kind { Section, Folder, None };
-        Kind kind = Kind::None;
-        QUuid id;
-
-        static Place section(const QUuid &id) { return {Kind::Section, id}; }
-        static Place folder(const QUuid &id) { return {Kind::Folder, id}; }
-        static Place none() { return {}; }
-        bool operator==(const Place &) const = default;
-    };
+    using Place = FolderPlace;
 
     NewFolderSheet(Store &store, const NewFolderRequest &request, QWidget *parent = nullptr);
 
