@@ -62,6 +62,10 @@ void PDFDocuments::forgetIfDone(const QUuid &id)
         return;
     m_documents.remove(id);
     m_held.remove(id);
+    // No reader holds it any more, so it can be ours until it goes: should
+    // the event loop end before the deferred delete runs, it still goes with
+    // us and its page thread is stopped rather than left running at exit.
+    document->setParent(this);
     document->deleteLater();
 }
 

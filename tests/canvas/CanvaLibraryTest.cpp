@@ -5,11 +5,9 @@
 #include "model/Models.h"
 #include "platform/Clock.h"
 #include "support/SaveWait.h"
-#include "support/ScopedEnv.h"
 #include "support/StoragePlaces.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,29 +35,26 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// Every file below folder, by name, for finding what went to the Trash.
-QStringList filesBelow(const QString &folder)
-{
-    QStringList names;
-    QDirIterator walk(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        names.append(QFileInfo(walk.next()).fileName());
-    names.sort();
-    return names;
-}
-
 } // namespace
 
 // A data folder of its own, a clock that moves only when told to and a
-// Trash inside a temporary home.
+// Trash that keeps the names of what it was given.
 class CanvaLibraryTest : public ::testing::Test
 {
 protected:
-    CanvaLibraryTest() { QDir().mkpath(home.filePath("data")); }
-
     std::unique_ptr<CanvaLibrary> open()
     {
-        return std::make_unique<CanvaLibrary>(data.path(), clock);
+        auto library = std::make_unique<CanvaLibrary>(data.path(), clock);
+        library->setTrasher([this](const QString &path, QString *error) {
+            QFile file(path);
+            if (!file.remove()) {
+                *error = file.errorString();
+                return false;
+            }
+            trashed.append(QFileInfo(path).fileName());
+            return true;
+        });
+        return library;
     }
     QString canva(const QString &name = {}) const
     {
@@ -78,11 +73,8 @@ protected:
     {
         return CanvaFile::decode(readFile(fileOf(doc)));
     }
-    QStringList trashed() const { return filesBelow(home.filePath("data/Trash/files")); }
-
-    QTemporaryDir home;
-    ScopedEnv dataHome{"XDG_DATA_HOME", home.filePath("data").toUtf8()};
     QTemporaryDir data;
+    QStringList trashed;
     ManualClock clock{QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC)};
 };
 
@@ -189,7 +181,7 @@ TEST_F(CanvaLibraryTest, DeletingTrashesTheFileAndDropsAPendingWrite)
     EXPECT_FALSE(library->openID());
     clock.advance(1000);
     EXPECT_FALSE(QFileInfo::exists(fileOf(sketch())));
-    EXPECT_EQ(trashed(), QStringList{LibraryJson::uuidText(sketch().id) + ".json"});
+    EXPECT_EQ(trashed, QStringList{LibraryJson::uuidText(sketch().id) + ".json"});
 }
 
 TEST_F(CanvaLibraryTest, AnUpdateOfAnUnknownDrawingAddsIt)
@@ -281,7 +273,7 @@ TEST_F(CanvaLibraryTest, TwoFilesOfOneDrawingAreBothKeptAndBothTrashed)
 
     EXPECT_TRUE(library->remove(original.id));
     EXPECT_TRUE(library->docs().isEmpty());
-    EXPECT_EQ(trashed().size(), 2);
+    EXPECT_EQ(trashed.size(), 2);
     library->reload();
     EXPECT_TRUE(library->docs().isEmpty());
 }

@@ -1,5 +1,8 @@
 #include "PDFAnnotationFixture.h"
 
+#include "pdf/PDFPageRenderer.h"
+
+#include <QPointer>
 #include <QSignalSpy>
 
 using PDFReaderDocumentTest = PDFAnnotationFixture;
@@ -46,6 +49,17 @@ TEST_F(PDFReaderDocumentTest, TwoReadersOfOnePDFShareItsAnnotations)
     right.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(library->documents().count(), 0);
+}
+
+TEST_F(PDFReaderDocumentTest, AReleasedDocumentGoesWithTheLibraryWhenTheEventLoopHasEnded)
+{
+    auto doc = document();
+    doc->renderer().request({0, 1}, 1, 1);
+    QPointer<PDFReaderDocument> released(doc.get());
+    doc.reset(); // its deferred delete never runs
+    ASSERT_TRUE(released);
+    library.reset();
+    EXPECT_FALSE(released);
 }
 
 TEST_F(PDFReaderDocumentTest, ClosingAfterAFailedWriteKeepsTheAnnotationsAndTriesAgain)
