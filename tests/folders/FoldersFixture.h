@@ -1,9 +1,6 @@
 #pragma once
 
-#include "support/Fixtures.h"
-#include "support/StoreOnFolder.h"
-
-#include "store/Store.h"
+#include "support/FolderTreeStore.h"
 
 #include <QDialog>
 #include <QDir>
@@ -16,37 +13,15 @@
 #include <functional>
 #include <memory>
 
-// A small library on a store of its own:
-//   section Alfa (order 0): Lavoro > Progetti > Bozze, Archivio
-//   section Beta (order 1): Viaggi
-//   outside every section: Sparse
-// notes: two in Lavoro, one in Progetti, one in Bozze, one in Viaggi, one
-// loose in Alfa and one in the Inbox.
-// Sheets are shown in a dialog, as the main window shows them.
-class FoldersTest : public StandardStoreOnFolder
+// The folder tree of FolderTreeStore with notes: two in Lavoro, one in
+// Progetti, one in Bozze, one in Viaggi, one loose in Alfa and one in the
+// Inbox. Sheets are shown in a dialog, as the main window shows them.
+class FoldersTest : public FolderTreeStore
 {
 protected:
-    static QUuid id(int n) { return fixture::id(n); }
-    static inline const QUuid alfa = fixture::id(1);
-    static inline const QUuid beta = fixture::id(2);
-    static inline const QUuid lavoro = fixture::id(10);
-    static inline const QUuid progetti = fixture::id(11);
-    static inline const QUuid bozze = fixture::id(12);
-    static inline const QUuid archivio = fixture::id(13);
-    static inline const QUuid viaggi = fixture::id(20);
-    static inline const QUuid sparse = fixture::id(30);
-
     FoldersTest()
     {
         using namespace fixture;
-        QList<Notebook> sections{section(1, "Alfa", 3), section(2, "Beta", 5)};
-        sections[0].order = 0;
-        sections[1].order = 1;
-        store->setSections(sections);
-        store->setFolders(
-                {folder(10, "Lavoro", {}, alfa, 1), folder(11, "Progetti", lavoro, {}, {}),
-                 folder(12, "Bozze", progetti, {}, 6), folder(13, "Archivio", {}, alfa, 2),
-                 folder(20, "Viaggi", {}, beta, 4), folder(30, "Sparse", {}, {}, {})});
         QList<Note> notes;
         for (int n = 100; n < 107; ++n)
             notes.append(note(n, QStringLiteral("Nota %1").arg(n), at(n - 90)));

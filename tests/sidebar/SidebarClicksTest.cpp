@@ -33,9 +33,9 @@ TEST_F(SidebarClicksTest, AClickOnARowSelectsItsScopeAndEveryClickCounts)
 TEST_F(SidebarClicksTest, HeadersFoldWithoutSelectingAndChevronsFoldFolders)
 {
     showView();
-    EXPECT_TRUE(folds().collapsed().contains(sectionA)) << "every section starts folded";
-    click(pointIn(rowOf(sectionKey(sectionA)), 0.1)); // the margin above the bar counts
-    EXPECT_FALSE(folds().collapsed().contains(sectionA));
+    EXPECT_TRUE(folds().collapsed().contains(alfa)) << "every section starts folded";
+    click(pointIn(rowOf(sectionKey(alfa)), 0.1)); // the margin above the bar counts
+    EXPECT_FALSE(folds().collapsed().contains(alfa));
     EXPECT_FALSE(store->sidebarSelection());
     EXPECT_EQ(store->sidebarTap(), 0);
 
@@ -62,11 +62,11 @@ TEST_F(SidebarClicksTest, HeadersFoldWithoutSelectingAndChevronsFoldFolders)
 
 TEST_F(SidebarClicksTest, NewFolderRowsAskForTheSheetOfTheirPlace)
 {
-    unfold(sectionA);
+    unfold(alfa);
     showView();
-    click(pointIn(rowOf("new/" + LibraryJson::uuidText(sectionA))));
+    click(pointIn(rowOf("new/" + LibraryJson::uuidText(alfa))));
     ASSERT_TRUE(store->newFolderRequest());
-    EXPECT_EQ(store->newFolderRequest()->sectionID, sectionA);
+    EXPECT_EQ(store->newFolderRequest()->sectionID, alfa);
     EXPECT_FALSE(store->newFolderRequest()->parentID);
     EXPECT_FALSE(store->newFolderRequest()->noSection);
 
@@ -159,7 +159,7 @@ TEST_F(SidebarClicksTest, TheWordmarkLeadsHome)
 
 TEST_F(SidebarClicksTest, PicturesOfTheSidebarInBothPalettes)
 {
-    unfold(sectionA);
+    unfold(alfa);
     store->deleteNote(id(103));
     store->setSidebarSelection(SidebarItem::folder(progetti));
     showView();

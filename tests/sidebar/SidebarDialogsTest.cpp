@@ -53,26 +53,26 @@ TEST_F(SidebarDialogsTest, TheSectionsPlusMakesASectionAndAsksItsNameInCapitals)
 TEST_F(SidebarDialogsTest, ASectionRenameKeepsTheSectionItWasOpenedFor)
 {
     showView();
-    store->setRenamingSectionID(sectionA);
+    store->setRenamingSectionID(alfa);
     SidebarPrompt *dialog = prompt();
     dialog->field()->setText("NUOVO NOME");
     // Something else asks for the other section meanwhile; the open dialog
     // still saves to its own.
     QSignalBlocker quiet(store.get());
-    store->setRenamingSectionID(sectionB);
+    store->setRenamingSectionID(beta);
     quiet.unblock();
     QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
-    EXPECT_EQ(store->section(sectionA)->name, "NUOVO NOME");
-    EXPECT_EQ(store->section(sectionB)->name, "Beta");
+    EXPECT_EQ(store->section(alfa)->name, "NUOVO NOME");
+    EXPECT_EQ(store->section(beta)->name, "Beta");
 
-    store->setRenamingSectionID(sectionB);
+    store->setRenamingSectionID(beta);
     dialog = prompt();
     dialog->field()->setText("   ");
     QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
-    EXPECT_EQ(store->section(sectionB)->name, "Beta") << "a name of spaces changes nothing";
+    EXPECT_EQ(store->section(beta)->name, "Beta") << "a name of spaces changes nothing";
     EXPECT_FALSE(store->renamingSectionID());
 
-    store->setRenamingSectionID(sectionB);
+    store->setRenamingSectionID(beta);
     QTest::mouseClick(prompt()->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(store->renamingSectionID()) << "cancel clears the request";
     EXPECT_FALSE(view->dialogs()->current());
@@ -80,7 +80,7 @@ TEST_F(SidebarDialogsTest, ASectionRenameKeepsTheSectionItWasOpenedFor)
 
 TEST_F(SidebarDialogsTest, ANewSubFolderUnfoldsItsParentAndAsksItsName)
 {
-    unfold(sectionA);
+    unfold(alfa);
     QSet<QUuid> collapsed = folds().collapsed();
     collapsed.insert(lavoro);
     folds().setCollapsed(collapsed);
@@ -125,8 +125,8 @@ TEST_F(SidebarDialogsTest, DeletingAFolderAsksOnlyWhenNoNoteIsBelowIt)
     EXPECT_FALSE(view->dialogs()->current());
     EXPECT_EQ(store->deletingFolderID(), lavoro);
 
-    view->dialogs()->deleteSection(*store->section(sectionB));
-    EXPECT_EQ(store->deletingSectionID(), sectionB);
+    view->dialogs()->deleteSection(*store->section(beta));
+    EXPECT_EQ(store->deletingSectionID(), beta);
     EXPECT_FALSE(view->dialogs()->current());
 }
 
@@ -152,7 +152,7 @@ TEST_F(SidebarDialogsTest, TagsAreRenamedAndRemovedThroughTheirMenu)
 
 TEST_F(SidebarDialogsTest, FolderMenusFollowTheFolderAndTheSections)
 {
-    unfold(sectionA);
+    unfold(alfa);
     store->toggleFolderPin(archivio);
     showView();
     std::unique_ptr<QMenu> root(list().menuFor(rowOf(folderKey(archivio))));
@@ -162,7 +162,7 @@ TEST_F(SidebarDialogsTest, FolderMenusFollowTheFolderAndTheSections)
     EXPECT_TRUE(menuItem(child.get(), "Fissa in alto"));
     menuItem(child.get(), "Sposta al livello principale")->trigger();
     EXPECT_FALSE(store->folder(progetti)->parentID);
-    EXPECT_EQ(store->folder(progetti)->sectionID, sectionA);
+    EXPECT_EQ(store->folder(progetti)->sectionID, alfa);
 
     // The move submenu leaves out the folder's own section.
     QAction *move = menuItem(root.get(), "Sposta nella sezione");
@@ -170,7 +170,7 @@ TEST_F(SidebarDialogsTest, FolderMenusFollowTheFolderAndTheSections)
     ASSERT_EQ(move->menu()->actions().size(), 1);
     EXPECT_EQ(move->menu()->actions().first()->text(), "Beta");
     move->menu()->actions().first()->trigger();
-    EXPECT_EQ(store->folder(archivio)->sectionID, sectionB);
+    EXPECT_EQ(store->folder(archivio)->sectionID, beta);
 
     // "Nuova nota qui" selects the folder and makes a note in it.
     menuItem(root.get(), "Nuova nota qui")->trigger();
@@ -181,13 +181,13 @@ TEST_F(SidebarDialogsTest, FolderMenusFollowTheFolderAndTheSections)
 TEST_F(SidebarDialogsTest, ASectionCanBeDeletedOnlyWhileAnotherRemains)
 {
     showView();
-    std::unique_ptr<QMenu> menu(list().menuFor(rowOf(sectionKey(sectionA))));
+    std::unique_ptr<QMenu> menu(list().menuFor(rowOf(sectionKey(alfa))));
     EXPECT_TRUE(menuItem(menu.get(), "Elimina sezione…")->isEnabled());
     menuItem(menu.get(), "Nuova cartella")->trigger();
-    EXPECT_FALSE(folds().collapsed().contains(sectionA));
-    EXPECT_EQ(store->newFolderRequest()->sectionID, sectionA);
+    EXPECT_FALSE(folds().collapsed().contains(alfa));
+    EXPECT_EQ(store->newFolderRequest()->sectionID, alfa);
 
-    store->setSections({*store->section(sectionA)});
-    menu.reset(list().menuFor(rowOf(sectionKey(sectionA))));
+    store->setSections({*store->section(alfa)});
+    menu.reset(list().menuFor(rowOf(sectionKey(alfa))));
     EXPECT_FALSE(menuItem(menu.get(), "Elimina sezione…")->isEnabled());
 }

@@ -5,8 +5,8 @@ class SidebarDropsTest : public SidebarFixture
 protected:
     void SetUp() override
     {
-        unfold(sectionA);
-        unfold(sectionB);
+        unfold(alfa);
+        unfold(beta);
         showView();
     }
 
@@ -41,7 +41,7 @@ TEST_F(SidebarDropsTest, TextFromAnotherProgramChangesNothing)
     foreign.setText(note(id(101)) + "\n" + folderPayload(viaggi));
     EXPECT_FALSE(drop(&foreign, pointIn(rowOf(rowKey(SidebarItem::pinned())))));
     EXPECT_FALSE(drop(&foreign, pointIn(rowOf(folderKey(archivio)), 0.8)));
-    EXPECT_FALSE(drop(&foreign, pointIn(rowOf(sectionKey(sectionA)))));
+    EXPECT_FALSE(drop(&foreign, pointIn(rowOf(sectionKey(alfa)))));
     EXPECT_FALSE(drop(&foreign, pointIn(rowOf("nosection"))));
     EXPECT_TRUE(sameLibrary(store->library(), before));
 
@@ -55,7 +55,7 @@ TEST_F(SidebarDropsTest, AFolderRowTellsBeforeFromInsideByItsBands)
     // The upper band: Viaggi goes just before Archivio, a root of Alfa.
     const QPoint upper = pointIn(rowOf(folderKey(archivio)), 0.2);
     EXPECT_TRUE(dropPayloads({folderPayload(viaggi)}, upper));
-    EXPECT_EQ(store->folder(viaggi)->sectionID, sectionA);
+    EXPECT_EQ(store->folder(viaggi)->sectionID, alfa);
     EXPECT_FALSE(store->folder(viaggi)->parentID);
     EXPECT_LT(store->folder(viaggi)->order.value_or(99),
               store->folder(archivio)->order.value_or(-1));
@@ -75,27 +75,26 @@ TEST_F(SidebarDropsTest, AFolderRowTellsBeforeFromInsideByItsBands)
 
 TEST_F(SidebarDropsTest, SectionHeadersTakeFoldersAndSectionsButNotNotes)
 {
-    EXPECT_TRUE(dropPayloads({folderPayload(progetti)}, pointIn(rowOf(sectionKey(sectionB)))));
+    EXPECT_TRUE(dropPayloads({folderPayload(progetti)}, pointIn(rowOf(sectionKey(beta)))));
     EXPECT_FALSE(store->folder(progetti)->parentID);
-    EXPECT_EQ(store->folder(progetti)->sectionID, sectionB);
+    EXPECT_EQ(store->folder(progetti)->sectionID, beta);
     EXPECT_EQ(store->folder(bozze)->parentID, progetti) << "sub-folders move along";
 
-    EXPECT_TRUE(dropPayloads({sectionPayload(sectionB)}, pointIn(rowOf(sectionKey(sectionA)))));
-    EXPECT_EQ(store->sortedSections().first().id, sectionB);
-    EXPECT_FALSE(dropPayloads({sectionPayload(sectionB)}, pointIn(rowOf(sectionKey(sectionB)))));
+    EXPECT_TRUE(dropPayloads({sectionPayload(beta)}, pointIn(rowOf(sectionKey(alfa)))));
+    EXPECT_EQ(store->sortedSections().first().id, beta);
+    EXPECT_FALSE(dropPayloads({sectionPayload(beta)}, pointIn(rowOf(sectionKey(beta)))));
 
     const Library before = store->library();
-    EXPECT_FALSE(dropPayloads({note(id(104))}, pointIn(rowOf(sectionKey(sectionA)))));
+    EXPECT_FALSE(dropPayloads({note(id(104))}, pointIn(rowOf(sectionKey(alfa)))));
     // A section that does not exist moves nothing and the drop fails.
-    EXPECT_FALSE(dropPayloads({sectionPayload(id(999))}, pointIn(rowOf(sectionKey(sectionA)))));
+    EXPECT_FALSE(dropPayloads({sectionPayload(id(999))}, pointIn(rowOf(sectionKey(alfa)))));
     EXPECT_TRUE(sameLibrary(store->library(), before));
 }
 
 TEST_F(SidebarDropsTest, TheBlockWithoutSectionTakesOnlyFolders)
 {
     const Library before = store->library();
-    EXPECT_FALSE(
-            dropPayloads({note(id(101)), sectionPayload(sectionA)}, pointIn(rowOf("nosection"))));
+    EXPECT_FALSE(dropPayloads({note(id(101)), sectionPayload(alfa)}, pointIn(rowOf("nosection"))));
     EXPECT_FALSE(dropPayloads({folderPayload(id(999))}, pointIn(rowOf("nosection"))));
     EXPECT_TRUE(sameLibrary(store->library(), before));
 
@@ -111,8 +110,7 @@ TEST_F(SidebarDropsTest, TheBlockWithoutSectionTakesOnlyFolders)
 TEST_F(SidebarDropsTest, DragsOfFolderRowsAndHeadersCarryTheirPayloads)
 {
     EXPECT_EQ(list().dragPayloads(rowOf(folderKey(lavoro))), QStringList({folderPayload(lavoro)}));
-    EXPECT_EQ(list().dragPayloads(rowOf(sectionKey(sectionA))),
-              QStringList({sectionPayload(sectionA)}));
+    EXPECT_EQ(list().dragPayloads(rowOf(sectionKey(alfa))), QStringList({sectionPayload(alfa)}));
     EXPECT_TRUE(list().dragPayloads(rowOf(rowKey(SidebarItem::all()))).isEmpty());
     EXPECT_TRUE(folderPayload(lavoro).endsWith(LibraryJson::uuidText(lavoro)));
     EXPECT_EQ(LibraryJson::uuidText(lavoro), LibraryJson::uuidText(lavoro).toUpper());

@@ -41,7 +41,7 @@ TEST_F(SidebarEntriesTest, AnEmptyLibraryShowsTheFixedRowsTheSectionsAndTheBlock
 {
     store->setNotes({});
     store->setFolders({});
-    const QList<SidebarEntry> entries = entriesOf(*store, {sectionA, sectionB});
+    const QList<SidebarEntry> entries = entriesOf(*store, {alfa, beta});
     EXPECT_EQ(titles(entries),
               QStringList({"Inbox", "Tutte le note", "Fissate", "Ultime viste", "SEZIONI", "ALFA",
                            "BETA", "SENZA SEZIONE", "Nuova cartella"}));
@@ -54,7 +54,7 @@ TEST_F(SidebarEntriesTest, CountsTheLibraryAsEachRowNamesIt)
     store->deleteNote(id(103));
     store->markViewed(id(102));
     store->markViewed(id(100)); // pinned: not among the recent notes
-    const QList<SidebarEntry> entries = entriesOf(*store, {sectionA, sectionB});
+    const QList<SidebarEntry> entries = entriesOf(*store, {alfa, beta});
     const auto count = [&](const QString &key) {
         const SidebarEntry *entry = find(entries, key);
         return entry ? entry->count : -1;
@@ -65,16 +65,16 @@ TEST_F(SidebarEntriesTest, CountsTheLibraryAsEachRowNamesIt)
     EXPECT_EQ(count(rowKey(SidebarItem::recent())), 1);
     EXPECT_EQ(count("trash"), 1);
     // Folded sections count the notes of their folders at every depth.
-    EXPECT_EQ(count(sectionKey(sectionA)), 3);
-    EXPECT_EQ(count(sectionKey(sectionB)), 0);
+    EXPECT_EQ(count(sectionKey(alfa)), 3);
+    EXPECT_EQ(count(sectionKey(beta)), 0);
     EXPECT_EQ(count(rowKey(SidebarItem::tagNamed("casa"))), 1);
     EXPECT_EQ(count(rowKey(SidebarItem::tagNamed("idee"))), 1);
 }
 
 TEST_F(SidebarEntriesTest, AnOpenSectionListsItsTreeWithTrailsAndFoldedBranchesStayShut)
 {
-    QList<SidebarEntry> entries = entriesOf(*store, {sectionB});
-    const SidebarEntry *header = find(entries, sectionKey(sectionA));
+    QList<SidebarEntry> entries = entriesOf(*store, {beta});
+    const SidebarEntry *header = find(entries, sectionKey(alfa));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->count, 0) << "an open section shows no count";
     QStringList shown;
@@ -93,10 +93,10 @@ TEST_F(SidebarEntriesTest, AnOpenSectionListsItsTreeWithTrailsAndFoldedBranchesS
     EXPECT_EQ(find(entries, folderKey(sparse))->guide, SidebarTint::secondary());
     EXPECT_EQ(find(entries, folderKey(progetti))->tint, SidebarTint::ofPastel(std::nullopt));
 
-    entries = entriesOf(*store, {sectionB, lavoro});
+    entries = entriesOf(*store, {beta, lavoro});
     EXPECT_TRUE(find(entries, folderKey(lavoro))->collapsed);
     EXPECT_FALSE(find(entries, folderKey(progetti)));
-    EXPECT_TRUE(find(entries, "new/" + LibraryJson::uuidText(sectionA)));
+    EXPECT_TRUE(find(entries, "new/" + LibraryJson::uuidText(alfa)));
 }
 
 TEST_F(SidebarEntriesTest, FoldedTagsKeepTheirTitleAndNamesAreShownAsTyped)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "support/Fixtures.h"
-#include "support/StoreOnFolder.h"
+#include "support/FolderTreeStore.h"
 
 #include "model/DragMime.h"
 #include "sidebar/SidebarListView.h"
@@ -18,40 +17,17 @@
 
 #include <memory>
 
-// A small library on a store of its own and, on request, the sidebar column
-// over it, shown offscreen:
-//   section A (colour 3): Lavoro > Progetti > Bozze, Archivio
-//   section B (colour 5): Viaggi
-//   outside every section: Sparse
-// with notes in Lavoro (two, one pinned and tagged "casa"), Progetti (one),
-// Viaggi (one) and the Inbox (one, tagged "idee").
-class SidebarFixture : public StandardStoreOnFolder
+// The folder tree of FolderTreeStore and, on request, the sidebar column
+// over it, shown offscreen, with notes in Lavoro (two, one pinned and tagged
+// "casa"), Progetti (one), Viaggi (one) and the Inbox (one, tagged "idee").
+class SidebarFixture : public FolderTreeStore
 {
 protected:
-    static QUuid id(int n) { return fixture::id(n); }
-    static inline const QUuid sectionA = fixture::id(1);
-    static inline const QUuid sectionB = fixture::id(2);
-    static inline const QUuid lavoro = fixture::id(10);
-    static inline const QUuid progetti = fixture::id(11);
-    static inline const QUuid bozze = fixture::id(12);
-    static inline const QUuid archivio = fixture::id(13);
-    static inline const QUuid viaggi = fixture::id(20);
-    static inline const QUuid sparse = fixture::id(30);
-
     SidebarFixture()
     {
         using namespace fixture;
-        store->setSections({section(1, "Alfa", 3), section(2, "Beta", 5)});
-        QList<Notebook> sections = store->sections();
-        sections[0].order = 0;
-        sections[1].order = 1;
-        store->setSections(sections);
         // As after a launch, every section starts folded.
-        Folds::of(settings).setCollapsed({sectionA, sectionB});
-        store->setFolders(
-                {folder(10, "Lavoro", {}, sectionA, 1), folder(11, "Progetti", lavoro, {}, {}),
-                 folder(12, "Bozze", progetti, {}, {}), folder(13, "Archivio", {}, sectionA, 2),
-                 folder(20, "Viaggi", {}, sectionB, 4), folder(30, "Sparse", {}, {}, {})});
+        Folds::of(settings).setCollapsed({alfa, beta});
         QList<Note> notes;
         for (int n = 100; n < 105; ++n)
             notes.append(note(n, QStringLiteral("Nota %1").arg(n), at(9)));

@@ -24,7 +24,7 @@ struct ModelSignals
 class SidebarModelTest : public SidebarFixture
 {
 protected:
-    void SetUp() override { unfold(sectionA); }
+    void SetUp() override { unfold(alfa); }
     SidebarModel model{*store, settings, Folds::of(settings)};
 };
 
