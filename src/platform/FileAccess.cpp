@@ -177,11 +177,18 @@ std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 ma
         return fail(QStringLiteral("il file è troppo grande (%1 MB, al massimo %2 MB)")
                             .arg(qint64(info.st_size) >> 20)
                             .arg(maxBytes >> 20));
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[1 << 16];
+    // Read straight into the result, one byte beyond the size the file had,
+    // so a file that grew meanwhile is noticed and still read whole.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size()) {
+            if (filled > maxBytes)
+                return fail(QStringLiteral("il file è troppo grande (oltre %1 MB)")
+                                    .arg(maxBytes >> 20));
+            bytes.resize(qMin<qint64>(maxBytes + 1, qint64(filled) * 2 + 65536));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -189,12 +196,11 @@ std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 ma
         }
         if (got == 0)
             break;
-        // A file that grows while it is read is capped all the same.
-        if (bytes.size() + got > maxBytes)
-            return fail(
-                    QStringLiteral("il file è troppo grande (oltre %1 MB)").arg(maxBytes >> 20));
-        bytes.append(buffer, qsizetype(got));
+        filled += got;
     }
+    if (filled > maxBytes)
+        return fail(QStringLiteral("il file è troppo grande (oltre %1 MB)").arg(maxBytes >> 20));
+    bytes.truncate(filled);
     return bytes;
 }
 
