@@ -36,16 +36,15 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
     m_move->setPointSize(12, QFont::Medium);
     m_move->setPadding(2);
     // The destinations are worked out when the menu opens, for the notes
-    // selected then: a long folder list is not built at every click.
+    // selected then: a long folder list is not built at every click. The
+    // bar floats at the column's foot, so the menu opens upwards.
     m_moveMenu = new QMenu(m_move);
-    connect(m_moveMenu, &QMenu::aboutToShow, this, [this] {
+    connect(m_move, &QAbstractButton::clicked, this, [this] {
         MoveDestinations(m_store, ids(), [this] {
             if (m_actions.endSelection)
                 m_actions.endSelection();
         }).fill(m_moveMenu);
-    });
-    connect(m_move, &QAbstractButton::clicked, this, [this] {
-        m_moveMenu->popup(m_move->mapToGlobal(QPoint(0, m_move->height())));
+        m_moveMenu->popup(m_move->mapToGlobal(QPoint(0, -m_moveMenu->sizeHint().height())));
     });
     row->addWidget(m_move);
 
