@@ -158,11 +158,15 @@ void NoteListModel::repaintAll()
 
 void NoteListModel::notesUpdated(const NotesChange &change)
 {
-    reload();
     if (change.kind == NotesChange::Kind::Reset) {
+        reload();
         repaintAll();
         return;
     }
+    // Without sub-folder groups the rows are the listed notes alone: an
+    // edit that leaves them as they were only needs its cards drawn again.
+    if (m_hasSubfolders || m_store.filteredNoteIDs() != m_noteIDs)
+        reload();
     rowsChanged(QSet<QUuid>(change.ids.cbegin(), change.ids.cend()));
 }
 
