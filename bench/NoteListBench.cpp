@@ -6,18 +6,15 @@
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/plumora_notelist_bench
 
+#include "BenchStore.h"
 #include "LibraryGenerator.h"
 
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListModel.h"
 #include "notelist/NoteListView.h"
-#include "platform/Clock.h"
-#include "platform/Settings.h"
-#include "store/Store.h"
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,32 +23,12 @@ namespace {
 
 constexpr int noteCount = 10000;
 
-struct Fixture
-{
-    Fixture()
-    {
-        const Library content = LibraryGenerator::make(noteCount);
-        store->setSections(content.sections);
-        store->setFolders(content.folders);
-        store->setNotes(content.notes);
-    }
-
-    QTemporaryDir dir;
-    Settings settings{std::make_unique<MemorySettingsBackend>()};
-    ManualClock clock{QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC)};
-    std::unique_ptr<Store> store = std::make_unique<Store>(settings, clock, dir.path());
-};
+using Fixture = BenchStore;
 
 Fixture &fixture()
 {
-    static Fixture instance;
+    static Fixture instance(LibraryGenerator::make(noteCount));
     return instance;
-}
-
-void paintNow(QWidget *widget)
-{
-    widget->repaint();
-    QCoreApplication::processEvents();
 }
 
 std::unique_ptr<NoteListView> shownColumn(Fixture &f)

@@ -5,18 +5,16 @@
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/plumora_sidebar_bench
 
-#include "platform/Clock.h"
-#include "platform/Settings.h"
+#include "BenchStore.h"
+
 #include "sidebar/SidebarListView.h"
 #include "sidebar/SidebarModel.h"
 #include "sidebar/SidebarView.h"
 #include "store/Folds.h"
-#include "store/Store.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -71,33 +69,19 @@ Library library()
 }
 
 // A store over the library with every section and folder unfolded.
-struct Fixture
+struct Fixture : BenchStore
 {
     Fixture()
+        : BenchStore(library())
     {
-        const Library content = library();
-        store->setSections(content.sections);
-        store->setFolders(content.folders);
-        store->setNotes(content.notes);
         Folds::of(settings).setCollapsed({});
     }
-
-    QTemporaryDir dir;
-    Settings settings{std::make_unique<MemorySettingsBackend>()};
-    ManualClock clock{QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC)};
-    std::unique_ptr<Store> store = std::make_unique<Store>(settings, clock, dir.path());
 };
 
 Fixture &fixture()
 {
     static Fixture instance;
     return instance;
-}
-
-void paintNow(QWidget *widget)
-{
-    widget->repaint();
-    QCoreApplication::processEvents();
 }
 
 std::unique_ptr<SidebarView> shownColumn(Fixture &f)

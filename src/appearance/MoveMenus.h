@@ -57,8 +57,9 @@ public:
     // Carries out an entry's command for the notes, then calls onDone once.
     void perform(const MoveCommand &command) const;
 
-    // Fills the menu with the current lines, replacing what it held; every
-    // later opening of the menu fills it anew.
+    // Fills the menu with the current lines, replacing what it held.
+    void fill(QMenu *menu) const;
+    // Fills the menu now, and anew at every later opening.
     void attach(QMenu *menu) const;
 
 private:
@@ -70,7 +71,6 @@ private:
     };
     Marks marks() const;
     MoveMenuEntry folderEntry(const FolderNode &node, const Marks &marks) const;
-    void fill(QMenu *menu) const;
 
     QPointer<Store> m_store;
     QList<QUuid> m_noteIDs;

@@ -1,6 +1,5 @@
 #include "notelist/BulkBar.h"
 
-#include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -13,7 +12,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
 
 BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidget *parent)
     : QWidget(parent)
@@ -33,13 +31,21 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
     m_count->setFont(Typography::system(13, QFont::Bold));
     row->addWidget(m_count);
 
-    m_move = new QToolButton(this);
-    m_move->setText(tr("Sposta"));
-    m_move->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_move->setPopupMode(QToolButton::InstantPopup);
-    m_move->setAutoRaise(true);
-    m_move->setFont(Typography::system(12, QFont::Medium));
-    m_move->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    // The move menu, labelled with its symbol and its text, sized to them.
+    m_move = new ListButton(QStringLiteral("folder"), tr("Sposta"), ListButton::Look::Plain, this);
+    m_move->setPointSize(12, QFont::Medium);
+    m_move->setPadding(2);
+    // The destinations are worked out when the menu opens, for the notes
+    // selected then: a long folder list is not built at every click. The
+    // bar floats at the column's foot, so the menu opens upwards.
+    m_moveMenu = new QMenu(m_move);
+    connect(m_move, &QAbstractButton::clicked, this, [this] {
+        MoveDestinations(m_store, ids(), [this] {
+            if (m_actions.endSelection)
+                m_actions.endSelection();
+        }).fill(m_moveMenu);
+        m_moveMenu->popup(m_move->mapToGlobal(QPoint(0, -m_moveMenu->sizeHint().height())));
+    });
     row->addWidget(m_move);
 
     m_pin = bulkButton(QStringLiteral("pin"), QStringLiteral("Fissa"));
@@ -75,6 +81,7 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
 
     m_all = new ListButton({}, tr("Tutte"), ListButton::Look::Plain, this);
     m_all->setPointSize(12, QFont::Medium);
+    m_all->setPadding(2);
     connect(m_all, &QAbstractButton::clicked, this, [this] {
         if (m_actions.selectAll)
             m_actions.selectAll();
@@ -82,6 +89,7 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
     row->addWidget(m_all);
     m_done = new ListButton({}, tr("Fine"), ListButton::Look::Plain, this);
     m_done->setPointSize(12, QFont::Medium);
+    m_done->setPadding(2);
     connect(m_done, &QAbstractButton::clicked, this, [this] {
         if (m_actions.endSelection)
             m_actions.endSelection();
@@ -103,6 +111,21 @@ ListButton *BulkBar::bulkButton(const QString &symbol, const QString &tooltip)
     return button;
 }
 
+int BulkBar::fitTo(int available)
+{
+    constexpr int spacing = 6;
+    QLayout *row = layout();
+    const int gaps = row->count() - 1;
+    row->setSpacing(spacing);
+    int wanted = sizeHint().width();
+    if (wanted > available && gaps > 0) {
+        const int over = wanted - available;
+        row->setSpacing(std::max(1, spacing - (over + gaps - 1) / gaps));
+        wanted = sizeHint().width();
+    }
+    return std::min(wanted, available);
+}
+
 QList<QUuid> BulkBar::ids() const
 {
     // Notes deleted meanwhile are left out.
@@ -121,17 +144,7 @@ void BulkBar::refresh()
     m_count->setText(QString::number(selected.size()));
     m_count->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 13px;")
                                    .arg(palette.accent.name()));
-    m_move->setIcon(Icons::icon(QStringLiteral("folder"), palette.text, 14));
-    QMenu *previous = m_move->menu();
-    auto *menu = new QMenu(m_move);
-    MoveDestinations(m_store, selected, [this] {
-        if (m_actions.endSelection)
-            m_actions.endSelection();
-    }).attach(menu);
-    m_move->setMenu(menu);
-    if (previous)
-        previous->deleteLater();
-    for (ListButton *button : {m_pin, m_tag, m_export, m_delete})
+    for (ListButton *button : {m_move, m_pin, m_tag, m_export, m_delete})
         button->setColor(palette.text);
     m_all->setColor(palette.accent);
     m_done->setColor(palette.secondary);

@@ -8,7 +8,7 @@
 
 class ListButton;
 class QLabel;
-class QToolButton;
+class QMenu;
 class Settings;
 class Store;
 
@@ -36,9 +36,13 @@ public:
 
     // Shows the number of selected notes.
     void refresh();
+    // The width the bar takes within available: its natural width, or, in
+    // a narrow column, less room between its items (never less for them).
+    int fitTo(int available);
     QList<QUuid> ids() const;
 
-    QToolButton *moveButton() const { return m_move; }
+    ListButton *moveButton() const { return m_move; }
+    QMenu *moveMenu() const { return m_moveMenu; }
     ListButton *pinButton() const { return m_pin; }
     ListButton *tagButton() const { return m_tag; }
     ListButton *exportButton() const { return m_export; }
@@ -56,7 +60,8 @@ private:
     const Settings &m_settings;
     Actions m_actions;
     QLabel *m_count;
-    QToolButton *m_move;
+    ListButton *m_move;
+    QMenu *m_moveMenu;
     ListButton *m_pin;
     ListButton *m_tag;
     ListButton *m_export;

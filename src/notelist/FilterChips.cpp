@@ -238,7 +238,10 @@ void FilterChips::refresh()
         tag.prepend(QLatin1Char('#'));
     m_tags->setContent(QStringLiteral("number"), tags.isEmpty() ? tr("Tag") : tags.join(u' '));
     m_tags->setOn(!filter.tags.isEmpty());
-    m_tags->setVisible(!m_store.allTags().isEmpty());
+    // Only whether any note has a tag: counting them all waits for the menu.
+    const QList<Note> &notes = m_store.notes();
+    m_tags->setVisible(std::any_of(notes.cbegin(), notes.cend(),
+                                   [](const Note &note) { return !note.tags.isEmpty(); }));
     m_clear->setVisible(filter.isActive());
     const Palette palette = PaletteEnvironment::of(this);
     m_clear->setIcon(Icons::icon(QStringLiteral("xmark.circle.fill"), palette.secondary, 14));

@@ -39,6 +39,12 @@ void ListButton::setFixedFrame(QSize size)
     updateGeometry();
 }
 
+void ListButton::setPadding(qreal padding)
+{
+    m_padding = padding;
+    updateGeometry();
+}
+
 void ListButton::setPointSize(qreal size, int weight)
 {
     m_pointSize = size;
@@ -58,7 +64,7 @@ QSize ListButton::sizeHint() const
         return m_frame;
     const QFont font = Typography::system(m_pointSize, QFont::Weight(m_weight));
     const QFontMetricsF metrics(font);
-    qreal width = 16;
+    qreal width = 2 * m_padding;
     if (!m_symbol.isEmpty())
         width += m_pointSize + 2;
     if (!text().isEmpty())
@@ -115,4 +121,27 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour,
     label->setPalette(colours);
     label->setText(text);
     return label;
+}
+
+ElidedLabel::ElidedLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    const QSize whole = QLabel::minimumSizeHint();
+    return {std::min(whole.width(), fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 1),
+            whole.height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect room = contentsRect();
+    painter.drawText(room, int(alignment()) | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
 }

@@ -2,11 +2,11 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QLabel>
 
 #include <functional>
 
 class BouncyPress;
-class QLabel;
 class Settings;
 
 // A small button that draws itself: a system symbol or a text, over a
@@ -30,6 +30,8 @@ public:
     // The colour of the label; an invalid colour takes the palette's secondary.
     void setColor(const QColor &color);
     void setFixedFrame(QSize size);
+    // The room left and right of the label when no frame is fixed.
+    void setPadding(qreal padding);
     void setPointSize(qreal size, int weight);
     // Shrinks to scale while held, with the settings' quick spring.
     void setPressScale(qreal scale, const Settings &settings);
@@ -45,6 +47,7 @@ private:
     Look m_look;
     QColor m_color;
     QSize m_frame;
+    qreal m_padding = 8;
     qreal m_pointSize = 12;
     int m_weight = 600;
     BouncyPress *m_press = nullptr;
@@ -52,3 +55,19 @@ private:
 
 // A label of plain text (never read as rich text) in a font and colour.
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent);
+
+// A one-line label of plain text that ends in an ellipsis when its room is
+// shorter than its text, instead of being cut off; text() stays whole, and
+// the layout may give it less room than its text asks for.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(QWidget *parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -26,26 +26,6 @@ QColor faded(QColor color, qreal opacity)
     return color;
 }
 
-QFont titleFont(bool compact)
-{
-    return Typography::system(compact ? 13.5 : 14, QFont::Medium);
-}
-
-QFont previewFont()
-{
-    return Typography::system(12.5);
-}
-
-QFont metaFont()
-{
-    return Typography::system(11);
-}
-
-QFont chipFont()
-{
-    return Typography::system(10, QFont::DemiBold);
-}
-
 qreal verticalPadding(bool compact)
 {
     return compact ? 8 : 11;
@@ -53,9 +33,8 @@ qreal verticalPadding(bool compact)
 
 // The two lines of the preview: the first as it breaks, the second cut
 // with an ellipsis when the text goes on.
-void paintPreview(QPainter &painter, const QRectF &rect, const QString &text)
+void paintPreview(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font)
 {
-    const QFont font = previewFont();
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     QTextOption option;
@@ -85,6 +64,25 @@ void paintPreview(QPainter &painter, const QRectF &rect, const QString &text)
 
 } // namespace
 
+// The fonts of the cards and the group rows, made once: a font made anew
+// looks its glyph engine up again, which at every row of a long list costs
+// more than the drawing itself.
+struct NoteCardDelegate::Fonts
+{
+    QFont title = Typography::system(14, QFont::Medium);
+    QFont compactTitle = Typography::system(13.5, QFont::Medium);
+    QFont preview = Typography::system(12.5);
+    QFont meta = Typography::system(11);
+    QFont chip = Typography::system(10, QFont::DemiBold);
+    QFont badge = Typography::system(9.5, QFont::Bold);
+    QFont heading = [] {
+        QFont font = Typography::system(10.5, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+        return font;
+    }();
+    QFont groupName = Typography::system(13, QFont::DemiBold);
+};
+
 NoteCardDelegate::NoteCardDelegate(Store &store, const Settings &settings,
                                    std::function<NoteCardMarks(const QUuid &)> marks,
                                    QObject *parent)
@@ -93,11 +91,19 @@ NoteCardDelegate::NoteCardDelegate(Store &store, const Settings &settings,
     , m_settings(settings)
     , m_marks(std::move(marks))
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
+    , m_fonts(std::make_unique<const Fonts>())
 {
     connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == compactListKey || key == showPreviewKey)
             m_heights[0] = m_heights[1] = -1;
     });
+}
+
+NoteCardDelegate::~NoteCardDelegate() = default;
+
+const QFont &NoteCardDelegate::titleFont(bool compact) const
+{
+    return compact ? m_fonts->compactTitle : m_fonts->title;
 }
 
 bool NoteCardDelegate::compact(bool forced) const
@@ -119,11 +125,16 @@ qreal NoteCardDelegate::cardHeight(bool forcedCompact) const
     const qreal spacing = isCompact ? 3 : 5;
     qreal height = 2 * verticalPadding(isCompact) + QFontMetricsF(titleFont(isCompact)).height();
     if (showsPreview(forcedCompact))
-        height += spacing + 2 * QFontMetricsF(previewFont()).height() + 2;
-    height +=
-            spacing + 1
-            + std::max(QFontMetricsF(metaFont()).height(), QFontMetricsF(chipFont()).height() + 4);
-    return std::ceil(height);
+        height += spacing + 2 * QFontMetricsF(m_fonts->preview).height() + 2;
+    height += spacing + 1 + metaHeight();
+    kept = std::ceil(height);
+    return kept;
+}
+
+qreal NoteCardDelegate::metaHeight() const
+{
+    return std::max(QFontMetricsF(m_fonts->meta).height(),
+                    QFontMetricsF(m_fonts->chip).height() + 4);
 }
 
 QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -137,14 +148,12 @@ QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         return {width, int(cardHeight(true) + 4)};
     case NoteListRow::Kind::SubfolderHeading: {
         const bool afterNotes = index.row() > 0;
-        return {width, int((afterNotes ? 16 : 4) + 2
-                           + QFontMetricsF(Typography::system(10.5, QFont::DemiBold)).height())};
+        return {width, int((afterNotes ? 16 : 4) + 2 + QFontMetricsF(m_fonts->heading).height())};
     }
     case NoteListRow::Kind::GroupHeader:
-        return {width,
-                int(16 + QFontMetricsF(Typography::system(13, QFont::DemiBold)).height() + 4)};
+        return {width, int(16 + QFontMetricsF(m_fonts->groupName).height() + 4)};
     case NoteListRow::Kind::GroupEmpty:
-        return {width, int(8 + QFontMetricsF(Typography::system(11)).height() + 4)};
+        return {width, int(8 + QFontMetricsF(m_fonts->meta).height() + 4)};
     }
     return {width, 0};
 }
@@ -197,7 +206,7 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         break;
     case NoteListRow::Kind::GroupEmpty: {
         const Palette palette = PaletteEnvironment::of(option.widget);
-        painter->setFont(Typography::system(11));
+        painter->setFont(m_fonts->meta);
         painter->setPen(palette.secondary);
         painter->drawText(cardRect(option.rect, row.depth), Qt::AlignCenter, tr("Vuota"));
         break;
@@ -249,7 +258,7 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     const qreal spacing = isCompact ? 3 : 5;
 
     // Title row: the title, then the paper clip and the slanted pin.
-    const QFont title = titleFont(isCompact);
+    const QFont &title = titleFont(isCompact);
     const QFontMetricsF titleMetrics(title);
     qreal trailing = content.right();
     const qreal symbolSize = 11;
@@ -283,9 +292,9 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
 
     if (showsPreview(forcedCompact)) {
         painter.setPen(palette.secondary);
-        const qreal previewHeight = 2 * QFontMetricsF(previewFont()).height() + 2;
+        const qreal previewHeight = 2 * QFontMetricsF(m_fonts->preview).height() + 2;
         paintPreview(painter, QRectF(content.left(), y, content.width(), previewHeight),
-                     note.preview());
+                     note.preview(), m_fonts->preview);
         y += previewHeight + spacing;
     }
     paintMeta(painter, QRectF(content.left(), y + 1, content.width(), content.bottom() - y - 1),
@@ -296,7 +305,7 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.setPen(Qt::NoPen);
         painter.setBrush(marks.badgeActive ? palette.accent : palette.secondary);
         painter.drawEllipse(disc);
-        painter.setFont(Typography::system(9.5, QFont::Bold));
+        painter.setFont(m_fonts->badge);
         painter.setPen(Qt::white);
         painter.drawText(disc, Qt::AlignCenter, QString::number(marks.paneBadge));
     }
@@ -336,81 +345,104 @@ NoteLocation NoteCardDelegate::location(const Store &store, const Note &note,
     return {};
 }
 
+NoteMetaLayout NoteMetaLayout::of(qreal room, qreal placeLead, qreal nameWidth,
+                                  const QList<qreal> &chipWidths)
+{
+    NoteMetaLayout layout;
+    const bool hasPlace = placeLead > 0;
+    const qreal placeKept = hasPlace ? placeLead + std::min(nameWidth, keptNameRoom) + gap : 0;
+    qreal chipsWidth = 0;
+    for (const qreal width : chipWidths) {
+        const qreal needed = chipsWidth + (layout.chips > 0 ? gap : 0) + width;
+        if (needed > room - placeKept)
+            break;
+        chipsWidth = needed;
+        ++layout.chips;
+    }
+    if (hasPlace)
+        layout.nameRoom =
+                std::max<qreal>(0, room - chipsWidth - (layout.chips > 0 ? gap : 0) - placeLead);
+    return layout;
+}
+
 void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const Note &note,
                                  const Palette &palette, bool compact) const
 {
-    const QFont font = metaFont();
-    const QFontMetricsF metrics(font);
+    constexpr qreal gap = NoteMetaLayout::gap;
+    constexpr qreal symbolSize = 10;
+    constexpr qreal widestChip = 90;
+    const QFontMetricsF metrics(m_fonts->meta);
     const QColor colour = faded(palette.secondary, 0.85);
-    const qreal middle =
-            line.top() + std::max(metrics.height(), QFontMetricsF(chipFont()).height() + 4) / 2;
-    painter.setFont(font);
+    const qreal middle = line.top() + metaHeight() / 2;
+    const auto textBox = [&](qreal x, qreal width) {
+        return QRectF(x, middle - metrics.height() / 2, width, metrics.height());
+    };
+    painter.setFont(m_fonts->meta);
     painter.setPen(colour);
-    qreal x = line.left();
 
-    // Tag chips at the trailing end, drawn first so the rest knows its room.
+    // The date, always whole.
+    const QString date = RelativeDate::text(note.updatedAt, m_now());
+    const qreal dateWidth = metrics.horizontalAdvance(date);
+    painter.drawText(textBox(line.left(), dateWidth + 1), Qt::AlignLeft | Qt::AlignVCenter, date);
+    qreal x = line.left() + dateWidth + gap;
+
+    const NoteLocation where = location(m_store, note, palette);
+    const bool hasPlace = where.kind != NoteLocation::Kind::None;
+    const QString dot = tr("·");
+    const qreal dotWidth = metrics.horizontalAdvance(dot);
+    const QFontMetricsF chipMetrics(m_fonts->chip);
     const QStringList tags = note.tags.mid(0, compact ? 1 : 3);
+    QList<qreal> chipWidths;
+    for (const QString &tag : tags)
+        chipWidths.append(std::min<qreal>(chipMetrics.horizontalAdvance(tag) + 12, widestChip));
+    const NoteMetaLayout layout =
+            NoteMetaLayout::of(line.right() - x, hasPlace ? dotWidth + gap + symbolSize + 4 : 0,
+                               hasPlace ? metrics.horizontalAdvance(where.text) : 0, chipWidths);
+
+    // The chips at the trailing end, in tag order.
+    const qreal chipHeight = chipMetrics.height() + 4;
     qreal right = line.right();
-    const QFont chip = chipFont();
-    const QFontMetricsF chipMetrics(chip);
-    for (qsizetype i = tags.size() - 1; i >= 0; --i) {
-        const QString text = QStringLiteral("#") + tags.at(i);
-        const qreal width = std::min<qreal>(chipMetrics.horizontalAdvance(text) + 12, 90);
-        const QRectF pill(right - width, middle - (chipMetrics.height() + 4) / 2, width,
-                          chipMetrics.height() + 4);
-        if (pill.left() < line.left() + 60)
-            break;
-        const QColor tint = palette.tagColor(tags.at(i));
+    painter.setFont(m_fonts->chip);
+    for (int i = layout.chips - 1; i >= 0; --i) {
+        const QString &tag = tags.at(i);
+        const QRectF pill(right - chipWidths.at(i), middle - chipHeight / 2, chipWidths.at(i),
+                          chipHeight);
+        const QColor tint = palette.tagColor(tag);
         QPainterPath capsule;
         capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         painter.fillPath(capsule, faded(tint, 0.15));
-        painter.setFont(chip);
         painter.setPen(tint);
         painter.drawText(pill.adjusted(6, 0, -6, 0), Qt::AlignCenter,
-                         chipMetrics.elidedText(text, Qt::ElideRight, pill.width() - 12));
-        right = pill.left() - 6;
+                         chipMetrics.elidedText(tag, Qt::ElideRight, pill.width() - 12));
+        right = pill.left() - gap;
     }
-    painter.setFont(font);
-    painter.setPen(colour);
-
-    const QString date = RelativeDate::text(note.updatedAt, m_now());
-    const qreal dateWidth = metrics.horizontalAdvance(date);
-    painter.drawText(QRectF(x, middle - metrics.height() / 2, dateWidth + 1, metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, date);
-    x += dateWidth + 6;
-
-    const NoteLocation where = location(m_store, note, palette);
-    if (where.kind == NoteLocation::Kind::None || x >= right)
+    if (!hasPlace)
         return;
-    const QString dot = tr("·");
-    painter.drawText(QRectF(x, middle - metrics.height() / 2, metrics.horizontalAdvance(dot) + 1,
-                            metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, dot);
-    x += metrics.horizontalAdvance(dot) + 6;
+
+    // The place: "·", its symbol and its name.
+    painter.setFont(m_fonts->meta);
+    painter.setPen(colour);
+    painter.drawText(textBox(x, dotWidth + 1), Qt::AlignLeft | Qt::AlignVCenter, dot);
+    x += dotWidth + gap;
     const QString symbol = where.kind == NoteLocation::Kind::Folder ? QStringLiteral("folder.fill")
                            : where.kind == NoteLocation::Kind::Section
                                    ? QStringLiteral("book.closed.fill")
                                    : QStringLiteral("tray");
-    const qreal symbolSize = 10;
     Icons::paint(painter, QRectF(x, middle - symbolSize / 2, symbolSize, symbolSize), symbol,
                  where.kind == NoteLocation::Kind::Inbox ? colour : where.color);
     x += symbolSize + 4;
-    const qreal room = right - x;
-    if (room <= 8)
+    if (layout.nameRoom <= 8)
         return;
-    painter.setPen(colour);
-    painter.drawText(
-            QRectF(x, middle - metrics.height() / 2, room, metrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            metrics.elidedText(where.text, where.cutAtHead ? Qt::ElideLeft : Qt::ElideRight, room));
+    painter.drawText(textBox(x, layout.nameRoom), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(where.text,
+                                        where.cutAtHead ? Qt::ElideLeft : Qt::ElideRight,
+                                        layout.nameRoom));
 }
 
 void NoteCardDelegate::paintHeading(QPainter &painter, const QStyleOptionViewItem &option) const
 {
     const Palette palette = PaletteEnvironment::of(option.widget);
-    QFont font = Typography::system(10.5, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    painter.setFont(font);
+    painter.setFont(m_fonts->heading);
     painter.setPen(palette.secondary);
     const QRectF rect = QRectF(option.rect).adjusted(listPadding + 10, 0, -listPadding - 10, -2);
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignBottom, tr("SOTTOCARTELLE"));
@@ -445,10 +477,10 @@ void NoteCardDelegate::paintGroupHeader(QPainter &painter, const QStyleOptionVie
     x += 14 + 8;
 
     const QRectF pin = pinButtonRect(option.rect, depth);
-    const QFont name = Typography::system(13, QFont::DemiBold);
+    const QFont &name = m_fonts->groupName;
     const QFontMetricsF nameMetrics(name);
     const QString count = QString::number(m_store.noteCount(folder.id));
-    const QFont countFont = Typography::system(11);
+    const QFont &countFont = m_fonts->meta;
     const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
     const qreal nameRoom = std::max<qreal>(0, pin.left() - 8 - countWidth - 8 - x);
     const QString shown = nameMetrics.elidedText(folder.name, Qt::ElideRight, nameRoom);

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -36,6 +37,24 @@ struct NoteLocation
     bool cutAtHead = false; // a parent › child path keeps the child visible
 };
 
+// How a card's meta row shares its width after the date: the tag chips
+// that fit, the first tags first, and the room left for the place's name.
+// The place keeps its dot, its symbol and up to keptNameRoom of its name;
+// a chip that does not fit beside them is left out with the ones after it.
+struct NoteMetaLayout
+{
+    static constexpr qreal gap = 6; // between the items of the row
+    static constexpr qreal keptNameRoom = 80;
+
+    int chips = 0; // how many of the chips offered are drawn
+    qreal nameRoom = 0; // for the place's name; 0 without a place
+
+    // room: the width after the date and its gap; placeLead: the dot, the
+    // symbol and their gaps (0 without a place); nameWidth: the whole name.
+    static NoteMetaLayout of(qreal room, qreal placeLead, qreal nameWidth,
+                             const QList<qreal> &chipWidths);
+};
+
 // Draws one note as a card: check box, title with clip and pin, preview,
 // meta row (relative date, location, tag chips) and the folder stripe; and
 // the rows of the sub-folder groups.
@@ -50,6 +69,7 @@ public:
 
     NoteCardDelegate(Store &store, const Settings &settings,
                      std::function<NoteCardMarks(const QUuid &)> marks, QObject *parent = nullptr);
+    ~NoteCardDelegate() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -72,6 +92,11 @@ public:
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 private:
+    struct Fonts;
+
+    const QFont &titleFont(bool compact) const;
+    // The height of the meta row: its text or a tag chip, whichever is taller.
+    qreal metaHeight() const;
     void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const Note &note,
                    int depth, bool forcedCompact, const NoteCardMarks &marks) const;
     void paintMeta(QPainter &painter, const QRectF &line, const Note &note, const Palette &palette,
@@ -84,7 +109,7 @@ private:
     const Settings &m_settings;
     std::function<NoteCardMarks(const QUuid &)> m_marks;
     std::function<QDateTime()> m_now;
+    std::unique_ptr<const Fonts> m_fonts;
     // The heights of the two card forms, measured once per look.
     mutable qreal m_heights[2] = {-1, -1};
-    mutable qreal m_groupHeights[3] = {-1, -1, -1};
 };

@@ -26,6 +26,10 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
 {
     setModel(model);
     setItemDelegate(delegate);
+    followRowKinds();
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, this, &NoteCardList::followRowKinds);
+    connect(model, &QAbstractItemModel::modelReset, this, &NoteCardList::followRowKinds);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -48,6 +52,17 @@ void NoteCardList::setBottomRoom(int room)
 {
     if (viewportMargins().bottom() != room)
         setViewportMargins(0, 0, 0, room);
+}
+
+void NoteCardList::followRowKinds()
+{
+    setUniformItemSizes(!m_model->hasSubfolders());
+}
+
+void NoteCardList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                               const QList<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 int NoteCardList::groupHeaderAt(const QPoint &position) const

@@ -33,6 +33,11 @@ Q_SIGNALS:
     void groupMenuRequested(int row, const QPoint &globalPos);
 
 protected:
+    // A row's height follows only its kind and the list's look, never the
+    // note's content: a changed note repaints its card and the list is not
+    // laid out again.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = {}) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -45,6 +50,9 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // A list of cards alone has rows of one height, which the view then
+    // measures once instead of once per row; sub-folder groups mix heights.
+    void followRowKinds();
     // The group header at the position, if one is there.
     int groupHeaderAt(const QPoint &position) const;
     void groupClicked(int row, const QPoint &position);

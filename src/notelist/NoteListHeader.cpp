@@ -23,11 +23,9 @@ NoteListHeader::NoteListHeader(Store &store, Settings &settings, QWidget *parent
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = new ElidedLabel(this);
     m_title->setFont(Typography::cozy(20, QFont::DemiBold, FontStyle::Serif));
-    m_subtitle = new QLabel(this);
-    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle = new ElidedLabel(this);
     m_subtitle->setFont(Typography::system(11));
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);

@@ -158,28 +158,41 @@ void NoteListModel::repaintAll()
 
 void NoteListModel::notesUpdated(const NotesChange &change)
 {
-    reload();
     if (change.kind == NotesChange::Kind::Reset) {
+        reload();
         repaintAll();
         return;
     }
+    // Without sub-folder groups the rows are the listed notes alone: an
+    // edit that leaves them as they were only needs its cards drawn again.
+    if (m_hasSubfolders || m_store.filteredNoteIDs() != m_noteIDs)
+        reload();
     rowsChanged(QSet<QUuid>(change.ids.cbegin(), change.ids.cend()));
 }
 
 void NoteListModel::rowsChanged(const QSet<QUuid> &ids)
 {
-    // The changed notes' rows, and the group headers, whose counts a change
-    // of any note may move.
-    for (int i = 0; i < m_rows.size(); ++i) {
+    // The listed notes fill the first rows in list order: a few changed
+    // notes are looked up there, many are found in one pass.
+    const qsizetype listed = m_noteIDs.size();
+    if (ids.size() <= 16) {
+        for (const QUuid &id : ids) {
+            if (const std::optional<int> row = rowOfNote(id))
+                Q_EMIT dataChanged(index(*row), index(*row));
+        }
+    } else {
+        for (qsizetype i = 0; i < listed; ++i) {
+            if (ids.contains(m_noteIDs.at(i)))
+                Q_EMIT dataChanged(index(int(i)), index(int(i)));
+        }
+    }
+    // Past them only the few group rows remain: the changed notes' compact
+    // cards, and the group headers, whose counts a change of any note may move.
+    for (qsizetype i = listed; i < m_rows.size(); ++i) {
         const NoteListRow &row = m_rows.at(i);
-        const bool isNote =
-                row.kind == NoteListRow::Kind::Note || row.kind == NoteListRow::Kind::GroupNote;
-        if ((isNote && ids.contains(row.id)) || row.kind == NoteListRow::Kind::GroupHeader)
-            Q_EMIT dataChanged(index(i), index(i));
-        // The listed notes come first: past them only group rows remain,
-        // which are few.
-        if (i + 1 == m_noteIDs.size() && !m_hasSubfolders)
-            break;
+        if ((row.kind == NoteListRow::Kind::GroupNote && ids.contains(row.id))
+            || row.kind == NoteListRow::Kind::GroupHeader)
+            Q_EMIT dataChanged(index(int(i)), index(int(i)));
     }
 }
 

@@ -482,10 +482,14 @@ void NoteListView::fillContextMenu(QMenu *menu, const QUuid &noteID)
 
 void NoteListView::placeBulkBar()
 {
-    if (!m_bulk->isVisible())
+    // Placed even while the column is not shown yet, so that it stands
+    // where it belongs when the column appears.
+    if (m_bulk->isHidden())
         return;
+    // The capsule keeps 12 from the column's edges; the bar's own margins
+    // hold 6 of them, for its shadow.
+    const int width = m_bulk->fitTo(this->width() - 24 + 12);
     const QSize size = m_bulk->sizeHint();
-    const int width = std::min(size.width(), this->width() - 24 + 12);
     m_bulk->setGeometry((this->width() - width) / 2, height() - size.height() - 6, width,
                         size.height());
     m_bulk->raise();

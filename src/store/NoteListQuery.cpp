@@ -28,13 +28,19 @@ QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectio
 
 void NoteListQuery::build(const QDateTime &now)
 {
-    QList<Note> list = NoteSearch::inScope(m_notes, m_query->scope, m_sectionFolders);
-    list = NoteSearch::refine(list, m_query->text, m_query->filter, now, &m_indexes.text());
-    NoteSearch::sortForList(list, m_query->order);
+    // The notes are read where they are, by position, never copied.
+    m_now = now;
+    QList<qsizetype> positions;
+    positions.reserve(m_notes.size());
+    for (qsizetype position = 0; position < m_notes.size(); ++position) {
+        if (includes(m_notes.at(position)))
+            positions.append(position);
+    }
+    NoteSearch::sortPositionsForList(m_notes, positions, m_query->order);
     m_ids.clear();
-    m_ids.reserve(list.size());
-    for (const Note &note : std::as_const(list))
-        m_ids.append(note.id);
+    m_ids.reserve(positions.size());
+    for (const qsizetype position : std::as_const(positions))
+        m_ids.append(m_notes.at(position).id);
 }
 
 void NoteListQuery::reset()

@@ -7,6 +7,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -16,33 +17,57 @@ bool isSpaceOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-// Stable sort on a key computed once per note; the notes are then moved, not
-// copied, into their new order when the list is not shared.
+// Stable sort of positions in notes on a key computed once per note.
 template<typename KeyOf, typename Less>
-void stableSortBy(QList<Note> &notes, KeyOf keyOf, Less less)
+void stableSortPositions(const QList<Note> &notes, QList<qsizetype> &positions, KeyOf keyOf,
+                         Less less)
 {
-    using Key = decltype(keyOf(std::as_const(notes).first()));
+    using Key = decltype(keyOf(notes.first()));
     struct Entry
     {
         Key key;
-        qsizetype index;
+        qsizetype position;
     };
     std::vector<Entry> entries;
-    entries.reserve(size_t(notes.size()));
-    for (qsizetype i = 0; i < notes.size(); ++i)
-        entries.push_back({keyOf(std::as_const(notes).at(i)), i});
+    entries.reserve(size_t(positions.size()));
+    for (const qsizetype position : std::as_const(positions))
+        entries.push_back({keyOf(notes.at(position)), position});
     std::stable_sort(entries.begin(), entries.end(),
                      [&](const Entry &a, const Entry &b) { return less(a.key, b.key); });
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        positions[i] = entries[size_t(i)].position;
+}
+
+// The notes in the order of positions; moved, not copied, when the list is
+// not shared.
+void arrange(QList<Note> &notes, const QList<qsizetype> &positions)
+{
     QList<Note> sorted;
     sorted.reserve(notes.size());
     const bool owned = notes.isDetached();
-    for (const Entry &entry : entries) {
+    for (const qsizetype position : positions) {
         if (owned)
-            sorted.append(std::move(notes[entry.index]));
+            sorted.append(std::move(notes[position]));
         else
-            sorted.append(std::as_const(notes).at(entry.index));
+            sorted.append(std::as_const(notes).at(position));
     }
     notes = std::move(sorted);
+}
+
+QList<qsizetype> allPositions(const QList<Note> &notes)
+{
+    QList<qsizetype> positions(notes.size());
+    std::iota(positions.begin(), positions.end(), qsizetype(0));
+    return positions;
+}
+
+// Stable sort on a key computed once per note.
+template<typename KeyOf, typename Less>
+void stableSortBy(QList<Note> &notes, KeyOf keyOf, Less less)
+{
+    QList<qsizetype> positions = allPositions(notes);
+    stableSortPositions(notes, positions, keyOf, less);
+    arrange(notes, positions);
 }
 
 // Later update first.
@@ -90,12 +115,19 @@ NoteOrder orderFromRaw(const QString &raw)
 
 void sortForList(QList<Note> &notes, NoteOrder order)
 {
+    QList<qsizetype> positions = allPositions(notes);
+    sortPositionsForList(notes, positions, order);
+    arrange(notes, positions);
+}
+
+void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions, NoteOrder order)
+{
     switch (order) {
     case NoteOrder::Modified:
     case NoteOrder::Created: {
         const bool created = order == NoteOrder::Created;
-        stableSortBy(
-                notes,
+        stableSortPositions(
+                notes, positions,
                 [&](const Note &n) {
                     const QDateTime &date = created ? n.createdAt : n.updatedAt;
                     return std::pair(n.pinned ? 0 : 1, -date.toMSecsSinceEpoch());
@@ -111,8 +143,8 @@ void sortForList(QList<Note> &notes, NoteOrder order)
             int rank;
             QCollatorSortKey key;
         };
-        stableSortBy(
-                notes,
+        stableSortPositions(
+                notes, positions,
                 [&](const Note &n) {
                     return TitleKey{n.pinned ? 0 : 1, collator.sortKey(n.displayTitle())};
                 },

@@ -36,6 +36,8 @@ bool isUnfiled(const Note &note);
 NoteOrder orderFromRaw(const QString &raw);
 // Pinned notes first, then by the order; ties keep their given order.
 void sortForList(QList<Note> &notes, NoteOrder order);
+// The same order for positions in notes, which are only read.
+void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions, NoteOrder order);
 
 // Whether the note belongs to the scope; never for the recent scope, which
 // depends on the viewing history.

@@ -6,6 +6,7 @@
 #include "notelist/FilterChips.h"
 #include "notelist/ListButtons.h"
 #include "notelist/NewNoteBanner.h"
+#include "notelist/NoteCardDelegate.h"
 #include "notelist/NoteListHeader.h"
 
 #include <QLabel>
@@ -42,6 +43,14 @@ TEST_F(NoteListViewTest, ADoubleClickOpensAWindowOnlyWhileBrowsing)
     openedWindows.clear();
     QTest::mouseDClick(view().list()->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(e));
     EXPECT_TRUE(openedWindows.isEmpty());
+
+    // With notes selected together the two clicks act as single clicks:
+    // each toggles the card, and no window opens.
+    store->setMultiSelection({a, c});
+    QTest::mouseDClick(view().list()->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(e));
+    EXPECT_TRUE(openedWindows.isEmpty());
+    EXPECT_TRUE(store->multiSelection().contains(a));
+    EXPECT_TRUE(store->multiSelection().contains(c));
 }
 
 TEST_F(NoteListViewTest, CommandAndShiftClicksBuildTheMultiSelection)
@@ -74,6 +83,89 @@ TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)
     EXPECT_FALSE(view().bulkBar()->isVisible());
     EXPECT_TRUE(view().marks(b).checkable);
     EXPECT_EQ(view().header()->selectButton()->text(), QStringLiteral("Fine"));
+}
+
+TEST_F(NoteListViewTest, TheBulkBarFitsTheColumnWithItsMoveLabel)
+{
+    store->setMultiSelection({a, c});
+    BulkBar *bar = view().bulkBar();
+    ASSERT_TRUE(bar->isVisible());
+    QCoreApplication::processEvents(); // lays the bar's row out
+    // "Sposta" keeps the room for its symbol and its text, and "Fine" is whole.
+    EXPECT_EQ(bar->moveButton()->text(), QStringLiteral("Sposta"));
+    EXPECT_GE(bar->moveButton()->width(), bar->moveButton()->sizeHint().width());
+    EXPECT_GE(bar->doneButton()->width(), bar->doneButton()->sizeHint().width());
+    EXPECT_LE(bar->doneButton()->geometry().right(), bar->width());
+}
+
+TEST(NoteMetaLayout, ChipsLeaveThePlaceItsNameAndDropFromTheLast)
+{
+    struct Case
+    {
+        qreal room, lead, name;
+        QList<qreal> chips;
+        int shown;
+        qreal nameRoom;
+    };
+    const QList<Case> cases{
+            // A long place keeps 80 of its name: one chip of three fits.
+            {200, 20, 150, {50, 50, 50}, 1, 124},
+            // A short place keeps its whole name and leaves more to the chips.
+            {200, 20, 30, {50, 50, 50}, 2, 68},
+            // Without a place the chips take the row.
+            {200, 0, 0, {50, 50, 50}, 3, 0},
+            // A narrow row drops every chip before cutting into the place.
+            {90, 20, 150, {50}, 0, 70},
+    };
+    for (const Case &c : cases) {
+        const NoteMetaLayout layout = NoteMetaLayout::of(c.room, c.lead, c.name, c.chips);
+        EXPECT_EQ(layout.chips, c.shown) << c.room << " " << c.name;
+        EXPECT_DOUBLE_EQ(layout.nameRoom, c.nameRoom) << c.room << " " << c.name;
+        if (c.lead > 0) {
+            EXPECT_GE(layout.nameRoom,
+                      std::min({c.name, NoteMetaLayout::keptNameRoom, c.room - c.lead}));
+        }
+    }
+}
+
+// Counts how often the list asks for the size of a row.
+class CountingDelegate : public NoteCardDelegate
+{
+public:
+    using NoteCardDelegate::NoteCardDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measured;
+        return NoteCardDelegate::sizeHint(option, index);
+    }
+
+    mutable int measured = 0;
+};
+
+TEST_F(NoteListViewTest, CardsAreMeasuredOnceAndAnEditRepaintsOnlyItsCard)
+{
+    NoteCardList *list = view().list();
+    auto *counting = new CountingDelegate(*store, settings, {}, &view());
+    list->setItemDelegate(counting);
+    list->doItemsLayout();
+    // Cards alone have one height: one row measured stands for all of them.
+    EXPECT_TRUE(list->uniformItemSizes());
+    EXPECT_EQ(counting->measured, 1);
+
+    // A change of a note's text leaves the layout as it is.
+    counting->measured = 0;
+    store->update(a, false, [](Note &note) { note.body += QStringLiteral(" e altro"); });
+    QCoreApplication::processEvents();
+    list->viewport()->repaint();
+    EXPECT_EQ(counting->measured, 0);
+
+    // A folder with sub-folders mixes row heights, and each row is measured.
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    EXPECT_TRUE(view().model()->hasSubfolders());
+    EXPECT_FALSE(list->uniformItemSizes());
+    store->setSidebarSelection(SidebarItem::all());
+    EXPECT_TRUE(list->uniformItemSizes());
 }
 
 TEST_F(NoteListViewTest, ArrowKeysMoveTheSelectionWithoutWrapping)
