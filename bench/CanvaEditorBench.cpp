@@ -1,7 +1,10 @@
-// Dragging a selection of 200 elements in a drawing of 2,000: one frame is
+// Dragging a selection of 200 elements in a drawing of 2,000 at 100 % zoom:
 // one pointer step of the move (the 200 elements shifted and every bound
-// arrow re-attached) and, in the second measure, the board and its
-// selection overlay drawn into a window-sized picture.
+// arrow re-attached) alone, and with the frame the editor widget then
+// paints, board and selection overlay, into a picture of its size. The
+// first frame of a drag, which sets the moving elements apart from the
+// pictures kept of the others, and a frame with nothing changed are
+// measured apart.
 
 #include "canvas/CanvaEditor.h"
 #include "canvas/CanvaLibrary.h"
@@ -99,7 +102,8 @@ struct DragSetup
     QTemporaryDir folder;
     std::unique_ptr<CanvaLibrary> library;
     std::unique_ptr<CanvaEditor> editor;
-    QPointF press{460, 440}; // inside the first, selected rectangle
+    QImage frame{frameSize, QImage::Format_ARGB32_Premultiplied};
+    QPointF press;
 
     DragSetup()
     {
@@ -115,13 +119,44 @@ struct DragSetup
         for (int i = 0; i < selectedCount; ++i)
             selection.insert(session.elements()[i].id);
         session.setSelection(selection);
+        paint();
+        paint(); // the zoom stays: pictures of the elements are kept
+        press = grabPoint();
         session.dragChanged(press, press, false);
+        paint();
+        if (session.selection().size() != selectedCount)
+            qFatal("The press does not take the selection along");
+    }
+    // A point in the view where the topmost element is a selected one.
+    QPointF grabPoint() const
+    {
+        const CanvaSession &session = editor->session();
+        const CanvaViewport view = session.viewport();
+        for (const CanvaElement &element : session.elements()) {
+            const QPointF centre = element.bounds().center();
+            const std::optional<QUuid> hit = CanvaTargets::topHit(session.elements(), centre, view);
+            if (hit && session.selection().contains(*hit))
+                return view.screen(centre);
+        }
+        qFatal("No selected element is uncovered");
     }
     // One pointer step, alternating so every step moves the elements.
     void step(qint64 n)
     {
         const double dx = 20 + double(n % 40);
         editor->session().dragChanged(press, press + QPointF(dx, dx / 2), false);
+    }
+    // The frame the widget paints, as the window would show it.
+    void paint() { editor->render(&frame); }
+    // Drops the selection where it is and presses on it again.
+    void restart()
+    {
+        CanvaSession &session = editor->session();
+        session.dragEnded(press, false);
+        paint();
+        press = grabPoint();
+        session.dragChanged(press, press, false);
+        paint();
     }
 };
 
@@ -137,27 +172,42 @@ BENCHMARK(BM_DragSelectionStep)->Unit(benchmark::kMillisecond);
 void BM_DragSelectionFrame(benchmark::State &state)
 {
     DragSetup setup;
-    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
-    qint64 n = 0;
+    setup.step(0);
+    setup.paint(); // the moving elements are set apart
+    qint64 n = 1;
     for (auto _ : state) {
         setup.step(n++);
-        QPainter painter(&frame);
-        setup.editor->paintBoard(painter);
-        CanvaOverlay::paint(painter, setup.editor->session());
+        setup.paint();
     }
+    state.counters["drawnApart"] = double(setup.editor->layers().liveCount());
 }
 BENCHMARK(BM_DragSelectionFrame)->Unit(benchmark::kMillisecond);
 
-// The same frame with nothing moving, for comparison.
+// The first moved frame of a drag: the pictures are drawn again without
+// the moving elements, from the elements' own pictures (the first drag of
+// all makes those, as the first frame at a zoom draws from the paths).
+void BM_DragStartFrame(benchmark::State &state)
+{
+    DragSetup setup;
+    setup.step(0);
+    setup.paint();
+    qint64 n = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.restart();
+        state.ResumeTiming();
+        setup.step(n++);
+        setup.paint();
+    }
+}
+BENCHMARK(BM_DragStartFrame)->Unit(benchmark::kMillisecond);
+
+// A frame with nothing changed, as a repaint of the window asks for.
 void BM_StillFrame(benchmark::State &state)
 {
     DragSetup setup;
-    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        setup.editor->paintBoard(painter);
-        CanvaOverlay::paint(painter, setup.editor->session());
-    }
+    for (auto _ : state)
+        setup.paint();
 }
 BENCHMARK(BM_StillFrame)->Unit(benchmark::kMillisecond);
 

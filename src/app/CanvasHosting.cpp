@@ -27,8 +27,12 @@ void hostCanvas(PlumoraApp &app)
                              std::move(openBesideNote), parent);
     };
     // Two editors of one drawing share it through the library: each shows
-    // the other's changes and neither writes over them.
-    services.views.canvaEditor = [library](const QUuid &drawingID, QWidget *parent) {
+    // the other's changes and neither writes over them. A drawing the
+    // library lacks gets no editor that would only pretend: the gallery
+    // shows instead.
+    services.views.canvaEditor = [library](const QUuid &drawingID, QWidget *parent) -> QWidget * {
+        if (!library().doc(drawingID))
+            return new CanvaHome(library(), Settings::standard(), Clock::system(), {}, parent);
         return new CanvaEditor(library(), drawingID, parent);
     };
     // Whatever way the program ends, the drawings waiting for their write

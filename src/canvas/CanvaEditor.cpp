@@ -18,9 +18,6 @@ using namespace CanvaTargets;
 
 namespace {
 
-// How far beyond the view elements are still drawn, in sheet units.
-constexpr double visibleMargin = 40;
-
 bool shiftOf(const QInputEvent *event)
 {
     return event->modifiers().testFlag(Qt::ShiftModifier);
@@ -97,36 +94,22 @@ void CanvaEditor::paintEvent(QPaintEvent *)
         painter.drawText(rect(), Qt::AlignCenter, tr("Questo disegno non è nella libreria."));
         return;
     }
-    CanvaOverlay::paint(painter, *m_session);
+    CanvaOverlay::paint(painter, *m_session, rect());
 }
 
 void CanvaEditor::paintBoard(QPainter &painter)
 {
     const Palette palette = PaletteEnvironment::of(this);
     const CanvaDoc &doc = m_session->doc();
-    const bool dark = doc.isDark(palette.isDark);
-    painter.fillRect(rect(), doc.boardColor(palette.isDark));
-    drawPattern(doc.shownPattern(), painter, size(), QPointF(doc.offsetX, doc.offsetY), doc.zoom,
-                dark);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.translate(doc.offsetX, doc.offsetY);
-    painter.scale(doc.zoom, doc.zoom);
-    const CanvaViewport view = m_session->viewport();
-    const QRectF visible =
-            QRectF(view.world(QPointF(0, 0)), QSizeF(width() / doc.zoom, height() / doc.zoom))
-                    .adjusted(-visibleMargin, -visibleMargin, visibleMargin, visibleMargin);
-    const std::optional<QUuid> editing = m_session->editingText();
-    for (const CanvaElement &element : doc.elements) {
-        if (element.id == editing)
-            continue; // the text input shows it
-        const double reach = 4 + element.strokeWidth;
-        if (!element.bounds().adjusted(-reach, -reach, reach, reach).intersects(visible))
-            continue;
-        CanvaRender::draw(element, painter, m_cache, dark);
-    }
-    painter.restore();
+    const CanvaLayers::View view{size(),
+                                 painter.device()->devicePixelRatio(),
+                                 QPointF(doc.offsetX, doc.offsetY),
+                                 doc.zoom,
+                                 doc.boardColor(palette.isDark),
+                                 doc.shownPattern(),
+                                 doc.isDark(palette.isDark),
+                                 m_session->editingText()};
+    m_layers.paint(painter, view, doc.elements, m_cache, !m_session->interaction());
 }
 
 // ----- Pointer -----

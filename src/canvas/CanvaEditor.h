@@ -7,6 +7,7 @@
 // it zooms. What it edits lives in its CanvaSession, which writes back to
 // the library after every change.
 
+#include "canvas/CanvaLayers.h"
 #include "canvas/CanvaModel.h"
 #include "canvas/CanvaRender.h"
 #include "canvas/CanvaTextInput.h"
@@ -54,8 +55,10 @@ public:
     // line counted from the sheet origin at offset.
     static bool isMajorGridLine(double position, double offset, double spacing);
 
-    // Draws the sheet and its elements as the board shows them.
+    // Draws the sheet and its elements as the board shows them, from the
+    // pictures kept of what did not change.
     void paintBoard(QPainter &painter);
+    const CanvaLayers &layers() const { return m_layers; }
     // Whether the sheet is dark, from its colour or else the theme.
     bool isDarkSheet() const;
 
@@ -80,6 +83,7 @@ private:
     QPointer<CanvaLibrary> m_library;
     CanvaSession *m_session = nullptr;
     CanvaPathCache m_cache;
+    CanvaLayers m_layers;
     QPointer<CanvaTextInput> m_textInput;
     std::optional<QPointF> m_press; // the press of the drag under way
     bool m_loadTried = false;

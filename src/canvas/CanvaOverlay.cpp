@@ -34,7 +34,7 @@ void drawHandleCircle(QPainter &painter, QPointF centre, double diameter, const 
 
 } // namespace
 
-void paint(QPainter &painter, const CanvaSession &session)
+void paint(QPainter &painter, const CanvaSession &session, const QRectF &area)
 {
     const CanvaViewport view = session.viewport();
     const QList<CanvaElement> &elements = session.elements();
@@ -42,8 +42,11 @@ void paint(QPainter &painter, const CanvaSession &session)
     const std::optional<QUuid> editing = session.editingText();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(area, Qt::IntersectClip);
 
-    // Outlines, dashed for a selection of several.
+    // Outlines, dashed for a selection of several; those out of sight are
+    // left out, the painter would only clip them away.
+    const QRectF reach = area.adjusted(-2, -2, 2, 2);
     if (!selection.isEmpty()) {
         QPen outline = accentPen(1, 0.9);
         if (selection.size() > 1)
@@ -56,7 +59,8 @@ void paint(QPainter &painter, const CanvaSession &session)
             const QRectF frame =
                     view.screenRect(element.bounds())
                             .adjusted(-framePadding, -framePadding, framePadding, framePadding);
-            painter.drawRoundedRect(frame, 3, 3);
+            if (frame.intersects(reach))
+                painter.drawRoundedRect(frame, 3, 3);
         }
     }
 

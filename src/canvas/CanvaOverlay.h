@@ -6,6 +6,7 @@
 // shapes a connector end is about to bind to, and the marquee.
 
 #include <QColor>
+#include <QRectF>
 
 class CanvaSession;
 class QPainter;
@@ -14,6 +15,7 @@ namespace CanvaOverlay {
 
 // The editor's accent, 0x6965DB.
 QColor accent(double opacity = 1);
-void paint(QPainter &painter, const CanvaSession &session);
+// Paints the overlay of what shows within area, in view points.
+void paint(QPainter &painter, const CanvaSession &session, const QRectF &area);
 
 } // namespace CanvaOverlay

@@ -203,11 +203,12 @@ bool movedOnly(const CanvaElement &before, const CanvaElement &after)
 const CanvaPathCache::Entry &CanvaPathCache::paths(const CanvaElement &element)
 {
     const auto found = m_entries.find(element.id);
-    if (found != m_entries.end() && found->element == element)
+    if (found != m_entries.end() && found->element == element) {
+        found->moving = false;
         return *found;
-    // An element that only moved keeps its paths, moved along: a dragged
-    // selection costs no rebuild. Its picture is dropped, so it is drawn
-    // from the paths while it moves and pictured again once it rests.
+    }
+    // An element that only moved keeps its paths, moved along, and its
+    // picture: a dragged selection costs no rebuild and no redraw.
     if (found != m_entries.end() && movedOnly(found->element, element)) {
         const QPointF by(element.x - found->element.x, element.y - found->element.y);
         Entry &entry = *found;
@@ -223,9 +224,7 @@ const CanvaPathCache::Entry &CanvaPathCache::paths(const CanvaElement &element)
         for (auto &glyphs : entry.glyphs)
             glyphs.first += by;
         entry.element = element;
-        m_spritePixels -= entry.sprite.image.sizeInBytes() / 4;
-        entry.sprite = {};
-        entry.lastScale = 0;
+        entry.moving = true;
         return entry;
     }
     Entry built = CanvaRender::build(element);
@@ -244,15 +243,20 @@ const CanvaPathCache::Entry &CanvaPathCache::paths(const CanvaElement &element)
     return *m_entries.insert(element.id, std::move(built));
 }
 
+qint64 CanvaPathCache::spriteRoom(const Entry &entry) const
+{
+    if (&entry == &m_overflow)
+        return 0;
+    return spritePixelBudget - m_spritePixels + entry.sprite.image.sizeInBytes() / 4;
+}
+
 // Gives the entry its picture when the budget allows.
 void keepSprite(CanvaPathCache &cache, const CanvaPathCache::Entry &entry,
                 CanvaPathCache::Sprite sprite)
 {
     const qint64 before = entry.sprite.image.sizeInBytes() / 4;
     const qint64 after = sprite.image.sizeInBytes() / 4;
-    if (&entry == &cache.m_overflow)
-        return;
-    if (cache.m_spritePixels - before + after > CanvaPathCache::spritePixelBudget)
+    if (after > cache.spriteRoom(entry))
         return;
     cache.m_spritePixels += after - before;
     entry.sprite = std::move(sprite);
@@ -516,9 +520,10 @@ std::optional<double> spriteScale(QPainter &painter)
     return t.m11() * painter.device()->devicePixelRatio();
 }
 
+// The element's picture, when it takes at most room pixels.
 std::optional<CanvaPathCache::Sprite> renderSprite(const CanvaElement &element,
                                                    const CanvaPathCache::Entry &entry, double scale,
-                                                   qreal ratio, bool dark)
+                                                   qreal ratio, bool dark, qint64 room)
 {
     QRectF extent = entry.stroke.controlPointRect();
     if (entry.base)
@@ -533,10 +538,12 @@ std::optional<CanvaPathCache::Sprite> renderSprite(const CanvaElement &element,
             QPoint(int(std::floor(extent.left() * scale)), int(std::floor(extent.top() * scale))),
             QPoint(int(std::ceil(extent.right() * scale)),
                    int(std::ceil(extent.bottom() * scale))));
-    if (qint64(pixels.width()) * pixels.height() > CanvaPathCache::spritePixelLimit)
+    const qint64 limit = element.isConnector() ? CanvaPathCache::connectorSpritePixelLimit
+                                               : CanvaPathCache::spritePixelLimit;
+    if (qint64(pixels.width()) * pixels.height() > std::min(limit, room))
         return std::nullopt;
     CanvaPathCache::Sprite sprite{QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied),
-                                  pixels.topLeft(), scale, dark};
+                                  pixels.topLeft(), QPointF(element.x, element.y), scale, dark};
     if (sprite.image.isNull())
         return std::nullopt;
     sprite.image.fill(Qt::transparent);
@@ -552,13 +559,14 @@ std::optional<CanvaPathCache::Sprite> renderSprite(const CanvaElement &element,
     return sprite;
 }
 
-void blit(QPainter &painter, const CanvaPathCache::Sprite &sprite)
+// Copies the picture, shifted by whole device pixels.
+void blit(QPainter &painter, const CanvaPathCache::Sprite &sprite, QPoint shift = {})
 {
     // Where the sheet origin lies, in device pixels from the painter's origin.
     const qreal ratio = sprite.image.devicePixelRatio();
     const QTransform t = painter.worldTransform();
-    const QPoint at(qRound(t.dx() * ratio) + sprite.origin.x(),
-                    qRound(t.dy() * ratio) + sprite.origin.y());
+    const QPoint at(qRound(t.dx() * ratio) + sprite.origin.x() + shift.x(),
+                    qRound(t.dy() * ratio) + sprite.origin.y() + shift.y());
     painter.save();
     painter.resetTransform();
     painter.drawImage(QPointF(at) / ratio, sprite.image);
@@ -579,8 +587,17 @@ void draw(const CanvaElement &element, QPainter &painter, CanvaPathCache &cache,
     const CanvaPathCache::Sprite &kept = entry.sprite;
     if (!kept.image.isNull() && kept.scale == *scale && kept.dark == dark
         && kept.image.devicePixelRatio() == ratio) {
-        blit(painter, kept);
-        return;
+        // Moved by whole pixels, the picture is what drawing afresh gives.
+        // Between pixels it stands at the nearest one while the element
+        // moves, and is drawn afresh once the element rests.
+        const QPointF shift = (QPointF(element.x, element.y) - kept.at) * *scale;
+        const QPoint whole(qRound(shift.x()), qRound(shift.y()));
+        const bool aligned =
+                std::abs(shift.x() - whole.x()) < 1e-6 && std::abs(shift.y() - whole.y()) < 1e-6;
+        if (aligned || entry.moving) {
+            blit(painter, kept, whole);
+            return;
+        }
     }
     // A scale seen for the first time may be a step of a zoom that goes on:
     // the picture is made when the same scale comes again.
@@ -588,7 +605,7 @@ void draw(const CanvaElement &element, QPainter &painter, CanvaPathCache &cache,
     entry.lastScale = *scale;
     std::optional<CanvaPathCache::Sprite> made;
     if (steady)
-        made = renderSprite(element, entry, *scale, ratio, dark);
+        made = renderSprite(element, entry, *scale, ratio, dark, cache.spriteRoom(entry));
     if (!made) {
         drawPaths(element, entry, painter, dark);
         return;

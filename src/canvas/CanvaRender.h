@@ -45,6 +45,7 @@ public:
     {
         QImage image;
         QPoint origin; // its top left, in device pixels from the sheet origin
+        QPointF at; // the element's place when it was drawn, in sheet units
         double scale = 0;
         bool dark = false;
     };
@@ -61,16 +62,22 @@ public:
         QList<QLineF> hatchSegments;
         // The glyphs of a text element, each run with its line's top left.
         QList<std::pair<QPointF, QGlyphRun>> glyphs;
-        // The picture of the last scale drawn twice in a row.
+        // The picture of the last scale drawn twice in a row. It stays when
+        // the element only moves: a move is a translation of the picture.
         mutable Sprite sprite;
         mutable double lastScale = 0;
+        // The element moved since the entry was last asked for.
+        bool moving = false;
     };
 
     static constexpr qsizetype limit = 4000;
     // Pictures take at most this many pixels in all, and one at most a
-    // million; beyond, elements are drawn from their paths every time.
+    // million; beyond, elements are drawn from their paths every time. A
+    // connector's few thin strokes cross a box that is mostly empty: from
+    // a tenth of that on, its segments draw faster than its picture copies.
     static constexpr qint64 spritePixelBudget = 24'000'000;
     static constexpr qint64 spritePixelLimit = 1'000'000;
+    static constexpr qint64 connectorSpritePixelLimit = 100'000;
 
     // The entry of the element, built when missing or stale. The reference
     // stays valid until the next call.
@@ -78,6 +85,8 @@ public:
     qsizetype size() const { return m_entries.size(); }
     bool contains(const QUuid &id) const { return m_entries.contains(id); }
     qint64 spritePixels() const { return m_spritePixels; }
+    // How many pixels a new picture of the entry may take within the budget.
+    qint64 spriteRoom(const Entry &entry) const;
 
 private:
     friend void keepSprite(CanvaPathCache &, const Entry &, CanvaPathCache::Sprite);

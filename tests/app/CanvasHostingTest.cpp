@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/Navigation.h"
 #include "app/PlumoraApp.h"
+#include "canvas/CanvaEditor.h"
 #include "canvas/CanvaHome.h"
 #include "canvas/CanvaLibrary.h"
 #include "platform/Settings.h"
@@ -86,4 +87,16 @@ TEST_F(CanvasHostingTest, LeavingTheProgramWritesWhatWaits)
     QFile file(library().fileOf(id));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("Scritto uscendo"));
+}
+
+TEST_F(CanvasHostingTest, ABoardOfADrawingTheLibraryLacksShowsTheGallery)
+{
+    const QUuid id = library().create();
+    const ShellViews &views = app->services().views;
+    const std::unique_ptr<QWidget> board(views.canvaEditor(id, nullptr));
+    ASSERT_TRUE(qobject_cast<CanvaEditor *>(board.get()));
+    EXPECT_EQ(static_cast<CanvaEditor *>(board.get())->docID(), id);
+    const std::unique_ptr<QWidget> missing(views.canvaEditor(QUuid::createUuid(), nullptr));
+    EXPECT_TRUE(qobject_cast<CanvaHome *>(missing.get()));
+    EXPECT_EQ(library().docs().size(), 1);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 using namespace CanvaEditing;
@@ -244,4 +245,160 @@ TEST_F(CanvaEditorTest, AnEditorOfAMissingDrawingDoesNotEdit)
     QApplication::sendEvent(&missing, &press);
     EXPECT_FALSE(missing.session().interaction());
     EXPECT_TRUE(missing.session().elements().isEmpty());
+}
+
+namespace {
+
+// The board of an editor as it paints it, without the overlay.
+QImage boardOf(CanvaEditor &editor)
+{
+    QImage image(editor.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    editor.paintBoard(painter);
+    return image;
+}
+
+// Pixels that differ by more than the rounding at the edges of a kept
+// picture: a picture out of place or out of order differs by far more.
+int farApart(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int delta =
+                    std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+            count += delta > 80 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(CanvaEditorTest, ADraggedElementKeepsItsPlaceInTheDrawingsOrder)
+{
+    CanvaElement below = rect(100, 100, 200, 150, 0xFFE066);
+    CanvaElement moved = box(Kind::Ellipse, 150, 150, 150, 100, 0xA5D8FF);
+    moved.fillStyle = CanvaFill::Solid;
+    CanvaElement above = box(Kind::Diamond, 260, 160, 150, 120, 0xB2F2BB);
+    above.fillStyle = CanvaFill::Solid;
+    CanvaElement label = box(Kind::Text, 120, 300, 0, 0);
+    label.text = QStringLiteral("Sopra");
+    label.w = CanvaText::size(label.text, 24).width();
+    label.h = CanvaText::size(label.text, 24).height();
+    setDoc({below, moved, above, label});
+    ASSERT_TRUE(session().load());
+    boardOf(*editor);
+
+    // The same drawing on a board of its own, drawn afresh for each step.
+    const QUuid copyID = library->create();
+    const auto fresh = [&] {
+        CanvaDoc copy = *library->doc(copyID);
+        copy.elements = session().elements();
+        library->update(copy, false);
+        CanvaEditor other(*library, copyID, clock);
+        other.resize(editor->size());
+        return boardOf(other);
+    };
+    mouse(QEvent::MouseButtonPress, {170, 200});
+    for (int step = 1; step <= 4; ++step) {
+        mouse(QEvent::MouseMove, QPointF(170, 200) + step * QPointF(10, 6));
+        const QImage shown = boardOf(*editor);
+        EXPECT_EQ(editor->layers().liveCount(), 1) << step; // the others are kept
+        EXPECT_LT(farApart(shown, fresh()), 10) << step;
+    }
+    EXPECT_EQ(session().elements()[1].bounds(), QRectF(190, 174, 150, 100));
+    mouse(QEvent::MouseButtonRelease, {210, 224});
+    EXPECT_LT(farApart(boardOf(*editor), fresh()), 10);
+    EXPECT_EQ(editor->layers().liveCount(), 0); // at rest the board is one picture
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_LT(farApart(boardOf(*editor), fresh()), 10);
+}
+
+TEST_F(CanvaEditorTest, KeyboardCommands)
+{
+    setDoc({rect(100, 100, 50, 50), rect(300, 100, 50, 50)});
+    ASSERT_TRUE(session().load());
+    const auto ctrl = [this](Qt::Key key, Qt::KeyboardModifiers more = {}) {
+        QTest::keyClick(editor.get(), key, Qt::ControlModifier | more);
+    };
+
+    // Ctrl+A takes the select tool and every element; the arrows move them,
+    // by ten with Shift, each move a step of its own.
+    key('r');
+    ctrl(Qt::Key_A);
+    EXPECT_EQ(session().tool(), CanvaTool::Select);
+    EXPECT_EQ(session().selection().size(), 2);
+    QTest::keyClick(editor.get(), Qt::Key_Right);
+    QTest::keyClick(editor.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(stored().elements[0].bounds(), QRectF(101, 110, 50, 50));
+    EXPECT_EQ(stored().elements[1].bounds(), QRectF(301, 110, 50, 50));
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(stored().elements[0].bounds(), QRectF(101, 100, 50, 50));
+
+    // Ctrl+D duplicates, Delete takes the copies away, Escape lets go.
+    ctrl(Qt::Key_D);
+    EXPECT_EQ(stored().elements.size(), 4);
+    QTest::keyClick(editor.get(), Qt::Key_Delete);
+    EXPECT_EQ(stored().elements.size(), 2);
+    ctrl(Qt::Key_A);
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    EXPECT_TRUE(session().selection().isEmpty());
+    QTest::keyClick(editor.get(), Qt::Key_Left);
+    EXPECT_EQ(stored().elements[0].bounds(), QRectF(101, 100, 50, 50)); // nothing selected
+
+    // The zoom keys zoom around the middle of the board and write nothing.
+    const QDateTime written = library->doc(docID)->updatedAt;
+    const QPointF middle(450, 300);
+    const QPointF sheet = session().viewport().world(middle);
+    ctrl(Qt::Key_Equal);
+    EXPECT_DOUBLE_EQ(session().doc().zoom, 1.2);
+    EXPECT_EQ(session().viewport().screen(sheet), middle);
+    ctrl(Qt::Key_Minus);
+    ctrl(Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(session().doc().zoom, 1 / 1.2);
+    ctrl(Qt::Key_0);
+    EXPECT_DOUBLE_EQ(session().doc().zoom, 1);
+    EXPECT_EQ(library->doc(docID)->updatedAt, written);
+
+    // Letters and digits choose the tools, Shift or not.
+    const struct
+    {
+        Qt::Key key;
+        CanvaTool tool;
+    } tools[] = {{Qt::Key_2, CanvaTool::Rectangle}, {Qt::Key_D, CanvaTool::Diamond},
+                 {Qt::Key_L, CanvaTool::Line},      {Qt::Key_0, CanvaTool::Eraser},
+                 {Qt::Key_H, CanvaTool::Hand},      {Qt::Key_1, CanvaTool::Select}};
+    for (const auto &row : tools) {
+        QTest::keyClick(editor.get(), row.key);
+        EXPECT_EQ(session().tool(), row.tool) << row.key;
+    }
+    QTest::keyClick(editor.get(), Qt::Key_E, Qt::ShiftModifier);
+    EXPECT_EQ(session().tool(), CanvaTool::Eraser);
+
+    // While a text is typed the board leaves every key to the text.
+    session().newText({500, 400});
+    ctrl(Qt::Key_Z);
+    EXPECT_TRUE(session().editingText());
+}
+
+TEST_F(CanvaEditorTest, TwoBoardsOfOneDrawingShowEachOthersEdits)
+{
+    setDoc({rect(100, 100, 50, 50, 0xFFE066)});
+    ASSERT_TRUE(session().load());
+    CanvaEditor second(*library, docID, clock);
+    second.resize(editor->size());
+    const QImage before = boardOf(second);
+    key('o');
+    drag({400, 300}, {500, 380});
+    ASSERT_EQ(second.session().elements().size(), 2);
+    EXPECT_EQ(second.session().elements(), session().elements());
+    EXPECT_GT(farApart(boardOf(second), before), 100); // the ellipse shows
+    second.session().setSelection({second.session().elements()[0].id});
+    second.session().deleteSelection();
+    EXPECT_EQ(session().elements().size(), 1);
+    EXPECT_EQ(stored().elements.size(), 1);
+    EXPECT_EQ(stored().elements[0].kind, Kind::Ellipse);
 }

@@ -116,11 +116,14 @@ TEST(CanvaSprites, AKeptPictureLooksLikeTheDrawingFromPaths)
     EXPECT_LE(worst, 64);
     EXPECT_LT(differing, 1500);
 
-    // A changed element gives back its picture's pixels.
-    CanvaElement moved = drawing.elements[0];
-    moved.x += 5;
+    // A moved element keeps its picture; a changed one gives back its pixels.
     const qint64 before = cache.spritePixels();
-    cache.paths(moved);
+    CanvaElement changed = drawing.elements[0];
+    changed.x += 5;
+    EXPECT_TRUE(cache.paths(changed).moving);
+    EXPECT_EQ(cache.spritePixels(), before);
+    changed.w += 5;
+    cache.paths(changed);
     EXPECT_LT(cache.spritePixels(), before);
 }
 
