@@ -6,6 +6,7 @@
 #include "richtext/RichFragments.h"
 #include "richtext/RichText.h"
 #include "richtext/SpellChecker.h"
+#include "richtext/SpellingMarks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,6 +78,24 @@ void textToDocument(benchmark::State &state)
         benchmark::DoNotOptimize(RichText::doc(text));
 }
 
+// Types one letter per iteration where the caret is, each with the events it
+// leaves behind (the repaint, the spelling of the paragraph), and reports the
+// slowest in "max_ms": the figure that must stay under 16 ms.
+void typeLetters(benchmark::State &state, NoteTextView &view)
+{
+    QApplication::processEvents();
+    qint64 slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&view, &press);
+        QApplication::processEvents();
+        slowest = std::max(slowest, timer.nsecsElapsed());
+    }
+    state.counters["max_ms"] = double(slowest) / 1e6;
+}
+
 // One typed letter in the middle of the note: the view inserts it, the
 // pipeline repairs, restyles the touched paragraph and publishes the note.
 void keystroke(benchmark::State &state)
@@ -108,7 +127,7 @@ void keystrokeAfterPaste(benchmark::State &state)
     EditorController controller;
     NoteTextInputs inputs;
     inputs.controller = &controller;
-    inputs.spellCheck = false;
+    inputs.spellCheck = true; // as by default
     NoteTextView view;
     view.resize(700, 900);
     view.updateView(mixedDocument(int(state.range(0))), inputs);
@@ -121,11 +140,7 @@ void keystrokeAfterPaste(benchmark::State &state)
     timer.start();
     view.coordinator()->fragments().insertFragment(fragment, false);
     state.counters["paste_ms"] = double(timer.nsecsElapsed()) / 1e6;
-    QApplication::processEvents();
-    for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&view, &press);
-    }
+    typeLetters(state, view);
 }
 
 // A note of 5,000 paragraphs with spell checking on: the checking pass over
@@ -157,15 +172,11 @@ void keystrokeAfterSpellCheck(benchmark::State &state)
     view.resize(700, 900);
     view.updateView(doc, inputs);
     view.show();
-    view.coordinator()->checkSpellingInView();
     QTextCursor cursor = view.textCursor();
     cursor.setPosition(view.document()->findBlockByNumber(paragraphs / 2).position() + 5);
     view.setTextCursor(cursor);
-    QApplication::processEvents();
-    for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&view, &press);
-    }
+    view.coordinator()->spelling().checkVisible();
+    typeLetters(state, view);
 }
 
 } // namespace
