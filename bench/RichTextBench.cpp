@@ -15,6 +15,8 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 RichDoc mixedDocument(int paragraphs)
@@ -78,22 +80,35 @@ void textToDocument(benchmark::State &state)
         benchmark::DoNotOptimize(RichText::doc(text));
 }
 
+// The processor time this thread has used, in nanoseconds: on a busy
+// machine it tells the work of one keystroke from the wait for a processor.
+qint64 threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Types one letter per iteration where the caret is, each with the events it
 // leaves behind (the repaint, the spelling of the paragraph), and reports the
-// slowest in "max_ms": the figure that must stay under 16 ms.
+// slowest: "max_ms" as the clock on the wall saw it, "max_cpu_ms" as the
+// processor worked on it. Each must stay under 16 ms.
 void typeLetters(benchmark::State &state, NoteTextView &view)
 {
     QApplication::processEvents();
-    qint64 slowest = 0;
+    qint64 slowest = 0, slowestWork = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const qint64 workBefore = threadNanoseconds();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(&view, &press);
         QApplication::processEvents();
         slowest = std::max(slowest, timer.nsecsElapsed());
+        slowestWork = std::max(slowestWork, threadNanoseconds() - workBefore);
     }
     state.counters["max_ms"] = double(slowest) / 1e6;
+    state.counters["max_cpu_ms"] = double(slowestWork) / 1e6;
 }
 
 // One typed letter in the middle of the note: the view inserts it, the
