@@ -6,6 +6,7 @@
 #include "richtext/RichFragments.h"
 #include "richtext/RichText.h"
 #include "richtext/SpellChecker.h"
+#include "richtext/SpellingMarks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -77,6 +80,37 @@ void textToDocument(benchmark::State &state)
         benchmark::DoNotOptimize(RichText::doc(text));
 }
 
+// The processor time this thread has used, in nanoseconds: on a busy
+// machine it tells the work of one keystroke from the wait for a processor.
+qint64 threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Types one letter per iteration where the caret is, each with the events it
+// leaves behind (the repaint, the spelling of the paragraph), and reports the
+// slowest: "max_ms" as the clock on the wall saw it, "max_cpu_ms" as the
+// processor worked on it. Each must stay under 16 ms.
+void typeLetters(benchmark::State &state, NoteTextView &view)
+{
+    QApplication::processEvents();
+    qint64 slowest = 0, slowestWork = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 workBefore = threadNanoseconds();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&view, &press);
+        QApplication::processEvents();
+        slowest = std::max(slowest, timer.nsecsElapsed());
+        slowestWork = std::max(slowestWork, threadNanoseconds() - workBefore);
+    }
+    state.counters["max_ms"] = double(slowest) / 1e6;
+    state.counters["max_cpu_ms"] = double(slowestWork) / 1e6;
+}
+
 // One typed letter in the middle of the note: the view inserts it, the
 // pipeline repairs, restyles the touched paragraph and publishes the note.
 void keystroke(benchmark::State &state)
@@ -108,7 +142,7 @@ void keystrokeAfterPaste(benchmark::State &state)
     EditorController controller;
     NoteTextInputs inputs;
     inputs.controller = &controller;
-    inputs.spellCheck = false;
+    inputs.spellCheck = true; // as by default
     NoteTextView view;
     view.resize(700, 900);
     view.updateView(mixedDocument(int(state.range(0))), inputs);
@@ -121,11 +155,7 @@ void keystrokeAfterPaste(benchmark::State &state)
     timer.start();
     view.coordinator()->fragments().insertFragment(fragment, false);
     state.counters["paste_ms"] = double(timer.nsecsElapsed()) / 1e6;
-    QApplication::processEvents();
-    for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&view, &press);
-    }
+    typeLetters(state, view);
 }
 
 // A note of 5,000 paragraphs with spell checking on: the checking pass over
@@ -157,15 +187,11 @@ void keystrokeAfterSpellCheck(benchmark::State &state)
     view.resize(700, 900);
     view.updateView(doc, inputs);
     view.show();
-    view.coordinator()->checkSpellingInView();
     QTextCursor cursor = view.textCursor();
     cursor.setPosition(view.document()->findBlockByNumber(paragraphs / 2).position() + 5);
     view.setTextCursor(cursor);
-    QApplication::processEvents();
-    for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&view, &press);
-    }
+    view.coordinator()->spelling().checkVisible();
+    typeLetters(state, view);
 }
 
 } // namespace

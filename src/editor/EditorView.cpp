@@ -347,19 +347,16 @@ NoteTextInputs EditorView::textInputs() const
     inputs.foldKey = m_noteID.toString(QUuid::WithoutBraces).toUpper();
     Store *store = &m_store;
     const QUuid noteID = m_noteID;
-    // Pictures from the clipboard are stored as attachments; files given by
-    // path wait for the store's streamed copy and are refused with a message.
+    // Files are copied by the store from their paths, pictures from the
+    // clipboard written from their bytes; one that fails is left out and the
+    // store's message says why.
     inputs.onAttach = [store, noteID](const QList<AttachmentSource> &files) {
         QStringList references;
         for (const AttachmentSource &file : files) {
-            if (!file.path.isEmpty()) {
-                store->setStorageMessage(
-                        EditorView::tr("Non riesco ad allegare “%1”: i file si allegano "
-                                       "ancora solo come immagini incollate")
-                                .arg(file.name));
-                continue;
-            }
-            if (const auto reference = store->addAttachment(file.data, file.name, noteID))
+            const auto reference = file.path.isEmpty()
+                                           ? store->addAttachment(file.data, file.name, noteID)
+                                           : store->addAttachmentFile(file.path, file.name, noteID);
+            if (reference)
                 references.append(*reference);
         }
         return references.join(u'\n');

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -91,6 +93,120 @@ bool writeFully(int fd, const QByteArray &bytes, int *code)
         }
         data += written;
         left -= written;
+    }
+    return true;
+}
+
+// Copies the first size bytes of in to out by chunks, the data parts only:
+// the holes of a sparse file are skipped and the file is sized at the end.
+bool copyFully(int in, int out, qint64 size, int *code)
+{
+    std::vector<char> buffer(std::size_t(1) << 20);
+    const auto copyRange = [&](qint64 from, qint64 to) {
+        while (from < to) {
+            const ssize_t got = ::pread(in, buffer.data(),
+                                        size_t(std::min<qint64>(to - from, qint64(buffer.size()))),
+                                        off_t(from));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                *code = errno;
+                return false;
+            }
+            if (got == 0)
+                return true; // the file shrank meanwhile
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put =
+                        ::pwrite(out, buffer.data() + done, size_t(got - done), off_t(from + done));
+                if (put < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    *code = errno;
+                    return false;
+                }
+                done += put;
+            }
+            from += got;
+        }
+        return true;
+    };
+    for (qint64 at = 0; at < size;) {
+        const off_t data = ::lseek(in, off_t(at), SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                break; // only a hole is left
+            // A file system that cannot tell holes: every byte is copied.
+            if (!copyRange(at, size))
+                return false;
+            break;
+        }
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0)
+            hole = off_t(size);
+        if (!copyRange(qint64(data), std::min(qint64(hole), size)))
+            return false;
+        at = qint64(hole);
+    }
+    if (::ftruncate(out, off_t(size)) != 0) {
+        *code = errno;
+        return false;
+    }
+    return true;
+}
+
+// Fills a temporary file beside the target, flushes it to disk and renames it
+// over the target; a link is followed and a target that is not a regular file
+// is refused. On failure the temporary file is removed.
+bool replaceAtomically(const QString &givenPath, const std::function<bool(int fd, int *code)> &fill,
+                       QString *error, quint64 *writtenInode = nullptr)
+{
+    // A link is followed: the file it leads to is replaced, the link stays.
+    QString path = givenPath;
+    if (const QFileInfo link(givenPath); link.isSymLink())
+        path = link.canonicalFilePath().isEmpty() ? link.symLinkTarget() : link.canonicalFilePath();
+    struct stat present
+    {
+    };
+    // Never a device, a pipe or a folder in the place of a file.
+    if (::stat(QFile::encodeName(path).constData(), &present) == 0 && !S_ISREG(present.st_mode)) {
+        if (error)
+            *error = QStringLiteral("non è un file normale");
+        return false;
+    }
+    const QFileInfo target(path);
+    // Hidden, beside the target, named apart from any other writer's, and
+    // short, whatever the length of the target's own name.
+    const QByteArray temporary = QFile::encodeName(
+            target.dir().filePath(QStringLiteral(".plumora-%1.tmp")
+                                          .arg(QRandomGenerator::global()->generate64(), 0, 36)));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failWith(error, errno);
+    int code = injectedErrorFor(path);
+    // The file keeps the permissions it had.
+    if (present.st_mode != 0)
+        (void)::fchmod(fd, present.st_mode & 07777);
+    bool ok = code == 0 && fill(fd, &code);
+    if (ok && ::fsync(fd) != 0) {
+        code = errno;
+        ok = false;
+    }
+    struct stat info
+    {
+    };
+    if (ok && writtenInode)
+        *writtenInode = ::fstat(fd, &info) == 0 ? quint64(info.st_ino) : 0;
+    if (::close(fd) != 0 && ok) {
+        code = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        code = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return failWith(error, code);
     }
     return true;
 }
@@ -204,58 +320,36 @@ std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 ma
     return bytes;
 }
 
-bool writeAtomically(const QString &givenPath, const QByteArray &bytes, QString *error,
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error,
                      quint64 *writtenInode)
 {
-    // A link is followed: the file it leads to is replaced, the link stays.
-    QString path = givenPath;
-    if (const QFileInfo link(givenPath); link.isSymLink())
-        path = link.canonicalFilePath().isEmpty() ? link.symLinkTarget() : link.canonicalFilePath();
-    struct stat present
+    return replaceAtomically(
+            path, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); }, error,
+            writtenInode);
+}
+
+bool copyAtomically(const QString &source, const QString &path, QString *error)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return failWith(error, errno);
+    const auto closeLater = qScopeGuard([in] { ::close(in); });
+    struct stat info
     {
     };
-    // Never a device, a pipe or a folder in the place of a file.
-    if (::stat(QFile::encodeName(path).constData(), &present) == 0 && !S_ISREG(present.st_mode)) {
+    if (::fstat(in, &info) != 0)
+        return failWith(error, errno);
+    if (!S_ISREG(info.st_mode)) {
         if (error)
             *error = QStringLiteral("non è un file normale");
         return false;
     }
-    const QFileInfo target(path);
-    // Hidden, beside the target, named apart from any other writer's, and
-    // short, whatever the length of the target's own name.
-    const QByteArray temporary = QFile::encodeName(
-            target.dir().filePath(QStringLiteral(".plumora-%1.tmp")
-                                          .arg(QRandomGenerator::global()->generate64(), 0, 36)));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return failWith(error, errno);
-    int code = injectedErrorFor(path);
-    // The file keeps the permissions it had.
-    if (present.st_mode != 0)
-        (void)::fchmod(fd, present.st_mode & 07777);
-    bool ok = code == 0 && writeFully(fd, bytes, &code);
-    if (ok && ::fsync(fd) != 0) {
-        code = errno;
-        ok = false;
-    }
-    struct stat info
-    {
-    };
-    if (ok && writtenInode)
-        *writtenInode = ::fstat(fd, &info) == 0 ? quint64(info.st_ino) : 0;
-    if (::close(fd) != 0 && ok) {
-        code = errno;
-        ok = false;
-    }
-    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        code = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temporary.constData());
-        return failWith(error, code);
-    }
-    return true;
+    return replaceAtomically(
+            path,
+            [in, size = qint64(info.st_size)](int out, int *code) {
+                return copyFully(in, out, size, code);
+            },
+            error);
 }
 
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,

@@ -69,6 +69,13 @@ public:
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                      quint64 *writtenInode = nullptr);
 
+// Copies the regular file at source to path the same way: through a
+// temporary file beside the target, flushed and then renamed over it. The
+// bytes pass in chunks, never the whole file at once, and the holes of a
+// sparse file stay holes. A failure names the cause in Italian and leaves
+// nothing behind.
+bool copyAtomically(const QString &source, const QString &path, QString *error = nullptr);
+
 // Moves a file aside within its folder under stem + suffix, adding "-2", "-3"
 // … before the suffix when the name is taken, so nothing is ever replaced.
 // Returns the new path, or nothing when the move failed (*error says why).

@@ -12,11 +12,15 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A document that never fetches what its HTML refers to: style sheets,
-// images and the like stay unloaded.
+// images and the like stay unloaded, whatever resource provider the program
+// may have set for documents in general.
 class OfflineDocument : public QTextDocument
 {
 public:
-    using QTextDocument::QTextDocument;
+    OfflineDocument()
+    {
+        setResourceProvider([](const QUrl &) { return QVariant(); });
+    }
 
 protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }

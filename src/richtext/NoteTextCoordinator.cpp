@@ -9,6 +9,7 @@
 #include "richtext/RichFragments.h"
 #include "richtext/RichRenderer.h"
 #include "richtext/SpellChecker.h"
+#include "richtext/SpellingMarks.h"
 #include "richtext/TableOverlays.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -47,14 +48,7 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     m_layout.setDocument(m_document);
     m_folds = std::make_unique<HeadingFolds>(*m_document, m_layout);
     m_tables = new TableOverlays(*this, *view);
-    // Scrolling checks the spelling of the paragraphs that come into view
-    // once the scrolling pauses.
-    m_spellTimer = new QTimer(this);
-    m_spellTimer->setSingleShot(true);
-    m_spellTimer->setInterval(120);
-    connect(m_spellTimer, &QTimer::timeout, this, &NoteTextCoordinator::checkSpellingInView);
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, m_spellTimer,
-            qOverload<>(&QTimer::start));
+    m_spelling = new SpellingMarks(*m_document, *view);
     connect(m_document, &QTextDocument::contentsChange, this, &NoteTextCoordinator::contentsChange);
     connect(m_document, &QTextDocument::contentsChanged, this,
             &NoteTextCoordinator::contentsChanged);
@@ -101,9 +95,7 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
         };
     }
     m_renderer->setContext(ctx());
-    const bool spellWas = m_renderer->spellChecking();
-    m_renderer->setSpellChecker(inputs.spellCheck ? SpellChecker::shared() : nullptr);
-    const bool spellChanged = spellWas != m_renderer->spellChecking();
+    m_spelling->setChecker(inputs.spellCheck ? SpellChecker::shared() : nullptr);
     m_bound = bound;
     if (m_lastDoc && m_lastDoc->paras == bound.paras) {
         if (!m_lastStyle || *m_lastStyle != inputs.style)
@@ -114,12 +106,6 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
         setSelection(std::min(caret, m_document->characterCount() - 1), 0);
     }
     m_lastStyle = inputs.style;
-    if (spellChanged && m_lastDoc && m_lastDoc->paras == bound.paras) {
-        if (m_renderer->spellChecking())
-            checkSpellingInView();
-        else
-            restyleAll();
-    }
 }
 
 void NoteTextCoordinator::load(const RichDoc &doc)
@@ -127,10 +113,7 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_busy = true;
     m_renderer->setStyle(m_parent.style);
     m_renderer->setContext(ctx());
-    m_renderer->setBulk(true);
-    m_renderer->setSpellWindow(0, -1);
     RichText::attributed(doc, m_parent.style, m_document);
-    m_renderer->setBulk(false);
     m_layout.style = m_parent.style;
     m_lastDoc = doc;
     m_lastStyle = m_parent.style;
@@ -140,8 +123,7 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
-    if (m_renderer->spellChecking())
-        m_spellTimer->start(0);
+    m_spelling->schedule();
     m_tables->mayHaveTables();
     m_tables->schedule();
 }
@@ -456,6 +438,13 @@ void NoteTextCoordinator::endUserEdit(const QString &typed)
         cursor.endEditBlock();
         m_busy = false;
     }
+    // A letter typed at the end of a word: the word is not yet finished, so
+    // the spelling leaves it alone until the caret leaves it.
+    const bool inWord = !typed.isEmpty()
+                        && (typed.back().isLetterOrNumber() || typed.back() == u'\''
+                            || typed.back() == QChar(0x2019));
+    if (inWord && m_tv)
+        m_typedAt = m_tv->textCursor().position();
     afterChangeTail(start, m_document->blockCount() != m_blocksBeforeEdit);
 
     // The link trigger: ">>" asks for a note link.
@@ -479,6 +468,8 @@ void NoteTextCoordinator::selectionChanged()
     syncTyping();
     focusChanged();
     focusFollow();
+    if (m_tv)
+        m_spelling->caretMoved(m_tv->textCursor().position());
 }
 
 void NoteTextCoordinator::afterChangeTail(int from, bool paragraphsChanged)
@@ -498,6 +489,7 @@ void NoteTextCoordinator::afterChangeTail(int from, bool paragraphsChanged)
     publish();
     if (m_tables->worthPlacing())
         m_tables->schedule();
+    m_spelling->afterEdit(std::exchange(m_typedAt, std::nullopt));
     if (m_tv && m_parent.controller && m_parent.controller->typewriter) {
         QTimer::singleShot(0, this, [this] { focusFollow(); });
     }
@@ -695,36 +687,4 @@ void NoteTextCoordinator::toggleFold(int head)
     m_tv->viewport()->update();
     syncTyping();
     m_tables->schedule();
-}
-
-void NoteTextCoordinator::checkSpellingInView()
-{
-    if (!m_tv || !m_renderer->spellChecking())
-        return;
-    const QAbstractTextDocumentLayout *layout = m_document->documentLayout();
-    const int top = m_tv->verticalScrollBar()->value();
-    const int bottom = top + m_tv->viewport()->height();
-    const int from = std::max(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit));
-    const int to = std::max(from, layout->hitTest(QPointF(0, bottom), Qt::FuzzyHit));
-    // A few paragraphs on either side, so that a short scroll finds them done.
-    const int first = std::max(0, m_document->findBlock(from).blockNumber() - 5);
-    const int last = m_document->findBlock(to).blockNumber() + 5;
-    m_busy = true;
-    m_renderer->checkWindow(first, last);
-    m_busy = false;
-}
-
-std::optional<std::pair<int, int>> NoteTextCoordinator::misspeltWordAt(int index) const
-{
-    const std::shared_ptr<SpellChecker> checker =
-            m_parent.spellCheck ? SpellChecker::shared() : nullptr;
-    if (!checker || index < 0 || index >= m_document->characterCount())
-        return std::nullopt;
-    const QTextBlock block = m_document->findBlock(index);
-    const int offset = index - block.position();
-    for (const auto &[start, length] : checker->misspellings(block.text())) {
-        if (offset >= start && offset <= start + length)
-            return std::pair{block.position() + start, length};
-    }
-    return std::nullopt;
 }

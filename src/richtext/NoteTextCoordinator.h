@@ -24,6 +24,7 @@ class RichFragments;
 class QTextDocument;
 class QTimer;
 class RichRenderer;
+class SpellingMarks;
 
 // A file or picture given to the note: a file by its path, copied by the
 // store without being read whole; a picture from the clipboard by its bytes.
@@ -151,12 +152,9 @@ public:
     TableOverlays &tables() { return *m_tables; }
     // The width of the text column.
     qreal width() const { return m_width; }
-    // Underlines the misspelt words of the paragraphs the view shows now
-    // (edited paragraphs are checked as they change).
-    void checkSpellingInView();
-    // The misspelt word at an index, as (start, length), when spell
-    // checking is on.
-    std::optional<std::pair<int, int>> misspeltWordAt(int index) const;
+    // The misspelt words of the paragraphs in view, which the view
+    // underlines.
+    SpellingMarks &spelling() { return *m_spelling; }
 
 Q_SIGNALS:
     // The binding: the document after a change, written only when it differs.
@@ -211,6 +209,8 @@ private:
     std::unique_ptr<RichCommands> m_commands;
     std::unique_ptr<RichFragments> m_fragments;
     std::unique_ptr<HeadingFolds> m_folds;
-    QTimer *m_spellTimer = nullptr;
+    SpellingMarks *m_spelling = nullptr;
+    // Where a letter was just typed inside a word, for the spelling.
+    std::optional<int> m_typedAt;
     TableOverlays *m_tables = nullptr;
 };

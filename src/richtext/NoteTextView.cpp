@@ -7,6 +7,7 @@
 #include "richtext/RichFragments.h"
 #include "richtext/RichKeys.h"
 #include "richtext/SpellChecker.h"
+#include "richtext/SpellingMarks.h"
 #include "richtext/TypingBehaviours.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -343,6 +344,11 @@ void NoteTextView::paintEvent(QPaintEvent *event)
         m_coordinator->layout().drawBackground(painter, QRectF(event->rect()).translated(offset));
     }
     QTextEdit::paintEvent(event);
+    // Misspelt words are underlined over the text, never written into it.
+    QPainter painter(viewport());
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-offset);
+    m_coordinator->spelling().paint(painter, QRectF(event->rect()).translated(offset));
 }
 
 std::optional<NoteTextView::ReadingPlace> NoteTextView::readingPlace() const
@@ -431,11 +437,12 @@ void NoteTextView::addSpellingSuggestions(QMenu &menu, int index)
 {
     if (isReadOnly())
         return;
-    const auto word = m_coordinator->misspeltWordAt(index);
+    SpellingMarks &spelling = m_coordinator->spelling();
+    const auto word = spelling.wordAt(index);
     if (!word)
         return;
     const QString misspelt = m_coordinator->text().mid(word->first, word->second);
-    const QStringList suggestions = SpellChecker::shared()->suggestions(misspelt);
+    const QStringList suggestions = spelling.checker()->suggestions(misspelt);
     QAction *first = menu.actions().value(0);
     if (suggestions.isEmpty()) {
         auto *none = new QAction(tr("Nessun suggerimento"), &menu);

@@ -58,12 +58,13 @@ std::optional<QList<AttachmentSource>> attachments(const QMimeData *mime)
         return std::nullopt;
     if (hasLocalFiles(mime)) {
         QList<AttachmentSource> files;
+        // Every local file is handed on, readable or not: the store copies it
+        // or says why it could not.
         for (const QUrl &url : mime->urls()) {
             if (!url.isLocalFile())
                 continue;
             const QFileInfo info(url.toLocalFile());
-            if (info.isFile() && info.isReadable())
-                files.append({info.absoluteFilePath(), {}, info.fileName()});
+            files.append({info.absoluteFilePath(), {}, info.fileName()});
         }
         return files;
     }

@@ -12,7 +12,8 @@ class QMimeData;
 // What the editor reads from the clipboard and from drags, beside text.
 namespace RichClipboard {
 
-// The files and pictures the data gives as attachments: local files by path;
+// The files and pictures the data gives as attachments: local files by path
+// (whether they can be read is for the copy to find out);
 // else, when no formatted text comes with it, one picture as PNG named
 // "Immagine.png". Nothing when the data gives neither.
 std::optional<QList<AttachmentSource>> attachments(const QMimeData *mime);

@@ -1,7 +1,6 @@
 #include "richtext/RichRenderer.h"
 
 #include "richtext/RichTable.h"
-#include "richtext/SpellChecker.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -32,53 +31,7 @@ void RichRenderer::render(int from, int length)
 
 void RichRenderer::renderAll()
 {
-    const bool wasBulk = m_bulk;
-    m_bulk = true;
     rehighlight();
-    m_bulk = wasBulk;
-}
-
-void RichRenderer::checkWindow(int first, int last)
-{
-    QTextDocument *doc = document();
-    if (!m_spell || !doc)
-        return;
-    const bool wasBulk = m_bulk;
-    m_bulk = true;
-    m_spellWindow = {first, last};
-    for (QTextBlock block = doc->findBlockByNumber(first);
-         block.isValid() && block.blockNumber() <= last; block = block.next())
-        rehighlightBlock(block);
-    m_bulk = wasBulk;
-}
-
-bool RichRenderer::spellHere(const QTextBlock &block) const
-{
-    if (!m_spell)
-        return false;
-    if (!m_bulk)
-        return true;
-    const int number = block.blockNumber();
-    return number >= m_spellWindow.first && number <= m_spellWindow.second;
-}
-
-void RichRenderer::underlineMisspellings(const QString &text, const RichPara &para)
-{
-    if (para.block == RichBlock::Mono)
-        return;
-    const QTextBlock block = currentBlock();
-    for (const auto &[start, length] : m_spell->misspellings(text)) {
-        // Links, attachments and tables are no words of the text.
-        const QTextCharFormat stored = RichText::formatAt(*document(), block.position() + start);
-        if (stored.hasProperty(RichText::rLink) || stored.objectType() == RichText::objectType)
-            continue;
-        for (int i = start; i < start + length; ++i) {
-            QTextCharFormat shown = format(i);
-            shown.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-            shown.setUnderlineColor(QColor(0xE0, 0x3B, 0x3B));
-            setFormat(i, 1, shown);
-        }
-    }
 }
 
 bool RichRenderer::dimmed(const QTextBlock &block) const
@@ -105,8 +58,6 @@ void RichRenderer::highlightBlock(const QString &text)
                   RichText::visual(fragment.charFormat(), para, m_style, m_ctx, dim));
     }
     highlightEmoji(text);
-    if (spellHere(block))
-        underlineMisspellings(text, para);
 }
 
 QSizeF RichRenderer::intrinsicSize(QTextDocument *, int, const QTextFormat &format)

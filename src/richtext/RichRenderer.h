@@ -6,10 +6,6 @@
 
 #include <QTextObjectInterface>
 
-#include <memory>
-
-class SpellChecker;
-
 // The styling pass of the live text. As a highlighter it derives the looks of
 // each paragraph from the semantic keys and lays them over the text as
 // additional formats (never stored in the document, so never undone or
@@ -32,17 +28,6 @@ public:
     void render(int from, int length);
     void renderAll();
 
-    // Misspelt words are underlined with the checker, when there is one.
-    // Paragraphs restyled because they changed are always checked; in a bulk
-    // pass (a load, a restyle of the whole text) only those of the window of
-    // paragraph numbers are, so that a long note costs what the view shows.
-    void setSpellChecker(std::shared_ptr<SpellChecker> checker) { m_spell = std::move(checker); }
-    bool spellChecking() const { return bool(m_spell); }
-    void setBulk(bool bulk) { m_bulk = bulk; }
-    void setSpellWindow(int first, int last) { m_spellWindow = {first, last}; }
-    // Checks the paragraphs of the window again, as a bulk pass.
-    void checkWindow(int first, int last);
-
     QSizeF intrinsicSize(QTextDocument *doc, int position, const QTextFormat &format) override;
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int position,
                     const QTextFormat &format) override;
@@ -52,12 +37,7 @@ protected:
 
 private:
     bool dimmed(const QTextBlock &block) const;
-    bool spellHere(const QTextBlock &block) const;
-    void underlineMisspellings(const QString &text, const RichPara &para);
 
     EditorStyle m_style;
     RichContext m_ctx;
-    std::shared_ptr<SpellChecker> m_spell;
-    bool m_bulk = false;
-    std::pair<int, int> m_spellWindow{0, -1};
 };

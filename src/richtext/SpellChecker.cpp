@@ -26,8 +26,8 @@ QString dictionaryFolder()
     return given.isEmpty() ? QStringLiteral("/usr/share/hunspell") : given;
 }
 
-// The dictionary for a locale name: the exact one, else another of the same
-// language (it_CH for it_IT), else English.
+// The dictionary for a locale name: the exact one, else the main one of the
+// same language (it_IT for it_SM), else another of it, else English.
 QString dictionaryFor(const QString &localeName)
 {
     const QDir folder(dictionaryFolder());
@@ -39,6 +39,8 @@ QString dictionaryFor(const QString &localeName)
     if (!name.isEmpty() && has(name))
         return name;
     const QString language = name.section(u'_', 0, 0);
+    if (!language.isEmpty() && has(language + u'_' + language.toUpper()))
+        return language + u'_' + language.toUpper();
     if (!language.isEmpty()) {
         const QStringList candidates =
                 folder.entryList({language + QStringLiteral("_*.dic")}, QDir::Files, QDir::Name);

@@ -1,8 +1,9 @@
 #include "store/AttachmentFiles.h"
 
+#include "platform/FileAccess.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 QString AttachmentFiles::extension(const QString &fileName)
@@ -44,23 +45,44 @@ std::optional<QString> AttachmentFiles::resolve(const QString &dataFolder,
     return path;
 }
 
+namespace {
+
+// Finds the path of a new stored file and makes its folder; the reason when
+// there is none.
+std::optional<QString> prepare(const QString &dataFolder, const QString &storedFileName,
+                               QString &path)
+{
+    const std::optional<QString> resolved = AttachmentFiles::resolve(dataFolder, storedFileName);
+    if (!resolved)
+        return QStringLiteral("nome di file non valido");
+    path = *resolved;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("non riesco a creare la cartella %1").arg(folder);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> AttachmentFiles::write(const QString &dataFolder,
                                               const QString &storedFileName, const QByteArray &data)
 {
-    const std::optional<QString> path = resolve(dataFolder, storedFileName);
-    if (!path)
-        return QStringLiteral("invalid file name");
-    if (!QDir().mkpath(QFileInfo(*path).absolutePath()))
-        return QStringLiteral("cannot create the folder %1").arg(QFileInfo(*path).absolutePath());
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString path, reason;
+    if (const auto failure = prepare(dataFolder, storedFileName, path))
+        return failure;
+    if (!FileAccess::writeAtomically(path, data, &reason))
         return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> AttachmentFiles::copy(const QString &dataFolder,
+                                             const QString &storedFileName,
+                                             const QString &sourcePath)
+{
+    QString path, reason;
+    if (const auto failure = prepare(dataFolder, storedFileName, path))
+        return failure;
+    if (!FileAccess::copyAtomically(sourcePath, path, &reason))
+        return reason;
     return std::nullopt;
 }

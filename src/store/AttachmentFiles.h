@@ -26,8 +26,12 @@ QString storedName(const QUuid &id, const QString &lowerCasedExtension);
 std::optional<QString> resolve(const QString &dataFolder, const QString &storedFileName);
 
 // Creates the attachments folder when needed and writes the bytes
-// atomically. Returns the reason on failure, nothing on success.
+// atomically. Returns the reason (in Italian) on failure, nothing on success.
 std::optional<QString> write(const QString &dataFolder, const QString &storedFileName,
                              const QByteArray &data);
+// The same for a file given by its path, copied by chunks without being read
+// whole; the copy appears complete or not at all.
+std::optional<QString> copy(const QString &dataFolder, const QString &storedFileName,
+                            const QString &sourcePath);
 
 } // namespace AttachmentFiles

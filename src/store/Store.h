@@ -266,6 +266,11 @@ public:
     // be written or no live note has the id.
     std::optional<QString> addAttachment(const QByteArray &data, const QString &name,
                                          const QUuid &noteID);
+    // The same for a file given by its path, copied into "Allegati" by
+    // chunks, never read whole, and shown under the given name. A file that
+    // cannot be copied is not attached and the storage message says why.
+    std::optional<QString> addAttachmentFile(const QString &path, const QString &name,
+                                             const QUuid &noteID);
     std::optional<Attachment> attachment(const QString &idText, const QUuid &noteID) const;
     // The stored file of an attachment inside "Allegati", or nothing when its
     // stored name is not a plain file name.
@@ -493,6 +498,12 @@ private:
     // At start-up every section starts folded.
     void foldAllSections();
     std::optional<qsizetype> noteIndex(const QUuid &id) const;
+    // Attaches a new file to a live note once store has put it in the data
+    // folder under its stored name; store answers the message of a failure.
+    std::optional<QString>
+    attach(const QString &name, const QUuid &noteID,
+           const std::function<std::optional<QString>(const QString &folder,
+                                                      const QString &storedName)> &store);
     // One-note changes, made in place: the lookups keep their entries for
     // every other note, and the notice names the note.
     void changeNoteAt(qsizetype position, bool touch, const std::function<void(Note &)> &change);

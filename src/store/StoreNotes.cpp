@@ -204,6 +204,29 @@ void Store::purgeNote(const QUuid &id)
 std::optional<QString> Store::addAttachment(const QByteArray &data, const QString &name,
                                             const QUuid &noteID)
 {
+    return attach(name, noteID, [&data](const QString &folder, const QString &storedName) {
+        if (const auto failure = AttachmentFiles::write(folder, storedName, data))
+            return std::optional<QString>(tr("Non riesco a salvare l'allegato: %1").arg(*failure));
+        return std::optional<QString>();
+    });
+}
+
+std::optional<QString> Store::addAttachmentFile(const QString &path, const QString &name,
+                                                const QUuid &noteID)
+{
+    return attach(name, noteID, [&path, &name](const QString &folder, const QString &storedName) {
+        if (const auto failure = AttachmentFiles::copy(folder, storedName, path))
+            return std::optional<QString>(
+                    tr("Non riesco ad allegare “%1”: %2").arg(name, *failure));
+        return std::optional<QString>();
+    });
+}
+
+std::optional<QString>
+Store::attach(const QString &name, const QUuid &noteID,
+              const std::function<std::optional<QString>(const QString &folder,
+                                                         const QString &storedName)> &store)
+{
     // Nothing is written for a note that does not exist: the file would be
     // referenced by nothing.
     if (!note(noteID))
@@ -216,9 +239,8 @@ std::optional<QString> Store::addAttachment(const QByteArray &data, const QStrin
     added.isImage = AttachmentFiles::isImageExtension(extension);
 
     const QString dataFolder = QFileInfo(libraryFilePath()).absolutePath();
-    if (const std::optional<QString> failure =
-                AttachmentFiles::write(dataFolder, added.file, data)) {
-        setStorageMessage(tr("Non riesco a salvare l'allegato: %1").arg(*failure));
+    if (const std::optional<QString> failure = store(dataFolder, added.file)) {
+        setStorageMessage(*failure);
         return std::nullopt;
     }
     added.addedAt = m_clock.now();

@@ -235,3 +235,27 @@ TEST_F(EditorJourneyTest, ANoteWindowOpensWithNoFieldFocusedUnlessTheNoteIsBlank
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->titleField()->hasFocus(); }, 3000));
 }
+
+TEST_F(EditorJourneyTest, CtrlShiftLInTheTextMakesACheckListInsteadOfTheMenuCommand)
+{
+    auto app = launch();
+    QTest::mouseClick(app->mainWindow()->toolbar()->notesButton(), Qt::LeftButton);
+    app->store()->newNote();
+    const QUuid noteID = *app->store()->selectedNoteID();
+    EditorView *editor = shownEditor(app->mainWindow());
+    ASSERT_NE(editor, nullptr);
+    editor->textView()->setFocus();
+    typeText(editor->textView(), QStringLiteral("comprare il pane"));
+    const bool panelsHidden = app->settings().boolValue(QStringLiteral("sidebarHidden"), false);
+
+    // The menu's "Mostra o nascondi barra ed elenco" has the same keys.
+    QTest::keyClick(editor->textView(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(app->store()->note(noteID)->rich.has_value());
+    EXPECT_EQ(app->store()->note(noteID)->rich->paras.first().list, RichList::Check);
+    EXPECT_EQ(app->settings().boolValue(QStringLiteral("sidebarHidden"), false), panelsHidden);
+
+    // Away from the text the menu command has them back.
+    editor->titleField()->setFocus();
+    QTest::keyClick(editor->titleField(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(app->settings().boolValue(QStringLiteral("sidebarHidden"), false), panelsHidden);
+}

@@ -5,20 +5,27 @@
 #include "editor/ThinScrollBar.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
+#include "richtext/SpellingMarks.h"
 #include "support/Waits.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace editortest;
@@ -237,6 +244,8 @@ TEST_F(EditorViewTest, AKeystrokeRepaintsOnlyTheChangedLine)
     caret.movePosition(QTextCursor::EndOfBlock);
     body->setTextCursor(caret);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    // The first spelling pass over the lines in view is done and drawn.
+    QTRY_VERIFY(engine(*view)->spelling().marks(caret.block()).has_value());
     QCoreApplication::processEvents();
 
     PaintedArea painted(view, {view, view->card(), view->titleField(), body, body->viewport()});
@@ -440,10 +449,8 @@ static int topParagraph(NoteTextView *body)
 
 TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
 {
-    // Spell checking re-styles the visible paragraphs after a scroll, which
-    // still moves the top paragraph by one; it stays off here until the
-    // underlines are drawn by the view itself.
-    settings.setBool(QStringLiteral("spellCheck"), false);
+    // With spell checking on, as it is by default: its underlines change
+    // nothing in the text, so nothing moves.
     QList<RichPara> paras;
     for (int i = 0; i < 3000; ++i)
         paras.append(para(
@@ -460,12 +467,67 @@ TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
     body->verticalScrollBar()->setValue(
             int(body->document()->documentLayout()->blockBoundingRect(place).top()));
     ASSERT_EQ(topParagraph(body), 2500);
+    // The paragraphs in view are checked once the scrolling pauses.
+    SpellingMarks &spelling = engine(*view)->spelling();
+    ASSERT_TRUE(spelling.active());
+    QTRY_VERIFY(spelling.marks(body->document()->findBlockByNumber(2500)).has_value());
+    ASSERT_EQ(topParagraph(body), 2500);
+    const QList<QTimer *> checks = spelling.findChildren<QTimer *>();
 
     for (const QSize size : {QSize(560, 700), QSize(1200, 500), QSize(700, 900)}) {
         window->resize(size);
         QCoreApplication::processEvents();
+        QTRY_VERIFY(std::none_of(checks.begin(), checks.end(),
+                                 [](const QTimer *timer) { return timer->isActive(); }));
         EXPECT_EQ(topParagraph(body), 2500) << size.width() << "×" << size.height();
     }
+}
+
+TEST_F(EditorViewTest, DroppedFilesAreCopiedIntoTheLibraryAndAFailureInsertsNothing)
+{
+    EditorView *view = shown(1);
+    NoteTextView *body = view->textView();
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("preventivo.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 preventivo");
+    }
+    const auto drop = [body](const QString &file) {
+        QTextCursor end = body->textCursor();
+        end.movePosition(QTextCursor::End);
+        body->setTextCursor(end);
+        const QPoint at = body->cursorRect().center();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(body->viewport(), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(body->viewport(), &dropped);
+    };
+
+    drop(path);
+    ASSERT_EQ(live(1).attachments.size(), 1);
+    const Attachment added = live(1).attachments.first();
+    EXPECT_EQ(added.name, QStringLiteral("preventivo.pdf"));
+    QFile stored(*store->attachmentPath(added));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), QByteArray("%PDF-1.4 preventivo"));
+    ASSERT_TRUE(live(1).rich.has_value());
+    const RichDoc withFile = *live(1).rich;
+    const QString reference = added.id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_TRUE(std::any_of(withFile.paras.begin(), withFile.paras.end(), [&](const RichPara &p) {
+        return p.runs.size() == 1 && p.runs.first().attachment == reference;
+    }));
+
+    // A file that is gone by the time of the drop: a message, nothing else.
+    drop(elsewhere.filePath(QStringLiteral("sparito.pdf")));
+    EXPECT_EQ(live(1).attachments.size(), 1);
+    EXPECT_EQ(live(1).rich, withFile);
+    EXPECT_EQ(store->storageMessage(),
+              QStringLiteral("Non riesco ad allegare “sparito.pdf”: file o cartella inesistente "
+                             "(ENOENT)"));
 }
 
 TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)

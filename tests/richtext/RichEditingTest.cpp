@@ -9,12 +9,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -404,6 +413,62 @@ TEST_F(RichEditingTest, RtfAndHtmlFromOutsideBecomeBodyParagraphs)
     EXPECT_FALSE(published.plain().contains(QChar(0xFFFC)));
 }
 
+TEST_F(RichEditingTest, PastedHtmlFetchesNothingItRefersTo)
+{
+    // Local files the HTML names, watched for any opening or reading.
+    QTemporaryDir dir;
+    for (const QString &name :
+         {u"foto.png"_s, u"stile.css"_s, u"importato.css"_s, u"sfondo.png"_s}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.endsWith(u".css"_s) ? "p { color: red }" : "\x89PNG");
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(),
+                                  IN_OPEN | IN_ACCESS),
+              0);
+    // A remote server the HTML names, listening for any connection.
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    const auto closeServer = qScopeGuard([server] { ::close(server); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 8), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const QString remote = u"http://127.0.0.1:%1"_s.arg(ntohs(address.sin_port));
+    const QString local = QUrl::fromLocalFile(dir.path()).toString();
+
+    load({para(u"ab"_s)});
+    select(1, 1);
+    auto *html = new QMimeData; // the clipboard takes it
+    html->setHtml(u"<html><head><link rel='stylesheet' href='%1/stile.css'>"
+                  "<link rel='stylesheet' href='%2/stile.css'>"
+                  "<style>@import url('%1/importato.css'); @import url('%2/importato.css');"
+                  "p { background-image: url('%1/sfondo.png') }</style></head>"
+                  "<body><p>Uno <img src='%1/foto.png'> due</p>"
+                  "<p><img src='%2/foto.png'>tre <img src='%1/foto.png' width='20'></p>"
+                  "</body></html>"_s.arg(local, remote));
+    QApplication::clipboard()->setMimeData(html, QClipboard::Clipboard);
+    key(Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->clear();
+    ASSERT_EQ(published.paras.size(), 2);
+    EXPECT_EQ(published.paras.at(0).text(), u"aUno  due"_s);
+    EXPECT_EQ(published.paras.at(1).text(), u"tre b"_s);
+    // The text laid out and drawn, the events handled: still nothing.
+    view->viewport()->grab();
+    QCoreApplication::processEvents();
+
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "a file the HTML names was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_LT(::accept(server, nullptr, nullptr), 0) << "the HTML's server was called";
+}
+
 TEST_F(RichEditingTest, DroppedFilesBecomeAttachmentParagraphs)
 {
     QTemporaryDir dir;
@@ -436,10 +501,12 @@ TEST_F(RichEditingTest, DroppedFilesBecomeAttachmentParagraphs)
         QApplication::sendEvent(view->viewport(), &dropped);
     };
     drop();
-    ASSERT_EQ(received.size(), 1);
+    // Every local file goes to the store, which copies it or says why not.
+    ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.first().path, QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(received.first().data.isEmpty()); // the store copies the file itself
     EXPECT_EQ(received.first().name, u"relazione.pdf"_s);
+    EXPECT_EQ(received.last().name, u"manca"_s);
     ASSERT_EQ(published.paras.size(), 3);
     EXPECT_EQ(published.paras.at(0).text(), u"prima"_s);
     EXPECT_EQ(published.paras.at(1).runs.first().attachment, std::optional(u"ABC"_s));

@@ -4,18 +4,23 @@
 #include "richtext/RichEditor.h"
 #include "richtext/RichTableView.h"
 #include "richtext/SpellChecker.h"
+#include "richtext/SpellingMarks.h"
 #include "richtext/TableOverlays.h"
 #include "support/RichTestSupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -175,6 +180,29 @@ TEST_F(TablesFoldsTest, TableMenuActsOnTheCellEditedLast)
     QTRY_VERIFY(overlay() == nullptr);
 }
 
+TEST_F(TablesFoldsTest, AWideTableKeepsEveryCellApart)
+{
+    // Past a thousand columns: a cell number packed as row × 1000 + column
+    // would make (0, 1000) and (1, 0) one cell.
+    QList<QStringList> rows(2, QStringList(1001));
+    rows[0][1000] = u"ultima"_s;
+    rows[1][0] = u"prima"_s;
+    load({table(rows)});
+    QTRY_VERIFY(overlay() != nullptr);
+    RichTableView *grid = overlay();
+    ASSERT_EQ(grid->field(0, 1000)->toPlainText(), u"ultima"_s);
+    ASSERT_EQ(grid->field(1, 0)->toPlainText(), u"prima"_s);
+    for (const auto &[row, column] : {std::pair{0, 1000}, std::pair{1, 0}}) {
+        grid->focusCell(row, column);
+        grid->field(row, column)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(grid->field(row, column), u"!"_s);
+    }
+    EXPECT_EQ(tableRows().at(0).at(1000), u"ultima!"_s);
+    EXPECT_EQ(tableRows().at(1).at(0), u"prima!"_s);
+    EXPECT_EQ(tableRows().at(0).at(0), QString());
+    EXPECT_EQ(tableRows().at(1).at(1000), QString());
+}
+
 TEST_F(TablesFoldsTest, ColumnResizeRules)
 {
     const RichTableView::ColumnDrag inner{0, 0, {120, 80, 100}};
@@ -240,20 +268,111 @@ TEST_F(TablesFoldsTest, MisspeltWordsAreReportedAndUnderlined)
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(text.mid(found.first().first, found.first().second), u"erorre"_s);
     EXPECT_TRUE(checker->suggestions(u"erorre"_s).contains(u"errore"_s));
-    EXPECT_EQ(SpellChecker::forLocale(u"xx_YY"_s)->language(), u"en_US"_s);
 
-    // In the live text the word is underlined (in the user's language, or
+    // The language follows the locale: another dictionary of the same
+    // language serves, and a locale without one, the C locale of the tests
+    // included, falls back to English.
+    const QList<std::pair<QString, QString>> locales{
+            {u"it_IT.UTF-8"_s, u"it_IT"_s}, {u"it_CH"_s, u"it_CH"_s}, {u"it_SM"_s, u"it_IT"_s},
+            {u"it"_s, u"it_IT"_s},          {u"en_GB"_s, u"en_US"_s}, {u"xx_YY"_s, u"en_US"_s},
+            {u"C"_s, u"en_US"_s},           {u"POSIX"_s, u"en_US"_s}, {QString(), u"en_US"_s}};
+    for (const auto &[locale, dictionary] : locales) {
+        const auto found = SpellChecker::forLocale(locale);
+        ASSERT_TRUE(found) << locale.toStdString();
+        EXPECT_EQ(found->language(), dictionary) << locale.toStdString();
+    }
+    EXPECT_EQ(SpellChecker::shared()->language(),
+              SpellChecker::forLocale(QLocale::system().name())->language());
+
+    // In the live text the word is marked (in the user's language, or
     // English, which does not know it either).
     inputs.spellCheck = true;
     load({para(u"un erorre qui"_s)});
     const QTextBlock block = view->document()->firstBlock();
-    QTRY_VERIFY([&block] {
-        for (const QTextLayout::FormatRange &range : block.layout()->formats())
-            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline
-                && range.start == 3)
+    using Ranges = QList<SpellingMarks::Range>;
+    QTRY_COMPARE(view->coordinator()->spelling().marks(block), std::optional(Ranges{{3, 6}}));
+    // Turned off, the marks go.
+    inputs.spellCheck = false;
+    view->updateView(published, inputs);
+    EXPECT_FALSE(view->coordinator()->spelling().marks(block));
+}
+
+// Whether the picture shows the underline colour in a rectangle.
+bool underlinedIn(const QImage &picture, const QRect &area)
+{
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), picture.height() - 1); ++y)
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), picture.width() - 1);
+             ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.red() > 170 && pixel.green() < 140 && pixel.blue() < 140)
                 return true;
-        return false;
-    }());
+        }
+    return false;
+}
+
+TEST_F(TablesFoldsTest, SpellingIsDrawnOverTheTextAndNeverChangesIt)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < 3000; ++i)
+        paras.append(para(u"Riga %1 con un erorre dentro"_s.arg(i)));
+    inputs.spellCheck = true;
+    load(paras);
+    QTextDocument *document = view->document();
+    SpellingMarks &spelling = view->coordinator()->spelling();
+    int changes = 0;
+    QObject::connect(document, &QTextDocument::contentsChange, [&changes] { ++changes; });
+    const int undoSteps = document->availableUndoSteps();
+    const auto markedWord = [&](int paragraph) -> QString {
+        const QTextBlock block = document->findBlockByNumber(paragraph);
+        const auto marks = spelling.marks(block);
+        if (!marks || marks->size() != 1)
+            return QString();
+        return block.text().mid(marks->first().first, marks->first().second);
+    };
+
+    // Only the paragraphs in view are checked.
+    QTRY_COMPARE(markedWord(0), u"erorre"_s);
+    EXPECT_FALSE(spelling.marks(document->findBlockByNumber(2000)).has_value());
+    // The underline is drawn under the word, and nothing else is.
+    const auto wordBox = [this](int from, int to) {
+        QTextCursor cursor(view->document());
+        cursor.setPosition(from);
+        const QRect left = view->cursorRect(cursor);
+        cursor.setPosition(to);
+        return QRect(left.topLeft(), view->cursorRect(cursor).bottomLeft()).adjusted(0, 0, 0, 4);
+    };
+    const QTextBlock first = document->firstBlock();
+    const int word = first.position() + int(first.text().indexOf(u"erorre"_s));
+    QImage picture = view->viewport()->grab().toImage();
+    EXPECT_TRUE(underlinedIn(picture, wordBox(word, word + 6)));
+    EXPECT_FALSE(underlinedIn(picture, wordBox(first.position(), word - 1)));
+
+    // Scrolling far down checks what comes into view once it pauses.
+    const QRectF far =
+            document->documentLayout()->blockBoundingRect(document->findBlockByNumber(2000));
+    view->verticalScrollBar()->setValue(int(far.top()));
+    QTRY_COMPARE(markedWord(2000), u"erorre"_s);
+    const QList<QTimer *> timers = spelling.findChildren<QTimer *>();
+    for (const QTimer *timer : timers)
+        EXPECT_GT(timer->interval(), 0) << "a pause, not every scroll step";
+
+    // None of it was a change of the text nor an undo step.
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(document->availableUndoSteps(), undoSteps);
+    EXPECT_EQ(published, RichDoc(paras));
+
+    // A word being typed is left alone until it is finished.
+    QTextCursor cursor(document->findBlockByNumber(2001));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    view->setTextCursor(cursor);
+    QTest::keyClicks(view, u" sbaglaito"_s);
+    EXPECT_EQ(markedWord(2001), u"erorre"_s);
+    QTest::keyClick(view, Qt::Key_Space);
+    const auto marks = spelling.marks(document->findBlockByNumber(2001));
+    ASSERT_TRUE(marks && marks->size() == 2);
+    EXPECT_EQ(
+            document->findBlockByNumber(2001).text().mid(marks->last().first, marks->last().second),
+            u"sbaglaito"_s);
 }
 
 TEST_F(TablesFoldsTest, PictureOfATableAFoldAndAMisspelling)
@@ -267,13 +386,8 @@ TEST_F(TablesFoldsTest, PictureOfATableAFoldAndAMisspelling)
     view->coordinator()->toggleFold(view->document()->findBlockByNumber(3).position());
     QTRY_VERIFY(overlay() != nullptr && overlay()->isVisible());
     EXPECT_FALSE(blockVisible(4));
-    QTRY_VERIFY([this] {
-        const QTextBlock block = view->document()->findBlockByNumber(1);
-        for (const QTextLayout::FormatRange &range : block.layout()->formats())
-            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                return true;
-        return false;
-    }());
+    QTRY_VERIFY(view->coordinator()->spelling().marks(view->document()->findBlockByNumber(1)));
+    QCoreApplication::processEvents();
     const QImage shot = window.grab().toImage();
     const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT", QDir::tempPath());
     QDir().mkpath(folder);

@@ -1,10 +1,15 @@
 #include "StoreOpsFixture.h"
 
+#include "platform/FileAccess.h"
 #include "store/AttachmentFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using fixture::id;
 
@@ -370,6 +375,114 @@ TEST_F(StoreNotes, AFailedWriteReportsAndLeavesTheNote)
     EXPECT_TRUE(store.note(n.id)->attachments.isEmpty());
     ASSERT_TRUE(store.storageMessage().has_value());
     EXPECT_TRUE(store.storageMessage()->startsWith(u"Non riesco a salvare l'allegato: "_qs));
+}
+
+// The stored files of the attachments folder, hidden ones included.
+QStringList storedFiles(const QString &dataFolder)
+{
+    return QDir(QDir(dataFolder).filePath(u"Allegati"_qs))
+            .entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+qint64 peakMemoryKiB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(StoreNotes, ALargeFileIsCopiedInChunksNeverReadWhole)
+{
+    // Three gigabytes, mostly holes, with a few marks at both ends and in
+    // the middle: more than a whole read would ever take in.
+    QTemporaryDir elsewhere;
+    const QString source = elsewhere.filePath(u"riprese.mov"_qs);
+    const qint64 middle = qint64(3) << 29, size = (qint64(3) << 30) + 7;
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("inizio");
+        ASSERT_TRUE(file.seek(middle));
+        file.write("mezzo");
+        ASSERT_TRUE(file.seek(size - 4));
+        file.write("fine");
+    }
+    ASSERT_EQ(QFileInfo(source).size(), size);
+    const Note n = addNote(u"n"_qs);
+
+    const qint64 peakBefore = peakMemoryKiB();
+    const std::optional<QString> reference =
+            store.addAttachmentFile(source, u"Riprese del mare.mov"_qs, n.id);
+    EXPECT_LT(peakMemoryKiB() - peakBefore, 64 * 1024) << "the copy held the file in memory";
+
+    ASSERT_TRUE(reference.has_value()) << store.storageMessage().value_or(QString()).toStdString();
+    ASSERT_EQ(store.note(n.id)->attachments.size(), 1);
+    const Attachment added = store.note(n.id)->attachments.first();
+    const QString idText = added.id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(added.file, idText + u".mov"_qs);
+    EXPECT_EQ(added.name, u"Riprese del mare.mov"_qs);
+    EXPECT_FALSE(added.isImage);
+    EXPECT_EQ(*reference, u"[Riprese del mare.mov](allegato:"_qs + idText + u")"_qs);
+
+    EXPECT_EQ(storedFiles(dir.path()), QStringList{added.file}); // no temporary file left
+    const QString copy = *store.attachmentPath(added);
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.size(), size);
+    EXPECT_EQ(copied.read(6), QByteArray("inizio"));
+    ASSERT_TRUE(copied.seek(middle - 2));
+    EXPECT_EQ(copied.read(7), QByteArray("\0\0mezzo", 7));
+    ASSERT_TRUE(copied.seek(size - 5));
+    EXPECT_EQ(copied.read(5), QByteArray("\0fine", 5));
+    // The holes stay holes: the copy takes no more disk than the original.
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
+    EXPECT_LT(qint64(info.st_blocks) * 512, qint64(16) << 20);
+}
+
+TEST_F(StoreNotes, AFileThatCannotBeCopiedIsNotAttachedAndSaysWhy)
+{
+    QTemporaryDir elsewhere;
+    const QString fine = elsewhere.filePath(u"appunti.txt"_qs);
+    {
+        QFile file(fine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("testo");
+    }
+    const QString pipe = elsewhere.filePath(u"tubo"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString allegati = QDir(dir.path()).filePath(u"Allegati"_qs);
+    struct Case
+    {
+        const char *what;
+        QString path;
+        QString reason;
+        int injected = 0;
+    };
+    const QList<Case> cases{
+            {"missing", elsewhere.filePath(u"sparito.pdf"_qs),
+             u"file o cartella inesistente (ENOENT)"_qs},
+            {"folder", elsewhere.path(), u"non è un file normale"_qs},
+            // Never read: a pipe would wait for a writer for ever.
+            {"pipe", pipe, u"non è un file normale"_qs},
+            {"disk full", fine, u"spazio esaurito sul disco (ENOSPC)"_qs, ENOSPC},
+    };
+    const Note n = addNote(u"n"_qs);
+    for (const Case &c : cases) {
+        std::optional<FileAccess::InjectedWriteFailure> failure;
+        if (c.injected)
+            failure.emplace(c.injected, allegati);
+        const QString name = QFileInfo(c.path).fileName();
+        EXPECT_FALSE(store.addAttachmentFile(c.path, name, n.id).has_value()) << c.what;
+        EXPECT_TRUE(store.note(n.id)->attachments.isEmpty()) << c.what;
+        EXPECT_EQ(store.storageMessage(),
+                  u"Non riesco ad allegare “"_qs + name + u"”: "_qs + c.reason)
+                << c.what;
+        EXPECT_TRUE(storedFiles(dir.path()).isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(store.addAttachmentFile(fine, u"appunti.txt"_qs, n.id).has_value());
 }
 
 TEST(AttachmentFiles, StoredNamesNeverLeaveTheFolder)
