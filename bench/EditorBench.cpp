@@ -88,6 +88,7 @@ void editorKeystroke(benchmark::State &state)
     QTemporaryDir folder;
     Settings settings(std::make_unique<MemorySettingsBackend>());
     Settings::setStandard(&settings);
+    settings.setBool(EditorSettings::spellCheckKey, state.range(2) != 0);
     ManualClock clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC));
     {
         Store store(settings, clock, folder.path());
@@ -133,19 +134,23 @@ void editorKeystroke(benchmark::State &state)
             typeLetter = !typeLetter;
             QCoreApplication::processEvents();
         }
-        state.counters["paragraphs"] = body->document()->blockCount();
+        state.counters["blocks"] = body->document()->blockCount();
     }
     Settings::setStandard(nullptr);
 }
 
 } // namespace
 
-// Arguments: the note's paragraphs, and where the keys go (0 near the top,
-// 1 in the middle).
+// Arguments: the note's paragraphs, where the keys go (0 near the top, 1 in
+// the middle), and whether the spelling is checked.
 BENCHMARK(editorKeystroke)
-        ->Args({5, 0})
-        ->Args({3000, 0})
-        ->Args({3000, 1})
+        ->ArgNames({"paragraphs", "middle", "spelling"})
+        ->Args({5, 0, 1})
+        ->Args({3000, 0, 1})
+        ->Args({3000, 1, 1})
+        ->Args({5, 0, 0})
+        ->Args({3000, 0, 0})
+        ->Args({3000, 1, 0})
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime();
 

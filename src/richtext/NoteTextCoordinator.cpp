@@ -111,6 +111,7 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
 void NoteTextCoordinator::load(const RichDoc &doc)
 {
     m_busy = true;
+    m_read.reset();
     m_renderer->setStyle(m_parent.style);
     m_renderer->setContext(ctx());
     RichText::attributed(doc, m_parent.style, m_document);
@@ -128,22 +129,42 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_tables->schedule();
 }
 
+namespace {
+
+const RichPara &readPara(QTextBlock block)
+{
+    if (auto *cached = static_cast<CachedPara *>(block.userData()))
+        return cached->para;
+    RichPara para = RichText::para(block.blockFormat());
+    if (block.length() > 1)
+        para.runs = RichText::runs(block);
+    auto *cached = new CachedPara(std::move(para));
+    block.setUserData(cached);
+    return cached->para;
+}
+
+} // namespace
+
 RichDoc NoteTextCoordinator::currentDoc() const
 {
-    QList<RichPara> paras;
-    paras.reserve(m_document->blockCount());
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        if (auto *cached = static_cast<CachedPara *>(block.userData())) {
-            paras.append(cached->para);
-            continue;
-        }
-        RichPara para = RichText::para(block.blockFormat());
-        if (block.length() > 1)
-            para.runs = RichText::runs(block);
-        paras.append(para);
-        block.setUserData(new CachedPara(std::move(para)));
+    const int blocks = m_document->blockCount();
+    if (m_read && m_read->paras.size() == blocks) {
+        // Only the blocks changed since the last reading: the others still
+        // hold the paragraphs read then.
+        QTextBlock block = m_document->findBlockByNumber(m_read->firstChanged);
+        for (int number = m_read->firstChanged; number <= m_read->lastChanged && block.isValid();
+             ++number, block = block.next())
+            m_read->paras[number] = readPara(block);
+    } else {
+        QList<RichPara> paras;
+        paras.reserve(blocks);
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+            paras.append(readPara(block));
+        m_read = ReadParas{paras};
     }
-    return RichDoc(paras);
+    m_read->firstChanged = 0;
+    m_read->lastChanged = -1;
+    return RichDoc(m_read->paras);
 }
 
 void NoteTextCoordinator::publish()
@@ -353,12 +374,25 @@ void NoteTextCoordinator::contentsChange(int position, int removed, int added)
 {
     // Forget the paragraphs read from the blocks that changed, whoever
     // changed them.
+    const QTextBlock first = m_document->findBlock(position);
     const QTextBlock last = m_document->findBlock(position + added);
-    for (QTextBlock block = m_document->findBlock(position); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         block.setUserData(nullptr);
         if (block == last)
             break;
+    }
+    if (m_read && (!first.isValid() || m_read->paras.size() != m_document->blockCount())) {
+        m_read.reset();
+    } else if (m_read) {
+        const int from = first.blockNumber();
+        const int to = last.isValid() ? last.blockNumber() : m_document->blockCount() - 1;
+        if (m_read->lastChanged < 0) {
+            m_read->firstChanged = from;
+            m_read->lastChanged = to;
+        } else {
+            m_read->firstChanged = std::min(m_read->firstChanged, from);
+            m_read->lastChanged = std::max(m_read->lastChanged, to);
+        }
     }
     if (m_busy)
         return;

@@ -189,6 +189,16 @@ private:
     NoteTextInputs m_parent;
     std::optional<RichDoc> m_bound;
     std::optional<RichDoc> m_lastDoc;
+    // The paragraphs last read from the blocks and the blocks changed since,
+    // by number, so that reading the text again visits only those. Dropped
+    // when paragraphs come or go.
+    struct ReadParas
+    {
+        QList<RichPara> paras;
+        int firstChanged = 0;
+        int lastChanged = -1;
+    };
+    mutable std::optional<ReadParas> m_read;
     std::optional<EditorStyle> m_lastStyle;
     bool m_busy = false;
     int m_userDepth = 0;

@@ -3,6 +3,7 @@
 #include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichFragments.h"
+#include "richtext/RichText.h"
 #include "support/RichTestSupport.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -270,6 +272,89 @@ TEST_F(RichEditingTest, TabIndentsListItemsAndInsertsATabElsewhere)
     select(6, 6);
     key(Qt::Key_Tab);
     EXPECT_EQ(published.paras.at(1).text(), u"\ttesto"_s);
+}
+
+TEST_F(RichEditingTest, TheDocumentReadAfterEachEditMatchesTheText)
+{
+    // Reading the text again converts only the paragraphs that changed: after
+    // every kind of edit it still equals a reading of every block.
+    const auto readAll = [this] {
+        QList<RichPara> paras;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            RichPara p = RichText::para(block.blockFormat());
+            if (block.length() > 1)
+                p.runs = RichText::runs(block);
+            paras.append(p);
+        }
+        return RichDoc(paras);
+    };
+    load({para(u"uno"_s), para(u"due"_s, RichBlock::Heading), para(u"tre"_s),
+          para(u"quattro"_s, RichBlock::Body, RichList::Check), para(u"cinque"_s)});
+    const auto atEndOf = [this](int paragraph) {
+        QTextCursor cursor(view->document()->findBlockByNumber(paragraph));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        view->setTextCursor(cursor);
+    };
+    const std::pair<const char *, std::function<void()>> edits[] = {
+            {"a letter in the middle",
+             [&] {
+                 atEndOf(2);
+                 type(u"x"_s);
+             }},
+            {"a letter at the top",
+             [&] {
+                 atEndOf(0);
+                 type(u"y"_s);
+             }},
+            {"a letter at the end",
+             [&] {
+                 atEndOf(4);
+                 type(u"z"_s);
+             }},
+            {"a paragraph split",
+             [&] {
+                 atEndOf(1);
+                 key(Qt::Key_Return);
+                 type(u"nuovo"_s);
+             }},
+            {"paragraphs joined",
+             [&] {
+                 atEndOf(0);
+                 key(Qt::Key_Delete);
+             }},
+            {"a selection across paragraphs replaced",
+             [&] {
+                 const QTextBlock from = view->document()->findBlockByNumber(1);
+                 const QTextBlock to = view->document()->findBlockByNumber(3);
+                 select(from.position() + 1, to.position() + 2);
+                 type(u"w"_s);
+             }},
+            {"a paragraph kind changed",
+             [&] {
+                 atEndOf(1);
+                 commands().setParagraph([](RichPara &p) { p.block = RichBlock::Quote; });
+             }},
+            {"an undo",
+             [&] {
+                 view->undo();
+             }},
+            {"an undo of a join",
+             [&] {
+                 view->undo();
+                 view->undo();
+             }},
+            {"a redo",
+             [&] {
+                 view->redo();
+             }},
+    };
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        edit();
+        const RichDoc read = current();
+        EXPECT_EQ(read, readAll());
+        EXPECT_EQ(published, read);
+    }
 }
 
 TEST_F(RichEditingTest, BackspaceAtTheStartTakesTheBlockAway)
