@@ -78,6 +78,34 @@ bool failWith(QString *error, int code)
     return false;
 }
 
+// Opens a regular file for reading without blocking (opening a pipe for
+// reading would wait for a writer) and gives its size; anything but a
+// regular file is refused. Returns -1 and says why in *error on failure.
+int openRegularFile(const QString &path, qint64 *size, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failWith(error, errno);
+        return -1;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        failWith(error, errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        if (error)
+            *error = QStringLiteral("non è un file normale");
+        ::close(fd);
+        return -1;
+    }
+    *size = qint64(info.st_size);
+    return fd;
+}
+
 // Writes all of bytes to fd, going on after interruptions and short writes.
 bool writeFully(int fd, const QByteArray &bytes, int *code)
 {
@@ -277,25 +305,18 @@ std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 ma
             *error = reason;
         return std::nullopt;
     };
-    // Without blocking: opening a pipe for reading would wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    qint64 size = 0;
+    const int fd = openRegularFile(path, &size, error);
     if (fd < 0)
-        return fail(systemErrorText(errno));
+        return std::nullopt;
     const auto closeLater = qScopeGuard([fd] { ::close(fd); });
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0)
-        return fail(systemErrorText(errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(QStringLiteral("non è un file normale"));
-    if (qint64(info.st_size) > maxBytes)
+    if (size > maxBytes)
         return fail(QStringLiteral("il file è troppo grande (%1 MB, al massimo %2 MB)")
-                            .arg(qint64(info.st_size) >> 20)
+                            .arg(size >> 20)
                             .arg(maxBytes >> 20));
     // Read straight into the result, one byte beyond the size the file had,
     // so a file that grew meanwhile is noticed and still read whole.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -330,26 +351,13 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
 
 bool copyAtomically(const QString &source, const QString &path, QString *error)
 {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    qint64 size = 0;
+    const int in = openRegularFile(source, &size, error);
     if (in < 0)
-        return failWith(error, errno);
-    const auto closeLater = qScopeGuard([in] { ::close(in); });
-    struct stat info
-    {
-    };
-    if (::fstat(in, &info) != 0)
-        return failWith(error, errno);
-    if (!S_ISREG(info.st_mode)) {
-        if (error)
-            *error = QStringLiteral("non è un file normale");
         return false;
-    }
+    const auto closeLater = qScopeGuard([in] { ::close(in); });
     return replaceAtomically(
-            path,
-            [in, size = qint64(info.st_size)](int out, int *code) {
-                return copyFully(in, out, size, code);
-            },
-            error);
+            path, [in, size](int out, int *code) { return copyFully(in, out, size, code); }, error);
 }
 
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
