@@ -434,7 +434,7 @@ TEST_F(StoreNotes, ALargeFileIsCopiedInChunksNeverReadWhole)
     EXPECT_EQ(copied.read(7), QByteArray("\0\0mezzo", 7));
     ASSERT_TRUE(copied.seek(size - 5));
     EXPECT_EQ(copied.read(5), QByteArray("\0fine", 5));
-    // The holes stay holes: the copy takes no more disk than the original.
+    // The holes stay holes: the copy takes no more disk than the file it copies.
     struct stat info
     {
     };
