@@ -7,7 +7,13 @@ void hostEditor(PlumoraApp &app)
 {
     app.services().views.editor = [&app](const QUuid &noteID, ShellViews::IdCallback onOpenNote,
                                          bool showsToolbar, QWidget *parent) -> QWidget * {
-        return new EditorView(*app.store(), app.settings(), noteID, std::move(onOpenNote),
-                              showsToolbar, parent);
+        auto *editor = new EditorView(*app.store(), app.settings(), noteID, std::move(onOpenNote),
+                                      showsToolbar, parent);
+        // The exporter is asked at each use, whichever was hosted first.
+        editor->setExportNote([&app](const QUuid &id, const QString &format) {
+            if (app.services().exportNote)
+                app.services().exportNote(id, format);
+        });
+        return editor;
     };
 }

@@ -1,7 +1,13 @@
 #include "editor/EditorView.h"
 
 #include "appearance/Icons.h"
+#include "appearance/TagChips.h"
 #include "appearance/Typography.h"
+#include "editor/ActionBar.h"
+#include "editor/LinkPicker.h"
+#include "editor/LinkResolution.h"
+#include "editor/LinksPanel.h"
+#include "editor/TagEditor.h"
 #include "editor/ThinScrollBar.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
@@ -182,6 +188,22 @@ qreal mixed(qreal from, qreal to, double amount)
 // ---------------------------------------------------------------------------
 // Screen
 
+namespace {
+
+// A part of the column with room around it.
+QWidget *wrapped(QWidget *part, QMargins margins, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    part->setParent(box);
+    layout->addWidget(part);
+    return box;
+}
+
+} // namespace
+
 EditorView::Paddings EditorView::Paddings::at(double focusAmount)
 {
     Paddings result;
@@ -200,6 +222,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     , m_store(store)
     , m_noteID(noteID)
     , m_onOpenNote(std::move(onOpenNote))
+    , m_links(std::make_unique<LinkResolver>(store))
     , m_showsToolbar(showsToolbar)
     , m_bindings(store, noteID)
     , m_controller(new EditorController(this))
@@ -210,7 +233,16 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     , m_journalChip(new QWidget(m_card))
     , m_journalIcon(new QLabel(m_journalChip))
     , m_journal(new QLabel(QStringLiteral("Journal"), m_journalChip))
+    , m_actionBar(new ActionBar(store, settings, noteID, {}, m_card))
     , m_title(new TitleField(m_card))
+    , m_tags(new TagEditor(store, settings, noteID, m_card))
+    , m_tagSuggestions(wrapped(m_tags->suggestions(), QMargins(0, 8, 0, 0), m_card))
+    , m_footer(new EditorFooter(m_card))
+    , m_placeholder(new QLabel(tr("Comincia a scrivere… (>> per collegare un'altra nota)"), m_card))
+    , m_picker(new LinkPicker(store, m_controller, noteID, m_card))
+    , m_attachmentsAndLinks(new QWidget(m_card))
+    , m_linksPanel(new LinksPanel(
+              store, noteID, [this](const QUuid &id) { open(id); }, 6, m_attachmentsAndLinks))
     , m_textView(new NoteTextView(m_card))
     , m_scrollBar(new ThinScrollBar(m_textView->verticalScrollBar(), m_card))
     , m_headerGap(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum))
@@ -227,9 +259,26 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     journalRow->addWidget(m_journal);
     m_header->addWidget(m_journalChip);
     m_header->addSpacerItem(m_headerGap);
+    m_header->addWidget(m_actionBar);
+    m_actionBar->setVisible(showsToolbar);
+    m_actionBar->setServices({[this](const QUuid &id) { open(id); }, {}});
     m_column->addLayout(m_header);
     m_column->addWidget(m_title);
+    m_column->addWidget(wrapped(m_tags, QMargins(0, 6, 0, 0), m_card));
+    m_column->addWidget(m_tagSuggestions);
+    m_tagSuggestions->hide();
+    connect(m_tags, &TagEditor::suggestionsWantedChanged, this, &EditorView::showNote);
     m_column->addWidget(m_textView, 1);
+    auto *attachmentsAndLinks = new QVBoxLayout(m_attachmentsAndLinks);
+    attachmentsAndLinks->setContentsMargins(0, 8, 0, 0);
+    attachmentsAndLinks->setSpacing(12);
+    attachmentsAndLinks->addWidget(m_linksPanel);
+    m_column->addWidget(m_attachmentsAndLinks);
+    m_column->addWidget(m_footer);
+    m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_controller, &EditorController::linkRequestChanged, this,
+            &EditorView::placeBodyOverlays);
+    m_footer->setGraphicsEffect(new QGraphicsOpacityEffect(m_footer));
     m_column->addSpacerItem(m_bottomRoom);
     // The body scrolls with a thin bar on the card's edge, clear of the text.
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -293,7 +342,11 @@ void EditorView::scheduleJump(int delayMs)
                        });
 }
 
-EditorView::~EditorView() = default;
+EditorView::~EditorView()
+{
+    // Text left in the tag field becomes a tag as the screen goes.
+    m_tags->commitTag();
+}
 
 Palette EditorView::basePalette() const
 {
@@ -361,21 +414,22 @@ NoteTextInputs EditorView::textInputs() const
         }
         return references.join(u'\n');
     };
-    inputs.onOpenLink = [store, openNote = m_onOpenNote](const QString &target) {
-        if (target.startsWith(QStringLiteral("nota:"))) {
-            const auto linked = store->noteTitled(target.mid(5));
-            if (linked && openNote)
-                openNote(linked->id);
-            else if (linked)
-                store->setSelectedNoteID(linked->id);
-        } else if (const QUrl url(target); url.scheme() == QStringLiteral("http")
-                                           || url.scheme() == QStringLiteral("https")
-                                           || url.scheme() == QStringLiteral("mailto")) {
-            QDesktopServices::openUrl(url);
-        }
+    QPointer<EditorView> self(const_cast<EditorView *>(this));
+    inputs.onOpenLink = [self](const QString &target) {
+        if (self)
+            self->openLink(target);
     };
-    inputs.note.linkExists = [store](const QString &title) {
-        return store->noteTitled(title).has_value();
+    const LinkResolver *links = m_links.get();
+    inputs.note.linkExists = [links](const QString &title) {
+        return links->linkExists(title);
+    };
+    inputs.note.imageURL = [links, noteID](const QString &reference) {
+        const std::optional<QString> path = links->imagePath(reference, noteID);
+        return path ? QUrl::fromLocalFile(*path) : QUrl();
+    };
+    inputs.onCreateNoteFromSelection = [links, noteID, controller = m_controller](
+                                               const QString &text, std::pair<int, int> range) {
+        links->noteFromSelection(text, range, noteID, controller);
     };
     inputs.note.attachmentName = [store,
                                   noteID](const QString &reference) -> std::optional<QString> {
@@ -425,6 +479,13 @@ void EditorView::showNote()
         applyLook();
     }
     m_journalChip->setVisible(note->journalDay.has_value());
+    // A journal entry takes no tags.
+    m_tags->parentWidget()->setVisible(!note->journalDay);
+    m_tagSuggestions->setVisible(!note->journalDay && m_tags->suggestionsWanted());
+    m_placeholder->setVisible(wantsPlaceholder(*note));
+    m_footer->setVisible(m_settings.showWordCount);
+    if (m_settings.showWordCount)
+        m_footer->showNote(*note, QDateTime::currentDateTime());
     m_title->setPlaceholderText(titlePlaceholder(*note));
     m_title->showTitle(note->title);
     m_textView->updateView(m_bindings.doc(), *m_inputs);
@@ -447,6 +508,14 @@ void EditorView::applyLook()
     const int iconSize = QFontMetrics(m_journal->font()).ascent();
     m_journalIcon->setPixmap(Icons::pixmap(QStringLiteral("book.closed"), sheet.secondary, iconSize,
                                            devicePixelRatioF()));
+
+    m_placeholder->setFont(
+            Typography::cozy(m_settings.fontSize, QFont::Normal, m_settings.fontStyle));
+    QColor hint = sheet.secondary;
+    hint.setAlphaF(0.5f);
+    QPalette hintColours = m_placeholder->palette();
+    hintColours.setColor(QPalette::WindowText, hint);
+    m_placeholder->setPalette(hintColours);
 
     m_title->setFont(titleFont());
     QPalette titleColours = m_title->palette();
@@ -532,6 +601,10 @@ QWidget *EditorView::fadingOverlay(QWidget *overlay)
 void EditorView::setFocusAmount(double amount)
 {
     m_focusAmount = amount;
+    // The footer gives way to the sheet in focus mode and takes no clicks.
+    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_footer->graphicsEffect()))
+        fade->setOpacity(1 - std::clamp(amount, 0.0, 1.0));
+    m_footer->setAttribute(Qt::WA_TransparentForMouseEvents, amount > 0);
     applyPaddings();
     if (!m_focusMode && amount <= 0)
         updateFocusOverlays();
@@ -581,6 +654,32 @@ void EditorView::layoutSheet()
     layoutHeader(cardWidth - 2 * now.innerHorizontal);
 }
 
+bool EditorView::wantsPlaceholder(const Note &note)
+{
+    if (!note.body.trimmed().isEmpty() || (note.rich && note.rich->paras.size() >= 2))
+        return false;
+    const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+    return !doc.paras.isEmpty() && doc.paras.first().list == RichList::None;
+}
+
+// The writing hint sits where the first line will be; the link picker floats
+// over the top of the body.
+void EditorView::placeBodyOverlays()
+{
+    const QRect body = m_textView->geometry();
+    const int margin = int(m_textView->document()->documentMargin());
+    m_placeholder->setGeometry(body.left() + margin, body.top() + margin,
+                               std::max(0, body.width() - 2 * margin),
+                               m_placeholder->sizeHint().height());
+    m_placeholder->raise();
+    if (m_picker->isVisible()) {
+        const QSize size = m_picker->sizeHint();
+        m_picker->setGeometry(body.left() + (body.width() - size.width()) / 2, body.top() + 30,
+                              size.width(), size.height());
+        m_picker->raise();
+    }
+}
+
 void EditorView::placeScrollBar()
 {
     const QRect body = m_textView->geometry();
@@ -591,8 +690,11 @@ void EditorView::placeScrollBar()
 
 bool EditorView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_textView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == m_textView
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         placeScrollBar();
+        placeBodyOverlays();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -622,10 +724,36 @@ void EditorView::layoutHeader(qreal available)
 
 void EditorView::open(const QUuid &id)
 {
-    if (m_onOpenNote)
+    if (m_onOpenNote) {
         m_onOpenNote(id);
-    else
-        m_store.setSelectedNoteID(id);
+        return;
+    }
+    m_store.setSearchText(QString());
+    if (const std::optional<Note> note = m_store.note(id)) {
+        if (!m_store.filteredNoteIDs().contains(id))
+            m_store.setSidebarSelection(note->folderID ? SidebarItem::folder(*note->folderID)
+                                                       : SidebarItem::unfiled());
+    }
+    m_store.setSelectedNoteID(id);
+}
+
+void EditorView::openLink(const QString &target)
+{
+    if (target.startsWith(LinkResolver::folderPrefix)) {
+        if (const auto folder =
+                    m_links->folderNamed(target.mid(LinkResolver::folderPrefix.size()))) {
+            m_store.setSearchText(QString());
+            m_store.setSidebarSelection(SidebarItem::folder(folder->id));
+            return;
+        }
+    }
+    if (const std::optional<QUuid> id = m_links->followLink(target, m_noteID))
+        open(*id);
+}
+
+void EditorView::setExportNote(std::function<void(const QUuid &, const QString &)> exportNote)
+{
+    m_actionBar->setServices({[this](const QUuid &id) { open(id); }, std::move(exportNote)});
 }
 
 void EditorView::focusBody()

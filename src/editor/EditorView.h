@@ -19,7 +19,13 @@
 #include <memory>
 #include <optional>
 
+class ActionBar;
+class EditorFooter;
+class LinkPicker;
+class LinksPanel;
+class TagEditor;
 class EditorController;
+class LinkResolver;
 class NoteTextView;
 class QBoxLayout;
 class QLabel;
@@ -178,6 +184,21 @@ public:
 
     // Shows a linked note the embedder's way, or selects it.
     void open(const QUuid &id);
+    // Follows a clicked link target: a folder link shows its folder in the
+    // main window's list, a note link opens its note.
+    void openLink(const QString &target);
+    // Exports the note as "pdf", "word", "rtf" or "markdown", from the
+    // action bar and the note information panel.
+    void setExportNote(std::function<void(const QUuid &, const QString &)> exportNote);
+    ActionBar *actionBar() const { return m_actionBar; }
+    TagEditor *tagEditor() const { return m_tags; }
+    EditorFooter *footer() const { return m_footer; }
+    LinkPicker *linkPicker() const { return m_picker; }
+    LinksPanel *linksPanel() const { return m_linksPanel; }
+    QLabel *placeholder() const { return m_placeholder; }
+    // Whether an empty note shows the writing hint over its body.
+    static bool wantsPlaceholder(const Note &note);
+    const LinkResolver &links() const { return *m_links; }
     // Puts the keyboard focus into the body text view, with the caret where
     // it was and nothing selected.
     void focusBody();
@@ -200,6 +221,7 @@ private:
     void applyLook();
     void layoutSheet();
     void placeScrollBar();
+    void placeBodyOverlays();
     void applyPaddings();
     void setFocusAmount(double amount);
     void updateFocusOverlays();
@@ -214,6 +236,7 @@ private:
     Store &m_store;
     QUuid m_noteID;
     OpenNote m_onOpenNote;
+    std::unique_ptr<LinkResolver> m_links;
     bool m_showsToolbar;
     NoteBindings m_bindings;
     EditorController *m_controller;
@@ -242,7 +265,15 @@ private:
     QWidget *m_journalChip;
     QLabel *m_journalIcon;
     QLabel *m_journal;
+    ActionBar *m_actionBar;
     TitleField *m_title;
+    TagEditor *m_tags;
+    QWidget *m_tagSuggestions;
+    EditorFooter *m_footer;
+    QLabel *m_placeholder;
+    LinkPicker *m_picker;
+    QWidget *m_attachmentsAndLinks;
+    LinksPanel *m_linksPanel;
     NoteTextView *m_textView;
     ThinScrollBar *m_scrollBar;
     QSpacerItem *m_headerGap;

@@ -1,0 +1,233 @@
+#include "editor/ActionBar.h"
+
+#include "appearance/PaperViews.h"
+#include "appearance/Theme.h"
+#include "editor/SymbolButton.h"
+#include "notelist/NoteInspector.h"
+#include "notelist/NoteListTexts.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ExportEntry
+{
+    const char *raw;
+    const char *label;
+    const char *symbol;
+};
+
+constexpr ExportEntry exportEntries[] = {
+        {"pdf", QT_TRANSLATE_NOOP("ActionBar", "PDF"), "doc.richtext"},
+        {"word", QT_TRANSLATE_NOOP("ActionBar", "Word"), "doc.text"},
+        {"rtf", QT_TRANSLATE_NOOP("ActionBar", "Testo formattato (RTF)"), "doc.plaintext"},
+        {"markdown", QT_TRANSLATE_NOOP("ActionBar", "Markdown"), "number"},
+};
+
+constexpr QSize inspectorSize{330, 520};
+
+} // namespace
+
+ActionBar::ActionBar(Store &store, Settings &settings, const QUuid &noteID, Services services,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_noteID(noteID)
+    , m_services(std::move(services))
+    , m_row(new QHBoxLayout(this))
+    , m_timerRule(new QWidget(this))
+    , m_focus(new SymbolButton(QStringLiteral("eye.slash"), QString(), {}, this))
+    , m_pin(new SymbolButton(QStringLiteral("pin"), QString(), {}, this))
+    , m_paper(new SymbolButton(QStringLiteral("doc.richtext"), tr("Carta di questa nota"), {},
+                               this))
+    , m_info(new SymbolButton(QStringLiteral("info.circle"), tr("Informazioni sulla nota"), {},
+                              this))
+    , m_export(new SymbolButton(QStringLiteral("square.and.arrow.up"),
+                                tr("Esporta come PDF, Word o Markdown"), {}, this))
+    , m_delete(new SymbolButton(QStringLiteral("trash"), tr("Elimina nota"), {}, this))
+    , m_exportMenu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("ActionBar"));
+    setAccessibleName(tr("Azioni della nota"));
+    m_row->setContentsMargins(4, 3, 4, 3);
+    m_row->setSpacing(2);
+    m_timerRule->setFixedSize(1, 16);
+    m_timerRule->hide();
+    m_row->addWidget(m_timerRule);
+    for (QWidget *button : {m_focus, m_pin, m_paper, m_info, m_export, m_delete})
+        m_row->addWidget(button);
+
+    connect(m_focus, &QAbstractButton::clicked, this,
+            [this] { m_store.setFocusMode(!m_store.focusMode()); });
+    connect(m_pin, &QAbstractButton::clicked, this, [this] { m_store.togglePin(m_noteID); });
+
+    auto *paperMenu = new PaperMenu(
+            [this]() -> std::optional<QString> {
+                const std::optional<Note> note = m_store.note(m_noteID);
+                return note ? note->paper : std::nullopt;
+            },
+            [this](PaperStyle paper) { m_store.setPaper(m_noteID, paper); }, m_settings, this);
+    m_paper->setDropMenu(paperMenu);
+
+    for (const ExportEntry &entry : exportEntries) {
+        QAction *action = m_exportMenu->addAction(tr(entry.label) + QStringLiteral("…"));
+        action->setData(QString::fromLatin1(entry.raw));
+        connect(action, &QAction::triggered, this, [this, raw = QString::fromLatin1(entry.raw)] {
+            if (m_services.exportNote)
+                m_services.exportNote(m_noteID, raw);
+        });
+    }
+    m_export->setDropMenu(m_exportMenu);
+    m_export->setEnabled(bool(m_services.exportNote));
+
+    connect(m_info, &QAbstractButton::clicked, this, &ActionBar::toggleInspector);
+    connect(m_delete, &QAbstractButton::clicked, this, &ActionBar::deleteNote);
+
+    connect(&m_store, &Store::focusModeChanged, this, &ActionBar::refresh);
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        if (change.concerns(m_noteID))
+            refresh();
+    });
+    refresh();
+}
+
+void ActionBar::setTimerButton(QWidget *button)
+{
+    delete m_timer;
+    m_timer = button;
+    m_timerRule->setVisible(button != nullptr);
+    if (!button)
+        return;
+    button->setParent(this);
+    button->setContentsMargins(6, 0, 6, 0);
+    m_row->insertWidget(0, button);
+    button->show();
+}
+
+void ActionBar::setServices(Services services)
+{
+    m_services = std::move(services);
+    m_export->setEnabled(bool(m_services.exportNote));
+}
+
+void ActionBar::refresh()
+{
+    const std::optional<Note> note = m_store.note(m_noteID);
+    const bool focus = m_store.focusMode();
+    m_focus->setOn(focus);
+    m_focus->setSymbol(focus ? QStringLiteral("eye.slash.fill") : QStringLiteral("eye.slash"));
+    m_focus->setHelp(focus ? tr("Esci dal focus (Ctrl+Maiusc+F)")
+                           : tr("Focus: solo il foglio (Ctrl+Maiusc+F)"));
+    const bool pinned = note && note->pinned;
+    m_pin->setVisible(note && !note->journalDay);
+    m_pin->setOn(pinned);
+    m_pin->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
+    m_pin->setHelp(pinned ? tr("Togli dalle fissate") : tr("Fissa in alto"));
+    const bool ownPaper = note && note->paper;
+    m_paper->setOn(ownPaper);
+    m_paper->setSymbol(ownPaper ? QStringLiteral("doc.richtext.fill")
+                                : QStringLiteral("doc.richtext"));
+    m_info->setOn(m_inspector != nullptr);
+}
+
+void ActionBar::toggleInspector()
+{
+    if (m_inspector) {
+        m_inspector->close();
+        return;
+    }
+    auto *popover = new QFrame(this, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setObjectName(QStringLiteral("NoteInspectorPopover"));
+    // The panel keeps the window's colours, not the note's paper.
+    const Palette theme = PaletteEnvironment::of(parentWidget() ? window() : this);
+    PaletteEnvironment::set(popover, theme);
+    popover->setAutoFillBackground(true);
+    QPalette colours = popover->palette();
+    colours.setColor(QPalette::Window, theme.list);
+    popover->setPalette(colours);
+    auto *column = new QVBoxLayout(popover);
+    column->setContentsMargins(0, 0, 0, 0);
+    NoteInspector::Services services;
+    services.open = m_services.open;
+    services.exportNote = m_services.exportNote;
+    column->addWidget(new NoteInspector(m_store, m_noteID, services, popover));
+    popover->setFixedSize(inspectorSize);
+    QPoint below = m_info->mapToGlobal(QPoint(m_info->width() / 2, m_info->height()));
+    below.rx() -= inspectorSize.width() / 2;
+    popover->move(below);
+    m_inspector = popover;
+    connect(popover, &QObject::destroyed, this, &ActionBar::refresh);
+    popover->show();
+    refresh();
+}
+
+QString ActionBar::deleteQuestion(const QString &displayTitle)
+{
+    return tr("Eliminare “%1”?").arg(displayTitle);
+}
+
+void ActionBar::deleteNote()
+{
+    if (m_settings.boolValue(QStringLiteral("confirmDelete"), true))
+        askDelete();
+    else
+        m_store.deleteNote(m_noteID);
+}
+
+QMessageBox *ActionBar::askDelete()
+{
+    const std::optional<Note> note = m_store.note(m_noteID);
+    QWidget *key = QApplication::activeWindow();
+    auto *alert = new QMessageBox(key ? key : window());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(deleteQuestion(note ? note->displayTitle() : QString()));
+    alert->setInformativeText(NoteListTexts::deleteMessage(m_settings));
+    QPushButton *remove = alert->addButton(tr("Elimina nota"), QMessageBox::DestructiveRole);
+    alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    alert->setDefaultButton(remove);
+    Store *store = &m_store;
+    connect(alert, &QMessageBox::buttonClicked, alert,
+            [store, remove, noteID = m_noteID](QAbstractButton *button) {
+                if (button == remove)
+                    store->deleteNote(noteID);
+            });
+    alert->setWindowModality(key ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->open();
+    return alert;
+}
+
+void ActionBar::paintEvent(QPaintEvent *)
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath capsule;
+    capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
+    // A frosted backing: a veil of the paper, then the card's tint over it.
+    QColor veil = palette.paper;
+    veil.setAlphaF(0.7f);
+    painter.fillPath(capsule, veil);
+    QColor tint = palette.card;
+    tint.setAlphaF(0.6f);
+    painter.fillPath(capsule, tint);
+    QColor border = palette.divider;
+    border.setAlphaF(0.6f);
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(capsule);
+    if (m_timerRule->isVisible())
+        painter.fillRect(m_timerRule->geometry(), palette.divider);
+}
