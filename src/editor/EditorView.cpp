@@ -4,6 +4,9 @@
 #include "appearance/TagChips.h"
 #include "appearance/Typography.h"
 #include "editor/ActionBar.h"
+#include "editor/AttachmentStrip.h"
+#include "editor/FolderChip.h"
+#include "editor/FormatBar.h"
 #include "editor/LinkPicker.h"
 #include "editor/LinkResolution.h"
 #include "editor/LinksPanel.h"
@@ -17,10 +20,13 @@
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QEasingCurve>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -202,6 +208,52 @@ QWidget *wrapped(QWidget *part, QMargins margins, QWidget *parent)
     return box;
 }
 
+// The format bar scrolls sideways in a narrow sheet, over a hairline.
+class FormatRow : public QScrollArea
+{
+public:
+    FormatRow(QWidget *bar, QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        bar->setAutoFillBackground(false);
+        setWidget(bar);
+        setViewportMargins(0, 10, 0, 5); // 8 and 2 above, 2 and 4 (with the hairline) below
+        setFixedHeight(bar->sizeHint().height() + 15);
+    }
+};
+
+// The hairline under the format bar is drawn by the column's holder.
+class FormatRowHolder : public QWidget
+{
+public:
+    FormatRowHolder(QWidget *bar, QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 1);
+        layout->addWidget(new FormatRow(bar, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QColor line = PaletteEnvironment::of(this).divider;
+        line.setAlphaF(0.7f);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), line);
+    }
+};
+
+QWidget *formatRow(QWidget *bar, QWidget *parent)
+{
+    return new FormatRowHolder(bar, parent);
+}
+
 } // namespace
 
 EditorView::Paddings EditorView::Paddings::at(double focusAmount)
@@ -239,6 +291,9 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     , m_tagSuggestions(wrapped(m_tags->suggestions(), QMargins(0, 8, 0, 0), m_card))
     , m_footer(new EditorFooter(m_card))
     , m_placeholder(new QLabel(tr("Comincia a scrivere… (>> per collegare un'altra nota)"), m_card))
+    , m_folderChip(new FolderChip(store, noteID, m_card))
+    , m_formatBar(new FormatBar(m_controller, [this] { attachFiles(); }))
+    , m_strip(new AttachmentStrip(store, noteID, DesktopHandoff::system()))
     , m_picker(new LinkPicker(store, m_controller, noteID, m_card))
     , m_attachmentsAndLinks(new QWidget(m_card))
     , m_linksPanel(new LinksPanel(
@@ -257,6 +312,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     journalRow->setSpacing(4);
     journalRow->addWidget(m_journalIcon);
     journalRow->addWidget(m_journal);
+    m_header->addWidget(m_folderChip);
     m_header->addWidget(m_journalChip);
     m_header->addSpacerItem(m_headerGap);
     m_header->addWidget(m_actionBar);
@@ -268,10 +324,13 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     m_column->addWidget(m_tagSuggestions);
     m_tagSuggestions->hide();
     connect(m_tags, &TagEditor::suggestionsWantedChanged, this, &EditorView::showNote);
+    m_column->addWidget(formatRow(m_formatBar, m_card));
     m_column->addWidget(m_textView, 1);
     auto *attachmentsAndLinks = new QVBoxLayout(m_attachmentsAndLinks);
     attachmentsAndLinks->setContentsMargins(0, 8, 0, 0);
     attachmentsAndLinks->setSpacing(12);
+    m_strip->setParent(m_attachmentsAndLinks);
+    attachmentsAndLinks->addWidget(m_strip);
     attachmentsAndLinks->addWidget(m_linksPanel);
     m_column->addWidget(m_attachmentsAndLinks);
     m_column->addWidget(m_footer);
@@ -479,6 +538,7 @@ void EditorView::showNote()
         applyLook();
     }
     m_journalChip->setVisible(note->journalDay.has_value());
+    m_folderChip->setVisible(!note->journalDay);
     // A journal entry takes no tags.
     m_tags->parentWidget()->setVisible(!note->journalDay);
     m_tagSuggestions->setVisible(!note->journalDay && m_tags->suggestionsWanted());
@@ -749,6 +809,30 @@ void EditorView::openLink(const QString &target)
     }
     if (const std::optional<QUuid> id = m_links->followLink(target, m_noteID))
         open(*id);
+}
+
+void EditorView::attachFiles()
+{
+    QFileDialog panel(window());
+    panel.setFileMode(QFileDialog::ExistingFiles);
+    panel.setLabelText(QFileDialog::Accept, tr("Allega"));
+    if (panel.exec() != QDialog::Accepted)
+        return;
+    attachPaths(panel.selectedFiles());
+}
+
+void EditorView::attachPaths(const QStringList &paths)
+{
+    QStringList references;
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        if (!file.isFile() || !file.isReadable())
+            continue;
+        if (const auto reference = m_store.addAttachmentFile(path, file.fileName(), m_noteID))
+            references.append(*reference);
+    }
+    if (!references.isEmpty())
+        m_controller->insert(u'\n' + references.join(u'\n') + u'\n');
 }
 
 void EditorView::setExportNote(std::function<void(const QUuid &, const QString &)> exportNote)

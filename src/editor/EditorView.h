@@ -20,7 +20,10 @@
 #include <optional>
 
 class ActionBar;
+class AttachmentStrip;
 class EditorFooter;
+class FolderChip;
+class FormatBar;
 class LinkPicker;
 class LinksPanel;
 class TagEditor;
@@ -194,6 +197,14 @@ public:
     TagEditor *tagEditor() const { return m_tags; }
     EditorFooter *footer() const { return m_footer; }
     LinkPicker *linkPicker() const { return m_picker; }
+    FormatBar *formatBar() const { return m_formatBar; }
+    AttachmentStrip *attachmentStrip() const { return m_strip; }
+    FolderChip *folderChip() const { return m_folderChip; }
+    // Asks for files in an open panel and attaches them at the caret, one
+    // paragraph each.
+    void attachFiles();
+    // Attaches the files by path; those that cannot be read are left out.
+    void attachPaths(const QStringList &paths);
     LinksPanel *linksPanel() const { return m_linksPanel; }
     QLabel *placeholder() const { return m_placeholder; }
     // Whether an empty note shows the writing hint over its body.
@@ -271,6 +282,9 @@ private:
     QWidget *m_tagSuggestions;
     EditorFooter *m_footer;
     QLabel *m_placeholder;
+    FolderChip *m_folderChip;
+    FormatBar *m_formatBar;
+    AttachmentStrip *m_strip;
     LinkPicker *m_picker;
     QWidget *m_attachmentsAndLinks;
     LinksPanel *m_linksPanel;

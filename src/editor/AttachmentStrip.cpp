@@ -1,0 +1,161 @@
+#include "editor/AttachmentStrip.h"
+
+#include "appearance/ButtonStyles.h"
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "store/AttachmentFiles.h"
+#include "store/Store.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int tileWidth = 92;
+constexpr int boxHeight = 68;
+
+class AttachmentTile : public QAbstractButton
+{
+public:
+    AttachmentTile(const Attachment &attachment, std::function<void()> reveal, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_symbol(AttachmentStrip::icon(attachment.name))
+        , m_reveal(std::move(reveal))
+    {
+        setText(attachment.name);
+        setToolTip(attachment.name);
+        setAccessibleName(attachment.name);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(tileWidth, boxHeight + 4 + QFontMetrics(Typography::system(10.5)).height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette palette = PaletteEnvironment::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isDown())
+            BouncyPress::scaleAbout(painter, rect(), 0.96);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(0.5, 0.5, tileWidth - 1, boxHeight - 1), 10, 10);
+        painter.fillPath(box, palette.card);
+        painter.setPen(QPen(palette.divider, 1));
+        painter.drawPath(box);
+        Icons::paint(painter, QRectF((tileWidth - 24) / 2.0, (boxHeight - 24) / 2.0, 24, 24),
+                     m_symbol, palette.accent);
+        const QFont font = Typography::system(10.5);
+        painter.setFont(font);
+        painter.setPen(palette.secondary);
+        painter.drawText(QRectF(0, boxHeight + 4, tileWidth, height() - boxHeight - 4),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(text(), Qt::ElideRight, tileWidth));
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu menu(this);
+        connect(menu.addAction(tr("Mostra nel file manager")), &QAction::triggered, this,
+                [this] { m_reveal(); });
+        connect(menu.addAction(tr("Apri")), &QAction::triggered, this, [this] { click(); });
+        menu.exec(event->globalPos());
+    }
+
+private:
+    QString m_symbol;
+    std::function<void()> m_reveal;
+};
+
+} // namespace
+
+AttachmentStrip::AttachmentStrip(Store &store, const QUuid &noteID, DesktopHandoff desktop,
+                                 QWidget *parent)
+    : QScrollArea(parent)
+    , m_store(store)
+    , m_noteID(noteID)
+    , m_desktop(std::move(desktop))
+    , m_row(new QWidget)
+    , m_tiles(new QHBoxLayout(m_row))
+{
+    setObjectName(QStringLiteral("AttachmentStrip"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    viewport()->setAutoFillBackground(false);
+    m_row->setAutoFillBackground(false);
+    m_tiles->setContentsMargins(0, 2, 0, 2);
+    m_tiles->setSpacing(10);
+    m_tiles->setSizeConstraint(QLayout::SetFixedSize);
+    setWidget(m_row);
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        if (change.concerns(m_noteID))
+            refresh();
+    });
+    refresh();
+}
+
+QList<Attachment> AttachmentStrip::shown(const Note &note)
+{
+    QList<Attachment> files;
+    for (const Attachment &attachment : note.attachments) {
+        if (!attachment.isImage
+            && note.body.contains(attachment.id.toString(QUuid::WithoutBraces).toUpper()))
+            files.append(attachment);
+    }
+    return files;
+}
+
+QString AttachmentStrip::icon(const QString &name)
+{
+    const QString extension = AttachmentFiles::extension(name);
+    if (extension == u"pdf")
+        return QStringLiteral("doc.richtext");
+    if (extension == u"zip")
+        return QStringLiteral("doc.zipper");
+    if (extension == u"mp3" || extension == u"m4a" || extension == u"wav")
+        return QStringLiteral("waveform");
+    if (extension == u"mov" || extension == u"mp4")
+        return QStringLiteral("film");
+    if (extension == u"txt" || extension == u"md")
+        return QStringLiteral("doc.plaintext");
+    return QStringLiteral("doc");
+}
+
+QList<QAbstractButton *> AttachmentStrip::tiles() const
+{
+    return m_row->findChildren<QAbstractButton *>();
+}
+
+void AttachmentStrip::refresh()
+{
+    const std::optional<Note> note = m_store.note(m_noteID);
+    const QList<Attachment> files = note ? shown(*note) : QList<Attachment>();
+    setVisible(!files.isEmpty());
+    if (files == m_shown)
+        return;
+    m_shown = files;
+    qDeleteAll(tiles());
+    for (const Attachment &attachment : files) {
+        Store *store = &m_store;
+        const DesktopHandoff *desktop = &m_desktop;
+        auto *tile = new AttachmentTile(
+                attachment,
+                [store, desktop, attachment] {
+                    AttachmentAccess::reveal(*store, attachment, *desktop);
+                },
+                m_row);
+        connect(tile, &QAbstractButton::clicked, this, [store, desktop, attachment] {
+            AttachmentAccess::open(*store, attachment, *desktop);
+        });
+        m_tiles->addWidget(tile);
+    }
+    m_row->adjustSize();
+    setFixedHeight(m_row->sizeHint().height());
+}

@@ -1,0 +1,468 @@
+#include "editor/FormatBar.h"
+
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+#include "appearance/Typography.h"
+#include "editor/ColorPalettePanel.h"
+#include "editor/SymbolButton.h"
+#include "model/DisplayChoices.h"
+#include "richtext/NoteTextCoordinator.h"
+#include "richtext/RichCommands.h"
+#include "richtext/RichText.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+SymbolButton::Look barLook()
+{
+    SymbolButton::Look look;
+    look.frame = {30, 28};
+    look.symbolSize = 13.5;
+    look.boldWhenOn = true;
+    look.tintWhenOn = true;
+    look.pressFades = true;
+    return look;
+}
+
+const QStringList alignSymbols{"text.alignleft", "text.aligncenter", "text.alignright",
+                               "text.justify"};
+
+QString alignName(int code)
+{
+    static const char *names[] = {QT_TRANSLATE_NOOP("FormatBar", "A sinistra"),
+                                  QT_TRANSLATE_NOOP("FormatBar", "Al centro"),
+                                  QT_TRANSLATE_NOOP("FormatBar", "A destra"),
+                                  QT_TRANSLATE_NOOP("FormatBar", "Giustificato")};
+    return FormatBar::tr(names[code]);
+}
+
+QIcon checkIcon(bool on, const QString &own, const QColor &colour)
+{
+    const QString symbol = on ? QStringLiteral("checkmark") : own;
+    return symbol.isEmpty() ? QIcon() : Icons::icon(symbol, colour, 14);
+}
+
+} // namespace
+
+// The face of a menu with words: a symbol, an optional label and a chevron.
+class MenuFace : public QAbstractButton
+{
+public:
+    MenuFace(const QString &symbol, const QString &help, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_symbol(symbol)
+    {
+        setToolTip(help);
+        setAccessibleName(help);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedHeight(28);
+    }
+
+    void setLabel(const QString &label)
+    {
+        setText(label);
+        updateGeometry();
+        setFixedWidth(sizeHint().width());
+        update();
+    }
+    void setAccent(bool accent)
+    {
+        m_accent = accent;
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const int label = text().isEmpty() ? 0
+                                           : QFontMetrics(Typography::system(12, QFont::Medium))
+                                                             .horizontalAdvance(text())
+                                                     + 3;
+        const int pad = text().isEmpty() ? 6 : 7;
+        return {pad + 15 + 3 + label + 8 + pad, 28};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette palette = PaletteEnvironment::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isDown())
+            painter.setOpacity(0.6);
+        const int pad = text().isEmpty() ? 6 : 7;
+        qreal x = pad;
+        Icons::paint(painter, QRectF(x, 6.5, 15, 15), m_symbol,
+                     m_accent ? palette.accent : palette.secondary);
+        x += 15 + 3;
+        if (!text().isEmpty()) {
+            painter.setFont(Typography::system(12, QFont::Medium));
+            painter.setPen(palette.secondary);
+            const int w = painter.fontMetrics().horizontalAdvance(text());
+            painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignVCenter, text());
+            x += w + 3;
+        }
+        Icons::paint(painter, QRectF(x, 10, 8, 8), QStringLiteral("chevron.down"),
+                     palette.secondary);
+    }
+
+private:
+    QString m_symbol;
+    bool m_accent = false;
+};
+
+namespace {
+
+// The brush with a capsule under it in the colour of the selection.
+class ColorFace : public QAbstractButton
+{
+public:
+    explicit ColorFace(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setToolTip(FormatBar::tr("Colore e evidenziatore"));
+        setAccessibleName(toolTip());
+        setFixedSize(30, 28);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void setState(const RichState &state)
+    {
+        m_state = state;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette palette = PaletteEnvironment::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isDown()) {
+            painter.setOpacity(0.6);
+            painter.translate(15, 14);
+            painter.scale(0.9, 0.9);
+            painter.translate(-15, -14);
+        }
+        const bool coloured = m_state.color || m_state.highlight;
+        Icons::paint(painter, QRectF(7.5, 6, 15, 15), QStringLiteral("paintbrush.pointed"),
+                     coloured ? palette.accent : palette.secondary);
+        // Indices past the tables (a hand-edited file) show no colour.
+        std::optional<QColor> bar;
+        if (m_state.color && *m_state.color >= 0 && *m_state.color < int(RichPalette::text.size()))
+            bar = rgbColor(RichPalette::text[size_t(*m_state.color)]);
+        else if (!m_state.color && m_state.highlight && *m_state.highlight >= 0
+                 && *m_state.highlight < int(RichPalette::highlight.size()))
+            bar = rgbColor(RichPalette::highlight[size_t(*m_state.highlight)]);
+        if (bar) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(*bar);
+            painter.drawRoundedRect(QRectF(8, 28 - 3 - 3, 14, 3), 1.5, 1.5);
+        }
+    }
+
+private:
+    RichState m_state;
+};
+
+} // namespace
+
+FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttach, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_onAttach(std::move(onAttach))
+    , m_row(new QHBoxLayout(this))
+    , m_styleMenu(new QMenu(this))
+    , m_fontMenu(new QMenu(this))
+    , m_listMenu(new QMenu(this))
+    , m_alignMenu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("FormatBar"));
+    setAccessibleName(tr("Formattazione"));
+    m_row->setContentsMargins(6, 2, 6, 2);
+    m_row->setSpacing(3);
+    EditorController *c = controller;
+    item(QStringLiteral("arrow.uturn.backward"), tr("Annulla (Ctrl+Z)"), [c] { c->undo(); });
+    item(QStringLiteral("arrow.uturn.forward"), tr("Ripeti (Ctrl+Maiusc+Z)"), [c] { c->redo(); });
+    separator();
+    m_styleFace = new MenuFace(QStringLiteral("textformat"), tr("Stile del paragrafo"), this);
+    m_row->addWidget(m_styleFace);
+    m_fontFace = new MenuFace(QStringLiteral("f.cursive"), tr("Carattere"), this);
+    m_fontFace->setLabel(QString());
+    m_row->addWidget(m_fontFace);
+    item(QStringLiteral("textformat.size.smaller"), tr("Testo più piccolo (Ctrl+−)"), [this] {
+        if (RichCommands *run = commands())
+            run->resizeText(-1);
+    });
+    item(QStringLiteral("textformat.size.larger"), tr("Testo più grande (Ctrl++)"), [this] {
+        if (RichCommands *run = commands())
+            run->resizeText(1);
+    });
+    separator();
+    const auto trait = [this](RichTrait which) {
+        return [this, which] {
+            if (RichCommands *run = commands())
+                run->toggleTrait(which);
+        };
+    };
+    item(QStringLiteral("bold"), tr("Grassetto (Ctrl+B)"), trait(RichTrait::Bold));
+    item(QStringLiteral("italic"), tr("Corsivo (Ctrl+I)"), trait(RichTrait::Italic));
+    item(QStringLiteral("underline"), tr("Sottolineato (Ctrl+U)"), trait(RichTrait::Underline));
+    item(QStringLiteral("strikethrough"), tr("Barrato (Ctrl+Maiusc+X)"), trait(RichTrait::Strike));
+    auto *colour = new ColorFace(this);
+    m_colorButton = colour;
+    connect(colour, &QAbstractButton::clicked, this, &FormatBar::toggleColors);
+    m_row->addWidget(colour);
+    separator();
+    item(QStringLiteral("checklist"), tr("Elenco di cose da fare (Ctrl+Maiusc+L)"),
+         [c] { c->toggleList(RichList::Check); });
+    m_listFace = item(QStringLiteral("list.bullet"), tr("Elenchi"), {});
+    m_alignFace = item(QStringLiteral("text.alignleft"), tr("Allineamento e rientro"), {});
+    item(QStringLiteral("tablecells"), tr("Tabella"), [c] { c->insertTable(); });
+    separator();
+    item(QStringLiteral("link"), tr("Collega una nota (Ctrl+K o >>)"), [c] {
+        const auto [location, length] = c->selectedRange();
+        c->setLinkRequest(LinkRequest{location, length, c->selectedText()});
+    });
+    item(QStringLiteral("paperclip"), tr("Allega un file o un'immagine"), [this] {
+        if (m_onAttach)
+            m_onAttach();
+    });
+    m_row->addStretch(1);
+
+    const auto dropFrom = [](QAbstractButton *face, QMenu *menu, std::function<void()> fill) {
+        QObject::connect(face, &QAbstractButton::clicked, menu, [face, menu, fill] {
+            fill();
+            menu->popup(face->mapToGlobal(QPoint(0, face->height())));
+        });
+    };
+    dropFrom(m_styleFace, m_styleMenu, [this] { fillStyleMenu(); });
+    dropFrom(m_fontFace, m_fontMenu, [this] { fillFontMenu(); });
+    dropFrom(m_listFace, m_listMenu, [this] { fillListMenu(); });
+    dropFrom(m_alignFace, m_alignMenu, [this] { fillAlignMenu(); });
+
+    connect(controller, &EditorController::stateChanged, this, &FormatBar::refresh);
+    connect(controller, &EditorController::editTickChanged, this, &FormatBar::refresh);
+    refresh();
+}
+
+RichCommands *FormatBar::commands() const
+{
+    if (!m_controller || !m_controller->engine)
+        return nullptr;
+    return &m_controller->engine->commands();
+}
+
+SymbolButton *FormatBar::item(const QString &symbol, const QString &help,
+                              std::function<void()> action)
+{
+    SymbolButton::Look look = barLook();
+    // Undo and redo fade while there is nothing to take back or repeat.
+    look.dimWhenDisabled = symbol.startsWith(QStringLiteral("arrow.uturn"));
+    auto *button = new SymbolButton(symbol, help, look, this);
+    if (action)
+        connect(button, &QAbstractButton::clicked, this, std::move(action));
+    m_row->addWidget(button);
+    m_buttons.append(button);
+    return button;
+}
+
+void FormatBar::separator()
+{
+    auto *rule = new QWidget(this);
+    rule->setFixedSize(7, 16);
+    m_row->addWidget(rule);
+    m_separators.append(rule);
+}
+
+SymbolButton *FormatBar::button(const QString &symbol) const
+{
+    for (SymbolButton *button : m_buttons) {
+        if (button->symbol() == symbol)
+            return button;
+    }
+    return nullptr;
+}
+
+void FormatBar::refresh()
+{
+    if (!m_controller)
+        return;
+    const RichState state = m_controller->state();
+    QTextEdit *text = m_controller->textView;
+    m_buttons.at(0)->setEnabled(text && text->document()->isUndoAvailable());
+    m_buttons.at(1)->setEnabled(text && text->document()->isRedoAvailable());
+    m_styleFace->setLabel(richBlockLabel(state.block));
+    m_fontFace->setAccent(state.font.has_value());
+    button(QStringLiteral("textformat.size.smaller"))->setEnabled(state.size > 0.75);
+    SymbolButton *larger = button(QStringLiteral("textformat.size.larger"));
+    larger->setOn(state.size > 1);
+    larger->setEnabled(state.size < 2.5);
+    button(QStringLiteral("bold"))->setOn(state.bold);
+    button(QStringLiteral("italic"))->setOn(state.italic);
+    button(QStringLiteral("underline"))->setOn(state.underline);
+    button(QStringLiteral("strikethrough"))->setOn(state.strike);
+    static_cast<ColorFace *>(m_colorButton)->setState(state);
+    button(QStringLiteral("checklist"))->setOn(state.list == RichList::Check);
+    m_listFace->setSymbol(state.list == RichList::Number ? QStringLiteral("list.number")
+                          : state.list == RichList::Dash ? QStringLiteral("list.dash")
+                                                         : QStringLiteral("list.bullet"));
+    m_listFace->setOn(state.list == RichList::Bullet || state.list == RichList::Dash
+                      || state.list == RichList::Number);
+    m_alignFace->setSymbol(alignSymbols.at(std::clamp(state.align, 0, 3)));
+    m_alignFace->setOn(state.align != 0);
+}
+
+void FormatBar::fillStyleMenu()
+{
+    m_styleMenu->clear();
+    const RichState state = m_controller ? m_controller->state() : RichState();
+    const QColor ink = PaletteEnvironment::of(this).text;
+    for (RichBlock block : {RichBlock::Title, RichBlock::Heading, RichBlock::Subheading,
+                            RichBlock::Body, RichBlock::Mono, RichBlock::Quote}) {
+        QAction *action = m_styleMenu->addAction(checkIcon(block == state.block, QString(), ink),
+                                                 richBlockLabel(block));
+        action->setCheckable(true);
+        action->setChecked(block == state.block);
+        connect(action, &QAction::triggered, this, [this, block] {
+            if (m_controller)
+                m_controller->setBlock(block);
+        });
+    }
+    m_styleMenu->addSeparator();
+    connect(m_styleMenu->addAction(Icons::icon(QStringLiteral("eraser"), ink, 14),
+                                   tr("Rimuovi formattazione")),
+            &QAction::triggered, this, [this] {
+                if (RichCommands *run = commands())
+                    run->clearFormatting();
+            });
+}
+
+void FormatBar::fillFontMenu()
+{
+    m_fontMenu->clear();
+    const RichState state = m_controller ? m_controller->state() : RichState();
+    const QColor ink = PaletteEnvironment::of(this).text;
+    if (state.size != 1.0) {
+        connect(m_fontMenu->addAction(Icons::icon(QStringLiteral("textformat.size"), ink, 14),
+                                      tr("Grandezza normale")),
+                &QAction::triggered, this, [this] {
+                    if (RichCommands *run = commands())
+                        run->resizeText(0);
+                });
+        m_fontMenu->addSeparator();
+    }
+    const auto add = [&](const QString &title, std::optional<QString> raw) {
+        const bool on = state.font == raw;
+        QAction *action = m_fontMenu->addAction(checkIcon(on, QString(), ink), title);
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::triggered, this, [this, raw] {
+            if (RichCommands *run = commands())
+                run->setRunValue(RichText::rFont, raw);
+        });
+    };
+    add(tr("Come la nota"), std::nullopt);
+    m_fontMenu->addSeparator();
+    for (const auto &entry : fontStyles.entries)
+        add(fontStyles.label(entry.value), QString::fromLatin1(entry.raw));
+}
+
+void FormatBar::fillListMenu()
+{
+    m_listMenu->clear();
+    const RichState state = m_controller ? m_controller->state() : RichState();
+    const QColor ink = PaletteEnvironment::of(this).text;
+    const struct
+    {
+        RichList kind;
+        const char *symbol;
+        QString title;
+    } kinds[] = {{RichList::Bullet, "list.bullet", tr("Elenco puntato")},
+                 {RichList::Dash, "list.dash", tr("Elenco con trattini")},
+                 {RichList::Number, "list.number", tr("Elenco numerato")}};
+    for (const auto &kind : kinds) {
+        QAction *action = m_listMenu->addAction(
+                checkIcon(state.list == kind.kind, QString::fromLatin1(kind.symbol), ink),
+                kind.title);
+        connect(action, &QAction::triggered, this, [this, list = kind.kind] {
+            if (m_controller)
+                m_controller->toggleList(list);
+        });
+    }
+}
+
+void FormatBar::fillAlignMenu()
+{
+    m_alignMenu->clear();
+    const RichState state = m_controller ? m_controller->state() : RichState();
+    const QColor ink = PaletteEnvironment::of(this).text;
+    for (int code = 0; code < 4; ++code) {
+        QAction *action = m_alignMenu->addAction(
+                checkIcon(state.align == code, alignSymbols.at(code), ink), alignName(code));
+        connect(action, &QAction::triggered, this, [this, code] {
+            if (m_controller)
+                m_controller->align(code);
+        });
+    }
+    m_alignMenu->addSeparator();
+    connect(m_alignMenu->addAction(Icons::icon(QStringLiteral("increase.indent"), ink, 14),
+                                   tr("Aumenta rientro")),
+            &QAction::triggered, this, [this] {
+                if (m_controller)
+                    m_controller->indent(1);
+            });
+    QAction *outdent = m_alignMenu->addAction(
+            Icons::icon(QStringLiteral("decrease.indent"), ink, 14), tr("Riduci rientro"));
+    outdent->setEnabled(state.indent > 0);
+    connect(outdent, &QAction::triggered, this, [this] {
+        if (m_controller)
+            m_controller->indent(-1);
+    });
+}
+
+void FormatBar::toggleColors()
+{
+    if (m_popover) {
+        m_popover->close();
+        return;
+    }
+    auto *popover = new QFrame(this, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setObjectName(QStringLiteral("ColorPopover"));
+    const Palette palette = PaletteEnvironment::of(this);
+    PaletteEnvironment::set(popover, palette);
+    popover->setAutoFillBackground(true);
+    QPalette colours = popover->palette();
+    colours.setColor(QPalette::Window, palette.paper);
+    popover->setPalette(colours);
+    auto *column = new QVBoxLayout(popover);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<QFrame> guard(popover);
+    column->addWidget(new ColorPalettePanel(
+            m_controller, m_controller ? m_controller->state() : RichState(),
+            [guard] {
+                if (guard)
+                    guard->close();
+            },
+            popover));
+    popover->adjustSize();
+    popover->move(m_colorButton->mapToGlobal(
+            QPoint(m_colorButton->width() / 2 - popover->width() / 2, m_colorButton->height())));
+    m_popover = popover;
+    popover->show();
+}
+
+void FormatBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor divider = PaletteEnvironment::of(this).divider;
+    for (QWidget *rule : m_separators)
+        painter.fillRect(QRect(rule->x() + 3, rule->y(), 1, rule->height()), divider);
+}
