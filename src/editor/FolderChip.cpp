@@ -71,6 +71,19 @@ void FolderChip::refresh()
     std::optional<Notebook> section;
     if (!folder && note && note->sectionID)
         section = m_store.section(*note->sectionID);
+    // Most changes of the note leave its place alone: nothing to redraw.
+    QStringList shown{folder ? folder->id.toString() : QString(),
+                      section ? section->id.toString() : QString()};
+    if (folder) {
+        for (const Folder &step : m_store.folderPath(folder->id))
+            shown << step.name;
+        shown << QString::number(folder->color.value_or(0));
+    }
+    if (section)
+        shown << section->name << QString::number(section->color);
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
     delete m_section;
     if (folder) {
         m_place = Place::Folder;

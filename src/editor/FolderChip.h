@@ -4,6 +4,7 @@
 // folder path, its section, or the inbox) and drops the menu that moves it.
 
 #include <QAbstractButton>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -46,4 +47,5 @@ private:
     Place m_place = Place::Inbox;
     QString m_label;
     int m_dotColour = 0;
+    QStringList m_shown{QStringLiteral("-")};
 };

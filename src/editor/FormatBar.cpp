@@ -14,8 +14,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -48,7 +51,63 @@ QIcon checkIcon(bool on, const QString &own, const QColor &colour)
     return symbol.isEmpty() ? QIcon() : Icons::icon(symbol, colour, 14);
 }
 
+// The format bar scrolls sideways in a narrow sheet, over a hairline.
+class FormatRow : public QScrollArea
+{
+public:
+    FormatRow(QWidget *bar, QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        bar->setAutoFillBackground(false);
+        setWidget(bar);
+        setViewportMargins(0, 10, 0, 5); // 8 and 2 above, 2 and 4 (with the hairline) below
+        setFixedHeight(bar->sizeHint().height() + 15);
+    }
+
+protected:
+    // The wheel scrolls the bar sideways.
+    void wheelEvent(QWheelEvent *event) override
+    {
+        QScrollBar *bar = horizontalScrollBar();
+        const QPoint delta = event->angleDelta();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
+        event->accept();
+    }
+};
+
+// The hairline under the format bar is drawn by the column's holder.
+class FormatRowHolder : public QWidget
+{
+public:
+    FormatRowHolder(QWidget *bar, QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 1);
+        layout->addWidget(new FormatRow(bar, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QColor line = PaletteEnvironment::of(this).divider;
+        line.setAlphaF(0.7f);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), line);
+    }
+};
+
 } // namespace
+
+QWidget *FormatBar::scrollingRow(FormatBar *bar, QWidget *parent)
+{
+    return new FormatRowHolder(bar, parent);
+}
 
 // The face of a menu with words: a symbol, an optional label and a chevron.
 class MenuFace : public QAbstractButton
@@ -67,6 +126,8 @@ public:
 
     void setLabel(const QString &label)
     {
+        if (label == text() && minimumWidth() == sizeHint().width())
+            return;
         setText(label);
         updateGeometry();
         setFixedWidth(sizeHint().width());
@@ -74,6 +135,8 @@ public:
     }
     void setAccent(bool accent)
     {
+        if (accent == m_accent)
+            return;
         m_accent = accent;
         update();
     }
@@ -134,6 +197,8 @@ public:
     }
     void setState(const RichState &state)
     {
+        if (state == m_state)
+            return;
         m_state = state;
         update();
     }

@@ -24,6 +24,9 @@ class FormatBar : public QWidget
 public:
     FormatBar(EditorController *controller, std::function<void()> onAttach,
               QWidget *parent = nullptr);
+    // The bar in a row that scrolls sideways in a narrow sheet, over a
+    // hairline.
+    static QWidget *scrollingRow(FormatBar *bar, QWidget *parent);
 
     // The plain buttons by symbol name, the menus by their help text.
     SymbolButton *button(const QString &symbol) const;

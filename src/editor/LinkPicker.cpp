@@ -23,22 +23,6 @@ namespace {
 
 constexpr int noteLimit = 8;
 
-bool isBlank(QChar ch)
-{
-    return ch == u' ' || ch == u'\t';
-}
-
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlank(text.at(from)))
-        ++from;
-    while (to > from && isBlank(text.at(to - 1)))
-        --to;
-    return text.sliced(from, to - from);
-}
-
 QString pathText(const QList<Folder> &path)
 {
     QStringList names;
@@ -115,7 +99,7 @@ private:
 LinkPickerRows LinkPickerRows::find(const Store &store, const QString &query, const QUuid &noteID)
 {
     LinkPickerRows rows;
-    rows.trimmed = trimSpacesAndTabs(query);
+    rows.trimmed = LinkResolver::trimBlanks(query);
     const QString lower = rows.trimmed.toLower();
     rows.notes = store.notesMatching(query, noteID, noteLimit);
 

@@ -15,27 +15,6 @@
 #include <QMimeDatabase>
 #include <QTextBoundaryFinder>
 
-namespace {
-
-// Spaces and tabs, not line breaks, are trimmed from link titles.
-bool isBlank(QChar ch)
-{
-    return ch == u'\t' || ch.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlank(text.at(from)))
-        ++from;
-    while (to > from && isBlank(text.at(to - 1)))
-        --to;
-    return text.sliced(from, to - from);
-}
-
-} // namespace
-
 DesktopHandoff DesktopHandoff::system()
 {
     DesktopHandoff desktop;
@@ -119,6 +98,22 @@ void reveal(const Store &store, const Attachment &attachment, const DesktopHando
 
 // ---------------------------------------------------------------------------
 // Links
+
+static bool isBlank(QChar ch)
+{
+    return ch == u'\t' || ch.category() == QChar::Separator_Space;
+}
+
+QString LinkResolver::trimBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBlank(text.at(from)))
+        ++from;
+    while (to > from && isBlank(text.at(to - 1)))
+        --to;
+    return text.sliced(from, to - from);
+}
 
 LinkResolver::LinkResolver(Store &store, DesktopHandoff desktop)
     : m_store(store)

@@ -75,6 +75,8 @@ public:
     // The folder name of a folder link title ("📁 Ricette"), or nothing.
     static std::optional<QString> folderLinkName(const QString &title);
     static QString folderLinkTitle(const QString &folderName);
+    // Link titles are trimmed of spaces and tabs, not of line breaks.
+    static QString trimBlanks(const QString &text);
     // Only these schemes leave the program.
     static bool isWebTarget(const QUrl &url);
     // The title a selection gives its note: its first 80 characters, trimmed,

@@ -37,7 +37,7 @@ public:
     QSize sizeHint() const override
     {
         const int text = fontMetrics().horizontalAdvance(text_());
-        return {std::min(chipMaxWidth, 8 + 10 + 4 + text + 8), chipHeight};
+        return {std::min(chipMaxWidth, 8 + 10 + 4 + text + 2 + 8), chipHeight};
     }
 
 protected:

@@ -214,7 +214,12 @@ void TagEditor::refresh()
     if (tags == m_shown)
         return;
     m_shown = tags;
-    qDeleteAll(m_chips);
+    // A chip may be inside its own remove click: it goes once that is over.
+    for (QWidget *chip : std::as_const(m_chips)) {
+        m_flow->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     m_flow->removeWidget(m_fieldBox);
     for (const QString &tag : tags) {
@@ -277,12 +282,17 @@ void EditorFooter::showNote(const Note &note, const QDateTime &now)
         colours.setColor(QPalette::WindowText, ink);
         setPalette(colours);
     }
-    m_words->setText(FooterTexts::words(note.wordCount()));
+    // Each keystroke comes here: a label is touched only when its words change.
+    const auto show = [](QLabel *label, const QString &text) {
+        if (label->text() != text)
+            label->setText(text);
+    };
+    show(m_words, FooterTexts::words(note.wordCount()));
     const int attached = int(note.attachments.size());
     m_dot->setVisible(attached > 0);
     m_attachments->setVisible(attached > 0);
-    m_attachments->setText(FooterTexts::attachments(attached));
-    m_changed->setText(FooterTexts::changed(note.updatedAt, now));
+    show(m_attachments, FooterTexts::attachments(attached));
+    show(m_changed, FooterTexts::changed(note.updatedAt, now));
 }
 
 QString EditorFooter::text() const

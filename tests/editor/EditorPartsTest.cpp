@@ -1,0 +1,409 @@
+#include "EditorFixture.h"
+
+#include "appearance/TagChips.h"
+#include "editor/ActionBar.h"
+#include "editor/ColorPalettePanel.h"
+#include "editor/FolderChip.h"
+#include "editor/FormatBar.h"
+#include "editor/LinkPicker.h"
+#include "editor/LinksPanel.h"
+#include "editor/SymbolButton.h"
+#include "editor/TagEditor.h"
+#include "richtext/NoteTextView.h"
+#include "richtext/RichEditor.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace editortest;
+using namespace fixture;
+
+class EditorPartsTest : public EditorTest
+{
+protected:
+    EditorPartsTest()
+    {
+        QList<Note> notes{inFolder(note(1, QStringLiteral("Diario"), at(12)), id(30))};
+        for (int n = 2; n <= 11; ++n)
+            notes.append(note(n, QStringLiteral("Nota %1").arg(n), at(n)));
+        notes.append(inFolder(note(12, QStringLiteral("Ricette di casa"), at(1)), id(32)));
+        store->setFolders({folder(30, QStringLiteral("Lavoro")), folder(31, QStringLiteral("Casa")),
+                           folder(32, QStringLiteral("Ricette"), id(31)),
+                           folder(33, QStringLiteral("Viaggi"))});
+        notes.append(inFolder(note(13, QStringLiteral("Orto"), at(1)), id(31)));
+        notes.append(inFolder(note(14, QStringLiteral("Cena"), at(1)), id(31)));
+        store->setNotes(notes);
+    }
+};
+
+TEST_F(EditorPartsTest, PickerRowsFollowTheQuery)
+{
+    // Empty: three top-level folders, most notes first; the eight latest
+    // other notes; nothing to create.
+    LinkPickerRows rows = LinkPickerRows::find(*store, QString(), id(1));
+    QStringList folders;
+    for (const Folder &folder : rows.folders)
+        folders.append(folder.name);
+    EXPECT_EQ(folders, (QStringList{"Casa", "Lavoro", "Viaggi"}));
+    ASSERT_EQ(rows.notes.size(), 8);
+    EXPECT_EQ(rows.notes.first().title, QStringLiteral("Nota 11"));
+    EXPECT_FALSE(rows.canCreate);
+
+    // Spaces around a word: folders holding it, those beginning with it
+    // first, and the create row with the bare word.
+    rows = LinkPickerRows::find(*store, QStringLiteral("  ric "), id(1));
+    ASSERT_EQ(rows.folders.size(), 1);
+    EXPECT_EQ(rows.folders.first().name, QStringLiteral("Ricette"));
+    EXPECT_TRUE(rows.canCreate);
+    EXPECT_EQ(rows.trimmed, QStringLiteral("ric"));
+
+    // The note's own title, or a listed note's title, in any case.
+    EXPECT_FALSE(LinkPickerRows::find(*store, QStringLiteral("DIARIO"), id(1)).canCreate);
+    EXPECT_FALSE(LinkPickerRows::find(*store, QStringLiteral("ricette di CASA"), id(1)).canCreate);
+}
+
+TEST_F(EditorPartsTest, PickerShowsItsRowsAndAnswersItsKeys)
+{
+    EditorController controller;
+    LinkPicker picker(*store, &controller, id(1));
+    EXPECT_TRUE(picker.isHidden());
+    controller.setLinkRequest(LinkRequest{0, 0, QStringLiteral("ric")});
+    EXPECT_FALSE(picker.isHidden());
+    EXPECT_EQ(picker.searchField()->text(), QStringLiteral("ric"));
+    EXPECT_EQ(picker.rowTitles(),
+              (QStringList{"Ricette", "Ricette di casa", QStringLiteral("Crea “ric”")}));
+    EXPECT_EQ(picker.rowDetails(),
+              (QStringList{"Cartella in Casa", QStringLiteral("Casa › Ricette"),
+                           "Nuova nota collegata"}));
+
+    // The arrows move over folders and notes only.
+    QTest::keyClick(picker.searchField(), Qt::Key_Down);
+    QTest::keyClick(picker.searchField(), Qt::Key_Down);
+    EXPECT_EQ(picker.highlighted(), 1);
+    QTest::keyClick(picker.searchField(), Qt::Key_Up);
+    QTest::keyClick(picker.searchField(), Qt::Key_Up);
+    EXPECT_EQ(picker.highlighted(), 0);
+    QTest::keyClick(picker.searchField(), Qt::Key_Down);
+    QTest::keyClicks(picker.searchField(), QStringLiteral("e"));
+    EXPECT_EQ(picker.highlighted(), 0) << "typing puts the highlight back on the first row";
+
+    // Escape closes and inserts nothing.
+    QTest::keyClick(picker.searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(controller.linkRequest());
+    EXPECT_TRUE(picker.isHidden());
+
+    // The create row alone: Return creates the note near the edited one.
+    controller.setLinkRequest(LinkRequest{0, 0, QString()});
+    QTest::keyClicks(picker.searchField(), QStringLiteral("Giardino"));
+    EXPECT_EQ(picker.rowTitles(), QStringList{QStringLiteral("Crea “Giardino”")});
+    QTest::keyClick(picker.searchField(), Qt::Key_Return);
+    EXPECT_FALSE(controller.linkRequest());
+    const std::optional<Note> made = store->noteTitled(QStringLiteral("Giardino"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->folderID, id(30));
+
+    // Nothing to pick: Return only closes.
+    const qsizetype before = store->notes().size();
+    controller.setLinkRequest(LinkRequest{0, 0, QStringLiteral("diario")});
+    EXPECT_TRUE(picker.rowTitles().isEmpty());
+    QTest::keyClick(picker.searchField(), Qt::Key_Return);
+    EXPECT_FALSE(controller.linkRequest());
+    EXPECT_EQ(store->notes().size(), before);
+}
+
+TEST_F(EditorPartsTest, PickingInsertsTheLinkInTheText)
+{
+    EditorView view(*store, settings, id(2));
+    view.resize(800, 700);
+    view.show();
+    NoteTextView *body = view.textView();
+    typeText(body, QStringLiteral("vedi >>"));
+    ASSERT_TRUE(view.controller()->linkRequest());
+    EXPECT_TRUE(view.linkPicker()->isVisible());
+    QTest::keyClicks(view.linkPicker()->searchField(), QStringLiteral("lav"));
+    QTest::keyClick(view.linkPicker()->searchField(), Qt::Key_Return);
+    QTRY_COMPARE(live(2).linkTitles(), QStringList{QStringLiteral("📁 Lavoro")});
+    EXPECT_FALSE(live(2).body.contains(QStringLiteral(">>")));
+}
+
+TEST_F(EditorPartsTest, TagFieldCommitRules)
+{
+    TagEditor tags(*store, settings, id(2));
+    TagField *field = tags.field();
+    const auto enter = [&](const QString &text) {
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(field->text().isEmpty());
+    };
+    QTest::keyClicks(field, QStringLiteral("Ricette "));
+    EXPECT_EQ(live(2).tags, QStringList{"ricette"});
+    EXPECT_TRUE(field->text().isEmpty());
+    QTest::keyClicks(field, QStringLiteral("orto,"));
+    enter(QStringLiteral("#Ricette di Casa"));
+    enter(QStringLiteral("viaggi, lavoro"));
+    enter(QStringLiteral("### "));
+    enter(QStringLiteral("ricette"));
+    EXPECT_EQ(live(2).tags,
+              (QStringList{"ricette", "orto", "ricette-di-casa", "viaggi", "lavoro"}));
+    EXPECT_EQ(tags.shownTags(), live(2).tags);
+
+    // Tab completes from the library's tags; text matching none stays.
+    store->update(id(3), false, [](Note &note) { note.tags = {"giardinaggio"}; });
+    field->setText(QStringLiteral("giar"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(live(2).tags.contains(QStringLiteral("giardinaggio")));
+    EXPECT_TRUE(field->text().isEmpty());
+
+    // A chip's remove button takes every occurrence away.
+    store->update(id(2), false, [](Note &note) { note.tags.append(QStringLiteral("orto")); });
+    const QList<TagChip *> chips = tags.findChildren<TagChip *>();
+    auto chip = std::find_if(chips.begin(), chips.end(),
+                             [](TagChip *chip) { return chip->tag() == QStringLiteral("orto"); });
+    ASSERT_NE(chip, chips.end());
+    (*chip)->removeButton()->click();
+    EXPECT_FALSE(live(2).tags.contains(QStringLiteral("orto")));
+
+    // A journal entry takes no tags.
+    store->update(id(4), false, [](Note &note) { note.journalDay = QStringLiteral("2025-03-01"); });
+    TagEditor journal(*store, settings, id(4));
+    journal.field()->setText(QStringLiteral("idea"));
+    journal.commitTag();
+    EXPECT_TRUE(live(4).tags.isEmpty());
+}
+
+TEST_F(EditorPartsTest, FooterTexts)
+{
+    EXPECT_EQ(FooterTexts::words(0), QStringLiteral("0 parole"));
+    EXPECT_EQ(FooterTexts::words(1), QStringLiteral("1 parola"));
+    EXPECT_EQ(FooterTexts::attachments(3), QStringLiteral("3 allegati"));
+    const QDateTime now = at(12);
+    EXPECT_EQ(FooterTexts::changed(now.addSecs(-2 * 3600), now),
+              QStringLiteral("Modificata 2 ore fa"));
+
+    EditorFooter footer;
+    Note note = fixture::note(20, QString(), at(11), QStringLiteral("tre parole qui"));
+    footer.showNote(note, now);
+    EXPECT_EQ(footer.text(), QStringLiteral("3 parole Modificata 1 ora fa"));
+    note.attachments = {attachment(QStringLiteral("a.pdf"), false),
+                        attachment(QStringLiteral("b.pdf"), false),
+                        attachment(QStringLiteral("c.png"), true)};
+    note.body.clear();
+    footer.showNote(note, now);
+    EXPECT_EQ(footer.text(), QStringLiteral("0 parole · 3 allegati Modificata 1 ora fa"));
+}
+
+namespace {
+
+void answer(QMessageBox *alert, const QString &button)
+{
+    for (QAbstractButton *each : alert->buttons()) {
+        if (each->text() == button) {
+            each->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << button.toStdString();
+}
+
+} // namespace
+
+TEST_F(EditorPartsTest, TheDeleteConfirmationStatesTheRetentionInForce)
+{
+    ActionBar bar(*store, settings, id(2), {});
+    struct Case
+    {
+        QJsonValue days;
+        QString says;
+    };
+    const Case cases[] = {
+            {QJsonValue(), QStringLiteral("Resta in “Eliminate di recente” per 30 giorni.")},
+            {7, QStringLiteral("Resta in “Eliminate di recente” per 7 giorni.")},
+            {0,
+             QStringLiteral("Resta in “Eliminate di recente” finché non la elimini per sempre.")},
+    };
+    for (const Case &c : cases) {
+        if (c.days.isNull())
+            settings.remove(QStringLiteral("trashDays"));
+        else
+            settings.setValue(QStringLiteral("trashDays"), c.days);
+        QMessageBox *alert = bar.askDelete();
+        EXPECT_EQ(alert->text(), QStringLiteral("Eliminare “Nota 2”?"));
+        EXPECT_EQ(alert->informativeText(), c.says);
+        answer(alert, QStringLiteral("Annulla"));
+    }
+    EXPECT_TRUE(store->note(id(2))) << "cancelling keeps the note";
+
+    answer(bar.askDelete(), QStringLiteral("Elimina nota"));
+    EXPECT_FALSE(store->note(id(2)));
+    EXPECT_EQ(store->trash().size(), 1);
+
+    // Without confirmation the button deletes at once.
+    settings.setValue(QStringLiteral("confirmDelete"), false);
+    ActionBar other(*store, settings, id(3), {});
+    other.deleteButton()->click();
+    EXPECT_FALSE(store->note(id(3)));
+}
+
+TEST_F(EditorPartsTest, ActionBarFollowsTheNote)
+{
+    ActionBar bar(*store, settings, id(2), {});
+    EXPECT_FALSE(bar.exportButton()->isEnabled()) << "no exporter";
+    bar.pinButton()->click();
+    EXPECT_TRUE(live(2).pinned);
+    EXPECT_EQ(live(2).updatedAt, at(2)) << "pinning does not touch the note";
+    EXPECT_EQ(bar.pinButton()->symbol(), QStringLiteral("pin.fill"));
+    bar.focusButton()->click();
+    EXPECT_TRUE(store->focusMode());
+    EXPECT_TRUE(bar.focusButton()->isOn());
+
+    QStringList exported;
+    bar.setServices({{}, [&](const QUuid &, const QString &format) {
+                         exported.append(format);
+                     }});
+    for (QAction *action : bar.exportMenu()->actions())
+        action->trigger();
+    EXPECT_EQ(exported, (QStringList{"pdf", "word", "rtf", "markdown"}));
+
+    store->update(id(2), false, [](Note &note) { note.journalDay = QStringLiteral("2025-03-02"); });
+    EXPECT_TRUE(bar.pinButton()->isHidden());
+}
+
+TEST_F(EditorPartsTest, LinksPanelFoldsLongGroups)
+{
+    Note source = note(40, QStringLiteral("Indice"));
+    for (int n = 2; n <= 8; ++n)
+        source.body += QStringLiteral("[[Nota %1]]\n").arg(n);
+    source.body += QStringLiteral("[[Nota 2]] [[Indice]] [[Nessuna]]");
+    Note mention = note(41, QStringLiteral("Rimandi"), at(3),
+                        QStringLiteral("vedi [[Indice]]\nancora [[indice]]\ne [[Indice]]"));
+    store->setNotes({source, mention, note(2, QStringLiteral("Nota 2")),
+                     note(3, QStringLiteral("Nota 3")), note(4, QStringLiteral("Nota 4")),
+                     note(5, QStringLiteral("Nota 5")), note(6, QStringLiteral("Nota 6")),
+                     note(7, QStringLiteral("Nota 7")), note(8, QStringLiteral("Nota 8"))});
+    LinksPanel panel(*store, id(40), {});
+    EXPECT_EQ(panel.outgoingTitles().size(), 6);
+    EXPECT_EQ(panel.outgoingToggle(), QStringLiteral("+1"));
+    panel.toggleOutgoing();
+    EXPECT_EQ(panel.outgoingTitles().size(), 7);
+    EXPECT_EQ(panel.outgoingToggle(), QStringLiteral("Mostra meno"));
+    EXPECT_EQ(panel.mentionTitles(), QStringList{QStringLiteral("Rimandi ×3")});
+    EXPECT_EQ(panel.mentionToggle(), QString());
+    EXPECT_EQ(LinksPanel::mentionHelp({QStringLiteral("vedi [[Indice]]")}),
+              QStringLiteral("“vedi Indice”"));
+
+    LinksPanel lonely(*store, id(2), {});
+    EXPECT_EQ(lonely.outgoingTitles(), QStringList());
+    EXPECT_EQ(lonely.mentionTitles(), QStringList{QStringLiteral("Indice ×2")});
+}
+
+TEST_F(EditorPartsTest, FolderChipSaysWhereTheNoteIs)
+{
+    FolderChip chip(*store, id(12));
+    EXPECT_EQ(chip.label(), QStringLiteral("Casa › Ricette"));
+    store->moveNote(id(12), std::nullopt);
+    EXPECT_EQ(chip.place(), FolderChip::Place::Inbox);
+    EXPECT_EQ(chip.label(), QStringLiteral("Inbox"));
+    store->setSections({section(50, QStringLiteral("Scuola"))});
+    store->update(id(12), false, [](Note &note) { note.sectionID = id(50); });
+    EXPECT_EQ(chip.place(), FolderChip::Place::Section);
+}
+
+TEST_F(EditorPartsTest, FormatBarShowsTheFormattingAtTheCaret)
+{
+    EditorController controller;
+    FormatBar bar(&controller, {});
+    RichState state;
+    state.size = 0.75;
+    state.list = RichList::Check;
+    state.align = 3;
+    controller.setState(state);
+    EXPECT_FALSE(bar.button(QStringLiteral("textformat.size.smaller"))->isEnabled());
+    EXPECT_TRUE(bar.button(QStringLiteral("checklist"))->isOn());
+    EXPECT_EQ(bar.listFace()->symbol(), QStringLiteral("list.bullet"));
+    EXPECT_FALSE(bar.listFace()->isOn());
+    EXPECT_EQ(bar.alignFace()->symbol(), QStringLiteral("text.justify"));
+    EXPECT_TRUE(bar.alignFace()->isOn());
+    bar.fillFontMenu();
+    EXPECT_EQ(bar.fontMenu()->actions().first()->text(), QStringLiteral("Grandezza normale"));
+    bar.fillAlignMenu();
+    EXPECT_FALSE(bar.alignMenu()->actions().last()->isEnabled()) << "no indent to take away";
+    state.size = 2.5;
+    state.color = 9; // past the table, from a hand-edited file
+    controller.setState(state);
+    EXPECT_TRUE(bar.button(QStringLiteral("textformat.size.larger"))->isOn());
+    EXPECT_FALSE(bar.button(QStringLiteral("textformat.size.larger"))->isEnabled());
+    EXPECT_FALSE(bar.button(QStringLiteral("arrow.uturn.backward"))->isEnabled());
+
+    // Without a text view the link button still asks for a link.
+    bar.button(QStringLiteral("link"))->click();
+    EXPECT_EQ(controller.linkRequest(), (LinkRequest{0, 0, QString()}));
+}
+
+TEST_F(EditorPartsTest, FormattingFromTheBarIsUndoable)
+{
+    EditorView view(*store, settings, id(2));
+    view.resize(900, 700);
+    view.show();
+    typeText(view.textView(), QStringLiteral("ciao mondo"));
+    view.textView()->selectAll();
+    view.formatBar()->button(QStringLiteral("bold"))->click();
+    QTRY_VERIFY(live(2).rich && live(2).rich->paras.first().runs.first().bold == true);
+    EXPECT_TRUE(view.formatBar()->button(QStringLiteral("bold"))->isOn());
+
+    view.formatBar()->toggleColors();
+    auto *panel = view.formatBar()->colorPopover()->findChild<ColorPalettePanel *>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->textSwatches().first()->isCurrent());
+    panel->highlightSwatches().at(2)->click();
+    QTRY_VERIFY(!view.formatBar()->colorPopover());
+    QTRY_COMPARE(live(2).rich->paras.first().runs.first().highlight, 1);
+
+    view.formatBar()->button(QStringLiteral("arrow.uturn.backward"))->click();
+    QTRY_COMPARE(live(2).rich->paras.first().runs.first().highlight, std::nullopt);
+    EXPECT_TRUE(view.formatBar()->button(QStringLiteral("arrow.uturn.forward"))->isEnabled());
+}
+
+TEST_F(EditorPartsTest, ScreenshotsInBothPalettes)
+{
+    for (const Palette *palette : {&Palette::qLight(), &Palette::qDark()}) {
+        const QString name = palette->isDark ? QStringLiteral("dark") : QStringLiteral("light");
+        QWidget root;
+        PaletteEnvironment::set(&root, *palette);
+        auto *layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new EditorView(*store, settings, id(1), {}, true, &root);
+        layout->addWidget(view);
+        root.resize(1000, 720);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        typeText(view->textView(), QStringLiteral("Una riga da formattare"));
+        view->textView()->selectAll();
+        view->formatBar()->button(QStringLiteral("bold"))->click();
+        saveShot(&root, QStringLiteral("editor-format-bar-%1.png").arg(name));
+
+        view->formatBar()->toggleColors();
+        QWidget *popover = view->formatBar()->colorPopover();
+        ASSERT_TRUE(popover);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+        QPixmap shot = root.grab();
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(root.mapFromGlobal(popover->pos()), popover->grab());
+        }
+        ASSERT_TRUE(shot.save(
+                QDir(qEnvironmentVariable("PLUMORA_TEST_OUTPUT"))
+                        .filePath(QStringLiteral("editor-colour-panel-%1.png").arg(name))));
+        popover->close();
+
+        view->controller()->setLinkRequest(LinkRequest{0, 0, QString()});
+        ASSERT_TRUE(view->linkPicker()->isVisible());
+        saveShot(&root, QStringLiteral("editor-link-picker-%1.png").arg(name));
+        view->controller()->setLinkRequest(std::nullopt);
+    }
+}
