@@ -94,6 +94,7 @@ AttachmentStrip::AttachmentStrip(Store &store, const QUuid &noteID, DesktopHando
     m_tiles->setSpacing(10);
     m_tiles->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(m_row);
+    m_row->setAutoFillBackground(false); // setWidget turned it on
     connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
         if (change.concerns(m_noteID))
             refresh();

@@ -63,8 +63,8 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
         viewport()->setAutoFillBackground(false);
-        bar->setAutoFillBackground(false);
         setWidget(bar);
+        bar->setAutoFillBackground(false); // setWidget turned it on
         setViewportMargins(0, 10, 0, 5); // 8 and 2 above, 2 and 4 (with the hairline) below
         setFixedHeight(bar->sizeHint().height() + 15);
     }

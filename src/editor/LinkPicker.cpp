@@ -165,6 +165,7 @@ LinkPicker::LinkPicker(Store &store, EditorController *controller, const QUuid &
     header->setSpacing(8);
     auto *symbol = new QLabel(this);
     symbol->setObjectName(QStringLiteral("linkSymbol"));
+    symbol->setFixedSize(16, 16);
     header->addWidget(symbol);
     header->addWidget(m_search, 1);
     header->addWidget(m_esc);
@@ -189,7 +190,7 @@ LinkPicker::LinkPicker(Store &store, EditorController *controller, const QUuid &
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false); // setWidget turned it on
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, 51));
