@@ -249,6 +249,7 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
     , m_alignMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("FormatBar"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Formattazione"));
     m_row->setContentsMargins(6, 2, 6, 2);
     m_row->setSpacing(3);
@@ -527,7 +528,11 @@ void FormatBar::toggleColors()
 void FormatBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor divider = PaletteEnvironment::of(this).divider;
+    // The bar lies on the paper and paints it itself, so a button that
+    // changes redraws only the bar.
+    const Palette palette = PaletteEnvironment::of(this);
+    painter.fillRect(rect(), palette.paper);
+    const QColor divider = palette.divider;
     for (QWidget *rule : m_separators)
         painter.fillRect(QRect(rule->x() + 3, rule->y(), 1, rule->height()), divider);
 }
