@@ -124,6 +124,26 @@ void Scale_RapidJsonParse(benchmark::State &state)
     setFileCounter(state, folder.bytes);
 }
 
+// The same parse in memory the process has not touched yet, as at a launch:
+// the store's start-up is measured that way too.
+void Scale_RapidJsonParseCold(benchmark::State &state)
+{
+    LibraryFolder &folder = folderOf(int(state.range(0)));
+    QFile file(folder.path());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        auto document = std::make_unique<rapidjson::Document>();
+        document->Parse(bytes.constData(), size_t(bytes.size()));
+        benchmark::DoNotOptimize(document->HasParseError());
+        state.PauseTiming();
+        document.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    setFileCounter(state, folder.bytes);
+}
+
 // Opening a store on the library: read, decode, repair, ready to show.
 void Scale_StoreStart(benchmark::State &state)
 {
@@ -289,6 +309,7 @@ void Scale_QuitUnchanged(benchmark::State &state)
 } // namespace
 
 BENCHMARK(Scale_RapidJsonParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_RapidJsonParseCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_StoreStart)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_StartMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
