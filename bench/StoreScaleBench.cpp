@@ -44,6 +44,12 @@ struct LibraryFolder
     }
 
     QString path() const { return dir.filePath(QStringLiteral("library.json")); }
+    QByteArray bytesOnDisk() const
+    {
+        QFile file(path());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
 
     QTemporaryDir dir;
     qint64 bytes = 0;
@@ -113,9 +119,7 @@ void setFileCounter(benchmark::State &state, qint64 bytes)
 void Scale_RapidJsonParse(benchmark::State &state)
 {
     LibraryFolder &folder = folderOf(int(state.range(0)));
-    QFile file(folder.path());
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = folder.bytesOnDisk();
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse(bytes.constData(), size_t(bytes.size()));
@@ -129,9 +133,7 @@ void Scale_RapidJsonParse(benchmark::State &state)
 void Scale_RapidJsonParseCold(benchmark::State &state)
 {
     LibraryFolder &folder = folderOf(int(state.range(0)));
-    QFile file(folder.path());
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = folder.bytesOnDisk();
     for (auto _ : state) {
         auto document = std::make_unique<rapidjson::Document>();
         document->Parse(bytes.constData(), size_t(bytes.size()));
