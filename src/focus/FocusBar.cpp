@@ -293,14 +293,7 @@ QWidget *FocusBar::buildCapture()
     });
     row->addWidget(m_close);
 
-    FocusButton::Look saveLook;
-    saveLook.shape = FocusButton::Shape::Capsule;
-    saveLook.fill = FocusButton::Fill::Accent;
-    saveLook.ink = FocusButton::Ink::White;
-    saveLook.textSize = 12;
-    saveLook.horizontalPadding = 10;
-    saveLook.verticalPadding = 0;
-    m_save = new FocusButton(tr("Salva"), saveLook, capture);
+    m_save = new FocusButton(tr("Salva"), FocusButton::accentCapsule(12, 10, 0), capture);
     m_save->setFixedHeight(24);
     connect(m_save, &QAbstractButton::clicked, this, &FocusBar::saveThought);
     row->addWidget(m_save);

@@ -72,6 +72,19 @@ FocusButton::FocusButton(const QString &text, const Look &look, QWidget *parent)
         setAccessibleName(look.symbol);
 }
 
+FocusButton::Look FocusButton::accentCapsule(qreal textSize, int horizontalPadding,
+                                             int verticalPadding)
+{
+    Look look;
+    look.shape = Shape::Capsule;
+    look.fill = Fill::Accent;
+    look.ink = Ink::White;
+    look.textSize = textSize;
+    look.horizontalPadding = horizontalPadding;
+    look.verticalPadding = verticalPadding;
+    return look;
+}
+
 void FocusButton::setLook(const Look &look)
 {
     m_look = look;
@@ -382,6 +395,18 @@ void ProgressTrack::paintEvent(QPaintEvent *)
                 QRectF(area.topLeft(), QSizeF(area.width() * m_value, area.height())), radius,
                 radius);
     }
+}
+
+void FocusPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+void FocusPanel::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), PaletteEnvironment::of(this).paper);
 }
 
 QWidget *Popover::show(QWidget *panel, QWidget *anchor)

@@ -40,6 +40,9 @@ public:
 
     FocusButton(const QString &text, const Look &look, QWidget *parent = nullptr);
 
+    // White semibold text on a capsule in the accent colour.
+    static Look accentCapsule(qreal textSize, int horizontalPadding, int verticalPadding);
+
     const Look &look() const { return m_look; }
     void setLook(const Look &look);
 
@@ -153,6 +156,21 @@ protected:
 
 private:
     double m_value = 0;
+};
+
+// A popover's panel: the paper colour behind it, restyled when the palette
+// it is shown in changes.
+class FocusPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+protected:
+    virtual void restyle() = 0;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // Shows a panel as a popover just above its anchor, in the anchor's

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,7 +42,7 @@ QString grouped(int number)
 } // namespace
 
 GoalPanel::GoalPanel(Settings &settings, Store &store, const QUuid &noteID, QWidget *parent)
-    : QWidget(parent)
+    : FocusPanel(parent)
     , m_settings(settings)
     , m_store(store)
     , m_noteID(noteID)
@@ -139,13 +138,6 @@ void GoalPanel::refresh()
     m_custom->setValue(goal >= 1 ? goal : GoalUnits::presets(unit).first());
 }
 
-void GoalPanel::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    QWidget::changeEvent(event);
-}
-
 void GoalPanel::restyle()
 {
     const Palette palette = PaletteEnvironment::of(this);
@@ -156,7 +148,7 @@ void GoalPanel::restyle()
 }
 
 TimerPanel::TimerPanel(FocusSession &session, Settings &settings, QWidget *parent)
-    : QWidget(parent)
+    : FocusPanel(parent)
     , m_session(session)
     , m_settings(settings)
     , m_redraw(session.timeSource().createTimer(this))
@@ -182,13 +174,7 @@ TimerPanel::TimerPanel(FocusSession &session, Settings &settings, QWidget *paren
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    FocusButton::Look mainLook;
-    mainLook.shape = FocusButton::Shape::Capsule;
-    mainLook.fill = FocusButton::Fill::Accent;
-    mainLook.ink = FocusButton::Ink::White;
-    mainLook.textSize = 13.5;
-    mainLook.horizontalPadding = 16;
-    mainLook.verticalPadding = 8;
+    const FocusButton::Look mainLook = FocusButton::accentCapsule(13.5, 16, 8);
     m_main = new FocusButton(QString(), mainLook, this);
     FocusButton::Look stopLook = mainLook;
     stopLook.fill = FocusButton::Fill::Card;
@@ -256,27 +242,10 @@ void TimerPanel::refresh()
     m_length->setValue(minutes);
 }
 
-void TimerPanel::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    QWidget::changeEvent(event);
-}
-
 void TimerPanel::restyle()
 {
     const Palette palette = PaletteEnvironment::of(this);
     colour(m_clock, palette.text);
     colour(m_state, palette.secondary);
     colour(m_caption, palette.secondary);
-}
-
-void GoalPanel::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), PaletteEnvironment::of(this).paper);
-}
-
-void TimerPanel::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), PaletteEnvironment::of(this).paper);
 }

@@ -3,6 +3,7 @@
 // The popovers of the focus tools: the goal panel of the focus bar's length
 // display and the timer panel of the timer button.
 
+#include "focus/FocusControls.h"
 #include "focus/GoalUnit.h"
 
 #include <QUuid>
@@ -22,7 +23,7 @@ class Store;
 // Shows how long the note is in the chosen unit and sets the goal: the
 // unit, a preset, a number of one's own, or none. Everything is written to
 // the settings at once.
-class GoalPanel : public QWidget
+class GoalPanel : public FocusPanel
 {
     Q_OBJECT
 
@@ -42,12 +43,10 @@ public:
     void pickUnit(GoalUnit unit);
 
 protected:
-    void changeEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void restyle() override;
 
 private:
     void refresh();
-    void restyle();
 
     Settings &m_settings;
     Store &m_store;
@@ -65,7 +64,7 @@ private:
 
 // Shows the countdown large, starts, pauses, resumes and stops it, and sets
 // the length of the next countdown.
-class TimerPanel : public QWidget
+class TimerPanel : public FocusPanel
 {
     Q_OBJECT
 
@@ -83,12 +82,10 @@ public:
     FocusRing *ring() const { return m_ring; }
 
 protected:
-    void changeEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void restyle() override;
 
 private:
     void refresh();
-    void restyle();
 
     FocusSession &m_session;
     Settings &m_settings;
