@@ -13,7 +13,7 @@ set(_plumora_debian_packages
     WrapOpenGL=libgl-dev OpenGL=libgl-dev XKB=libxkbcommon-dev
     WrapVulkanHeaders=libvulkan-dev Vulkan=libvulkan-dev
     PkgConfig=pkg-config poppler-qt6=libpoppler-qt6-dev poppler=libpoppler-dev libzip=libzip-dev
-    libqpdf=libqpdf-dev hunspell=libhunspell-dev
+    libqpdf=libqpdf-dev hunspell=libhunspell-dev libcanberra=libcanberra-dev
     GTest=libgtest-dev GMock=libgmock-dev benchmark=libbenchmark-dev RapidJSON=rapidjson-dev
     qtbase_it.qm=qt6-translations-l10n)
 
@@ -114,6 +114,11 @@ if(PkgConfig_FOUND)
     pkg_check_modules(HUNSPELL QUIET IMPORTED_TARGET hunspell)
     if(NOT HUNSPELL_FOUND)
         plumora_missing(hunspell)
+    endif()
+    # libcanberra plays the desktop sound theme's sounds.
+    pkg_check_modules(CANBERRA QUIET IMPORTED_TARGET libcanberra)
+    if(NOT CANBERRA_FOUND)
+        plumora_missing(libcanberra)
     endif()
 else()
     plumora_missing(PkgConfig)

@@ -15,6 +15,8 @@ packages=(
     libpoppler-qt6-dev libzip-dev libqpdf-dev
     # spell checking, with the Italian and English dictionaries
     libhunspell-dev hunspell-it hunspell-en-us
+    # the desktop's sounds, with the freedesktop sound theme
+    libcanberra-dev sound-theme-freedesktop
     # the library file's streaming JSON reader (headers only)
     rapidjson-dev
     # tests and benchmarks

@@ -1,6 +1,7 @@
 #include "app/CanvasHosting.h"
 #include "app/DashboardHosting.h"
 #include "app/EditorHosting.h"
+#include "app/FocusHosting.h"
 #include "app/FoldersHosting.h"
 #include "app/ImportExportHosting.h"
 #include "app/NoteListHosting.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
 
     PlumoraApp plumora;
     hostEditor(plumora);
+    hostFocus(plumora);
     hostDashboard(plumora);
     hostImportExport(plumora);
     hostCanvas(plumora);
