@@ -31,9 +31,21 @@ QList<Note> newestFirst(const QList<Note> &notes, qsizetype count)
 
 StatsSnapshot StatsSnapshot::make(const Library &library, const StatsContext &context)
 {
-    StatsSnapshot snapshot{context, NotesStats::compute(library, context), {}};
+    StatsSnapshot snapshot{context, NotesStats::compute(library, context), {}, {}};
     snapshot.newestOrphans = newestFirst(snapshot.stats.orphanNotes, shortListLength);
+    snapshot.fingerprints.reserve(library.notes.size());
+    for (const Note &note : library.notes)
+        snapshot.fingerprints.insert(note.id, fingerprint(note));
     return snapshot;
+}
+
+size_t StatsSnapshot::fingerprint(const Note &note)
+{
+    return qHashMulti(0, note.title, note.body, note.folderID.value_or(QUuid()),
+                      note.folderID.has_value(), note.sectionID.value_or(QUuid()),
+                      note.sectionID.has_value(), note.tags, note.pinned, note.createdAt,
+                      note.updatedAt, note.attachments.size(), note.journalDay.value_or(QString()),
+                      note.journalDay.has_value());
 }
 
 StatsFeed::StatsFeed(Store &store, Clock &clock, QTimeZone zone, QLocale locale, QObject *parent)
@@ -47,8 +59,8 @@ StatsFeed::StatsFeed(Store &store, Clock &clock, QTimeZone zone, QLocale locale,
     m_worker.setMaxThreadCount(1);
     m_timer->setSingleShot(true);
     connect(m_timer, &ClockTimer::timeout, this, &StatsFeed::start);
-    for (auto notice : {&Store::notesChanged, &Store::foldersChanged, &Store::sectionsChanged,
-                        &Store::trashChanged})
+    connect(&m_store, &Store::notesUpdated, this, &StatsFeed::notesUpdated);
+    for (auto notice : {&Store::foldersChanged, &Store::sectionsChanged, &Store::trashChanged})
         connect(&m_store, notice, this, &StatsFeed::changed);
 }
 
@@ -75,6 +87,28 @@ void StatsFeed::changed()
 {
     m_dirty = true;
     schedule();
+}
+
+void StatsFeed::notesUpdated(const NotesChange &change)
+{
+    // Only when the last figures match the library is an edit weighed:
+    // otherwise a computation is due or under way anyway.
+    if (change.kind == NotesChange::Kind::Updated && !m_dirty && !m_computing && m_latest
+        && !changesFigures(change.ids))
+        return;
+    changed();
+}
+
+bool StatsFeed::changesFigures(const QList<QUuid> &ids) const
+{
+    for (const QUuid &id : ids) {
+        const std::optional<Note> note = m_store.note(id);
+        const auto known = m_latest->fingerprints.constFind(id);
+        if (!note || known == m_latest->fingerprints.constEnd()
+            || *known != StatsSnapshot::fingerprint(*note))
+            return true;
+    }
+    return false;
 }
 
 void StatsFeed::schedule()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/NotesChange.h"
 #include "store/NotesStats.h"
 
+#include <QHash>
 #include <QObject>
 #include <QThreadPool>
 
@@ -22,12 +24,18 @@ struct StatsSnapshot
     NotesStats stats;
     // The first isolated notes by update time, newest first.
     QList<Note> newestOrphans;
+    // A hash of what the statistics read of each live note: an edit that
+    // keeps it changes no figure.
+    QHash<QUuid, size_t> fingerprints;
 
     static StatsSnapshot make(const Library &library, const StatsContext &context);
+    static size_t fingerprint(const Note &note);
 };
 
 // Keeps the statistics of the store's library up to date for a page that
-// shows them. A burst of library changes gives one computation, coalesceMs
+// shows them. An edit of a note that leaves everything the statistics read
+// of it as it was (its paper, say) asks for nothing. A burst of library
+// changes gives one computation, coalesceMs
 // after its last change, or maxWaitMs after its first while the changes go
 // on (typing elsewhere still updates the figures now and then). It runs on a
 // worker thread over a snapshot of the library, so a large library never
@@ -65,6 +73,9 @@ Q_SIGNALS:
 
 private:
     void changed();
+    void notesUpdated(const NotesChange &change);
+    // Whether the figures shown may differ for these edited notes.
+    bool changesFigures(const QList<QUuid> &ids) const;
     void schedule();
     void start();
     void finish(std::shared_ptr<const StatsSnapshot> snapshot);

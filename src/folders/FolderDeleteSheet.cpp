@@ -144,8 +144,10 @@ FolderDeleteSheet::FolderDeleteSheet(Store &store, const QUuid &folderID, QWidge
     m_keptLine->setObjectName(QStringLiteral("keptLine"));
     m_trashLine = SheetParts::label({}, 12, QFont::Medium, SheetParts::danger(), m_body);
     m_trashLine->setObjectName(QStringLiteral("trashLine"));
-    summary->addWidget(m_keptLine);
-    summary->addWidget(m_trashLine);
+    summary->addWidget(SheetParts::symbolLine(QStringLiteral("arrow.right.circle.fill"),
+                                              colors.text, 12, m_keptLine, m_body));
+    summary->addWidget(SheetParts::symbolLine(QStringLiteral("trash.circle.fill"),
+                                              SheetParts::danger(), 12, m_trashLine, m_body));
     body->addLayout(summary);
     column()->addWidget(m_body);
 
@@ -276,9 +278,9 @@ QString FolderDeleteSheet::subtitleText() const
 QStringList FolderDeleteSheet::summary() const
 {
     QStringList lines;
-    if (!m_keptLine->isHidden())
+    if (!m_keptLine->parentWidget()->isHidden())
         lines.append(m_keptLine->text());
-    if (!m_trashLine->isHidden())
+    if (!m_trashLine->parentWidget()->isHidden())
         lines.append(m_trashLine->text());
     return lines;
 }
@@ -347,12 +349,12 @@ void FolderDeleteSheet::refresh()
     updateDestination();
 
     const qsizetype keptCount = kept.size();
-    m_keptLine->setVisible(keptCount > 0);
+    m_keptLine->parentWidget()->setVisible(keptCount > 0);
     m_keptLine->setText(keptCount == 1
                                 ? tr("1 nota andrà in “%1”.").arg(destName())
                                 : tr("%1 note andranno in “%2”.").arg(keptCount).arg(destName()));
     const qsizetype trashed = notes.size() - keptCount;
-    m_trashLine->setVisible(trashed > 0);
+    m_trashLine->parentWidget()->setVisible(trashed > 0);
     m_trashLine->setText(trashed == 1
                                  ? tr("1 nota andrà in “Eliminate di recente”.")
                                  : tr("%1 note andranno in “Eliminate di recente”.").arg(trashed));

@@ -9,6 +9,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,9 +21,10 @@ namespace {
 class InsertionLine : public QWidget
 {
 public:
-    InsertionLine(const QColor &tint, QWidget *parent)
+    InsertionLine(const QColor &tint, const FolderZoneFade *fade, QWidget *parent)
         : QWidget(parent)
         , m_tint(tint)
+        , m_fade(fade)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         hide();
@@ -33,6 +35,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_fade->before());
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_tint);
         painter.drawRoundedRect(QRectF(rect()), 1.5, 1.5);
@@ -40,6 +43,7 @@ protected:
 
 private:
     QColor m_tint;
+    const FolderZoneFade *m_fade;
 };
 
 QString ownPayload(const QUuid &folderID)
@@ -91,6 +95,48 @@ bool FolderDrop::perform(Store &store, const QUuid &folderID, const QStringList 
     return true;
 }
 
+FolderZoneFade::FolderZoneFade(QObject *parent)
+    : QObject(parent)
+    , m_animation(new QVariantAnimation(this))
+{
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(FolderDrop::zoneFadeMs);
+    m_animation->setEasingCurve(QEasingCurve::OutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { step(value.toReal()); });
+}
+
+void FolderZoneFade::setZone(FolderDrop::Zone zone)
+{
+    if (zone == m_zone)
+        return;
+    m_zone = zone;
+    m_fromBefore = m_before;
+    m_fromInside = m_inside;
+    m_animation->stop();
+    m_animation->start();
+}
+
+void FolderZoneFade::clear()
+{
+    m_animation->stop();
+    m_zone = FolderDrop::Zone::None;
+    m_before = m_inside = m_fromBefore = m_fromInside = 0;
+    Q_EMIT changed();
+}
+
+void FolderZoneFade::step(qreal progress)
+{
+    const auto towards = [progress](qreal from, bool on) {
+        const qreal to = on ? 1.0 : 0.0;
+        return progress >= 1 ? to : from + (to - from) * progress;
+    };
+    m_before = towards(m_fromBefore, m_zone == FolderDrop::Zone::Before);
+    m_inside = towards(m_fromInside, m_zone == FolderDrop::Zone::Inside);
+    Q_EMIT changed();
+}
+
 FolderDropTarget::FolderDropTarget(QWidget *row, Store &store, const QUuid &folderID,
                                    const QColor &tint, qreal lineInset, Callbacks callbacks)
     : QObject(row)
@@ -98,10 +144,16 @@ FolderDropTarget::FolderDropTarget(QWidget *row, Store &store, const QUuid &fold
     , m_store(store)
     , m_folderID(folderID)
     , m_callbacks(std::move(callbacks))
-    , m_line(new InsertionLine(tint, row))
-    , m_lineInset(lineInset)
+    , m_fade(new FolderZoneFade(this))
 {
+    m_line = new InsertionLine(tint, m_fade, row);
+    m_lineInset = lineInset;
     m_line->setObjectName(QStringLiteral("insertionLine"));
+    connect(m_fade, &FolderZoneFade::changed, m_line, [this] {
+        // The line stays while it fades out, and goes once it has.
+        m_line->setVisible(m_fade->zone() == FolderDrop::Zone::Before || m_fade->before() > 0);
+        m_line->update();
+    });
     row->setAcceptDrops(true);
     row->installEventFilter(this);
 }
@@ -120,9 +172,11 @@ void FolderDropTarget::setZone(FolderDrop::Zone zone)
         // 3 points high, centred on the top edge, inset on both sides.
         m_line->setGeometry(int(m_lineInset), 0, std::max(0, int(m_row->width() - m_lineInset - 8)),
                             2);
-        m_line->setVisible(zone == FolderDrop::Zone::Before);
+        if (zone == FolderDrop::Zone::Before)
+            m_line->show();
         m_line->raise();
     }
+    m_fade->setZone(zone);
     if (m_callbacks.onInsideTarget)
         m_callbacks.onInsideTarget(zone == FolderDrop::Zone::Inside);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 class QDropEvent;
+class QVariantAnimation;
 class QWidget;
 class Store;
 
@@ -38,7 +39,43 @@ bool perform(Store &store, const QUuid &folderID, const QStringList &payloads, Z
              const std::function<bool(const QStringList &)> &inside,
              const std::function<void()> &done = {});
 
+// A change of zone fades the row's marks in and out with an ease-out of
+// this length.
+inline constexpr int zoneFadeMs = 120;
+
 } // namespace FolderDrop
+
+// How far a row's drop marks are shown, each from 0 to 1: the insertion line
+// of the "before" zone and the caller's highlight of the "inside" zone. Each
+// change of zone fades them from where they are towards the new zone's.
+class FolderZoneFade : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FolderZoneFade(QObject *parent = nullptr);
+
+    FolderDrop::Zone zone() const { return m_zone; }
+    void setZone(FolderDrop::Zone zone);
+    // Back to no zone at once, without fading.
+    void clear();
+    qreal before() const { return m_before; }
+    qreal inside() const { return m_inside; }
+
+Q_SIGNALS:
+    // The shown strengths moved.
+    void changed();
+
+private:
+    void step(qreal progress);
+
+    QVariantAnimation *m_animation;
+    FolderDrop::Zone m_zone = FolderDrop::Zone::None;
+    qreal m_before = 0;
+    qreal m_inside = 0;
+    qreal m_fromBefore = 0;
+    qreal m_fromInside = 0;
+};
 
 // Makes a widget a folder row's drop target: follows the zone under a drag,
 // draws the insertion line at the row's top while the zone is "before", tells
@@ -60,8 +97,9 @@ public:
                      qreal lineInset, Callbacks callbacks);
 
     FolderDrop::Zone zone() const { return m_zone; }
-    // The insertion line, shown while the zone is "before".
+    // The insertion line, shown while the zone is "before" and while it fades out.
     QWidget *line() const { return m_line; }
+    const FolderZoneFade *fade() const { return m_fade; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,6 +115,7 @@ private:
     QWidget *m_line;
     qreal m_lineInset;
     FolderDrop::Zone m_zone = FolderDrop::Zone::None;
+    FolderZoneFade *m_fade;
 };
 
 // Makes a widget a plain drop target: hovering is reported, a drop hands on

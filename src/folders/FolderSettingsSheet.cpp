@@ -3,6 +3,7 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
 #include "appearance/Typography.h"
+#include "folders/EmptyFolderDelete.h"
 #include "model/Pastels.h"
 #include "store/Store.h"
 
@@ -411,41 +412,17 @@ void FolderSettingsSheet::save()
 
 void FolderSettingsSheet::startDeleting()
 {
-    const QUuid id = m_folderID;
-    if (m_store.noteCountDeep(id) > 0) {
-        // The notes need the folder delete sheet, which the main window opens
-        // once this one is gone.
+    // The notes need the folder delete sheet, which the main window opens
+    // once this one is gone.
+    const auto handOver = [this](const QUuid &id) {
         SheetParts::dismiss(this);
         if (m_handOver)
             m_handOver(id);
+    };
+    if (EmptyFolderDelete::needsSheet(m_store, m_folderID)) {
+        handOver(m_folderID);
         return;
     }
-    auto *box =
-            new QMessageBox(QMessageBox::Warning, tr("Eliminare “%1”?").arg(m_name->text()),
-                            tr("Eliminare “%1”?").arg(m_name->text()), QMessageBox::NoButton, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("deleteConfirmation"));
-    box->setTextFormat(Qt::PlainText);
-    if (const std::optional<QString> message = m_store.deleteFolderMessage(id))
-        box->setInformativeText(*message);
-    QPushButton *cancel = box->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    QPushButton *destroy = box->addButton(tr("Elimina cartella"), QMessageBox::DestructiveRole);
-    destroy->setObjectName(QStringLiteral("confirmDelete"));
-    // Return never deletes: the default is to keep the folder.
-    destroy->setAutoDefault(false);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(destroy, &QPushButton::clicked, this, [this, id] {
-        // Notes may have arrived meanwhile: they get the delete sheet.
-        if (m_store.noteCountDeep(id) > 0) {
-            SheetParts::dismiss(this);
-            if (m_handOver)
-                m_handOver(id);
-            return;
-        }
-        m_store.deleteFolder(id);
-        SheetParts::dismiss(this, true);
-    });
-    m_confirmation = box;
-    box->open();
+    m_confirmation = EmptyFolderDelete::ask(m_store, m_folderID, m_name->text(), this, handOver,
+                                            [this] { SheetParts::dismiss(this, true); });
 }

@@ -127,18 +127,13 @@ SectionDeleteSheet::SectionDeleteSheet(Store &store, const QUuid &sectionID, QWi
     looseLayout->addWidget(looseFace);
     column()->addWidget(m_looseRow);
 
-    m_info = new QWidget(this);
-    auto *info = new QHBoxLayout(m_info);
-    info->setContentsMargins(0, 0, 0, 0);
-    info->setSpacing(6);
-    info->addWidget(SheetParts::symbol(QStringLiteral("info.circle"), colors.secondary, 12, m_info),
-                    0, Qt::AlignTop);
     QLabel *infoText = SheetParts::label(
             tr("Le note delle cartelle eliminate finiscono nell'Inbox: nessuna nota viene "
                "cancellata."),
-            11, QFont::Normal, colors.secondary, m_info);
+            11, QFont::Normal, colors.secondary, this);
     infoText->setWordWrap(true);
-    info->addWidget(infoText, 1);
+    m_info = SheetParts::symbolLine(QStringLiteral("info.circle"), colors.secondary, 12, infoText,
+                                    this);
     column()->addWidget(m_info);
 
     m_reason = SheetParts::label(tr("È l'unica sezione: per eliminarla creane prima un'altra."), 11,

@@ -83,6 +83,19 @@ void SheetParts::setSymbol(QLabel *label, const QString &name, const QColor &col
     label->setAccessibleName(name);
 }
 
+QWidget *SheetParts::symbolLine(const QString &symbol, const QColor &color, qreal size,
+                                QLabel *text, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(SheetParts::symbol(symbol, color, size, line), 0, Qt::AlignTop);
+    text->setParent(line);
+    row->addWidget(text, 1);
+    return line;
+}
+
 QPushButton *SheetParts::plainButton(const QString &text, const QColor &color, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);

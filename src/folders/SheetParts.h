@@ -43,6 +43,11 @@ QLabel *title(const QString &text, qreal size, const Palette &palette, QWidget *
 QLabel *symbol(const QString &name, const QColor &color, qreal size, QWidget *parent);
 void setSymbol(QLabel *label, const QString &name, const QColor &color, qreal size);
 
+// A line of text led by a symbol in the text's colour, the symbol on the
+// first line of a wrapped text; text is put into the line.
+QWidget *symbolLine(const QString &symbol, const QColor &color, qreal size, QLabel *text,
+                    QWidget *parent);
+
 // A button drawn as its text alone, in the given colour. Return never
 // presses it.
 QPushButton *plainButton(const QString &text, const QColor &color, QWidget *parent);

@@ -5,6 +5,7 @@
 #include "appearance/Typography.h"
 #include "pdf/PDFKeys.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -94,6 +95,52 @@ protected:
 
 private:
     PDFTextFont m_fontName = PDFTextFont::Helvetica;
+};
+
+// The page indicator: every digit is drawn in a cell as wide as the widest
+// digit, so the text keeps its width while the pages turn, whatever the
+// font's own figures.
+class PageIndicator : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        qreal width = 0;
+        for (const QChar c : text())
+            width += c.isDigit() ? digitWidth(metrics) : metrics.horizontalAdvance(c);
+        return QSize(qCeil(width), qCeil(metrics.height()));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetricsF metrics(font());
+        const qreal cell = digitWidth(metrics);
+        const qreal baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+        qreal x = 0;
+        for (const QChar c : text()) {
+            const qreal advance = metrics.horizontalAdvance(c);
+            const qreal width = c.isDigit() ? cell : advance;
+            painter.drawText(QPointF(x + (width - advance) / 2, baseline), QString(c));
+            x += width;
+        }
+    }
+
+private:
+    static qreal digitWidth(const QFontMetricsF &metrics)
+    {
+        qreal widest = 0;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+        return widest;
+    }
 };
 
 } // namespace
@@ -216,7 +263,7 @@ PDFReaderToolbar::PDFReaderToolbar(QWidget *parent)
     row->addStretch(1);
     row->addSpacing(4);
 
-    m_page = new QLabel(this);
+    m_page = new PageIndicator(this);
     m_page->setObjectName(QStringLiteral("pdfPageIndicator"));
     QFont digits = Typography::system(12, QFont::Medium);
     m_page->setFont(digits);
@@ -295,6 +342,7 @@ void PDFReaderToolbar::setPage(int page, int count)
     const QLocale locale;
     m_page->setText(
             QStringLiteral("%1 / %2").arg(locale.toString(page + 1), locale.toString(count)));
+    m_page->updateGeometry();
     QPalette colors = m_page->palette();
     colors.setColor(QPalette::WindowText, PaletteEnvironment::of(this).secondary);
     m_page->setPalette(colors);

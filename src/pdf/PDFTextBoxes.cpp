@@ -195,6 +195,8 @@ void PDFTextBoxes::press(const QPointF &point)
     if (box) {
         // Another program's box is drawn by the reader from here on, and
         // written by it once changed.
+        const PDFAnnotation *before = find(*box);
+        m_takenOver = before && !before->textBox ? box : std::nullopt;
         m_view.document().setTextBox(box->page, box->uid, true);
         startMove(*box, point, dot.has_value(), false);
         m_lastBox = box;
@@ -284,8 +286,9 @@ void PDFTextBoxes::release()
         beginEditing(move.box);
     } else if (!move.keepEditing) {
         // A click on a dot changes nothing: another program's box goes back
-        // to how that program drew it.
-        m_view.document().setTextBox(move.box.page, move.box.uid, false);
+        // to how that program drew it; the program's own stays its own.
+        if (m_takenOver == move.box)
+            m_view.document().setTextBox(move.box.page, move.box.uid, false);
     }
     refresh();
 }
@@ -461,9 +464,11 @@ bool PDFTextBoxes::commit()
         }
         kept = true;
     } else {
-        // Opened and closed unchanged: another program's box stays its own.
+        // Opened and closed unchanged: another program's box stays its own,
+        // and the program's own box stays drawn by the program.
         document.setEditing(box.page, box.uid, false);
-        document.setTextBox(box.page, box.uid, false);
+        if (m_takenOver == box)
+            document.setTextBox(box.page, box.uid, false);
         kept = true;
     }
     refresh();

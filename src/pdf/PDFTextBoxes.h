@@ -111,6 +111,9 @@ private:
 
     std::optional<Box> m_editing; // uid 0 while a new box is not in the document yet
     std::optional<Box> m_lastBox;
+    // Another program's box taken over by the last press, which goes back
+    // to that program's drawing if it is left unchanged.
+    std::optional<Box> m_takenOver;
     std::optional<Move> m_move;
     QPointer<PDFTextBoxEditor> m_editor;
     PDFAnnotation m_work; // the box being edited, as edited

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -344,6 +345,8 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     connect(m_timer, &ClockTimer::timeout, this, &StorageSettings::refresh);
     m_timer->start(refreshIntervalMs);
     refresh();
+    // What the line says when the tab opens stays where it is.
+    m_revealsStatus = true;
 }
 
 QMessageBox *StorageSettings::question() const
@@ -408,6 +411,18 @@ void StorageSettings::backup()
     m_presenter->backup(*path);
 }
 
+void StorageSettings::revealStatus()
+{
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+            if (QLayout *layout = scroll->widget() ? scroll->widget()->layout() : nullptr)
+                layout->activate();
+            scroll->ensureWidgetVisible(m_status, 0, 16);
+            return;
+        }
+    }
+}
+
 void StorageSettings::refresh()
 {
     const StorageFacts facts = m_presenter->facts();
@@ -441,4 +456,13 @@ void StorageSettings::refresh()
     m_importProgress->setVisible(importing);
 
     m_status->present(m_presenter->statusLine());
+    // A new closing line (an import, an export or a backup that ended, a
+    // store message) is brought into view below the buttons that started
+    // it, once the page has its new layout.
+    const QString status = m_status->isHidden() ? QString() : m_status->text();
+    if (status != m_statusShown) {
+        m_statusShown = status;
+        if (!status.isEmpty() && m_revealsStatus)
+            QMetaObject::invokeMethod(this, &StorageSettings::revealStatus, Qt::QueuedConnection);
+    }
 }

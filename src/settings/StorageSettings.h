@@ -71,6 +71,8 @@ private:
     void ask(const StorageLocation &location);
     void backup();
     void refresh();
+    // Scrolls the page that holds the tab until the status line shows.
+    void revealStatus();
 
     Store &m_store;
     Clock &m_clock;
@@ -92,4 +94,6 @@ private:
     QPushButton *m_backup;
     StatusLine *m_status;
     ClockTimer *m_timer;
+    QString m_statusShown; // the status line's text when last refreshed
+    bool m_revealsStatus = false;
 };

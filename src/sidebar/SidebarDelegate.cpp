@@ -104,21 +104,20 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
     const bool folderRow = entry.kind == Kind::Folder;
     const qreal indent = folderRow ? entry.depth * SidebarDelegate::indentStep : 0;
     const bool selected = SidebarDelegate::isSelected(entry, state.selection);
-    const bool targeted = state.dropRow == row && state.dropZone == FolderDropZone::Inside;
+    const qreal targeted = state.dropRow == row ? state.insideShown : 0;
     const QRectF back = r.adjusted(indent > 0 ? indent + 7 : 0, 0, 0, 0);
     QColor fill = Qt::transparent;
     if (selected)
         fill = palette.selected;
-    else if (targeted)
-        fill = withAlpha(palette.selected, 0.7);
-    else if (hovering(entry, state))
-        fill = withAlpha(palette.selected, 0.4);
+    else if (targeted > 0 || hovering(entry, state))
+        fill = withAlpha(palette.selected,
+                         std::max(hovering(entry, state) ? 0.4 : 0.0, 0.7 * targeted));
     fillRounded(painter, back, 8, fill);
     const QColor tint = entry.tint.resolve(palette);
     if (selected && indent == 0)
         fillRounded(painter, QRectF(r.left() + 1, r.center().y() - 8, 3, 16), 1.5, tint);
-    if (targeted)
-        strokeRounded(painter, back, 8, withAlpha(palette.accent, 0.6));
+    if (targeted > 0)
+        strokeRounded(painter, back, 8, withAlpha(palette.accent, 0.6 * targeted));
 
     if (folderRow) {
         painter.save();
@@ -155,10 +154,10 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
     }
     const QFont title = font(13, selected ? QFont::Medium : QFont::Normal);
     paintText(painter, title, entry.title, x, right - 4, r, palette.text);
-    if (state.dropRow == row && state.dropZone == FolderDropZone::Before) {
+    if (state.dropRow == row && state.lineShown > 0) {
         const QRectF lineRect(r.left() + indent + 8, r.top() - 1.5 - 1.5,
                               r.width() - indent - 8 - 8, 3);
-        fillRounded(painter, lineRect, 1.5, palette.accent);
+        fillRounded(painter, lineRect, 1.5, withAlpha(palette.accent, state.lineShown));
     }
 }
 
@@ -198,7 +197,7 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
 {
     const QRectF whole = SidebarDelegate::body(entry, line.toAlignedRect());
     const QRectF bar = whole.adjusted(0, 10, 0, 0);
-    const bool targeted = state.dropRow == row && state.dropZone != FolderDropZone::None;
+    const bool targeted = state.dropRow == row && state.dropZone != FolderDrop::Zone::None;
     const QColor color = entry.tint.resolve(palette);
     fillRounded(painter, bar, 8,
                 withAlpha(color, hovering(entry, state) || targeted ? 0.351 : 0.243));
@@ -228,7 +227,7 @@ void paintNoSectionHeader(QPainter &painter, const QRectF &line, const SidebarEn
 {
     const QRectF whole = SidebarDelegate::body(entry, line.toAlignedRect());
     const QRectF inner = whole.adjusted(6, 14, -10, -4);
-    const bool targeted = state.dropRow == row && state.dropZone != FolderDropZone::None;
+    const bool targeted = state.dropRow == row && state.dropZone != FolderDrop::Zone::None;
     paintChevron(painter, SidebarDelegate::chevronArea(entry, line.toAlignedRect()), 9,
                  entry.collapsed, palette.secondary);
     qreal x = inner.left() + 12 + 8;
@@ -322,12 +321,6 @@ QRectF SidebarDelegate::plusArea(const QRect &rect)
 {
     const QRectF r = QRectF(rect).adjusted(sidePadding, 0, -sidePadding, 0);
     return QRectF(r.right() - 10 - 16, r.top() + 18 - 1, 16, 16);
-}
-
-bool SidebarDelegate::inBeforeBand(const SidebarEntry &entry, const QRect &rect, qreal y)
-{
-    const QRectF r = body(entry, rect);
-    return y - r.top() < std::max<qreal>(0.42 * r.height(), 14);
 }
 
 bool SidebarDelegate::isSelected(const SidebarEntry &entry,

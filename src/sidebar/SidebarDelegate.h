@@ -1,5 +1,6 @@
 #pragma once
 
+#include "folders/FolderDrop.h"
 #include "model/Identifiers.h"
 #include "sidebar/SidebarEntries.h"
 
@@ -9,10 +10,6 @@
 #include <functional>
 #include <optional>
 
-// Where a drag over a folder row would land: just before the folder, or
-// inside it.
-enum class FolderDropZone { None, Before, Inside };
-
 // What the rows show beyond their own entry: the list's selection, hover
 // and the drop under way.
 struct SidebarRowState
@@ -21,7 +18,10 @@ struct SidebarRowState
     std::optional<QString> hoverKey; // the shared hover of rows and headers
     int pointerRow = -1; // the row under the pointer, for the "Nuova cartella" rows
     int dropRow = -1;
-    FolderDropZone dropZone = FolderDropZone::None;
+    FolderDrop::Zone dropZone = FolderDrop::Zone::None;
+    // How far the drop row's insertion line and its highlight have faded in.
+    qreal lineShown = 0;
+    qreal insideShown = 0;
 };
 
 // Draws every kind of line of the sidebar's list, and tells where its small
@@ -48,8 +48,6 @@ public:
     static QRectF chevronArea(const SidebarEntry &entry, const QRect &rect);
     // The plus button of the "Sezioni" title.
     static QRectF plusArea(const QRect &rect);
-    // The upper band of a folder row, where a dropped folder goes before it.
-    static bool inBeforeBand(const SidebarEntry &entry, const QRect &rect, qreal y);
 
     static bool isSelected(const SidebarEntry &entry, const std::optional<SidebarItem> &selection);
 

@@ -1,11 +1,13 @@
 #include "sidebar/SidebarDialogs.h"
 
 #include "appearance/Typography.h"
+#include "folders/EmptyFolderDelete.h"
 #include "store/Store.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,7 +44,10 @@ SidebarPrompt::SidebarPrompt(const Spec &spec, QWidget *parent)
     m_action =
             buttons->addButton(spec.actionText, spec.destructive ? QDialogButtonBox::DestructiveRole
                                                                  : QDialogButtonBox::AcceptRole);
-    m_action->setDefault(true);
+    // Return saves a name, but never removes anything: then it cancels.
+    m_action->setDefault(!spec.destructive);
+    m_action->setAutoDefault(!spec.destructive);
+    m_cancel->setDefault(spec.destructive);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_action, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(buttons);
@@ -138,25 +143,18 @@ void SidebarDialogs::renamingFolderChanged()
 void SidebarDialogs::deleteFolder(const Folder &folder)
 {
     // Notes somewhere below: the main window's sheet decides what becomes of them.
-    if (m_store.noteCountDeep(folder.id) > 0) {
-        m_store.setDeletingFolderID(folder.id);
+    const auto toSheet = [this](const QUuid &id) {
+        m_store.setDeletingFolderID(id);
+    };
+    if (EmptyFolderDelete::needsSheet(m_store, folder.id)) {
+        toSheet(folder.id);
         return;
     }
-    const QUuid id = folder.id;
-    show({tr("Eliminare “%1”?").arg(folder.name),
-          m_store.deleteFolderMessage(id).value_or(QString()),
-          false,
-          {},
-          tr("Elimina cartella"),
-          true},
-         [this, id](const QString &) {
-             // Notes may have arrived while the dialog was open.
-             if (m_store.noteCountDeep(id) > 0)
-                 m_store.setDeletingFolderID(id);
-             else
-                 m_store.deleteFolder(id);
-         },
-         {});
+    if (m_current)
+        m_current->reject();
+    if (m_folderQuestion)
+        m_folderQuestion->reject();
+    m_folderQuestion = EmptyFolderDelete::ask(m_store, folder.id, folder.name, m_host, toSheet);
 }
 
 void SidebarDialogs::deleteSection(const Notebook &section)

@@ -3,6 +3,7 @@
 #include "model/Models.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -48,12 +49,12 @@ private:
 };
 
 // The sidebar's dialogs: the name of a section and of a new folder, asked
-// when the store requests them, the confirmation to delete an empty folder,
-// the renaming and the removal of a tag. A folder that still holds notes
-// and a section go to the main window's delete sheets instead. Every change
-// goes through the store; each dialog keeps the id it was opened for, so a
-// name is never saved to another section or folder, and its closing clears
-// its request.
+// when the store requests them, the renaming and the removal of a tag, and
+// the folders library's question before an empty folder is deleted. A folder
+// that still holds notes and a section go to the main window's delete sheets
+// instead. Every change goes through the store; each dialog keeps the id it
+// was opened for, so a name is never saved to another section or folder, and
+// its closing clears its request.
 class SidebarDialogs : public QObject
 {
     Q_OBJECT
@@ -68,6 +69,8 @@ public:
 
     // The dialog on screen, if any.
     SidebarPrompt *current() const { return m_current; }
+    // The question before an empty folder is deleted, while it is shown.
+    QMessageBox *folderQuestion() const { return m_folderQuestion; }
 
 private:
     void renamingSectionChanged();
@@ -78,6 +81,7 @@ private:
     Store &m_store;
     QPointer<QWidget> m_host;
     QPointer<SidebarPrompt> m_current;
+    QPointer<QMessageBox> m_folderQuestion;
     std::optional<QUuid> m_sectionPromptFor;
     std::optional<QUuid> m_folderPromptFor;
 };

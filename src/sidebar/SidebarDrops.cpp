@@ -15,26 +15,6 @@ QList<QUuid> folderIDs(const QStringList &payloads)
     return ids;
 }
 
-bool dropInsideFolder(Store &store, const QUuid &folderID, const QStringList &payloads)
-{
-    QStringList rest;
-    for (const QString &text : payloads) {
-        const std::optional<DragPayload> payload = DragPayload::parse(text);
-        if (payload && payload->kind == DragPayload::Kind::Folder && payload->id == folderID)
-            continue; // a folder dropped on itself
-        rest.append(text);
-    }
-    return store.handleDrop(rest, SidebarItem::folder(folderID));
-}
-
-bool placeBefore(Store &store, const QUuid &folderID, const QList<QUuid> &moving)
-{
-    const QList<Folder> before = store.folders();
-    for (const QUuid &id : moving)
-        store.placeFolder(id, folderID);
-    return store.folders() != before;
-}
-
 bool moveOutOfSections(Store &store, const QList<QUuid> &moving)
 {
     const QList<Folder> before = store.folders();
@@ -45,16 +25,17 @@ bool moveOutOfSections(Store &store, const QList<QUuid> &moving)
 
 } // namespace
 
-FolderDropZone SidebarDrops::zoneAt(const SidebarEntry &entry, const QRect &rect, qreal y)
+FolderDrop::Zone SidebarDrops::zoneAt(const SidebarEntry &entry, const QRect &rect, qreal y)
 {
     if (!entry.takesDrops())
-        return FolderDropZone::None;
-    if (entry.kind == SidebarEntry::Kind::Folder && SidebarDelegate::inBeforeBand(entry, rect, y))
-        return FolderDropZone::Before;
-    return FolderDropZone::Inside;
+        return FolderDrop::Zone::None;
+    if (entry.kind != SidebarEntry::Kind::Folder)
+        return FolderDrop::Zone::Inside;
+    const QRectF row = SidebarDelegate::body(entry, rect);
+    return FolderDrop::zoneFor(row.height(), y - row.top());
 }
 
-bool SidebarDrops::drop(Store &store, const SidebarEntry &entry, FolderDropZone zone,
+bool SidebarDrops::drop(Store &store, const SidebarEntry &entry, FolderDrop::Zone zone,
                         const QStringList &payloads)
 {
     switch (entry.kind) {
@@ -65,13 +46,11 @@ bool SidebarDrops::drop(Store &store, const SidebarEntry &entry, FolderDropZone 
     case SidebarEntry::Kind::NoSectionHeader:
         return moveOutOfSections(store, folderIDs(payloads));
     case SidebarEntry::Kind::Folder: {
-        if (zone == FolderDropZone::Before) {
-            const QList<QUuid> moving = folderIDs(payloads);
-            // Without a folder the upper band counts as the inside.
-            if (!moving.isEmpty())
-                return placeBefore(store, entry.id, moving);
-        }
-        return dropInsideFolder(store, entry.id, payloads);
+        const QUuid folderID = entry.id;
+        return FolderDrop::perform(store, folderID, payloads, zone,
+                                   [&store, folderID](const QStringList &rest) {
+                                       return store.handleDrop(rest, SidebarItem::folder(folderID));
+                                   });
     }
     default:
         return false;

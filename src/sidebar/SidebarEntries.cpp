@@ -121,6 +121,12 @@ bool SidebarEntry::takesDrops() const
     }
 }
 
+size_t SidebarCounts::fingerprint(const Note &note)
+{
+    return qHashMulti(0, note.pinned, note.isInbox(), note.folderID.value_or(QUuid()),
+                      note.folderID.has_value(), note.tags);
+}
+
 SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previous)
 {
     SidebarCounts counts;

@@ -91,6 +91,9 @@ struct SidebarCounts
 
     // previous, when given, lends its order of tags while the names stay the same.
     static SidebarCounts of(const Store &store, const SidebarCounts *previous = nullptr);
+    // A hash of what the counts read of a note: an edit that keeps it
+    // changes no count.
+    static size_t fingerprint(const Note &note);
     bool operator==(const SidebarCounts &) const = default;
 };
 

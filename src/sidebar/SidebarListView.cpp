@@ -60,6 +60,7 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
     , m_commands(std::move(commands))
     , m_model(new SidebarModel(store, settings, folds, this))
     , m_delegate(new SidebarDelegate([this] { return rowState(); }, this))
+    , m_dropFade(new FolderZoneFade(this))
 {
     setObjectName(QStringLiteral("sidebarList"));
     setAccessibleName(tr("Barra laterale"));
@@ -84,6 +85,8 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
     connect(&m_store, &Store::sidebarSelectionChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&SidebarHover::shared(), &SidebarHover::keyChanged, viewport(),
             qOverload<>(&QWidget::update));
+    // The line before a folder is drawn above its row, over the one before.
+    connect(m_dropFade, &FolderZoneFade::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
 SidebarRowState SidebarListView::rowState() const
@@ -94,6 +97,8 @@ SidebarRowState SidebarListView::rowState() const
     state.pointerRow = m_pointerRow;
     state.dropRow = m_dropRow;
     state.dropZone = m_dropZone;
+    state.lineShown = m_dropFade->before();
+    state.insideShown = m_dropFade->inside();
     return state;
 }
 
@@ -298,16 +303,17 @@ void SidebarListView::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-void SidebarListView::setDropTarget(int row, FolderDropZone zone)
+void SidebarListView::setDropTarget(int row, FolderDrop::Zone zone)
 {
     if (row == m_dropRow && zone == m_dropZone)
         return;
-    const int old = m_dropRow;
+    // The marks fade within one row; another row starts from nothing.
+    if (row != m_dropRow)
+        m_dropFade->clear();
     m_dropRow = row;
     m_dropZone = zone;
-    // The line before a folder is drawn above its row, over the one before.
+    m_dropFade->setZone(zone);
     viewport()->update();
-    Q_UNUSED(old);
 }
 
 void SidebarListView::dragEnterEvent(QDragEnterEvent *event)
@@ -332,11 +338,12 @@ void SidebarListView::dragMoveEvent(QDragMoveEvent *event)
     else if (pos.y() > viewport()->height() - 24)
         verticalScrollBar()->setValue(verticalScrollBar()->value() + 12);
     const QModelIndex index = indexAt(pos);
-    const FolderDropZone zone = index.isValid() ? SidebarDrops::zoneAt(m_model->entry(index.row()),
-                                                                       visualRect(index), pos.y())
-                                                : FolderDropZone::None;
-    if (zone == FolderDropZone::None) {
-        setDropTarget(-1, FolderDropZone::None);
+    const FolderDrop::Zone zone =
+            index.isValid()
+                    ? SidebarDrops::zoneAt(m_model->entry(index.row()), visualRect(index), pos.y())
+                    : FolderDrop::Zone::None;
+    if (zone == FolderDrop::Zone::None) {
+        setDropTarget(-1, FolderDrop::Zone::None);
         event->ignore();
         return;
     }
@@ -346,7 +353,7 @@ void SidebarListView::dragMoveEvent(QDragMoveEvent *event)
 
 void SidebarListView::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    setDropTarget(-1, FolderDropZone::None);
+    setDropTarget(-1, FolderDrop::Zone::None);
     event->accept();
 }
 
@@ -355,17 +362,17 @@ void SidebarListView::dropEvent(QDropEvent *event)
     const QStringList payloads = DragMime::payloads(event->mimeData());
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    setDropTarget(-1, FolderDropZone::None);
+    setDropTarget(-1, FolderDrop::Zone::None);
     if (payloads.isEmpty() || !index.isValid()) {
         event->ignore();
         return;
     }
     const SidebarEntry entry = m_model->entry(index.row());
-    const FolderDropZone zone = SidebarDrops::zoneAt(entry, visualRect(index), pos.y());
+    const FolderDrop::Zone zone = SidebarDrops::zoneAt(entry, visualRect(index), pos.y());
     bool done = false;
     {
         Animation::Transaction quick(Animation::plumoraQuick(m_settings));
-        done = zone != FolderDropZone::None && SidebarDrops::drop(m_store, entry, zone, payloads);
+        done = zone != FolderDrop::Zone::None && SidebarDrops::drop(m_store, entry, zone, payloads);
     }
     if (done)
         event->acceptProposedAction();

@@ -51,7 +51,7 @@ protected:
 
 private:
     void pointerAt(const QPoint &pos);
-    void setDropTarget(int row, FolderDropZone zone);
+    void setDropTarget(int row, FolderDrop::Zone zone);
     void startDrag(int row);
     void updateRow(int row);
 
@@ -65,5 +65,6 @@ private:
     int m_pressRow = -1;
     int m_pointerRow = -1;
     int m_dropRow = -1;
-    FolderDropZone m_dropZone = FolderDropZone::None;
+    FolderDrop::Zone m_dropZone = FolderDrop::Zone::None;
+    FolderZoneFade *m_dropFade;
 };

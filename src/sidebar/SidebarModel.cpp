@@ -16,7 +16,9 @@ SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObje
                                m_settings.boolValue(tagsCollapsedKey));
     for (auto signal : {&Store::foldersChanged, &Store::sectionsChanged})
         connect(&m_store, signal, this, &SidebarModel::reloadOutline);
-    for (auto signal : {&Store::notesChanged, &Store::trashChanged, &Store::recentViewedChanged})
+    readCountedFacts();
+    connect(&m_store, &Store::notesUpdated, this, &SidebarModel::notesUpdated);
+    for (auto signal : {&Store::trashChanged, &Store::recentViewedChanged})
         connect(&m_store, signal, this, &SidebarModel::reloadCounts);
     connect(&m_folds, &Folds::collapsedChanged, this, &SidebarModel::apply);
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
@@ -85,6 +87,45 @@ void SidebarModel::reloadCounts()
         return;
     m_counts = std::move(counts);
     apply();
+}
+
+void SidebarModel::readCountedFacts()
+{
+    m_counted.clear();
+    m_counted.reserve(m_store.notes().size());
+    for (const Note &note : m_store.notes())
+        m_counted.insert(note.id, SidebarCounts::fingerprint(note));
+}
+
+void SidebarModel::notesUpdated(const NotesChange &change)
+{
+    switch (change.kind) {
+    case NotesChange::Kind::Reset:
+        readCountedFacts();
+        break;
+    case NotesChange::Kind::Removed:
+        for (const QUuid &id : change.ids)
+            m_counted.remove(id);
+        break;
+    case NotesChange::Kind::Added:
+    case NotesChange::Kind::Updated: {
+        bool counted = change.kind == NotesChange::Kind::Added;
+        for (const QUuid &id : change.ids) {
+            const std::optional<Note> note = m_store.note(id);
+            const size_t now = note ? SidebarCounts::fingerprint(*note) : 0;
+            auto known = m_counted.find(id);
+            if (known == m_counted.end() || *known != now) {
+                counted = true;
+                m_counted.insert(id, now);
+            }
+        }
+        // An edit of what the counts do not read leaves every line as it is.
+        if (!counted)
+            return;
+        break;
+    }
+    }
+    reloadCounts();
 }
 
 void SidebarModel::apply()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "sidebar/SidebarEntries.h"
+#include "store/NotesChange.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 
 #include <optional>
 
@@ -14,8 +16,9 @@ class Store;
 // It follows the store's notices and changes only the rows that differ: a
 // renamed folder is one changed row, an unfolded one a block of inserted
 // rows, and the view keeps its scroll position throughout. The folder trees
-// are read again only when folders, sections or folds change; a change of
-// the notes updates the counts.
+// are read again only when folders, sections or folds change. The counts are
+// read again when notes come or go, and when an edit changes what they count
+// of a note (pin, place, tags): typing in a note changes nothing here.
 class SidebarModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -48,12 +51,16 @@ private:
     // Lays out the entries from the kept outline and counts and hands the
     // differences to the views.
     void apply();
+    void notesUpdated(const NotesChange &change);
+    void readCountedFacts();
 
     Store &m_store;
     Settings &m_settings;
     Folds &m_folds;
     SidebarOutline m_outline;
     SidebarCounts m_counts;
+    // What the counts read of each live note, as a fingerprint.
+    QHash<QUuid, size_t> m_counted;
     QList<SidebarEntry> m_entries;
 };
 

@@ -193,6 +193,22 @@ TEST_F(DashboardViewTest, ABurstOfEditsGivesOneComputationOffTheWindowThread)
     EXPECT_EQ(view->feed().computations(), 2);
 }
 
+TEST_F(DashboardViewTest, AnEditNoFigureReadsAsksForNoComputation)
+{
+    view->show();
+    waitForFigures(1);
+    // The paper, untouched: nothing the statistics read of the note moved.
+    store->update(notes[1].id, false, [](Note &n) { n.paper = u"lines"_s; });
+    clock.advance(10 * StatsFeed::coalesceMs);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->feed().isComputing());
+    EXPECT_EQ(view->feed().computations(), 1);
+
+    // The same note pinned, untouched: the pinned count moves.
+    store->update(notes[1].id, false, [](Note &n) { n.pinned = true; });
+    waitForFigures(2);
+}
+
 TEST_F(DashboardViewTest, EditsThatGoOnPutTheComputationOffOnlyUpToTheLongestWait)
 {
     view->show();

@@ -2,6 +2,7 @@
 
 #include "folders/FolderDeleteSheet.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -161,6 +162,20 @@ TEST_F(FolderDeleteSheetTest, PickListFollowsTheSwitchesAndSurvivesModeChanges)
     sheet->keepAll(false);
     EXPECT_TRUE(sheet->destinationBlock()->isHidden());
     EXPECT_EQ(sheet->summary(), QStringList{"4 note andranno in “Eliminate di recente”."});
+    // Each summary line leads with its symbol.
+    const auto symbolShown = [sheet](const QString &name) {
+        for (const QLabel *label : sheet->findChildren<QLabel *>()) {
+            if (label->accessibleName() == name && label->isVisibleTo(sheet))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(symbolShown("trash.circle.fill"));
+    EXPECT_FALSE(symbolShown("arrow.right.circle.fill"));
+    sheet->keepAll(true);
+    EXPECT_FALSE(symbolShown("trash.circle.fill"));
+    EXPECT_TRUE(symbolShown("arrow.right.circle.fill"));
+    sheet->keepAll(false);
     EXPECT_LE(sheet->pickList()->height(), 240);
     EXPECT_GE(sheet->pickList()->height(), 60);
 }

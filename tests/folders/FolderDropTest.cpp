@@ -157,8 +157,14 @@ TEST_F(FolderDropTest, RowFollowsTheDragAndDropsWhereThePointerIs)
     EXPECT_EQ(target.zone(), FolderDrop::Zone::Inside);
     EXPECT_TRUE(move(4)); // upper band: the line shows, the highlight goes
     EXPECT_FALSE(target.line()->isHidden());
+    // The line fades in, and out again once the pointer is lower down.
+    QTRY_COMPARE(target.fade()->before(), 1.0);
+    EXPECT_EQ(target.fade()->inside(), 0.0);
     EXPECT_TRUE(move(16));
-    EXPECT_TRUE(target.line()->isHidden());
+    EXPECT_FALSE(target.line()->isHidden()) << "still fading out";
+    QTRY_VERIFY(target.line()->isHidden());
+    EXPECT_EQ(target.fade()->before(), 0.0);
+    EXPECT_EQ(target.fade()->inside(), 1.0);
     EXPECT_EQ(told, (QList<bool>{true, false, true}));
 
     // A drop on the upper band of a note still files it inside.

@@ -80,6 +80,14 @@ TEST_F(PDFReaderViewTest, StartsWithTheSelectToolAndTheBarsOfTheSettings)
     EXPECT_TRUE(bar.dots().first()->isChosen());
     EXPECT_EQ(bar.pageText(), QStringLiteral("1 / 2"));
     EXPECT_FALSE(reader->showsTextOptions());
+    // The indicator's digits are of one width: turning pages never moves it.
+    auto *indicator = bar.findChild<QLabel *>(QStringLiteral("pdfPageIndicator"));
+    ASSERT_TRUE(indicator);
+    bar.setPage(10, 88);
+    const int width = indicator->sizeHint().width();
+    bar.setPage(87, 88);
+    EXPECT_EQ(indicator->sizeHint().width(), width);
+    bar.setPage(0, 2);
 
     pickTool(PDFTool::Text);
     EXPECT_EQ(settings.stringValue(PDFKeys::tool), QStringLiteral("text"));
@@ -233,6 +241,18 @@ TEST_F(PDFReaderViewTest, ATextBoxIsTypedStyledMovedAndWrittenWithItsStyleEntry)
     QPDFObjectHandle page = pdf.getAllPages().at(0);
     QPDFObjectHandle written = page.getKey("/Annots").getArrayItem(0);
     EXPECT_EQ(written.getKey("/PlumoraStyle").getUTF8Value(), "Helvetica|18.0|D6336C|2");
+
+    // Opened again once written and closed unchanged, the box stays the
+    // program's own: drawn by the reader, never left out of the page.
+    const QPointF shown = pages().fromPage(0, moved.rect).center();
+    pickTool(PDFTool::Text);
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, shown.toPoint());
+    ASSERT_TRUE(boxes.isEditing());
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {100, 600}));
+    EXPECT_FALSE(boxes.isEditing());
+    ASSERT_EQ(ofKind(0, PDFAnnotationKind::FreeText).size(), 1);
+    EXPECT_TRUE(ofKind(0, PDFAnnotationKind::FreeText).first().textBox);
+    EXPECT_FALSE(ofKind(0, PDFAnnotationKind::FreeText).first().editing);
 }
 
 TEST_F(PDFReaderViewTest, ComesBackToThePlaceAndZoomTheUserLeft)

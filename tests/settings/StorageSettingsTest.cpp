@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,12 +218,27 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     EXPECT_TRUE(tab->importButton()->isEnabled());
     EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
-    // A failure is shown as one; a newer store message then takes its place.
+    // A failure is shown as one, in view below the button in a short
+    // window; a newer store message then takes its place.
+    again->resize(760, 380);
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+    QScrollArea *page = nullptr;
+    for (QWidget *up = tab->parentWidget(); up && !page; up = up->parentWidget())
+        page = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(page);
+    const auto statusInView = [&] {
+        const QWidget *line = tab->statusLine();
+        const QRect shown(line->mapTo(page->viewport(), QPoint()), line->size());
+        return line->isVisible() && page->viewport()->rect().contains(shown);
+    };
+    ASSERT_FALSE(statusInView()) << "the window is too tall to tell";
     FakeScriptHost failing(QStringLiteral("echo 'Note non risponde' >&2; exit 1"));
     importer.reader().setProgram(failing.path());
     tab->importButton()->click();
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(tab->statusText(), "Importazione non riuscita: Note non risponde");
+    QTRY_VERIFY(statusInView());
     ASSERT_TRUE(tab->presenter().statusLine());
     EXPECT_TRUE(tab->presenter().statusLine()->problem);
     store->setStorageMessage("Non riesco a salvare: disco pieno");

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 
 class SidebarDialogsTest : public SidebarFixture
@@ -104,25 +105,51 @@ TEST_F(SidebarDialogsTest, ANewSubFolderUnfoldsItsParentAndAsksItsName)
 TEST_F(SidebarDialogsTest, DeletingAFolderAsksOnlyWhenNoNoteIsBelowIt)
 {
     showView();
-    // Sparse is empty and has no sub-folder: an alert with no message.
+    const auto question = [this] {
+        QMessageBox *box = view->dialogs()->folderQuestion();
+        EXPECT_TRUE(box);
+        return box;
+    };
+    const auto button = [](QMessageBox *box, const QString &text) {
+        for (QAbstractButton *candidate : box->buttons()) {
+            if (candidate->text() == text)
+                return candidate;
+        }
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    // Sparse is empty and has no sub-folder: a question with no message,
+    // which Return answers by keeping the folder.
     view->dialogs()->deleteFolder(*store->folder(sparse));
-    SidebarPrompt *dialog = prompt();
-    EXPECT_EQ(dialog->title(), "Eliminare “Sparse”?");
-    EXPECT_TRUE(dialog->message().isEmpty());
-    QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
+    QMessageBox *box = question();
+    EXPECT_EQ(box->text(), "Eliminare “Sparse”?");
+    EXPECT_TRUE(box->informativeText().isEmpty());
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(store->folder(sparse));
+    view->dialogs()->deleteFolder(*store->folder(sparse));
+    button(question(), "Elimina cartella")->click();
     EXPECT_FALSE(store->folder(sparse));
 
     // Archivio with three empty sub-folders: the plural sentence.
     for (int n = 40; n < 43; ++n)
         store->newFolder({.parent = archivio, .name = QStringLiteral("Sotto %1").arg(n)});
     view->dialogs()->deleteFolder(*store->folder(archivio));
-    EXPECT_EQ(prompt()->message(), "Anche le sue 3 sottocartelle verranno eliminate.");
-    QTest::mouseClick(prompt()->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(question()->informativeText(), "Anche le sue 3 sottocartelle verranno eliminate.");
+    button(question(), "Annulla")->click();
     EXPECT_TRUE(store->folder(archivio));
 
-    // A note three levels down: the main window's sheet decides, no alert.
+    // A note arrives while the question is open: the sheet decides instead.
+    view->dialogs()->deleteFolder(*store->folder(archivio));
+    box = question();
+    store->newNote(archivio);
+    button(box, "Elimina cartella")->click();
+    EXPECT_TRUE(store->folder(archivio));
+    EXPECT_EQ(store->deletingFolderID(), archivio);
+    store->setDeletingFolderID(std::nullopt);
+
+    // A note three levels down: the main window's sheet decides, no question.
     view->dialogs()->deleteFolder(*store->folder(lavoro));
-    EXPECT_FALSE(view->dialogs()->current());
+    EXPECT_FALSE(view->dialogs()->folderQuestion()
+                 && view->dialogs()->folderQuestion()->isVisible());
     EXPECT_EQ(store->deletingFolderID(), lavoro);
 
     view->dialogs()->deleteSection(*store->section(beta));
@@ -146,6 +173,9 @@ TEST_F(SidebarDialogsTest, TagsAreRenamedAndRemovedThroughTheirMenu)
     menu.reset(list().menuFor(rowOf(rowKey(SidebarItem::tagNamed("casa-nuova")))));
     menuItem(menu.get(), "Rimuovi tag…")->trigger();
     EXPECT_EQ(prompt()->title(), "Rimuovere il tag #casa-nuova?");
+    QTest::keyClick(prompt(), Qt::Key_Return);
+    EXPECT_EQ(store->note(id(100))->tags, QStringList({"casa-nuova"})) << "Return removes nothing";
+    menuItem(menu.get(), "Rimuovi tag…")->trigger();
     QTest::mouseClick(prompt()->actionButton(), Qt::LeftButton);
     EXPECT_TRUE(store->note(id(100))->tags.isEmpty());
 }
