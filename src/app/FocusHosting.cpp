@@ -1,6 +1,7 @@
 #include "app/FocusHosting.h"
 
 #include "app/PlumoraApp.h"
+#include "editor/ActionBar.h"
 #include "editor/EditorView.h"
 #include "focus/FocusBar.h"
 #include "focus/FocusRing.h"
