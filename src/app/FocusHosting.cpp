@@ -8,7 +8,6 @@
 #include "focus/FocusSession.h"
 #include "focus/FocusTimerButton.h"
 
-
 void hostFocus(PlumoraApp &app)
 {
     auto editor = app.services().views.editor;
