@@ -97,6 +97,19 @@ void searchKeystroke(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+// The store's share of a keystroke: its search over the library for the
+// same two texts, without the board.
+void storeSearchOnly(benchmark::State &state)
+{
+    BenchStore &f = fixture();
+    int round = 0;
+    for (auto _ : state) {
+        const QList<Note> hits = f.store->search(
+                ++round % 2 ? QStringLiteral("car") : QStringLiteral("ca"), NoteFilter());
+        benchmark::DoNotOptimize(hits.size());
+    }
+}
+
 // One keystroke's change of a note, made elsewhere while the board shows.
 void editNote(benchmark::State &state)
 {
@@ -117,6 +130,7 @@ void editNote(benchmark::State &state)
 
 BENCHMARK(buildBoard)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(storeSearchOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(editNote)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include "appearance/Icons.h"
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
+#include "board/BoardRules.h"
 #include "model/DragMime.h"
 #include "store/Store.h"
 
@@ -167,7 +168,7 @@ BoardResumeStrip::BoardResumeStrip(const BoardContext &context, QWidget *parent)
 
 void BoardResumeStrip::refresh()
 {
-    const QList<Note> latest = m_context.store.latestNotes(5);
+    const QList<Note> latest = BoardRules::latestNotes(m_context.store.notes(), 5);
     for (int i = 0; i < m_cards.size(); ++i) {
         if (i < latest.size())
             m_cards[i]->setNote(latest[i]);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class BoardButton;
+class QAbstractButton;
 class FilterChips;
 class QBoxLayout;
 class QLabel;

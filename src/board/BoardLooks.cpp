@@ -32,15 +32,27 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palet
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(panelFill(palette));
-    painter.drawRoundedRect(rect, radius, radius);
+    const QColor fill = panelFill(palette);
     const QColor line = border.value_or(outline(palette));
-    if (line.isValid() && line.alpha() > 0 && borderWidth > 0) {
-        const qreal inset = borderWidth / 2;
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(line, borderWidth));
-        painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset,
-                                radius - inset);
+    const bool outlined = line.isValid() && line.alpha() > 0 && borderWidth > 0;
+    if (outlined && fill.alpha() == 255) {
+        // Two fills draw much faster than a stroked outline, and cards come
+        // by the hundred.
+        painter.setBrush(line);
+        painter.drawRoundedRect(rect, radius, radius);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth),
+                                radius - borderWidth, radius - borderWidth);
+    } else {
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect, radius, radius);
+        if (outlined) {
+            const qreal inset = borderWidth / 2;
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(line, borderWidth));
+            painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset,
+                                    radius - inset);
+        }
     }
     painter.restore();
 }

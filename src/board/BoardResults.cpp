@@ -185,9 +185,11 @@ void BoardResults::refresh()
         });
         m_folderCards.append(card);
     }
+    const QHash<QUuid, int> counts =
+            folders.isEmpty() ? QHash<QUuid, int>() : BoardRules::deepNoteCounts(store);
     for (int i = 0; i < m_folderCards.size(); ++i) {
         if (i < folders.size())
-            m_folderCards[i]->setFolder(folders[i], store.noteCountDeep(folders[i].id));
+            m_folderCards[i]->setFolder(folders[i], counts.value(folders[i].id));
         m_folderCards[i]->setVisible(i < folders.size());
     }
     m_foldersHeading->setVisible(!folders.isEmpty());

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
 
 namespace BoardRules {
 
@@ -101,6 +102,33 @@ bool showsAllLink(int n, bool expanded)
     return visibleRows(n, expanded) < n;
 }
 
+QList<Note> latestNotes(const QList<Note> &notes, int n)
+{
+    // The best n positions so far, best first; a later note must be strictly
+    // newer to pass an earlier one.
+    QList<qsizetype> best;
+    if (n <= 0)
+        return {};
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const Note &note = notes.at(i);
+        if (best.size() == n && !(note.updatedAt > notes.at(best.last()).updatedAt))
+            continue;
+        if (note.isBlank())
+            continue;
+        qsizetype place = best.size();
+        while (place > 0 && note.updatedAt > notes.at(best.at(place - 1)).updatedAt)
+            --place;
+        best.insert(place, i);
+        if (best.size() > n)
+            best.removeLast();
+    }
+    QList<Note> latest;
+    latest.reserve(best.size());
+    for (qsizetype i : best)
+        latest.append(notes.at(i));
+    return latest;
+}
+
 bool allPinned(const Store &store, const QList<QUuid> &ids)
 {
     if (ids.isEmpty())
@@ -109,6 +137,32 @@ bool allPinned(const Store &store, const QList<QUuid> &ids)
         const std::optional<Note> note = store.note(id);
         return note && note->pinned;
     });
+}
+
+QHash<QUuid, int> deepNoteCounts(const Store &store)
+{
+    QHash<QUuid, QList<QUuid>> children;
+    for (const Folder &folder : store.folders())
+        if (folder.parentID)
+            children[*folder.parentID].append(folder.id);
+    QHash<QUuid, int> counts;
+    QSet<QUuid> visiting; // a damaged library may hold a loop of parents
+    const std::function<int(const QUuid &)> count = [&](const QUuid &id) -> int {
+        if (const auto known = counts.constFind(id); known != counts.cend())
+            return *known;
+        if (visiting.contains(id))
+            return 0;
+        visiting.insert(id);
+        int total = store.noteCount(id);
+        for (const QUuid &child : children.value(id))
+            total += count(child);
+        visiting.remove(id);
+        counts.insert(id, total);
+        return total;
+    };
+    for (const Folder &folder : store.folders())
+        count(folder.id);
+    return counts;
 }
 
 QString trimmedQuery(const QString &text)

@@ -8,6 +8,7 @@
 #include "model/Models.h"
 #include "store/NoteFilter.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -48,12 +49,19 @@ int visibleRows(int n, bool expanded);
 bool showsExpandControl(int n);
 bool showsAllLink(int n, bool expanded);
 
+// The store's latest notes (not blank, latest change first, ties in library
+// order), picked without copying or sorting the whole library.
+QList<Note> latestNotes(const QList<Note> &notes, int n);
+
 // Whether every selected id names a live, pinned note (false when empty).
 bool allPinned(const Store &store, const QList<QUuid> &ids);
 
 // The folders whose name holds the query, pinned first, then by manual
 // order (none last), then by name with numbers by value; stable.
 QList<Folder> folderHits(const QList<Folder> &folders, const QString &query);
+// The notes of every folder with its sub-folders, from the store's counts
+// of each folder's own notes: one pass over the folders.
+QHash<QUuid, int> deepNoteCounts(const Store &store);
 // The search text with spaces and tabs trimmed at both ends.
 QString trimmedQuery(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "board/BoardLooks.h"
 #include "board/BoardResults.h"
+#include "board/BoardRules.h"
 #include "model/Counts.h"
 #include "model/DragMime.h"
 #include "model/Models.h"
@@ -101,10 +102,9 @@ QList<BoardFolderCard *> BoardSectionBlock::folderCards() const
     return shown;
 }
 
-void BoardSectionBlock::refresh(const QList<FolderNode> &tree, bool collapsed, bool detailed,
-                                bool showAll)
+void BoardSectionBlock::refresh(const QList<FolderNode> &tree, const QHash<QUuid, int> &deepCounts,
+                                bool collapsed, bool detailed, bool showAll)
 {
-    const Store &store = m_context.store;
     m_collapsed = collapsed;
     const Palette palette = PaletteEnvironment::of(this);
     QPalette ink = m_title->palette();
@@ -113,10 +113,13 @@ void BoardSectionBlock::refresh(const QList<FolderNode> &tree, bool collapsed, b
     m_title->setPalette(ink);
     ink.setColor(QPalette::WindowText, palette.secondary);
     m_counts->setPalette(ink);
-    if (m_section)
+    if (m_section) {
+        int notes = 0;
+        for (const FolderNode &node : tree)
+            notes += deepCounts.value(node.folder.id);
         m_counts->setText(Counts::folders(tree.size()) + QStringLiteral(" · ")
-                          + Counts::notes(store.noteCountInSection(m_section->id)));
-    else
+                          + Counts::notes(notes));
+    } else
         m_counts->setText(Counts::folders(tree.size()));
     m_collapse->setSymbol(collapsed ? QStringLiteral("chevron.right")
                                     : QStringLiteral("chevron.down"));
@@ -134,7 +137,7 @@ void BoardSectionBlock::refresh(const QList<FolderNode> &tree, bool collapsed, b
     }
     for (int i = 0; i < m_cards.size(); ++i) {
         if (i < shown)
-            m_cards[i]->setFolder(tree[i].folder, store.noteCountDeep(tree[i].folder.id));
+            m_cards[i]->setFolder(tree[i].folder, deepCounts.value(tree[i].folder.id));
         m_cards[i]->setVisible(i < shown);
     }
     m_grid->setVisible(shown > 0);
@@ -229,10 +232,11 @@ void BoardSections::refresh(const QSet<QString> &collapsed, bool detailed,
         m_shownSections = sections;
         m_shownLoose = loose;
     }
+    const QHash<QUuid, int> counts = BoardRules::deepNoteCounts(store);
     for (BoardSectionBlock *block : m_blocks) {
         const std::optional<QUuid> id = block->sectionID();
         const QList<FolderNode> tree = id ? store.folderTree(*id) : store.unsectionedTree();
-        block->refresh(tree, id && collapsed.contains(LibraryJson::uuidText(*id)), detailed,
+        block->refresh(tree, counts, id && collapsed.contains(LibraryJson::uuidText(*id)), detailed,
                        allFolders.contains(id ? *id : looseBlockID));
     }
 }

@@ -27,7 +27,8 @@ public:
     BoardSectionBlock(const BoardContext &context, std::optional<Notebook> section,
                       QWidget *parent = nullptr);
 
-    void refresh(const QList<FolderNode> &tree, bool collapsed, bool detailed, bool showAll);
+    void refresh(const QList<FolderNode> &tree, const QHash<QUuid, int> &deepCounts, bool collapsed,
+                 bool detailed, bool showAll);
     std::optional<QUuid> sectionID() const;
     bool isCollapsed() const { return m_collapsed; }
     QList<BoardFolderCard *> folderCards() const;

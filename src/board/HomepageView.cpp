@@ -91,8 +91,8 @@ HomepageView::HomepageView(Store &store, Settings &settings, Clock &clock, Board
         placeLayers();
     });
     connect(&m_settings, &Settings::valueChanged, this, &HomepageView::onSettingChanged);
+    // The first pass runs when the board is first shown.
     m_pending = All;
-    applyPending();
 }
 
 HomepageView::~HomepageView()
@@ -253,7 +253,7 @@ void HomepageView::updateMode()
         m_pending = waiting & ~ModePart;
         applyPending();
     } else if (!results) {
-        m_resume->refresh();
+        m_resume->setVisible(!m_resume->visibleCards().isEmpty());
     }
     m_header->refresh();
 }

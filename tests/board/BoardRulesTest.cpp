@@ -236,3 +236,22 @@ TEST(BoardTour, CardPlacement)
     // A narrow window makes the card 32 pt narrower than the window.
     EXPECT_EQ(Tour::layout(TourStep::Welcome, std::nullopt, QSizeF(300, 600)).width, 268);
 }
+
+TEST(BoardResume, LatestNotesSkipBlankOnesAndKeepLibraryOrderOnTies)
+{
+    using namespace fixture;
+    QList<Note> notes{note(1, "Uno", at(9)),   note(2, "", at(15), " \n "),
+                      note(3, "Tre", at(11)),  note(4, "Quattro", at(11)),
+                      note(5, "", at(12)),     note(6, "Sei", at(8)),
+                      note(7, "Sette", at(10))};
+    Attachment file;
+    file.name = QStringLiteral("foto.png");
+    notes[4].attachments = {file}; // empty, but with an attachment
+    QList<QUuid> ids;
+    for (const Note &note : latestNotes(notes, 5))
+        ids.append(note.id);
+    EXPECT_EQ(ids, (QList<QUuid>{id(5), id(3), id(4), id(7), id(1)}));
+    EXPECT_EQ(latestNotes(notes, 2).size(), 2);
+    EXPECT_TRUE(latestNotes(notes, 0).isEmpty());
+    EXPECT_TRUE(latestNotes({note(1, " ")}, 5).isEmpty());
+}
