@@ -116,7 +116,6 @@ void HomepageView::buildPage()
     auto *centre = new QHBoxLayout(holder);
     centre->setContentsMargins(0, 0, 0, 0);
     m_page = new PageColumn(holder);
-    m_page->setMaximumWidth(pageMaxWidth);
     auto *column = new QVBoxLayout(m_page);
     column->setContentsMargins(28, 18, 28, 60);
     column->setSpacing(18);
@@ -635,6 +634,11 @@ void HomepageView::hideEvent(QHideEvent *event)
 void HomepageView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The column takes the whole width up to its maximum, whatever it shows.
+    const int room = width() - (m_scroll->verticalScrollBar()->isVisible()
+                                        ? m_scroll->verticalScrollBar()->width()
+                                        : 0);
+    m_page->setFixedWidth(std::clamp(room, 0, pageMaxWidth));
     placeLayers();
 }
 
