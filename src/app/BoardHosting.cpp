@@ -10,9 +10,6 @@ void hostBoard(PlumoraApp &app)
 {
     app.services().views.homepage = [&app](const HomepageActions &actions,
                                            QWidget *parent) -> QWidget * {
-        BoardActions boardActions{actions.openNote,  actions.openList,  actions.openCanva,
-                                  actions.openPDF,   actions.openTodos, actions.openCanvaDoc,
-                                  actions.openPDFDoc};
         BoardServices services;
         // The counts are read at each refresh of the tiles.
         services.drawingCount = [&app] {
@@ -24,7 +21,7 @@ void hostBoard(PlumoraApp &app)
         services.openSettings = [&app] {
             app.openSettingsWindow();
         };
-        return new HomepageView(*app.store(), app.settings(), Clock::system(),
-                                std::move(boardActions), std::move(services), parent);
+        return new HomepageView(*app.store(), app.settings(), Clock::system(), actions,
+                                std::move(services), parent);
     };
 }

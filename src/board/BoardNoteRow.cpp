@@ -57,28 +57,77 @@ void activate(const BoardContext &context, const BoardActions &actions, const QU
 
 } // namespace BoardDrag
 
-BoardNoteRow::BoardNoteRow(const BoardContext &context, const BoardActions &actions, bool compact,
-                           QWidget *parent)
+BoardNoteButton::BoardNoteButton(const BoardContext &context, const BoardActions &actions,
+                                 QWidget *parent)
     : QAbstractButton(parent)
     , m_context(context)
     , m_actions(actions)
-    , m_compact(compact)
 {
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(compact ? 22 : 26);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, &BoardNoteRow::activate);
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { BoardDrag::activate(m_context, m_actions, m_note.id); });
     connect(&context.selection, &BoardSelection::activeChanged, this,
             qOverload<>(&QWidget::update));
     connect(&context.selection, &BoardSelection::idsChanged, this, qOverload<>(&QWidget::update));
 }
 
-void BoardNoteRow::setNote(const Note &note)
+void BoardNoteButton::setNote(const Note &note)
 {
     m_note = note;
     setText(note.displayTitle());
     setAccessibleName(note.displayTitle());
     update();
+}
+
+bool BoardNoteButton::selecting() const
+{
+    return m_context.selection.active();
+}
+
+bool BoardNoteButton::selected() const
+{
+    return selecting() && m_context.selection.ids().contains(m_note.id);
+}
+
+void BoardNoteButton::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void BoardNoteButton::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void BoardNoteButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressAt = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void BoardNoteButton::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressAt).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+        setDown(false);
+        BoardDrag::startNote(this, m_note);
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+BoardNoteRow::BoardNoteRow(const BoardContext &context, const BoardActions &actions, bool compact,
+                           QWidget *parent)
+    : BoardNoteButton(context, actions, parent)
+    , m_compact(compact)
+{
+    setFixedHeight(compact ? 22 : 26);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QString BoardNoteRow::icon() const
@@ -96,23 +145,18 @@ QSize BoardNoteRow::sizeHint() const
     return QSize(200, m_compact ? 22 : 26);
 }
 
-void BoardNoteRow::activate()
-{
-    BoardDrag::activate(m_context, m_actions, m_note.id);
-}
-
 void BoardNoteRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Palette palette = PaletteEnvironment::of(this);
-    const bool selecting = m_context.selection.active();
-    const bool selected = selecting && m_context.selection.ids().contains(m_note.id);
+    const bool selecting = this->selecting();
+    const bool selected = this->selected();
     QColor fill = Qt::transparent;
     if (selected) {
         fill = palette.accent;
         fill.setAlphaF(0.12);
-    } else if (m_hover) {
+    } else if (hovered()) {
         fill = palette.card;
         fill.setAlphaF(palette.isDark ? 0.9 : 0.7);
     }
@@ -152,64 +196,21 @@ void BoardNoteRow::paintEvent(QPaintEvent *)
                      QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, titleWidth));
 }
 
-void BoardNoteRow::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void BoardNoteRow::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void BoardNoteRow::mousePressEvent(QMouseEvent *event)
-{
-    m_pressAt = event->position().toPoint();
-    QAbstractButton::mousePressEvent(event);
-}
-
-void BoardNoteRow::mouseMoveEvent(QMouseEvent *event)
-{
-    if ((event->buttons() & Qt::LeftButton)
-        && (event->position().toPoint() - m_pressAt).manhattanLength()
-                   >= QApplication::startDragDistance()) {
-        setDown(false);
-        BoardDrag::startNote(this, m_note);
-        return;
-    }
-    QAbstractButton::mouseMoveEvent(event);
-}
-
 BoardNoteCard::BoardNoteCard(const BoardContext &context, const BoardActions &actions,
                              QWidget *parent)
-    : QAbstractButton(parent)
-    , m_context(context)
-    , m_actions(actions)
+    : BoardNoteButton(context, actions, parent)
 {
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(112);
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { BoardDrag::activate(m_context, m_actions, m_note.id); });
-    connect(&context.selection, &BoardSelection::activeChanged, this,
-            qOverload<>(&QWidget::update));
-    connect(&context.selection, &BoardSelection::idsChanged, this, qOverload<>(&QWidget::update));
 }
 
 void BoardNoteCard::setNote(const Note &note)
 {
-    m_note = note;
     m_folder.clear();
     if (note.folderID)
         if (const std::optional<Folder> folder = m_context.store.folder(*note.folderID))
             m_folder = folder->name;
-    setText(note.displayTitle());
-    setAccessibleName(note.displayTitle());
-    update();
+    BoardNoteButton::setNote(note);
 }
 
 QSize BoardNoteCard::sizeHint() const
@@ -227,13 +228,13 @@ void BoardNoteCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Palette palette = PaletteEnvironment::of(this);
-    const bool selecting = m_context.selection.active();
-    const bool selected = selecting && m_context.selection.ids().contains(m_note.id);
+    const bool selecting = this->selecting();
+    const bool selected = this->selected();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     BoardLooks::paintPanel(painter, box, 14, palette,
                            selected ? palette.accent : BoardLooks::outline(palette),
                            selected ? 2 : 0.5);
-    if (m_hover && !selected) {
+    if (hovered() && !selected) {
         QColor veil = palette.card;
         veil.setAlphaF(0.35);
         painter.setPen(Qt::NoPen);
@@ -276,36 +277,4 @@ void BoardNoteCard::paintEvent(QPaintEvent *)
                          Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(footFont).elidedText(m_folder, Qt::ElideRight, room));
     }
-}
-
-void BoardNoteCard::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void BoardNoteCard::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void BoardNoteCard::mousePressEvent(QMouseEvent *event)
-{
-    m_pressAt = event->position().toPoint();
-    QAbstractButton::mousePressEvent(event);
-}
-
-void BoardNoteCard::mouseMoveEvent(QMouseEvent *event)
-{
-    if ((event->buttons() & Qt::LeftButton)
-        && (event->position().toPoint() - m_pressAt).manhattanLength()
-                   >= QApplication::startDragDistance()) {
-        setDown(false);
-        BoardDrag::startNote(this, m_note);
-        return;
-    }
-    QAbstractButton::mouseMoveEvent(event);
 }

@@ -8,8 +8,39 @@
 
 #include <QAbstractButton>
 
+// What rows and cards share: the note shown, the hover, the click that
+// opens or selects it and the drag that carries it.
+class BoardNoteButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    BoardNoteButton(const BoardContext &context, const BoardActions &actions,
+                    QWidget *parent = nullptr);
+
+    virtual void setNote(const Note &note);
+    const Note &note() const { return m_note; }
+
+protected:
+    bool hovered() const { return m_hover; }
+    bool selecting() const;
+    bool selected() const;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+    const BoardContext &m_context;
+    const BoardActions &m_actions;
+    Note m_note;
+
+private:
+    bool m_hover = false;
+    QPoint m_pressAt;
+};
+
 // One row: icon (or selection circle), title and relative date.
-class BoardNoteRow : public QAbstractButton
+class BoardNoteRow : public BoardNoteButton
 {
     Q_OBJECT
 
@@ -17,33 +48,20 @@ public:
     BoardNoteRow(const BoardContext &context, const BoardActions &actions, bool compact,
                  QWidget *parent = nullptr);
 
-    void setNote(const Note &note);
-    const Note &note() const { return m_note; }
     QString icon() const;
     QString dateText() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    void activate();
-
-    const BoardContext &m_context;
-    const BoardActions &m_actions;
     bool m_compact;
-    Note m_note;
-    bool m_hover = false;
-    QPoint m_pressAt;
 };
 
 // One note card of the resume strip and the search results: title, preview,
 // the note's folder and its date.
-class BoardNoteCard : public QAbstractButton
+class BoardNoteCard : public BoardNoteButton
 {
     Q_OBJECT
 
@@ -51,25 +69,15 @@ public:
     BoardNoteCard(const BoardContext &context, const BoardActions &actions,
                   QWidget *parent = nullptr);
 
-    void setNote(const Note &note);
-    const Note &note() const { return m_note; }
+    void setNote(const Note &note) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    const BoardContext &m_context;
-    const BoardActions &m_actions;
-    Note m_note;
     QString m_folder;
-    bool m_hover = false;
-    QPoint m_pressAt;
 };
 
 namespace BoardDrag {

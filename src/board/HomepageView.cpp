@@ -635,9 +635,10 @@ void HomepageView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The column takes the whole width up to its maximum, whatever it shows.
-    const int room = width() - (m_scroll->verticalScrollBar()->isVisible()
-                                        ? m_scroll->verticalScrollBar()->width()
-                                        : 0);
+    const int room =
+            width()
+            - (m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width()
+                                                          : 0);
     m_page->setFixedWidth(std::clamp(room, 0, pageMaxWidth));
     placeLayers();
 }
