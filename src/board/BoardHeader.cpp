@@ -44,21 +44,7 @@ QLocale dateLocale()
     return system.language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : system;
 }
 
-// The search field's capsule, painted under the field.
-class SearchBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        BoardLooks::paintPanel(painter, QRectF(rect()), 11, PaletteEnvironment::of(this));
-    }
-};
-
-// The density toggle's background.
+// The capsule under the search field and the density toggle.
 class PanelBox : public QWidget
 {
 public:
@@ -133,7 +119,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
     auto *controls = new QHBoxLayout(m_controlRow);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(10);
-    m_searchBox = new SearchBox(m_controlRow);
+    m_searchBox = new PanelBox(m_controlRow);
     m_searchBox->setFixedHeight(36);
     auto *searchRow = new QHBoxLayout(m_searchBox);
     searchRow->setContentsMargins(12, 0, 8, 0);
