@@ -196,9 +196,10 @@ void BoardResults::refresh()
     m_folderGrid->setVisible(!folders.isEmpty());
     m_folderGrid->relayout();
 
-    const QList<Note> notes = store.search(query, m_filter());
-    m_noteHits = int(notes.size());
-    const int shown = std::min<int>(m_noteHits, cardLimit);
+    const NoteSearch::SearchPage page = store.searchFirst(query, m_filter(), cardLimit);
+    const QList<Note> &notes = page.first;
+    m_noteHits = int(page.total);
+    const int shown = int(notes.size());
     while (m_noteCards.size() < shown)
         m_noteCards.append(new BoardNoteCard(m_context, m_context.routed, m_noteGrid));
     for (int i = 0; i < m_noteCards.size(); ++i) {
