@@ -11,7 +11,7 @@
 #include "board/BoardHeader.h"
 #include "board/HomepageView.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -132,14 +132,3 @@ BENCHMARK(buildBoard)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(storeSearchOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(editNote)->Unit(benchmark::kMillisecond)->Iterations(50);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -108,12 +108,3 @@ BENCHMARK(buildColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollEndToEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(keystroke)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

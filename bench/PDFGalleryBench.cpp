@@ -83,15 +83,19 @@ private:
     QTemporaryDir m_data;
 };
 
-PDFShelf &shelf()
-{
-    static PDFShelf shared;
-    return shared;
-}
-
+// The settings every view of the run reads, the process's standard ones.
 Settings &settings()
 {
     static Settings shared(std::make_unique<MemorySettingsBackend>());
+    static const bool standard = (Settings::setStandard(&shared), true);
+    Q_UNUSED(standard);
+    return shared;
+}
+
+PDFShelf &shelf()
+{
+    settings();
+    static PDFShelf shared;
     return shared;
 }
 
@@ -137,6 +141,7 @@ void waitForPictures(Page &page)
 // Opening with an empty picture cache: the pictures are all still to draw.
 void openGalleryCold(benchmark::State &state)
 {
+    shelf(); // the documents are made before anything is timed
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir cache;
@@ -214,19 +219,3 @@ void visiblePictures(benchmark::State &state)
 BENCHMARK(openGalleryCold)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(openGalleryWarm)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(visiblePictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Settings::setStandard(&settings());
-    shelf();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Settings::setStandard(nullptr);
-    return 0;
-}

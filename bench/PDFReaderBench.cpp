@@ -80,15 +80,19 @@ private:
     QUuid m_id;
 };
 
-LongPDF &longPDF()
-{
-    static LongPDF shared;
-    return shared;
-}
-
+// The settings every view of the run reads, the process's standard ones.
 Settings &settings()
 {
     static Settings shared(std::make_unique<MemorySettingsBackend>());
+    static const bool standard = (Settings::setStandard(&shared), true);
+    Q_UNUSED(standard);
+    return shared;
+}
+
+LongPDF &longPDF()
+{
+    settings();
+    static LongPDF shared;
     return shared;
 }
 
@@ -136,19 +140,3 @@ void renderA4Page(benchmark::State &state)
 
 BENCHMARK(openToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(renderA4Page)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Settings::setStandard(&settings());
-    longPDF();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Settings::setStandard(nullptr);
-    return 0;
-}

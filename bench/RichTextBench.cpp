@@ -201,14 +201,3 @@ BENCHMARK(keystrokeAfterSpellCheck)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(documentToText)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(textToDocument)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(keystroke)->Arg(5000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

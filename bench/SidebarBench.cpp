@@ -78,9 +78,12 @@ struct Fixture : BenchStore
     }
 };
 
+// Made once; its settings are the process's standard ones.
 Fixture &fixture()
 {
     static Fixture instance;
+    static const bool standard = (Settings::setStandard(&instance.settings), true);
+    Q_UNUSED(standard);
     return instance;
 }
 
@@ -192,17 +195,3 @@ BENCHMARK(countsPass)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(outlinePass)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(linesPass)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(scrollPage)->Unit(benchmark::kMillisecond)->Iterations(50);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Settings::setStandard(&fixture().settings);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -44,6 +44,12 @@ struct LibraryFolder
     }
 
     QString path() const { return dir.filePath(QStringLiteral("library.json")); }
+    QByteArray bytesOnDisk() const
+    {
+        QFile file(path());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
 
     QTemporaryDir dir;
     qint64 bytes = 0;
@@ -113,13 +119,29 @@ void setFileCounter(benchmark::State &state, qint64 bytes)
 void Scale_RapidJsonParse(benchmark::State &state)
 {
     LibraryFolder &folder = folderOf(int(state.range(0)));
-    QFile file(folder.path());
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = folder.bytesOnDisk();
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse(bytes.constData(), size_t(bytes.size()));
         benchmark::DoNotOptimize(document.HasParseError());
+    }
+    setFileCounter(state, folder.bytes);
+}
+
+// The same parse in memory the process has not touched yet, as at a launch:
+// the store's start-up is measured that way too.
+void Scale_RapidJsonParseCold(benchmark::State &state)
+{
+    LibraryFolder &folder = folderOf(int(state.range(0)));
+    const QByteArray bytes = folder.bytesOnDisk();
+    for (auto _ : state) {
+        auto document = std::make_unique<rapidjson::Document>();
+        document->Parse(bytes.constData(), size_t(bytes.size()));
+        benchmark::DoNotOptimize(document->HasParseError());
+        state.PauseTiming();
+        document.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
     }
     setFileCounter(state, folder.bytes);
 }
@@ -289,6 +311,7 @@ void Scale_QuitUnchanged(benchmark::State &state)
 } // namespace
 
 BENCHMARK(Scale_RapidJsonParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_RapidJsonParseCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_StoreStart)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_StartMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

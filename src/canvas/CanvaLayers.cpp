@@ -49,7 +49,7 @@ void CanvaLayers::paint(QPainter &painter, const View &view, const QList<CanvaEl
     painter.drawImage(QPointF(0, 0), m_lower);
     if (m_liveCount > 0)
         drawElements(painter, elements, m_lowerCount, count - m_upperCount, cache);
-    if (!m_upper.isNull())
+    if (m_upperCount > 0)
         painter.drawImage(QPointF(0, 0), m_upper);
 }
 
@@ -75,9 +75,20 @@ void CanvaLayers::drawLower(const QList<CanvaElement> &elements, qsizetype count
         CanvaEditor::drawPattern(view.pattern, painter, view.size, view.offset, view.zoom,
                                  view.dark);
     }
-    m_lower = m_sheet; // shared until elements are drawn on it
-    if (count > 0) {
+    if (count == 0) {
+        m_lower = m_sheet; // shared: nothing is drawn on it
+    } else {
+        // The sheet is copied into the picture's own pixels, which a
+        // copy-on-write detach would allocate afresh.
+        if (m_lower.isDetached() && m_lower.constBits() != m_sheet.constBits())
+            reuse(m_lower);
+        else
+            m_lower = QImage(m_sheet.size(), m_sheet.format());
+        m_lower.setDevicePixelRatio(view.ratio);
         QPainter painter(&m_lower);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), m_sheet);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         drawElements(painter, elements, 0, count, cache);
     }
     m_lowerCount = count;
@@ -87,10 +98,8 @@ void CanvaLayers::drawUpper(const QList<CanvaElement> &elements, qsizetype count
                             CanvaPathCache &cache)
 {
     m_upperCount = count;
-    if (count == 0) {
-        m_upper = QImage();
-        return;
-    }
+    if (count == 0)
+        return; // the pixels stay for the next gesture
     reuse(m_upper);
     m_upper.fill(Qt::transparent);
     QPainter painter(&m_upper);
@@ -101,11 +110,10 @@ void CanvaLayers::settle(const QList<CanvaElement> &elements, CanvaPathCache &ca
 {
     QPainter painter(&m_lower);
     drawElements(painter, elements, m_lowerCount, elements.size() - m_upperCount, cache);
-    if (!m_upper.isNull())
+    if (m_upperCount > 0)
         painter.drawImage(QPointF(0, 0), m_upper);
     m_lowerCount = elements.size();
     m_upperCount = 0;
-    m_upper = QImage();
 }
 
 void CanvaLayers::drawElements(QPainter &painter, const QList<CanvaElement> &elements,

@@ -64,7 +64,7 @@ private:
     std::optional<View> m_sheetView;
     QImage m_sheet; // the sheet colour and pattern alone
     QImage m_lower; // the sheet and the first m_lowerCount elements
-    QImage m_upper; // the last m_upperCount elements; null when none
+    QImage m_upper; // the last m_upperCount elements; kept for reuse when none
     qsizetype m_lowerCount = 0;
     qsizetype m_upperCount = 0;
     QList<CanvaElement> m_drawn; // the elements of the last frame

@@ -1,5 +1,6 @@
 #include "richtext/NoteTextView.h"
 
+#include "richtext/BlockGeometry.h"
 #include "richtext/ForeignText.h"
 #include "richtext/RichClipboard.h"
 #include "richtext/RichCommands.h"
@@ -357,8 +358,9 @@ std::optional<NoteTextView::ReadingPlace> NoteTextView::readingPlace() const
     if (top <= 0)
         return std::nullopt;
     const QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    QTextBlock block =
-            document()->findBlock(std::max(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit)));
+    QTextBlock block = BlockGeometry::firstReaching(*document(), top);
+    if (!block.isValid())
+        return std::nullopt;
     QRectF bounds = layout->blockBoundingRect(block);
     while (block.next().isValid() && bounds.bottom() <= top) {
         block = block.next();

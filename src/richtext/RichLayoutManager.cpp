@@ -1,5 +1,6 @@
 #include "richtext/RichLayoutManager.h"
 
+#include "richtext/BlockGeometry.h"
 #include "richtext/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -83,11 +84,9 @@ QTextBlock RichLayoutManager::firstExposed(qreal top) const
 {
     // Start at the paragraph at the top of the exposed area, or at the start
     // of the code block it belongs to, whose background begins above.
-    const int position =
-            m_document->documentLayout()->hitTest(QPointF(0, std::max(top, 0.0)), Qt::FuzzyHit);
-    QTextBlock block = m_document->findBlock(std::max(position, 0));
+    QTextBlock block = BlockGeometry::firstReaching(*m_document, std::max(top, 0.0));
     if (!block.isValid())
-        return m_document->begin();
+        block = m_document->lastBlock();
     if (block.previous().isValid())
         block = block.previous();
     for (int steps = 0;

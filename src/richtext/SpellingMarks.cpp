@@ -1,5 +1,6 @@
 #include "richtext/SpellingMarks.h"
 
+#include "richtext/BlockGeometry.h"
 #include "richtext/RichText.h"
 #include "richtext/SpellChecker.h"
 
@@ -75,13 +76,14 @@ void SpellingMarks::schedule()
 
 std::pair<int, int> SpellingMarks::window() const
 {
-    const QAbstractTextDocumentLayout *layout = m_document.documentLayout();
     const int top = m_view->verticalScrollBar()->value();
     const int bottom = top + m_view->viewport()->height();
-    const int from = std::max(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit));
-    const int to = std::max(from, layout->hitTest(QPointF(0, bottom), Qt::FuzzyHit));
-    return {std::max(0, m_document.findBlock(from).blockNumber() - windowMargin),
-            m_document.findBlock(to).blockNumber() + windowMargin};
+    const int last = m_document.blockCount() - 1;
+    const QTextBlock first = BlockGeometry::firstReaching(m_document, top);
+    const QTextBlock end = BlockGeometry::firstReaching(m_document, bottom);
+    const int from = first.isValid() ? first.blockNumber() : last;
+    const int to = end.isValid() ? end.blockNumber() : last;
+    return {std::max(0, from - windowMargin), std::max(from, to) + windowMargin};
 }
 
 void SpellingMarks::checkVisible()
@@ -208,8 +210,7 @@ void SpellingMarks::paint(QPainter &painter, const QRectF &exposed) const
     if (!m_checker || m_entries.isEmpty())
         return;
     const QAbstractTextDocumentLayout *layout = m_document.documentLayout();
-    QTextBlock block = m_document.findBlock(
-            std::max(0, layout->hitTest(QPointF(0, exposed.top()), Qt::FuzzyHit)));
+    QTextBlock block = BlockGeometry::firstReaching(m_document, exposed.top());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(underlineColour, 1));
