@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/BoardContext.h"
 #include "model/Identifiers.h"
 #include "store/NewFolderRequest.h"
 
@@ -23,16 +24,7 @@ struct WelcomeQuote
 };
 
 // The seven ways the board leaves itself, in this order.
-struct HomepageActions
-{
-    std::function<void(const QUuid &)> openNote;
-    std::function<void(const SidebarItem &)> openList;
-    std::function<void()> openCanva;
-    std::function<void()> openPDF;
-    std::function<void()> openTodos;
-    std::function<void(const QUuid &)> openCanvaDoc;
-    std::function<void(const QUuid &)> openPDFDoc;
-};
+using HomepageActions = BoardActions;
 
 // Builders of the views that the main window, the note windows and the
 // settings window host. A view whose builder is empty shows a labelled

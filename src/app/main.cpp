@@ -1,3 +1,4 @@
+#include "app/BoardHosting.h"
 #include "app/CanvasHosting.h"
 #include "app/DashboardHosting.h"
 #include "app/EditorHosting.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     hostSidebar(plumora);
     hostFolders(plumora);
     hostNoteList(plumora);
+    hostBoard(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

@@ -227,6 +227,40 @@ QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFil
     return kept;
 }
 
+SearchPage searchFirst(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
+                       const QDateTime &now, qsizetype limit, NoteTextIndex *index)
+{
+    const QString trimmed = trimmedQuery(query);
+    struct Hit
+    {
+        qint64 updated;
+        qsizetype position;
+    };
+    std::vector<Hit> hits;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const Note &note = notes.at(i);
+        const bool textMatches =
+                trimmed.isEmpty()
+                || (index ? index->matches(note, trimmed) : matches(note, trimmed));
+        if (textMatches && filter.passes(note, now))
+            hits.push_back({note.updatedAt.toMSecsSinceEpoch(), i});
+    }
+    SearchPage page;
+    page.total = qsizetype(hits.size());
+    const auto count = size_t(clampedLimit(limit, page.total));
+    // Later update first, ties in stored order: the order of search.
+    std::partial_sort(hits.begin(), hits.begin() + count, hits.end(),
+                      [](const Hit &a, const Hit &b) {
+                          if (a.updated != b.updated)
+                              return a.updated > b.updated;
+                          return a.position < b.position;
+                      });
+    page.first.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i)
+        page.first.append(notes.at(hits[i].position));
+    return page;
+}
+
 QList<Note> latest(const QList<Note> &notes, qsizetype limit)
 {
     QList<Note> kept;

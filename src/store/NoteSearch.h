@@ -57,6 +57,17 @@ QList<Note> refine(const QList<Note> &notes, const QString &searchText, const No
 // update first.
 QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
                    const QDateTime &now, NoteTextIndex *index = nullptr);
+// The first notes of the board's search and how many it finds in all.
+struct SearchPage
+{
+    QList<Note> first;
+    qsizetype total = 0;
+};
+// The same hits in the same order as search, but only the first `limit`
+// (clamped to 0..total) are copied out: a keystroke over a large library
+// costs the matching, not a copy of every hit.
+SearchPage searchFirst(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
+                       const QDateTime &now, qsizetype limit, NoteTextIndex *index = nullptr);
 // The notes that are not blank, latest update first, at most `limit` (clamped to 0..size).
 QList<Note> latest(const QList<Note> &notes, qsizetype limit);
 // Link picker candidates: display titles containing the typed text, those

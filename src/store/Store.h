@@ -11,6 +11,7 @@
 #include "store/NewFolderRequest.h"
 #include "store/NoteFilter.h"
 #include "store/NoteLinks.h"
+#include "store/NoteSearch.h"
 #include "store/NotesChange.h"
 
 #include <QDateTime>
@@ -313,6 +314,9 @@ public:
     QList<QUuid> filteredNoteIDs() const;
     // The board's search: every live note matching query and filter, latest first.
     QList<Note> search(const QString &query, const NoteFilter &filter) const;
+    // The same search, copying out only its first `limit` hits, with their count.
+    NoteSearch::SearchPage searchFirst(const QString &query, const NoteFilter &filter,
+                                       qsizetype limit) const;
     // The non-empty notes, latest first, at most n (a negative n gives none).
     QList<Note> latestNotes(qsizetype n) const;
     QString sidebarTitle() const;

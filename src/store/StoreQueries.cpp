@@ -65,6 +65,13 @@ QList<Note> Store::search(const QString &query, const NoteFilter &filter) const
     return NoteSearch::search(m_notes, query, filter, m_clock.now(), &m_indexes->text());
 }
 
+NoteSearch::SearchPage Store::searchFirst(const QString &query, const NoteFilter &filter,
+                                          qsizetype limit) const
+{
+    return NoteSearch::searchFirst(m_notes, query, filter, m_clock.now(), limit,
+                                   &m_indexes->text());
+}
+
 QList<Note> Store::latestNotes(qsizetype n) const
 {
     return NoteSearch::latest(m_notes, n);

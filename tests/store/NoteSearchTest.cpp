@@ -155,6 +155,36 @@ TEST(NoteSearch, BoardSearchSortsByUpdateAndIgnoresNothingElse)
               QStringList({u"delta casa"_s}));
 }
 
+TEST(NoteSearch, FirstHitsFollowTheSearchOrderAndCountEveryHit)
+{
+    QList<Note> notes;
+    for (int i = 0; i < 40; ++i) {
+        Note n = note(u"nota %1"_s.arg(i), i % 3 ? u"mare"_s : u"monte"_s, i % 7);
+        n.pinned = i % 5 == 0;
+        notes.append(n);
+    }
+    NoteFilter pinned;
+    pinned.pinned = true;
+    struct Case
+    {
+        QString query;
+        NoteFilter filter;
+        qsizetype limit;
+    };
+    const Case cases[] = {{u" MARE"_s, {}, 10},   {u"mare"_s, {}, 1000},   {QString(), {}, 5},
+                          {QString(), pinned, 3}, {u"monte"_s, pinned, 0}, {u"zzz"_s, {}, 5},
+                          {u"nota"_s, {}, -2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.query.toStdString() << " " << c.limit);
+        const QList<Note> all = NoteSearch::search(notes, c.query, c.filter, baseTime());
+        const NoteSearch::SearchPage page =
+                NoteSearch::searchFirst(notes, c.query, c.filter, baseTime(), c.limit);
+        EXPECT_EQ(page.total, all.size());
+        EXPECT_EQ(titles(page.first),
+                  titles(all.mid(0, NoteSearch::clampedLimit(c.limit, all.size()))));
+    }
+}
+
 TEST(NoteSearch, LatestSkipsEmptyNotesAndClampsTheLimit)
 {
     Note empty = note(u"  "_s, u"\n\n"_s, 99);

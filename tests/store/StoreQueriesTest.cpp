@@ -186,6 +186,10 @@ TEST_F(StoreQueries, BoardSearchIgnoresTheListState)
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found.at(0).id, b.id);
     EXPECT_EQ(found.at(1).id, a.id);
+    const NoteSearch::SearchPage first = store.searchFirst(u" MARE "_s, {}, 1);
+    EXPECT_EQ(first.total, 2);
+    ASSERT_EQ(first.first.size(), 1);
+    EXPECT_EQ(first.first.at(0).id, b.id);
 }
 
 TEST_F(StoreQueries, LatestNotesClampTheirCount)

@@ -1,0 +1,27 @@
+#include "app/BoardHosting.h"
+
+#include "app/PlumoraApp.h"
+#include "board/HomepageView.h"
+#include "canvas/CanvaLibrary.h"
+#include "pdf/PDFLibrary.h"
+#include "platform/Clock.h"
+
+void hostBoard(PlumoraApp &app)
+{
+    app.services().views.homepage = [&app](const HomepageActions &actions,
+                                           QWidget *parent) -> QWidget * {
+        BoardServices services;
+        // The counts are read at each refresh of the tiles.
+        services.drawingCount = [&app] {
+            return int(CanvaLibrary::shared(*app.store()).docs().size());
+        };
+        services.pdfCount = [&app] {
+            return int(PDFLibrary::shared(*app.store()).items().size());
+        };
+        services.openSettings = [&app] {
+            app.openSettingsWindow();
+        };
+        return new HomepageView(*app.store(), app.settings(), Clock::system(), actions,
+                                std::move(services), parent);
+    };
+}

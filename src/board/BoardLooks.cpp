@@ -1,0 +1,222 @@
+#include "board/BoardLooks.h"
+
+#include "appearance/Icons.h"
+#include "appearance/Typography.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace BoardLooks {
+
+QColor panelFill(const Palette &palette)
+{
+    if (!palette.isDark)
+        return palette.paper;
+    QColor fill = palette.card;
+    fill.setAlphaF(0.55);
+    return fill;
+}
+
+QColor outline(const Palette &palette)
+{
+    QColor line = palette.divider;
+    line.setAlphaF(palette.isDark ? 0.45 : 0.95);
+    return line;
+}
+
+void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
+                std::optional<QColor> border, qreal borderWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QColor fill = panelFill(palette);
+    const QColor line = border.value_or(outline(palette));
+    const bool outlined = line.isValid() && line.alpha() > 0 && borderWidth > 0;
+    if (outlined && fill.alpha() == 255) {
+        // Two fills draw much faster than a stroked outline, and cards come
+        // by the hundred.
+        painter.setBrush(line);
+        painter.drawRoundedRect(rect, radius, radius);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth),
+                                radius - borderWidth, radius - borderWidth);
+    } else {
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect, radius, radius);
+        if (outlined) {
+            const qreal inset = borderWidth / 2;
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(line, borderWidth));
+            painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset,
+                                    radius - inset);
+        }
+    }
+    painter.restore();
+}
+
+QFont font(qreal pointSize, int weight)
+{
+    QFont font;
+    Typography::setSize(font, pointSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+} // namespace BoardLooks
+
+BoardButton::BoardButton(const QString &symbol, const QString &title, Styler styler,
+                         QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_styler(std::move(styler))
+{
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title.isEmpty() ? symbol : title);
+}
+
+void BoardButton::setSymbol(const QString &symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    update();
+}
+
+void BoardButton::setTitle(const QString &title)
+{
+    if (title == text())
+        return;
+    setText(title);
+    setAccessibleName(title);
+    updateGeometry();
+}
+
+void BoardButton::setStyler(Styler styler)
+{
+    m_styler = std::move(styler);
+    updateGeometry();
+    update();
+}
+
+void BoardButton::setMetrics(qreal height, qreal padding, qreal symbolSize, qreal titleSize,
+                             int titleWeight)
+{
+    m_height = height;
+    m_padding = padding;
+    m_symbolSize = symbolSize;
+    m_titleSize = titleSize;
+    m_titleWeight = titleWeight;
+    updateGeometry();
+}
+
+BoardButton::Look BoardButton::look() const
+{
+    return m_styler ? m_styler(PaletteEnvironment::of(this)) : Look{};
+}
+
+QSize BoardButton::sizeHint() const
+{
+    const QFontMetricsF metrics(BoardLooks::font(m_titleSize, m_titleWeight));
+    qreal width = 2 * m_padding;
+    if (!m_symbol.isEmpty())
+        width += m_symbolSize * 1.25;
+    if (!text().isEmpty())
+        width += (m_symbol.isEmpty() ? 0 : 5) + metrics.horizontalAdvance(text());
+    const Look current = look();
+    if (!current.badge.isEmpty()) {
+        const QFontMetricsF badge(BoardLooks::font(11, QFont::Bold));
+        width += 5 + badge.horizontalAdvance(current.badge) + 10;
+    }
+    return QSize(qCeil(width), qCeil(m_height));
+}
+
+void BoardButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look current = look();
+    QRectF box = QRectF(rect());
+    if (current.fill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(current.fill);
+        painter.drawRoundedRect(box, current.radius, current.radius);
+    }
+    if (current.border.isValid() && current.borderWidth > 0) {
+        const qreal inset = current.borderWidth / 2;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(current.border, current.borderWidth));
+        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), current.radius - inset,
+                                current.radius - inset);
+    }
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(PaletteEnvironment::of(this).accent, 1.5));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), current.radius, current.radius);
+    }
+    if (!isEnabled())
+        painter.setOpacity(0.4);
+    const QSize hint = sizeHint();
+    qreal x = (width() - hint.width()) / 2.0 + m_padding;
+    const qreal mid = height() / 2.0;
+    if (!m_symbol.isEmpty()) {
+        const qreal side = m_symbolSize * 1.25;
+        Icons::paint(painter, QRectF(x, mid - side / 2, side, side), m_symbol, current.ink);
+        x += side + 5;
+    }
+    if (!text().isEmpty()) {
+        painter.setFont(BoardLooks::font(m_titleSize, m_titleWeight));
+        painter.setPen(current.ink);
+        const qreal advance = QFontMetricsF(painter.font()).horizontalAdvance(text());
+        painter.drawText(QRectF(x, 0, advance + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         text());
+        x += advance + 5;
+    }
+    if (!current.badge.isEmpty()) {
+        const QFont badgeFont = BoardLooks::font(11, QFont::Bold);
+        const qreal advance = QFontMetricsF(badgeFont).horizontalAdvance(current.badge) + 10;
+        const QRectF capsule(x, mid - 8, std::max<qreal>(advance, 16), 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(current.badgeFill);
+        painter.drawRoundedRect(capsule, 8, 8);
+        painter.setFont(badgeFont);
+        painter.setPen(current.badgeInk);
+        painter.drawText(capsule, Qt::AlignCenter, current.badge);
+    }
+}
+
+BoardHeading::BoardHeading(const QString &title, const QString &symbol, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_symbol(symbol)
+{
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize BoardHeading::sizeHint() const
+{
+    QFont font = BoardLooks::font(12, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    const QFontMetricsF metrics(font);
+    return QSize(qCeil(20 + metrics.horizontalAdvance(m_title.toUpper())),
+                 qCeil(metrics.height() + 2));
+}
+
+void BoardHeading::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Palette palette = PaletteEnvironment::of(this);
+    Icons::paint(painter, QRectF(0, (height() - 14) / 2.0, 14, 14), m_symbol, palette.secondary);
+    QFont font = BoardLooks::font(12, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    painter.setFont(font);
+    painter.setPen(palette.secondary);
+    painter.drawText(QRectF(20, 0, width() - 20, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     m_title.toUpper());
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// The looks the board's controls share: the panel fill and outline, a
+// painted button of symbol and title, and the small block heading.
+
+#include "appearance/Theme.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace BoardLooks {
+
+// The card colour at 0.55 on dark palettes, the paper on light ones.
+QColor panelFill(const Palette &palette);
+// The 0.5 pt outline of the board's controls and panels.
+QColor outline(const Palette &palette);
+void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
+                std::optional<QColor> border = {}, qreal borderWidth = 0.5);
+QFont font(qreal pointSize, int weight = QFont::Normal);
+
+} // namespace BoardLooks
+
+// A button the board paints itself: a symbol and a title (either may be
+// empty) and an optional badge, on a rounded rectangle. Its look is
+// recomputed from the palette at each paint through style().
+class BoardButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    struct Look
+    {
+        QColor fill; // invalid: none
+        QColor ink;
+        QColor border; // invalid: none
+        qreal borderWidth = 0.5;
+        qreal radius = 10;
+        QString badge; // drawn after the title on an accent capsule
+        QColor badgeFill;
+        QColor badgeInk;
+    };
+    using Styler = std::function<Look(const Palette &)>;
+
+    BoardButton(const QString &symbol, const QString &title, Styler styler,
+                QWidget *parent = nullptr);
+
+    void setSymbol(const QString &symbol);
+    void setTitle(const QString &title);
+    void setStyler(Styler styler);
+    void setMetrics(qreal height, qreal padding, qreal symbolSize, qreal titleSize,
+                    int titleWeight = QFont::DemiBold);
+    QString symbol() const { return m_symbol; }
+    Look look() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+    Styler m_styler;
+    qreal m_height = 36;
+    qreal m_padding = 11;
+    qreal m_symbolSize = 14;
+    qreal m_titleSize = 13;
+    int m_titleWeight = QFont::DemiBold;
+};
+
+// The small heading of a board block: symbol and title in capitals, bold,
+// in the palette's secondary colour.
+class BoardHeading : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BoardHeading(const QString &title, const QString &symbol, QWidget *parent = nullptr);
+    QString title() const { return m_title; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_title;
+    QString m_symbol;
+};

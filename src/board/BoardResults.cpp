@@ -1,0 +1,220 @@
+#include "board/BoardResults.h"
+
+#include "appearance/Icons.h"
+#include "board/BoardLooks.h"
+#include "board/BoardNoteRow.h"
+#include "board/BoardRules.h"
+#include "model/Counts.h"
+#include "store/Store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+BoardGrid::BoardGrid(int minColumn, int spacing, QWidget *parent)
+    : QWidget(parent)
+    , m_minColumn(minColumn)
+    , m_spacing(spacing)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int BoardGrid::columns(int width) const
+{
+    return std::max(1, (width + m_spacing) / (m_minColumn + m_spacing));
+}
+
+int BoardGrid::heightForWidth(int width) const
+{
+    const int perRow = columns(width);
+    int height = 0;
+    int rowHeight = 0;
+    int index = 0;
+    for (QObject *object : children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isHidden())
+            continue;
+        rowHeight = std::max(rowHeight, child->sizeHint().height());
+        if (++index % perRow == 0) {
+            height += rowHeight + m_spacing;
+            rowHeight = 0;
+        }
+    }
+    if (rowHeight > 0)
+        height += rowHeight + m_spacing;
+    return std::max(0, height - m_spacing);
+}
+
+QSize BoardGrid::sizeHint() const
+{
+    return QSize(m_minColumn, heightForWidth(width() > 0 ? width() : 800));
+}
+
+void BoardGrid::relayout()
+{
+    const int perRow = columns(width());
+    const qreal cell = (width() - (perRow - 1) * m_spacing) / qreal(perRow);
+    int y = 0;
+    int rowHeight = 0;
+    int index = 0;
+    for (QObject *object : children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isHidden())
+            continue;
+        const int column = index % perRow;
+        const int h = child->sizeHint().height();
+        child->setGeometry(qRound(column * (cell + m_spacing)), y, qRound(cell), h);
+        rowHeight = std::max(rowHeight, h);
+        if (++index % perRow == 0) {
+            y += rowHeight + m_spacing;
+            rowHeight = 0;
+        }
+    }
+    updateGeometry();
+}
+
+void BoardGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+BoardFolderCard::BoardFolderCard(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void BoardFolderCard::setFolder(const Folder &folder, int noteCount)
+{
+    m_folder = folder;
+    m_count = Counts::notes(noteCount);
+    setText(folder.name);
+    setAccessibleName(folder.name);
+    setAccessibleDescription(m_count);
+    update();
+}
+
+void BoardFolderCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Palette palette = PaletteEnvironment::of(this);
+    BoardLooks::paintPanel(painter, QRectF(rect()), 13, palette);
+    const qreal mid = height() / 2.0;
+    Icons::paint(painter, QRectF(11, mid - 9, 18, 18), QStringLiteral("folder.fill"),
+                 palette.folderColor(m_folder.color));
+    const qreal left = 11 + 18 + 9;
+    const QFont nameFont = BoardLooks::font(13.5, QFont::DemiBold);
+    painter.setFont(nameFont);
+    painter.setPen(palette.text);
+    const qreal room = width() - left - 11;
+    painter.drawText(QRectF(left, mid - 18, room, 19), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(nameFont).elidedText(text(), Qt::ElideRight, room));
+    painter.setFont(BoardLooks::font(11));
+    painter.setPen(palette.secondary);
+    painter.drawText(QRectF(left, mid + 1, room, 16), Qt::AlignLeft | Qt::AlignVCenter, m_count);
+}
+
+BoardResults::BoardResults(const BoardContext &context, std::function<NoteFilter()> filter,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_filter(std::move(filter))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    m_foldersHeading = new BoardHeading(tr("Cartelle"), QStringLiteral("folder.fill"), this);
+    column->addWidget(m_foldersHeading);
+    m_folderGrid = new BoardGrid(200, 10, this);
+    column->addWidget(m_folderGrid);
+
+    auto *notesHeader = new QHBoxLayout;
+    notesHeader->setSpacing(8);
+    notesHeader->addWidget(new BoardHeading(tr("Note"), QStringLiteral("doc.text"), this));
+    m_count = new QLabel(this);
+    m_count->setFont(BoardLooks::font(12));
+    notesHeader->addWidget(m_count);
+    notesHeader->addStretch(1);
+    column->addLayout(notesHeader);
+    m_noteGrid = new BoardGrid(220, 10, this);
+    column->addWidget(m_noteGrid);
+    m_empty = new QLabel(tr("Nessuna nota trovata."), this);
+    m_empty->setFont(BoardLooks::font(13));
+    column->addWidget(m_empty);
+    column->addStretch(1);
+}
+
+QString BoardResults::countText() const
+{
+    return m_count->text();
+}
+
+QList<BoardFolderCard *> BoardResults::folderCards() const
+{
+    QList<BoardFolderCard *> shown;
+    for (BoardFolderCard *card : m_folderCards)
+        if (!card->isHidden())
+            shown.append(card);
+    return shown;
+}
+
+QList<BoardNoteCard *> BoardResults::noteCards() const
+{
+    QList<BoardNoteCard *> shown;
+    for (BoardNoteCard *card : m_noteCards)
+        if (!card->isHidden())
+            shown.append(card);
+    return shown;
+}
+
+void BoardResults::refresh()
+{
+    const Store &store = m_context.store;
+    const QString query = BoardRules::trimmedQuery(store.searchText());
+    const QList<Folder> folders = BoardRules::folderHits(store.folders(), query);
+    // Cards are kept and refilled, so a keystroke never rebuilds the block.
+    while (m_folderCards.size() < folders.size()) {
+        auto *card = new BoardFolderCard(m_folderGrid);
+        connect(card, &QAbstractButton::clicked, this, [this, card] {
+            m_context.routed.openList(SidebarItem::folder(card->folder().id));
+        });
+        m_folderCards.append(card);
+    }
+    const QHash<QUuid, int> counts =
+            folders.isEmpty() ? QHash<QUuid, int>() : BoardRules::deepNoteCounts(store);
+    for (int i = 0; i < m_folderCards.size(); ++i) {
+        if (i < folders.size())
+            m_folderCards[i]->setFolder(folders[i], counts.value(folders[i].id));
+        m_folderCards[i]->setVisible(i < folders.size());
+    }
+    m_foldersHeading->setVisible(!folders.isEmpty());
+    m_folderGrid->setVisible(!folders.isEmpty());
+    m_folderGrid->relayout();
+
+    const NoteSearch::SearchPage page = store.searchFirst(query, m_filter(), cardLimit);
+    const QList<Note> &notes = page.first;
+    m_noteHits = int(page.total);
+    const int shown = int(notes.size());
+    while (m_noteCards.size() < shown)
+        m_noteCards.append(new BoardNoteCard(m_context, m_context.routed, m_noteGrid));
+    for (int i = 0; i < m_noteCards.size(); ++i) {
+        if (i < shown)
+            m_noteCards[i]->setNote(notes[i]);
+        m_noteCards[i]->setVisible(i < shown);
+    }
+    m_noteGrid->setVisible(shown > 0);
+    m_noteGrid->relayout();
+    m_empty->setVisible(shown == 0);
+    m_count->setText(tr("%1 trovate").arg(m_noteHits));
+    const Palette palette = PaletteEnvironment::of(this);
+    for (QLabel *label : {m_count, m_empty}) {
+        QPalette ink = label->palette();
+        ink.setColor(QPalette::WindowText, palette.secondary);
+        label->setPalette(ink);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The search results of the board: the folders whose names hold the search
+// text, and the first 60 notes the store's search finds with the board's
+// filter, with the number of all hits.
+
+#include "board/BoardContext.h"
+#include "model/Models.h"
+#include "store/NoteFilter.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+class BoardNoteCard;
+class QLabel;
+
+// Lays its visible children out in columns at least minColumn wide, all
+// cells of one row as tall as the tallest.
+class BoardGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BoardGrid(int minColumn, int spacing, QWidget *parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    void relayout();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int columns(int width) const;
+    int m_minColumn;
+    int m_spacing;
+};
+
+class BoardFolderCard : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit BoardFolderCard(QWidget *parent = nullptr);
+    void setFolder(const Folder &folder, int noteCount);
+    const Folder &folder() const { return m_folder; }
+    QString countText() const { return m_count; }
+    QSize sizeHint() const override { return QSize(200, 58); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Folder m_folder;
+    QString m_count;
+};
+
+class BoardResults : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cardLimit = 60;
+
+    BoardResults(const BoardContext &context, std::function<NoteFilter()> filter,
+                 QWidget *parent = nullptr);
+    void refresh();
+
+    QList<BoardFolderCard *> folderCards() const;
+    QList<BoardNoteCard *> noteCards() const;
+    int noteHits() const { return m_noteHits; }
+    QString countText() const;
+    QLabel *emptyLabel() const { return m_empty; }
+
+private:
+    const BoardContext &m_context;
+    std::function<NoteFilter()> m_filter;
+    QWidget *m_foldersHeading;
+    BoardGrid *m_folderGrid;
+    QList<BoardFolderCard *> m_folderCards;
+    QLabel *m_count;
+    BoardGrid *m_noteGrid;
+    QList<BoardNoteCard *> m_noteCards;
+    QLabel *m_empty;
+    int m_noteHits = 0;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+// The board's rules that need no widget: the folded sections setting, the
+// greeting, the side panels' lists and row slots, the selection bar's pinned
+// state, the folder hits of a search and the Delete key's decision.
+
+#include "model/Identifiers.h"
+#include "model/Models.h"
+#include "store/NoteFilter.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+class Store;
+
+namespace BoardRules {
+
+// "home.collapsed": the upper-case ids of the folded section blocks, comma
+// separated; empty pieces are dropped.
+QSet<QString> parseCollapsed(const QString &stored);
+// The stored text after folding or unfolding one section: the set sorted
+// and joined with ",".
+QString toggledCollapsed(const QString &stored, const QUuid &sectionID);
+
+// "Buongiorno" from 5 to 12, "Buon pomeriggio" from 13 to 17, else "Buonasera".
+QString greeting(int hour);
+
+// The three side panels, left to right.
+enum class PanelKind { Inbox, Pinned, Todos };
+inline const QList<PanelKind> panelKinds{PanelKind::Inbox, PanelKind::Pinned, PanelKind::Todos};
+QString panelRaw(PanelKind kind);
+std::optional<PanelKind> panelFromRaw(const QString &raw);
+
+// The notes of a panel, latest change first, equal times in library order.
+QList<Note> panelNotes(const QList<Note> &notes, PanelKind kind);
+// The rows every panel reserves: the longest list capped at 5 (10 while
+// expanded), and at least 2.
+int sharedRows(int longest, bool expanded);
+// The rows a panel of n notes shows; whether it offers to show more and
+// links to its whole list.
+int visibleRows(int n, bool expanded);
+bool showsExpandControl(int n);
+bool showsAllLink(int n, bool expanded);
+
+// The store's latest notes (not blank, latest change first, ties in library
+// order), picked without copying or sorting the whole library.
+QList<Note> latestNotes(const QList<Note> &notes, int n);
+
+// Whether every selected id names a live, pinned note (false when empty).
+bool allPinned(const Store &store, const QList<QUuid> &ids);
+
+// The folders whose name holds the query, pinned first, then by manual
+// order (none last), then by name with numbers by value; stable.
+QList<Folder> folderHits(const QList<Folder> &folders, const QString &query);
+// The notes of every folder with its sub-folders, from the store's counts
+// of each folder's own notes: one pass over the folders.
+QHash<QUuid, int> deepNoteCounts(const Store &store);
+// The search text with spaces and tabs trimmed at both ends.
+QString trimmedQuery(const QString &text);
+
+// The Delete key while selection mode is on: whether the key asks to delete
+// the selected notes. Only Backspace and Delete without Ctrl, Alt or Meta,
+// pressed in the board's own window while the focus is on no text entry.
+bool isTextEntry(const QWidget *widget);
+struct DeleteKey
+{
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    bool inBoardWindow = false;
+    bool focusOnText = false;
+    bool active = false;
+    int selected = 0;
+};
+bool asksBulkDelete(const DeleteKey &press);
+
+} // namespace BoardRules

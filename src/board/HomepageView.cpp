@@ -1,0 +1,669 @@
+#include "board/HomepageView.h"
+
+#include "board/BoardBlocks.h"
+#include "board/BoardHeader.h"
+#include "board/BoardLooks.h"
+#include "board/BoardPanels.h"
+#include "board/BoardPeekPanel.h"
+#include "board/BoardResults.h"
+#include "board/BoardSections.h"
+#include "board/BoardSelectionBar.h"
+#include "folders/MovePickerSheet.h"
+#include "model/Models.h"
+#include "notelist/FilterChips.h"
+#include "notelist/TrashView.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "settings/SyncStatusLine.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int tourDelayMs = 700;
+constexpr int pageMaxWidth = 1240;
+
+// The page column: at most 1240 wide, centred in the scroll area.
+class PageColumn : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QVBoxLayout *column = nullptr;
+};
+
+} // namespace
+
+QString HomepageView::Renaming::key() const
+{
+    return (kind == Kind::Folder ? QStringLiteral("f") : QStringLiteral("s"))
+           + LibraryJson::uuidText(id);
+}
+
+HomepageView::HomepageView(Store &store, Settings &settings, Clock &clock, BoardActions actions,
+                           BoardServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_actions(std::move(actions))
+    , m_services(std::move(services))
+    , m_context{store, settings, clock, m_selection, m_actions, m_routed}
+{
+    setAccessibleName(tr("Bacheca"));
+    // The three callbacks that would leave the board open the quick look.
+    m_routed = m_actions;
+    m_routed.openNote = [this](const QUuid &id) {
+        openPeek(HomePeek{BoardPeek::sourceFor(m_store, id), id});
+    };
+    m_routed.openList = [this](const SidebarItem &item) {
+        openPeek(HomePeek{PeekSource::list(item), std::nullopt});
+    };
+    m_routed.openTodos = [this] {
+        openPeek(HomePeek{PeekSource::todos(), std::nullopt});
+    };
+
+    m_coalesce = new QTimer(this);
+    m_coalesce->setSingleShot(true);
+    m_coalesce->setInterval(0);
+    connect(m_coalesce, &QTimer::timeout, this, &HomepageView::applyPending);
+    m_tourStart = m_clock.createTimer(this);
+    m_tourStart->setSingleShot(true);
+    connect(m_tourStart, &ClockTimer::timeout, this, &HomepageView::startTour);
+
+    buildPage();
+    connectStore();
+    connect(&m_selection, &BoardSelection::activeChanged, this, [this] {
+        setDeleteKey(m_selection.active());
+        m_bar->setVisible(m_selection.active());
+        m_bar->refresh();
+        placeLayers();
+    });
+    connect(&m_settings, &Settings::valueChanged, this, &HomepageView::onSettingChanged);
+    // The first pass runs when the board is first shown.
+    m_pending = All;
+}
+
+HomepageView::~HomepageView()
+{
+    setDeleteKey(false);
+}
+
+void HomepageView::buildPage()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_scroll, 1);
+
+    auto *holder = new QWidget(m_scroll);
+    auto *centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    m_page = new PageColumn(holder);
+    auto *column = new QVBoxLayout(m_page);
+    column->setContentsMargins(28, 18, 28, 60);
+    column->setSpacing(18);
+    centre->addWidget(m_page, 1, Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setWidget(holder);
+
+    const auto filter = [this] {
+        return m_homeFilter;
+    };
+    m_header = new BoardHeader(
+            m_context, filter, [this](const NoteFilter &f) { setHomeFilter(f); }, m_page);
+    m_results = new BoardResults(m_context, filter, m_page);
+    m_tiles = new BoardToolTiles(m_context, m_services, m_page);
+    m_resume = new BoardResumeStrip(m_context, m_page);
+    m_panels = new BoardPanels(m_context, m_page);
+    m_sections = new BoardSections(m_context, m_page);
+    m_footer = new BoardFooter(m_context, new SyncStatusLine(m_store, m_clock), m_page);
+    for (QWidget *block : std::initializer_list<QWidget *>{m_header, m_results, m_tiles, m_resume,
+                                                           m_panels, m_sections, m_footer})
+        column->addWidget(block);
+    column->addStretch(1);
+
+    connect(m_header, &BoardHeader::newNoteClicked, this, [this] { newNote(std::nullopt); });
+    connect(m_header, &BoardHeader::newFolderClicked, this, &HomepageView::newFolder);
+    connect(m_header, &BoardHeader::newSectionClicked, this, &HomepageView::newSection);
+    connect(m_header, &BoardHeader::filterRowChanged, this, [this] { schedule(ModePart); });
+    connect(m_sections, &BoardSections::collapseToggled, this, &HomepageView::toggleCollapsed);
+    connect(m_sections, &BoardSections::showAllToggled, this, [this](const QUuid &id) {
+        if (!m_allFolders.remove(id))
+            m_allFolders.insert(id);
+        schedule(SectionsPart);
+    });
+    connect(m_sections, &BoardSections::renameRequested, this, [this](const QUuid &id) {
+        const std::optional<Notebook> section = m_store.section(id);
+        setRenaming(Renaming{Renaming::Kind::Section, id}, section ? section->name : QString());
+    });
+    connect(m_footer, &BoardFooter::trashClicked, this, &HomepageView::showTrash);
+    connect(m_footer, &BoardFooter::settingsClicked, this, [this] {
+        if (m_services.openSettings)
+            m_services.openSettings();
+    });
+
+    m_bar = new BoardSelectionBar(m_context, this);
+    m_bar->hide();
+    connect(m_bar, &BoardSelectionBar::deleteRequested, this, &HomepageView::askBulkDelete);
+    connect(m_bar, &BoardSelectionBar::moveRequested, this, &HomepageView::moveSelection);
+
+    m_tour = new TourOverlay(this);
+    m_tour->hide();
+    connect(m_tour, &TourOverlay::back, this, [this] { moveTour(-1); });
+    connect(m_tour, &TourOverlay::next, this, [this] { moveTour(1); });
+    connect(m_tour, &TourOverlay::skip, this, &HomepageView::endTour);
+}
+
+void HomepageView::connectStore()
+{
+    // Every notice only marks what it touches; one pass follows when the
+    // event loop runs, so a burst of changes costs one update.
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &) {
+        schedule(HeaderPart | ResultsPart | ResumePart | PanelsPart | SectionsPart | FooterPart);
+    });
+    connect(&m_store, &Store::foldersChanged, this,
+            [this] { schedule(HeaderPart | ResultsPart | SectionsPart); });
+    connect(&m_store, &Store::sectionsChanged, this,
+            [this] { schedule(HeaderPart | SectionsPart); });
+    connect(&m_store, &Store::trashChanged, this, [this] { schedule(FooterPart); });
+    connect(&m_store, &Store::searchTextChanged, this,
+            [this] { schedule(HeaderPart | ResultsPart | ModePart); });
+}
+
+void HomepageView::schedule(unsigned parts)
+{
+    m_pending |= parts;
+    if (!m_coalesce->isActive())
+        m_coalesce->start();
+}
+
+void HomepageView::flush()
+{
+    m_coalesce->stop();
+    applyPending();
+}
+
+bool HomepageView::showsResults() const
+{
+    return !BoardRules::trimmedQuery(m_store.searchText()).isEmpty() || m_homeFilter.isActive();
+}
+
+void HomepageView::applyPending()
+{
+    const unsigned parts = m_pending;
+    m_pending = 0;
+    const bool results = showsResults();
+    if (parts & HeaderPart)
+        m_header->refresh();
+    // The hidden half of the page waits until it is shown again.
+    if (results) {
+        if (parts & ResultsPart)
+            m_results->refresh();
+        m_pending |= parts & (TilesPart | ResumePart | PanelsPart | SectionsPart | FooterPart);
+    } else {
+        if (parts & TilesPart)
+            m_tiles->refresh();
+        if (parts & ResumePart)
+            m_resume->refresh();
+        if (parts & PanelsPart)
+            m_panels->refresh();
+        if (parts & SectionsPart)
+            m_sections->refresh(collapsed(), m_settings.boolValue(BoardKeys::detailed, true),
+                                m_allFolders);
+        if (parts & FooterPart)
+            m_footer->refresh();
+        m_pending |= parts & ResultsPart;
+    }
+    if (parts & ModePart)
+        updateMode();
+}
+
+void HomepageView::updateMode()
+{
+    const bool results = showsResults();
+    if (results && m_results->isHidden())
+        m_results->refresh();
+    m_results->setVisible(results);
+    const bool wasHidden = m_panels->isHidden();
+    for (QWidget *block : std::initializer_list<QWidget *>{m_tiles, m_panels, m_sections, m_footer})
+        block->setVisible(!results);
+    if (results)
+        m_resume->hide();
+    if (!results && wasHidden) {
+        // Back from the results: bring the board up to date at once.
+        const unsigned waiting =
+                m_pending | (TilesPart | ResumePart | PanelsPart | SectionsPart | FooterPart);
+        m_pending = waiting & ~ModePart;
+        applyPending();
+    } else if (!results) {
+        m_resume->setVisible(!m_resume->visibleCards().isEmpty());
+    }
+    m_header->refresh();
+}
+
+void HomepageView::openPeek(const HomePeek &peek)
+{
+    if (peek.noteID)
+        m_store.setSelectedNoteID(*peek.noteID);
+    m_peek = peek;
+    showPeekPanel();
+}
+
+void HomepageView::closePeek()
+{
+    m_peek.reset();
+    showPeekPanel();
+}
+
+void HomepageView::showPeekPanel()
+{
+    if (m_peekPanel)
+        m_peekPanel->deleteLater();
+    m_peekPanel = nullptr;
+    if (!m_peek)
+        return;
+    const auto change = [this](std::optional<HomePeek> peek) {
+        if (peek)
+            openPeek(*peek);
+        else
+            closePeek();
+    };
+    m_peekPanel = m_services.peekPanel
+                          ? m_services.peekPanel(*m_peek, change, m_actions, m_selection, this)
+                          : new BoardPeekPanel(m_context, *m_peek, change, this);
+    m_peekPanel->show();
+    placeLayers();
+}
+
+QSet<QString> HomepageView::collapsed() const
+{
+    return BoardRules::parseCollapsed(m_settings.stringValue(BoardKeys::collapsed));
+}
+
+void HomepageView::toggleCollapsed(const QUuid &sectionID)
+{
+    m_settings.setString(
+            BoardKeys::collapsed,
+            BoardRules::toggledCollapsed(m_settings.stringValue(BoardKeys::collapsed), sectionID));
+}
+
+void HomepageView::setHomeFilter(const NoteFilter &filter)
+{
+    m_homeFilter = filter;
+    schedule(HeaderPart | ResultsPart | ModePart);
+}
+
+void HomepageView::onSettingChanged(const QString &key)
+{
+    if (key == BoardKeys::detailed || key == BoardKeys::collapsed)
+        schedule(SectionsPart);
+    else if (key == BoardKeys::tourDone && !m_settings.boolValue(BoardKeys::tourDone)
+             && isVisible())
+        startTour();
+}
+
+QUuid HomepageView::newNote(std::optional<QUuid> folderID)
+{
+    const QUuid id = folderID ? m_store.newNote(*folderID) : m_store.newInboxNote();
+    m_routed.openNote(id);
+    return id;
+}
+
+void HomepageView::newFolder()
+{
+    const QList<Notebook> sections = m_store.sortedSections();
+    NewFolderRequest request;
+    request.id = QUuid::createUuid();
+    if (!sections.isEmpty())
+        request.sectionID = sections.first().id;
+    request.noSection = false;
+    m_store.setNewFolderRequest(request);
+}
+
+void HomepageView::newSection()
+{
+    const QUuid id = m_store.newSection();
+    const std::optional<Notebook> section = m_store.section(id);
+    setRenaming(Renaming{Renaming::Kind::Section, id}, section ? section->name : QString());
+}
+
+void HomepageView::setRenaming(std::optional<Renaming> renaming, const QString &text)
+{
+    m_renameText = text;
+    m_renaming = renaming;
+    if (!renaming || !isVisible())
+        return;
+    auto *dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(renaming->kind == Renaming::Kind::Section ? tr("Nome della sezione")
+                                                                     : tr("Nome della cartella"));
+    dialog->setLabelText(dialog->windowTitle());
+    dialog->setTextValue(text);
+    dialog->setOkButtonText(tr("Salva"));
+    dialog->setCancelButtonText(tr("Annulla"));
+    if (auto *field = dialog->findChild<QLineEdit *>())
+        field->setPlaceholderText(tr("Nome"));
+    connect(dialog, &QInputDialog::textValueChanged, this,
+            [this](const QString &value) { m_renameText = value; });
+    connect(dialog, &QDialog::accepted, this, &HomepageView::commitRename);
+    connect(dialog, &QDialog::finished, this, [this] { m_renaming.reset(); });
+    dialog->open();
+}
+
+void HomepageView::commitRename()
+{
+    if (m_renaming) {
+        if (m_renaming->kind == Renaming::Kind::Section)
+            m_store.renameSection(m_renaming->id, m_renameText.toUpper());
+        else
+            m_store.renameFolder(m_renaming->id, m_renameText);
+    }
+    m_renaming.reset();
+}
+
+QString HomepageView::bulkDeleteTitle() const
+{
+    const QSet<QUuid> &ids = m_selection.ids();
+    if (ids.size() == 1) {
+        const std::optional<Note> note = m_store.note(*ids.cbegin());
+        return tr("Eliminare “%1”?").arg(note ? note->displayTitle() : QString());
+    }
+    return tr("Eliminare %1 note?").arg(ids.size());
+}
+
+void HomepageView::askBulkDelete()
+{
+    if (m_bulkDelete)
+        return;
+    m_bulkDelete = true;
+    const qsizetype n = m_selection.ids().size();
+    auto *box = new QMessageBox(QMessageBox::Warning, bulkDeleteTitle(), bulkDeleteTitle(),
+                                QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    QPushButton *erase = box->addButton(n == 1 ? tr("Elimina nota") : tr("Elimina %1 note").arg(n),
+                                        QMessageBox::DestructiveRole);
+    connect(erase, &QPushButton::clicked, this, &HomepageView::confirmBulkDelete);
+    connect(box, &QMessageBox::finished, this, [this] { m_bulkDelete = false; });
+    m_dialog = box;
+    box->open();
+}
+
+void HomepageView::confirmBulkDelete()
+{
+    const QSet<QUuid> ids = m_selection.ids();
+    for (const QUuid &id : ids)
+        m_store.deleteNote(id);
+    m_selection.end();
+    m_bulkDelete = false;
+}
+
+void HomepageView::moveSelection(const QList<QUuid> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    MovePickerSheet::present(m_store, m_settings, ids, this);
+}
+
+void HomepageView::showTrash()
+{
+    auto *sheet = new QDialog(window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setWindowTitle(tr("Eliminate di recente"));
+    sheet->resize(520, 560);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new TrashView(
+            m_store, m_settings, m_clock, [sheet] { sheet->close(); }, sheet));
+    sheet->open();
+}
+
+void HomepageView::deleteFolder(const QUuid &folderID)
+{
+    const std::optional<Folder> folder = m_store.folder(folderID);
+    if (!folder)
+        return;
+    if (m_store.noteCountDeep(folderID) > 0) {
+        m_store.setDeletingFolderID(folderID);
+        return;
+    }
+    auto *box =
+            new QMessageBox(QMessageBox::Warning, tr("Eliminare “%1”?").arg(folder->name),
+                            tr("Eliminare “%1”?").arg(folder->name), QMessageBox::NoButton, this);
+    box->setInformativeText(tr("La cartella è vuota."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    QPushButton *erase = box->addButton(tr("Elimina"), QMessageBox::DestructiveRole);
+    connect(erase, &QPushButton::clicked, this,
+            [this, folderID] { m_store.deleteFolder(folderID); });
+    m_dialog = box;
+    box->open();
+}
+
+void HomepageView::setDeleteKey(bool on)
+{
+    if (on == m_deleteKeyInstalled)
+        return;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+    m_deleteKeyInstalled = on;
+}
+
+bool HomepageView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_deleteKeyInstalled)
+        return QWidget::eventFilter(watched, event);
+    auto *press = static_cast<QKeyEvent *>(event);
+    QWidget *focus = QApplication::focusWidget();
+    auto *target = qobject_cast<QWidget *>(watched);
+    // Each key press passes the filter once per receiver on its way up; act
+    // only where it is first delivered.
+    if (!target || (focus && target != focus))
+        return QWidget::eventFilter(watched, event);
+    BoardRules::DeleteKey key;
+    key.key = press->key();
+    key.modifiers = press->modifiers();
+    key.inBoardWindow = target->window() == window();
+    key.focusOnText = BoardRules::isTextEntry(focus ? focus : target);
+    key.active = m_selection.active();
+    key.selected = int(m_selection.ids().size());
+    if (BoardRules::asksBulkDelete(key)) {
+        askBulkDelete();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomepageView::startTour()
+{
+    if (m_tourStep)
+        return;
+    closePeek();
+    m_store.setSearchText(QString());
+    m_homeFilter = NoteFilter();
+    m_header->setShowFilters(m_header->showFilters());
+    flush();
+    updateMode();
+    m_scroll->verticalScrollBar()->setValue(0);
+    m_tourStep = TourStep::Welcome;
+    showTourStep();
+}
+
+void HomepageView::moveTour(int offset)
+{
+    if (!m_tourStep)
+        return;
+    const std::optional<TourStep> next = Tour::moved(*m_tourStep, offset);
+    if (!next) {
+        endTour();
+        return;
+    }
+    m_tourStep = next;
+    scrollToStep(*next);
+    showTourStep();
+}
+
+void HomepageView::endTour()
+{
+    m_tourStep.reset();
+    m_tour->hide();
+    m_settings.setBool(BoardKeys::tourDone, true);
+}
+
+void HomepageView::scrollToStep(TourStep step)
+{
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (Tour::scrollsToTop(step)) {
+        bar->setValue(0);
+        return;
+    }
+    const std::optional<QRectF> target = tourTarget(step);
+    if (!target)
+        return;
+    const QRectF inPage = target->translated(0, bar->value() - m_scroll->viewport()->y());
+    const int viewport = m_scroll->viewport()->height();
+    const int value = step == TourStep::Board ? qRound(inPage.top())
+                                              : qRound(inPage.center().y() - viewport / 2.0);
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+}
+
+std::optional<QRectF> HomepageView::tourTarget(TourStep step) const
+{
+    QWidget *anchor = nullptr;
+    switch (step) {
+    case TourStep::Create:
+        anchor = m_header->createRow();
+        break;
+    case TourStep::Search:
+        anchor = m_header->controlRow();
+        break;
+    case TourStep::Tools:
+        anchor = m_tiles;
+        break;
+    case TourStep::Resume:
+        anchor = m_resume;
+        break;
+    case TourStep::Panels:
+        anchor = m_panels;
+        break;
+    case TourStep::Board:
+        anchor = m_sections->firstBlock();
+        break;
+    default:
+        break;
+    }
+    if (!anchor || !anchor->isVisibleTo(this))
+        return std::nullopt;
+    return QRectF(QRect(anchor->mapTo(this, QPoint(0, 0)), anchor->size()));
+}
+
+void HomepageView::showTourStep()
+{
+    if (!m_tourStep) {
+        m_tour->hide();
+        return;
+    }
+    m_tour->setGeometry(m_scroll->geometry());
+    std::optional<QRectF> target =
+            Tour::scrollsToTop(*m_tourStep) ? std::nullopt : tourTarget(*m_tourStep);
+    if (target)
+        target = target->translated(-m_scroll->x(), -m_scroll->y());
+    m_tour->showStep(*m_tourStep, target);
+    if (m_peekPanel)
+        m_peekPanel->raise();
+}
+
+void HomepageView::resetViewState()
+{
+    setDeleteKey(false);
+    m_selection.end();
+    m_tourStart->stop();
+    m_tourStep.reset();
+    m_tour->hide();
+    m_peek.reset();
+    showPeekPanel();
+    m_homeFilter = NoteFilter();
+    m_header->setShowFilters(false);
+    m_allFolders.clear();
+    m_renaming.reset();
+    if (m_dialog)
+        m_dialog->close();
+    m_bulkDelete = false;
+}
+
+void HomepageView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    schedule(All);
+    // The tour starts by itself until it was finished or skipped once; the
+    // wait dies with the board's time on screen.
+    if (!m_settings.boolValue(BoardKeys::tourDone) && !m_tourStep)
+        m_tourStart->start(tourDelayMs);
+}
+
+void HomepageView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return; // the window was minimised, the board stays
+    resetViewState();
+}
+
+void HomepageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The column takes the whole width up to its maximum, whatever it shows.
+    const int room =
+            width()
+            - (m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width()
+                                                          : 0);
+    m_page->setFixedWidth(std::clamp(room, 0, pageMaxWidth));
+    placeLayers();
+}
+
+void HomepageView::placeLayers()
+{
+    if (m_bar->isVisible()) {
+        const int width = std::min(760, this->width()) - 56;
+        const int height = m_bar->sizeHint().height();
+        m_bar->setGeometry((this->width() - width) / 2, this->height() - height - 10, width,
+                           height);
+        m_bar->raise();
+    }
+    if (m_tourStep)
+        showTourStep();
+    if (m_peekPanel) {
+        const int bottom = m_bar->isVisible() ? m_bar->y() - 8 : height() - 16;
+        const int width = std::min(980, this->width() - 48);
+        m_peekPanel->setGeometry((this->width() - width) / 2, 16, width, bottom - 16);
+        m_peekPanel->raise();
+    }
+}
+
+void HomepageView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), PaletteEnvironment::of(this).background);
+}

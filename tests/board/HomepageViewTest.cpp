@@ -1,0 +1,487 @@
+#include "support/Fixtures.h"
+#include "support/StoreOnFolder.h"
+
+#include "appearance/Theme.h"
+#include "board/BoardBlocks.h"
+#include "board/BoardHeader.h"
+#include "board/BoardLooks.h"
+#include "board/BoardNoteRow.h"
+#include "board/BoardPanels.h"
+#include "board/BoardPeekPanel.h"
+#include "board/BoardResults.h"
+#include "board/BoardSections.h"
+#include "board/BoardSelectionBar.h"
+#include "board/HomepageView.h"
+#include "model/DragMime.h"
+#include "store/Store.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A library of two sections (Quaderno with Casa > Ricette and Lavoro, and an
+// empty Archivio), one folder outside every section, and notes: Alfa and
+// Beta in Casa (Beta pinned, tagged "cena"), Gamma in Ricette with an open
+// check item, Delta and Eta in the Inbox; Alfa latest.
+class BoardFixture : public StandardStoreOnFolder
+{
+protected:
+    static inline const QUuid quaderno = fixture::id(1);
+    static inline const QUuid archivio = fixture::id(2);
+    static inline const QUuid casa = fixture::id(10);
+    static inline const QUuid ricette = fixture::id(11);
+    static inline const QUuid lavoro = fixture::id(20);
+    static inline const QUuid sciolta = fixture::id(30);
+    static inline const QUuid alfa = fixture::id(100);
+    static inline const QUuid beta = fixture::id(101);
+    static inline const QUuid gamma = fixture::id(102);
+    static inline const QUuid delta = fixture::id(103);
+    static inline const QUuid eta = fixture::id(104);
+
+    BoardFixture()
+    {
+        using namespace fixture;
+        clock.setNow(QDateTime(QDate(2025, 3, 1), QTime(15, 0), Qt::UTC));
+        store->setSections({section(1, "QUADERNO", 2), section(2, "ARCHIVIO", 6)});
+        store->setFolders({folder(10, "Casa", {}, quaderno, 3), folder(11, "Ricette", casa, {}, {}),
+                           folder(20, "Lavoro", {}, quaderno, 5), folder(30, "Sciolta")});
+        QList<Note> notes{note(100, "Alfa", at(14), "il testo di alfa"),
+                          note(101, "Beta", at(13), "il testo di beta"),
+                          note(102, "Gamma", at(12), "- [ ] da comprare"),
+                          note(103, "Delta", at(11)), note(104, "Eta", at(10))};
+        notes[0].folderID = casa;
+        notes[1].folderID = casa;
+        notes[1].pinned = true;
+        notes[1].tags = {"cena"};
+        notes[2].folderID = ricette;
+        store->setNotes(notes);
+        settings.setBool(QStringLiteral("bouncyAnimations"), false);
+        settings.setBool(BoardKeys::tourDone, true);
+    }
+
+    HomepageView &board()
+    {
+        if (!m_board) {
+            BoardActions actions;
+            actions.openNote = [this](const QUuid &id) {
+                left.append("note:" + LibraryJson::uuidText(id));
+            };
+            actions.openList = [this](const SidebarItem &) {
+                left.append("list");
+            };
+            actions.openCanva = [this] {
+                left.append("canva");
+            };
+            actions.openPDF = [this] {
+                left.append("pdf");
+            };
+            actions.openTodos = [this] {
+                left.append("todos");
+            };
+            BoardServices services;
+            services.drawingCount = [] {
+                return 3;
+            };
+            m_board = std::make_unique<HomepageView>(*store, settings, clock, actions, services);
+            PaletteEnvironment::set(m_board.get(), Palette::qLight());
+            m_board->resize(1180, 1400);
+            m_board->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_board.get()));
+            m_board->flush();
+        }
+        return *m_board;
+    }
+
+    void saveShot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        board().flush();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(board().grab().save(folder + "/" + name + ".png"));
+    }
+
+    static QStringList titles(const QList<BoardNoteRow *> &rows)
+    {
+        QStringList out;
+        for (const BoardNoteRow *row : rows)
+            out.append(row->note().displayTitle());
+        return out;
+    }
+
+    QStringList left;
+    std::unique_ptr<HomepageView> m_board;
+};
+
+TEST_F(BoardFixture, RoutedActionsOpenTheQuickLookInsteadOfLeaving)
+{
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::unfiled());
+    ASSERT_TRUE(view.peek().has_value());
+    EXPECT_EQ(view.peek()->source, PeekSource::list(SidebarItem::unfiled()));
+    EXPECT_FALSE(store->selectedNoteID().has_value()); // a list selects nothing
+
+    view.routed().openNote(gamma); // replaces the panel with the note's own folder
+    EXPECT_EQ(view.peek()->source, PeekSource::list(SidebarItem::folder(ricette)));
+    EXPECT_EQ(view.peek()->noteID, gamma);
+    EXPECT_EQ(store->selectedNoteID(), gamma);
+    view.routed().openNote(delta);
+    EXPECT_EQ(view.peek()->source, PeekSource::list(SidebarItem::unfiled()));
+    view.routed().openTodos();
+    EXPECT_EQ(view.peek()->source, PeekSource::todos());
+    ASSERT_NE(view.peekPanel(), nullptr);
+    EXPECT_EQ(static_cast<BoardPeekPanel *>(view.peekPanel())->titleText(), "Da fare");
+    EXPECT_TRUE(left.isEmpty());
+
+    // The tiles leave the board.
+    view.toolTiles()->drawings()->click();
+    EXPECT_EQ(left, QStringList{"canva"});
+    EXPECT_EQ(view.toolTiles()->drawings()->count(), 3);
+    EXPECT_EQ(view.toolTiles()->pdfs()->count(), 0);
+}
+
+TEST_F(BoardFixture, HeaderGreetsCountsAndCreates)
+{
+    HomepageView &view = board();
+    EXPECT_EQ(view.header()->greetingText(), "Buon pomeriggio");
+    EXPECT_EQ(view.header()->countsText(), "5 note · 4 cartelle · 2 sezioni");
+
+    view.header()->newNoteButton()->click();
+    ASSERT_TRUE(view.peek().has_value());
+    EXPECT_EQ(view.peek()->source, PeekSource::list(SidebarItem::unfiled()));
+    EXPECT_EQ(store->notes().size(), 6);
+
+    view.header()->newFolderButton()->click();
+    ASSERT_TRUE(store->newFolderRequest().has_value());
+    EXPECT_EQ(store->newFolderRequest()->sectionID, store->sortedSections().first().id);
+    EXPECT_FALSE(store->newFolderRequest()->noSection);
+}
+
+TEST_F(BoardFixture, RenameCommitTrimsAndCapitalisesSections)
+{
+    HomepageView &view = board();
+    view.setRenaming(HomepageView::Renaming{HomepageView::Renaming::Kind::Section, archivio},
+                     QStringLiteral("  vecchie cose "));
+    EXPECT_EQ(view.renaming()->key(), "s" + LibraryJson::uuidText(archivio));
+    view.commitRename();
+    EXPECT_EQ(store->section(archivio)->name, "VECCHIE COSE");
+    EXPECT_FALSE(view.renaming().has_value());
+
+    view.setRenaming(HomepageView::Renaming{HomepageView::Renaming::Kind::Folder, casa},
+                     QStringLiteral("   "));
+    view.commitRename();
+    EXPECT_EQ(store->folder(casa)->name, "Casa");
+
+    const qsizetype before = store->sections().size();
+    view.header()->newSectionButton()->click();
+    EXPECT_EQ(store->sections().size(), before + 1);
+    ASSERT_TRUE(view.renaming().has_value());
+    EXPECT_EQ(view.renameText(), store->section(view.renaming()->id)->name);
+    for (QWidget *dialog : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog *>(dialog))
+            dialog->close();
+}
+
+TEST_F(BoardFixture, SectionFoldingIsStoredAndShown)
+{
+    HomepageView &view = board();
+    view.toggleCollapsed(quaderno);
+    view.flush();
+    EXPECT_EQ(settings.stringValue(BoardKeys::collapsed), LibraryJson::uuidText(quaderno));
+    // Sections of equal order and date show by name: Archivio, then Quaderno.
+    ASSERT_EQ(view.sections()->blocks().size(), 3);
+    EXPECT_EQ(view.sections()->firstBlock()->sectionID(), archivio);
+    BoardSectionBlock *first = view.sections()->blocks().at(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isCollapsed());
+    EXPECT_TRUE(first->folderCards().isEmpty());
+    first->collapseButton()->click();
+    view.flush();
+    EXPECT_EQ(settings.stringValue(BoardKeys::collapsed), QString());
+    EXPECT_EQ(first->folderCards().size(), 2); // Casa and Lavoro; Ricette is inside Casa
+    // Archivio has no folder but its block is there, and so is the loose one.
+    EXPECT_TRUE(view.sections()->blocks().at(0)->folderCards().isEmpty());
+    EXPECT_FALSE(view.sections()->blocks().at(2)->sectionID().has_value());
+}
+
+TEST_F(BoardFixture, SidePanelsListTheirNotesAndTakeDrops)
+{
+    HomepageView &view = board();
+    BoardPanel *inbox = view.panels()->panel(BoardRules::PanelKind::Inbox);
+    BoardPanel *pinned = view.panels()->panel(BoardRules::PanelKind::Pinned);
+    BoardPanel *todos = view.panels()->panel(BoardRules::PanelKind::Todos);
+    EXPECT_EQ(titles(inbox->visibleRows()), (QStringList{"Delta", "Eta"}));
+    EXPECT_EQ(titles(pinned->visibleRows()), QStringList{"Beta"});
+    EXPECT_EQ(titles(todos->visibleRows()), QStringList{"Gamma"});
+    EXPECT_TRUE(inbox->expandButton()->isHidden());
+    EXPECT_TRUE(inbox->allLink()->isHidden());
+
+    // A note dropped on Fissate is pinned without a new update time; on the
+    // Inbox it leaves its folder. Nothing happens on Da fare.
+    const QDateTime updated = store->note(alfa)->updatedAt;
+    EXPECT_TRUE(pinned->drop({"note:" + LibraryJson::uuidText(alfa)}));
+    EXPECT_TRUE(store->note(alfa)->pinned);
+    EXPECT_EQ(store->note(alfa)->updatedAt, updated);
+    EXPECT_TRUE(inbox->drop({"note:" + LibraryJson::uuidText(alfa)}));
+    EXPECT_FALSE(store->note(alfa)->folderID.has_value());
+    EXPECT_FALSE(todos->drop({"note:" + LibraryJson::uuidText(beta)}));
+    view.flush();
+    EXPECT_EQ(titles(inbox->visibleRows()), (QStringList{"Alfa", "Delta", "Eta"}));
+
+    // Seven inbox notes: five rows, the control and the link; expanding
+    // shows all seven in every panel's seven slots.
+    QList<Note> notes = store->notes();
+    for (int i = 0; i < 4; ++i)
+        notes.append(fixture::note(200 + i, QStringLiteral("Nuova %1").arg(i), fixture::at(9)));
+    store->setNotes(notes);
+    view.flush();
+    EXPECT_EQ(inbox->count(), 7);
+    EXPECT_EQ(inbox->visibleRows().size(), 5);
+    EXPECT_FALSE(inbox->expandButton()->isHidden());
+    EXPECT_FALSE(inbox->allLink()->isHidden());
+    inbox->expandButton()->click();
+    EXPECT_EQ(inbox->visibleRows().size(), 7);
+    EXPECT_TRUE(inbox->allLink()->isHidden());
+
+    // Clicking a row opens the note in the quick look.
+    inbox->visibleRows().first()->click();
+    ASSERT_TRUE(view.peek().has_value());
+}
+
+TEST_F(BoardFixture, TextFromOtherProgramsIsNoDrop)
+{
+    auto mime = std::make_unique<QMimeData>();
+    mime->setText("note:" + LibraryJson::uuidText(alfa));
+    EXPECT_TRUE(DragMime::payloads(mime.get()).isEmpty());
+}
+
+TEST_F(BoardFixture, SearchShowsResultsWithoutRebuildingTheField)
+{
+    HomepageView &view = board();
+    QLineEdit *field = view.header()->searchField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral(" "));
+    view.flush();
+    EXPECT_FALSE(view.showsResults()); // a space only shows the clear button
+    EXPECT_FALSE(view.header()->clearButton()->isHidden());
+    EXPECT_TRUE(view.results()->isHidden());
+
+    QTest::keyClicks(field, QStringLiteral("CAS"));
+    view.flush();
+    EXPECT_EQ(store->searchText(), " CAS");
+    EXPECT_TRUE(view.showsResults());
+    EXPECT_FALSE(view.results()->isHidden());
+    EXPECT_TRUE(view.panels()->isHidden());
+    EXPECT_EQ(view.header()->searchField(), field);
+    EXPECT_TRUE(field->hasFocus());
+    ASSERT_EQ(view.results()->folderCards().size(), 1);
+    EXPECT_EQ(view.results()->folderCards().first()->folder().name, "Casa");
+    EXPECT_EQ(view.results()->folderCards().first()->countText(), "3 note");
+
+    view.header()->clearButton()->click();
+    view.flush();
+    EXPECT_EQ(store->searchText(), QString());
+    EXPECT_FALSE(view.showsResults());
+    EXPECT_FALSE(view.panels()->isHidden());
+
+    // An active board filter alone shows the results.
+    NoteFilter pinnedOnly;
+    pinnedOnly.pinned = true;
+    view.setHomeFilter(pinnedOnly);
+    view.flush();
+    EXPECT_TRUE(view.showsResults());
+    EXPECT_EQ(view.results()->noteHits(), 1);
+    EXPECT_TRUE(view.results()->folderCards().isEmpty());
+}
+
+TEST_F(BoardFixture, ResultsShowSixtyCardsAndCountEveryHit)
+{
+    QList<Note> notes = store->notes();
+    for (int i = 0; i < 61; ++i)
+        notes.append(
+                fixture::note(1000 + i, QStringLiteral("Spesa %1").arg(i), fixture::at(9, i % 60)));
+    store->setNotes(notes);
+    HomepageView &view = board();
+    store->setSearchText(QStringLiteral("spesa"));
+    view.flush();
+    EXPECT_EQ(view.results()->noteHits(), 61);
+    EXPECT_EQ(view.results()->noteCards().size(), 60);
+    EXPECT_EQ(view.results()->countText(), "61 trovate");
+    saveShot("board-search-results");
+    store->setSearchText(QStringLiteral("nessuna corrispondenza"));
+    view.flush();
+    EXPECT_TRUE(view.results()->noteCards().isEmpty());
+    EXPECT_FALSE(view.results()->emptyLabel()->isHidden());
+}
+
+TEST_F(BoardFixture, SelectionModePinsMovesAndDeletes)
+{
+    HomepageView &view = board();
+    BoardSelection &selection = view.selection();
+    view.header()->selectButton()->click();
+    view.flush();
+    ASSERT_TRUE(selection.active());
+    EXPECT_TRUE(view.deleteKeyInstalled());
+    BoardSelectionBar *bar = view.selectionBar();
+    EXPECT_EQ(bar->statusText(), "Tocca le note da selezionare");
+    EXPECT_FALSE(bar->pinButton()->isEnabled());
+
+    // Clicks on rows select instead of opening.
+    BoardPanel *inbox = view.panels()->panel(BoardRules::PanelKind::Inbox);
+    for (BoardNoteRow *row : inbox->visibleRows())
+        row->click();
+    selection.toggle(beta);
+    EXPECT_FALSE(view.peek().has_value());
+    EXPECT_EQ(bar->statusText(), "3 note selezionate");
+    EXPECT_EQ(bar->pinButton()->text(), "Fissa");
+    const QDateTime updated = store->note(delta)->updatedAt;
+    bar->pinButton()->click();
+    EXPECT_TRUE(store->note(delta)->pinned && store->note(eta)->pinned
+                && store->note(beta)->pinned);
+    EXPECT_EQ(store->note(delta)->updatedAt, updated);
+    EXPECT_EQ(bar->pinButton()->text(), "Togli dalle fissate");
+    bar->pinButton()->click();
+    EXPECT_FALSE(store->note(beta)->pinned);
+
+    // Delete in a text field edits the text; elsewhere it asks.
+    QLineEdit *field = view.header()->searchField();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_FALSE(view.confirmingBulkDelete());
+    view.setFocus();
+    view.selectionBar()->doneButton()->setFocus();
+    QTest::keyClick(view.selectionBar()->doneButton(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_FALSE(view.confirmingBulkDelete());
+    QTest::keyClick(view.selectionBar()->doneButton(), Qt::Key_Delete);
+    EXPECT_TRUE(view.confirmingBulkDelete());
+    EXPECT_EQ(view.bulkDeleteTitle(), "Eliminare 3 note?");
+    view.confirmBulkDelete();
+    EXPECT_FALSE(selection.active());
+    EXPECT_TRUE(selection.ids().isEmpty());
+    EXPECT_FALSE(store->note(delta).has_value());
+    EXPECT_EQ(store->trash().size(), 3);
+    EXPECT_FALSE(view.deleteKeyInstalled());
+    if (view.pendingDialog())
+        view.pendingDialog()->close();
+}
+
+TEST_F(BoardFixture, OneGoneIdShowsEmptyQuotes)
+{
+    HomepageView &view = board();
+    view.selection().setActive(true);
+    view.selection().toggle(fixture::id(999));
+    EXPECT_EQ(view.bulkDeleteTitle(), "Eliminare “”?");
+    EXPECT_EQ(view.selectionBar()->statusText(), "1 nota selezionata");
+    EXPECT_EQ(view.selectionBar()->pinButton()->text(), "Fissa");
+}
+
+TEST_F(BoardFixture, LeavingTheBoardResetsItsViewStateButNotItsSettings)
+{
+    HomepageView &view = board();
+    settings.setBool(BoardKeys::detailed, false);
+    view.toggleCollapsed(quaderno);
+    view.routed().openList(SidebarItem::all());
+    view.selection().setActive(true);
+    view.selection().toggle(alfa);
+    NoteFilter filter;
+    filter.todos = true;
+    view.setHomeFilter(filter);
+    view.hide();
+    view.show();
+    EXPECT_FALSE(view.peek().has_value());
+    EXPECT_FALSE(view.selection().active());
+    EXPECT_FALSE(view.homeFilter().isActive());
+    EXPECT_FALSE(view.deleteKeyInstalled());
+    EXPECT_FALSE(settings.boolValue(BoardKeys::detailed, true));
+    EXPECT_EQ(settings.stringValue(BoardKeys::collapsed), LibraryJson::uuidText(quaderno));
+}
+
+TEST_F(BoardFixture, TourStartsLateRunsNineStepsAndIsRemembered)
+{
+    settings.setBool(BoardKeys::tourDone, false);
+    store->setSearchText(QStringLiteral("alfa"));
+    HomepageView &view = board();
+    EXPECT_FALSE(view.tourStep().has_value());
+    clock.advance(699);
+    EXPECT_FALSE(view.tourStep().has_value());
+    clock.advance(1);
+    ASSERT_EQ(view.tourStep(), TourStep::Welcome);
+    EXPECT_EQ(store->searchText(), QString());
+    view.startTour(); // a second start changes nothing
+    EXPECT_EQ(view.tourStep(), TourStep::Welcome);
+    view.moveTour(-1);
+    EXPECT_EQ(view.tourStep(), TourStep::Welcome);
+
+    QList<TourStep> seen;
+    for (int i = 0; i < 8; ++i) {
+        view.tourOverlay()->nextButton()->click();
+        seen.append(*view.tourStep());
+        const bool anchored = !Tour::scrollsToTop(*view.tourStep());
+        EXPECT_EQ(view.tourOverlay()->cardLayout().hole.has_value(), anchored)
+                << int(*view.tourStep());
+        if (*view.tourStep() == TourStep::Panels)
+            saveShot("board-tour-panels");
+    }
+    EXPECT_EQ(seen.last(), TourStep::Done);
+    EXPECT_TRUE(view.tourOverlay()->skipButton()->isHidden());
+    EXPECT_EQ(view.tourOverlay()->nextButton()->text(), "Fine");
+    view.tourOverlay()->nextButton()->click();
+    EXPECT_FALSE(view.tourStep().has_value());
+    EXPECT_TRUE(settings.boolValue(BoardKeys::tourDone));
+
+    // The Help menu's command restarts it on a board on screen.
+    settings.setBool(BoardKeys::tourDone, false);
+    EXPECT_EQ(view.tourStep(), TourStep::Welcome);
+    view.tourOverlay()->skipButton()->click();
+    EXPECT_TRUE(settings.boolValue(BoardKeys::tourDone));
+}
+
+TEST_F(BoardFixture, TourStartDiesWithTheBoard)
+{
+    settings.setBool(BoardKeys::tourDone, false);
+    HomepageView &view = board();
+    view.hide();
+    store->setSearchText(QStringLiteral("dopo"));
+    clock.advance(1000);
+    EXPECT_FALSE(view.tourStep().has_value());
+    EXPECT_EQ(store->searchText(), "dopo");
+    m_board.reset();
+    clock.advance(1000);
+    EXPECT_EQ(store->searchText(), "dopo");
+}
+
+TEST_F(BoardFixture, Screenshots)
+{
+    for (const bool dark : {false, true}) {
+        for (const bool detailed : {true, false}) {
+            settings.setBool(BoardKeys::detailed, detailed);
+            HomepageView &view = board();
+            PaletteEnvironment::set(&view, dark ? Palette::qDark() : Palette::qLight());
+            view.flush();
+            saveShot(QStringLiteral("board-%1-%2")
+                             .arg(detailed ? "detailed" : "compact", dark ? "dark" : "light"));
+        }
+    }
+}
+
+TEST_F(BoardFixture, DeletingAFolderAsksHereOnlyWhenItIsEmpty)
+{
+    HomepageView &view = board();
+    view.deleteFolder(casa);
+    EXPECT_EQ(store->deletingFolderID(), casa);
+    EXPECT_EQ(view.pendingDialog(), nullptr);
+    view.deleteFolder(sciolta);
+    ASSERT_NE(view.pendingDialog(), nullptr);
+    EXPECT_EQ(view.pendingDialog()->informativeText(), "La cartella è vuota.");
+    for (QAbstractButton *button : view.pendingDialog()->buttons())
+        if (button->text() == "Elimina")
+            button->click();
+    EXPECT_FALSE(store->folder(sciolta).has_value());
+}
