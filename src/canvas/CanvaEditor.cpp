@@ -1,14 +1,19 @@
 #include "canvas/CanvaEditor.h"
 
 #include "appearance/Theme.h"
+#include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaLibrary.h"
 #include "canvas/CanvaOverlay.h"
 #include "canvas/CanvaSession.h"
+#include "canvas/CanvaStylePanel.h"
 #include "canvas/CanvaTextInput.h"
+#include "canvas/CanvaToolBar.h"
 #include "platform/Clock.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -40,15 +45,20 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
     setMouseTracking(false);
     if (const CanvaDoc *doc = library.doc(docID))
         setAccessibleName(doc->title);
+    m_toolBar = new CanvaToolBar(*m_session, this);
+    m_stylePanel = new CanvaStylePanel(*m_session, this);
+    m_bottomBar = new CanvaBottomBar(*m_session, this);
     connect(m_session, &CanvaSession::changed, this, [this] {
         setAccessibleName(m_session->doc().title);
         placeTextInput();
+        refreshPanels();
         update();
     });
     connect(m_session, &CanvaSession::textEditingChanged, this, &CanvaEditor::syncTextInput);
     // The drawing may already be there before the editor first shows, so
     // tests and panes can edit it at once.
     m_loadTried = m_session->load();
+    refreshPanels();
 }
 
 CanvaEditor::~CanvaEditor()
@@ -95,6 +105,101 @@ void CanvaEditor::paintEvent(QPaintEvent *)
         return;
     }
     CanvaOverlay::paint(painter, *m_session, rect());
+    // The panels' shadows; the panels paint themselves above.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    for (CanvaPanel *panel : panels()) {
+        if (panel->isHidden())
+            continue;
+        panel->prepare();
+        painter.drawImage(QPointF(panel->pos()) + CanvaLook::shadowOrigin(), panel->shadow(ratio));
+    }
+}
+
+void CanvaEditor::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_session->setViewSize(size());
+    placePanels();
+}
+
+void CanvaEditor::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The theme decides the darkness of a sheet that follows it.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        refreshPanels();
+        update();
+    }
+}
+
+// ----- Panels -----
+
+QList<CanvaPanel *> CanvaEditor::panels() const
+{
+    return QList<CanvaPanel *>{m_toolBar, m_stylePanel} + m_bottomBar->panels();
+}
+
+void CanvaEditor::refreshPanels()
+{
+    const bool dark = isDarkSheet();
+    m_toolBar->setDark(dark);
+    m_toolBar->refresh();
+    m_stylePanel->setDark(dark);
+    const bool styleShown = m_session->isLoaded() && m_session->showsStylePanel();
+    if (styleShown) {
+        m_stylePanel->refresh();
+        m_stylePanel->fitHeight(std::max(height() - 150, 200));
+    }
+    if (styleShown != !m_stylePanel->isHidden())
+        m_stylePanel->setVisible(styleShown);
+    m_bottomBar->refresh(dark, PaletteEnvironment::of(this).isDark);
+    for (CanvaPanel *panel : panels())
+        panel->setEnabled(m_session->isLoaded());
+    if (m_session->tool() != m_cursorTool && underMouse())
+        updateCursor();
+}
+
+void CanvaEditor::placePanels()
+{
+    constexpr int margin = 12;
+    constexpr int spacing = 10;
+    const QRect area = rect().adjusted(margin, margin, -margin, -margin);
+    m_toolBar->move(area.center().x() - m_toolBar->width() / 2, area.top());
+    m_stylePanel->move(area.left(), m_toolBar->geometry().bottom() + 1 + spacing);
+    m_stylePanel->fitHeight(std::max(height() - 150, 200));
+    m_bottomBar->place(area);
+}
+
+bool CanvaEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isCommandKey(key)) {
+            key->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::NativeGesture) {
+        // A pinch zooms around where the fingers came down, from the zoom
+        // it started at, so no rounding piles up.
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            m_pinchScale = 1;
+            m_pinchAt = gesture->position();
+            return true;
+        case Qt::ZoomNativeGesture:
+            m_pinchScale *= 1 + gesture->value();
+            m_session->pinchChanged(m_pinchScale, m_pinchAt);
+            return true;
+        case Qt::EndNativeGesture:
+            m_pinchScale = 1;
+            m_session->pinchEnded();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void CanvaEditor::paintBoard(QPainter &painter)
@@ -143,18 +248,26 @@ void CanvaEditor::mouseReleaseEvent(QMouseEvent *event)
 
 void CanvaEditor::wheelEvent(QWheelEvent *event)
 {
-    // Only the wheel over this board reaches here; other windows keep theirs.
-    const QPointF pixels = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
-                                                         : QPointF(event->angleDelta()) / 2.0;
-    if (event->modifiers().testFlag(Qt::ControlModifier)) {
-        const double steps = event->angleDelta().y() / 120.0;
-        if (steps != 0)
-            m_session->zoomTo(m_session->doc().zoom * std::pow(1.1, steps), event->position());
+    // The wheel over the board and over its panels, which leave it here.
+    // A touchpad reports view points, a wheel notches of 120.
+    const bool precise = !event->pixelDelta().isNull();
+    const QPointF delta =
+            precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {
+        const double rate = precise ? preciseZoomRate : lineZoomRate;
+        m_session->zoomTo(m_session->doc().zoom * std::exp(delta.y() * rate), event->position());
     } else {
+        // A notch of the wheel is as many lines as the desktop scrolls.
+        const double k = precise ? 1 : linePan * QApplication::wheelScrollLines();
         const CanvaDoc &doc = m_session->doc();
-        m_session->setOffset(QPointF(doc.offsetX, doc.offsetY) + pixels);
+        m_session->setOffset(QPointF(doc.offsetX + delta.x() * k, doc.offsetY + delta.y() * k));
     }
-    m_session->save(false);
+    // A wheel has no phases: each notch is written back like the end of a
+    // touchpad scroll, so the view is never lost.
+    const Qt::ScrollPhase phase = event->phase();
+    if (phase == Qt::NoScrollPhase || phase == Qt::ScrollEnd)
+        m_session->save(false);
     event->accept();
 }
 
@@ -172,7 +285,8 @@ void CanvaEditor::leaveEvent(QEvent *event)
 
 void CanvaEditor::updateCursor()
 {
-    switch (m_session->tool()) {
+    m_cursorTool = m_session->tool();
+    switch (m_cursorTool) {
     case CanvaTool::Hand:
         setCursor(Qt::OpenHandCursor);
         break;
@@ -190,6 +304,11 @@ void CanvaEditor::updateCursor()
 
 // ----- Keyboard -----
 
+bool CanvaEditor::isCommandKey(const QKeyEvent *event) const
+{
+    return !m_session->editingText() && CanvaTextInput::isEditorCommand(event);
+}
+
 void CanvaEditor::keyPressEvent(QKeyEvent *event)
 {
     if (event->isAutoRepeat() || !keyPress(event))
@@ -205,7 +324,6 @@ bool CanvaEditor::keyPress(QKeyEvent *event)
     const bool shift = shiftOf(event);
     if (event->modifiers().testFlag(Qt::ControlModifier)) {
         const int key = event->key();
-        const QPointF centre(width() * 0.5, height() * 0.5);
         if (key == Qt::Key_Z)
             shift ? session.redo() : session.undo();
         else if (key == Qt::Key_Y)
@@ -219,11 +337,11 @@ bool CanvaEditor::keyPress(QKeyEvent *event)
                 all.insert(element.id);
             session.setSelection(all);
         } else if (key == Qt::Key_0)
-            session.zoomTo(1, centre);
+            session.zoomReset();
         else if (key == Qt::Key_Equal || key == Qt::Key_Plus)
-            session.zoomTo(session.doc().zoom * 1.2, centre);
+            session.zoomIn();
         else if (key == Qt::Key_Minus)
-            session.zoomTo(session.doc().zoom / 1.2, centre);
+            session.zoomOut();
         else
             return false;
         return true;

@@ -2,10 +2,11 @@
 
 // The editor of one drawing of the canvas library: the sheet with its
 // pattern and elements at the drawing's pan and zoom, the selection overlay
-// with its handles, and the text input over a text being typed. The pointer
-// draws, selects, moves, resizes, bends and binds; the wheel pans, with Ctrl
-// it zooms. What it edits lives in its CanvaSession, which writes back to
-// the library after every change.
+// with its handles, the text input over a text being typed, and the panels
+// that float over the sheet: the tool bar, the style panel and the bottom
+// bar. The pointer draws, selects, moves, resizes, bends and binds; the
+// wheel pans, with Ctrl it zooms, and so does a pinch. What it edits lives
+// in its CanvaSession, which writes back to the library after every change.
 
 #include "canvas/CanvaLayers.h"
 #include "canvas/CanvaModel.h"
@@ -18,8 +19,12 @@
 
 #include <optional>
 
+class CanvaBottomBar;
 class CanvaLibrary;
+class CanvaPanel;
 class CanvaSession;
+class CanvaStylePanel;
+class CanvaToolBar;
 class Clock;
 class QPainter;
 
@@ -62,8 +67,25 @@ public:
     // Whether the sheet is dark, from its colour or else the theme.
     bool isDarkSheet() const;
 
+    // The floating panels.
+    CanvaToolBar *toolBar() const { return m_toolBar; }
+    CanvaStylePanel *stylePanel() const { return m_stylePanel; }
+    CanvaBottomBar *bottomBar() const { return m_bottomBar; }
+    // Whether the key press is one of the board's commands, which win over
+    // the menus' shortcuts while the board has the keyboard.
+    bool isCommandKey(const QKeyEvent *event) const;
+    // The wheel: with Ctrl the zoom grows by e to the rate per view point
+    // of a touchpad or per notch of a wheel; without, a touchpad pans by its
+    // points, a notch by linePan for each line the desktop scrolls.
+    static constexpr double preciseZoomRate = 0.01;
+    static constexpr double lineZoomRate = 0.08;
+    static constexpr double linePan = 8;
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -76,6 +98,9 @@ protected:
 
 private:
     void syncTextInput();
+    void refreshPanels();
+    void placePanels();
+    QList<CanvaPanel *> panels() const;
     void placeTextInput();
     void updateCursor();
     bool keyPress(QKeyEvent *event);
@@ -85,6 +110,12 @@ private:
     CanvaPathCache m_cache;
     CanvaLayers m_layers;
     QPointer<CanvaTextInput> m_textInput;
+    CanvaToolBar *m_toolBar = nullptr;
+    CanvaStylePanel *m_stylePanel = nullptr;
+    CanvaBottomBar *m_bottomBar = nullptr;
+    CanvaTool m_cursorTool = CanvaTool::Select;
+    double m_pinchScale = 1; // the pinch's total magnification so far
+    QPointF m_pinchAt; // where the fingers came down
     std::optional<QPointF> m_press; // the press of the drag under way
     bool m_loadTried = false;
 };

@@ -79,8 +79,9 @@ void CanvaLayers::drawLower(const QList<CanvaElement> &elements, qsizetype count
         m_lower = m_sheet; // shared: nothing is drawn on it
     } else {
         // The sheet is copied into the picture's own pixels, which a
-        // copy-on-write detach would allocate afresh.
-        if (m_lower.isDetached() && m_lower.constBits() != m_sheet.constBits())
+        // copy-on-write detach would allocate afresh; pixels shared with
+        // the sheet are never detached.
+        if (m_lower.isDetached())
             reuse(m_lower);
         else
             m_lower = QImage(m_sheet.size(), m_sheet.format());

@@ -160,10 +160,117 @@ void CanvaSession::zoomTo(double zoom, QPointF around)
 {
     if (!std::isfinite(zoom))
         return;
+    const double clamped = std::clamp(zoom, CanvaViewport::minZoom, CanvaViewport::maxZoom);
+    // At a limit the sheet stays exactly where it is, rounding included.
+    if (clamped == m_doc.zoom)
+        return;
     const QPointF fixed = viewport().world(around);
-    m_doc.zoom = std::clamp(zoom, CanvaViewport::minZoom, CanvaViewport::maxZoom);
+    m_doc.zoom = clamped;
     m_doc.offsetX = around.x() - fixed.x() * m_doc.zoom;
     m_doc.offsetY = around.y() - fixed.y() * m_doc.zoom;
+    Q_EMIT changed();
+}
+
+void CanvaSession::fitAll()
+{
+    if (m_doc.elements.isEmpty()) {
+        zoomReset();
+        return;
+    }
+    QRectF area = m_doc.elements.first().bounds();
+    for (const CanvaElement &element : std::as_const(m_doc.elements))
+        area |= element.bounds();
+    area.adjust(-fitMargin, -fitMargin, fitMargin, fitMargin);
+    const double across = m_viewSize.width() / std::max(area.width(), 1.0);
+    const double down = m_viewSize.height() / std::max(area.height(), 1.0);
+    m_doc.zoom = std::clamp(std::min(across, down), CanvaViewport::minZoom, fitMaxZoom);
+    m_doc.offsetX = m_viewSize.width() * 0.5 - m_doc.zoom * area.center().x();
+    m_doc.offsetY = m_viewSize.height() * 0.5 - m_doc.zoom * area.center().y();
+    save(false);
+    Q_EMIT changed();
+}
+
+void CanvaSession::setBackground(std::optional<quint32> color)
+{
+    m_doc.background = color;
+    save(false);
+    Q_EMIT changed();
+}
+
+void CanvaSession::setPattern(CanvaPattern pattern)
+{
+    m_doc.pattern = pattern;
+    save(false);
+    Q_EMIT changed();
+}
+
+void CanvaSession::pinchChanged(double magnification, QPointF around)
+{
+    if (!m_pinchStart)
+        m_pinchStart = m_doc.zoom;
+    zoomTo(*m_pinchStart * magnification, around);
+}
+
+void CanvaSession::pinchEnded()
+{
+    m_pinchStart.reset();
+    save(false);
+}
+
+CanvaStyle CanvaSession::shownStyle() const
+{
+    if (!m_selection.isEmpty()) {
+        for (const CanvaElement &element : m_doc.elements) {
+            if (m_selection.contains(element.id))
+                return CanvaStyle::of(element);
+        }
+    }
+    return m_style;
+}
+
+CanvaStyleRows CanvaSession::styleRows() const
+{
+    if (m_selection.isEmpty())
+        return CanvaStyleRows::ofTool(m_tool);
+    CanvaStyleRows rows;
+    rows.selection = true;
+    for (const CanvaElement &element : m_doc.elements) {
+        if (m_selection.contains(element.id))
+            rows.add(element.kind);
+    }
+    return rows;
+}
+
+bool CanvaSession::showsStylePanel() const
+{
+    return CanvaToolInfo::of(m_tool).drawsShape || !m_selection.isEmpty();
+}
+
+void CanvaSession::changeStyle(bool record, const std::function<void(CanvaStyle &)> &mutation)
+{
+    mutation(m_style);
+    if (m_selection.isEmpty()) {
+        Q_EMIT changed();
+        return;
+    }
+    if (record)
+        pushUndo();
+    for (CanvaElement &element : m_doc.elements) {
+        if (!m_selection.contains(element.id))
+            continue;
+        CanvaStyle own = CanvaStyle::of(element);
+        mutation(own);
+        own.applyTo(element);
+        if (element.isPointBased() || element.kind == CanvaElement::Kind::Text)
+            element.fill.reset();
+        if (element.kind == CanvaElement::Kind::Text) {
+            const QSizeF size = CanvaText::size(element.text, element.fontSize);
+            element.w = size.width();
+            element.h = size.height();
+        }
+    }
+    rebind(m_doc.elements);
+    save(true);
     Q_EMIT changed();
 }
 

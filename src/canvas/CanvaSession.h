@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -94,6 +95,9 @@ public:
     static constexpr double minResize = 2; // sheet units
     static constexpr int doubleClickMs = 350;
     static constexpr double doubleClickDistance = 12;
+    static constexpr double zoomStep = 1.2;
+    static constexpr double fitMaxZoom = 2;
+    static constexpr double fitMargin = 60; // sheet units around the drawing
 
     struct Tap
     {
@@ -130,14 +134,47 @@ public:
     void setSelection(const QSet<QUuid> &selection);
     const CanvaStyle &style() const { return m_style; }
     void setStyle(const CanvaStyle &style) { m_style = style; }
+    // The style the style panel shows: that of the first selected element
+    // in drawing order, or the current style when none is selected.
+    CanvaStyle shownStyle() const;
+    // Which rows of the style panel apply: from the kinds of the selected
+    // elements, or from the tool when nothing is selected.
+    CanvaStyleRows styleRows() const;
+    // Whether the style panel shows: a tool that draws, or a selection.
+    bool showsStylePanel() const;
+    // Applies the mutation to the current style and to every selected
+    // element, which keeps its other properties; with a selection, one
+    // undo step first when record is set, then the write-back.
+    void changeStyle(bool record, const std::function<void(CanvaStyle &)> &mutation);
     const QList<QUuid> &bindHover() const { return m_bindHover; }
     const std::optional<CanvaInteraction> &interaction() const { return m_interaction; }
     const Tap &lastTap() const { return m_lastTap; }
 
     // ----- View -----
+    // The size of the board in view points; the centre of the zoom steps
+    // and the area the whole drawing is fitted into.
+    QSizeF viewSize() const { return m_viewSize; }
+    void setViewSize(QSizeF size) { m_viewSize = size; }
+    QPointF viewCentre() const { return {m_viewSize.width() * 0.5, m_viewSize.height() * 0.5}; }
     void setOffset(QPointF offset);
-    // Sets the zoom within its limits keeping the view point fixed.
+    // Sets the zoom within its limits keeping the view point fixed; a zoom
+    // the limits leave as it is moves nothing.
     void zoomTo(double zoom, QPointF around);
+    // One step in (× 1.2) or out (÷ 1.2), or back to 100 %, around the
+    // middle of the board. Nothing is written.
+    void zoomIn() { zoomTo(m_doc.zoom * zoomStep, viewCentre()); }
+    void zoomOut() { zoomTo(m_doc.zoom / zoomStep, viewCentre()); }
+    void zoomReset() { zoomTo(1, viewCentre()); }
+    // Frames every element with a margin, at most at 200 %, and writes the
+    // view back; an empty drawing goes back to 100 % and writes nothing.
+    void fitAll();
+    // The sheet's colour (none follows the theme) and pattern; neither is
+    // an undo step, and both are written back as the view is.
+    void setBackground(std::optional<quint32> color);
+    void setPattern(CanvaPattern pattern);
+    // The pinch under way: its zoom at the start and its fixed point.
+    void pinchChanged(double magnification, QPointF around);
+    void pinchEnded();
 
     // ----- Geometry of the selection -----
     // The frame of the one selected element that carries resize handles: the
@@ -217,4 +254,6 @@ private:
     bool m_textUndoPending = false; // an existing text not yet changed
     Tap m_lastTap;
     QList<QUuid> m_bindHover;
+    QSizeF m_viewSize;
+    std::optional<double> m_pinchStart;
 };

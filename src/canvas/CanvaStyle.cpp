@@ -1,5 +1,7 @@
 #include "canvas/CanvaStyle.h"
 
+#include <QCoreApplication>
+
 CanvaStyle CanvaStyle::of(const CanvaElement &element)
 {
     CanvaStyle style;
@@ -31,4 +33,62 @@ void CanvaStyle::applyTo(CanvaElement &element) const
     } else {
         element.bend.reset();
     }
+}
+
+CanvaStyleRows CanvaStyleRows::ofTool(CanvaTool tool)
+{
+    CanvaStyleRows rows;
+    rows.closedShape = tool == CanvaTool::Rectangle || tool == CanvaTool::Diamond
+                       || tool == CanvaTool::Ellipse;
+    rows.stroked = tool != CanvaTool::Text;
+    rows.connector = tool == CanvaTool::Arrow || tool == CanvaTool::Line;
+    rows.text = tool == CanvaTool::Text;
+    return rows;
+}
+
+void CanvaStyleRows::add(CanvaElement::Kind kind)
+{
+    using Kind = CanvaElement::Kind;
+    selection = true;
+    closedShape |= kind == Kind::Rectangle || kind == Kind::Diamond || kind == Kind::Ellipse;
+    stroked |= kind != Kind::Text;
+    connector |= kind == Kind::Arrow || kind == Kind::Line;
+    text |= kind == Kind::Text;
+}
+
+QList<CanvaStyleRow> CanvaStyleRows::rows(const CanvaStyle &shown) const
+{
+    QList<CanvaStyleRow> list{CanvaStyleRow::Stroke};
+    if (closedShape) {
+        list.append(CanvaStyleRow::Background);
+        if (shown.fill)
+            list.append(CanvaStyleRow::FillStyle);
+    }
+    if (stroked)
+        list.append({CanvaStyleRow::Width, CanvaStyleRow::Roughness});
+    if (connector)
+        list.append(CanvaStyleRow::LineShape);
+    if (text)
+        list.append({CanvaStyleRow::TextSize, CanvaStyleRow::Align});
+    list.append(CanvaStyleRow::Opacity);
+    if (selection)
+        list.append(CanvaStyleRow::Actions);
+    return list;
+}
+
+QString CanvaStyleRows::title(CanvaStyleRow row)
+{
+    static constexpr const char *titles[] = {
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Tratto"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Sfondo"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Riempimento"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Spessore"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Tratto a mano"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Forma della linea"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Dimensione testo"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Allineamento"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Opacità"),
+            QT_TRANSLATE_NOOP("CanvaStylePanel", "Azioni"),
+    };
+    return QCoreApplication::translate("CanvaStylePanel", titles[int(row)]);
 }

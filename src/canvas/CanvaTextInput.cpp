@@ -68,6 +68,35 @@ void CanvaTextInput::setTextIfChanged(const QString &text)
     moveCursor(QTextCursor::End);
 }
 
+bool CanvaTextInput::isEditorCommand(const QKeyEvent *event)
+{
+    if (!event->modifiers().testFlag(Qt::ControlModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Z:
+    case Qt::Key_Y:
+    case Qt::Key_D:
+    case Qt::Key_A:
+    case Qt::Key_0:
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CanvaTextInput::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && isEditorCommand(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void CanvaTextInput::keyPressEvent(QKeyEvent *event)
 {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -3,11 +3,14 @@
 // The plain-text input that floats over a text element while it is typed,
 // in the canvas font at the board's zoom. Escape or Ctrl+Return ends the
 // edit, and so does the keyboard focus going elsewhere; Return alone breaks
-// the line and Tab types a tab.
+// the line and Tab types a tab. The editing keys with Ctrl stay here rather
+// than reaching the menus' shortcuts.
 
 #include "canvas/CanvaModel.h"
 
 #include <QPlainTextEdit>
+
+class QKeyEvent;
 
 class CanvaTextInput : public QPlainTextEdit
 {
@@ -21,11 +24,16 @@ public:
     void setLook(double fontSize, double lineHeight, const QColor &color, CanvaAlign align);
     // Replaces the text only when it differs, so the caret stays put.
     void setTextIfChanged(const QString &text);
+    // Whether the key press is one of the Ctrl commands of the drawing
+    // editor (undo, redo, duplicate, select all, zoom), which win over the
+    // menus' shortcuts on the board and in this input alike.
+    static bool isEditorCommand(const QKeyEvent *event);
 
 Q_SIGNALS:
     void done();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

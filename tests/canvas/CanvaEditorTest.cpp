@@ -4,13 +4,17 @@
 #include "canvas/CanvaSession.h"
 #include "canvas/CanvaTextInput.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
+
 using namespace CanvaEditing;
+using namespace Qt::StringLiterals;
 using Kind = CanvaElement::Kind;
 
 // The real editor widget, offscreen, driven by synthetic mouse and key
@@ -187,15 +191,18 @@ TEST_F(CanvaEditorTest, TheWheelPansAndCtrlWheelZoomsAroundThePointer)
     setDoc({rect(0, 0, 10, 10)});
     ASSERT_TRUE(session().load());
     const QDateTime before = library->doc(docID)->updatedAt;
+    // A touchpad pans by its points.
     QWheelEvent pan({100, 100}, editor->mapToGlobal(QPointF(100, 100)), QPoint(0, -40),
                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(editor.get(), &pan);
     EXPECT_EQ(library->doc(docID)->offsetY, -40);
+    // A notch with Ctrl zooms by e to the 0.08 around the pointer.
     QWheelEvent zoom({100, 100}, editor->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(editor.get(), &zoom);
-    EXPECT_DOUBLE_EQ(library->doc(docID)->zoom, 1.1);
-    EXPECT_EQ(session().viewport().world({100, 100}), QPointF(100, 140));
+    EXPECT_DOUBLE_EQ(library->doc(docID)->zoom, std::exp(0.08));
+    EXPECT_NEAR(session().viewport().world({100, 100}).x(), 100, 1e-9);
+    EXPECT_NEAR(session().viewport().world({100, 100}).y(), 140, 1e-9);
     EXPECT_EQ(library->doc(docID)->updatedAt, before); // the view is no content
 }
 
@@ -401,4 +408,315 @@ TEST_F(CanvaEditorTest, TwoBoardsOfOneDrawingShowEachOthersEdits)
     EXPECT_EQ(session().elements().size(), 1);
     EXPECT_EQ(stored().elements.size(), 1);
     EXPECT_EQ(stored().elements[0].kind, Kind::Ellipse);
+}
+
+TEST_F(CanvaEditorTest, KeyboardTable)
+{
+    // Each row starts from the same board: a rectangle, a text and a second
+    // rectangle deleted as the one undo step, zoom 2, the rectangle tool.
+    const CanvaElement first = rect(100, 100, 50, 50);
+    CanvaElement text = box(Kind::Text, 300, 100, 0, 0);
+    text.text = QStringLiteral("Nota");
+    text.w = CanvaText::size(text.text, 24).width();
+    text.h = CanvaText::size(text.text, 24).height();
+    const CanvaElement second = rect(500, 100, 50, 50);
+    enum class Chosen { None, Rect, Text, Both };
+    struct Effect
+    {
+        CanvaTool tool = CanvaTool::Rectangle;
+        qsizetype selected = 0;
+        qsizetype elements = 2;
+        double zoom = 2;
+        qsizetype undoSteps = 1;
+        QPointF firstAt{100, 100};
+        bool editing = false;
+    };
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        Chosen chosen;
+        bool editing;
+        bool handled;
+        Effect effect;
+    } table[] = {
+            {"ctrl z undoes",
+             Qt::Key_Z,
+             Qt::ControlModifier,
+             {},
+             Chosen::None,
+             false,
+             true,
+             {.elements = 3, .undoSteps = 0}},
+            {"ctrl z while typing",
+             Qt::Key_Z,
+             Qt::ControlModifier,
+             {},
+             Chosen::Text,
+             true,
+             false,
+             {.selected = 1, .editing = true}},
+            {"ctrl shift z redoes nothing",
+             Qt::Key_Z,
+             Qt::ControlModifier | Qt::ShiftModifier,
+             {},
+             Chosen::None,
+             false,
+             true,
+             {}},
+            {"ctrl y", Qt::Key_Y, Qt::ControlModifier, {}, Chosen::None, false, true, {}},
+            {"ctrl d duplicates",
+             Qt::Key_D,
+             Qt::ControlModifier,
+             {},
+             Chosen::Rect,
+             false,
+             true,
+             {.selected = 1, .elements = 3, .undoSteps = 2}},
+            {"ctrl d without selection",
+             Qt::Key_D,
+             Qt::ControlModifier,
+             {},
+             Chosen::None,
+             false,
+             true,
+             {}},
+            {"ctrl a selects all",
+             Qt::Key_A,
+             Qt::ControlModifier,
+             {},
+             Chosen::None,
+             false,
+             true,
+             {.tool = CanvaTool::Select, .selected = 2}},
+            {"ctrl 0",
+             Qt::Key_0,
+             Qt::ControlModifier,
+             {},
+             Chosen::Rect,
+             false,
+             true,
+             {.selected = 1, .zoom = 1}},
+            {"ctrl =",
+             Qt::Key_Equal,
+             Qt::ControlModifier,
+             {},
+             Chosen::None,
+             false,
+             true,
+             {.zoom = 2.4}},
+            {"ctrl +",
+             Qt::Key_Plus,
+             Qt::ControlModifier | Qt::ShiftModifier,
+             {},
+             Chosen::None,
+             false,
+             true,
+             {.zoom = 2.4}},
+            {"ctrl -",
+             Qt::Key_Minus,
+             Qt::ControlModifier,
+             {},
+             Chosen::None,
+             false,
+             true,
+             {.zoom = 2 / 1.2}},
+            {"ctrl s is not the board's",
+             Qt::Key_S,
+             Qt::ControlModifier,
+             {},
+             Chosen::Rect,
+             false,
+             false,
+             {.selected = 1}},
+            {"delete",
+             Qt::Key_Delete,
+             {},
+             {},
+             Chosen::Rect,
+             false,
+             true,
+             {.elements = 1, .undoSteps = 2}},
+            {"backspace",
+             Qt::Key_Backspace,
+             {},
+             {},
+             Chosen::Both,
+             false,
+             true,
+             {.elements = 0, .undoSteps = 2}},
+            {"delete without selection", Qt::Key_Delete, {}, {}, Chosen::None, false, true, {}},
+            {"escape",
+             Qt::Key_Escape,
+             {},
+             {},
+             Chosen::Rect,
+             false,
+             true,
+             {.tool = CanvaTool::Select}},
+            {"return on a text",
+             Qt::Key_Return,
+             {},
+             {},
+             Chosen::Text,
+             false,
+             true,
+             {.selected = 1, .editing = true}},
+            {"return on a rectangle",
+             Qt::Key_Return,
+             {},
+             {},
+             Chosen::Rect,
+             false,
+             false,
+             {.selected = 1}},
+            {"return on two", Qt::Key_Return, {}, {}, Chosen::Both, false, false, {.selected = 2}},
+            {"return on nothing", Qt::Key_Return, {}, {}, Chosen::None, false, false, {}},
+            {"v keeps the selection",
+             Qt::Key_V,
+             {},
+             u"v"_s,
+             Chosen::Rect,
+             false,
+             true,
+             {.tool = CanvaTool::Select, .selected = 1}},
+            {"shift v",
+             Qt::Key_V,
+             Qt::ShiftModifier,
+             u"V"_s,
+             Chosen::Rect,
+             false,
+             true,
+             {.tool = CanvaTool::Select, .selected = 1}},
+            {"1 is select",
+             Qt::Key_1,
+             {},
+             u"1"_s,
+             Chosen::Rect,
+             false,
+             true,
+             {.tool = CanvaTool::Select, .selected = 1}},
+            {"d drops the selection",
+             Qt::Key_D,
+             {},
+             u"d"_s,
+             Chosen::Rect,
+             false,
+             true,
+             {.tool = CanvaTool::Diamond}},
+            {"0 is the eraser",
+             Qt::Key_0,
+             {},
+             u"0"_s,
+             Chosen::None,
+             false,
+             true,
+             {.tool = CanvaTool::Eraser}},
+            {"h is the hand",
+             Qt::Key_H,
+             {},
+             u"h"_s,
+             Chosen::None,
+             false,
+             true,
+             {.tool = CanvaTool::Hand}},
+            {"8 is the text",
+             Qt::Key_8,
+             {},
+             u"8"_s,
+             Chosen::None,
+             false,
+             true,
+             {.tool = CanvaTool::Text}},
+            {"9 is nothing", Qt::Key_9, {}, u"9"_s, Chosen::None, false, false, {}},
+            {"r while typing",
+             Qt::Key_R,
+             {},
+             u"r"_s,
+             Chosen::Text,
+             true,
+             false,
+             {.selected = 1, .editing = true}},
+            {"right moves by one",
+             Qt::Key_Right,
+             {},
+             {},
+             Chosen::Rect,
+             false,
+             true,
+             {.selected = 1, .undoSteps = 2, .firstAt = {101, 100}}},
+            {"shift down moves by ten",
+             Qt::Key_Down,
+             Qt::ShiftModifier,
+             {},
+             Chosen::Both,
+             false,
+             true,
+             {.selected = 2, .undoSteps = 2, .firstAt = {100, 110}}},
+            {"left without selection", Qt::Key_Left, {}, {}, Chosen::None, false, false, {}},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        setDoc({first, text, second}, 2);
+        ASSERT_TRUE(session().load());
+        session().setSelection({second.id});
+        session().deleteSelection();
+        session().setTool(CanvaTool::Rectangle);
+        const QMap<Chosen, QSet<QUuid>> chosen{{Chosen::None, {}},
+                                               {Chosen::Rect, {first.id}},
+                                               {Chosen::Text, {text.id}},
+                                               {Chosen::Both, {first.id, text.id}}};
+        session().setSelection(chosen.value(row.chosen));
+        if (row.editing)
+            session().beginText(text.id);
+
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, row.text);
+        QApplication::sendEvent(editor.get(), &press);
+        EXPECT_EQ(press.isAccepted(), row.handled);
+        EXPECT_EQ(session().tool(), row.effect.tool);
+        EXPECT_EQ(session().selection().size(), row.effect.selected);
+        EXPECT_EQ(session().elements().size(), row.effect.elements);
+        EXPECT_DOUBLE_EQ(session().doc().zoom, row.effect.zoom);
+        EXPECT_EQ(session().undoStack().size(), row.effect.undoSteps);
+        const CanvaElement *moved = CanvaTargets::find(session().elements(), first.id);
+        if (moved) {
+            EXPECT_EQ(QPointF(moved->x, moved->y), row.effect.firstAt);
+        }
+        EXPECT_EQ(session().editingText().has_value(), row.effect.editing);
+        session().commitText();
+    }
+}
+
+TEST_F(CanvaEditorTest, TheBoardsCommandsWinOverTheMenusShortcuts)
+{
+    // A menu command on Ctrl+0 and one on Ctrl+Z, as the shell has them.
+    int menuCalls = 0;
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::CTRL | Qt::Key_Z)}) {
+        auto *action = new QAction(editor.get());
+        action->setShortcut(keys);
+        QObject::connect(action, &QAction::triggered, [&menuCalls] { ++menuCalls; });
+        editor->addAction(action);
+    }
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    editor->setFocus();
+    session().zoomTo(2, {0, 0});
+    QTest::keyClick(editor.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(session().doc().zoom, 1);
+    EXPECT_EQ(menuCalls, 0);
+
+    // While a text is typed its input keeps them: Ctrl+Z undoes the typing.
+    setDoc({}, 1);
+    ASSERT_TRUE(session().load());
+    key('t');
+    click({300, 300});
+    ASSERT_NE(editor->textInput(), nullptr);
+    QTest::keyClicks(editor->textInput(), QStringLiteral("ab"));
+    QTest::keyClick(editor->textInput(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor->textInput(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(menuCalls, 0);
+    EXPECT_NE(editor->textInput()->toPlainText(), QStringLiteral("ab"));
 }

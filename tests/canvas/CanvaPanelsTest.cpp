@@ -1,0 +1,332 @@
+#include "CanvaEditing.h"
+
+#include "appearance/Theme.h"
+#include "canvas/CanvaBottomBar.h"
+#include "canvas/CanvaEditor.h"
+#include "canvas/CanvaSession.h"
+#include "canvas/CanvaStylePanel.h"
+#include "canvas/CanvaTextInput.h"
+#include "canvas/CanvaToolBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+
+using namespace CanvaEditing;
+using Kind = CanvaElement::Kind;
+using Row = CanvaStyleRow;
+using namespace Qt::StringLiterals;
+
+// The panels over the board of a real editor, offscreen: what they show for
+// the session's state and what their buttons do to it.
+class CanvaPanelsTest : public LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        editor = std::make_unique<CanvaEditor>(*library, docID, clock);
+        editor->resize(1000, 700);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    }
+    CanvaSession &session() { return editor->session(); }
+    CanvaStylePanel &style() { return *editor->stylePanel(); }
+    CanvaBottomBar &bar() { return *editor->bottomBar(); }
+    void load(const QList<CanvaElement> &elements, double zoom = 1)
+    {
+        setDoc(elements, zoom);
+        ASSERT_TRUE(session().load());
+    }
+    QAction *menuItem(const QString &title)
+    {
+        for (QAction *action : bar().menu()->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    }
+    void save(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
+        ASSERT_FALSE(folder.isEmpty());
+        QDir().mkpath(folder);
+        editor->repaint();
+        EXPECT_TRUE(editor->grab().save(QDir(folder).filePath(name + u".png"_s)));
+    }
+
+    std::unique_ptr<CanvaEditor> editor;
+};
+
+TEST_F(CanvaPanelsTest, TheToolBarChoosesToolsAndKeepsTheLock)
+{
+    const CanvaElement shape = rect(100, 100, 50, 50);
+    load({shape});
+    CanvaToolBar &bar = *editor->toolBar();
+    EXPECT_EQ(bar.button(CanvaTool::Select)->toolTip(), u"Seleziona — V");
+    EXPECT_EQ(bar.button(CanvaTool::Pencil)->toolTip(), u"Disegno a mano — P");
+    EXPECT_EQ(bar.button(CanvaTool::Hand)->badge(), std::nullopt);
+    EXPECT_EQ(bar.button(CanvaTool::Eraser)->badge(), QChar(u'0'));
+    EXPECT_TRUE(bar.button(CanvaTool::Select)->isOn());
+
+    // The select button keeps the selection, the others let it go.
+    session().setSelection({shape.id});
+    bar.button(CanvaTool::Select)->click();
+    EXPECT_EQ(session().selection().size(), 1);
+    bar.button(CanvaTool::Ellipse)->click();
+    EXPECT_EQ(session().tool(), CanvaTool::Ellipse);
+    EXPECT_TRUE(session().selection().isEmpty());
+    EXPECT_TRUE(bar.button(CanvaTool::Ellipse)->isOn());
+    EXPECT_FALSE(bar.button(CanvaTool::Select)->isOn());
+
+    // The lock changes neither tool nor selection, and keeps the tool
+    // after drawing.
+    bar.lockButton()->click();
+    EXPECT_TRUE(session().lockTool());
+    EXPECT_EQ(bar.lockButton()->symbol(), u"lock.fill");
+    EXPECT_EQ(session().tool(), CanvaTool::Ellipse);
+    session().dragChanged({400, 400}, {400, 400}, false);
+    session().dragChanged({400, 400}, {480, 460}, false);
+    session().dragEnded({480, 460}, false);
+    EXPECT_EQ(session().tool(), CanvaTool::Ellipse);
+    bar.lockButton()->click();
+    EXPECT_EQ(bar.lockButton()->symbol(), u"lock.open");
+
+    // Choosing the current tool again still ends the text being typed.
+    session().setTool(CanvaTool::Text);
+    session().newText({600, 300});
+    session().setTextDraft(QStringLiteral("Ciao"));
+    bar.button(CanvaTool::Text)->click();
+    EXPECT_FALSE(session().editingText());
+    EXPECT_EQ(stored().elements.last().text, u"Ciao");
+}
+
+TEST_F(CanvaPanelsTest, TheStylePanelShowsItsRowsAndChangesTheSelection)
+{
+    CanvaElement shape = rect(100, 100, 120, 80);
+    shape.stroke = 0xE03131;
+    shape.strokeWidth = 4;
+    const CanvaElement arrow = connector({300, 100}, {400, 150});
+    load({shape, arrow});
+
+    // Hidden with the select tool and nothing selected.
+    EXPECT_TRUE(style().isHidden());
+    session().setTool(CanvaTool::Rectangle);
+    ASSERT_FALSE(style().isHidden());
+    EXPECT_EQ(style().shownTitles(), (QStringList{u"Tratto"_s, u"Sfondo"_s, u"Spessore"_s,
+                                                  u"Tratto a mano"_s, u"Opacità"_s}));
+    // The first stroke swatch and the transparent swatch are marked.
+    const auto marked = [this](Row row) {
+        QList<int> indices;
+        const QList<QAbstractButton *> buttons = style().buttons(row);
+        for (int i = 0; i < buttons.size(); ++i) {
+            if (buttons[i]->isChecked())
+                indices.append(i);
+        }
+        return indices;
+    };
+    EXPECT_EQ(marked(Row::Stroke), QList<int>{0});
+    EXPECT_EQ(marked(Row::Background), QList<int>{0});
+    style().buttons(Row::Background)[3]->click(); // 0xA5D8FF
+    EXPECT_TRUE(style().shownTitles().contains(u"Riempimento"_s));
+    EXPECT_EQ(marked(Row::FillStyle), QList<int>{0});
+    EXPECT_EQ(session().style().fill, 0xA5D8FFu);
+    EXPECT_TRUE(session().undoStack().isEmpty());
+
+    // A rectangle and an arrow: the rows of both, the rectangle's marks.
+    session().setTool(CanvaTool::Select);
+    session().setSelection({shape.id, arrow.id});
+    EXPECT_EQ(style().shownTitles().last(), u"Azioni");
+    EXPECT_TRUE(style().shownTitles().contains(u"Forma della linea"_s));
+    EXPECT_EQ(marked(Row::Stroke), QList<int>{1});
+    EXPECT_EQ(marked(Row::Width), QList<int>{2});
+    style().buttons(Row::Stroke)[2]->click();
+    EXPECT_EQ(stored().elements[0].stroke, 0x2F9E44u);
+    EXPECT_EQ(stored().elements[1].stroke, 0x2F9E44u);
+    EXPECT_EQ(stored().elements[0].strokeWidth, 4);
+    EXPECT_EQ(session().undoStack().size(), 1);
+    EXPECT_EQ(marked(Row::Stroke), QList<int>{2});
+
+    // The slider applies live and takes no undo step.
+    style().opacitySlider()->setValue(500);
+    EXPECT_DOUBLE_EQ(stored().elements[1].opacity, 0.5);
+    EXPECT_EQ(session().undoStack().size(), 1);
+
+    // The actions: duplicate, then delete the copies.
+    const QList<QAbstractButton *> actions = style().buttons(Row::Actions);
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[2]->toolTip(), u"Duplica");
+    actions[2]->click();
+    EXPECT_EQ(stored().elements.size(), 4);
+    actions[3]->click();
+    EXPECT_EQ(stored().elements.size(), 2);
+    session().setSelection({});
+    EXPECT_TRUE(style().isHidden());
+}
+
+TEST_F(CanvaPanelsTest, TheBottomBarZoomsUndoesAndClearsAfterAsking)
+{
+    load({});
+    EXPECT_EQ(bar().percentButton()->label(), u"100%");
+    EXPECT_FALSE(bar().undoButton()->isEnabled());
+    EXPECT_FALSE(bar().redoButton()->isEnabled());
+    EXPECT_TRUE(menuItem(u"Mostra tutto il disegno"_s)->isEnabled());
+    EXPECT_FALSE(menuItem(u"Esporta come immagine PNG"_s)->isEnabled());
+    EXPECT_FALSE(menuItem(u"Esporta come PDF"_s)->isEnabled());
+    EXPECT_FALSE(menuItem(u"Svuota il foglio"_s)->isEnabled());
+
+    // The bar's zoom is written back at once, as a view.
+    bar().zoomInButton()->click();
+    EXPECT_EQ(bar().percentButton()->label(), u"120%");
+    EXPECT_DOUBLE_EQ(stored().zoom, 1.2);
+    bar().zoomOutButton()->click();
+    bar().zoomOutButton()->click();
+    EXPECT_EQ(bar().percentButton()->label(), u"83%");
+    bar().percentButton()->click();
+    EXPECT_EQ(stored().zoom, 1);
+    EXPECT_EQ(CanvaBottomBar::percent(1.125), u"113%");
+    EXPECT_EQ(CanvaBottomBar::percent(8), u"800%");
+    EXPECT_EQ(CanvaBottomBar::percent(0.1), u"10%");
+
+    load({rect(100, 100, 50, 50), rect(300, 300, 50, 50)});
+    EXPECT_TRUE(menuItem(u"Svuota il foglio"_s)->isEnabled());
+    // Clearing asks first; nothing changes, nothing is written, until then.
+    menuItem(u"Svuota il foglio"_s)->trigger();
+    QMessageBox *ask = bar().clearDialog();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(session().elements().size(), 2);
+    EXPECT_EQ(stored().elements.size(), 2);
+    QPushButton *keep = qobject_cast<QPushButton *>(ask->defaultButton());
+    ASSERT_NE(keep, nullptr);
+    keep->click();
+    EXPECT_EQ(stored().elements.size(), 2);
+    menuItem(u"Svuota il foglio"_s)->trigger();
+    ask = bar().clearDialog();
+    ASSERT_NE(ask, nullptr);
+    for (QAbstractButton *button : ask->buttons()) {
+        if (button->text() == u"Svuota")
+            button->click();
+    }
+    EXPECT_TRUE(stored().elements.isEmpty());
+    EXPECT_TRUE(bar().undoButton()->isEnabled());
+    // One undo step brings everything back.
+    bar().undoButton()->click();
+    EXPECT_EQ(stored().elements.size(), 2);
+    EXPECT_TRUE(bar().redoButton()->isEnabled());
+    EXPECT_FALSE(bar().undoButton()->isEnabled());
+
+    // Fit frames the two shapes: 370 high with the margins, in 700.
+    menuItem(u"Mostra tutto il disegno"_s)->trigger();
+    EXPECT_DOUBLE_EQ(stored().zoom, 700.0 / 370);
+}
+
+TEST_F(CanvaPanelsTest, TheSheetPanelChoosesColourAndPatternAndTheBarFollowsTheDarkness)
+{
+    load({rect(100, 100, 50, 50)});
+    const QDateTime written = library->doc(docID)->updatedAt;
+    bar().sheetButton()->click();
+    ASSERT_TRUE(bar().isSheetPanelShown());
+    CanvaSheetPanel &sheet = *bar().sheetPanel();
+    // No pattern stored: dots are chosen; no colour: the theme's swatch.
+    EXPECT_TRUE(sheet.patternButtons()[1]->isChecked());
+    EXPECT_TRUE(sheet.colorButtons()[0]->isChecked());
+    EXPECT_EQ(sheet.colorButtons()[0]->toolTip(), u"Come il tema");
+    EXPECT_FALSE(editor->toolBar()->isDark());
+
+    sheet.colorButtons()[10]->click(); // 0x121214: a dark sheet
+    EXPECT_TRUE(bar().isSheetPanelShown());
+    EXPECT_EQ(stored().background, 0x121214u);
+    EXPECT_TRUE(editor->toolBar()->isDark());
+    EXPECT_TRUE(bar().panels()[0]->isDark());
+    EXPECT_TRUE(sheet.colorButtons()[10]->isChecked());
+    sheet.patternButtons()[2]->click();
+    EXPECT_EQ(stored().pattern, CanvaPattern::Grid);
+    EXPECT_TRUE(sheet.patternButtons()[2]->isChecked());
+    EXPECT_EQ(library->doc(docID)->updatedAt, written);
+    EXPECT_TRUE(session().undoStack().isEmpty());
+    sheet.colorButtons()[0]->click();
+    EXPECT_EQ(stored().background, std::nullopt);
+    EXPECT_FALSE(editor->toolBar()->isDark());
+}
+
+TEST_F(CanvaPanelsTest, TheWheelOverAPanelMovesTheSheet)
+{
+    load({rect(0, 0, 10, 10)});
+    // What the controls of a panel leave goes to the panel, which hands it
+    // to the board.
+    QWidget *overBar = editor->toolBar();
+    const QPointF at(10, 10);
+    QWheelEvent pan(at, overBar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(overBar, &pan);
+    // A notch is as many lines as the desktop scrolls, each 8 points.
+    const double notch = 8.0 * QApplication::wheelScrollLines();
+    EXPECT_EQ(session().doc().offsetY, -notch);
+    EXPECT_EQ(stored().offsetY, -notch);
+
+    // Ctrl and a notch zoom by e to the 0.08 around the pointer.
+    const QPointF inEditor = overBar->mapTo(editor.get(), at);
+    const QPointF sheetPoint = session().viewport().world(inEditor);
+    QWheelEvent zoom(at, overBar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(overBar, &zoom);
+    EXPECT_NEAR(session().doc().zoom, std::exp(0.08), 1e-12);
+    EXPECT_NEAR(session().viewport().screen(sheetPoint).x(), inEditor.x(), 1e-9);
+
+    // Horizontal with Ctrl: no zoom change.
+    const double before = session().doc().zoom;
+    QWheelEvent sideways(at, overBar->mapToGlobal(at), QPoint(), QPoint(120, 0), Qt::NoButton,
+                         Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(overBar, &sideways);
+    EXPECT_EQ(session().doc().zoom, before);
+    // A touchpad: its points pan one for one.
+    QWheelEvent touch(at, overBar->mapToGlobal(at), QPoint(5, 7), QPoint(15, 21), Qt::NoButton,
+                      Qt::NoModifier, Qt::ScrollUpdate, false);
+    const QPointF offset(session().doc().offsetX, session().doc().offsetY);
+    QApplication::sendEvent(overBar, &touch);
+    EXPECT_EQ(QPointF(session().doc().offsetX, session().doc().offsetY), offset + QPointF(5, 7));
+}
+
+TEST_F(CanvaPanelsTest, ScreenshotsOfThePanelsAndTheSheetPatterns)
+{
+    CanvaElement shape = rect(260, 160, 200, 130, 0xA5D8FF);
+    shape.fillStyle = CanvaFill::Solid;
+    CanvaElement arrow = connector({480, 225}, {680, 300});
+    CanvaElement note = box(Kind::Text, 560, 360, 0, 0);
+    note.text = QStringLiteral("Idea");
+    note.w = CanvaText::size(note.text, 24).width();
+    note.h = CanvaText::size(note.text, 24).height();
+    const struct
+    {
+        const char *name;
+        const Palette *palette;
+    } palettes[] = {{"light", &Palette::qLight()}, {"dark", &Palette::qDark()}};
+    for (const auto &theme : palettes) {
+        PaletteEnvironment::set(editor.get(), *theme.palette);
+        load({shape, arrow, note});
+        EXPECT_EQ(editor->isDarkSheet(), theme.palette->isDark);
+        EXPECT_EQ(editor->toolBar()->isDark(), theme.palette->isDark);
+        session().setTool(CanvaTool::Select);
+        session().setSelection({shape.id, arrow.id, note.id});
+        ASSERT_FALSE(style().isHidden());
+        save(u"canvas-style-panel-"_s + QLatin1String(theme.name));
+        session().setSelection({});
+        for (const CanvaPattern pattern : CanvaCases::patterns) {
+            session().setPattern(pattern);
+            save(u"canvas-sheet-"_s + CanvaCases::raw(pattern) + u'-' + QLatin1String(theme.name));
+        }
+        bar().toggleSheetPanel();
+        ASSERT_TRUE(bar().isSheetPanelShown());
+        const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
+        EXPECT_TRUE(bar().sheetPanel()->grab().save(QDir(folder).filePath(
+                u"canvas-sheet-panel-"_s + QLatin1String(theme.name) + u".png"_s)));
+        bar().toggleSheetPanel();
+    }
+}
