@@ -244,8 +244,12 @@ void CanvaPanel::prepare()
     const qreal ratio = devicePixelRatioF();
     if (!m_cached || (!m_stale && m_picture.size() == size() * ratio))
         return;
+    // Without the window's background, so the rounded corners stay clear.
+    m_picture = QPixmap(size() * ratio);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(Qt::transparent);
     m_capturing = true;
-    m_picture = grab();
+    render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
     m_capturing = false;
     m_stale = false;
 }

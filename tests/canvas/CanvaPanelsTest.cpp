@@ -317,6 +317,10 @@ TEST_F(CanvaPanelsTest, ScreenshotsOfThePanelsAndTheSheetPatterns)
         session().setSelection({shape.id, arrow.id, note.id});
         ASSERT_FALSE(style().isHidden());
         save(u"canvas-style-panel-"_s + QLatin1String(theme.name));
+        // The panels' rounded corners show the sheet, dark or light.
+        const QImage shot = editor->grab().toImage();
+        const QPoint corner = editor->toolBar()->geometry().topLeft() + QPoint(1, 1);
+        EXPECT_EQ(shot.pixelColor(corner).lightness() < 128, theme.palette->isDark);
         session().setSelection({});
         for (const CanvaPattern pattern : CanvaCases::patterns) {
             session().setPattern(pattern);
