@@ -1,18 +1,26 @@
 // The board over a library of 10,000 notes in 500 folders: building it to
 // its first picture (target 100 ms), and one keystroke in its search field
-// with the results shown (target 16 ms), and one note edited elsewhere.
+// with the results shown (target 16 ms), and one note edited elsewhere. And
+// a board of 500 folder cards, every block expanded, whose cards show 2,000
+// notes, scrolled a step at a time (each frame under 16 ms).
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/plumora_board_bench
 
 #include "BenchStore.h"
 #include "LibraryGenerator.h"
+#include "support/FolderedLibrary.h"
 
 #include "appearance/Theme.h"
+#include "board/BoardFolderCard.h"
 #include "board/BoardHeader.h"
+#include "board/BoardLooks.h"
+#include "board/BoardSections.h"
 #include "board/HomepageView.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -23,22 +31,15 @@ namespace {
 constexpr int noteCount = 10000;
 constexpr int folderCount = 500;
 
+// The generator's notes, every third one filed in 500 folders.
 Library library()
 {
-    Library result = LibraryGenerator::make(noteCount);
-    const QDateTime base(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
-    for (qsizetype i = result.folders.size(); i < folderCount; ++i) {
-        Folder folder;
-        folder.id = QUuid::createUuid();
-        folder.name = QStringLiteral("Cartella in più %1").arg(i);
-        folder.createdAt = base;
-        folder.color = int(i % 15);
-        folder.sectionID = result.sections.at(i % result.sections.size()).id;
-        result.folders.append(folder);
-    }
-    for (qsizetype n = 0; n < result.notes.size(); n += 3)
-        result.notes[n].folderID = result.folders.at(n % folderCount).id;
-    return result;
+    FolderedLibrary::Shape shape;
+    shape.folders = folderCount;
+    shape.filed = [](qsizetype n) {
+        return n % 3 == 0;
+    };
+    return FolderedLibrary::spread(LibraryGenerator::make(noteCount), shape);
 }
 
 BenchStore &fixture()
@@ -110,6 +111,47 @@ void storeSearchOnly(benchmark::State &state)
     }
 }
 
+// 2,000 notes filed in 500 folders of six sections.
+BenchStore &cardsFixture()
+{
+    static BenchStore *instance = [] {
+        FolderedLibrary::Shape shape;
+        shape.folders = folderCount;
+        return new BenchStore(FolderedLibrary::spread(LibraryGenerator::make(2000), shape));
+    }();
+    instance->settings.setBool(QStringLiteral("tour.bacheca.done"), true);
+    return *instance;
+}
+
+// One frame of scrolling down the expanded board by a wheel step, back to
+// the top at the end: the scroll, the cards brought into view and the paint.
+void scrollCards(benchmark::State &state)
+{
+    BenchStore &f = cardsFixture();
+    std::unique_ptr<HomepageView> view = shownBoard(f);
+    for (BoardSectionBlock *block : view->sections()->blocks())
+        if (block->toggleButton()->isVisibleTo(block))
+            block->toggleButton()->click();
+    view->flush();
+    paintNow(view.get());
+    int cards = 0;
+    int rows = 0;
+    for (BoardSectionBlock *block : view->sections()->blocks())
+        for (BoardFolderCard *card : block->folderCards()) {
+            ++cards;
+            rows += int(card->noteRows().size());
+        }
+    QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + 120);
+        QCoreApplication::processEvents();
+        paintNow(view.get());
+    }
+    state.counters["folderCards"] = cards;
+    state.counters["noteRows"] = rows;
+    state.counters["height"] = bar->maximum();
+}
+
 // One keystroke's change of a note, made elsewhere while the board shows.
 void editNote(benchmark::State &state)
 {
@@ -131,4 +173,5 @@ void editNote(benchmark::State &state)
 BENCHMARK(buildBoard)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(storeSearchOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(scrollCards)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(editNote)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen ./build/bench/plumora_sidebar_bench
 
 #include "BenchStore.h"
+#include "support/FolderedLibrary.h"
 
 #include "sidebar/SidebarListView.h"
 #include "sidebar/SidebarModel.h"
@@ -13,7 +14,6 @@
 #include "store/Folds.h"
 
 #include <QApplication>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
@@ -25,32 +25,12 @@ constexpr int noteCount = 10000;
 constexpr int folderCount = 2000;
 constexpr int sectionCount = 6;
 
+// Ten thousand short notes, seven in eight of them filed in 2,000 folders
+// of six sections, two in five folders below another.
 Library library()
 {
-    QRandomGenerator random(7);
     const QDateTime start(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
     Library result;
-    for (int s = 0; s < sectionCount; ++s) {
-        Notebook section;
-        section.id = QUuid::createUuid();
-        section.name = QStringLiteral("SEZIONE %1").arg(s + 1);
-        section.color = s;
-        section.createdAt = start;
-        result.sections.append(section);
-    }
-    for (int f = 0; f < folderCount; ++f) {
-        Folder folder;
-        folder.id = QUuid::createUuid();
-        folder.name = QStringLiteral("Cartella %1").arg(f + 1);
-        folder.createdAt = start;
-        folder.color = f % 15;
-        // About four in ten folders live inside another one.
-        if (f > 10 && random.bounded(10) < 4)
-            folder.parentID = result.folders.at(random.bounded(f)).id;
-        else
-            folder.sectionID = result.sections.at(random.bounded(sectionCount)).id;
-        result.folders.append(folder);
-    }
     for (int n = 0; n < noteCount; ++n) {
         Note note;
         note.id = QUuid::createUuid();
@@ -61,11 +41,16 @@ Library library()
         note.pinned = n % 50 == 0;
         if (n % 7 == 0)
             note.tags = {QStringLiteral("tag%1").arg(n % 40)};
-        if (n % 8 != 0)
-            note.folderID = result.folders.at(random.bounded(folderCount)).id;
         result.notes.append(note);
     }
-    return result;
+    FolderedLibrary::Shape shape;
+    shape.sections = sectionCount;
+    shape.folders = folderCount;
+    shape.nestedPercent = 40;
+    shape.filed = [](qsizetype n) {
+        return n % 8 != 0;
+    };
+    return FolderedLibrary::spread(result, shape);
 }
 
 // A store over the library with every section and folder unfolded.

@@ -21,6 +21,12 @@ void hostBoard(PlumoraApp &app)
         services.openSettings = [&app] {
             app.openSettingsWindow();
         };
+        // The quick look embeds the same editor as the notes page.
+        services.editor = [&app](const QUuid &noteID, std::function<void(const QUuid &)> onOpen,
+                                 QWidget *parent) -> QWidget * {
+            const auto &build = app.services().views.editor;
+            return build ? build(noteID, std::move(onOpen), true, parent) : nullptr;
+        };
         return new HomepageView(*app.store(), app.settings(), Clock::system(), actions,
                                 std::move(services), parent);
     };

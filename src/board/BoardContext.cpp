@@ -28,17 +28,3 @@ void BoardSelection::end()
     m_active = false;
     Q_EMIT activeChanged();
 }
-
-namespace BoardPeek {
-
-PeekSource sourceFor(const Store &store, const QUuid &noteID)
-{
-    const std::optional<Note> note = store.note(noteID);
-    if (note && note->folderID)
-        return PeekSource::list(SidebarItem::folder(*note->folderID));
-    if (note && note->isInbox())
-        return PeekSource::list(SidebarItem::unfiled());
-    return PeekSource::list(SidebarItem::all());
-}
-
-} // namespace BoardPeek

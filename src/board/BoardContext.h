@@ -77,23 +77,17 @@ struct HomePeek
     bool operator==(const HomePeek &) const = default;
 };
 
-namespace BoardPeek {
-// The list of the note's folder, the Inbox for an Inbox note, else all notes.
-PeekSource sourceFor(const Store &store, const QUuid &noteID);
-} // namespace BoardPeek
-
 // What the board is given by the program that hosts it.
 struct BoardServices
 {
     std::function<int()> drawingCount; // zero when empty
     std::function<int()> pdfCount;
     std::function<void()> openSettings;
-    // The quick-look panel for a peek; close sets the peek to nothing and
-    // change replaces it. Without one, the board shows its own small panel.
-    std::function<QWidget *(const HomePeek &, std::function<void(std::optional<HomePeek>)> change,
-                            const BoardActions &actions, BoardSelection &selection,
+    // The note editor the quick look embeds; onOpenNote follows a link to
+    // another note. Without one the quick look shows no editor.
+    std::function<QWidget *(const QUuid &noteID, std::function<void(const QUuid &)> onOpenNote,
                             QWidget *parent)>
-            peekPanel;
+            editor;
 };
 
 struct BoardContext

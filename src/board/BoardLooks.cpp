@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QtMath>
 
 namespace BoardLooks {
@@ -55,6 +56,108 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palet
         }
     }
     painter.restore();
+}
+
+Tile tile(const Palette &palette, bool hover)
+{
+    Tile look;
+    if (palette.isDark) {
+        look.fill = palette.card;
+        look.fill.setAlphaF(hover ? 0.8 : 0.55);
+    } else {
+        look.fill = palette.paper;
+        look.shadowOpacity = hover ? 0.08 : 0.045;
+    }
+    look.border = palette.divider;
+    look.border.setAlphaF(hover ? 0.9 : 0.5);
+    look.shadowRadius = hover ? 8 : 4;
+    look.shadowDown = hover ? 3 : 1;
+    return look;
+}
+
+void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (tile.shadowOpacity > 0) {
+        // Three widening layers whose opacities add up to the shadow's.
+        const QRectF under = box.translated(0, tile.shadowDown);
+        constexpr int layers = 3;
+        for (int i = layers; i >= 1; --i) {
+            const qreal spread = tile.shadowRadius * i / (layers * 2.0);
+            QColor shade(0, 0, 0);
+            shade.setAlphaF(tile.shadowOpacity / layers);
+            painter.setBrush(shade);
+            painter.drawRoundedRect(under.adjusted(-spread, -spread / 2, spread, spread),
+                                    radius + spread, radius + spread);
+        }
+    }
+    painter.setBrush(tile.fill);
+    painter.drawRoundedRect(box, radius, radius);
+    if (tile.border.isValid() && tile.border.alpha() > 0 && tile.borderWidth > 0) {
+        const qreal inset = tile.borderWidth / 2;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(tile.border, tile.borderWidth));
+        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset,
+                                radius - inset);
+    }
+    painter.restore();
+}
+
+namespace {
+
+// The first lines of the text at the width, each as its text range.
+QList<std::pair<int, int>> wrappedLines(const QString &text, const QFont &font, qreal width,
+                                        int maxLines)
+{
+    QList<std::pair<int, int>> lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+int lineCount(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    if (text.isEmpty())
+        return 1;
+    // One line when it fits: the common case, without a layout.
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+        return 1;
+    return std::max<int>(1, wrappedLines(text, font, width, maxLines).size());
+}
+
+void paintWrapped(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+                  int maxLines)
+{
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    const QList<std::pair<int, int>> lines = wrappedLines(text, font, box.width(), maxLines);
+    qreal y = box.top();
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool last = i == lines.size() - 1;
+        const int start = lines[i].first;
+        QString line = last ? text.mid(start) : text.mid(start, lines[i].second);
+        line = line.trimmed();
+        if (last)
+            line = metrics.elidedText(line, Qt::ElideRight, box.width());
+        painter.drawText(QRectF(box.left(), y, box.width(), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += metrics.lineSpacing();
+    }
 }
 
 QFont font(qreal pointSize, int weight)

@@ -6,6 +6,7 @@
 #include "appearance/Theme.h"
 
 #include <QAbstractButton>
+#include <QMarginsF>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,33 @@ QColor outline(const Palette &palette);
 void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
                 std::optional<QColor> border = {}, qreal borderWidth = 0.5);
 QFont font(qreal pointSize, int weight = QFont::Normal);
+
+// The board's tiles (folder cards, note cards) leave this much room around
+// their rounded rectangle for the shadow they paint themselves.
+inline const QMarginsF tilePad(3, 2, 3, 5);
+// What a tile looks like in one state: its fill, its border and the black
+// shadow under it (light palettes only).
+struct Tile
+{
+    QColor fill;
+    QColor border;
+    qreal borderWidth = 0.5;
+    qreal shadowOpacity = 0; // none
+    qreal shadowRadius = 4;
+    qreal shadowDown = 1;
+};
+// The resting or hovered look shared by folder and note cards.
+Tile tile(const Palette &palette, bool hover);
+// Paints the tile's soft shadow, its fill and its border inside box: a few
+// translucent rounded rectangles instead of a blur, so hundreds of tiles
+// scroll smoothly.
+void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile);
+
+// Text wrapped at word boundaries into at most maxLines lines, the last cut
+// with an ellipsis; lineCount says how many lines it takes.
+void paintWrapped(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+                  int maxLines);
+int lineCount(const QString &text, const QFont &font, qreal width, int maxLines);
 
 } // namespace BoardLooks
 

@@ -1,6 +1,7 @@
 #include "board/BoardNoteRow.h"
 
 #include "appearance/Icons.h"
+#include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
 #include "model/DragMime.h"
 #include "model/Models.h"
@@ -10,39 +11,51 @@
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QtMath>
 
 namespace BoardDrag {
 
-void startNote(QWidget *source, const Note &note)
+void start(QWidget *source, const QString &payload, const QString &title, const QString &icon)
 {
     auto *drag = new QDrag(source);
-    drag->setMimeData(DragMime::make({QStringLiteral("note:") + LibraryJson::uuidText(note.id)}));
-    // The preview: the title beside a document symbol on the paper colour.
+    drag->setMimeData(DragMime::make({payload}));
     const Palette palette = PaletteEnvironment::of(source);
     const QFont font = BoardLooks::font(13, QFont::Medium);
-    const QString title = note.displayTitle();
-    const qreal width = 10 + 18 + 6 + QFontMetricsF(font).horizontalAdvance(title) + 10;
+    const qreal width = 10 + 16 + 6 + QFontMetricsF(font).horizontalAdvance(title) + 10;
+    const qreal height = 7 + 18 + 7;
     const qreal ratio = source->devicePixelRatioF();
-    QPixmap preview(QSize(qCeil(width * ratio), qCeil(32 * ratio)));
+    QPixmap preview(QSize(qCeil(width * ratio), qCeil(height * ratio)));
     preview.setDevicePixelRatio(ratio);
     preview.fill(Qt::transparent);
     QPainter painter(&preview);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette.paper);
-    painter.drawRoundedRect(QRectF(0, 0, width, 32), 9, 9);
-    Icons::paint(painter, QRectF(10, 7, 18, 18), QStringLiteral("doc.text"), palette.text);
+    painter.drawRoundedRect(QRectF(0, 0, width, height), 9, 9);
+    Icons::paint(painter, QRectF(10, (height - 16) / 2, 16, 16), icon, palette.text);
     painter.setFont(font);
     painter.setPen(palette.text);
-    painter.drawText(QRectF(34, 0, width - 34, 32), Qt::AlignVCenter | Qt::AlignLeft, title);
+    painter.drawText(QRectF(32, 0, width - 32, height), Qt::AlignVCenter | Qt::AlignLeft, title);
     painter.end();
     drag->setPixmap(preview);
     drag->exec(Qt::MoveAction);
+}
+
+QString notePayload(const QUuid &id)
+{
+    return QStringLiteral("note:") + LibraryJson::uuidText(id);
+}
+
+void startNote(QWidget *source, const Note &note)
+{
+    start(source, notePayload(note.id), note.displayTitle(), QStringLiteral("doc.text"));
 }
 
 void activate(const BoardContext &context, const BoardActions &actions, const QUuid &id)
@@ -56,6 +69,53 @@ void activate(const BoardContext &context, const BoardActions &actions, const QU
 }
 
 } // namespace BoardDrag
+
+namespace BoardNoteMenu {
+
+void fill(QMenu *menu, Store &store, const Note &note, const BoardActions &actions)
+{
+    const QUuid id = note.id;
+    QPointer<Store> guard(&store);
+    const QColor ink = menu->palette().color(QPalette::WindowText);
+    const auto sym = [&ink](const char *name) {
+        return Icons::icon(QString::fromLatin1(name), ink);
+    };
+    menu->addAction(sym("arrow.up.forward.square"), QObject::tr("Apri"), menu, [actions, id] {
+        if (actions.openNote)
+            actions.openNote(id);
+    });
+    menu->addAction(sym(note.pinned ? "pin.slash" : "pin"),
+                    note.pinned ? QObject::tr("Non fissare") : QObject::tr("Fissa"), menu,
+                    [guard, id] {
+                        if (guard)
+                            guard->togglePin(id);
+                    });
+    QMenu *move = menu->addMenu(sym("folder"), QObject::tr("Sposta in"));
+    move->addAction(sym("tray"), QObject::tr("Inbox"), move, [guard, id] {
+        if (guard)
+            guard->moveNote(id, std::nullopt);
+    });
+    move->addSeparator();
+    for (const FlatFolder &entry : store.flatFolders()) {
+        const QUuid folderID = entry.folder.id;
+        move->addAction(QString(entry.depth * 3, QLatin1Char(' ')) + entry.folder.name, move,
+                        [guard, id, folderID] {
+                            if (guard)
+                                guard->moveNote(id, folderID);
+                        });
+    }
+    menu->addAction(sym("plus.square.on.square"), QObject::tr("Duplica"), menu, [guard, id] {
+        if (guard)
+            guard->duplicateNote(id);
+    });
+    menu->addSeparator();
+    menu->addAction(sym("trash"), QObject::tr("Elimina"), menu, [guard, id] {
+        if (guard)
+            guard->deleteNote(id);
+    });
+}
+
+} // namespace BoardNoteMenu
 
 BoardNoteButton::BoardNoteButton(const BoardContext &context, const BoardActions &actions,
                                  QWidget *parent)
@@ -77,6 +137,11 @@ void BoardNoteButton::setNote(const Note &note)
     setText(note.displayTitle());
     setAccessibleName(note.displayTitle());
     update();
+}
+
+QString BoardNoteButton::dragPayload() const
+{
+    return BoardDrag::notePayload(m_note.id);
 }
 
 bool BoardNoteButton::selecting() const
@@ -145,6 +210,14 @@ QSize BoardNoteRow::sizeHint() const
     return QSize(200, m_compact ? 22 : 26);
 }
 
+void BoardNoteButton::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    BoardNoteMenu::fill(menu, m_context.store, m_note, m_actions);
+    menu->popup(event->globalPos());
+}
+
 void BoardNoteRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -201,26 +274,37 @@ BoardNoteCard::BoardNoteCard(const BoardContext &context, const BoardActions &ac
     : BoardNoteButton(context, actions, parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(112);
+    setFixedHeight(sizeHint().height());
 }
 
 void BoardNoteCard::setNote(const Note &note)
 {
-    m_folder.clear();
+    m_folder.reset();
     if (note.folderID)
-        if (const std::optional<Folder> folder = m_context.store.folder(*note.folderID))
-            m_folder = folder->name;
+        m_folder = m_context.store.folder(*note.folderID);
     BoardNoteButton::setNote(note);
+}
+
+QString BoardNoteCard::placeText() const
+{
+    if (!m_folder)
+        return tr("Inbox");
+    if (m_folder->parentID)
+        if (const std::optional<Folder> parent = m_context.store.folder(*m_folder->parentID))
+            return parent->name + QStringLiteral(" \u203A ") + m_folder->name;
+    return m_folder->name;
 }
 
 QSize BoardNoteCard::sizeHint() const
 {
-    return QSize(220, 112);
+    const QMarginsF pad = BoardLooks::tilePad;
+    const qreal preview = QFontMetricsF(BoardLooks::font(12)).lineSpacing() * 3;
+    return QSize(220, qCeil(pad.top() + 12 + 18 + 6 + preview + 6 + 14 + 12 + pad.bottom()));
 }
 
 QSize BoardNoteCard::minimumSizeHint() const
 {
-    return QSize(120, 112);
+    return QSize(120, sizeHint().height());
 }
 
 void BoardNoteCard::paintEvent(QPaintEvent *)
@@ -230,51 +314,57 @@ void BoardNoteCard::paintEvent(QPaintEvent *)
     const Palette palette = PaletteEnvironment::of(this);
     const bool selecting = this->selecting();
     const bool selected = this->selected();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    BoardLooks::paintPanel(painter, box, 14, palette,
-                           selected ? palette.accent : BoardLooks::outline(palette),
-                           selected ? 2 : 0.5);
-    if (hovered() && !selected) {
-        QColor veil = palette.card;
-        veil.setAlphaF(0.35);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(veil);
-        painter.drawRoundedRect(box, 14, 14);
-    }
-    const QRectF inner = box.adjusted(12, 10, -12, -10);
-    qreal titleLeft = inner.left();
+    const QRectF box = QRectF(rect()) - BoardLooks::tilePad;
+    BoardLooks::paintTile(painter, box, 14, BoardLooks::tile(palette, hovered()));
     if (selecting) {
-        Icons::paint(painter, QRectF(inner.left(), inner.top() + 1, 16, 16),
+        if (selected) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(palette.accent, 2));
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 13, 13);
+        }
+        const QRectF mark(box.right() - 8 - 19, box.top() + 8, 19, 19);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette.paper);
+        painter.drawEllipse(mark.adjusted(2, 2, -2, -2));
+        QColor ink = selected ? palette.accent : palette.secondary;
+        if (!selected)
+            ink.setAlphaF(0.6);
+        Icons::paint(painter, mark,
                      selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                     selected ? palette.accent : palette.secondary);
-        titleLeft += 22;
-    } else if (m_note.pinned) {
-        Icons::paint(painter, QRectF(inner.right() - 12, inner.top() + 2, 12, 12),
-                     QStringLiteral("pin.fill"), palette.accent);
+                     ink);
     }
-    const QFont titleFont = BoardLooks::font(14, QFont::DemiBold);
+    const QRectF inner = box.adjusted(12, 12, -12, -12);
+    qreal x = inner.left();
+    if (m_note.pinned) {
+        Icons::paint(painter, QRectF(x, inner.top() + 3.5, 11, 11), QStringLiteral("pin.fill"),
+                     QColor(217, 154, 62));
+        x += 11 + 5;
+    }
+    const QFont titleFont = BoardLooks::font(13.5, QFont::DemiBold);
     painter.setFont(titleFont);
     painter.setPen(palette.text);
-    const qreal titleWidth = inner.right() - titleLeft - 16;
-    painter.drawText(QRectF(titleLeft, inner.top(), titleWidth, 20),
-                     Qt::AlignVCenter | Qt::AlignLeft,
+    const qreal titleWidth = inner.right() - x - (selecting ? 20 : 0);
+    painter.drawText(QRectF(x, inner.top(), titleWidth, 18), Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, titleWidth));
-    painter.setFont(BoardLooks::font(12));
     painter.setPen(palette.secondary);
-    painter.drawText(QRectF(inner.left(), inner.top() + 24, inner.width(), 36),
-                     Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft, m_note.preview());
+    BoardLooks::paintWrapped(painter, QRectF(inner.left(), inner.top() + 24, inner.width(), 48),
+                             m_note.preview(), BoardLooks::font(12), 3);
     const QFont footFont = BoardLooks::font(10.5);
     painter.setFont(footFont);
     const QString date = RelativeDate::text(m_note.updatedAt, m_context.clock.now());
     const qreal dateWidth = QFontMetricsF(footFont).horizontalAdvance(date);
-    painter.drawText(QRectF(inner.right() - dateWidth, inner.bottom() - 14, dateWidth + 1, 14),
+    QColor dateInk = palette.secondary;
+    dateInk.setAlphaF(0.85);
+    painter.setPen(dateInk);
+    const QRectF foot(inner.left(), inner.bottom() - 14, inner.width(), 14);
+    painter.drawText(QRectF(foot.right() - dateWidth, foot.top(), dateWidth + 1, 14),
                      Qt::AlignRight | Qt::AlignVCenter, date);
-    if (!m_folder.isEmpty()) {
-        Icons::paint(painter, QRectF(inner.left(), inner.bottom() - 13, 12, 12),
-                     QStringLiteral("folder.fill"), palette.secondary);
-        const qreal room = inner.width() - dateWidth - 24;
-        painter.drawText(QRectF(inner.left() + 16, inner.bottom() - 14, room, 14),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(footFont).elidedText(m_folder, Qt::ElideRight, room));
-    }
+    Icons::paint(painter, QRectF(foot.left(), foot.top() + 2, 10, 10),
+                 m_folder ? QStringLiteral("folder.fill") : QStringLiteral("tray"),
+                 m_folder ? BoardFolders::color(palette, *m_folder) : palette.secondary);
+    const qreal room = foot.width() - dateWidth - 4 - 14;
+    painter.setPen(palette.secondary);
+    painter.drawText(QRectF(foot.left() + 14, foot.top(), room, 14),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(footFont).elidedText(placeText(), Qt::ElideLeft, room));
 }

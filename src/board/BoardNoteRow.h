@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 
+class QMenu;
+
 // What rows and cards share: the note shown, the hover, the click that
 // opens or selects it and the drag that carries it.
 class BoardNoteButton : public QAbstractButton
@@ -20,6 +22,8 @@ public:
 
     virtual void setNote(const Note &note);
     const Note &note() const { return m_note; }
+    // What a drag of the note carries: "note:" and the id.
+    QString dragPayload() const;
 
 protected:
     bool hovered() const { return m_hover; }
@@ -29,6 +33,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
     const BoardContext &m_context;
     const BoardActions &m_actions;
@@ -70,6 +75,8 @@ public:
                   QWidget *parent = nullptr);
 
     void setNote(const Note &note) override;
+    // The note's place: its folder's path, or "Inbox" without a folder.
+    QString placeText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -77,12 +84,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_folder;
+    std::optional<Folder> m_folder;
 };
 
 namespace BoardDrag {
-// Starts the drag of a note from source: our own drag type with "note:".
+// Starts a drag from source carrying one payload in our own drag type, shown
+// under the pointer as the symbol and title on the paper colour. It marks no
+// item in flight: targets read the payload alone.
+void start(QWidget *source, const QString &payload, const QString &title, const QString &icon);
+// The drag of a note: "note:" and its id, titled with its display title.
+QString notePayload(const QUuid &id);
 void startNote(QWidget *source, const Note &note);
 // A click on a note: toggles it in selection mode, else opens it.
 void activate(const BoardContext &context, const BoardActions &actions, const QUuid &id);
 } // namespace BoardDrag
+
+// The one context menu of a single note on the board: open, pin or unpin,
+// move to the Inbox or a folder, duplicate and delete (at once, without a
+// question). Pins and moves leave the note's update time alone.
+namespace BoardNoteMenu {
+void fill(QMenu *menu, Store &store, const Note &note, const BoardActions &actions);
+} // namespace BoardNoteMenu

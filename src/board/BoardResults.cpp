@@ -27,25 +27,34 @@ int BoardGrid::columns(int width) const
     return std::max(1, (width + m_spacing) / (m_minColumn + m_spacing));
 }
 
-int BoardGrid::heightForWidth(int width) const
+int BoardGrid::arrange(int width, bool apply) const
 {
     const int perRow = columns(width);
-    int height = 0;
+    const qreal cell = (width - (perRow - 1) * m_spacing) / qreal(perRow);
+    int y = 0;
     int rowHeight = 0;
     int index = 0;
     for (QObject *object : children()) {
         auto *child = qobject_cast<QWidget *>(object);
         if (!child || child->isHidden())
             continue;
-        rowHeight = std::max(rowHeight, child->sizeHint().height());
+        const int h = child->sizeHint().height();
+        if (apply)
+            child->setGeometry(qRound((index % perRow) * (cell + m_spacing)), y, qRound(cell), h);
+        rowHeight = std::max(rowHeight, h);
         if (++index % perRow == 0) {
-            height += rowHeight + m_spacing;
+            y += rowHeight + m_spacing;
             rowHeight = 0;
         }
     }
     if (rowHeight > 0)
-        height += rowHeight + m_spacing;
-    return std::max(0, height - m_spacing);
+        y += rowHeight + m_spacing;
+    return std::max(0, y - m_spacing);
+}
+
+int BoardGrid::heightForWidth(int width) const
+{
+    return arrange(width, false);
 }
 
 QSize BoardGrid::sizeHint() const
@@ -55,24 +64,7 @@ QSize BoardGrid::sizeHint() const
 
 void BoardGrid::relayout()
 {
-    const int perRow = columns(width());
-    const qreal cell = (width() - (perRow - 1) * m_spacing) / qreal(perRow);
-    int y = 0;
-    int rowHeight = 0;
-    int index = 0;
-    for (QObject *object : children()) {
-        auto *child = qobject_cast<QWidget *>(object);
-        if (!child || child->isHidden())
-            continue;
-        const int column = index % perRow;
-        const int h = child->sizeHint().height();
-        child->setGeometry(qRound(column * (cell + m_spacing)), y, qRound(cell), h);
-        rowHeight = std::max(rowHeight, h);
-        if (++index % perRow == 0) {
-            y += rowHeight + m_spacing;
-            rowHeight = 0;
-        }
-    }
+    arrange(width(), true);
     updateGeometry();
 }
 
@@ -82,14 +74,17 @@ void BoardGrid::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-BoardFolderCard::BoardFolderCard(QWidget *parent)
+BoardFolderHit::BoardFolderHit(QWidget *parent)
     : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
 }
 
-void BoardFolderCard::setFolder(const Folder &folder, int noteCount)
+void BoardFolderHit::setFolder(const Folder &folder, int noteCount)
 {
+    const QString count = Counts::notes(noteCount);
+    if (folder == m_folder && count == m_count)
+        return;
     m_folder = folder;
     m_count = Counts::notes(noteCount);
     setText(folder.name);
@@ -98,7 +93,7 @@ void BoardFolderCard::setFolder(const Folder &folder, int noteCount)
     update();
 }
 
-void BoardFolderCard::paintEvent(QPaintEvent *)
+void BoardFolderHit::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -125,6 +120,10 @@ BoardResults::BoardResults(const BoardContext &context, std::function<NoteFilter
     , m_context(context)
     , m_filter(std::move(filter))
 {
+    connect(&context.store, &Store::foldersChanged, this, [this] {
+        m_orderStale = true;
+        m_counts.clear();
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -154,10 +153,10 @@ QString BoardResults::countText() const
     return m_count->text();
 }
 
-QList<BoardFolderCard *> BoardResults::folderCards() const
+QList<BoardFolderHit *> BoardResults::folderCards() const
 {
-    QList<BoardFolderCard *> shown;
-    for (BoardFolderCard *card : m_folderCards)
+    QList<BoardFolderHit *> shown;
+    for (BoardFolderHit *card : m_folderCards)
         if (!card->isHidden())
             shown.append(card);
     return shown;
@@ -176,25 +175,39 @@ void BoardResults::refresh()
 {
     const Store &store = m_context.store;
     const QString query = BoardRules::trimmedQuery(store.searchText());
-    const QList<Folder> folders = BoardRules::folderHits(store.folders(), query);
-    // Cards are kept and refilled, so a keystroke never rebuilds the block.
-    while (m_folderCards.size() < folders.size()) {
-        auto *card = new BoardFolderCard(m_folderGrid);
-        connect(card, &QAbstractButton::clicked, this, [this, card] {
-            m_context.routed.openList(SidebarItem::folder(card->folder().id));
-        });
-        m_folderCards.append(card);
+    // The folders are sorted once per change of the folders, and each
+    // folder's count once per change of the notes; a keystroke only filters.
+    if (m_orderStale) {
+        m_ordered = BoardRules::orderedFolders(store.folders());
+        m_orderStale = false;
     }
-    const QHash<QUuid, int> counts =
-            folders.isEmpty() ? QHash<QUuid, int>() : BoardRules::deepNoteCounts(store);
-    for (int i = 0; i < m_folderCards.size(); ++i) {
-        if (i < folders.size())
-            m_folderCards[i]->setFolder(folders[i], counts.value(folders[i].id));
-        m_folderCards[i]->setVisible(i < folders.size());
+    const QList<Folder> folders = BoardRules::folderHits(m_ordered, query);
+    if (!folders.isEmpty() && (m_countsStamp != store.notesStamp() || m_counts.isEmpty())) {
+        m_counts = BoardRules::deepNoteCounts(store);
+        m_countsStamp = store.notesStamp();
+        m_shownFolders.clear();
     }
-    m_foldersHeading->setVisible(!folders.isEmpty());
-    m_folderGrid->setVisible(!folders.isEmpty());
-    m_folderGrid->relayout();
+    // Cards are kept and refilled only when the hits changed, so a keystroke
+    // that finds the same folders touches none of them.
+    if (folders != m_shownFolders) {
+        while (m_folderCards.size() < folders.size()) {
+            auto *card = new BoardFolderHit(m_folderGrid);
+            connect(card, &QAbstractButton::clicked, this, [this, card] {
+                m_context.routed.openList(SidebarItem::folder(card->folder().id));
+            });
+            m_folderCards.append(card);
+        }
+        for (int i = 0; i < m_folderCards.size(); ++i) {
+            if (i < folders.size())
+                m_folderCards[i]->setFolder(folders[i], m_counts.value(folders[i].id));
+            m_folderCards[i]->setVisible(i < folders.size());
+        }
+        m_foldersHeading->setVisible(!folders.isEmpty());
+        m_folderGrid->setVisible(!folders.isEmpty());
+        if (folders.size() != m_shownFolders.size())
+            m_folderGrid->relayout();
+        m_shownFolders = folders;
+    }
 
     const NoteSearch::SearchPage page = store.searchFirst(query, m_filter(), cardLimit);
     const QList<Note> &notes = page.first;

@@ -9,6 +9,7 @@
 #include "store/NoteFilter.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QWidget>
 
 class BoardNoteCard;
@@ -32,16 +33,20 @@ protected:
 
 private:
     int columns(int width) const;
+    // Walks the visible children in rows as tall as their tallest cell,
+    // placing them when apply is set; returns the height used.
+    int arrange(int width, bool apply) const;
     int m_minColumn;
     int m_spacing;
 };
 
-class BoardFolderCard : public QAbstractButton
+// A folder the search found: its symbol, name and notes with sub-folders.
+class BoardFolderHit : public QAbstractButton
 {
     Q_OBJECT
 
 public:
-    explicit BoardFolderCard(QWidget *parent = nullptr);
+    explicit BoardFolderHit(QWidget *parent = nullptr);
     void setFolder(const Folder &folder, int noteCount);
     const Folder &folder() const { return m_folder; }
     QString countText() const { return m_count; }
@@ -66,7 +71,7 @@ public:
                  QWidget *parent = nullptr);
     void refresh();
 
-    QList<BoardFolderCard *> folderCards() const;
+    QList<BoardFolderHit *> folderCards() const;
     QList<BoardNoteCard *> noteCards() const;
     int noteHits() const { return m_noteHits; }
     QString countText() const;
@@ -77,10 +82,15 @@ private:
     std::function<NoteFilter()> m_filter;
     QWidget *m_foldersHeading;
     BoardGrid *m_folderGrid;
-    QList<BoardFolderCard *> m_folderCards;
+    QList<BoardFolderHit *> m_folderCards;
     QLabel *m_count;
     BoardGrid *m_noteGrid;
     QList<BoardNoteCard *> m_noteCards;
     QLabel *m_empty;
     int m_noteHits = 0;
+    QList<Folder> m_ordered;
+    bool m_orderStale = true;
+    QHash<QUuid, int> m_counts;
+    int m_countsStamp = -1;
+    QList<Folder> m_shownFolders;
 };

@@ -179,15 +179,9 @@ QString trimmedQuery(const QString &text)
     return text.mid(start, end - start);
 }
 
-QList<Folder> folderHits(const QList<Folder> &folders, const QString &query)
+QList<Folder> orderedFolders(QList<Folder> folders)
 {
-    QList<Folder> hits;
-    if (query.isEmpty())
-        return hits;
-    for (const Folder &folder : folders)
-        if (folder.name.contains(query, Qt::CaseInsensitive))
-            hits.append(folder);
-    std::stable_sort(hits.begin(), hits.end(), [](const Folder &a, const Folder &b) {
+    std::stable_sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
         if (a.pinned != b.pinned)
             return a.pinned;
         if (a.order != b.order) {
@@ -197,6 +191,17 @@ QList<Folder> folderHits(const QList<Folder> &folders, const QString &query)
         }
         return Collation::localizedStandardCompare(a.name, b.name) < 0;
     });
+    return folders;
+}
+
+QList<Folder> folderHits(const QList<Folder> &ordered, const QString &query)
+{
+    QList<Folder> hits;
+    if (query.isEmpty())
+        return hits;
+    for (const Folder &folder : ordered)
+        if (folder.name.contains(query, Qt::CaseInsensitive))
+            hits.append(folder);
     return hits;
 }
 

@@ -56,9 +56,12 @@ QList<Note> latestNotes(const QList<Note> &notes, int n);
 // Whether every selected id names a live, pinned note (false when empty).
 bool allPinned(const Store &store, const QList<QUuid> &ids);
 
-// The folders whose name holds the query, pinned first, then by manual
+// The folders in the order of search hits: pinned first, then by manual
 // order (none last), then by name with numbers by value; stable.
-QList<Folder> folderHits(const QList<Folder> &folders, const QString &query);
+QList<Folder> orderedFolders(QList<Folder> folders);
+// The folders of that order whose name holds the query, in the same order:
+// sorting once and filtering at each keystroke gives the hits sorted.
+QList<Folder> folderHits(const QList<Folder> &ordered, const QString &query);
 // The notes of every folder with its sub-folders, from the store's counts
 // of each folder's own notes: one pass over the folders.
 QHash<QUuid, int> deepNoteCounts(const Store &store);

@@ -1,18 +1,61 @@
 #include "board/BoardSections.h"
 
+#include "appearance/ColorMenuItems.h"
+#include "appearance/Icons.h"
+#include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
 #include "board/BoardResults.h"
 #include "board/BoardRules.h"
+#include "folders/FolderDrop.h"
 #include "model/Counts.h"
 #include "model/DragMime.h"
-#include "model/Models.h"
+#include "store/NewFolderRequest.h"
 #include "store/Store.h"
 
-#include <QDragEnterEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
+
+namespace BoardSectionRules {
+
+int limit(bool detailed)
+{
+    return detailed ? 6 : 12;
+}
+
+QUuid blockKey(const std::optional<QUuid> &sectionID)
+{
+    return sectionID.value_or(QUuid());
+}
+
+} // namespace BoardSectionRules
+
+BoardFolderNotes BoardFolderNotes::of(const Store &store)
+{
+    BoardFolderNotes result;
+    for (const Note &note : store.notes()) {
+        if (!note.folderID)
+            continue;
+        Latest &latest = result.byFolder[*note.folderID];
+        ++latest.count;
+        // Keep the three latest; a later note with an equal time stays after.
+        qsizetype at = latest.notes.size();
+        while (at > 0 && latest.notes[at - 1].updatedAt < note.updatedAt)
+            --at;
+        if (at < 3) {
+            latest.notes.insert(at, note);
+            if (latest.notes.size() > 3)
+                latest.notes.removeLast();
+        }
+    }
+    result.deepCounts = BoardRules::deepNoteCounts(store);
+    return result;
+}
 
 namespace {
 
@@ -23,8 +66,70 @@ BoardButton::Look plainLook(const Palette &palette)
     return look;
 }
 
-// The block id of the folders outside every section.
-const QUuid looseBlockID = QUuid(QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
+// The header of a block: fold chevron, colour bar, name and counts, with
+// room at the right for the block's buttons. A click folds a section.
+class BlockHeader : public QAbstractButton
+{
+public:
+    BlockHeader(bool foldable, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_foldable(foldable)
+    {
+        setFixedHeight(36);
+        if (foldable)
+            setCursor(Qt::PointingHandCursor);
+    }
+    void setContent(const QString &name, const QString &counts, QColor bar, bool collapsed)
+    {
+        setText(name);
+        setAccessibleName(name);
+        setAccessibleDescription(counts);
+        m_counts = counts;
+        m_bar = bar;
+        m_collapsed = collapsed;
+        update();
+    }
+    int buttonsWidth = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Palette palette = PaletteEnvironment::of(this);
+        const qreal mid = height() / 2.0;
+        qreal x = 0;
+        if (m_foldable) {
+            Icons::paint(painter, QRectF(0, mid - 6, 12, 12),
+                         m_collapsed ? QStringLiteral("chevron.right")
+                                     : QStringLiteral("chevron.down"),
+                         m_bar);
+            x += 12 + 10;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_bar);
+        painter.drawRoundedRect(QRectF(x, mid - 11, 4, 22), 2, 2);
+        x += 4 + 10;
+        const qreal room = width() - x - buttonsWidth - 10;
+        QFont nameFont = BoardLooks::font(15, QFont::Bold);
+        nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+        painter.setFont(nameFont);
+        painter.setPen(palette.text);
+        painter.drawText(QRectF(x, mid - 19, room, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(nameFont).elidedText(text(), Qt::ElideRight, room));
+        painter.setFont(BoardLooks::font(11.5));
+        painter.setPen(palette.secondary);
+        painter.drawText(QRectF(x, mid + 2, room, 16), Qt::AlignLeft | Qt::AlignVCenter, m_counts);
+    }
+    void nextCheckState() override { }
+    bool hitButton(const QPoint &) const override { return m_foldable; }
+
+private:
+    bool m_foldable;
+    QString m_counts;
+    QColor m_bar;
+    bool m_collapsed = false;
+};
 
 } // namespace
 
@@ -34,53 +139,67 @@ BoardSectionBlock::BoardSectionBlock(const BoardContext &context, std::optional<
     , m_context(context)
     , m_section(std::move(section))
 {
-    setAcceptDrops(m_section.has_value());
-    setAccessibleName(m_section ? m_section->name : tr("Senza sezione"));
+    setAccessibleName(m_section ? m_section->name : tr("SENZA SEZIONE"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 16);
+    column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);
-    auto *header = new QHBoxLayout;
-    header->setSpacing(8);
-    m_collapse = new BoardButton(QStringLiteral("chevron.down"), {}, plainLook, this);
-    m_collapse->setMetrics(24, 4, 11, 12);
-    m_collapse->setVisible(m_section.has_value());
-    m_collapse->setAccessibleName(tr("Comprimi"));
-    connect(m_collapse, &QAbstractButton::clicked, this, [this] {
-        if (m_section)
-            Q_EMIT collapseToggled(m_section->id);
-    });
-    header->addWidget(m_collapse);
-    m_title = new QLabel(m_section ? m_section->name.toUpper() : tr("SENZA SEZIONE"), this);
-    m_title->setFont(BoardLooks::font(15, QFont::Bold));
-    header->addWidget(m_title);
-    m_counts = new QLabel(this);
-    m_counts->setFont(BoardLooks::font(12));
-    header->addWidget(m_counts);
-    header->addStretch(1);
-    m_rename = new BoardButton(QStringLiteral("pencil"), {}, plainLook, this);
-    m_rename->setMetrics(24, 4, 12, 12);
-    m_rename->setToolTip(tr("Rinomina"));
-    m_rename->setAccessibleName(tr("Rinomina"));
-    m_rename->setVisible(m_section.has_value());
-    connect(m_rename, &QAbstractButton::clicked, this, [this] {
-        if (m_section)
-            Q_EMIT renameRequested(m_section->id);
-    });
-    header->addWidget(m_rename);
-    column->addLayout(header);
+    auto *header = new BlockHeader(m_section.has_value(), this);
+    m_header = header;
+    column->addWidget(header);
+    if (m_section) {
+        connect(header, &QAbstractButton::clicked, this,
+                [this] { Q_EMIT collapseToggled(m_section->id); });
+        auto *buttons = new QHBoxLayout(header);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(0);
+        buttons->addStretch(1);
+        m_newFolder = new BoardButton(QStringLiteral("folder.badge.plus"), {}, plainLook, header);
+        m_newFolder->setMetrics(30, 0, 13, 13);
+        m_newFolder->setFixedSize(30, 30);
+        m_newFolder->setToolTip(tr("Nuova cartella in questa sezione"));
+        m_newFolder->setAccessibleName(m_newFolder->toolTip());
+        connect(m_newFolder, &QAbstractButton::clicked, this, &BoardSectionBlock::askNewFolder);
+        buttons->addWidget(m_newFolder);
+        m_menuButton = new BoardButton(QStringLiteral("ellipsis"), {}, plainLook, header);
+        m_menuButton->setMetrics(30, 0, 13, 13);
+        m_menuButton->setFixedSize(30, 30);
+        m_menuButton->setAccessibleName(tr("Altro"));
+        connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
+            auto *menu = new QMenu(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            fillMenu(menu);
+            menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+        });
+        buttons->addWidget(m_menuButton);
+        header->buttonsWidth = 60;
+    }
     m_grid = new BoardGrid(230, 12, this);
     column->addWidget(m_grid);
-    m_more = new BoardButton(
+    m_toggle = new BoardButton(
             {}, {},
-            [](const Palette &p) {
+            [](const Palette &palette) {
                 BoardButton::Look look;
-                look.ink = p.accent;
+                look.ink = palette.secondary;
+                look.fill = palette.card;
+                look.fill.setAlphaF(palette.isDark ? 0.4 : 0.5);
+                look.radius = 10;
                 return look;
             },
             this);
-    m_more->setMetrics(22, 0, 0, 12, QFont::DemiBold);
-    connect(m_more, &QAbstractButton::clicked, this, [this] { Q_EMIT showAllToggled(blockID()); });
-    column->addWidget(m_more, 0, Qt::AlignLeft);
+    m_toggle->setMetrics(30, 0, 11, 12, QFont::Medium);
+    m_toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_toggle, &QAbstractButton::clicked, this,
+            [this] { Q_EMIT showAllToggled(BoardSectionRules::blockKey(sectionID())); });
+    column->addWidget(m_toggle);
+    // Only folders land on a block: on a section block they become its top
+    // folders, on the block without section they leave their section.
+    new MoveDropTarget(
+            this,
+            [this](bool on) {
+                m_targeted = on && m_section.has_value();
+                update();
+            },
+            [this](const QStringList &payloads) { return drop(payloads); });
 }
 
 std::optional<QUuid> BoardSectionBlock::sectionID() const
@@ -88,9 +207,10 @@ std::optional<QUuid> BoardSectionBlock::sectionID() const
     return m_section ? std::optional<QUuid>(m_section->id) : std::nullopt;
 }
 
-QUuid BoardSectionBlock::blockID() const
+QColor BoardSectionBlock::tint() const
 {
-    return m_section ? m_section->id : looseBlockID;
+    const Palette palette = PaletteEnvironment::of(this);
+    return m_section ? palette.folderColor(int(m_section->color)) : palette.secondary;
 }
 
 QList<BoardFolderCard *> BoardSectionBlock::folderCards() const
@@ -102,92 +222,149 @@ QList<BoardFolderCard *> BoardSectionBlock::folderCards() const
     return shown;
 }
 
-void BoardSectionBlock::refresh(const QList<FolderNode> &tree, const QHash<QUuid, int> &deepCounts,
+void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const BoardFolderNotes &notes,
                                 bool collapsed, bool detailed, bool showAll)
 {
     m_collapsed = collapsed;
-    const Palette palette = PaletteEnvironment::of(this);
-    QPalette ink = m_title->palette();
-    ink.setColor(QPalette::WindowText,
-                 m_section ? palette.folderColor(m_section->color) : palette.secondary);
-    m_title->setPalette(ink);
-    ink.setColor(QPalette::WindowText, palette.secondary);
-    m_counts->setPalette(ink);
-    if (m_section) {
-        int notes = 0;
-        for (const FolderNode &node : tree)
-            notes += deepCounts.value(node.folder.id);
-        m_counts->setText(Counts::folders(tree.size()) + QStringLiteral(" · ")
-                          + Counts::notes(notes));
-    } else
-        m_counts->setText(Counts::folders(tree.size()));
-    m_collapse->setSymbol(collapsed ? QStringLiteral("chevron.right")
-                                    : QStringLiteral("chevron.down"));
-    m_collapse->setAccessibleName(collapsed ? tr("Espandi") : tr("Comprimi"));
-    const int limit = detailed ? 6 : 12;
-    const int shown = collapsed ? 0
-                      : showAll ? int(tree.size())
-                                : std::min<int>(limit, tree.size());
+    const int total = int(nodes.size());
+    if (m_section)
+        m_countsText = Counts::folders(total) + QStringLiteral(" · ")
+                       + Counts::notes(m_context.store.noteCountInSection(m_section->id));
+    else
+        m_countsText = Counts::folders(total);
+    QColor bar = tint();
+    if (!m_section)
+        bar.setAlphaF(0.6);
+    static_cast<BlockHeader *>(m_header)->setContent(
+            m_section ? m_section->name : tr("SENZA SEZIONE"), m_countsText, bar, collapsed);
+
+    const int limit = BoardSectionRules::limit(detailed);
+    const bool all = showAll || total <= limit;
+    const int shown = collapsed ? 0 : all ? total : limit;
+    // Cards are made when first needed and refilled afterwards.
     while (m_cards.size() < shown) {
-        auto *card = new BoardFolderCard(m_grid);
-        connect(card, &QAbstractButton::clicked, this, [this, card] {
-            m_context.routed.openList(SidebarItem::folder(card->folder().id));
-        });
+        auto *card = new BoardFolderCard(m_context, m_context.routed, m_grid);
+        connect(card, &BoardFolderCard::renameRequested, this,
+                &BoardSectionBlock::folderRenameRequested);
+        connect(card, &BoardFolderCard::deleteRequested, this,
+                &BoardSectionBlock::folderDeleteRequested);
+        connect(card, &BoardFolderCard::newNoteRequested, this,
+                &BoardSectionBlock::newNoteRequested);
         m_cards.append(card);
+        if (m_tile)
+            m_tile->raise(); // the tile stays the grid's last cell
     }
     for (int i = 0; i < m_cards.size(); ++i) {
-        if (i < shown)
-            m_cards[i]->setFolder(tree[i].folder, deepCounts.value(tree[i].folder.id));
+        if (i < shown) {
+            const FolderNode &node = nodes[i];
+            const BoardFolderNotes::Latest latest = notes.byFolder.value(node.folder.id);
+            m_cards[i]->setContent(node, latest.notes, latest.count, notes.deepCounts, detailed);
+        }
         m_cards[i]->setVisible(i < shown);
     }
-    m_grid->setVisible(shown > 0);
+    const bool wantsTile = m_section && total == 0 && !collapsed;
+    if (wantsTile && !m_tile) {
+        m_tile = new BoardNewFolderTile(m_grid);
+        connect(m_tile, &QAbstractButton::clicked, this, &BoardSectionBlock::askNewFolder);
+    }
+    if (m_tile) {
+        m_tile->setDetailed(detailed);
+        m_tile->setVisible(wantsTile);
+    }
+    m_grid->setVisible(!collapsed);
     m_grid->relayout();
-    const bool offersMore = !collapsed && tree.size() > limit;
-    m_more->setVisible(offersMore);
-    m_more->setTitle(showAll ? tr("Mostra meno") : tr("Mostra tutte (%1)").arg(tree.size()));
+    m_toggle->setVisible(!collapsed && total > limit);
+    m_toggle->setSymbol(all ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
+    m_toggle->setTitle(all ? tr("Mostra meno") : tr("Mostra tutte le cartelle (%1)").arg(total));
+    update();
+}
+
+void BoardSectionBlock::askNewFolder()
+{
+    if (!m_section)
+        return;
+    NewFolderRequest request;
+    request.sectionID = m_section->id;
+    m_context.store.setNewFolderRequest(request);
+}
+
+void BoardSectionBlock::fillMenu(QMenu *menu)
+{
+    if (!m_section)
+        return;
+    const Notebook section = *m_section;
+    QPointer<Store> guard(&m_context.store);
+    const QColor ink = menu->palette().color(QPalette::WindowText);
+    const auto sym = [&ink](const char *name) {
+        return Icons::icon(QString::fromLatin1(name), ink);
+    };
+    menu->addAction(sym("pencil"), tr("Rinomina…"), this,
+                    [this, id = section.id] { Q_EMIT renameRequested(id); });
+    QMenu *colors = menu->addMenu(sym("paintpalette"), tr("Colore"));
+    const std::optional<Notebook> current = m_context.store.section(section.id);
+    ColorMenuItems::addTo(colors, int(current ? current->color : section.color),
+                          [guard, id = section.id](int index) {
+                              if (guard)
+                                  guard->setSectionColor(id, index);
+                          });
+    menu->addAction(sym("list.bullet"), tr("Apri nell'elenco"), this, [this, id = section.id] {
+        if (m_context.routed.openList)
+            m_context.routed.openList(SidebarItem::section(id));
+    });
+    if (m_context.store.sections().size() >= 2) {
+        menu->addSeparator();
+        menu->addAction(sym("trash"), tr("Elimina sezione…"), this, [guard, id = section.id] {
+            if (guard)
+                guard->setDeletingSectionID(id);
+        });
+    }
 }
 
 bool BoardSectionBlock::drop(const QStringList &payloads)
 {
-    if (!m_section || payloads.isEmpty())
-        return false;
-    return m_context.store.handleDrop(payloads.mid(0, 1), SidebarItem::section(m_section->id));
+    if (m_section)
+        return m_context.store.handleDrop(payloads, SidebarItem::section(m_section->id));
+    bool moved = false;
+    for (const QString &text : payloads) {
+        const std::optional<DragPayload> payload = DragPayload::parse(text);
+        if (payload && payload->kind == DragPayload::Kind::Folder) {
+            m_context.store.moveFolderToNoSection(payload->id);
+            moved = true;
+        }
+    }
+    return moved;
 }
 
 void BoardSectionBlock::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     const Palette palette = PaletteEnvironment::of(this);
-    const QColor tint = m_section ? palette.folderColor(m_section->color) : palette.secondary;
-    QColor line = tint;
-    line.setAlphaF(m_dropTarget ? 1 : 0.35);
-    BoardLooks::paintPanel(painter, QRectF(rect()), 20, palette, line, m_dropTarget ? 2 : 1);
-}
-
-void BoardSectionBlock::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!m_section || !DragMime::isOurs(event->mimeData()))
-        return;
-    event->acceptProposedAction();
-    m_dropTarget = true;
-    update();
-}
-
-void BoardSectionBlock::dragLeaveEvent(QDragLeaveEvent *)
-{
-    m_dropTarget = false;
-    update();
-}
-
-void BoardSectionBlock::dropEvent(QDropEvent *event)
-{
-    m_dropTarget = false;
-    update();
-    const QStringList payloads = DragMime::payloads(event->mimeData());
-    if (payloads.isEmpty())
-        return;
-    event->acceptProposedAction();
-    drop(payloads);
+    const QColor tint = this->tint();
+    const QRectF box = QRectF(rect());
+    QColor base = palette.isDark ? palette.card : palette.paper;
+    base.setAlphaF(palette.isDark ? 0.32 : 0.7);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(base);
+    painter.drawRoundedRect(box, 20, 20);
+    QLinearGradient wash(box.topLeft(), box.bottomLeft());
+    QColor top = tint;
+    top.setAlphaF(palette.isDark ? 0.1 : 0.12);
+    QColor bottom = tint;
+    bottom.setAlphaF(palette.isDark ? 0.04 : 0.025);
+    wash.setColorAt(0, top);
+    wash.setColorAt(1, bottom);
+    painter.setBrush(wash);
+    painter.drawRoundedRect(box, 20, 20);
+    QColor line = palette.divider;
+    line.setAlphaF(0.5);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(line, 0.5));
+    painter.drawRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), 20, 20);
+    if (m_targeted) {
+        painter.setPen(QPen(tint, 2));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 19, 19);
+    }
 }
 
 BoardSections::BoardSections(const BoardContext &context, QWidget *parent)
@@ -195,9 +372,17 @@ BoardSections::BoardSections(const BoardContext &context, QWidget *parent)
     , m_context(context)
 {
     m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setContentsMargins(0, 4, 0, 0);
     m_column->setSpacing(18);
-    m_column->addWidget(new BoardHeading(tr("Sezioni"), QStringLiteral("square.grid.2x2"), this));
+    auto *heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->addWidget(new BoardHeading(tr("Sezioni e cartelle"),
+                                        QStringLiteral("square.grid.2x2.fill"), this));
+    heading->addStretch(1);
+    m_hint = new QLabel(tr("Trascina note e cartelle per riordinare"), this);
+    m_hint->setFont(BoardLooks::font(11));
+    heading->addWidget(m_hint);
+    m_column->addLayout(heading);
 }
 
 BoardSectionBlock *BoardSections::firstBlock() const
@@ -208,6 +393,9 @@ BoardSectionBlock *BoardSections::firstBlock() const
 void BoardSections::refresh(const QSet<QString> &collapsed, bool detailed,
                             const QSet<QUuid> &allFolders)
 {
+    QPalette ink = m_hint->palette();
+    ink.setColor(QPalette::WindowText, PaletteEnvironment::of(this).secondary);
+    m_hint->setPalette(ink);
     const Store &store = m_context.store;
     const QList<Notebook> sections = store.sortedSections();
     const bool loose = store.hasUnsectioned();
@@ -222,6 +410,12 @@ void BoardSections::refresh(const QSet<QString> &collapsed, bool detailed,
                     &BoardSections::showAllToggled);
             connect(block, &BoardSectionBlock::renameRequested, this,
                     &BoardSections::renameRequested);
+            connect(block, &BoardSectionBlock::folderRenameRequested, this,
+                    &BoardSections::folderRenameRequested);
+            connect(block, &BoardSectionBlock::folderDeleteRequested, this,
+                    &BoardSections::folderDeleteRequested);
+            connect(block, &BoardSectionBlock::newNoteRequested, this,
+                    &BoardSections::newNoteRequested);
             m_blocks.append(block);
             m_column->addWidget(block);
         };
@@ -232,11 +426,11 @@ void BoardSections::refresh(const QSet<QString> &collapsed, bool detailed,
         m_shownSections = sections;
         m_shownLoose = loose;
     }
-    const QHash<QUuid, int> counts = BoardRules::deepNoteCounts(store);
+    const BoardFolderNotes notes = BoardFolderNotes::of(store);
     for (BoardSectionBlock *block : m_blocks) {
         const std::optional<QUuid> id = block->sectionID();
         const QList<FolderNode> tree = id ? store.folderTree(*id) : store.unsectionedTree();
-        block->refresh(tree, counts, id && collapsed.contains(LibraryJson::uuidText(*id)), detailed,
-                       allFolders.contains(id ? *id : looseBlockID));
+        block->refresh(tree, notes, id && collapsed.contains(LibraryJson::uuidText(*id)), detailed,
+                       allFolders.contains(BoardSectionRules::blockKey(id)));
     }
 }

@@ -1,21 +1,50 @@
 #pragma once
 
-// The sections area of the board: its heading, one block per section with
-// its folders, and the block of folders outside any section. A block folds
-// and unfolds; notes and folders dropped on it go to its section.
+// The sections area of the board: its heading row, one block per section
+// with its folder cards, and the block of folders outside any section. A
+// section block folds from its header, offers a new folder and a menu, and
+// takes folders dropped on it; the block without section takes folders only.
+// A grid shows 6 cards (12 in the compact layout) until it is expanded.
 
 #include "board/BoardContext.h"
 #include "model/Models.h"
 #include "store/FolderTree.h"
 
+#include <QAbstractButton>
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
 class BoardButton;
 class BoardFolderCard;
 class BoardGrid;
+class BoardNewFolderTile;
 class QLabel;
+class QMenu;
 class QVBoxLayout;
+
+// What the cards show of the library's notes, gathered in one pass: each
+// folder's latest three notes and how many it holds, and each folder's notes
+// with its sub-folders.
+struct BoardFolderNotes
+{
+    struct Latest
+    {
+        QList<Note> notes; // latest change first, ties in library order
+        int count = 0;
+    };
+    QHash<QUuid, Latest> byFolder;
+    QHash<QUuid, int> deepCounts;
+
+    static BoardFolderNotes of(const Store &store);
+};
+
+namespace BoardSectionRules {
+// How many cards a grid shows before it is expanded.
+int limit(bool detailed);
+// The key of a block's expansion: its section, or the zero id without one.
+QUuid blockKey(const std::optional<QUuid> &sectionID);
+} // namespace BoardSectionRules
 
 class BoardSectionBlock : public QWidget
 {
@@ -27,41 +56,48 @@ public:
     BoardSectionBlock(const BoardContext &context, std::optional<Notebook> section,
                       QWidget *parent = nullptr);
 
-    void refresh(const QList<FolderNode> &tree, const QHash<QUuid, int> &deepCounts, bool collapsed,
+    void refresh(const QList<FolderNode> &nodes, const BoardFolderNotes &notes, bool collapsed,
                  bool detailed, bool showAll);
     std::optional<QUuid> sectionID() const;
     bool isCollapsed() const { return m_collapsed; }
+    bool isTargeted() const { return m_targeted; }
+    QString countsText() const { return m_countsText; }
     QList<BoardFolderCard *> folderCards() const;
-    BoardButton *collapseButton() const { return m_collapse; }
-    BoardButton *moreButton() const { return m_more; }
-    BoardButton *renameButton() const { return m_rename; }
+    QAbstractButton *header() const { return m_header; }
+    BoardButton *newFolderButton() const { return m_newFolder; }
+    BoardButton *menuButton() const { return m_menuButton; }
+    BoardButton *toggleButton() const { return m_toggle; }
+    BoardNewFolderTile *newFolderTile() const { return m_tile; }
+    void fillMenu(QMenu *menu);
     bool drop(const QStringList &payloads);
 
 Q_SIGNALS:
     void collapseToggled(const QUuid &sectionID);
-    void showAllToggled(const QUuid &blockID);
+    void showAllToggled(const QUuid &blockKey);
     void renameRequested(const QUuid &sectionID);
+    void folderRenameRequested(const QUuid &folderID);
+    void folderDeleteRequested(const QUuid &folderID);
+    void newNoteRequested(const QUuid &folderID);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
-    QUuid blockID() const;
+    void askNewFolder();
+    QColor tint() const;
 
     const BoardContext &m_context;
     std::optional<Notebook> m_section;
-    QLabel *m_title;
-    QLabel *m_counts;
-    BoardButton *m_collapse;
-    BoardButton *m_rename;
+    QAbstractButton *m_header;
+    BoardButton *m_newFolder = nullptr;
+    BoardButton *m_menuButton = nullptr;
     BoardGrid *m_grid;
     QList<BoardFolderCard *> m_cards;
-    BoardButton *m_more;
+    BoardNewFolderTile *m_tile = nullptr;
+    BoardButton *m_toggle;
+    QString m_countsText;
     bool m_collapsed = false;
-    bool m_dropTarget = false;
+    bool m_targeted = false;
 };
 
 class BoardSections : public QWidget
@@ -78,12 +114,16 @@ public:
 
 Q_SIGNALS:
     void collapseToggled(const QUuid &sectionID);
-    void showAllToggled(const QUuid &blockID);
+    void showAllToggled(const QUuid &blockKey);
     void renameRequested(const QUuid &sectionID);
+    void folderRenameRequested(const QUuid &folderID);
+    void folderDeleteRequested(const QUuid &folderID);
+    void newNoteRequested(const QUuid &folderID);
 
 private:
     const BoardContext &m_context;
     QVBoxLayout *m_column;
+    QLabel *m_hint;
     QList<BoardSectionBlock *> m_blocks;
     QList<Notebook> m_shownSections;
     bool m_shownLoose = false;

@@ -4,10 +4,11 @@
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
 #include "board/BoardPanels.h"
-#include "board/BoardPeekPanel.h"
 #include "board/BoardResults.h"
 #include "board/BoardSections.h"
 #include "board/BoardSelectionBar.h"
+#include "board/HomePeekPanel.h"
+#include "board/PeekModel.h"
 #include "folders/MovePickerSheet.h"
 #include "model/Models.h"
 #include "notelist/FilterChips.h"
@@ -152,6 +153,13 @@ void HomepageView::buildPage()
         const std::optional<Notebook> section = m_store.section(id);
         setRenaming(Renaming{Renaming::Kind::Section, id}, section ? section->name : QString());
     });
+    connect(m_sections, &BoardSections::folderRenameRequested, this, [this](const QUuid &id) {
+        const std::optional<Folder> folder = m_store.folder(id);
+        setRenaming(Renaming{Renaming::Kind::Folder, id}, folder ? folder->name : QString());
+    });
+    connect(m_sections, &BoardSections::folderDeleteRequested, this, &HomepageView::deleteFolder);
+    connect(m_sections, &BoardSections::newNoteRequested, this,
+            [this](const QUuid &folderID) { newNote(folderID); });
     connect(m_footer, &BoardFooter::trashClicked, this, &HomepageView::showTrash);
     connect(m_footer, &BoardFooter::settingsClicked, this, [this] {
         if (m_services.openSettings)
@@ -271,24 +279,37 @@ void HomepageView::closePeek()
     showPeekPanel();
 }
 
+HomePeekPanel *HomepageView::peekPanel() const
+{
+    return m_peekPanel;
+}
+
 void HomepageView::showPeekPanel()
 {
-    if (m_peekPanel)
-        m_peekPanel->deleteLater();
-    m_peekPanel = nullptr;
-    if (!m_peek)
+    if (!m_peek) {
+        if (m_peekPanel)
+            m_peekPanel->deleteLater();
+        m_peekPanel = nullptr;
         return;
-    const auto change = [this](std::optional<HomePeek> peek) {
-        if (peek)
-            openPeek(*peek);
-        else
-            closePeek();
-    };
-    m_peekPanel = m_services.peekPanel
-                          ? m_services.peekPanel(*m_peek, change, m_actions, m_selection, this)
-                          : new BoardPeekPanel(m_context, *m_peek, change, this);
-    m_peekPanel->show();
-    placeLayers();
+    }
+    if (!m_peekPanel) {
+        m_peekPanel = new HomePeekPanel(
+                m_context, m_services.editor,
+                [this](std::optional<HomePeek> peek) {
+                    if (peek)
+                        openPeek(*peek);
+                    else
+                        closePeek();
+                },
+                this);
+        placeLayers();
+        m_peekPanel->show();
+        m_peekPanel->setFocus();
+    }
+    // The panel may change the peek again while it settles (it selects the
+    // first note of a new list), so the board's value is read afterwards.
+    const HomePeek peek = *m_peek;
+    m_peekPanel->setPeek(peek);
 }
 
 QSet<QString> HomepageView::collapsed() const
@@ -655,9 +676,7 @@ void HomepageView::placeLayers()
     if (m_tourStep)
         showTourStep();
     if (m_peekPanel) {
-        const int bottom = m_bar->isVisible() ? m_bar->y() - 8 : height() - 16;
-        const int width = std::min(980, this->width() - 48);
-        m_peekPanel->setGeometry((this->width() - width) / 2, 16, width, bottom - 16);
+        m_peekPanel->setGeometry(rect());
         m_peekPanel->raise();
     }
 }

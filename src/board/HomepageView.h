@@ -27,6 +27,7 @@ class BoardSections;
 class BoardSelectionBar;
 class BoardToolTiles;
 class ClockTimer;
+class HomePeekPanel;
 
 class QScrollArea;
 class QTimer;
@@ -104,7 +105,7 @@ public:
     BoardSections *sections() const { return m_sections; }
     BoardFooter *footer() const { return m_footer; }
     BoardSelectionBar *selectionBar() const { return m_bar; }
-    QWidget *peekPanel() const { return m_peekPanel; }
+    HomePeekPanel *peekPanel() const;
     QScrollArea *scrollArea() const { return m_scroll; }
     QMessageBox *pendingDialog() const { return m_dialog; }
 
@@ -177,6 +178,6 @@ private:
     BoardFooter *m_footer;
     BoardSelectionBar *m_bar;
     TourOverlay *m_tour;
-    QPointer<QWidget> m_peekPanel;
+    QPointer<HomePeekPanel> m_peekPanel;
     QPointer<QMessageBox> m_dialog;
 };

@@ -111,15 +111,15 @@ TEST(BoardSearchRules, FolderHitsSortPinnedThenOrderThenNameByNumber)
                           folder(5, "Città"),         folder(6, "Progetti vecchi")};
     folders[2].pinned = true;
     folders[3].order = 4;
-    const QList<Folder> hits = folderHits(folders, QStringLiteral("PROGETTO"));
+    const QList<Folder> hits = folderHits(orderedFolders(folders), QStringLiteral("PROGETTO"));
     QStringList names;
     for (const Folder &folder : hits)
         names.append(folder.name);
     EXPECT_EQ(names, (QStringList{"Zeta progetto", "Altro progetto", "Progetto 2", "Progetto 10"}));
     // Accents count; an empty query finds nothing.
-    EXPECT_TRUE(folderHits(folders, QStringLiteral("citta")).isEmpty());
-    EXPECT_EQ(folderHits(folders, QStringLiteral("città")).size(), 1);
-    EXPECT_TRUE(folderHits(folders, QString()).isEmpty());
+    EXPECT_TRUE(folderHits(orderedFolders(folders), QStringLiteral("citta")).isEmpty());
+    EXPECT_EQ(folderHits(orderedFolders(folders), QStringLiteral("città")).size(), 1);
+    EXPECT_TRUE(folderHits(orderedFolders(folders), QString()).isEmpty());
     EXPECT_EQ(trimmedQuery(QStringLiteral(" \tcasa \t")), QStringLiteral("casa"));
     EXPECT_EQ(trimmedQuery(QStringLiteral("\ncasa")), QStringLiteral("\ncasa"));
 }

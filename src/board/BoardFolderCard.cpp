@@ -1,0 +1,605 @@
+#include "board/BoardFolderCard.h"
+
+#include "appearance/ColorMenuItems.h"
+#include "appearance/Icons.h"
+#include "board/BoardLooks.h"
+#include "board/BoardNoteRow.h"
+#include "folders/FolderDrop.h"
+#include "model/Counts.h"
+#include "store/NewFolderRequest.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QtMath>
+
+namespace {
+
+constexpr qreal inset = 11;
+constexpr int headerHeight = 32;
+constexpr int gap = 9;
+constexpr int chipHeight = 22;
+constexpr int rowHeight = 22;
+constexpr int lineHeight = 16;
+constexpr int shownNotes = 3;
+
+// The round new-note button of a card: bright while the pointer is over the
+// card, faint otherwise.
+class FolderPlusButton : public QAbstractButton
+{
+public:
+    explicit FolderPlusButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(26, 26);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QObject::tr("Nuova nota in questa cartella"));
+        setAccessibleName(toolTip());
+    }
+    QColor color;
+    bool bright = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(bright ? 1 : 0.35);
+        QColor fill = color;
+        fill.setAlphaF(0.13);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(QRectF(rect()));
+        Icons::paint(painter, QRectF(7, 7, 12, 12), QStringLiteral("plus"), color);
+    }
+};
+
+// The row of sub-folder chips: one line, clipped, scrolled sideways by the
+// wheel, without scroll bars.
+class ChipStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QList<BoardSubChip *> *chips = nullptr;
+    int offset = 0;
+
+    void place()
+    {
+        int x = -offset;
+        for (BoardSubChip *chip : *chips) {
+            if (chip->isHidden())
+                continue;
+            const QSize hint = chip->sizeHint();
+            chip->setGeometry(x, 0, hint.width(), height());
+            x += hint.width() + 5;
+        }
+    }
+    int contentWidth() const
+    {
+        int width = 0;
+        for (const BoardSubChip *chip : *chips)
+            if (!chip->isHidden())
+                width += chip->sizeHint().width() + 5;
+        return std::max(0, width - 5);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const int overflow = contentWidth() - width();
+        const QPoint delta = event->angleDelta();
+        const int step = delta.x();
+        if (overflow <= 0 || step == 0) {
+            event->ignore();
+            return;
+        }
+        offset = std::clamp(offset - step / 2, 0, overflow);
+        place();
+        event->accept();
+    }
+};
+
+} // namespace
+
+namespace BoardFolders {
+
+QColor color(const Palette &palette, const Folder &folder)
+{
+    return palette.folderColor(folder.color ? std::optional<int>(int(*folder.color))
+                                            : std::nullopt);
+}
+
+bool dropOn(Store &store, const QUuid &folderID, QStringList payloads)
+{
+    const QString self = QStringLiteral("folder:") + LibraryJson::uuidText(folderID);
+    payloads.removeAll(self);
+    return store.handleDrop(payloads, SidebarItem::folder(folderID));
+}
+
+} // namespace BoardFolders
+
+BoardSubChip::BoardSubChip(const BoardContext &context, const BoardActions &actions,
+                           QWidget *parent)
+    : QAbstractButton(parent)
+    , m_context(context)
+{
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this, &actions] {
+        if (actions.openList)
+            actions.openList(SidebarItem::folder(m_folder.id));
+    });
+    new MoveDropTarget(
+            this,
+            [this](bool on) {
+                m_targeted = on;
+                update();
+            },
+            [this](const QStringList &payloads) {
+                return BoardFolders::dropOn(m_context.store, m_folder.id, payloads);
+            });
+}
+
+void BoardSubChip::setFolder(const Folder &folder, int noteCount)
+{
+    const bool resized = folder.name != m_folder.name || noteCount != m_count;
+    m_folder = folder;
+    m_count = noteCount;
+    setText(folder.name);
+    setAccessibleName(folder.name);
+    setAccessibleDescription(Counts::notes(noteCount));
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+QSize BoardSubChip::sizeHint() const
+{
+    const qreal name = QFontMetricsF(BoardLooks::font(11, QFont::Medium)).horizontalAdvance(text());
+    const qreal count =
+            QFontMetricsF(BoardLooks::font(10)).horizontalAdvance(QString::number(m_count));
+    return QSize(qCeil(8 + 12 + 4 + name + 4 + count + 8), chipHeight);
+}
+
+void BoardSubChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = BoardFolders::color(PaletteEnvironment::of(this), m_folder);
+    QColor fill = color;
+    if (!m_targeted)
+        fill.setAlphaF(0.12);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    const qreal radius = height() / 2.0;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    const QColor ink = m_targeted ? QColor(Qt::white) : color;
+    Icons::paint(painter, QRectF(8, (height() - 12) / 2.0, 12, 12), QStringLiteral("folder"), ink);
+    const QFont nameFont = BoardLooks::font(11, QFont::Medium);
+    const qreal name = QFontMetricsF(nameFont).horizontalAdvance(text());
+    painter.setFont(nameFont);
+    painter.setPen(ink);
+    painter.drawText(QRectF(24, 0, name + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    QColor faded = ink;
+    faded.setAlphaF(0.7);
+    painter.setFont(BoardLooks::font(10));
+    painter.setPen(faded);
+    painter.drawText(QRectF(24 + name + 4, 0, width() - name - 28, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(m_count));
+}
+
+QString BoardSubChip::dragPayload() const
+{
+    return QStringLiteral("folder:") + LibraryJson::uuidText(m_folder.id);
+}
+
+void BoardSubChip::mousePressEvent(QMouseEvent *event)
+{
+    m_pressAt = event->position().toPoint();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void BoardSubChip::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressAt).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+        setDown(false);
+        BoardDrag::start(this, dragPayload(), m_folder.name, QStringLiteral("folder"));
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+BoardFolderCard::BoardFolderCard(const BoardContext &context, const BoardActions &actions,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_actions(actions)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    auto *plus = new FolderPlusButton(this);
+    m_plus = plus;
+    connect(plus, &QAbstractButton::clicked, this,
+            [this] { Q_EMIT newNoteRequested(m_node.folder.id); });
+    auto *strip = new ChipStrip(this);
+    strip->chips = &m_chips;
+    m_chipStrip = strip;
+    m_more = new BoardButton(
+            {}, {},
+            [this](const Palette &palette) {
+                BoardButton::Look look;
+                look.ink = BoardFolders::color(palette, m_node.folder);
+                return look;
+            },
+            this);
+    m_more->setMetrics(lineHeight, 0, 0, 11, QFont::Medium);
+    connect(m_more, &QAbstractButton::clicked, this, &BoardFolderCard::open);
+    new MoveDropTarget(
+            this,
+            [this](bool on) {
+                m_targeted = on;
+                update();
+            },
+            [this](const QStringList &payloads) {
+                return BoardFolders::dropOn(m_context.store, m_node.folder.id, payloads);
+            });
+}
+
+void BoardFolderCard::setContent(const FolderNode &node, const QList<Note> &notes, int ownCount,
+                                 const QHash<QUuid, int> &counts, bool detailed)
+{
+    const int oldHeight = contentHeight();
+    m_node = node;
+    m_ownCount = ownCount;
+    m_detailed = detailed;
+    m_countText = Counts::notes(counts.value(node.folder.id));
+    setAccessibleName(node.folder.name);
+    setAccessibleDescription(m_countText);
+
+    const QList<FolderNode> children = node.children.value_or(QList<FolderNode>());
+    while (m_chips.size() < children.size()) {
+        auto *chip = new BoardSubChip(m_context, m_actions, m_chipStrip);
+        m_chips.append(chip);
+    }
+    for (int i = 0; i < m_chips.size(); ++i) {
+        if (i < children.size())
+            m_chips[i]->setFolder(children[i].folder, counts.value(children[i].folder.id));
+        m_chips[i]->setVisible(i < children.size());
+    }
+    m_chipStrip->setVisible(!children.isEmpty());
+
+    const int rows = detailed ? int(std::min<qsizetype>(shownNotes, notes.size())) : 0;
+    while (m_rows.size() < rows)
+        m_rows.append(new BoardNoteRow(m_context, m_actions, true, this));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (i < rows)
+            m_rows[i]->setNote(notes[i]);
+        m_rows[i]->setVisible(i < rows);
+    }
+    const bool more = detailed && ownCount > shownNotes;
+    m_more->setVisible(more);
+    if (more)
+        m_more->setTitle(tr("+ altre %1").arg(ownCount - shownNotes));
+
+    auto *plus = static_cast<FolderPlusButton *>(m_plus);
+    plus->color = BoardFolders::color(PaletteEnvironment::of(this), node.folder);
+    plus->update();
+    if (contentHeight() != oldHeight)
+        updateGeometry();
+    place();
+    update();
+}
+
+QString BoardFolderCard::dragPayload() const
+{
+    return QStringLiteral("folder:") + LibraryJson::uuidText(m_node.folder.id);
+}
+
+bool BoardFolderCard::showsEmptyText() const
+{
+    return m_detailed && m_ownCount == 0 && !m_chipStrip->isVisibleTo(this);
+}
+
+QList<BoardNoteRow *> BoardFolderCard::noteRows() const
+{
+    QList<BoardNoteRow *> shown;
+    for (BoardNoteRow *row : m_rows)
+        if (!row->isHidden())
+            shown.append(row);
+    return shown;
+}
+
+QList<BoardSubChip *> BoardFolderCard::chips() const
+{
+    QList<BoardSubChip *> shown;
+    for (BoardSubChip *chip : m_chips)
+        if (!chip->isHidden())
+            shown.append(chip);
+    return shown;
+}
+
+int BoardFolderCard::contentHeight() const
+{
+    int height = headerHeight;
+    if (!m_chipStrip->isHidden())
+        height += gap + chipHeight;
+    if (!m_detailed)
+        return height;
+    const int rows = int(noteRows().size());
+    if (rows > 0)
+        height += gap + rows * rowHeight + (rows - 1);
+    if (!m_more->isHidden())
+        height += gap + lineHeight;
+    if (rows == 0 && m_chipStrip->isHidden())
+        height += gap + lineHeight; // "Nessuna nota"
+    return height;
+}
+
+QSize BoardFolderCard::sizeHint() const
+{
+    const QMarginsF pad = BoardLooks::tilePad;
+    return QSize(230, qCeil(pad.top() + 2 * inset + contentHeight() + pad.bottom()));
+}
+
+QSize BoardFolderCard::minimumSizeHint() const
+{
+    return QSize(120, sizeHint().height());
+}
+
+QRectF BoardFolderCard::tileRect() const
+{
+    return QRectF(rect()) - BoardLooks::tilePad;
+}
+
+void BoardFolderCard::place()
+{
+    const QRectF inner = tileRect().adjusted(inset, inset, -inset, -inset);
+    m_plus->move(qRound(inner.right() - 26), qRound(inner.top() + (headerHeight - 26) / 2.0));
+    qreal y = inner.top() + headerHeight;
+    if (!m_chipStrip->isHidden()) {
+        y += gap;
+        m_chipStrip->setGeometry(QRectF(inner.left(), y, inner.width(), chipHeight).toRect());
+        static_cast<ChipStrip *>(m_chipStrip)->place();
+        y += chipHeight;
+    }
+    const QList<BoardNoteRow *> rows = noteRows();
+    if (!rows.isEmpty())
+        y += gap;
+    for (BoardNoteRow *row : rows) {
+        row->setGeometry(QRectF(inner.left() - 6, y, inner.width() + 12, rowHeight).toRect());
+        y += rowHeight + 1;
+    }
+    if (!m_more->isHidden()) {
+        y += gap - 1;
+        const QSize hint = m_more->sizeHint();
+        m_more->setGeometry(qRound(inner.left() + 6), qRound(y), hint.width(), lineHeight);
+    }
+}
+
+void BoardFolderCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void BoardFolderCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Palette palette = PaletteEnvironment::of(this);
+    const QColor color = BoardFolders::color(palette, m_node.folder);
+    BoardLooks::Tile tile = BoardLooks::tile(palette, m_hover);
+    if (m_targeted) {
+        tile.fill = color;
+        tile.fill.setAlphaF(0.14);
+        tile.border = color;
+        tile.borderWidth = 2;
+    }
+    const QRectF box = tileRect();
+    BoardLooks::paintTile(painter, box, 14, tile);
+
+    const QRectF inner = box.adjusted(inset, inset, -inset, -inset);
+    const QRectF icon(inner.left(), inner.top(), 32, 32);
+    QColor iconFill = color;
+    iconFill.setAlphaF(0.16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(iconFill);
+    painter.drawRoundedRect(icon, 9, 9);
+    Icons::paint(painter, icon.adjusted(8, 8, -8, -8), QStringLiteral("folder.fill"), color);
+
+    const qreal left = icon.right() + 9;
+    const qreal room = inner.right() - 26 - 6 - left;
+    const QFont nameFont = BoardLooks::font(13.5, QFont::DemiBold);
+    const QFontMetricsF nameMetrics(nameFont);
+    const qreal pinRoom = m_node.folder.pinned ? 4 + 10 : 0;
+    const QString name = nameMetrics.elidedText(m_node.folder.name, Qt::ElideRight, room - pinRoom);
+    painter.setFont(nameFont);
+    painter.setPen(palette.text);
+    painter.drawText(QRectF(left, inner.top() - 1, room, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     name);
+    if (m_node.folder.pinned)
+        Icons::paint(
+                painter,
+                QRectF(left + nameMetrics.horizontalAdvance(name) + 4, inner.top() + 4, 10, 10),
+                QStringLiteral("pin.fill"), palette.secondary);
+    painter.setFont(BoardLooks::font(11));
+    painter.setPen(palette.secondary);
+    painter.drawText(QRectF(left, inner.top() + 17, room, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_countText);
+    if (showsEmptyText()) {
+        QColor faded = palette.secondary;
+        faded.setAlphaF(0.8);
+        painter.setFont(BoardLooks::font(11.5));
+        painter.setPen(faded);
+        painter.drawText(QRectF(inner.left() + 2, inner.top() + headerHeight + gap, inner.width(),
+                                lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, tr("Nessuna nota"));
+    }
+}
+
+void BoardFolderCard::setHover(bool hover)
+{
+    m_hover = hover;
+    static_cast<FolderPlusButton *>(m_plus)->bright = hover;
+    m_plus->update();
+    update();
+}
+
+void BoardFolderCard::enterEvent(QEnterEvent *event)
+{
+    setHover(true);
+    QWidget::enterEvent(event);
+}
+
+void BoardFolderCard::leaveEvent(QEvent *event)
+{
+    setHover(false);
+    QWidget::leaveEvent(event);
+}
+
+void BoardFolderCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    m_pressAt = event->position().toPoint();
+}
+
+void BoardFolderCard::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressAt).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        BoardDrag::start(this, dragPayload(), folder().name, QStringLiteral("folder.fill"));
+    }
+}
+
+void BoardFolderCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton;
+    m_pressed = false;
+    const QRectF inner = tileRect().adjusted(inset, inset, -inset, -inset);
+    // Only the header opens the folder; the rest of the card is its body.
+    if (click && event->position().y() <= inner.top() + headerHeight + gap / 2.0)
+        open();
+}
+
+void BoardFolderCard::open()
+{
+    if (m_actions.openList)
+        m_actions.openList(SidebarItem::folder(folder().id));
+}
+
+void BoardFolderCard::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    fillMenu(menu);
+    menu->popup(event->globalPos());
+}
+
+void BoardFolderCard::fillMenu(QMenu *menu)
+{
+    Store &store = m_context.store;
+    QPointer<Store> guard(&store);
+    const Folder folder = m_node.folder;
+    const QUuid id = folder.id;
+    const QColor ink = menu->palette().color(QPalette::WindowText);
+    const auto sym = [&ink](const char *name) {
+        return Icons::icon(QString::fromLatin1(name), ink);
+    };
+    menu->addAction(sym("arrow.up.forward.square"), tr("Apri"), this, &BoardFolderCard::open);
+    menu->addAction(sym("square.and.pencil"), tr("Nuova nota qui"), this,
+                    [this, id] { Q_EMIT newNoteRequested(id); });
+    menu->addAction(sym("folder.badge.plus"), tr("Nuova sottocartella"), this, [guard, id] {
+        if (!guard)
+            return;
+        NewFolderRequest request;
+        request.parentID = id;
+        guard->setNewFolderRequest(request);
+    });
+    menu->addSeparator();
+    menu->addAction(sym("pencil"), tr("Rinomina…"), this,
+                    [this, id] { Q_EMIT renameRequested(id); });
+    menu->addAction(sym(folder.pinned ? "pin.slash" : "pin"),
+                    folder.pinned ? tr("Non fissare") : tr("Fissa in alto"), this, [guard, id] {
+                        if (guard)
+                            guard->toggleFolderPin(id);
+                    });
+    QMenu *colors = menu->addMenu(sym("paintpalette"), tr("Colore"));
+    ColorMenuItems::addTo(colors,
+                          folder.color ? std::optional<int>(int(*folder.color)) : std::nullopt,
+                          [guard, id](int index) {
+                              if (guard)
+                                  guard->setFolderColor(id, index);
+                          });
+    if (store.sections().size() >= 2 || !folder.sectionID) {
+        QMenu *sections = menu->addMenu(sym("arrow.right.square"), tr("Sposta nella sezione"));
+        const std::optional<QUuid> current = store.sectionID(id);
+        for (const Notebook &section : store.sortedSections()) {
+            if (section.id == current)
+                continue;
+            sections->addAction(section.name, this, [guard, id, target = section.id] {
+                if (guard)
+                    guard->moveFolderToSection(id, target);
+            });
+        }
+    }
+    menu->addSeparator();
+    menu->addAction(sym("trash"), tr("Elimina…"), this, [this, id] { Q_EMIT deleteRequested(id); });
+}
+
+BoardNewFolderTile::BoardNewFolderTile(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(tr("Nuova cartella"));
+    setAccessibleName(text());
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void BoardNewFolderTile::setDetailed(bool detailed)
+{
+    if (detailed == m_detailed)
+        return;
+    m_detailed = detailed;
+    updateGeometry();
+}
+
+QSize BoardNewFolderTile::sizeHint() const
+{
+    const QMarginsF pad = BoardLooks::tilePad;
+    return QSize(230, qCeil((m_detailed ? 110 : 64) + pad.top() + pad.bottom()));
+}
+
+void BoardNewFolderTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Palette palette = PaletteEnvironment::of(this);
+    const QRectF box = (QRectF(rect()) - BoardLooks::tilePad).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPen dashed(palette.divider, 1);
+    dashed.setDashPattern({5, 4});
+    painter.setPen(dashed);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 14, 14);
+    const QFont font = BoardLooks::font(12.5, QFont::Medium);
+    const qreal textHeight = QFontMetricsF(font).height();
+    const qreal top = box.center().y() - (18 + 6 + textHeight) / 2;
+    Icons::paint(painter, QRectF(box.center().x() - 9, top, 18, 18), QStringLiteral("plus"),
+                 palette.secondary);
+    painter.setFont(font);
+    painter.setPen(palette.secondary);
+    painter.drawText(QRectF(box.left(), top + 24, box.width(), textHeight), Qt::AlignCenter,
+                     text());
+}

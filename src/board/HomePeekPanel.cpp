@@ -1,0 +1,484 @@
+#include "board/HomePeekPanel.h"
+
+#include "appearance/Icons.h"
+#include "appearance/PaperViews.h"
+#include "board/BoardFolderCard.h"
+#include "board/BoardLooks.h"
+#include "board/PeekListColumn.h"
+#include "board/PeekModel.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A hairline between the panel's parts.
+class Rule : public QWidget
+{
+public:
+    Rule(Qt::Orientation orientation, QWidget *parent)
+        : QWidget(parent)
+    {
+        if (orientation == Qt::Horizontal)
+            setFixedHeight(1);
+        else
+            setFixedWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor line = PaletteEnvironment::of(this).divider;
+        line.setAlphaF(0.55);
+        QPainter(this).fillRect(rect(), line);
+    }
+};
+
+// The card itself: the layered background, clipped to its rounded shape,
+// with a thin border.
+class PeekCard : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 22, 22);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Palette palette = PaletteEnvironment::of(this);
+        LayeredBackground::paint(painter, QRectF(rect()), palette, palette.background);
+        QColor border = palette.isDark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+        border.setAlphaF(palette.isDark ? 0.1 : 0.08);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 21.5, 21.5);
+    }
+};
+
+BoardButton::Look quietLook(const Palette &palette, qreal radius, bool filled)
+{
+    BoardButton::Look look;
+    look.ink = palette.secondary;
+    if (filled) {
+        look.fill = palette.card;
+        look.fill.setAlphaF(palette.isDark ? 0.6 : 0.5);
+    }
+    look.radius = radius;
+    return look;
+}
+
+QString capitalisedWords(const QString &text)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString &word : words)
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+HomePeekPanel::HomePeekPanel(const BoardContext &context, EditorBuilder editor, Change change,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_editorBuilder(std::move(editor))
+    , m_change(std::move(change))
+{
+    setAccessibleName(tr("Anteprima"));
+    // Inside the panel, opening a note or a list stays in the panel.
+    m_inner = context.actions;
+    m_inner.openNote = [this](const QUuid &id) {
+        select(id);
+    };
+    m_inner.openList = [this](const SidebarItem &item) {
+        go(PeekSource::list(item));
+    };
+    m_inner.openTodos = [this] {
+        go(PeekSource::todos());
+    };
+
+    m_card = new PeekCard(this);
+    auto *card = new QVBoxLayout(m_card);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(0);
+    auto *topBar = new QWidget(m_card);
+    topBar->setFixedHeight(50);
+    auto *top = new QHBoxLayout(topBar);
+    top->setContentsMargins(12, 0, 12, 0);
+    top->setSpacing(8);
+    m_toggle = new BoardButton(
+            QStringLiteral("sidebar.left"), {},
+            [](const Palette &palette) { return quietLook(palette, 8, false); }, topBar);
+    m_toggle->setMetrics(28, 0, 13, 13, QFont::Medium);
+    m_toggle->setFixedSize(30, 28);
+    connect(m_toggle, &QAbstractButton::clicked, this, [this] { setShowList(!showsList()); });
+    top->addWidget(m_toggle);
+    m_crumbRow = new QHBoxLayout;
+    m_crumbRow->setSpacing(5);
+    top->addLayout(m_crumbRow);
+    top->addStretch(1);
+    top->addSpacing(8);
+    m_open = new BoardButton(
+            QStringLiteral("arrow.up.left.and.arrow.down.right"), tr("Apri in Note"),
+            [](const Palette &palette) { return quietLook(palette, 14, true); }, topBar);
+    m_open->setMetrics(28, 10, 12, 12, QFont::Medium);
+    m_open->setToolTip(tr("Apri nella pagina Note, con la barra laterale"));
+    connect(m_open, &QAbstractButton::clicked, this, &HomePeekPanel::openInNotes);
+    top->addWidget(m_open);
+    m_close = new BoardButton(
+            QStringLiteral("xmark"), {},
+            [](const Palette &palette) { return quietLook(palette, 14, true); }, topBar);
+    m_close->setMetrics(28, 0, 11.5, 12, QFont::Bold);
+    m_close->setFixedSize(28, 28);
+    m_close->setToolTip(tr("Chiudi (esc)"));
+    m_close->setAccessibleName(tr("Chiudi"));
+    connect(m_close, &QAbstractButton::clicked, this, &HomePeekPanel::close);
+    top->addWidget(m_close);
+    card->addWidget(topBar);
+    card->addWidget(new Rule(Qt::Horizontal, m_card));
+
+    m_body = new QHBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+    m_columnRule = new Rule(Qt::Vertical, m_card);
+    m_body->addWidget(m_columnRule);
+    m_editorArea = new QWidget(m_card);
+    m_editorLayout = new QVBoxLayout(m_editorArea);
+    m_editorLayout->setContentsMargins(0, 0, 0, 0);
+    m_body->addWidget(m_editorArea, 1);
+    card->addLayout(m_body, 1);
+
+    m_empty = new QWidget(m_editorArea);
+    auto *empty = new QVBoxLayout(m_empty);
+    empty->setSpacing(12);
+    empty->addStretch(1);
+    auto *icon = new QLabel(m_empty);
+    icon->setObjectName(QStringLiteral("emptyIcon"));
+    icon->setAlignment(Qt::AlignHCenter);
+    empty->addWidget(icon);
+    auto *text = new QLabel(tr("Scegli una nota dall'elenco"), m_empty);
+    text->setObjectName(QStringLiteral("emptyText"));
+    text->setFont(BoardLooks::font(14, QFont::Medium));
+    text->setAlignment(Qt::AlignHCenter);
+    empty->addWidget(text);
+    auto *create = new QPushButton(tr("Nuova nota"), m_empty);
+    create->setFont(BoardLooks::font(13, QFont::DemiBold));
+    connect(create, &QPushButton::clicked, this,
+            [this] { select(BoardPeek::newNote(m_context.store, m_peek.source)); });
+    empty->addWidget(create, 0, Qt::AlignHCenter);
+    empty->addStretch(1);
+    m_editorLayout->addWidget(m_empty);
+
+    // Escape reaches the panel from whatever inside it has the focus.
+    setFocusPolicy(Qt::StrongFocus);
+
+    Store &store = m_context.store;
+    connect(&store, &Store::notesUpdated, this, [this] {
+        if (m_editorNote && !m_context.store.note(*m_editorNote))
+            rebuildEditor();
+    });
+    connect(&store, &Store::foldersChanged, this, &HomePeekPanel::rebuildCrumbs);
+    connect(&store, &Store::sectionsChanged, this, &HomePeekPanel::rebuildCrumbs);
+}
+
+bool HomePeekPanel::showsList() const
+{
+    return m_context.settings.boolValue(showListKey, true);
+}
+
+void HomePeekPanel::setShowList(bool show)
+{
+    m_context.settings.setBool(showListKey, show);
+    if (m_column)
+        m_column->setVisible(show);
+    m_columnRule->setVisible(show);
+    m_toggle->setSymbol(show ? QStringLiteral("sidebar.left")
+                             : QStringLiteral("sidebar.squares.left"));
+    m_toggle->setToolTip(show ? tr("Nascondi l'elenco") : tr("Mostra l'elenco"));
+    m_toggle->setAccessibleName(m_toggle->toolTip());
+}
+
+void HomePeekPanel::setPeek(const HomePeek &peek)
+{
+    const bool first = !m_shown;
+    const bool sourceChanged = first || peek.source != m_peek.source;
+    m_shown = true;
+    m_peek = peek;
+    if (sourceChanged) {
+        rebuildColumn();
+        rebuildCrumbs();
+    }
+    if (m_column)
+        m_column->setSelected(peek.noteID);
+    if (first || peek.noteID != m_editorNote
+        || (m_editorNote && !m_editor && m_context.store.note(*m_editorNote)))
+        rebuildEditor();
+    if (first)
+        setShowList(showsList());
+    if (sourceChanged)
+        autoSelect();
+}
+
+void HomePeekPanel::apply(const HomePeek &next)
+{
+    setPeek(next);
+    // Showing it may have moved on (a new list selects its first note): the
+    // board hears where the panel ended up.
+    if (m_change)
+        m_change(m_peek);
+}
+
+void HomePeekPanel::select(const QUuid &id)
+{
+    HomePeek next = m_peek;
+    next.noteID = id;
+    m_context.store.setSelectedNoteID(id);
+    const QList<Note> listed = BoardPeek::notes(m_context.store, next.source);
+    const bool shown = std::any_of(listed.cbegin(), listed.cend(),
+                                   [&id](const Note &note) { return note.id == id; });
+    if (!shown)
+        next.source = BoardPeek::sourceFor(m_context.store, id);
+    apply(next);
+}
+
+void HomePeekPanel::autoSelect()
+{
+    if (m_peek.noteID)
+        return;
+    const QList<Note> listed = BoardPeek::notes(m_context.store, m_peek.source);
+    if (!listed.isEmpty())
+        select(listed.first().id);
+}
+
+void HomePeekPanel::go(const PeekSource &source)
+{
+    apply(HomePeek{source, std::nullopt});
+}
+
+void HomePeekPanel::close()
+{
+    if (m_peek.noteID) {
+        const std::optional<Note> note = m_context.store.note(*m_peek.noteID);
+        if (note && note->isBlank())
+            m_context.store.setSelectedNoteID(std::nullopt);
+    }
+    if (m_change)
+        m_change(std::nullopt);
+}
+
+void HomePeekPanel::openInNotes()
+{
+    const HomePeek kept = m_peek;
+    const BoardActions outer = m_context.actions;
+    close();
+    if (kept.noteID) {
+        if (outer.openNote)
+            outer.openNote(*kept.noteID);
+    } else if (kept.source.kind == PeekSource::Kind::Todos) {
+        if (outer.openTodos)
+            outer.openTodos();
+    } else if (outer.openList) {
+        outer.openList(kept.source.item);
+    }
+}
+
+void HomePeekPanel::rebuildColumn()
+{
+    // The old column may be the sender of the change (a chip, a row), so it
+    // goes once the event is over.
+    if (m_column) {
+        m_column->hide();
+        m_column->deleteLater();
+    }
+    m_column = new PeekListColumn(
+            m_context, m_peek.source, m_inner, [this](const QUuid &id) { select(id); }, m_card);
+    m_body->insertWidget(0, m_column);
+    m_column->setVisible(showsList());
+}
+
+void HomePeekPanel::rebuildEditor()
+{
+    if (m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater(); // a followed link comes from inside it
+    }
+    m_editor = nullptr;
+    m_editorNote = m_peek.noteID;
+    const bool found = m_peek.noteID && m_context.store.note(*m_peek.noteID);
+    if (found && m_editorBuilder) {
+        m_editor = m_editorBuilder(
+                *m_peek.noteID, [this](const QUuid &id) { select(id); }, m_editorArea);
+        if (m_editor)
+            m_editorLayout->addWidget(m_editor);
+    }
+    m_empty->setVisible(!m_editor);
+    const Palette palette = PaletteEnvironment::of(this);
+    if (auto *icon = m_empty->findChild<QLabel *>(QStringLiteral("emptyIcon"))) {
+        QColor faded = palette.secondary;
+        faded.setAlphaF(0.7);
+        icon->setPixmap(Icons::icon(QStringLiteral("doc.text"), faded, 34).pixmap(40, 40));
+    }
+    if (auto *text = m_empty->findChild<QLabel *>(QStringLiteral("emptyText"))) {
+        QPalette ink = text->palette();
+        ink.setColor(QPalette::WindowText, palette.secondary);
+        text->setPalette(ink);
+    }
+}
+
+QColor HomePeekPanel::crumbColor() const
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    const PeekSource &source = m_peek.source;
+    if (source.kind == PeekSource::Kind::Todos)
+        return QColor(78, 154, 142);
+    switch (source.item.kind) {
+    case SidebarItem::Kind::Folder:
+        if (const std::optional<Folder> folder = m_context.store.folder(source.item.id))
+            return BoardFolders::color(palette, *folder);
+        break;
+    case SidebarItem::Kind::Pinned:
+        return QColor(217, 154, 62);
+    case SidebarItem::Kind::Unfiled:
+        return QColor(91, 141, 184);
+    default:
+        break;
+    }
+    return palette.accent;
+}
+
+QStringList HomePeekPanel::crumbTitles() const
+{
+    return m_crumbTitles;
+}
+
+void HomePeekPanel::rebuildCrumbs()
+{
+    while (QLayoutItem *item = m_crumbRow->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater(); // a crumb may be the sender
+        }
+        delete item;
+    }
+    m_crumbButtons.clear();
+    m_crumbTitles.clear();
+    const Palette palette = PaletteEnvironment::of(this);
+    const Store &store = m_context.store;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::icon(BoardPeek::symbol(m_peek.source), crumbColor(), 15).pixmap(15, 15));
+    m_crumbRow->addWidget(icon);
+    const auto chevron = [&] {
+        auto *mark = new QLabel(this);
+        QColor faded = palette.secondary;
+        faded.setAlphaF(0.6);
+        mark->setPixmap(Icons::icon(QStringLiteral("chevron.right"), faded, 9).pixmap(9, 9));
+        m_crumbRow->addWidget(mark);
+    };
+    const auto crumb = [&](const QString &title, bool last, std::function<void()> action) {
+        auto *button = new BoardButton(
+                {}, title,
+                [last](const Palette &p) {
+                    BoardButton::Look look;
+                    look.ink = last ? p.text : p.secondary;
+                    return look;
+                },
+                this);
+        button->setMetrics(24, 4, 0, 13, last ? QFont::DemiBold : QFont::Normal);
+        if (!last)
+            connect(button, &QAbstractButton::clicked, this, std::move(action));
+        else
+            button->setCursor(Qt::ArrowCursor);
+        m_crumbRow->addWidget(button);
+        m_crumbButtons.append(button);
+        m_crumbTitles.append(title);
+    };
+    const PeekSource &source = m_peek.source;
+    if (source.kind == PeekSource::Kind::List && source.item.kind == SidebarItem::Kind::Folder) {
+        const QList<Folder> path = store.folderPath(source.item.id);
+        const QUuid top = path.isEmpty() ? source.item.id : path.first().id;
+        if (const std::optional<QUuid> sectionID = store.sectionID(top))
+            if (const std::optional<Notebook> section = store.section(*sectionID)) {
+                crumb(capitalisedWords(section->name), false,
+                      [this, id = section->id] { go(PeekSource::list(SidebarItem::section(id))); });
+                chevron();
+            }
+        for (int i = 0; i < path.size(); ++i) {
+            const bool last = i == path.size() - 1;
+            crumb(path[i].name, last,
+                  [this, id = path[i].id] { go(PeekSource::list(SidebarItem::folder(id))); });
+            if (!last)
+                chevron();
+        }
+    } else {
+        crumb(BoardPeek::title(store, source), true, {});
+    }
+}
+
+QRect HomePeekPanel::cardGeometry() const
+{
+    const int w = std::max(std::min(width() - 56, 1360), 560);
+    const int h = std::max(height() - 40, 360);
+    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+void HomePeekPanel::placeCard()
+{
+    m_card->setGeometry(cardGeometry());
+}
+
+void HomePeekPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void HomePeekPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Palette palette = PaletteEnvironment::of(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * (palette.isDark ? 0.42 : 0.2))));
+    // The card's deep soft shadow, in widening layers.
+    const QRectF card = QRectF(cardGeometry()).translated(0, 18);
+    const qreal total = palette.isDark ? 0.55 : 0.22;
+    constexpr int layers = 8;
+    painter.setPen(Qt::NoPen);
+    for (int i = layers; i >= 1; --i) {
+        const qreal spread = 40.0 * i / layers - 20;
+        painter.setBrush(QColor(0, 0, 0, qRound(255 * total / layers)));
+        painter.drawRoundedRect(card.adjusted(-spread, -spread, spread, spread),
+                                std::max<qreal>(22 + spread, 4), std::max<qreal>(22 + spread, 4));
+    }
+}
+
+void HomePeekPanel::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the backdrop closes the panel.
+    if (!cardGeometry().contains(event->position().toPoint()))
+        close();
+}
+
+void HomePeekPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

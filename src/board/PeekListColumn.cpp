@@ -1,0 +1,562 @@
+#include "board/PeekListColumn.h"
+
+#include "appearance/FlowLayout.h"
+#include "appearance/Icons.h"
+#include "appearance/Typography.h"
+#include "board/BoardFolderCard.h"
+#include "board/BoardLooks.h"
+#include "board/BoardNoteRow.h"
+#include "board/PeekModel.h"
+#include "folders/FolderDrop.h"
+#include "model/Counts.h"
+#include "model/RelativeDate.h"
+#include "notelist/FilterChips.h"
+#include "platform/Clock.h"
+#include "store/NoteSearch.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+constexpr int columnWidth = 310;
+const QColor pinColor(217, 154, 62);
+
+QFont titleFont()
+{
+    return BoardLooks::font(13.5, QFont::DemiBold);
+}
+
+QFont previewFont()
+{
+    return BoardLooks::font(12);
+}
+
+QFont placeFont()
+{
+    return BoardLooks::font(10.5);
+}
+
+} // namespace
+
+int PeekNotesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_notes.size());
+}
+
+QVariant PeekNotesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_notes.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_notes.at(index.row()).displayTitle();
+    return {};
+}
+
+void PeekNotesModel::setNotes(QList<Note> notes)
+{
+    const bool sameRows = notes.size() == m_notes.size()
+                          && std::equal(notes.cbegin(), notes.cend(), m_notes.cbegin(),
+                                        [](const Note &a, const Note &b) { return a.id == b.id; });
+    if (sameRows) {
+        m_notes = std::move(notes);
+        if (!m_notes.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_notes.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    m_notes = std::move(notes);
+    endResetModel();
+}
+
+PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_context(context)
+{ }
+
+QString PeekNoteRow::placeText(const Note &note) const
+{
+    if (note.folderID)
+        if (const std::optional<Folder> folder = m_context.store.folder(*note.folderID)) {
+            if (folder->parentID)
+                if (const std::optional<Folder> parent = m_context.store.folder(*folder->parentID))
+                    return parent->name + QStringLiteral(" \u203A ") + folder->name;
+            return folder->name;
+        }
+    return tr("Inbox");
+}
+
+int PeekNoteRow::previewLines(const Note &note, int width) const
+{
+    return BoardLooks::lineCount(note.preview(), previewFont(), width - 16 - 22, 2);
+}
+
+QSize PeekNoteRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = static_cast<const PeekNotesModel *>(index.model());
+    const Note &note = model->note(index.row());
+    const int width = option.rect.width() > 0 ? option.rect.width() : columnWidth;
+    const qreal preview = QFontMetricsF(previewFont()).lineSpacing() * previewLines(note, width);
+    qreal height = 9 + 18 + 3 + preview + 9;
+    if (m_showFolder)
+        height += 3 + QFontMetricsF(placeFont()).height();
+    return QSize(width, qCeil(height) + 3);
+}
+
+void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const
+{
+    const auto *model = static_cast<const PeekNotesModel *>(index.model());
+    const Note &note = model->note(index.row());
+    const Palette palette = PaletteEnvironment::of(option.widget);
+    const bool selected = m_selected == note.id;
+    const bool hover = option.state & QStyle::State_MouseOver;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(option.rect).adjusted(8, 0, -8, -3);
+    QColor fill = Qt::transparent;
+    if (selected) {
+        fill = palette.accent;
+        fill.setAlphaF(palette.isDark ? 0.22 : 0.13);
+    } else if (hover) {
+        fill = palette.card;
+        fill.setAlphaF(palette.isDark ? 0.8 : 0.6);
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(box, 11, 11);
+    if (selected) {
+        QColor ring = palette.accent;
+        ring.setAlphaF(0.45);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(ring, 1));
+        painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10.5, 10.5);
+    }
+    const QRectF inner = box.adjusted(11, 9, -11, -9);
+    qreal x = inner.left();
+    if (note.pinned) {
+        Icons::paint(*painter, QRectF(x, inner.top() + 3.5, 11, 11), QStringLiteral("pin.fill"),
+                     pinColor);
+        x += 11 + 5;
+    }
+    const QFont dateFont = BoardLooks::font(10.5);
+    const QString date = RelativeDate::text(note.updatedAt, m_context.clock.now());
+    const qreal dateWidth = QFontMetricsF(dateFont).horizontalAdvance(date);
+    QColor dateInk = palette.secondary;
+    dateInk.setAlphaF(0.85);
+    painter->setFont(dateFont);
+    painter->setPen(dateInk);
+    painter->drawText(QRectF(inner.right() - dateWidth, inner.top(), dateWidth + 1, 18),
+                      Qt::AlignRight | Qt::AlignVCenter, date);
+    const qreal titleRoom = inner.right() - dateWidth - 4 - x;
+    painter->setFont(titleFont());
+    painter->setPen(palette.text);
+    painter->drawText(
+            QRectF(x, inner.top(), titleRoom, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(titleFont()).elidedText(note.displayTitle(), Qt::ElideRight, titleRoom));
+    const int lines = previewLines(note, int(option.rect.width()));
+    const qreal previewTop = inner.top() + 18 + 3;
+    painter->setPen(palette.secondary);
+    BoardLooks::paintWrapped(*painter, QRectF(inner.left(), previewTop, inner.width(), 40),
+                             note.preview(), previewFont(), lines);
+    if (m_showFolder) {
+        const qreal top = previewTop + QFontMetricsF(previewFont()).lineSpacing() * lines + 3;
+        const qreal height = QFontMetricsF(placeFont()).height();
+        QColor ink = palette.secondary;
+        ink.setAlphaF(0.9);
+        const std::optional<Folder> folder =
+                note.folderID ? m_context.store.folder(*note.folderID) : std::nullopt;
+        Icons::paint(*painter, QRectF(inner.left(), top + (height - 10) / 2, 10, 10),
+                     folder ? QStringLiteral("folder.fill") : QStringLiteral("tray"),
+                     folder ? BoardFolders::color(palette, *folder) : ink);
+        painter->setFont(placeFont());
+        painter->setPen(ink);
+        const qreal room = inner.width() - 14;
+        painter->drawText(
+                QRectF(inner.left() + 14, top, room, height), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetricsF(placeFont()).elidedText(placeText(note), Qt::ElideLeft, room));
+    }
+    painter->restore();
+}
+
+PeekNoteList::PeekNoteList(const BoardContext &context, const BoardActions &actions,
+                           QWidget *parent)
+    : QListView(parent)
+    , m_context(context)
+    , m_actions(actions)
+{
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+    setResizeMode(QListView::Adjust);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(200);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(tr("Note"));
+}
+
+void PeekNoteList::mousePressEvent(QMouseEvent *event)
+{
+    m_pressAt = event->position().toPoint();
+    m_pressed = indexAt(m_pressAt);
+    QListView::mousePressEvent(event);
+}
+
+void PeekNoteList::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed.isValid() && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressAt).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+        const Note note = static_cast<const PeekNotesModel *>(model())->note(m_pressed.row());
+        m_pressed = QPersistentModelIndex();
+        BoardDrag::startNote(this, note);
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void PeekNoteList::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    BoardNoteMenu::fill(menu, m_context.store,
+                        static_cast<const PeekNotesModel *>(model())->note(index.row()), m_actions);
+    menu->popup(event->globalPos());
+}
+
+PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &source,
+                               const BoardActions &actions,
+                               std::function<void(const QUuid &)> onSelect, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_source(source)
+    , m_actions(actions)
+    , m_onSelect(std::move(onSelect))
+{
+    setFixedWidth(columnWidth);
+    setAccessibleName(tr("Elenco"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(16, 14, 16, 10);
+    header->setSpacing(10);
+    column->addLayout(header);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = new QLabel(this);
+    m_title->setFont(Typography::cozy(23, QFont::DemiBold, FontStyle::Serif));
+    titles->addWidget(m_title);
+    m_count = new QLabel(this);
+    m_count->setFont(BoardLooks::font(12));
+    titles->addWidget(m_count);
+    titleRow->addLayout(titles, 1);
+    m_newNote = new BoardButton(
+            QStringLiteral("square.and.pencil"), tr("Nota"),
+            [](const Palette &palette) {
+                BoardButton::Look look;
+                look.fill = palette.accent;
+                look.ink = Qt::white;
+                look.radius = 14;
+                return look;
+            },
+            this);
+    m_newNote->setMetrics(28, 11, 12, 12.5);
+    m_newNote->setToolTip(tr("Nuova nota qui"));
+    connect(m_newNote, &QAbstractButton::clicked, this, [this] {
+        const QUuid id = BoardPeek::newNote(m_context.store, m_source);
+        if (m_onSelect)
+            m_onSelect(id);
+    });
+    titleRow->addWidget(m_newNote, 0, Qt::AlignTop);
+    header->addLayout(titleRow);
+
+    m_chipBox = new QWidget(this);
+    m_chipFlow = new FlowLayout(5, m_chipBox);
+    m_chipFlow->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(m_chipBox);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(6);
+    m_search = new QLineEdit(this);
+    m_search->setPlaceholderText(tr("Cerca in queste note"));
+    m_search->setFont(BoardLooks::font(12.5));
+    m_search->setFixedHeight(30);
+    m_search->setAccessibleName(tr("Cerca in queste note"));
+    QAction *clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    clear->setToolTip(tr("Azzera la ricerca"));
+    connect(clear, &QAction::triggered, this, [this] {
+        m_search->clear();
+        m_context.store.setSearchText(QString());
+    });
+    QAction *glass = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    glass->setEnabled(false);
+    connect(m_search, &QLineEdit::textChanged, this, [this, clear] {
+        clear->setVisible(!m_search->text().isEmpty());
+        refresh();
+    });
+    clear->setVisible(false);
+    searchRow->addWidget(m_search, 1);
+    m_filterButton = new BoardButton(
+            QStringLiteral("line.3.horizontal.decrease.circle"), {},
+            [this](const Palette &palette) {
+                const bool active = m_showFilters || m_filter.isActive();
+                BoardButton::Look look;
+                look.ink = active ? palette.accent : palette.secondary;
+                look.fill = palette.isDark ? palette.card : palette.paper;
+                if (palette.isDark)
+                    look.fill.setAlphaF(0.6);
+                look.border = active ? palette.accent : palette.divider;
+                look.border.setAlphaF(0.6);
+                look.borderWidth = active ? 1 : 0.5;
+                look.radius = 9;
+                return look;
+            },
+            this);
+    m_filterButton->setMetrics(30, 0, 14, 12);
+    m_filterButton->setFixedSize(30, 30);
+    m_filterButton->setToolTip(tr("Filtra: allegati, cose da fare, tabelle, tag, periodo…"));
+    m_filterButton->setAccessibleName(tr("Filtra"));
+    connect(m_filterButton, &QAbstractButton::clicked, this, [this] {
+        // Open criteria keep the chips on screen.
+        showFilters(!m_showFilters || m_filter.isActive());
+    });
+    searchRow->addWidget(m_filterButton);
+    header->addLayout(searchRow);
+    m_filterChips = new FilterChips(
+            m_context.store, [this] { return m_filter; },
+            [this](const NoteFilter &filter) { setFilter(filter); }, this);
+    m_filterChips->hide();
+    header->addWidget(m_filterChips);
+
+    m_model = new PeekNotesModel(this);
+    m_delegate = new PeekNoteRow(m_context, this);
+    m_delegate->setShowFolder(!(source.kind == PeekSource::Kind::List
+                                && source.item.kind == SidebarItem::Kind::Folder));
+    m_list = new PeekNoteList(m_context, m_actions, this);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    connect(m_list, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && m_onSelect)
+            m_onSelect(m_model->note(index.row()).id);
+    });
+    column->addWidget(m_list, 1);
+
+    m_empty = new QWidget(this);
+    auto *empty = new QVBoxLayout(m_empty);
+    empty->setContentsMargins(16, 40, 16, 16);
+    empty->setSpacing(8);
+    m_emptyIcon = new QLabel(m_empty);
+    m_emptyIcon->setAlignment(Qt::AlignHCenter);
+    empty->addWidget(m_emptyIcon);
+    m_emptyText = new QLabel(m_empty);
+    m_emptyText->setFont(BoardLooks::font(12.5));
+    m_emptyText->setAlignment(Qt::AlignHCenter);
+    empty->addWidget(m_emptyText);
+    empty->addStretch(1);
+    column->addWidget(m_empty, 1);
+
+    if (const std::optional<SidebarItem> target = BoardPeek::dropTarget(source))
+        new MoveDropTarget(
+                this,
+                [this](bool on) {
+                    m_targeted = on;
+                    update();
+                },
+                [this](const QStringList &payloads) { return drop(payloads); });
+
+    m_coalesce = new QTimer(this);
+    m_coalesce->setSingleShot(true);
+    m_coalesce->setInterval(0);
+    connect(m_coalesce, &QTimer::timeout, this, &PeekListColumn::refresh);
+    Store &store = m_context.store;
+    connect(&store, &Store::notesUpdated, this, &PeekListColumn::scheduleRefresh);
+    connect(&store, &Store::foldersChanged, this, &PeekListColumn::scheduleRefresh);
+    connect(&store, &Store::sectionsChanged, this, &PeekListColumn::scheduleRefresh);
+    connect(&store, &Store::selectedNoteIDChanged, this, &PeekListColumn::scheduleRefresh);
+    // The board's search text carries over into the column when it changes.
+    connect(&store, &Store::searchTextChanged, this, [this] {
+        if (m_search->text() != m_context.store.searchText())
+            m_search->setText(m_context.store.searchText());
+    });
+    refresh();
+}
+
+void PeekListColumn::scheduleRefresh()
+{
+    if (!m_coalesce->isActive())
+        m_coalesce->start();
+}
+
+void PeekListColumn::setSelected(std::optional<QUuid> id)
+{
+    if (id == m_selected)
+        return;
+    m_selected = id;
+    m_delegate->setSelected(id);
+    m_list->viewport()->update();
+}
+
+void PeekListColumn::setFilter(const NoteFilter &filter)
+{
+    m_filter = filter;
+    if (filter.isActive())
+        showFilters(true);
+    m_filterChips->refresh();
+    refresh();
+}
+
+void PeekListColumn::showFilters(bool show)
+{
+    m_showFilters = show;
+    m_filterButton->setSymbol(m_filter.isActive()
+                                      ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                      : QStringLiteral("line.3.horizontal.decrease.circle"));
+    if (show)
+        m_filterChips->refresh();
+    m_filterChips->setVisible(show || m_filter.isActive());
+    m_filterButton->update();
+}
+
+bool PeekListColumn::isFiltering() const
+{
+    return !NoteSearch::trimmedQuery(m_search->text()).isEmpty() || m_filter.isActive();
+}
+
+QList<Note> PeekListColumn::shownNotes() const
+{
+    return m_model->notes();
+}
+
+QString PeekListColumn::titleText() const
+{
+    return m_title->text();
+}
+
+QString PeekListColumn::countText() const
+{
+    return m_count->text();
+}
+
+QString PeekListColumn::emptyText() const
+{
+    return m_empty->isHidden() ? QString() : m_emptyText->text();
+}
+
+bool PeekListColumn::drop(const QStringList &payloads)
+{
+    const std::optional<SidebarItem> target = BoardPeek::dropTarget(m_source);
+    return target && m_context.store.handleDrop(payloads, *target);
+}
+
+void PeekListColumn::refreshChips()
+{
+    QList<Folder> children;
+    if (m_source.kind == PeekSource::Kind::List && m_source.item.kind == SidebarItem::Kind::Folder)
+        children = m_context.store.subfolders(m_source.item.id);
+    while (m_chips.size() < children.size()) {
+        auto *chip = new BoardSubChip(m_context, m_actions, m_chipBox);
+        m_chipFlow->addWidget(chip);
+        m_chips.append(chip);
+    }
+    while (m_chips.size() > children.size())
+        delete m_chips.takeLast();
+    for (int i = 0; i < children.size(); ++i)
+        m_chips[i]->setFolder(children[i], m_context.store.noteCountDeep(children[i].id));
+    m_chipBox->setVisible(!children.isEmpty());
+}
+
+void PeekListColumn::refresh()
+{
+    m_coalesce->stop();
+    const Store &store = m_context.store;
+    const QList<Note> listed = BoardPeek::notes(store, m_source);
+    m_total = int(listed.size());
+    const QString query = NoteSearch::trimmedQuery(m_search->text());
+    const bool filtering = isFiltering();
+    QList<Note> shown;
+    if (filtering) {
+        const QDateTime now = m_context.clock.now();
+        for (const Note &note : listed)
+            if ((query.isEmpty() || NoteSearch::matches(note, query)) && m_filter.passes(note, now))
+                shown.append(note);
+    } else {
+        shown = listed;
+    }
+    const int shownCount = int(shown.size());
+    m_model->setNotes(std::move(shown));
+    m_title->setText(BoardPeek::title(store, m_source));
+    m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(m_total)
+                               : Counts::notes(m_total));
+    refreshChips();
+
+    const Palette palette = PaletteEnvironment::of(this);
+    for (QLabel *label : {m_count, m_emptyText}) {
+        QPalette ink = label->palette();
+        ink.setColor(QPalette::WindowText, palette.secondary);
+        label->setPalette(ink);
+    }
+    QPalette ink = m_title->palette();
+    ink.setColor(QPalette::WindowText, palette.text);
+    m_title->setPalette(ink);
+    QColor faded = palette.secondary;
+    faded.setAlphaF(0.7);
+    m_emptyIcon->setPixmap(
+            Icons::icon(filtering ? QStringLiteral("magnifyingglass") : QStringLiteral("doc.text"),
+                        faded, 22)
+                    .pixmap(22, 22, QIcon::Normal));
+    m_emptyText->setText(filtering ? tr("Nessuna nota trovata.") : tr("Ancora nessuna nota qui."));
+    m_empty->setVisible(shownCount == 0);
+    m_list->setVisible(shownCount > 0);
+    const QList<QAction *> actions = m_search->actions();
+    for (QAction *action : actions) {
+        const bool leading = action->isEnabled() == false;
+        action->setIcon(Icons::icon(leading ? QStringLiteral("magnifyingglass")
+                                            : QStringLiteral("xmark.circle.fill"),
+                                    palette.secondary));
+    }
+    QColor line = palette.divider;
+    line.setAlphaF(0.6);
+    QColor field = palette.isDark ? palette.card : palette.paper;
+    if (palette.isDark)
+        field.setAlphaF(0.6);
+    m_search->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 9px; background: %2;"
+                           " color: %3; padding: 0 4px; }")
+                    .arg(line.name(QColor::HexArgb), field.name(QColor::HexArgb),
+                         palette.text.name(QColor::HexArgb)));
+}
+
+void PeekListColumn::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const Palette palette = PaletteEnvironment::of(this);
+    QColor base = palette.list;
+    base.setAlphaF(palette.isDark ? 0.7 : 0.85);
+    painter.fillRect(rect(), base);
+    if (m_targeted) {
+        QColor tint = palette.accent;
+        tint.setAlphaF(0.08);
+        painter.fillRect(rect(), tint);
+    }
+}

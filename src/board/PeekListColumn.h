@@ -1,0 +1,159 @@
+#pragma once
+
+// The list column of the board's quick look: the list's title and count
+// with a button for a new note, the sub-folders of a folder list as chips,
+// its own search field and filter, and the rows of its notes. The whole
+// column takes drops for the list's drop target. It keeps only its search
+// text, its filter and whether the filter chips are open.
+
+#include "board/BoardContext.h"
+#include "model/Models.h"
+#include "store/NoteFilter.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class BoardButton;
+class BoardSubChip;
+class FilterChips;
+class FlowLayout;
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+// The notes of the column, one row each.
+class PeekNotesModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    // Replaces the notes: in place when the same notes stand in the same
+    // order, else anew.
+    void setNotes(QList<Note> notes);
+    const QList<Note> &notes() const { return m_notes; }
+    const Note &note(int row) const { return m_notes.at(row); }
+
+private:
+    QList<Note> m_notes;
+};
+
+// One note row of the column: title with pin mark and date, two lines of
+// preview and, when asked, the note's place; the selected note highlighted.
+class PeekNoteRow : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    PeekNoteRow(const BoardContext &context, QObject *parent = nullptr);
+    void setSelected(std::optional<QUuid> id) { m_selected = id; }
+    void setShowFolder(bool show) { m_showFolder = show; }
+    bool showsFolder() const { return m_showFolder; }
+    // The place line: the folder's path, or "Inbox".
+    QString placeText(const Note &note) const;
+    int previewLines(const Note &note, int width) const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    const BoardContext &m_context;
+    std::optional<QUuid> m_selected;
+    bool m_showFolder = true;
+};
+
+// The rows: a click selects, a drag carries the note, a right click opens
+// the board's note menu.
+class PeekNoteList : public QListView
+{
+    Q_OBJECT
+
+public:
+    PeekNoteList(const BoardContext &context, const BoardActions &actions,
+                 QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    const BoardContext &m_context;
+    const BoardActions &m_actions;
+    QPersistentModelIndex m_pressed;
+    QPoint m_pressAt;
+};
+
+class PeekListColumn : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PeekListColumn(const BoardContext &context, const PeekSource &source,
+                   const BoardActions &actions, std::function<void(const QUuid &)> onSelect,
+                   QWidget *parent = nullptr);
+
+    const PeekSource &source() const { return m_source; }
+    void setSelected(std::optional<QUuid> id);
+
+    QString titleText() const;
+    QString countText() const;
+    // The notes shown now, after the query and the filter.
+    QList<Note> shownNotes() const;
+    bool isFiltering() const;
+    QString emptyText() const; // empty while rows are shown
+    bool isTargeted() const { return m_targeted; }
+    QList<BoardSubChip *> chips() const { return m_chips; }
+    QLineEdit *searchField() const { return m_search; }
+    BoardButton *newNoteButton() const { return m_newNote; }
+    BoardButton *filterButton() const { return m_filterButton; }
+    FilterChips *filterChips() const { return m_filterChips; }
+    PeekNoteList *list() const { return m_list; }
+    PeekNoteRow *rowDelegate() const { return m_delegate; }
+    NoteFilter filter() const { return m_filter; }
+    void setFilter(const NoteFilter &filter);
+    bool drop(const QStringList &payloads);
+
+    // Brings the column up to date with the store now.
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void scheduleRefresh();
+    void refreshChips();
+    void showFilters(bool show);
+
+    const BoardContext &m_context;
+    PeekSource m_source;
+    const BoardActions &m_actions;
+    std::function<void(const QUuid &)> m_onSelect;
+    NoteFilter m_filter;
+    bool m_showFilters = false;
+    bool m_targeted = false;
+    std::optional<QUuid> m_selected;
+    int m_total = 0;
+
+    QLabel *m_title;
+    QLabel *m_count;
+    BoardButton *m_newNote;
+    QWidget *m_chipBox;
+    FlowLayout *m_chipFlow;
+    QList<BoardSubChip *> m_chips;
+    QLineEdit *m_search;
+    BoardButton *m_filterButton;
+    FilterChips *m_filterChips;
+    PeekNotesModel *m_model;
+    PeekNoteRow *m_delegate;
+    PeekNoteList *m_list;
+    QWidget *m_empty;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyText;
+    QTimer *m_coalesce;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the board's quick look lists: the list that shows a note, the notes
+// of a source in the order the panel shows them, its title, a new note that
+// belongs to it and where things dropped on it go. Each answer is worked out
+// from the store at the call; nothing is cached.
+
+#include "board/BoardContext.h"
+#include "model/Models.h"
+
+#include <QList>
+#include <QString>
+
+class Store;
+
+namespace BoardPeek {
+
+// The list of the note's folder, the Inbox for an Inbox note, else all notes
+// (also for an id that names no live note).
+PeekSource sourceFor(const Store &store, const QUuid &noteID);
+
+// The live notes of the source: blank notes only while selected; pinned
+// first, then the latest change first, ties in library order.
+QList<Note> notes(const Store &store, const PeekSource &source);
+
+// "Da fare", a section's or folder's name ("Sezione" or "Cartella" once it
+// has gone), "#tag", or the name of a fixed list.
+QString title(const Store &store, const PeekSource &source);
+
+// Creates an empty note that belongs to the source where it can (in the
+// folder, pinned, with the tag), else in the Inbox, and returns its id. The
+// store selects it.
+QUuid newNote(Store &store, const PeekSource &source);
+
+// Where dropped payloads go: the folder, the tag, the pinned list or the
+// Inbox; nothing for the other lists.
+std::optional<SidebarItem> dropTarget(const PeekSource &source);
+
+// The symbol of the source in the panel's breadcrumbs.
+QString symbol(const PeekSource &source);
+
+} // namespace BoardPeek

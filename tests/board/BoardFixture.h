@@ -1,0 +1,127 @@
+#pragma once
+
+// The board's tests share this library and a board shown over it.
+
+#include "support/Fixtures.h"
+#include "support/StoreOnFolder.h"
+
+#include "appearance/Theme.h"
+#include "board/BoardNoteRow.h"
+#include "board/HomepageView.h"
+#include "store/Store.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A library of two sections (Quaderno with Casa > Ricette and Lavoro, and an
+// empty Archivio), one folder outside every section, and notes: Alfa and
+// Beta in Casa (Beta pinned, tagged "cena"), Gamma in Ricette with an open
+// check item, Delta and Eta in the Inbox; Alfa latest.
+class BoardFixture : public StandardStoreOnFolder
+{
+protected:
+    static inline const QUuid quaderno = fixture::id(1);
+    static inline const QUuid archivio = fixture::id(2);
+    static inline const QUuid casa = fixture::id(10);
+    static inline const QUuid ricette = fixture::id(11);
+    static inline const QUuid lavoro = fixture::id(20);
+    static inline const QUuid sciolta = fixture::id(30);
+    static inline const QUuid alfa = fixture::id(100);
+    static inline const QUuid beta = fixture::id(101);
+    static inline const QUuid gamma = fixture::id(102);
+    static inline const QUuid delta = fixture::id(103);
+    static inline const QUuid eta = fixture::id(104);
+
+    BoardFixture()
+    {
+        using namespace fixture;
+        clock.setNow(QDateTime(QDate(2025, 3, 1), QTime(15, 0), Qt::UTC));
+        store->setSections({section(1, "QUADERNO", 2), section(2, "ARCHIVIO", 6)});
+        store->setFolders({folder(10, "Casa", {}, quaderno, 3), folder(11, "Ricette", casa, {}, {}),
+                           folder(20, "Lavoro", {}, quaderno, 5), folder(30, "Sciolta")});
+        QList<Note> notes{note(100, "Alfa", at(14), "il testo di alfa"),
+                          note(101, "Beta", at(13), "il testo di beta"),
+                          note(102, "Gamma", at(12), "- [ ] da comprare"),
+                          note(103, "Delta", at(11)), note(104, "Eta", at(10))};
+        notes[0].folderID = casa;
+        notes[1].folderID = casa;
+        notes[1].pinned = true;
+        notes[1].tags = {"cena"};
+        notes[2].folderID = ricette;
+        store->setNotes(notes);
+        settings.setBool(QStringLiteral("bouncyAnimations"), false);
+        settings.setBool(BoardKeys::tourDone, true);
+    }
+
+    HomepageView &board()
+    {
+        if (!m_board) {
+            BoardActions actions;
+            actions.openNote = [this](const QUuid &id) {
+                left.append("note:" + LibraryJson::uuidText(id));
+            };
+            actions.openList = [this](const SidebarItem &) {
+                left.append("list");
+            };
+            actions.openCanva = [this] {
+                left.append("canva");
+            };
+            actions.openPDF = [this] {
+                left.append("pdf");
+            };
+            actions.openTodos = [this] {
+                left.append("todos");
+            };
+            BoardServices services;
+            services.drawingCount = [] {
+                return 3;
+            };
+            // A stand-in for the note editor that records what it was built
+            // for and keeps the way it follows links.
+            services.editor = [this](const QUuid &id, std::function<void(const QUuid &)> onOpen,
+                                     QWidget *parent) -> QWidget * {
+                editorsBuilt.append(id);
+                followLink = std::move(onOpen);
+                auto *editor = new QLabel(QStringLiteral("Editor di ") + LibraryJson::uuidText(id),
+                                          parent);
+                editor->setObjectName(QStringLiteral("editor"));
+                return editor;
+            };
+            m_board = std::make_unique<HomepageView>(*store, settings, clock, actions, services);
+            PaletteEnvironment::set(m_board.get(), Palette::qLight());
+            m_board->resize(1180, 1400);
+            m_board->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_board.get()));
+            m_board->flush();
+        }
+        return *m_board;
+    }
+
+    void saveShot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        board().flush();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(board().grab().save(folder + "/" + name + ".png"));
+    }
+
+    static QStringList titles(const QList<BoardNoteRow *> &rows)
+    {
+        QStringList out;
+        for (const BoardNoteRow *row : rows)
+            out.append(row->note().displayTitle());
+        return out;
+    }
+
+    QStringList left;
+    QList<QUuid> editorsBuilt;
+    std::function<void(const QUuid &)> followLink;
+    std::unique_ptr<HomepageView> m_board;
+};
