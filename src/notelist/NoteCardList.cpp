@@ -182,7 +182,9 @@ void NoteCardList::startDrag(Qt::DropActions)
     if (!note)
         return;
     m_pressedRow = -1;
-    m_store.beginDrag(PaneItem::note(entry.id));
+    // The detail area takes the note wherever it is let go over it, until
+    // the drag ends.
+    m_store.setDraggingItem(PaneItem::note(entry.id));
 
     // The preview: the title on a small sheet of paper.
     const Palette palette = PaletteEnvironment::of(this);
@@ -210,6 +212,7 @@ void NoteCardList::startDrag(Qt::DropActions)
     drag->setPixmap(pixmap);
     drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_store.setDraggingItem(std::nullopt);
 }
 
 void NoteCardList::dragEnterEvent(QDragEnterEvent *event)
