@@ -131,6 +131,16 @@ public:
         m_bar->raise();
     }
 
+    // Lets go of the content while the pane is not shown.
+    void clearContent()
+    {
+        if (m_content) {
+            m_content->hide();
+            m_content->deleteLater();
+        }
+        m_key.clear();
+    }
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
@@ -172,10 +182,10 @@ NoteDetailArea::NoteDetailArea(const PaneContext &context, QWidget *parent)
     });
 
     Store &store = m_context.store;
-    for (auto signal : {&Store::splitOpenChanged, &Store::splitItemChanged,
-                        &Store::primaryItemChanged, &Store::splitStackedChanged,
-                        &Store::splitSwappedChanged, &Store::activePaneChanged,
-                        &Store::selectedNoteIDChanged})
+    for (auto signal :
+         {&Store::splitOpenChanged, &Store::splitItemChanged, &Store::primaryItemChanged,
+          &Store::splitStackedChanged, &Store::splitSwappedChanged, &Store::activePaneChanged,
+          &Store::selectedNoteIDChanged})
         connect(&store, signal, this, &NoteDetailArea::scheduleRefresh);
     // A note edited in place keeps its editor; one that came or went may
     // change what a pane can show.
@@ -276,7 +286,9 @@ QWidget *NoteDetailArea::build(const QString &key, int pane, QWidget *parent) co
             // in the first it goes the editor's own way, to the selection.
             if (pane == 1) {
                 Store *store = &m_context.store;
-                followed = [store](const QUuid &id) { store->setSplitItem(PaneItem::note(id)); };
+                followed = [store](const QUuid &id) {
+                    store->setSplitItem(PaneItem::note(id));
+                };
             }
             view = views.editor(item->id, followed, parent);
         }
@@ -305,12 +317,13 @@ void NoteDetailArea::refresh()
     const std::optional<Motion> motion = std::exchange(m_motion, std::nullopt);
     const Store &store = m_context.store;
     const bool open = store.splitOpen();
-    std::array<QString, 2> keys{shownKey(0), open ? shownKey(1) : m_frames[1]->key()};
-    const bool changes = m_frames[0]->key() != keys[0] || m_frames[1]->key() != keys[1]
-                      || m_frames[1]->isVisibleTo(this) != open;
+    const std::array<QString, 2> keys{shownKey(0), open ? shownKey(1) : QString()};
+    const bool changes = m_frames[0]->key() != keys[0] || m_frames[1]->key() != keys[1];
     if (motion && changes && isVisible())
         Animation::crossFade(this, *motion);
 
+    if (!open)
+        m_frames[1]->clearContent();
     for (int pane = 0; pane < 2; ++pane) {
         if (pane == 1 && !open)
             continue;
@@ -481,8 +494,8 @@ void NoteDetailArea::dropItem(const PaneItem &item, QPoint point, QSize size)
     PaneActions::drop(m_context.store, m_context.settings, item, zone, inSecondPane);
 }
 
-void NoteDetailArea::handleTextViewDrag(QWidget *window, const QString &phase,
-                                        QPoint windowPoint, const QString &item)
+void NoteDetailArea::handleTextViewDrag(QWidget *window, const QString &phase, QPoint windowPoint,
+                                        const QString &item)
 {
     // Drags over the editors of other windows are theirs.
     if (window != this->window() || !isVisible())
@@ -536,7 +549,8 @@ bool NoteDetailArea::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
         if (mouse->button() == Qt::LeftButton && widget && widget->window() == window()) {
-            const std::optional<int> pane = paneAt(mapFromGlobal(mouse->globalPosition()).toPoint());
+            const std::optional<int> pane =
+                    paneAt(mapFromGlobal(mouse->globalPosition()).toPoint());
             if (pane && *pane != m_context.store.activePane())
                 m_context.store.setActivePane(*pane);
         }

@@ -23,10 +23,10 @@ QList<Note> latestChanged(const Store &store, int count)
         if (note.journalDay)
             continue;
         // Behind every kept note of the same time, so ties keep their order.
-        const auto at = std::upper_bound(best.begin(), best.end(), &note,
-                                         [](const Note *a, const Note *b) {
-                                             return a->updatedAt > b->updatedAt;
-                                         });
+        const auto at =
+                std::upper_bound(best.begin(), best.end(), &note, [](const Note *a, const Note *b) {
+                    return a->updatedAt > b->updatedAt;
+                });
         if (at - best.begin() >= count)
             continue;
         best.insert(at, &note);

@@ -97,10 +97,10 @@ void PaneDropPreview::paintEvent(QPaintEvent *)
     QPainterPath capsule;
     capsule.addRoundedRect(label, label.height() / 2, label.height() / 2);
     painter.fillPath(capsule, palette.accent);
-    Icons::paint(painter,
-                 QRectF(label.left() + 14, label.center().y() - symbolSide / 2, symbolSide,
-                        symbolSide),
-                 PaneDropZones::symbol(m_shownZone), Qt::white);
+    Icons::paint(
+            painter,
+            QRectF(label.left() + 14, label.center().y() - symbolSide / 2, symbolSide, symbolSide),
+            PaneDropZones::symbol(m_shownZone), Qt::white);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(label.left() + 14 + symbolSide + 6, label.top(),

@@ -123,10 +123,9 @@ PaneHeader::PaneHeader(const PaneContext &context, int pane, QWidget *parent)
 
     m_swap = headerButton(QString(), tr("Scambia i riquadri"), this);
     m_orientation = headerButton(QString(), QString(), this);
-    m_close = headerButton(QStringLiteral("xmark"),
-                           pane == 0 ? tr("Chiudi questo riquadro")
-                                     : tr("Chiudi il secondo riquadro"),
-                           this);
+    m_close = headerButton(
+            QStringLiteral("xmark"),
+            pane == 0 ? tr("Chiudi questo riquadro") : tr("Chiudi il secondo riquadro"), this);
     for (SymbolButton *button : {m_swap, m_orientation, m_close})
         row->addWidget(button);
     connect(m_swap, &QAbstractButton::clicked, this,
@@ -136,9 +135,9 @@ PaneHeader::PaneHeader(const PaneContext &context, int pane, QWidget *parent)
     connect(m_close, &QAbstractButton::clicked, this,
             [this, &store, &settings] { PaneActions::closePane(store, settings, m_pane); });
 
-    for (auto signal : {&Store::primaryItemChanged, &Store::selectedNoteIDChanged,
-                        &Store::splitItemChanged, &Store::activePaneChanged,
-                        &Store::splitStackedChanged})
+    for (auto signal :
+         {&Store::primaryItemChanged, &Store::selectedNoteIDChanged, &Store::splitItemChanged,
+          &Store::activePaneChanged, &Store::splitStackedChanged})
         connect(&store, signal, this, &PaneHeader::refresh);
     connect(&store, &Store::notesUpdated, this, [this](const NotesChange &change) {
         const std::optional<PaneItem> shown = item();

@@ -112,7 +112,8 @@ void fill(QMenu &menu, const PaneContext &context, int pane)
                    [store, open] { open(PaneItem::note(store->createNoteForPane())); });
     menu.addAction(PaneOpenMenu::icon(menu, "scribble.variable"), tr("Nuova lavagna"), &menu,
                    [context, open] { open(PaneItem::canva(context.canva().create())); });
-    QAction *import = menu.addAction(PaneOpenMenu::icon(menu, "doc.badge.plus"), tr("Importa un PDF…"));
+    QAction *import =
+            menu.addAction(PaneOpenMenu::icon(menu, "doc.badge.plus"), tr("Importa un PDF…"));
     import->setEnabled(bool(context.views.importPDF));
     QObject::connect(import, &QAction::triggered, &menu, [context, open] {
         context.views.importPDF([open](const QUuid &id) { open(PaneItem::pdf(id)); });

@@ -37,8 +37,7 @@ QFont sized(const QWidget *widget, qreal pixels, QFont::Weight weight = QFont::N
 class PickerRow : public QAbstractButton
 {
 public:
-    PickerRow(const QString &title, const QString &subtitle, const QString &symbol,
-              QWidget *parent)
+    PickerRow(const QString &title, const QString &subtitle, const QString &symbol, QWidget *parent)
         : QAbstractButton(parent)
         , m_subtitle(subtitle)
         , m_symbol(symbol)
@@ -168,8 +167,8 @@ PanePicker::PanePicker(const PaneContext &context, int pane, QWidget *parent)
     setWidget(m_content);
 
     Store &store = m_context.store;
-    for (auto signal : {&Store::notesChanged, &Store::recentViewedChanged,
-                        &Store::selectedNoteIDChanged})
+    for (auto signal :
+         {&Store::notesChanged, &Store::recentViewedChanged, &Store::selectedNoteIDChanged})
         connect(&store, signal, this, &PanePicker::scheduleRebuild);
     connect(&m_context.pdfs(), &PDFLibrary::itemsReset, this, &PanePicker::scheduleRebuild);
     connect(&m_context.pdfs(), &PDFLibrary::itemInserted, this, &PanePicker::scheduleRebuild);
@@ -280,7 +279,9 @@ void PanePicker::rebuild()
     Store *store = &m_context.store;
     const int pane = m_pane;
     const auto place = [store, pane](const PaneItem &item) {
-        return [store, pane, item] { store->place(item, pane); };
+        return [store, pane, item] {
+            store->place(item, pane);
+        };
     };
     const QDateTime now = m_context.clock.now();
 
@@ -292,9 +293,9 @@ void PanePicker::rebuild()
     QWidget *pdfs = block(tr("PDF"), QStringLiteral("doc.richtext"));
     PDFLibrary *library = &m_context.pdfs();
     for (const PDFItem &pdf : library->sorted(PDFSort::Opened).mid(0, listedLimit)) {
-        const QString subtitle = pdf.pageCount >= 1
-                                         ? tr("pagina %1 di %2").arg(pdf.page + 1).arg(pdf.pageCount)
-                                         : QString();
+        const QString subtitle =
+                pdf.pageCount >= 1 ? tr("pagina %1 di %2").arg(pdf.page + 1).arg(pdf.pageCount)
+                                   : QString();
         auto *button = static_cast<PickerRow *>(row(pdfs, pdf.title, subtitle,
                                                     QStringLiteral("doc.richtext.fill"),
                                                     place(PaneItem::pdf(pdf.id))));
@@ -323,9 +324,8 @@ void PanePicker::rebuild()
     for (const CanvaDoc &doc : canva->sorted().mid(0, listedLimit))
         row(drawings, doc.title, RelativeDate::text(doc.updatedAt, now),
             QStringLiteral("scribble.variable"), place(PaneItem::canva(doc.id)));
-    actionButton(drawings, tr("Nuovo disegno"), [store, pane, canva] {
-        store->place(PaneItem::canva(canva->create()), pane);
-    });
+    actionButton(drawings, tr("Nuovo disegno"),
+                 [store, pane, canva] { store->place(PaneItem::canva(canva->create()), pane); });
 
     for (QWidget *each : std::as_const(m_blocks))
         static_cast<QVBoxLayout *>(each->layout())->addStretch(1);

@@ -41,17 +41,16 @@ void fill(QMenu &menu, const PaneContext &context, std::optional<PaneItem> sourc
         PaneActions::beside(*store, *settings, source, item);
     };
 
-    menu.addAction(PaneOpenMenu::icon(menu, "rectangle.split.2x1"), tr("Due riquadri affiancati"), &menu,
-                   [store, settings, source] {
-                       PaneActions::split(*store, *settings, source, false);
-                   });
-    menu.addAction(PaneOpenMenu::icon(menu, "rectangle.split.1x2"), tr("Uno sopra l'altro"), &menu,
-                   [store, settings, source] {
-                       PaneActions::split(*store, *settings, source, true);
-                   });
+    menu.addAction(
+            PaneOpenMenu::icon(menu, "rectangle.split.2x1"), tr("Due riquadri affiancati"), &menu,
+            [store, settings, source] { PaneActions::split(*store, *settings, source, false); });
+    menu.addAction(
+            PaneOpenMenu::icon(menu, "rectangle.split.1x2"), tr("Uno sopra l'altro"), &menu,
+            [store, settings, source] { PaneActions::split(*store, *settings, source, true); });
     menu.addSeparator();
 
-    QAction *import = menu.addAction(PaneOpenMenu::icon(menu, "doc.richtext"), tr("Apri un PDF accanto…"));
+    QAction *import =
+            menu.addAction(PaneOpenMenu::icon(menu, "doc.richtext"), tr("Apri un PDF accanto…"));
     import->setEnabled(bool(context.views.importPDF));
     QObject::connect(import, &QAction::triggered, &menu, [context, beside] {
         context.views.importPDF([beside](const QUuid &id) { beside(PaneItem::pdf(id)); });
@@ -64,8 +63,8 @@ void fill(QMenu &menu, const PaneContext &context, std::optional<PaneItem> sourc
             recent->addAction(pdf.title, recent, [beside, item] { beside(item); });
         }
     }
-    menu.addAction(PaneOpenMenu::icon(menu, "scribble.variable"), tr("Nuova lavagna accanto"), &menu,
-                   [context, beside] {
+    menu.addAction(PaneOpenMenu::icon(menu, "scribble.variable"), tr("Nuova lavagna accanto"),
+                   &menu, [context, beside] {
                        const QUuid id = context.canva().create();
                        beside(PaneItem::canva(id));
                    });
@@ -80,8 +79,8 @@ void fill(QMenu &menu, const PaneContext &context, std::optional<PaneItem> sourc
 
     if (store->splitOpen() && !source) {
         menu.addSeparator();
-        menu.addAction(PaneOpenMenu::icon(menu, "arrow.left.arrow.right"), tr("Scambia i riquadri"), &menu,
-                       [store, settings] { PaneActions::swap(*store, *settings); });
+        menu.addAction(PaneOpenMenu::icon(menu, "arrow.left.arrow.right"), tr("Scambia i riquadri"),
+                       &menu, [store, settings] { PaneActions::swap(*store, *settings); });
         menu.addAction(PaneOpenMenu::icon(menu, "xmark"), tr("Chiudi il secondo riquadro"), &menu,
                        [store, settings] { PaneActions::closePane(*store, *settings, 1); });
     }

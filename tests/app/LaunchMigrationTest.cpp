@@ -25,8 +25,7 @@ TEST(LaunchMigration, FirstLaunchOpensTheBoardAndShowsEverything)
     LaunchMigration::run(*settings);
     EXPECT_FALSE(settings->contains(QStringLiteral("startPage")));
     EXPECT_EQ(settings->value(QStringLiteral("homeMode")), QJsonValue(QStringLiteral("home")));
-    for (const char *key :
-         {"sidebarHidden", "hideNoteList", "canva.hideList", "pdf.hideList"})
+    for (const char *key : {"sidebarHidden", "hideNoteList", "canva.hideList", "pdf.hideList"})
         EXPECT_EQ(settings->value(QLatin1String(key)), QJsonValue(false)) << key;
     EXPECT_FALSE(settings->contains(QStringLiteral("appLanguage")));
     EXPECT_FALSE(settings->contains(QStringLiteral("AppleLanguages")));
@@ -107,7 +106,8 @@ TEST(LaunchMigration, KeepsTheSplitAsItWasLeft)
     EXPECT_EQ(settings->value(QStringLiteral("sidebarHidden")), QJsonValue(false));
     EXPECT_EQ(settings->value(QStringLiteral("hideNoteList")), QJsonValue(false));
     EXPECT_EQ(settings->value(QStringLiteral("split.open")), QJsonValue(true));
-    EXPECT_EQ(settings->value(QStringLiteral("split.primary")), QJsonValue(QStringLiteral("pdf:ABC")));
+    EXPECT_EQ(settings->value(QStringLiteral("split.primary")),
+              QJsonValue(QStringLiteral("pdf:ABC")));
     EXPECT_EQ(settings->value(QStringLiteral("split.item")),
               QJsonValue(QStringLiteral("canva:XYZ")));
     EXPECT_EQ(settings->value(QStringLiteral("split.stacked")), QJsonValue(true));

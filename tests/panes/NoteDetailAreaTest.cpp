@@ -91,9 +91,9 @@ TEST_F(NoteDetailAreaTest, TheFirstSlotKeepsAtLeast160Points)
         int first;
     };
     const Case cases[] = {
-            {1000, 0.5, 500}, {1000, 0.1, 160}, {1000, 0.9, 840},
-            {300, 0.5, 160}, // shorter than 320: exactly 160
-            {200, 0.9, 160}, {400, 0.9, 240},
+            {1000, 0.5, 500}, {1000, 0.1, 160},
+            {1000, 0.9, 840}, {300, 0.5, 160}, // shorter than 320: exactly 160
+            {200, 0.9, 160},  {400, 0.9, 240},
     };
     for (const Case &c : cases)
         EXPECT_EQ(NoteDetailArea::firstSlotLength(c.total, c.ratio), c.first)

@@ -26,8 +26,8 @@ std::ostream &operator<<(std::ostream &out, const Split &split)
         return item ? item->raw().toStdString() : std::string("none");
     };
     return out << "open " << split.open << " item " << raw(split.item) << " primary "
-               << raw(split.primary) << " stacked " << split.stacked << " swapped "
-               << split.swapped << " active " << split.active << " selected "
+               << raw(split.primary) << " stacked " << split.stacked << " swapped " << split.swapped
+               << " active " << split.active << " selected "
                << (split.selected ? split.selected->toString().toStdString() : "none");
 }
 
@@ -44,8 +44,8 @@ protected:
 
     Split split() const
     {
-        return {store->splitOpen(),    store->splitItem(),    store->primaryItem(),
-                store->splitStacked(), store->splitSwapped(), store->activePane(),
+        return {store->splitOpen(),     store->splitItem(),    store->primaryItem(),
+                store->splitStacked(),  store->splitSwapped(), store->activePane(),
                 store->selectedNoteID()};
     }
 
@@ -80,25 +80,65 @@ TEST_F(PaneActionsTest, DropsLandOnTheirSideOrInThePaneUnderThem)
     const Split closed{false, {}, {}, false, false, 0, id(1)};
     const Split open{true, note3, {}, false, false, 0, id(1)};
     const Case cases[] = {
-            {"note on the centre, closed: replaces the single note", closed, note2,
-             PaneDropZone::Center, false, {false, {}, {}, false, false, 0, id(2)}},
-            {"PDF on the centre, closed: opens beside", closed, pdf, PaneDropZone::Center, false,
+            {"note on the centre, closed: replaces the single note",
+             closed,
+             note2,
+             PaneDropZone::Center,
+             false,
+             {false, {}, {}, false, false, 0, id(2)}},
+            {"PDF on the centre, closed: opens beside",
+             closed,
+             pdf,
+             PaneDropZone::Center,
+             false,
              {true, pdf, {}, false, false, 1, id(1)}},
-            {"left edge, closed: item on the left", closed, note2, PaneDropZone::Left, false,
+            {"left edge, closed: item on the left",
+             closed,
+             note2,
+             PaneDropZone::Left,
+             false,
              {true, note2, {}, false, true, 1, id(1)}},
-            {"right edge, closed", closed, drawing, PaneDropZone::Right, false,
+            {"right edge, closed",
+             closed,
+             drawing,
+             PaneDropZone::Right,
+             false,
              {true, drawing, {}, false, false, 1, id(1)}},
-            {"top edge, closed: stacked, item on top", closed, note2, PaneDropZone::Top, false,
+            {"top edge, closed: stacked, item on top",
+             closed,
+             note2,
+             PaneDropZone::Top,
+             false,
              {true, note2, {}, true, true, 1, id(1)}},
-            {"bottom edge, closed: stacked, item below", closed, note2, PaneDropZone::Bottom,
-             false, {true, note2, {}, true, false, 1, id(1)}},
-            {"centre of the second pane replaces its item", open, pdf, PaneDropZone::Center, true,
+            {"bottom edge, closed: stacked, item below",
+             closed,
+             note2,
+             PaneDropZone::Bottom,
+             false,
+             {true, note2, {}, true, false, 1, id(1)}},
+            {"centre of the second pane replaces its item",
+             open,
+             pdf,
+             PaneDropZone::Center,
+             true,
              {true, pdf, {}, false, false, 1, id(1)}},
-            {"centre of the first pane, a note: selected there", open, note2,
-             PaneDropZone::Center, false, {true, note3, {}, false, false, 0, id(2)}},
-            {"centre of the first pane, a drawing: placed there", open, drawing,
-             PaneDropZone::Center, false, {true, note3, drawing, false, false, 0, id(1)}},
-            {"edge with the split open re-orients it", open, pdf, PaneDropZone::Top, false,
+            {"centre of the first pane, a note: selected there",
+             open,
+             note2,
+             PaneDropZone::Center,
+             false,
+             {true, note3, {}, false, false, 0, id(2)}},
+            {"centre of the first pane, a drawing: placed there",
+             open,
+             drawing,
+             PaneDropZone::Center,
+             false,
+             {true, note3, drawing, false, false, 0, id(1)}},
+            {"edge with the split open re-orients it",
+             open,
+             pdf,
+             PaneDropZone::Top,
+             false,
              {true, pdf, {}, true, true, 1, id(1)}},
     };
     for (const Case &c : cases) {
@@ -125,17 +165,35 @@ TEST_F(PaneActionsTest, TheOpenMenuFillsItsPane)
     const Split closed{false, {}, {}, false, false, 0, id(1)};
     const Split open{true, note3, {}, true, true, 1, id(1)};
     const Case cases[] = {
-            {"closed, first pane, a note: selected", closed, 0, note2,
+            {"closed, first pane, a note: selected",
+             closed,
+             0,
+             note2,
              {false, {}, {}, false, false, 0, id(2)}},
-            {"closed, first pane, a PDF: opens the split", closed, 0, pdf,
+            {"closed, first pane, a PDF: opens the split",
+             closed,
+             0,
+             pdf,
              {true, pdf, {}, false, false, 1, id(1)}},
-            {"closed, second pane, a note: opens the split", closed, 1, note2,
+            {"closed, second pane, a note: opens the split",
+             closed,
+             1,
+             note2,
              {true, note2, {}, false, false, 1, id(1)}},
-            {"open, second pane: replaces its item", open, 1, drawing,
+            {"open, second pane: replaces its item",
+             open,
+             1,
+             drawing,
              {true, drawing, {}, true, true, 1, id(1)}},
-            {"open, first pane, a note: selected there and active", open, 0, note2,
+            {"open, first pane, a note: selected there and active",
+             open,
+             0,
+             note2,
              {true, note3, {}, true, true, 0, id(2)}},
-            {"open, first pane, a PDF: placed there", open, 0, pdf,
+            {"open, first pane, a PDF: placed there",
+             open,
+             0,
+             pdf,
              {true, note3, pdf, true, true, 0, id(1)}},
     };
     for (const Case &c : cases) {
@@ -208,7 +266,9 @@ TEST_F(PaneActionsTest, RecentNotesPutTheViewedFirstThenTheLatestChanged)
     store->markViewed(id(2));
     store->markViewed(id(99)); // gone
 
-    const auto titles = [](const QList<Note> &list) { return fixture::titles(list); };
+    const auto titles = [](const QList<Note> &list) {
+        return fixture::titles(list);
+    };
     EXPECT_EQ(titles(PaneActions::recentNotes(*store, 8)),
               (QStringList{"Nota 2", "Nota 22", "Diario", "Nota 23", "Nota 21", "Nota 20",
                            "Nota 19", "Nota 18"}));
@@ -226,8 +286,7 @@ TEST_F(PaneActionsTest, RecentNotesOfEqualTimesKeepTheStoreOrder)
     store->setNotes(notes);
     store->setSelectedNoteID(std::nullopt);
     EXPECT_EQ(fixture::titles(PaneActions::recentNotes(*store, 7)),
-              (QStringList{"Nota 1", "Nota 2", "Nota 3", "Nota 4", "Nota 5", "Nota 6",
-                           "Nota 7"}));
+              (QStringList{"Nota 1", "Nota 2", "Nota 3", "Nota 4", "Nota 5", "Nota 6", "Nota 7"}));
 }
 
 TEST_F(PaneActionsTest, ARestoredSplitWithoutItsItemsFallsBackToOnePane)
@@ -241,30 +300,48 @@ TEST_F(PaneActionsTest, ARestoredSplitWithoutItsItemsFallsBackToOnePane)
         const char *homeMode;
     };
     const Case cases[] = {
-            {"everything there: the split comes back", {true, note3, pdf, true, true, 0, id(1)},
-             {}, {true, note3, pdf, true, true, 0, id(1)}, "notes"},
-            {"an empty second pane is no missing item", {true, {}, {}, false, false, 0, id(1)},
-             {}, {true, {}, {}, false, false, 0, id(1)}, "notes"},
-            {"the second pane's note is gone", {true, note3, {}, false, true, 0, id(1)},
-             {note3.raw()}, {false, {}, {}, false, true, 0, id(1)}, "notes"},
+            {"everything there: the split comes back",
+             {true, note3, pdf, true, true, 0, id(1)},
+             {},
+             {true, note3, pdf, true, true, 0, id(1)},
+             "notes"},
+            {"an empty second pane is no missing item",
+             {true, {}, {}, false, false, 0, id(1)},
+             {},
+             {true, {}, {}, false, false, 0, id(1)},
+             "notes"},
+            {"the second pane's note is gone",
+             {true, note3, {}, false, true, 0, id(1)},
+             {note3.raw()},
+             {false, {}, {}, false, true, 0, id(1)},
+             "notes"},
             {"the second pane's PDF is gone, the first keeps its drawing",
              {true, pdf, drawing, false, false, 1, id(1)},
-             {pdf.raw()}, {false, {}, {}, false, false, 0, id(1)}, "canva"},
+             {pdf.raw()},
+             {false, {}, {}, false, false, 0, id(1)},
+             "canva"},
             {"the first pane's PDF is gone, the second keeps its note",
              {true, note3, pdf, false, false, 1, id(1)},
-             {pdf.raw()}, {false, {}, {}, false, false, 0, id(3)}, "notes"},
-            {"both gone", {true, note3, pdf, false, false, 1, id(1)},
-             {note3.raw(), pdf.raw()}, {false, {}, {}, false, false, 0, id(1)}, "notes"},
-            {"a closed split forgets its first pane", {false, note3, pdf, false, false, 0, id(1)},
-             {}, {false, note3, {}, false, false, 0, id(1)}, "notes"},
+             {pdf.raw()},
+             {false, {}, {}, false, false, 0, id(3)},
+             "notes"},
+            {"both gone",
+             {true, note3, pdf, false, false, 1, id(1)},
+             {note3.raw(), pdf.raw()},
+             {false, {}, {}, false, false, 0, id(1)},
+             "notes"},
+            {"a closed split forgets its first pane",
+             {false, note3, pdf, false, false, 0, id(1)},
+             {},
+             {false, note3, {}, false, false, 0, id(1)},
+             "notes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         settings.setString(QStringLiteral("homeMode"), QStringLiteral("notes"));
         setSplit(c.before);
-        PaneActions::restore(*store, [&c](const PaneItem &item) {
-            return !c.gone.contains(item.raw());
-        });
+        PaneActions::restore(*store,
+                             [&c](const PaneItem &item) { return !c.gone.contains(item.raw()); });
         EXPECT_EQ(split(), c.after);
         EXPECT_EQ(settings.stringValue(QStringLiteral("homeMode")), QLatin1String(c.homeMode));
     }

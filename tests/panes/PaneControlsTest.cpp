@@ -74,7 +74,12 @@ TEST_F(PaneControlsTest, TheHeaderNamesWhatItsPaneShows)
             {"a deleted note", 1, {}, PaneItem::note(id(9)), id(1), "Nessuna nota", "doc.text"},
             {"nothing", 1, {}, {}, id(1), "Scegli cosa aprire", "doc.text"},
             {"a removed PDF", 1, {}, PaneItem::pdf(id(50)), id(1), "PDF", "doc.richtext.fill"},
-            {"a removed drawing", 1, {}, PaneItem::canva(id(60)), id(1), "Lavagna",
+            {"a removed drawing",
+             1,
+             {},
+             PaneItem::canva(id(60)),
+             id(1),
+             "Lavagna",
              "scribble.variable"},
             {"a drawing", 0, PaneItem::canva(drawing), {}, id(1), "Schizzo", "scribble.variable"},
             {"the selected note", 0, {}, {}, id(1), "Prima", "doc.text"},
@@ -132,8 +137,7 @@ TEST_F(PaneControlsTest, TheOpenMenuOfAnEmptyLibrary)
     QMenu menu;
     PaneOpenMenu::fill(menu, context(), 1);
     EXPECT_EQ(entries(menu), (QStringList{"-- Crea", "Nuova nota", "Nuova lavagna",
-                                           "Importa un PDF…", "-- Apri", "Note", "PDF",
-                                           "Lavagna"}));
+                                          "Importa un PDF…", "-- Apri", "Note", "PDF", "Lavagna"}));
     EXPECT_EQ(entries(*submenu(menu, "Note")), QStringList{"-- Recenti"});
     EXPECT_EQ(entries(*submenu(menu, "PDF")), QStringList{"Nessun PDF"});
     EXPECT_EQ(entries(*submenu(menu, "Lavagna")), QStringList{"Nessun disegno"});
@@ -158,9 +162,8 @@ TEST_F(PaneControlsTest, TheOpenMenuListsInboxAndFoldersBySection)
     PaneOpenMenu::fill(menu, context(), 1);
     QMenu *notes = submenu(menu, "Note");
     ASSERT_TRUE(notes);
-    EXPECT_EQ(entries(*notes),
-              (QStringList{"-- Recenti", "Prima", "Osaka", "Kyoto", "Seconda", "Nella sezione",
-                           "Inbox", "Diario Di Bordo"}));
+    EXPECT_EQ(entries(*notes), (QStringList{"-- Recenti", "Prima", "Osaka", "Kyoto", "Seconda",
+                                            "Nella sezione", "Inbox", "Diario Di Bordo"}));
     EXPECT_EQ(entries(*submenu(*notes, "Inbox")), (QStringList{"Seconda", "Prima"}));
     QMenu *section = submenu(*notes, "Diario Di Bordo");
     // Only the sub-folder holds notes: it alone is listed, indented.
@@ -272,7 +275,7 @@ TEST_F(PaneControlsTest, TheToolbarMenuFollowsTheSplitAndTheLibraries)
     QMenu menu;
     PanesToolbarMenu::fill(menu, context(), std::nullopt);
     EXPECT_EQ(entries(menu), (QStringList{"Due riquadri affiancati", "Uno sopra l'altro", "--",
-                                           "Apri un PDF accanto…", "Nuova lavagna accanto"}));
+                                          "Apri un PDF accanto…", "Nuova lavagna accanto"}));
     find(menu, "Nuova lavagna accanto")->trigger();
     ASSERT_EQ(canva().docs().size(), 1);
     EXPECT_EQ(store->splitItem(), PaneItem::canva(canva().docs().first().id));
@@ -285,10 +288,10 @@ TEST_F(PaneControlsTest, TheToolbarMenuFollowsTheSplitAndTheLibraries)
         canva().create();
     menu.clear();
     PanesToolbarMenu::fill(menu, context(), std::nullopt);
-    EXPECT_EQ(entries(menu), (QStringList{"Due riquadri affiancati", "Uno sopra l'altro", "--",
-                                           "Apri un PDF accanto…", "Nuova lavagna accanto",
-                                           "Lavagne", "--", "Scambia i riquadri",
-                                           "Chiudi il secondo riquadro"}));
+    EXPECT_EQ(entries(menu),
+              (QStringList{"Due riquadri affiancati", "Uno sopra l'altro", "--",
+                           "Apri un PDF accanto…", "Nuova lavagna accanto", "Lavagne", "--",
+                           "Scambia i riquadri", "Chiudi il secondo riquadro"}));
     EXPECT_EQ(submenu(menu, "Lavagne")->actions().size(), PanesToolbarMenu::listedLimit);
     find(menu, "Scambia i riquadri")->trigger();
     EXPECT_TRUE(store->splitSwapped());
