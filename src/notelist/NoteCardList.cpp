@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -81,7 +82,21 @@ void NoteCardList::mousePressEvent(QMouseEvent *event)
     m_doubleClicked = false;
     const QModelIndex index = indexAt(event->position().toPoint());
     m_pressedRow = index.isValid() ? index.row() : -1;
+    m_pressedAt = event->position().toPoint();
     QListView::mousePressEvent(event);
+}
+
+void NoteCardList::mouseMoveEvent(QMouseEvent *event)
+{
+    // The cards are never selected in the view, so the view itself never
+    // starts a drag: a card pressed and moved far enough is dragged here.
+    if ((event->buttons() & Qt::LeftButton) && m_pressedRow >= 0
+        && (event->position().toPoint() - m_pressedAt).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+        startDrag(Qt::MoveAction | Qt::CopyAction);
+        return;
+    }
+    QListView::mouseMoveEvent(event);
 }
 
 void NoteCardList::mouseReleaseEvent(QMouseEvent *event)

@@ -269,13 +269,14 @@ TEST_F(PaneActionsTest, RecentNotesPutTheViewedFirstThenTheLatestChanged)
     const auto titles = [](const QList<Note> &list) {
         return fixture::titles(list);
     };
+    // Viewed most recently first (note 1 was selected when the store began).
     EXPECT_EQ(titles(PaneActions::recentNotes(*store, 8)),
-              (QStringList{"Nota 2", "Nota 22", "Diario", "Nota 23", "Nota 21", "Nota 20",
-                           "Nota 19", "Nota 18"}));
+              (QStringList{"Nota 2", "Nota 22", "Diario", "Nota 1", "Nota 23", "Nota 21", "Nota 20",
+                           "Nota 19"}));
     // The picker leaves out the selected note and lists seven.
     EXPECT_EQ(titles(PaneActions::recentNotes(*store, 7, id(22))),
-              (QStringList{"Nota 2", "Diario", "Nota 23", "Nota 21", "Nota 20", "Nota 19",
-                           "Nota 18"}));
+              (QStringList{"Nota 2", "Diario", "Nota 1", "Nota 23", "Nota 21", "Nota 20",
+                           "Nota 19"}));
 }
 
 TEST_F(PaneActionsTest, RecentNotesOfEqualTimesKeepTheStoreOrder)
