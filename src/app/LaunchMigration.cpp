@@ -29,6 +29,4 @@ void LaunchMigration::run(Settings &settings)
 
     settings.setString(homeMode, startPage == homepageStart ? QStringLiteral("home")
                                                             : QStringLiteral("notes"));
-    settings.setBool(splitOpen, false);
-    settings.remove(splitPrimary);
 }

@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "panes/PanesToolbarMenu.h"
 #include "store/Store.h"
 
 #include <QButtonGroup>
@@ -142,7 +143,8 @@ void MainToolbar::refresh()
     m_dashboard->setToolTip(onDashboard ? tr("Torna alle note")
                                         : tr("Dashboard: i numeri delle tue note"));
 
-    m_panes->setIcon(Icons::icon(QStringLiteral("rectangle.split.2x1"), palette.text));
+    m_panes->setIcon(Icons::icon(PanesToolbarMenu::symbol(m_navigation.store()), palette.text));
+    m_panes->setToolTip(PanesToolbarMenu::helpText());
     m_panes->setEnabled(bool(m_navigation.services().views.panesMenu));
     m_newNote->setIcon(Icons::icon(QStringLiteral("square.and.pencil"), palette.text));
 

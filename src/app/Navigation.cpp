@@ -36,7 +36,7 @@ Navigation::Navigation(Store &store, Settings &settings, ShellServices services,
     RealChange::watch(
             &m_store,
             {&Store::focusModeChanged, &Store::multiSelectionChanged, &Store::splitOpenChanged,
-             &Store::searchTextChanged},
+             &Store::splitStackedChanged, &Store::searchTextChanged},
             this, [this] { return storeLayout(); }, [this] { Q_EMIT layoutChanged(); },
             RealChange::When::AtOnce);
     // The reactions to the store run after the operation that changed it has
@@ -62,7 +62,7 @@ Navigation::Navigation(Store &store, Settings &settings, ShellServices services,
 Navigation::StoreLayout Navigation::storeLayout() const
 {
     return {m_store.focusMode(), showsSelectionSummary(), m_store.splitOpen(),
-            m_store.searchText()};
+            m_store.splitStacked(), m_store.searchText()};
 }
 
 HomeMode Navigation::homeMode() const

@@ -90,6 +90,7 @@ private:
         bool focus = false;
         bool summary = false;
         bool splitOpen = false;
+        bool splitStacked = false;
         QString searchText;
         bool operator==(const StoreLayout &) const = default;
     };

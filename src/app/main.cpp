@@ -8,6 +8,7 @@
 #include "app/NoteListHosting.h"
 #include "app/OnboardingHosting.h"
 #include "app/PDFHosting.h"
+#include "app/PanesHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
 #include "app/SettingsHosting.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     hostFolders(plumora);
     hostNoteList(plumora);
     hostBoard(plumora);
+    hostPanes(plumora);
     plumora.start();
     plumora.listen(&channel);
     channel.listen();

@@ -167,6 +167,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"sidebar.left", 0xF56D}, // view-column
         {"sidebar.squares.left", 0xF574}, // view-quilt
         {"slider.horizontal.3", 0xF62E}, // tune
+        {"square", 0xF131}, // checkbox-blank-outline
         {"square.3.layers.3d.bottom.filled", 0xF03F}, // arrange-send-backward
         {"square.3.layers.3d.top.filled", 0xF03D}, // arrange-bring-forward
         {"square.and.arrow.down", 0xF1DA}, // download

@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -81,7 +82,21 @@ void NoteCardList::mousePressEvent(QMouseEvent *event)
     m_doubleClicked = false;
     const QModelIndex index = indexAt(event->position().toPoint());
     m_pressedRow = index.isValid() ? index.row() : -1;
+    m_pressedAt = event->position().toPoint();
     QListView::mousePressEvent(event);
+}
+
+void NoteCardList::mouseMoveEvent(QMouseEvent *event)
+{
+    // The cards are never selected in the view, so the view itself never
+    // starts a drag: a card pressed and moved far enough is dragged here.
+    if ((event->buttons() & Qt::LeftButton) && m_pressedRow >= 0
+        && (event->position().toPoint() - m_pressedAt).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+        startDrag(Qt::MoveAction | Qt::CopyAction);
+        return;
+    }
+    QListView::mouseMoveEvent(event);
 }
 
 void NoteCardList::mouseReleaseEvent(QMouseEvent *event)
@@ -182,7 +197,9 @@ void NoteCardList::startDrag(Qt::DropActions)
     if (!note)
         return;
     m_pressedRow = -1;
-    m_store.beginDrag(PaneItem::note(entry.id));
+    // The detail area takes the note wherever it is let go over it, until
+    // the drag ends.
+    m_store.setDraggingItem(PaneItem::note(entry.id));
 
     // The preview: the title on a small sheet of paper.
     const Palette palette = PaletteEnvironment::of(this);
@@ -210,6 +227,7 @@ void NoteCardList::startDrag(Qt::DropActions)
     drag->setPixmap(pixmap);
     drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_store.setDraggingItem(std::nullopt);
 }
 
 void NoteCardList::dragEnterEvent(QDragEnterEvent *event)

@@ -39,6 +39,7 @@ protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = {}) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -62,5 +63,6 @@ private:
     NoteCardDelegate *m_delegate;
     std::function<bool(QKeyEvent *)> m_keys;
     int m_pressedRow = -1;
+    QPoint m_pressedAt;
     bool m_doubleClicked = false;
 };

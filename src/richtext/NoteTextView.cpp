@@ -2,6 +2,7 @@
 
 #include "richtext/BlockGeometry.h"
 #include "richtext/ForeignText.h"
+#include "richtext/PaneDragRelay.h"
 #include "richtext/RichClipboard.h"
 #include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
@@ -39,6 +40,11 @@ NoteTextView::NoteTextView(QWidget *parent)
     m_coordinator = new NoteTextCoordinator(this);
     m_typing = std::make_unique<TypingBehaviours>(*m_coordinator);
     connect(m_coordinator, &NoteTextCoordinator::docEdited, this, &NoteTextView::docEdited);
+    // Every text view's note drags reach the panes over the one relay.
+    connect(this, &NoteTextView::paneDrag, this,
+            [this](const QString &phase, QPoint windowPoint, const QString &item) {
+                PaneDragRelay::instance().relay(window(), phase, windowPoint, item);
+            });
     connect(this, &QTextEdit::cursorPositionChanged, m_coordinator,
             &NoteTextCoordinator::selectionChanged);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {

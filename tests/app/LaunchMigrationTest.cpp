@@ -25,8 +25,7 @@ TEST(LaunchMigration, FirstLaunchOpensTheBoardAndShowsEverything)
     LaunchMigration::run(*settings);
     EXPECT_FALSE(settings->contains(QStringLiteral("startPage")));
     EXPECT_EQ(settings->value(QStringLiteral("homeMode")), QJsonValue(QStringLiteral("home")));
-    for (const char *key :
-         {"sidebarHidden", "hideNoteList", "canva.hideList", "pdf.hideList", "split.open"})
+    for (const char *key : {"sidebarHidden", "hideNoteList", "canva.hideList", "pdf.hideList"})
         EXPECT_EQ(settings->value(QLatin1String(key)), QJsonValue(false)) << key;
     EXPECT_FALSE(settings->contains(QStringLiteral("appLanguage")));
     EXPECT_FALSE(settings->contains(QStringLiteral("AppleLanguages")));
@@ -94,7 +93,7 @@ TEST(LaunchMigration, SystemLanguagesStayWithoutAnOverride)
     EXPECT_TRUE(settings->contains(QStringLiteral("AppleLanguages")));
 }
 
-TEST(LaunchMigration, ClosesTheSplitAndKeepsItsOtherSettings)
+TEST(LaunchMigration, KeepsTheSplitAsItWasLeft)
 {
     auto settings = settingsWith({{QStringLiteral("sidebarHidden"), true},
                                   {QStringLiteral("hideNoteList"), true},
@@ -106,8 +105,9 @@ TEST(LaunchMigration, ClosesTheSplitAndKeepsItsOtherSettings)
     LaunchMigration::run(*settings);
     EXPECT_EQ(settings->value(QStringLiteral("sidebarHidden")), QJsonValue(false));
     EXPECT_EQ(settings->value(QStringLiteral("hideNoteList")), QJsonValue(false));
-    EXPECT_EQ(settings->value(QStringLiteral("split.open")), QJsonValue(false));
-    EXPECT_FALSE(settings->contains(QStringLiteral("split.primary")));
+    EXPECT_EQ(settings->value(QStringLiteral("split.open")), QJsonValue(true));
+    EXPECT_EQ(settings->value(QStringLiteral("split.primary")),
+              QJsonValue(QStringLiteral("pdf:ABC")));
     EXPECT_EQ(settings->value(QStringLiteral("split.item")),
               QJsonValue(QStringLiteral("canva:XYZ")));
     EXPECT_EQ(settings->value(QStringLiteral("split.stacked")), QJsonValue(true));
