@@ -91,6 +91,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"eye.slash", 0xF209}, // eye-off
         {"eye.slash.fill", 0xF209}, // eye-off
         {"f.cursive", 0xF277}, // format-italic
+        {"film", 0xF22F}, // film
         {"folder", 0xF256}, // folder-outline
         {"folder.badge.plus", 0xF257}, // folder-plus
         {"folder.fill", 0xF24B}, // folder
@@ -201,6 +202,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"tray.fill", 0xF2FB}, // inbox
         {"tray.full.fill", 0xF2FB}, // inbox
         {"underline", 0xF287}, // format-underline
+        {"waveform", 0xF387}, // music-note
         {"xmark", 0xF156}, // close
         {"xmark.circle.fill", 0xF159}, // close-circle
 };
