@@ -4,10 +4,14 @@
 //
 //   ./build/bench/plumora_bench --benchmark_filter=Scale_
 //
+// Start-up against the target, each run in a process of its own:
+//   ./build/bench/plumora_bench --benchmark_filter=Scale_StartFresh/10000
+//
 // Memory figures come from a fresh process:
 //   ./build/bench/plumora_bench --benchmark_filter=Scale_StartMemory/100000
 
 #include "LibraryGenerator.h"
+#include "support/FreshStart.h"
 
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
@@ -162,6 +166,52 @@ void Scale_StoreStart(benchmark::State &state)
     setFileCounter(state, folder.bytes);
 }
 
+// Start-up as at a launch, against the target: each round starts a process
+// that opens the store on the library, one that opens it on an empty library,
+// and one that reads the same file and parses it with RapidJSON into a
+// document. Each is a new process reading the page-cached file into memory it
+// never touched, so both sides are measured alike. The time is the start-up
+// over the empty start; "x_parse" divides it by RapidJSON's read and parse,
+// "x_parse_only" by the parse alone, and the "cpu_" ratios divide the
+// processor times the same way, which a busy machine disturbs less.
+void Scale_StartFresh(benchmark::State &state)
+{
+    LibraryFolder &folder = folderOf(int(state.range(0)));
+    LibraryFolder &empty = folderOf(0);
+    FreshStart::Figures start, emptyStart, parse;
+    const auto add = [](FreshStart::Figures &sum, const FreshStart::Figures &figures) {
+        sum.milliseconds += figures.milliseconds;
+        sum.cpuMilliseconds += figures.cpuMilliseconds;
+        sum.parseMilliseconds += figures.parseMilliseconds;
+        sum.parseCpuMilliseconds += figures.parseCpuMilliseconds;
+    };
+    for (auto _ : state) {
+        const auto full = FreshStart::run(FreshStart::Task::StoreStart, folder.dir.path());
+        const auto bare = FreshStart::run(FreshStart::Task::StoreStart, empty.dir.path());
+        const auto plain = FreshStart::run(FreshStart::Task::RapidJsonParse, folder.dir.path());
+        if (!full || !bare || !plain) {
+            state.SkipWithError("a start-up process failed");
+            return;
+        }
+        add(start, *full);
+        add(emptyStart, *bare);
+        add(parse, *plain);
+        state.SetIterationTime((full->milliseconds - bare->milliseconds) / 1000);
+    }
+    const double rounds = double(state.iterations());
+    const double over = start.milliseconds - emptyStart.milliseconds;
+    const double cpuOver = start.cpuMilliseconds - emptyStart.cpuMilliseconds;
+    state.counters["start_ms"] = start.milliseconds / rounds;
+    state.counters["empty_ms"] = emptyStart.milliseconds / rounds;
+    state.counters["parse_ms"] = parse.milliseconds / rounds;
+    state.counters["parse_only_ms"] = parse.parseMilliseconds / rounds;
+    state.counters["x_parse"] = over / parse.milliseconds;
+    state.counters["x_parse_only"] = over / parse.parseMilliseconds;
+    state.counters["cpu_x_parse"] = cpuOver / parse.cpuMilliseconds;
+    state.counters["cpu_x_parse_only"] = cpuOver / parse.parseCpuMilliseconds;
+    setFileCounter(state, folder.bytes);
+}
+
 // What one start-up holds at its peak and keeps afterwards, beyond what the
 // process held before; run it in a process of its own.
 void Scale_StartMemory(benchmark::State &state)
@@ -313,6 +363,12 @@ void Scale_QuitUnchanged(benchmark::State &state)
 BENCHMARK(Scale_RapidJsonParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_RapidJsonParseCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_StoreStart)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_StartFresh)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->UseManualTime()
+        ->MinTime(2)
+        ->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_StartMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_NewNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -13,54 +13,153 @@ using namespace LibraryDecoding;
 
 namespace {
 
+bool isWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 bool onlyWhitespace(QByteArrayView rest)
 {
-    return std::all_of(rest.cbegin(), rest.cend(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(rest.cbegin(), rest.cend(), isWhitespace);
 }
 
 // Iterative: nesting costs no call stack, however deep.
 constexpr unsigned parseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag
                                 | rapidjson::kParseStopWhenDoneFlag;
 
-std::optional<Decoder> decode(const QByteArray &json, Decoder::Target target, bool standIns,
-                              QString *error, bool *retryWithStandIns)
+// A UTF-8 byte order mark is skipped, as JSON readers commonly do.
+constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+
+// RapidJSON's input stream over pieces that arrive one after the other. Like
+// RapidJSON's own streams it reads a NUL at the end of the input.
+class PieceStream
+{
+public:
+    using Ch = char;
+
+    explicit PieceStream(const LibraryReader::NextPiece &next)
+        : m_next(next)
+    {
+        load();
+        if (QByteArrayView(m_current, m_last - m_current + 1).startsWith(byteOrderMark)) {
+            for (qsizetype skipped = 0; skipped < byteOrderMark.size(); ++skipped)
+                Take(); // the first piece may end with it
+        }
+    }
+
+    Ch Peek() const { return *m_current; }
+    Ch Take()
+    {
+        const Ch c = *m_current;
+        if (m_current < m_last)
+            ++m_current;
+        else if (!m_ended)
+            nextPiece();
+        return c;
+    }
+    size_t Tell() const { return size_t(m_before + (m_current - m_first)); }
+
+    // Only for in-situ parsing, which this stream does not offer.
+    Ch *PutBegin() { return nullptr; }
+    void Put(Ch) { }
+    void Flush() { }
+    size_t PutEnd(Ch *) { return 0; }
+
+    bool readFailed() const { return m_readFailed; }
+    // Skips whitespace up to the end; false when something else comes first.
+    bool onlyWhitespaceLeft()
+    {
+        while (!(m_ended && m_current == &m_nul)) {
+            if (!isWhitespace(Take()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void nextPiece()
+    {
+        m_before += m_last - m_first + 1;
+        load();
+    }
+
+    void load()
+    {
+        const std::optional<QByteArrayView> piece = m_next();
+        m_readFailed = !piece;
+        if (!piece || piece->isEmpty()) {
+            m_ended = true;
+            m_first = m_current = m_last = &m_nul;
+            return;
+        }
+        m_first = m_current = piece->data();
+        m_last = m_first + piece->size() - 1;
+    }
+
+    const LibraryReader::NextPiece &m_next;
+    const char m_nul = '\0';
+    const char *m_first = nullptr;
+    const char *m_current = nullptr;
+    const char *m_last = nullptr; // the last byte of the piece
+    qint64 m_before = 0; // the bytes of the earlier pieces
+    bool m_ended = false;
+    bool m_readFailed = false;
+};
+
+// Reads the input from stream; offsets in errors are counted from base. Sets
+// *invalidText when the input holds text that is not valid UTF-8.
+template<typename Stream, typename RestIsWhitespace>
+std::optional<Decoder> decode(Stream &stream, qsizetype base,
+                              const RestIsWhitespace &restIsWhitespace, Decoder::Target target,
+                              bool standIns, QString *error, bool *invalidText)
 {
     const auto fail = [error](const QString &why) -> std::optional<Decoder> {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    // A UTF-8 byte order mark is skipped, as JSON readers commonly do.
-    const qsizetype start = json.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     Decoder decoder(target, standIns);
-    rapidjson::StringStream stream(json.constData() + start);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<parseFlags>(stream, decoder);
     if (decoder.invalidText
         || result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
-        *retryWithStandIns = !standIns && JsonStandIns::needed(QByteArrayView(json));
+        *invalidText = true;
         return fail(u"not JSON: text that is not valid UTF-8"_s);
     }
     if (decoder.failure)
         return fail(*decoder.failure);
     if (result.IsError()) {
         return fail(u"not JSON: "_s + QString::fromUtf8(rapidjson::GetParseError_En(result.Code()))
-                    + u" at offset "_s + QString::number(qsizetype(result.Offset()) + start));
+                    + u" at offset "_s + QString::number(qsizetype(result.Offset()) + base));
     }
     // The parser stops after the value, or at a NUL byte.
-    const qsizetype end = start + qsizetype(stream.Tell());
-    if (!decoder.finished || !onlyWhitespace(QByteArrayView(json).sliced(end)))
+    const qsizetype end = base + qsizetype(stream.Tell());
+    if (!decoder.finished || !restIsWhitespace(end))
         return fail(u"not JSON: something follows the value at offset "_s + QString::number(end));
     return decoder;
+}
+
+std::optional<Decoder> decodeWhole(const QByteArray &json, Decoder::Target target, bool standIns,
+                                   QString *error, bool *retryWithStandIns)
+{
+    const qsizetype start = json.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    rapidjson::StringStream stream(json.constData() + start);
+    bool invalidText = false;
+    std::optional<Decoder> decoded = decode(
+            stream, start,
+            [&json](qsizetype end) { return onlyWhitespace(QByteArrayView(json).sliced(end)); },
+            target, standIns, error, &invalidText);
+    *retryWithStandIns = invalidText && !standIns && JsonStandIns::needed(QByteArrayView(json));
+    return decoded;
 }
 
 std::optional<Decoder> decodeAll(const QByteArray &json, Decoder::Target target, QString *error)
 {
     bool retry = false;
-    std::optional<Decoder> decoded = decode(json, target, false, error, &retry);
+    std::optional<Decoder> decoded = decodeWhole(json, target, false, error, &retry);
     if (!decoded && retry)
-        decoded = decode(JsonStandIns::apply(QByteArrayView(json)), target, true, error, &retry);
+        decoded =
+                decodeWhole(JsonStandIns::apply(QByteArrayView(json)), target, true, error, &retry);
     return decoded;
 }
 
@@ -72,6 +171,18 @@ std::optional<Library> library(const QByteArray &json, QString *error)
 {
     std::optional<Decoder> decoded = decodeAll(json, Decoder::Target::Library, error);
     if (!decoded)
+        return std::nullopt;
+    return std::move(decoded->library);
+}
+
+std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes)
+{
+    PieceStream stream(next);
+    *needsWholeBytes = false;
+    std::optional<Decoder> decoded = decode(
+            stream, 0, [&stream](qsizetype) { return stream.onlyWhitespaceLeft(); },
+            Decoder::Target::Library, false, error, needsWholeBytes);
+    if (!decoded || stream.readFailed())
         return std::nullopt;
     return std::move(decoded->library);
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Reads the library file, and the JSON form of a rich document, with a
@@ -24,5 +25,16 @@ namespace LibraryReader {
 
 std::optional<Library> library(const QByteArray &json, QString *error = nullptr);
 std::optional<RichDoc> richDoc(const QByteArray &json, QString *error = nullptr);
+
+// Hands out the input piece by piece: each view stays valid until the next
+// call, an empty one ends the input, nothing means it could not be read.
+using NextPiece = std::function<std::optional<QByteArrayView>()>;
+
+// The library read as it arrives, without holding the whole input, with the
+// result library() gives on the same bytes. A byte order mark is looked for in
+// the first piece. Text that is not valid UTF-8 may still read with stand-ins,
+// which only the whole bytes allow: then nothing is returned and
+// *needsWholeBytes is set, for the caller to use library() on them.
+std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes);
 
 } // namespace LibraryReader

@@ -1,5 +1,7 @@
 #include "platform/FileAccess.h"
 
+#include "platform/FilePieces.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -43,9 +45,16 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     return stamp;
 }
 
+// Piece by piece, each hashed with the hash of those before as its seed, so
+// that a reader of pieces gets the same fingerprint as a reader of the whole.
 ContentFingerprint ContentFingerprint::of(const QByteArray &bytes)
 {
-    return {bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0x51ed270b)};
+    size_t hash = FilePieces::fingerprintSeed;
+    for (qsizetype at = 0; at < bytes.size(); at += FilePieces::pieceBytes) {
+        const qsizetype length = std::min(FilePieces::pieceBytes, bytes.size() - at);
+        hash = qHashBits(bytes.constData() + at, size_t(length), hash);
+    }
+    return {bytes.size(), hash};
 }
 
 namespace {
@@ -340,6 +349,66 @@ std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 ma
     bytes.truncate(filled);
     return bytes;
 }
+
+} // namespace FileAccess
+
+FilePieces::FilePieces(const QString &path, qint64 maxBytes)
+    : m_maxBytes(maxBytes)
+{
+    qint64 size = 0;
+    m_fd = openRegularFile(path, &size, &m_error);
+    if (m_fd >= 0 && size > maxBytes) {
+        m_error = QStringLiteral("il file è troppo grande (%1 MB, al massimo %2 MB)")
+                          .arg(size >> 20)
+                          .arg(maxBytes >> 20);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_fd >= 0)
+        m_buffer.resize(pieceBytes);
+}
+
+FilePieces::~FilePieces()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::optional<QByteArrayView> FilePieces::fail(const QString &why)
+{
+    m_error = why;
+    ::close(m_fd);
+    m_fd = -1;
+    return std::nullopt;
+}
+
+std::optional<QByteArrayView> FilePieces::next()
+{
+    if (m_fd < 0)
+        return std::nullopt;
+    // A piece is filled whole unless the file ends, whatever the reads return.
+    qsizetype filled = 0;
+    while (filled < pieceBytes) {
+        const ssize_t got = ::read(m_fd, m_buffer.data() + filled, size_t(pieceBytes - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(FileAccess::systemErrorText(errno));
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    m_read += filled;
+    if (m_read > m_maxBytes)
+        return fail(QStringLiteral("il file è troppo grande (oltre %1 MB)").arg(m_maxBytes >> 20));
+    const QByteArrayView piece(m_buffer.constData(), filled);
+    if (filled > 0)
+        m_hash = qHashBits(piece.data(), size_t(filled), m_hash);
+    return piece;
+}
+
+namespace FileAccess {
 
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error,
                      quint64 *writtenInode)

@@ -2,9 +2,11 @@
 
 #include "store/LibraryPersistence.h"
 
+#include "model/LibraryReader.h"
 #include "platform/Clock.h"
 #include "platform/CloudDrive.h"
 #include "platform/FileAccess.h"
+#include "platform/FilePieces.h"
 #include "platform/FreedMemory.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/Settings.h"
@@ -63,6 +65,33 @@ std::optional<Library> decode(const QByteArray &bytes, QString *error)
     return Store::withUniqueIds(std::move(*library));
 }
 
+// Reads the library file as it arrives, through one small buffer, so its
+// bytes are never all held at once; *content receives their fingerprint.
+std::optional<Library> readPieceByPiece(const QString &path, QString *error,
+                                        ContentFingerprint *content)
+{
+    FilePieces pieces(path);
+    bool needsWholeBytes = false;
+    std::optional<Library> library =
+            LibraryReader::library([&pieces] { return pieces.next(); }, error, &needsWholeBytes);
+    if (!pieces.error().isEmpty()) {
+        if (error)
+            *error = pieces.error();
+        return std::nullopt;
+    }
+    if (needsWholeBytes) {
+        const std::optional<QByteArray> bytes = FileAccess::readAll(path, error);
+        if (!bytes)
+            return std::nullopt;
+        *content = ContentFingerprint::of(*bytes);
+        return decode(*bytes, error);
+    }
+    if (!library)
+        return std::nullopt;
+    *content = pieces.fingerprint();
+    return Store::withUniqueIds(std::move(*library));
+}
+
 } // namespace
 
 // ----- Static file operations -----
@@ -106,8 +135,14 @@ std::optional<QDateTime> Store::modDate(const QString &path)
 void LibraryPersistence::rememberDiskState(const std::optional<FileStamp> &stamp,
                                            const QByteArray &bytes)
 {
+    rememberDiskState(stamp, ContentFingerprint::of(bytes));
+}
+
+void LibraryPersistence::rememberDiskState(const std::optional<FileStamp> &stamp,
+                                           const ContentFingerprint &content)
+{
     lastKnownStamp = stamp;
-    lastKnownContent = ContentFingerprint::of(bytes);
+    lastKnownContent = content;
     lastKnownModDate = stamp ? std::optional(stamp->modified()) : std::nullopt;
     unreadableStamp.reset();
     m_unsettled.reset();
@@ -234,8 +269,8 @@ void LibraryPersistence::load()
     if (exists(libraryFilePath) || exists(placeholder)) {
         const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
         QString error;
-        const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
-        std::optional<Library> library = bytes ? decode(*bytes, &error) : std::nullopt;
+        ContentFingerprint content;
+        std::optional<Library> library = readPieceByPiece(libraryFilePath, &error, &content);
         if (library) {
             // Moved, never copied: the notes read are the store's notes.
             m_store.setFolders(std::move(library->folders));
@@ -245,7 +280,7 @@ void LibraryPersistence::load()
             m_store.setNotes(std::move(notes));
             m_store.setTrash(std::move(library->trash));
             m_store.setSections(std::move(library->sections));
-            rememberDiskState(stamp, *bytes);
+            rememberDiskState(stamp, content);
         } else if (exists(libraryFilePath)) {
             QString moveError;
             const std::optional<QString> copy = setAsideUnreadable(error, &moveError);

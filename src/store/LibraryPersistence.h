@@ -53,6 +53,8 @@ public:
     void pointLibraryAt(const QString &file);
     // What the store last read from or wrote to the library file.
     void rememberDiskState(const std::optional<FileStamp> &stamp, const QByteArray &bytes);
+    void rememberDiskState(const std::optional<FileStamp> &stamp,
+                           const ContentFingerprint &content);
     // The blank notes of the library last read from or written to the file.
     void rememberBlanks(const QList<Note> &notes);
     void saveFailed(const QString &reason);

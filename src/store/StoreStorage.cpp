@@ -188,7 +188,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
         m_persistence->rememberDiskState(found.stamp, found.bytes);
         m_persistence->rememberBlanks(found.library->notes);
     } else {
-        m_persistence->rememberDiskState(std::nullopt, {});
+        m_persistence->rememberDiskState(std::nullopt, QByteArray());
         m_persistence->rememberBlanks({});
     }
     m_persistence->hold =

@@ -19,6 +19,20 @@ QByteArray withNote(const QByteArray &members)
     return R"({"folders": [], "notes": [{"id": ")" + noteId + "\"" + members + "}]}";
 }
 
+// The library read from pieces of the given size, as a file is read.
+std::optional<Library> readInPieces(const QByteArray &json, qsizetype size, QString *error,
+                                    bool *needsWholeBytes)
+{
+    qsizetype at = 0;
+    const LibraryReader::NextPiece next = [&]() -> std::optional<QByteArrayView> {
+        const QByteArrayView piece =
+                QByteArrayView(json).sliced(at, std::min(size, json.size() - at));
+        at += piece.size();
+        return piece;
+    };
+    return LibraryReader::library(next, error, needsWholeBytes);
+}
+
 QString errorOf(const QByteArray &json)
 {
     QString error;
@@ -135,4 +149,63 @@ TEST(LibraryReader, ReadsEscapedLoneSurrogatesAsTheUnitsTheyName)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->paras.at(0).runs.at(0).text, QString(QChar(0xDBFF)));
     EXPECT_FALSE(LibraryReader::library(withNote(R"(, "title": "\ud800", "mood": "x")")));
+}
+
+// Reading the file as it arrives gives what reading its whole bytes gives:
+// the same library, or the same error at the same offset, wherever the
+// pieces end; text that is not valid UTF-8 asks for the whole bytes.
+TEST(LibraryReader, ReadsPieceByPieceWhatItReadsWhole)
+{
+    const QByteArray dated =
+            R"(, "createdAt": "2025-01-31T08:15:00Z", "updatedAt": "2025-02-01T10:00:00Z")";
+    const QByteArray rich =
+            R"(, "title": "caffè \"forte\" 🌸", "body": "a\nb", "tags": ["x", "y"], "rich": {"paras": [)"
+            R"({"k": 2, "runs": [{"t": "Titolo", "b": true}]}, {"list": 4, "done": true, "indent": 9000000000,)"
+            R"( "runs": [{"t": "\ufffc", "tb": [["a", "b"], ["c", "d"]], "tw": [1.5, 2]}, {"t": "x", "l": "nota:A"}]}]})";
+    const QByteArray file = withNote(dated + rich);
+    const QByteArray readable[] = {
+            file,
+            "\xEF\xBB\xBF" + file,
+            " \n\t" + file + "\r\n  ",
+            R"({"folders": [], "notes": [], "x": [[[{"y": [1e300, -0.5, true, null]}]]]})",
+    };
+    const QByteArray unreadable[] = {
+            file + QByteArray("\0{}", 3),
+            file + "x",
+            file.chopped(1),
+            withNote(dated + R"(, "mood": 1.5)"),
+            withNote(dated + R"(, "rich": {"paras": [{"runs": [{"t": "", "z": "big"}]}]})"),
+            R"({"folders": [], "notes": [],})",
+            "[]",
+            "",
+    };
+    const QByteArray notUtf8[] = {
+            withNote(", \"title\": \"caf\xC3\""),
+            withNote(", \"x\": \"\xFF\""),
+            withNote(", \"title\": \"\xED\xA0\x80\""),
+    };
+    for (const qsizetype size : {qsizetype(3), qsizetype(7), qsizetype(1) << 16}) {
+        for (const QByteArray &json : readable) {
+            bool needsWholeBytes = true;
+            QString error;
+            const auto pieces = readInPieces(json, size, &error, &needsWholeBytes);
+            const auto whole = LibraryReader::library(json);
+            ASSERT_TRUE(pieces) << size << ": " << error.toStdString();
+            ASSERT_TRUE(whole);
+            EXPECT_FALSE(needsWholeBytes);
+            EXPECT_EQ(pieces->toJson(), whole->toJson()) << size;
+        }
+        for (const QByteArray &json : unreadable) {
+            bool needsWholeBytes = true;
+            QString error;
+            EXPECT_FALSE(readInPieces(json, size, &error, &needsWholeBytes)) << json.constData();
+            EXPECT_FALSE(needsWholeBytes);
+            EXPECT_EQ(error, errorOf(json)) << size << ": " << json.constData();
+        }
+        for (const QByteArray &json : notUtf8) {
+            bool needsWholeBytes = false;
+            EXPECT_FALSE(readInPieces(json, size, nullptr, &needsWholeBytes));
+            EXPECT_TRUE(needsWholeBytes) << json.constData();
+        }
+    }
 }

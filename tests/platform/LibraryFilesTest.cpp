@@ -1,4 +1,5 @@
 #include "platform/FileAccess.h"
+#include "platform/FilePieces.h"
 #include "platform/LibraryWatcher.h"
 #include "support/Waits.h"
 
@@ -132,6 +133,59 @@ TEST(FileAccess, FingerprintTellsContentApart)
     EXPECT_EQ(ContentFingerprint::of("abc"), ContentFingerprint::of("abc"));
     EXPECT_NE(ContentFingerprint::of("abc"), ContentFingerprint::of("abd"));
     EXPECT_NE(ContentFingerprint::of("abc"), ContentFingerprint::of("abcd"));
+}
+
+// What a reader of pieces takes in: the file's bytes, and the fingerprint of
+// the whole content, wherever the pieces end.
+TEST(FilePieces, ReadTheBytesAndTheFingerprintOfTheWholeFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("library.json");
+    const qsizetype piece = FilePieces::pieceBytes;
+    for (const qsizetype size :
+         {qsizetype(0), qsizetype(1), piece - 1, piece, piece + 1, 3 * piece + 7}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char('a' + (i * 7 + i / 13) % 26);
+        ASSERT_TRUE(FileAccess::writeAtomically(path, bytes));
+        FilePieces pieces(path);
+        QByteArray read;
+        for (;;) {
+            const std::optional<QByteArrayView> next = pieces.next();
+            ASSERT_TRUE(next) << pieces.error().toStdString();
+            if (next->isEmpty())
+                break;
+            EXPECT_LE(next->size(), piece);
+            read += *next;
+        }
+        EXPECT_EQ(read, bytes) << size;
+        EXPECT_EQ(pieces.fingerprint(), ContentFingerprint::of(bytes)) << size;
+        EXPECT_TRUE(pieces.error().isEmpty());
+    }
+}
+
+TEST(FilePieces, RefuseWhatReadingWholeRefuses)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString small = dir.filePath("small.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(small, "1234"));
+    const struct
+    {
+        QString path;
+        qint64 maxBytes;
+    } cases[] = {{pipe, FileAccess::maxReadBytes},
+                 {dir.path(), FileAccess::maxReadBytes},
+                 {dir.filePath("assente.json"), FileAccess::maxReadBytes},
+                 {small, 3}};
+    for (const auto &c : cases) {
+        QString wholeError;
+        EXPECT_FALSE(FileAccess::readAll(c.path, &wholeError, c.maxBytes));
+        FilePieces pieces(c.path, c.maxBytes);
+        EXPECT_FALSE(pieces.next()) << c.path.toStdString();
+        EXPECT_EQ(pieces.error(), wholeError) << c.path.toStdString();
+    }
 }
 
 TEST(FolderWriteLock, SecondWriterWaitsThenGetsIn)

@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace fixture;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -249,10 +250,34 @@ TEST_F(StorePersistence, OutsideChangeIsPickedUpByThePeriodicCheck)
 
 TEST_F(StorePersistence, TouchedFileWithTheSameBytesIsNotTakenOver)
 {
-    writeLibrary(libraryWith({note(1, "uno")}));
+    // One small file, and one that the start reads in several pieces.
+    QList<Note> many;
+    for (int n = 1; n <= 400; ++n)
+        many.append(note(n, QString(300, QChar(u'a' + n % 26))));
+    for (const QList<Note> &notes : {QList<Note>{note(1, "uno")}, many}) {
+        writeLibrary(libraryWith(notes));
+        auto store = makeStore();
+        ASSERT_EQ(store->notes().size(), notes.size());
+        QSignalSpy changed(store.get(), &Store::notesChanged);
+        writeFile(fileBytes()); // same bytes, new write
+        store->checkExternalChanges();
+        EXPECT_EQ(changed.count(), 0) << notes.size();
+    }
+}
+
+// Text holding a lone surrogate is written escaped, which only a reading of
+// the whole file takes back: the start falls back to it.
+TEST_F(StorePersistence, ALoneSurrogateWrittenIsReadBackAtTheNextStart)
+{
+    const QString title = u"prima "_s + QChar(0xD800) + u" dopo"_s;
+    writeLibrary(libraryWith({note(1, title)}));
+    ASSERT_TRUE(fileBytes().toLower().contains("\\ud800"));
     auto store = makeStore();
+    ASSERT_EQ(store->notes().size(), 1);
+    EXPECT_EQ(store->notes().at(0).title, title);
+    EXPECT_FALSE(store->storageMessage());
     QSignalSpy changed(store.get(), &Store::notesChanged);
-    writeFile(fileBytes()); // same bytes, new write
+    writeFile(fileBytes());
     store->checkExternalChanges();
     EXPECT_EQ(changed.count(), 0);
 }
