@@ -28,6 +28,21 @@ constexpr int rowHeight = 22;
 constexpr int lineHeight = 16;
 constexpr int shownNotes = 3;
 
+// Lets a card or chip take notes and folders dropped on it into its folder,
+// lighting it while a drag is over it.
+void takeFolderDrops(QWidget *widget, bool &targeted, Store &store, std::function<QUuid()> folderID)
+{
+    new MoveDropTarget(
+            widget,
+            [widget, &targeted](bool on) {
+                targeted = on;
+                widget->update();
+            },
+            [&store, folderID = std::move(folderID)](const QStringList &payloads) {
+                return BoardFolders::dropOn(store, folderID(), payloads);
+            });
+}
+
 // The round new-note button of a card: bright while the pointer is over the
 // card, faint otherwise.
 class FolderPlusButton : public QAbstractButton
@@ -134,15 +149,7 @@ BoardSubChip::BoardSubChip(const BoardContext &context, const BoardActions &acti
         if (actions.openList)
             actions.openList(SidebarItem::folder(m_folder.id));
     });
-    new MoveDropTarget(
-            this,
-            [this](bool on) {
-                m_targeted = on;
-                update();
-            },
-            [this](const QStringList &payloads) {
-                return BoardFolders::dropOn(m_context.store, m_folder.id, payloads);
-            });
+    takeFolderDrops(this, m_targeted, m_context.store, [this] { return m_folder.id; });
 }
 
 void BoardSubChip::setFolder(const Folder &folder, int noteCount)
@@ -241,15 +248,7 @@ BoardFolderCard::BoardFolderCard(const BoardContext &context, const BoardActions
             this);
     m_more->setMetrics(lineHeight, 0, 0, 11, QFont::Medium);
     connect(m_more, &QAbstractButton::clicked, this, &BoardFolderCard::open);
-    new MoveDropTarget(
-            this,
-            [this](bool on) {
-                m_targeted = on;
-                update();
-            },
-            [this](const QStringList &payloads) {
-                return BoardFolders::dropOn(m_context.store, m_node.folder.id, payloads);
-            });
+    takeFolderDrops(this, m_targeted, m_context.store, [this] { return m_node.folder.id; });
 }
 
 void BoardFolderCard::setContent(const FolderNode &node, const QList<Note> &notes, int ownCount,
