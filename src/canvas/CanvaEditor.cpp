@@ -53,6 +53,10 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
         placeTextInput();
         refreshPanels();
         update();
+        const bool pressed = m_session->interaction().has_value();
+        if (pressed && !m_pressed)
+            QMetaObject::invokeMethod(this, &CanvaEditor::setApartAhead, Qt::QueuedConnection);
+        m_pressed = pressed;
     });
     connect(m_session, &CanvaSession::textEditingChanged, this, &CanvaEditor::syncTextInput);
     // The drawing may already be there before the editor first shows, so
@@ -202,19 +206,41 @@ bool CanvaEditor::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void CanvaEditor::paintBoard(QPainter &painter)
+CanvaLayers::View CanvaEditor::boardView(qreal devicePixelRatio) const
 {
     const Palette palette = PaletteEnvironment::of(this);
     const CanvaDoc &doc = m_session->doc();
-    const CanvaLayers::View view{size(),
-                                 painter.device()->devicePixelRatio(),
-                                 QPointF(doc.offsetX, doc.offsetY),
-                                 doc.zoom,
-                                 doc.boardColor(palette.isDark),
-                                 doc.shownPattern(),
-                                 doc.isDark(palette.isDark),
-                                 m_session->editingText()};
-    m_layers.paint(painter, view, doc.elements, m_cache, !m_session->interaction());
+    return {size(),
+            devicePixelRatio,
+            QPointF(doc.offsetX, doc.offsetY),
+            doc.zoom,
+            doc.boardColor(palette.isDark),
+            doc.shownPattern(),
+            doc.isDark(palette.isDark),
+            m_session->editingText()};
+}
+
+void CanvaEditor::paintBoard(QPainter &painter)
+{
+    m_layers.paint(painter, boardView(painter.device()->devicePixelRatio()), m_session->elements(),
+                   m_cache, !m_session->interaction());
+}
+
+void CanvaEditor::setApartAhead()
+{
+    using namespace CanvaGesture;
+    const std::optional<CanvaInteraction> &interaction = m_session->interaction();
+    if (!interaction)
+        return;
+    if (const auto *moving = std::get_if<Moving>(&*interaction); moving && moving->moved)
+        return;
+    if (!std::holds_alternative<Moving>(*interaction)
+        && !std::holds_alternative<Resizing>(*interaction)
+        && !std::holds_alternative<Bending>(*interaction)
+        && !std::holds_alternative<Endpoint>(*interaction))
+        return;
+    if (const auto span = CanvaLayers::spanOf(m_session->elements(), m_session->selection()))
+        m_layers.setApart(boardView(devicePixelRatioF()), m_session->elements(), m_cache, *span);
 }
 
 // ----- Pointer -----

@@ -97,6 +97,11 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    CanvaLayers::View boardView(qreal devicePixelRatio) const;
+    // A press that changes the selection once the pointer moves: the board's
+    // pictures set it apart while the pointer is still, so the first frame
+    // of the gesture draws no more than the ones after it.
+    void setApartAhead();
     void syncTextInput();
     void refreshPanels();
     void placePanels();
@@ -118,4 +123,5 @@ private:
     QPointF m_pinchAt; // where the fingers came down
     std::optional<QPointF> m_press; // the press of the drag under way
     bool m_loadTried = false;
+    bool m_pressed = false; // an interaction is under way
 };
