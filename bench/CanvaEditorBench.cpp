@@ -10,6 +10,7 @@
 #include "canvas/CanvaEditor.h"
 #include "canvas/CanvaLibrary.h"
 #include "canvas/CanvaOverlay.h"
+#include "canvas/CanvaReveal.h"
 #include "canvas/CanvaSession.h"
 #include "platform/Clock.h"
 
@@ -193,6 +194,22 @@ void BM_DragSelectionFrame(benchmark::State &state)
     state.counters["drawnApart"] = double(setup.editor->layers().liveCount());
 }
 BENCHMARK(BM_DragSelectionFrame)->Unit(benchmark::kMillisecond);
+
+// The same while the style panel slides in halfway, faded: as when the
+// press that starts the drag selected what it moves.
+void BM_DragSelectionFrameWithPanelSliding(benchmark::State &state)
+{
+    DragSetup setup;
+    setup.step(0);
+    setup.paint();
+    setup.editor->styleReveal()->setProgress(0.5);
+    qint64 n = 1;
+    for (auto _ : state) {
+        setup.step(n++);
+        setup.paint();
+    }
+}
+BENCHMARK(BM_DragSelectionFrameWithPanelSliding)->Unit(benchmark::kMillisecond);
 
 // The first moved frame of a drag, after the press and the pause before the
 // pointer leaves the dead zone (the first drag of all makes the elements'

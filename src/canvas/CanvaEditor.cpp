@@ -4,6 +4,7 @@
 #include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaLibrary.h"
 #include "canvas/CanvaOverlay.h"
+#include "canvas/CanvaReveal.h"
 #include "canvas/CanvaSession.h"
 #include "canvas/CanvaStylePanel.h"
 #include "canvas/CanvaTextInput.h"
@@ -47,6 +48,8 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
         setAccessibleName(doc->title);
     m_toolBar = new CanvaToolBar(*m_session, this);
     m_stylePanel = new CanvaStylePanel(*m_session, this);
+    m_stylePanel->hide();
+    m_styleReveal = new CanvaReveal(*m_stylePanel);
     m_bottomBar = new CanvaBottomBar(*m_session, this);
     connect(m_session, &CanvaSession::changed, this, [this] {
         setAccessibleName(m_session->doc().title);
@@ -115,8 +118,10 @@ void CanvaEditor::paintEvent(QPaintEvent *)
         if (panel->isHidden())
             continue;
         panel->prepare();
+        painter.setOpacity(panel->opacity());
         painter.drawImage(QPointF(panel->pos()) + CanvaLook::shadowOrigin(), panel->shadow(ratio));
     }
+    painter.setOpacity(1);
 }
 
 void CanvaEditor::resizeEvent(QResizeEvent *event)
@@ -154,8 +159,8 @@ void CanvaEditor::refreshPanels()
         m_stylePanel->refresh();
         m_stylePanel->fitHeight(std::max(height() - 150, 200));
     }
-    if (styleShown != !m_stylePanel->isHidden())
-        m_stylePanel->setVisible(styleShown);
+    // On its way out the panel keeps its last look.
+    m_styleReveal->setShown(styleShown);
     m_bottomBar->refresh(dark, PaletteEnvironment::of(this).isDark);
     for (CanvaPanel *panel : panels())
         panel->setEnabled(m_session->isLoaded());
@@ -169,8 +174,9 @@ void CanvaEditor::placePanels()
     constexpr int spacing = 10;
     const QRect area = rect().adjusted(margin, margin, -margin, -margin);
     m_toolBar->move(area.center().x() - m_toolBar->width() / 2, area.top());
-    m_stylePanel->move(area.left(), m_toolBar->geometry().bottom() + 1 + spacing);
     m_stylePanel->fitHeight(std::max(height() - 150, 200));
+    m_styleReveal->setRestingPlace(
+            QPoint(area.left(), m_toolBar->geometry().bottom() + 1 + spacing));
     m_bottomBar->place(area);
 }
 

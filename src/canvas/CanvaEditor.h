@@ -22,6 +22,7 @@
 class CanvaBottomBar;
 class CanvaLibrary;
 class CanvaPanel;
+class CanvaReveal;
 class CanvaSession;
 class CanvaStylePanel;
 class CanvaToolBar;
@@ -70,6 +71,8 @@ public:
     // The floating panels.
     CanvaToolBar *toolBar() const { return m_toolBar; }
     CanvaStylePanel *stylePanel() const { return m_stylePanel; }
+    // Slides the style panel in and out.
+    CanvaReveal *styleReveal() const { return m_styleReveal; }
     CanvaBottomBar *bottomBar() const { return m_bottomBar; }
     // Whether the key press is one of the board's commands, which win over
     // the menus' shortcuts while the board has the keyboard.
@@ -117,6 +120,7 @@ private:
     QPointer<CanvaTextInput> m_textInput;
     CanvaToolBar *m_toolBar = nullptr;
     CanvaStylePanel *m_stylePanel = nullptr;
+    CanvaReveal *m_styleReveal = nullptr;
     CanvaBottomBar *m_bottomBar = nullptr;
     CanvaTool m_cursorTool = CanvaTool::Select;
     double m_pinchScale = 1; // the pinch's total magnification so far
