@@ -8,6 +8,7 @@
 #include "canvas/CanvaStylePanel.h"
 #include "canvas/CanvaTextInput.h"
 #include "canvas/CanvaToolBar.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -169,7 +170,7 @@ TEST_F(CanvaPanelsTest, TheStylePanelShowsItsRowsAndChangesTheSelection)
     actions[3]->click();
     EXPECT_EQ(stored().elements.size(), 2);
     session().setSelection({});
-    QTRY_VERIFY(style().isHidden());
+    ASSERT_EVENTUALLY(style().isHidden());
 }
 
 TEST_F(CanvaPanelsTest, TheStylePanelSlidesInFromTheEdgeAndFadesOut)
@@ -198,7 +199,7 @@ TEST_F(CanvaPanelsTest, TheStylePanelSlidesInFromTheEdgeAndFadesOut)
     EXPECT_TRUE(reveal.isRunning());
     EXPECT_LE(style().geometry().right(), 0);
     EXPECT_EQ(style().opacity(), 0);
-    QTRY_VERIFY(!reveal.isRunning());
+    ASSERT_EVENTUALLY(!reveal.isRunning());
     EXPECT_EQ(style().pos(), place);
     EXPECT_EQ(style().opacity(), 1);
     EXPECT_TRUE(monotone(true)) << QDebug::toString(way).toStdString();
@@ -209,19 +210,19 @@ TEST_F(CanvaPanelsTest, TheStylePanelSlidesInFromTheEdgeAndFadesOut)
     session().setSelection({});
     EXPECT_FALSE(style().isHidden());
     EXPECT_EQ(style().shownTitles().last(), u"Azioni");
-    QTRY_VERIFY(style().isHidden());
+    ASSERT_EVENTUALLY(style().isHidden());
     EXPECT_TRUE(monotone(false)) << QDebug::toString(way).toStdString();
     EXPECT_EQ(way.last(), 0);
 
     // Turned back on the way, it ends as last asked.
     session().setSelection({shape.id});
     session().setSelection({});
-    QTRY_VERIFY(!reveal.isRunning());
+    ASSERT_EVENTUALLY(!reveal.isRunning());
     EXPECT_TRUE(style().isHidden());
     session().setSelection({shape.id});
     session().setSelection({});
     session().setSelection({shape.id});
-    QTRY_VERIFY(!reveal.isRunning());
+    ASSERT_EVENTUALLY(!reveal.isRunning());
     EXPECT_FALSE(style().isHidden());
     EXPECT_EQ(style().pos(), place);
 
@@ -388,14 +389,14 @@ TEST_F(CanvaPanelsTest, ScreenshotsOfThePanelsAndTheSheetPatterns)
         session().setTool(CanvaTool::Select);
         session().setSelection({shape.id, arrow.id, note.id});
         ASSERT_FALSE(style().isHidden());
-        QTRY_VERIFY(!editor->styleReveal()->isRunning());
+        ASSERT_EVENTUALLY(!editor->styleReveal()->isRunning());
         save(u"canvas-style-panel-"_s + QLatin1String(theme.name));
         // The panels' rounded corners show the sheet, dark or light.
         const QImage shot = editor->grab().toImage();
         const QPoint corner = editor->toolBar()->geometry().topLeft() + QPoint(1, 1);
         EXPECT_EQ(shot.pixelColor(corner).lightness() < 128, theme.palette->isDark);
         session().setSelection({});
-        QTRY_VERIFY(style().isHidden());
+        ASSERT_EVENTUALLY(style().isHidden());
         for (const CanvaPattern pattern : CanvaCases::patterns) {
             session().setPattern(pattern);
             save(u"canvas-sheet-"_s + CanvaCases::raw(pattern) + u'-' + QLatin1String(theme.name));
