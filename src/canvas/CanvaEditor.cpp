@@ -56,9 +56,10 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
         placeTextInput();
         refreshPanels();
         update();
+        // After the press's own frame, which the low priority keeps first.
         const bool pressed = m_session->interaction().has_value();
         if (pressed && !m_pressed)
-            QMetaObject::invokeMethod(this, &CanvaEditor::setApartAhead, Qt::QueuedConnection);
+            QCoreApplication::postEvent(this, new QEvent(setApartEvent()), Qt::LowEventPriority);
         m_pressed = pressed;
     });
     connect(m_session, &CanvaSession::textEditingChanged, this, &CanvaEditor::syncTextInput);
@@ -180,8 +181,18 @@ void CanvaEditor::placePanels()
     m_bottomBar->place(area);
 }
 
+QEvent::Type CanvaEditor::setApartEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 bool CanvaEditor::event(QEvent *event)
 {
+    if (event->type() == setApartEvent()) {
+        setApartAhead();
+        return true;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (isCommandKey(key)) {

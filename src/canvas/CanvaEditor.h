@@ -105,6 +105,7 @@ private:
     // pictures set it apart while the pointer is still, so the first frame
     // of the gesture draws no more than the ones after it.
     void setApartAhead();
+    static QEvent::Type setApartEvent();
     void syncTextInput();
     void refreshPanels();
     void placePanels();
