@@ -26,6 +26,8 @@
 #include <malloc.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -132,15 +134,25 @@ void Scale_RapidJsonParse(benchmark::State &state)
     setFileCounter(state, folder.bytes);
 }
 
-// The same parse in memory the process has not touched yet, as at a launch:
-// the store's start-up is measured that way too.
+// The file read whole and parsed with RapidJSON into a document, both into
+// memory the process has not touched yet, as at a launch: a plain reader of the
+// file does both, and the store's start-up below is measured reading its file.
+std::unique_ptr<rapidjson::Document> readAndParse(const QString &path)
+{
+    auto document = std::make_unique<rapidjson::Document>();
+    const std::optional<QByteArray> bytes = FileAccess::readAll(path);
+    if (bytes)
+        document->Parse(bytes->constData(), size_t(bytes->size()));
+    else
+        document->SetNull();
+    return document;
+}
+
 void Scale_RapidJsonParseCold(benchmark::State &state)
 {
     LibraryFolder &folder = folderOf(int(state.range(0)));
-    const QByteArray bytes = folder.bytesOnDisk();
     for (auto _ : state) {
-        auto document = std::make_unique<rapidjson::Document>();
-        document->Parse(bytes.constData(), size_t(bytes.size()));
+        std::unique_ptr<rapidjson::Document> document = readAndParse(folder.path());
         benchmark::DoNotOptimize(document->HasParseError());
         state.PauseTiming();
         document.reset();
@@ -150,18 +162,53 @@ void Scale_RapidJsonParseCold(benchmark::State &state)
     setFileCounter(state, folder.bytes);
 }
 
-// Opening a store on the library: read, decode, repair, ready to show.
+double millisecondsOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+}
+
+// Opening a store on the library: read, decode, repair, ready to show. Each
+// round also opens a store on an empty library and reads and parses the file
+// with RapidJSON as Scale_RapidJsonParseCold does, untimed, so that "x_parse"
+// sets the start-up over the empty start against that parse measured under
+// the same load.
 void Scale_StoreStart(benchmark::State &state)
 {
-    LibraryFolder &folder = folderOf(int(state.range(0)));
+    const int notes = int(state.range(0));
+    LibraryFolder &folder = folderOf(notes);
+    LibraryFolder &empty = folderOf(0);
     Environment &env = environment();
+    double startMs = 0, emptyMs = 0, parseMs = 0;
     for (auto _ : state) {
-        auto store = std::make_unique<Store>(env.settings, env.clock, folder.dir.path());
+        std::unique_ptr<Store> store;
+        startMs += millisecondsOf([&] {
+            store = std::make_unique<Store>(env.settings, env.clock, folder.dir.path());
+        });
         benchmark::DoNotOptimize(store->notes().size());
         state.PauseTiming();
         store.reset();
         malloc_trim(0);
+        if (notes > 0) {
+            emptyMs += millisecondsOf([&] {
+                store = std::make_unique<Store>(env.settings, env.clock, empty.dir.path());
+            });
+            store.reset();
+            malloc_trim(0);
+            std::unique_ptr<rapidjson::Document> document;
+            parseMs += millisecondsOf([&] { document = readAndParse(folder.path()); });
+            document.reset();
+            malloc_trim(0);
+        }
         state.ResumeTiming();
+    }
+    if (notes > 0) {
+        const double rounds = double(state.iterations());
+        state.counters["empty_ms"] = emptyMs / rounds;
+        state.counters["parse_ms"] = parseMs / rounds;
+        state.counters["x_parse"] = (startMs - emptyMs) / parseMs;
     }
     setFileCounter(state, folder.bytes);
 }

@@ -34,9 +34,10 @@ public:
         key(name);
         value(member);
     }
-    // A member written only when the value is present.
-    template<typename T>
-    void optionalMember(QLatin1StringView name, const std::optional<T> &member)
+    // A member written only when the value is present (a std::optional, or a
+    // type used like one).
+    template<typename Optional>
+    void optionalMember(QLatin1StringView name, const Optional &member)
     {
         if (member)
             this->member(name, *member);

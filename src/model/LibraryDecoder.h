@@ -20,10 +20,12 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QList>
 #include <QVarLengthArray>
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace LibraryDecoding {
@@ -600,6 +602,10 @@ private:
                 failElement(owner); // a bad cell makes the whole table bad
             return;
         }
+        if (list.kind == Kind::Paras)
+            current<RichDoc>().paras = takeAll(m_paras);
+        else if (list.kind == Kind::Runs)
+            m_para.runs = takeAll(m_runs);
         // The owner's key that holds the list is still the current one.
         if (list.errors.isEmpty()) {
             owner.read |= bit(owner.key);
@@ -711,12 +717,24 @@ private:
             m_note.attachments.append(std::move(m_attachment));
             break;
         case Kind::Para:
-            current<RichDoc>().paras.append(std::move(m_para));
+            m_paras.append(std::move(m_para));
             break;
         default:
-            m_para.runs.append(std::move(m_run));
+            m_runs.append(std::move(m_run));
             break;
         }
+    }
+
+    // The elements gathered in scratch, in a list of their exact size: a
+    // library holds hundreds of thousands of paragraphs and runs, and a list
+    // grown one element at a time would hold up to twice their room.
+    template<typename T>
+    static QList<T> takeAll(QList<T> &scratch)
+    {
+        QList<T> exact(std::make_move_iterator(scratch.begin()),
+                       std::make_move_iterator(scratch.end()));
+        scratch.clear(); // keeps its room for the next list
+        return exact;
     }
 
     // ----- Plain values -----
@@ -788,6 +806,9 @@ private:
     Attachment m_attachment;
     RichPara m_para;
     RichRun m_run;
+    // The paragraphs and the runs of the list being read.
+    QList<RichPara> m_paras;
+    QList<RichRun> m_runs;
 };
 
 } // namespace LibraryDecoding

@@ -61,6 +61,9 @@ struct Note
 
     bool operator==(const Note &) const = default;
 };
+// Every member moves by its bytes, so a growing list of notes moves them
+// without running a constructor on each.
+Q_DECLARE_TYPEINFO(Note, Q_RELOCATABLE_TYPE);
 
 struct Folder
 {

@@ -312,8 +312,9 @@ std::optional<RichDoc> RichDoc::fromJson(const QByteArray &json, QString *error)
 
 namespace {
 
-template<typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed)
+// A std::optional, or a type used like one.
+template<typename Optional>
+size_t hashOptional(const Optional &value, size_t seed)
 {
     return value ? qHashMulti(seed, true, *value) : qHash(false, seed);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SharedOptional.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,10 @@ QString highlightName(int index);
 } // namespace RichPalette
 
 // A styled piece of a paragraph's text. Every style is optional: absent means
-// "not set". The file stores each under a short key, named beside it.
+// "not set". The file stores each under a short key, named beside it. A
+// library holds hundreds of thousands of runs and most set no style but bold
+// or italic: the rarer ones are each held behind one pointer (SharedOptional),
+// so a plain run stays small.
 struct RichRun
 {
     QString text; // "t"; a table or an attachment is one U+FFFC
@@ -34,20 +39,21 @@ struct RichRun
     std::optional<bool> italic; // "i"
     std::optional<bool> underline; // "u"
     std::optional<bool> strike; // "s"
-    std::optional<qint64> color; // "c": index into the text colours
-    std::optional<qint64> highlight; // "h": index into the highlight colours
-    std::optional<QString> link; // "l": "nota:" and a title, or an address
-    std::optional<QString> attachment; // "a": the attachment's id
-    std::optional<QList<QStringList>> table; // "tb": cells row by row, row 0 the header
-    std::optional<QString> font; // "f": a FontStyle raw value
-    std::optional<double> size; // "z": size factor, absent means 1
-    std::optional<QList<double>> tableWidths; // "tw": column widths in points
+    SharedOptional<qint64> color; // "c": index into the text colours
+    SharedOptional<qint64> highlight; // "h": index into the highlight colours
+    SharedOptional<QString> link; // "l": "nota:" and a title, or an address
+    SharedOptional<QString> attachment; // "a": the attachment's id
+    SharedOptional<QList<QStringList>> table; // "tb": cells row by row, row 0 the header
+    SharedOptional<QString> font; // "f": a FontStyle raw value
+    SharedOptional<double> size; // "z": size factor, absent means 1
+    SharedOptional<QList<double>> tableWidths; // "tw": column widths in points
 
     bool sameStyle(const RichRun &other) const;
     bool isObject() const { return attachment.has_value() || table.has_value(); }
 
     bool operator==(const RichRun &) const = default;
 };
+Q_DECLARE_TYPEINFO(RichRun, Q_RELOCATABLE_TYPE);
 
 struct RichPara
 {
@@ -62,6 +68,7 @@ struct RichPara
 
     bool operator==(const RichPara &) const = default;
 };
+Q_DECLARE_TYPEINFO(RichPara, Q_RELOCATABLE_TYPE);
 
 struct RichHeading
 {

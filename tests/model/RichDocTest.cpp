@@ -282,6 +282,43 @@ TEST(RichDoc, SameStyleComparesStylesButNotObjects)
     EXPECT_FALSE(table({}).sameStyle(table({})));
 }
 
+// The rarer styles are shared between copies of a run: a change through one
+// copy must never show in another.
+TEST(RichDoc, CopiesOfARunKeepTheirOwnStyles)
+{
+    RichRun original = table({{u"a"_s, u"b"_s}});
+    original.link = u"nota:Spesa"_s;
+    original.color = 3;
+    RichRun copy = original;
+    EXPECT_EQ(copy, original);
+
+    copy.table->first().append(u"c"_s);
+    copy.link->append(u" grande"_s);
+    *copy.color += 1;
+    copy.tableWidths = QList<double>{40.0, 60.0};
+    EXPECT_EQ(*original.table, QList<QStringList>({{u"a"_s, u"b"_s}}));
+    EXPECT_EQ(*original.link, u"nota:Spesa"_s);
+    EXPECT_EQ(original.color, 3);
+    EXPECT_FALSE(original.tableWidths);
+    EXPECT_EQ(*copy.table, QList<QStringList>({{u"a"_s, u"b"_s, u"c"_s}}));
+    EXPECT_EQ(copy.link, u"nota:Spesa grande"_s);
+    EXPECT_EQ(copy.color, 4);
+    EXPECT_NE(copy, original);
+
+    copy = original;
+    copy.color.reset();
+    copy.link = std::nullopt;
+    EXPECT_EQ(original.color, 3);
+    EXPECT_TRUE(original.link);
+    EXPECT_EQ(copy.color, std::nullopt);
+    EXPECT_EQ(copy.link.value_or(u"nessuno"_s), u"nessuno"_s);
+    EXPECT_EQ(copy.color.toOptional(), std::optional<qint64>());
+
+    // What keeps a library of many runs small: a run with no rare style holds
+    // no more than its text, its four flags and one pointer for each rare one.
+    EXPECT_LE(sizeof(RichRun), sizeof(QString) + 8 + 8 * sizeof(void *));
+}
+
 TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
 {
     RichRun emptyItalic = run({});
