@@ -38,8 +38,10 @@ struct Tile
     qreal shadowRadius = 4;
     qreal shadowDown = 1;
 };
-// The resting or hovered look shared by folder and note cards.
-Tile tile(const Palette &palette, bool hover);
+// The resting (0) or hovered (1) look shared by folder and note cards, or a
+// look between the two while the hover animates; darkHoverFill is the card
+// colour's opacity when hovered on a dark palette.
+Tile tile(const Palette &palette, qreal hover, qreal darkHoverFill = 0.8);
 // Paints the tile's soft shadow, its fill and its border inside box: a few
 // translucent rounded rectangles instead of a blur, so hundreds of tiles
 // scroll smoothly.
