@@ -570,7 +570,7 @@ void BoardFolderCard::contextMenuEvent(QContextMenuEvent *event)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(menu);
-    menu->popup(event->globalPos());
+    BoardLooks::popUpMenu(menu, this, event->globalPos(), [this] { setHover(false); });
 }
 
 void BoardFolderCard::fillMenu(QMenu *menu)

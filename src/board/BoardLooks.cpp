@@ -3,7 +3,9 @@
 #include "appearance/Icons.h"
 #include "appearance/Typography.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -106,6 +108,15 @@ void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &t
                                 radius - inset);
     }
     painter.restore();
+}
+
+void popUpMenu(QMenu *menu, QWidget *owner, const QPoint &globalPos, std::function<void()> left)
+{
+    QObject::connect(menu, &QMenu::aboutToHide, owner, [owner, left = std::move(left)] {
+        if (!owner->rect().contains(owner->mapFromGlobal(QCursor::pos())))
+            left();
+    });
+    menu->popup(globalPos);
 }
 
 namespace {

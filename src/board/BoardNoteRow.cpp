@@ -218,7 +218,10 @@ void BoardNoteButton::contextMenuEvent(QContextMenuEvent *event)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     BoardNoteMenu::fill(menu, m_context.store, m_note, m_actions);
-    menu->popup(event->globalPos());
+    BoardLooks::popUpMenu(menu, this, event->globalPos(), [this] {
+        m_hover = false;
+        update();
+    });
 }
 
 void BoardNoteRow::paintEvent(QPaintEvent *)

@@ -198,8 +198,10 @@ void HomepageView::connectStore()
         schedule(HeaderPart | ResultsPart | ResumePart | PanelsPart | SectionNotesPart
                  | FooterPart);
     });
+    // Note cards name their folder: a renamed folder shows in the latest
+    // notes and the results too.
     connect(&m_store, &Store::foldersChanged, this,
-            [this] { schedule(HeaderPart | ResultsPart | SectionsPart); });
+            [this] { schedule(HeaderPart | ResultsPart | ResumePart | SectionsPart); });
     connect(&m_store, &Store::sectionsChanged, this,
             [this] { schedule(HeaderPart | SectionsPart); });
     connect(&m_store, &Store::trashChanged, this, [this] { schedule(FooterPart); });

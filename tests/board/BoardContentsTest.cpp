@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 
+#include "board/BoardBlocks.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
 #include "board/BoardPanels.h"
@@ -331,6 +332,17 @@ TEST_F(BoardGridFixture, NoteEditsRefillTheirCardAndMovesRecount)
     store->update(beta, false, [](Note &note) { note.title = QStringLiteral("Beta ter"); });
     EXPECT_EQ(rowTitles(0), QStringList{"Beta ter"});
     EXPECT_EQ(rowTitles(1), QStringList{"Alfa bis"});
+}
+
+TEST_F(BoardFixture, NoteCardsNameTheirFolderAfterARename)
+{
+    HomepageView &view = board();
+    BoardNoteCard *latest = view.resumeStrip()->visibleCards().first();
+    ASSERT_EQ(latest->note().id, alfa);
+    EXPECT_EQ(latest->placeText(), "Casa");
+    store->renameFolder(casa, QStringLiteral("Cucina"));
+    view.flush();
+    EXPECT_EQ(view.resumeStrip()->visibleCards().first()->placeText(), "Cucina");
 }
 
 TEST_F(BoardGridFixture, FolderCardOpensCreatesAndDrags)
