@@ -26,9 +26,29 @@ QString dictionaryFolder()
     return given.isEmpty() ? QStringLiteral("/usr/share/hunspell") : given;
 }
 
-// The dictionary for a locale name: the exact one, else the main one of the
-// same language (it_IT for it_SM), else another of it, else English.
-QString dictionaryFor(const QString &localeName)
+bool checkable(const QString &word)
+{
+    if (word.size() < 2)
+        return false;
+    bool letter = false;
+    for (const QChar ch : word) {
+        if (ch.isDigit() || ch == u'_' || ch == u'@' || ch == u'/')
+            return false;
+        letter = letter || ch.isLetter();
+    }
+    return letter;
+}
+
+} // namespace
+
+SpellChecker::SpellChecker(std::unique_ptr<Handle> handle, QString language)
+    : m_handle(std::move(handle))
+    , m_language(std::move(language))
+{ }
+
+SpellChecker::~SpellChecker() = default;
+
+QString SpellChecker::dictionaryFor(const QString &localeName)
 {
     const QDir folder(dictionaryFolder());
     const auto has = [&folder](const QString &name) {
@@ -52,28 +72,6 @@ QString dictionaryFor(const QString &localeName)
     }
     return has(QStringLiteral("en_US")) ? QStringLiteral("en_US") : QString();
 }
-
-bool checkable(const QString &word)
-{
-    if (word.size() < 2)
-        return false;
-    bool letter = false;
-    for (const QChar ch : word) {
-        if (ch.isDigit() || ch == u'_' || ch == u'@' || ch == u'/')
-            return false;
-        letter = letter || ch.isLetter();
-    }
-    return letter;
-}
-
-} // namespace
-
-SpellChecker::SpellChecker(std::unique_ptr<Handle> handle, QString language)
-    : m_handle(std::move(handle))
-    , m_language(std::move(language))
-{ }
-
-SpellChecker::~SpellChecker() = default;
 
 std::shared_ptr<SpellChecker> SpellChecker::forLocale(const QString &localeName)
 {

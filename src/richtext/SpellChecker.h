@@ -18,6 +18,10 @@ public:
     // The checker for a locale name such as "it_IT"; nothing when no
     // dictionary of that language, nor an English one, is installed.
     static std::shared_ptr<SpellChecker> forLocale(const QString &localeName);
+    // The dictionary a locale name is checked with: the exact one, else the
+    // main one of the same language (it_IT for it_SM), else another of it,
+    // else English; empty when none of these is installed.
+    static QString dictionaryFor(const QString &localeName);
     // The checker of the user's locale, made once and shared.
     static std::shared_ptr<SpellChecker> shared();
 

@@ -16,6 +16,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"
 #include "support/StandardSettings.h"
+#include "support/Waits.h"
 
 #include <QDialog>
 #include <QDir>
@@ -368,10 +369,10 @@ TEST_F(CanvaHomeTest, TheListHidesWithItsSetting)
     EXPECT_FALSE(home->listPanel()->isVisible());
     EXPECT_GE(home->editor()->width(), 990);
     standard.settings.setBool(CanvaHome::hideListKey, false);
-    QTRY_VERIFY(home->listPanel()->isVisible());
-    QTRY_COMPARE(home->listPanel()->width(), CanvaHome::listWidth);
+    ASSERT_EVENTUALLY(home->listPanel()->isVisible());
+    ASSERT_EVENTUALLY_EQ(home->listPanel()->width(), CanvaHome::listWidth);
     standard.settings.setBool(CanvaHome::hideListKey, true);
-    QTRY_VERIFY(!home->listPanel()->isVisible());
+    ASSERT_EVENTUALLY(!home->listPanel()->isVisible());
 }
 
 TEST_F(CanvaHomeTest, ScreenshotsOfTheGalleryAndASketch)

@@ -11,6 +11,7 @@
 #include "editor/TagEditor.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -128,7 +129,7 @@ TEST_F(EditorPartsTest, PickingInsertsTheLinkInTheText)
     EXPECT_TRUE(view.linkPicker()->isVisible());
     QTest::keyClicks(view.linkPicker()->searchField(), QStringLiteral("lav"));
     QTest::keyClick(view.linkPicker()->searchField(), Qt::Key_Return);
-    QTRY_COMPARE(live(2).linkTitles(), QStringList{QStringLiteral("📁 Lavoro")});
+    ASSERT_EVENTUALLY_EQ(live(2).linkTitles(), QStringList{QStringLiteral("📁 Lavoro")});
     EXPECT_FALSE(live(2).body.contains(QStringLiteral(">>")));
 }
 
@@ -353,7 +354,7 @@ TEST_F(EditorPartsTest, FormattingFromTheBarIsUndoable)
     typeText(view.textView(), QStringLiteral("ciao mondo"));
     view.textView()->selectAll();
     view.formatBar()->button(QStringLiteral("bold"))->click();
-    QTRY_VERIFY(live(2).rich && live(2).rich->paras.first().runs.first().bold == true);
+    ASSERT_EVENTUALLY(live(2).rich && live(2).rich->paras.first().runs.first().bold == true);
     EXPECT_TRUE(view.formatBar()->button(QStringLiteral("bold"))->isOn());
 
     view.formatBar()->toggleColors();
@@ -361,11 +362,11 @@ TEST_F(EditorPartsTest, FormattingFromTheBarIsUndoable)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->textSwatches().first()->isCurrent());
     panel->highlightSwatches().at(2)->click();
-    QTRY_VERIFY(!view.formatBar()->colorPopover());
-    QTRY_COMPARE(live(2).rich->paras.first().runs.first().highlight, 1);
+    ASSERT_EVENTUALLY(!view.formatBar()->colorPopover());
+    ASSERT_EVENTUALLY_EQ(live(2).rich->paras.first().runs.first().highlight, 1);
 
     view.formatBar()->button(QStringLiteral("arrow.uturn.backward"))->click();
-    QTRY_COMPARE(live(2).rich->paras.first().runs.first().highlight, std::nullopt);
+    ASSERT_EVENTUALLY_EQ(live(2).rich->paras.first().runs.first().highlight, std::nullopt);
     EXPECT_TRUE(view.formatBar()->button(QStringLiteral("arrow.uturn.forward"))->isEnabled());
 }
 

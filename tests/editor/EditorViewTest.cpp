@@ -245,7 +245,7 @@ TEST_F(EditorViewTest, AKeystrokeRepaintsOnlyTheChangedLine)
     body->setTextCursor(caret);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     // The first spelling pass over the lines in view is done and drawn.
-    QTRY_VERIFY(engine(*view)->spelling().marks(caret.block()).has_value());
+    ASSERT_EVENTUALLY(engine(*view)->spelling().marks(caret.block()).has_value());
     QCoreApplication::processEvents();
 
     PaintedArea painted(view, {view, view->card(), view->titleField(), body, body->viewport()});
@@ -470,15 +470,15 @@ TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
     // The paragraphs in view are checked once the scrolling pauses.
     SpellingMarks &spelling = engine(*view)->spelling();
     ASSERT_TRUE(spelling.active());
-    QTRY_VERIFY(spelling.marks(body->document()->findBlockByNumber(2500)).has_value());
+    ASSERT_EVENTUALLY(spelling.marks(body->document()->findBlockByNumber(2500)).has_value());
     ASSERT_EQ(topParagraph(body), 2500);
     const QList<QTimer *> checks = spelling.findChildren<QTimer *>();
 
     for (const QSize size : {QSize(560, 700), QSize(1200, 500), QSize(700, 900)}) {
         window->resize(size);
         QCoreApplication::processEvents();
-        QTRY_VERIFY(std::none_of(checks.begin(), checks.end(),
-                                 [](const QTimer *timer) { return timer->isActive(); }));
+        ASSERT_EVENTUALLY(std::none_of(checks.begin(), checks.end(),
+                                       [](const QTimer *timer) { return timer->isActive(); }));
         EXPECT_EQ(topParagraph(body), 2500) << size.width() << "×" << size.height();
     }
 }

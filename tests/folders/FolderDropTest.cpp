@@ -2,6 +2,7 @@
 
 #include "folders/FolderDrop.h"
 #include "model/DragMime.h"
+#include "support/Waits.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -158,11 +159,11 @@ TEST_F(FolderDropTest, RowFollowsTheDragAndDropsWhereThePointerIs)
     EXPECT_TRUE(move(4)); // upper band: the line shows, the highlight goes
     EXPECT_FALSE(target.line()->isHidden());
     // The line fades in, and out again once the pointer is lower down.
-    QTRY_COMPARE(target.fade()->before(), 1.0);
+    ASSERT_EVENTUALLY_EQ(target.fade()->before(), 1.0);
     EXPECT_EQ(target.fade()->inside(), 0.0);
     EXPECT_TRUE(move(16));
     EXPECT_FALSE(target.line()->isHidden()) << "still fading out";
-    QTRY_VERIFY(target.line()->isHidden());
+    ASSERT_EVENTUALLY(target.line()->isHidden());
     EXPECT_EQ(target.fade()->before(), 0.0);
     EXPECT_EQ(target.fade()->inside(), 1.0);
     EXPECT_EQ(told, (QList<bool>{true, false, true}));

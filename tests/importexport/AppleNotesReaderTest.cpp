@@ -2,6 +2,7 @@
 
 #include "importexport/AppleNotesImport.h"
 #include "support/ScopedEnv.h"
+#include "support/Waits.h"
 
 #include <QTest>
 #include <QThread>
@@ -213,7 +214,7 @@ TEST(AppleNotesReader, ReadsOffTheCallingThreadAndCanBeCancelled)
     reader.start(now);
     EXPECT_TRUE(reader.isRunning());
     reader.cancel();
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+    ASSERT_EVENTUALLY_WITHIN(10000, result.has_value());
     EXPECT_EQ(failureKind(*result), Kind::Cancelled);
     EXPECT_FALSE(reader.isRunning());
 }
@@ -232,7 +233,7 @@ TEST(AppleNotesReader, DeliversTheNotesOnItsOwnThread)
                          deliveredOn = QThread::currentThreadId();
                      });
     reader.start(now);
-    QTRY_VERIFY_WITH_TIMEOUT(deliveredOn != nullptr, 10000);
+    ASSERT_EVENTUALLY_WITHIN(10000, deliveredOn != nullptr);
     EXPECT_EQ(deliveredOn, QThread::currentThreadId());
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(notes.at(1).title, u"Due"_s);

@@ -3,6 +3,7 @@
 #include "model/RichDoc.h"
 #include "notelist/MovePanel.h"
 #include "notelist/NoteInspector.h"
+#include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -131,17 +132,17 @@ TEST_F(NoteInspectorTest, ActsOnTheNoteAndGoesBlankWhenItIsGone)
             ->click();
     EXPECT_FALSE(store->note(b)->pinned);
     EXPECT_EQ(store->note(b)->updatedAt, updated);
-    QTRY_VERIFY(inspector.actionButton(QStringLiteral("Fissa in alto")) != nullptr);
+    ASSERT_EVENTUALLY(inspector.actionButton(QStringLiteral("Fissa in alto")) != nullptr);
 
     static_cast<QAbstractButton *>(inspector.actionButton(QStringLiteral("Duplica")))->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(store->selectedNoteID(), opened.first());
-    QTRY_VERIFY(inspector.actionButton(QStringLiteral("Elimina")) != nullptr);
+    ASSERT_EVENTUALLY(inspector.actionButton(QStringLiteral("Elimina")) != nullptr);
 
     settings.setBool(QStringLiteral("confirmDelete"), true);
     static_cast<QAbstractButton *>(inspector.actionButton(QStringLiteral("Elimina")))->click();
     EXPECT_FALSE(store->note(b).has_value());
-    QTRY_VERIFY(inspector.statValue(QStringLiteral("parole")).isEmpty());
+    ASSERT_EVENTUALLY(inspector.statValue(QStringLiteral("parole")).isEmpty());
 }
 
 } // namespace

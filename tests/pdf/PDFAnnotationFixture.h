@@ -8,6 +8,7 @@
 #include "pdf/PDFTextLayout.h"
 
 #include "pdf/QpdfHeaders.h"
+#include "support/Waits.h"
 
 #include <poppler-annotation.h>
 #include <poppler-qt6.h>
@@ -188,7 +189,7 @@ protected:
     // Lets a write that is under way end and deliver its result.
     static void settle(PDFReaderDocument &doc)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!doc.isWriting(), 10000);
+        ASSERT_EVENTUALLY_WITHIN(10000, !doc.isWriting());
     }
     QStringList leftovers() const
     {

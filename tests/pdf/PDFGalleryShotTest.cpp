@@ -3,6 +3,7 @@
 #include "appearance/Gallery.h"
 #include "appearance/Theme.h"
 #include "pdf/PDFRowDelegate.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,7 +28,7 @@ TEST_F(PDFGalleryShot, SavesTheGalleryInBothPalettes)
     seed({thesis, contract, manual, coming}, false);
     makeHome();
     for (const PDFItem &item : {thesis, contract, manual})
-        QTRY_VERIFY(library->thumbnail(item.id).has_value());
+        ASSERT_EVENTUALLY(library->thumbnail(item.id).has_value());
     ASSERT_EQ(home->openID(), thesis.id);
 
     const QDir folder(Gallery::folder());

@@ -5,6 +5,7 @@
 #include "pdf/PDFReaderView.h"
 #include "pdf/PDFReadingParts.h"
 #include "pdf/PDFThumbnails.h"
+#include "support/Waits.h"
 
 #include <QDialog>
 #include <QDropEvent>
@@ -138,8 +139,8 @@ TEST_F(PDFHomeTest, DroppedPDFsAreImportedAndOtherFilesIgnored)
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_FALSE(column->isDropping());
 
-    QTRY_COMPARE(library->items().size(), 2);
-    QTRY_VERIFY(!library->isImporting());
+    ASSERT_EVENTUALLY_EQ(library->items().size(), 2);
+    ASSERT_EVENTUALLY(!library->isImporting());
     EXPECT_EQ(rowTitles().size(), 2);
     ASSERT_TRUE(home->openID().has_value());
     EXPECT_TRUE(*home->openID() == library->items().at(0).id
@@ -165,7 +166,7 @@ TEST_F(PDFHomeTest, ADropThatImportsNothingSaysSo)
     for (const auto &dropped : cases) {
         home->importFiles(dropped.files);
         QMessageBox *box = nullptr;
-        QTRY_VERIFY((box = shown(QStringLiteral("pdfImportProblems"))));
+        ASSERT_EVENTUALLY((box = shown(QStringLiteral("pdfImportProblems"))));
         EXPECT_EQ(box->text(), QStringLiteral("Nessun PDF importato"));
         EXPECT_EQ(box->informativeText(), dropped.line);
         box->close();
@@ -180,11 +181,11 @@ TEST_F(PDFHomeTest, TheImportButtonOpensTheFirstFileThatCameIn)
     chosen = {PDFFiles::writeText(QDir(sources()).filePath("rovinato.pdf")),
               source(QStringLiteral("Secondo.pdf")), source(QStringLiteral("Terzo.pdf"))};
     home->listColumn()->importButton()->click();
-    QTRY_VERIFY(!library->isImporting());
+    ASSERT_EVENTUALLY(!library->isImporting());
     ASSERT_EQ(library->items().size(), 2);
     EXPECT_EQ(library->item(home->openID().value_or(QUuid()))->title, QStringLiteral("Secondo"));
     QMessageBox *box = nullptr;
-    QTRY_VERIFY((box = shown(QStringLiteral("pdfImportProblems"))));
+    ASSERT_EVENTUALLY((box = shown(QStringLiteral("pdfImportProblems"))));
     EXPECT_EQ(box->text(), QStringLiteral("Alcuni file non sono stati importati"));
     box->close();
 
@@ -205,7 +206,7 @@ TEST_F(PDFHomeTest, ALargeImportShowsItsProgressUntilItEnds)
     QProgressDialog *progress = shown<QProgressDialog>(QStringLiteral("pdfImportProgress"));
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->labelText(), QStringLiteral("Copio i PDF nella cartella di Plumora…"));
-    QTRY_VERIFY(!library->isImporting());
+    ASSERT_EVENTUALLY(!library->isImporting());
     EXPECT_EQ(shown<QProgressDialog>(QStringLiteral("pdfImportProgress")), nullptr);
     EXPECT_EQ(library->items().size(), 1);
 }
@@ -325,11 +326,11 @@ TEST_F(PDFHomeTest, TheListColumnFollowsItsSetting)
     makeHome();
     EXPECT_TRUE(home->listColumn()->isVisible());
     settings.setBool(PDFKeys::hideList, true);
-    QTRY_VERIFY(!home->listColumn()->isVisible());
+    ASSERT_EVENTUALLY(!home->listColumn()->isVisible());
     EXPECT_FALSE(home->showsList());
     settings.setBool(PDFKeys::hideList, false);
-    QTRY_VERIFY(home->listColumn()->isVisible());
-    QTRY_COMPARE(home->listColumn()->width(), PDFListColumn::columnWidth);
+    ASSERT_EVENTUALLY(home->listColumn()->isVisible());
+    ASSERT_EVENTUALLY_EQ(home->listColumn()->width(), PDFListColumn::columnWidth);
 }
 
 TEST_F(PDFHomeTest, RowsShowTheFirstPageOnceRendered)
@@ -338,7 +339,7 @@ TEST_F(PDFHomeTest, RowsShowTheFirstPageOnceRendered)
     const PDFImportReport report = importAll(*library, {source(QStringLiteral("Tesi.pdf"), 4)});
     ASSERT_EQ(report.imported.size(), 1);
     const QUuid id = report.imported.first();
-    QTRY_VERIFY(library->thumbnail(id).has_value());
+    ASSERT_EVENTUALLY(library->thumbnail(id).has_value());
     const QImage picture = *library->thumbnail(id);
     EXPECT_EQ(picture.width(), PDFThumbnails::pixelWidth);
     EXPECT_GT(picture.height(), picture.width()); // an upright A5 page

@@ -31,7 +31,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(reader.get()));
         if (PDFPageView *view = reader->pageView()) {
             view->document().waitUntilLoaded();
-            QTRY_VERIFY(reader->isRestored());
+            ASSERT_EVENTUALLY(reader->isRestored());
         }
     }
     PDFPageView &pages() { return *reader->pageView(); }
@@ -91,7 +91,7 @@ TEST_F(PDFReaderViewTest, StartsWithTheSelectToolAndTheBarsOfTheSettings)
 
     pickTool(PDFTool::Text);
     EXPECT_EQ(settings.stringValue(PDFKeys::tool), QStringLiteral("text"));
-    QTRY_VERIFY(reader->showsTextOptions());
+    ASSERT_EVENTUALLY(reader->showsTextOptions());
     EXPECT_EQ(bar.dots().first()->color(), 0xD6336Cu);
     EXPECT_TRUE(bar.dots().first()->isChosen());
 
@@ -100,7 +100,7 @@ TEST_F(PDFReaderViewTest, StartsWithTheSelectToolAndTheBarsOfTheSettings)
     ASSERT_EQ(bar.dots().size(), 4);
     EXPECT_TRUE(bar.dots()[2]->isChosen());
     EXPECT_FALSE(bar.dots()[1]->isChosen());
-    QTRY_VERIFY(!reader->showsTextOptions());
+    ASSERT_EVENTUALLY(!reader->showsTextOptions());
 
     pickTool(PDFTool::Erase);
     EXPECT_TRUE(bar.dots().isEmpty());
@@ -150,7 +150,7 @@ TEST_F(PDFReaderViewTest, TheHighlighterTurnsASelectionOverTwoLinesIntoTwoHighli
     makeReader();
     pickTool(PDFTool::Highlight);
     drag(at(0, {60, 92}), at(0, {300, 134}));
-    QTRY_COMPARE(ofKind(0, PDFAnnotationKind::Highlight).size(), 2);
+    ASSERT_EVENTUALLY_EQ(ofKind(0, PDFAnnotationKind::Highlight).size(), 2);
     EXPECT_FALSE(pages().hasTextSelection());
     EXPECT_FALSE(reader->controller().hasSelection());
     const PDFAnnotation first = ofKind(0, PDFAnnotationKind::Highlight).first();
@@ -163,12 +163,12 @@ TEST_F(PDFReaderViewTest, TheHighlighterTurnsASelectionOverTwoLinesIntoTwoHighli
     pickTool(PDFTool::Select);
     settings.setInt(PDFKeys::highlight, 0x74C0FC);
     drag(at(0, {60, 172}), at(0, {200, 176}));
-    QTRY_VERIFY(reader->highlightButton()->isVisible());
+    ASSERT_EVENTUALLY(reader->highlightButton()->isVisible());
     EXPECT_EQ(ofKind(0, PDFAnnotationKind::Highlight).size(), 2);
     reader->highlightButton()->click();
     EXPECT_EQ(ofKind(0, PDFAnnotationKind::Highlight).size(), 3);
     EXPECT_EQ(ofKind(0, PDFAnnotationKind::Highlight).last().color, 0x74C0FCu);
-    QTRY_VERIFY(!reader->highlightButton()->isVisible());
+    ASSERT_EVENTUALLY(!reader->highlightButton()->isVisible());
 }
 
 TEST_F(PDFReaderViewTest, ThePenDrawsInkAndTheEraserTakesItAway)
@@ -324,7 +324,7 @@ TEST_F(PDFReaderViewTest, SavesPicturesOfTheReaderWithEachKindOfAnnotation)
     makeReader({900, 760});
     pickTool(PDFTool::Highlight);
     drag(at(0, {60, 92}), at(0, {300, 134}));
-    QTRY_COMPARE(ofKind(0, PDFAnnotationKind::Highlight).size(), 2);
+    ASSERT_EVENTUALLY_EQ(ofKind(0, PDFAnnotationKind::Highlight).size(), 2);
     pickTool(PDFTool::Ink);
     drag(at(0, {80, 300}), at(0, {400, 340}));
     pickTool(PDFTool::Text);

@@ -756,11 +756,11 @@ TEST_F(NoteTextViewTest, TablesAreDrawnInTheText)
     const QRectF room = view.document()->documentLayout()->blockBoundingRect(block);
     ASSERT_GT(room.height(), 20);
     // The table's cells are a view laid over the text once the text is placed.
-    QTRY_VERIFY(std::any_of(view.viewport()->children().begin(), view.viewport()->children().end(),
-                            [](QObject *child) {
-                                auto *table = qobject_cast<RichTableView *>(child);
-                                return table && !table->isHidden() && table->height() > 20;
-                            }));
+    ASSERT_EVENTUALLY(std::any_of(view.viewport()->children().begin(),
+                                  view.viewport()->children().end(), [](QObject *child) {
+                                      auto *table = qobject_cast<RichTableView *>(child);
+                                      return table && !table->isHidden() && table->height() > 20;
+                                  }));
     const QImage shot = view.viewport()->grab().toImage();
     const QColor paper = shot.pixelColor(shot.width() - 2, shot.height() - 2);
     int inked = 0;

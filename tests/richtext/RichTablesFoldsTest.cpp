@@ -7,6 +7,7 @@
 #include "richtext/SpellingMarks.h"
 #include "richtext/TableOverlays.h"
 #include "support/RichTestSupport.h"
+#include "support/Waits.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -106,8 +107,8 @@ TEST_F(TablesFoldsTest, TableTypedIntoResizedExtendedAndUndoneKeepsTypedText)
     cursor.setPosition(5);
     view->setTextCursor(cursor);
     controller.insertTable();
-    QTRY_VERIFY(overlay() && overlay()->field(0, 0)
-                && window.focusWidget() == overlay()->field(0, 0));
+    ASSERT_EVENTUALLY(overlay() && overlay()->field(0, 0)
+                      && window.focusWidget() == overlay()->field(0, 0));
     EXPECT_EQ(tableRows(), (QList<QStringList>{{u"Colonna 1"_s, u"Colonna 2"_s, u"Colonna 3"_s},
                                                {u""_s, u""_s, u""_s},
                                                {u""_s, u""_s, u""_s}}));
@@ -145,13 +146,13 @@ TEST_F(TablesFoldsTest, TableTypedIntoResizedExtendedAndUndoneKeepsTypedText)
     view->undo();
     EXPECT_FALSE(published.paras.at(1).runs.first().tableWidths);
     EXPECT_EQ(tableRows().at(1).at(1), u"mela"_s);
-    QTRY_COMPARE(overlay()->rows().at(1).at(1), u"mela"_s);
+    ASSERT_EVENTUALLY_EQ(overlay()->rows().at(1).at(1), u"mela"_s);
 }
 
 TEST_F(TablesFoldsTest, TableMenuActsOnTheCellEditedLast)
 {
     load({table({{u"A"_s}, {u"1"_s, u"2"_s}})});
-    QTRY_VERIFY(overlay() != nullptr);
+    ASSERT_EVENTUALLY(overlay() != nullptr);
     RichTableView *grid = overlay();
     // Cells are addressed by row and column: a ragged table shows padded.
     EXPECT_EQ(grid->rows(), (QList<QStringList>{{u"A"_s, u""_s}, {u"1"_s, u"2"_s}}));
@@ -166,18 +167,18 @@ TEST_F(TablesFoldsTest, TableMenuActsOnTheCellEditedLast)
     grid->focusCell(0, 1);
     grid->insertColumnRight();
     EXPECT_EQ(tableRows(), (QList<QStringList>{{u"A"_s, u""_s, u""_s}, {u"1"_s, u"2"_s, u""_s}}));
-    QTRY_COMPARE(overlay()->rows().first().size(), 3);
+    ASSERT_EVENTUALLY_EQ(overlay()->rows().first().size(), 3);
     overlay()->insertRowBelow();
     EXPECT_EQ(tableRows().size(), 3);
     EXPECT_TRUE(tableRows().at(1).join(QString()).isEmpty());
 
     // Deleting the table takes its line break with it.
     load({table({{u"A"_s}}), para(u"dopo"_s)});
-    QTRY_VERIFY(overlay() != nullptr);
+    ASSERT_EVENTUALLY(overlay() != nullptr);
     overlay()->deleteTable();
     ASSERT_EQ(published.paras.size(), 1);
     EXPECT_EQ(published.paras.first().text(), u"dopo"_s);
-    QTRY_VERIFY(overlay() == nullptr);
+    ASSERT_EVENTUALLY(overlay() == nullptr);
 }
 
 TEST_F(TablesFoldsTest, AWideTableKeepsEveryCellApart)
@@ -188,7 +189,7 @@ TEST_F(TablesFoldsTest, AWideTableKeepsEveryCellApart)
     rows[0][1000] = u"ultima"_s;
     rows[1][0] = u"prima"_s;
     load({table(rows)});
-    QTRY_VERIFY(overlay() != nullptr);
+    ASSERT_EVENTUALLY(overlay() != nullptr);
     RichTableView *grid = overlay();
     ASSERT_EQ(grid->field(0, 1000)->toPlainText(), u"ultima"_s);
     ASSERT_EQ(grid->field(1, 0)->toPlainText(), u"prima"_s);
@@ -269,28 +270,26 @@ TEST_F(TablesFoldsTest, MisspeltWordsAreReportedAndUnderlined)
     EXPECT_EQ(text.mid(found.first().first, found.first().second), u"erorre"_s);
     EXPECT_TRUE(checker->suggestions(u"erorre"_s).contains(u"errore"_s));
 
-    // The language follows the locale: another dictionary of the same
+    // The dictionary follows the locale: another dictionary of the same
     // language serves, and a locale without one, the C locale of the tests
     // included, falls back to English.
     const QList<std::pair<QString, QString>> locales{
             {u"it_IT.UTF-8"_s, u"it_IT"_s}, {u"it_CH"_s, u"it_CH"_s}, {u"it_SM"_s, u"it_IT"_s},
             {u"it"_s, u"it_IT"_s},          {u"en_GB"_s, u"en_US"_s}, {u"xx_YY"_s, u"en_US"_s},
             {u"C"_s, u"en_US"_s},           {u"POSIX"_s, u"en_US"_s}, {QString(), u"en_US"_s}};
-    for (const auto &[locale, dictionary] : locales) {
-        const auto found = SpellChecker::forLocale(locale);
-        ASSERT_TRUE(found) << locale.toStdString();
-        EXPECT_EQ(found->language(), dictionary) << locale.toStdString();
-    }
+    for (const auto &[locale, dictionary] : locales)
+        EXPECT_EQ(SpellChecker::dictionaryFor(locale), dictionary) << locale.toStdString();
     EXPECT_EQ(SpellChecker::shared()->language(),
-              SpellChecker::forLocale(QLocale::system().name())->language());
+              SpellChecker::dictionaryFor(QLocale::system().name()));
 
-    // In the live text the word is marked (in the user's language, or
-    // English, which does not know it either).
+    // In the live text the word is marked, in the user's language or in
+    // English, which does not know it either (numbers are never checked).
     inputs.spellCheck = true;
-    load({para(u"un erorre qui"_s)});
+    load({para(u"2024 erorre"_s)});
     const QTextBlock block = view->document()->firstBlock();
     using Ranges = QList<SpellingMarks::Range>;
-    QTRY_COMPARE(view->coordinator()->spelling().marks(block), std::optional(Ranges{{3, 6}}));
+    ASSERT_EVENTUALLY_EQ(view->coordinator()->spelling().marks(block),
+                         std::optional(Ranges{{5, 6}}));
     // Turned off, the marks go.
     inputs.spellCheck = false;
     view->updateView(published, inputs);
@@ -314,7 +313,7 @@ TEST_F(TablesFoldsTest, SpellingIsDrawnOverTheTextAndNeverChangesIt)
 {
     QList<RichPara> paras;
     for (int i = 0; i < 3000; ++i)
-        paras.append(para(u"Riga %1 con un erorre dentro"_s.arg(i)));
+        paras.append(para(u"%1 erorre"_s.arg(i))); // the same in any language
     inputs.spellCheck = true;
     load(paras);
     QTextDocument *document = view->document();
@@ -331,7 +330,7 @@ TEST_F(TablesFoldsTest, SpellingIsDrawnOverTheTextAndNeverChangesIt)
     };
 
     // Only the paragraphs in view are checked.
-    QTRY_COMPARE(markedWord(0), u"erorre"_s);
+    ASSERT_EVENTUALLY_EQ(markedWord(0), u"erorre"_s);
     EXPECT_FALSE(spelling.marks(document->findBlockByNumber(2000)).has_value());
     // The underline is drawn under the word, and nothing else is.
     const auto wordBox = [this](int from, int to) {
@@ -351,7 +350,7 @@ TEST_F(TablesFoldsTest, SpellingIsDrawnOverTheTextAndNeverChangesIt)
     const QRectF far =
             document->documentLayout()->blockBoundingRect(document->findBlockByNumber(2000));
     view->verticalScrollBar()->setValue(int(far.top()));
-    QTRY_COMPARE(markedWord(2000), u"erorre"_s);
+    ASSERT_EVENTUALLY_EQ(markedWord(2000), u"erorre"_s);
     const QList<QTimer *> timers = spelling.findChildren<QTimer *>();
     for (const QTimer *timer : timers)
         EXPECT_GT(timer->interval(), 0) << "a pause, not every scroll step";
@@ -384,9 +383,10 @@ TEST_F(TablesFoldsTest, PictureOfATableAFoldAndAMisspelling)
           para(u"Note piegate"_s, RichBlock::Heading), para(u"Questo testo è nascosto."_s),
           para(u"Dopo"_s, RichBlock::Heading), para(u"Visibile."_s)});
     view->coordinator()->toggleFold(view->document()->findBlockByNumber(3).position());
-    QTRY_VERIFY(overlay() != nullptr && overlay()->isVisible());
+    ASSERT_EVENTUALLY(overlay() != nullptr && overlay()->isVisible());
     EXPECT_FALSE(blockVisible(4));
-    QTRY_VERIFY(view->coordinator()->spelling().marks(view->document()->findBlockByNumber(1)));
+    ASSERT_EVENTUALLY(
+            view->coordinator()->spelling().marks(view->document()->findBlockByNumber(1)));
     QCoreApplication::processEvents();
     const QImage shot = window.grab().toImage();
     const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT", QDir::tempPath());

@@ -11,6 +11,7 @@
 #include "importexport/Exporter.h"
 #include "importexport/NotesImporter.h"
 #include "settings/StorageSettings.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -238,7 +239,7 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     tab->importButton()->click();
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(tab->statusText(), "Importazione non riuscita: Note non risponde");
-    QTRY_VERIFY(statusInView());
+    ASSERT_EVENTUALLY(statusInView());
     ASSERT_TRUE(tab->presenter().statusLine());
     EXPECT_TRUE(tab->presenter().statusLine()->problem);
     store->setStorageMessage("Non riesco a salvare: disco pieno");

@@ -3,6 +3,7 @@
 #include "appearance/Theme.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/ToolTile.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -95,8 +96,8 @@ TEST_F(SidebarClicksTest, LeavingTheListClearsTheHover)
     showView();
     const QPoint over = pointIn(rowOf(rowKey(SidebarItem::all())));
     QTest::mouseMove(list().viewport(), over);
-    QTRY_COMPARE(SidebarHover::shared().key().value_or(QString()),
-                 SidebarHover::rowKey(SidebarItem::all()));
+    ASSERT_EVENTUALLY_EQ(SidebarHover::shared().key().value_or(QString()),
+                         SidebarHover::rowKey(SidebarItem::all()));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&list(), &leave);
     EXPECT_FALSE(SidebarHover::shared().key());

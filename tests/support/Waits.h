@@ -11,6 +11,22 @@
 
 // Waits that end on a condition, never after a guessed time: a test on a
 // slow or busy machine waits longer and still sees the same thing.
+
+// Runs the event loop until a condition holds and fails the test (returning
+// from it, as ASSERT_ does) when it still does not after the time given.
+// Qt Test's QTRY_ macros cannot serve here: they report to Qt Test's own log,
+// which Google Test never reads, so a wait that timed out would pass.
+#define ASSERT_EVENTUALLY_WITHIN(milliseconds, condition) \
+    ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return bool(condition); }, milliseconds)) \
+            << "still false after " << (milliseconds) << " ms: " #condition
+#define ASSERT_EVENTUALLY(condition) ASSERT_EVENTUALLY_WITHIN(5000, condition)
+// The same for a value that should come to equal another; a failure shows both.
+#define ASSERT_EVENTUALLY_EQ(actual, expected) \
+    do { \
+        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, 5000); \
+        ASSERT_EQ(actual, expected); \
+    } while (false)
+
 namespace Waits {
 
 // Lets every timer started before the call with an interval of at most
