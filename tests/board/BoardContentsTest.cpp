@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "support/Waits.h"
 
 #include "board/BoardBlocks.h"
 #include "board/BoardFolderCard.h"
@@ -377,14 +378,14 @@ TEST_F(BoardGridFixture, FolderCardOpensCreatesAndDrags)
 TEST_F(BoardGridFixture, FolderCardGrowsWhileHoveredAndSettlesBack)
 {
     BoardFolderCard *card = block(quaderno)->folderCards().at(0);
-    QTRY_VERIFY(card->width() >= 230); // laid out in the grid
+    ASSERT_EVENTUALLY(card->width() >= 230); // laid out in the grid
     const QRectF rest = card->shownTileRect();
     const QRect plusAtRest = card->newNoteButton()->geometry();
     EXPECT_EQ(card->hoverScale(), 1.0);
     QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
     QCoreApplication::sendEvent(card, &enter);
     EXPECT_TRUE(card->isHovered());
-    QTRY_COMPARE(card->hoverScale(), 1.02);
+    ASSERT_EVENTUALLY(qFuzzyCompare(card->hoverScale(), 1.02));
     // The tile grows by 2 % around its centre and its controls move along.
     const QRectF grown = card->shownTileRect();
     EXPECT_NEAR(grown.width(), rest.width() * 1.02, 0.01);
@@ -394,7 +395,7 @@ TEST_F(BoardGridFixture, FolderCardGrowsWhileHoveredAndSettlesBack)
     EXPECT_GT(card->newNoteButton()->geometry().right(), plusAtRest.right());
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(card, &leave);
-    QTRY_COMPARE(card->hoverScale(), 1.0);
+    ASSERT_EVENTUALLY(qFuzzyCompare(card->hoverScale(), 1.0));
     EXPECT_EQ(card->newNoteButton()->geometry(), plusAtRest);
 }
 
