@@ -1,14 +1,16 @@
 // Dragging a selection of 200 elements in a drawing of 2,000 at 100 % zoom:
 // one pointer step of the move (the 200 elements shifted and every bound
 // arrow re-attached) alone, and with the frame the editor widget then
-// paints, board and selection overlay, into a picture of its size. The
-// first frame of a drag, which sets the moving elements apart from the
-// pictures kept of the others, and a frame with nothing changed are
-// measured apart.
+// paints, board, selection overlay and panels, into a picture of its size.
+// The press that starts a drag, after which the board sets the selection
+// apart from the pictures kept of the others while the pointer is still,
+// the first moved frame, and a frame with nothing changed are measured
+// apart.
 
 #include "canvas/CanvaEditor.h"
 #include "canvas/CanvaLibrary.h"
 #include "canvas/CanvaOverlay.h"
+#include "canvas/CanvaReveal.h"
 #include "canvas/CanvaSession.h"
 #include "platform/Clock.h"
 
@@ -151,12 +153,22 @@ struct DragSetup
     // Drops the selection where it is and presses on it again.
     void restart()
     {
-        CanvaSession &session = editor->session();
-        session.dragEnded(press, false);
+        drop();
+        pressAgain();
+    }
+    void drop()
+    {
+        editor->session().dragEnded(press, false);
         paint();
+    }
+    // The press, its frame, and what the board does while the pointer is
+    // still within the dead zone.
+    void pressAgain()
+    {
         press = grabPoint();
-        session.dragChanged(press, press, false);
+        editor->session().dragChanged(press, press, false);
         paint();
+        QCoreApplication::sendPostedEvents();
     }
 };
 
@@ -183,9 +195,25 @@ void BM_DragSelectionFrame(benchmark::State &state)
 }
 BENCHMARK(BM_DragSelectionFrame)->Unit(benchmark::kMillisecond);
 
-// The first moved frame of a drag: the pictures are drawn again without
-// the moving elements, from the elements' own pictures (the first drag of
-// all makes those, as the first frame at a zoom draws from the paths).
+// The same while the style panel slides in halfway, faded: as when the
+// press that starts the drag selected what it moves.
+void BM_DragSelectionFrameWithPanelSliding(benchmark::State &state)
+{
+    DragSetup setup;
+    setup.step(0);
+    setup.paint();
+    setup.editor->styleReveal()->setProgress(0.5);
+    qint64 n = 1;
+    for (auto _ : state) {
+        setup.step(n++);
+        setup.paint();
+    }
+}
+BENCHMARK(BM_DragSelectionFrameWithPanelSliding)->Unit(benchmark::kMillisecond);
+
+// The first moved frame of a drag, after the press and the pause before the
+// pointer leaves the dead zone (the first drag of all makes the elements'
+// own pictures, as the first frame at a zoom draws from the paths).
 void BM_DragStartFrame(benchmark::State &state)
 {
     DragSetup setup;
@@ -199,8 +227,24 @@ void BM_DragStartFrame(benchmark::State &state)
         setup.step(n++);
         setup.paint();
     }
+    state.counters["drawnApart"] = double(setup.editor->layers().liveCount());
 }
 BENCHMARK(BM_DragStartFrame)->Unit(benchmark::kMillisecond);
+
+// The press on the selection before a drag, with its frame and the time the
+// board takes while the pointer is still: the pictures are drawn again
+// without the selection there, ahead of the first moved frame.
+void BM_DragPress(benchmark::State &state)
+{
+    DragSetup setup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.drop();
+        state.ResumeTiming();
+        setup.pressAgain();
+    }
+}
+BENCHMARK(BM_DragPress)->Unit(benchmark::kMillisecond);
 
 // A frame with nothing changed, as a repaint of the window asks for.
 void BM_StillFrame(benchmark::State &state)

@@ -4,6 +4,7 @@
 #include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaLibrary.h"
 #include "canvas/CanvaOverlay.h"
+#include "canvas/CanvaReveal.h"
 #include "canvas/CanvaSession.h"
 #include "canvas/CanvaStylePanel.h"
 #include "canvas/CanvaTextInput.h"
@@ -47,12 +48,19 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
         setAccessibleName(doc->title);
     m_toolBar = new CanvaToolBar(*m_session, this);
     m_stylePanel = new CanvaStylePanel(*m_session, this);
+    m_stylePanel->hide();
+    m_styleReveal = new CanvaReveal(*m_stylePanel);
     m_bottomBar = new CanvaBottomBar(*m_session, this);
     connect(m_session, &CanvaSession::changed, this, [this] {
         setAccessibleName(m_session->doc().title);
         placeTextInput();
         refreshPanels();
         update();
+        // After the press's own frame, which the low priority keeps first.
+        const bool pressed = m_session->interaction().has_value();
+        if (pressed && !m_pressed)
+            QCoreApplication::postEvent(this, new QEvent(setApartEvent()), Qt::LowEventPriority);
+        m_pressed = pressed;
     });
     connect(m_session, &CanvaSession::textEditingChanged, this, &CanvaEditor::syncTextInput);
     // The drawing may already be there before the editor first shows, so
@@ -111,8 +119,10 @@ void CanvaEditor::paintEvent(QPaintEvent *)
         if (panel->isHidden())
             continue;
         panel->prepare();
+        painter.setOpacity(panel->opacity());
         painter.drawImage(QPointF(panel->pos()) + CanvaLook::shadowOrigin(), panel->shadow(ratio));
     }
+    painter.setOpacity(1);
 }
 
 void CanvaEditor::resizeEvent(QResizeEvent *event)
@@ -150,8 +160,8 @@ void CanvaEditor::refreshPanels()
         m_stylePanel->refresh();
         m_stylePanel->fitHeight(std::max(height() - 150, 200));
     }
-    if (styleShown != !m_stylePanel->isHidden())
-        m_stylePanel->setVisible(styleShown);
+    // On its way out the panel keeps its last look.
+    m_styleReveal->setShown(styleShown);
     m_bottomBar->refresh(dark, PaletteEnvironment::of(this).isDark);
     for (CanvaPanel *panel : panels())
         panel->setEnabled(m_session->isLoaded());
@@ -165,13 +175,24 @@ void CanvaEditor::placePanels()
     constexpr int spacing = 10;
     const QRect area = rect().adjusted(margin, margin, -margin, -margin);
     m_toolBar->move(area.center().x() - m_toolBar->width() / 2, area.top());
-    m_stylePanel->move(area.left(), m_toolBar->geometry().bottom() + 1 + spacing);
     m_stylePanel->fitHeight(std::max(height() - 150, 200));
+    m_styleReveal->setRestingPlace(
+            QPoint(area.left(), m_toolBar->geometry().bottom() + 1 + spacing));
     m_bottomBar->place(area);
+}
+
+QEvent::Type CanvaEditor::setApartEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 bool CanvaEditor::event(QEvent *event)
 {
+    if (event->type() == setApartEvent()) {
+        setApartAhead();
+        return true;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (isCommandKey(key)) {
@@ -202,19 +223,41 @@ bool CanvaEditor::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void CanvaEditor::paintBoard(QPainter &painter)
+CanvaLayers::View CanvaEditor::boardView(qreal devicePixelRatio) const
 {
     const Palette palette = PaletteEnvironment::of(this);
     const CanvaDoc &doc = m_session->doc();
-    const CanvaLayers::View view{size(),
-                                 painter.device()->devicePixelRatio(),
-                                 QPointF(doc.offsetX, doc.offsetY),
-                                 doc.zoom,
-                                 doc.boardColor(palette.isDark),
-                                 doc.shownPattern(),
-                                 doc.isDark(palette.isDark),
-                                 m_session->editingText()};
-    m_layers.paint(painter, view, doc.elements, m_cache, !m_session->interaction());
+    return {size(),
+            devicePixelRatio,
+            QPointF(doc.offsetX, doc.offsetY),
+            doc.zoom,
+            doc.boardColor(palette.isDark),
+            doc.shownPattern(),
+            doc.isDark(palette.isDark),
+            m_session->editingText()};
+}
+
+void CanvaEditor::paintBoard(QPainter &painter)
+{
+    m_layers.paint(painter, boardView(painter.device()->devicePixelRatio()), m_session->elements(),
+                   m_cache, !m_session->interaction());
+}
+
+void CanvaEditor::setApartAhead()
+{
+    using namespace CanvaGesture;
+    const std::optional<CanvaInteraction> &interaction = m_session->interaction();
+    if (!interaction)
+        return;
+    if (const auto *moving = std::get_if<Moving>(&*interaction); moving && moving->moved)
+        return;
+    if (!std::holds_alternative<Moving>(*interaction)
+        && !std::holds_alternative<Resizing>(*interaction)
+        && !std::holds_alternative<Bending>(*interaction)
+        && !std::holds_alternative<Endpoint>(*interaction))
+        return;
+    if (const auto span = CanvaLayers::spanOf(m_session->elements(), m_session->selection()))
+        m_layers.setApart(boardView(devicePixelRatioF()), m_session->elements(), m_cache, *span);
 }
 
 // ----- Pointer -----

@@ -22,6 +22,7 @@
 class CanvaBottomBar;
 class CanvaLibrary;
 class CanvaPanel;
+class CanvaReveal;
 class CanvaSession;
 class CanvaStylePanel;
 class CanvaToolBar;
@@ -70,6 +71,8 @@ public:
     // The floating panels.
     CanvaToolBar *toolBar() const { return m_toolBar; }
     CanvaStylePanel *stylePanel() const { return m_stylePanel; }
+    // Slides the style panel in and out.
+    CanvaReveal *styleReveal() const { return m_styleReveal; }
     CanvaBottomBar *bottomBar() const { return m_bottomBar; }
     // Whether the key press is one of the board's commands, which win over
     // the menus' shortcuts while the board has the keyboard.
@@ -97,6 +100,12 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    CanvaLayers::View boardView(qreal devicePixelRatio) const;
+    // A press that changes the selection once the pointer moves: the board's
+    // pictures set it apart while the pointer is still, so the first frame
+    // of the gesture draws no more than the ones after it.
+    void setApartAhead();
+    static QEvent::Type setApartEvent();
     void syncTextInput();
     void refreshPanels();
     void placePanels();
@@ -112,10 +121,12 @@ private:
     QPointer<CanvaTextInput> m_textInput;
     CanvaToolBar *m_toolBar = nullptr;
     CanvaStylePanel *m_stylePanel = nullptr;
+    CanvaReveal *m_styleReveal = nullptr;
     CanvaBottomBar *m_bottomBar = nullptr;
     CanvaTool m_cursorTool = CanvaTool::Select;
     double m_pinchScale = 1; // the pinch's total magnification so far
     QPointF m_pinchAt; // where the fingers came down
     std::optional<QPointF> m_press; // the press of the drag under way
     bool m_loadTried = false;
+    bool m_pressed = false; // an interaction is under way
 };

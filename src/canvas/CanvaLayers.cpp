@@ -11,9 +11,12 @@ void CanvaLayers::paint(QPainter &painter, const View &view, const QList<CanvaEl
                         CanvaPathCache &cache, bool settled)
 {
     const qsizetype count = elements.size();
+    // The last frame's elements are only read: a write access would copy
+    // them all, as they share their data with the drawing's.
+    const QList<CanvaElement> &drawn = m_drawn;
     const bool replaced = count > 0
-                          && (m_drawn.isEmpty() || elements.first().id != m_drawn.first().id)
-                          && (m_drawn.isEmpty() || elements.last().id != m_drawn.last().id);
+                          && (drawn.isEmpty() || elements.constFirst().id != drawn.constFirst().id)
+                          && (drawn.isEmpty() || elements.constLast().id != drawn.constLast().id);
     if (m_view != view || replaced) {
         // Another view, or another drawing (loaded, or all of it changed).
         m_view = view;
@@ -22,12 +25,12 @@ void CanvaLayers::paint(QPainter &painter, const View &view, const QList<CanvaEl
     } else {
         // How far the elements agree with the last frame's, from the bottom
         // and from the top; what lies between changed.
-        const qsizetype common = std::min(count, m_drawn.size());
+        const qsizetype common = std::min(count, drawn.size());
         qsizetype below = 0;
-        while (below < common && elements[below] == m_drawn[below])
+        while (below < common && elements[below] == drawn[below])
             ++below;
         qsizetype above = 0;
-        while (above < common && elements[count - 1 - above] == m_drawn[m_drawn.size() - 1 - above])
+        while (above < common && elements[count - 1 - above] == drawn[drawn.size() - 1 - above])
             ++above;
         if (below < m_lowerCount || above < m_upperCount || m_lowerCount + m_upperCount > count) {
             // A change reached into a picture: the pictures are drawn again
@@ -38,7 +41,7 @@ void CanvaLayers::paint(QPainter &painter, const View &view, const QList<CanvaEl
                 drawLower(elements, below, cache);
             if (upper != m_upperCount)
                 drawUpper(elements, upper, cache);
-        } else if (settled && below == count && count == m_drawn.size()
+        } else if (settled && below == count && count == drawn.size()
                    && (m_lowerCount < count || m_upperCount > 0)) {
             settle(elements, cache);
         }
@@ -51,6 +54,41 @@ void CanvaLayers::paint(QPainter &painter, const View &view, const QList<CanvaEl
         drawElements(painter, elements, m_lowerCount, count - m_upperCount, cache);
     if (m_upperCount > 0)
         painter.drawImage(QPointF(0, 0), m_upper);
+}
+
+std::optional<CanvaLayers::Span> CanvaLayers::spanOf(const QList<CanvaElement> &elements,
+                                                     const QSet<QUuid> &ids)
+{
+    std::optional<Span> span;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const CanvaElement &element = elements[i];
+        const bool follows = element.isConnector()
+                             && ((element.startBinding && ids.contains(*element.startBinding))
+                                 || (element.endBinding && ids.contains(*element.endBinding)));
+        if (!follows && !ids.contains(element.id))
+            continue;
+        if (!span)
+            span = Span{i, i};
+        span->last = i;
+    }
+    return span;
+}
+
+bool CanvaLayers::setApart(const View &view, const QList<CanvaElement> &elements,
+                           CanvaPathCache &cache, Span span)
+{
+    const qsizetype count = elements.size();
+    if (m_view != view || elements != m_drawn || span.first < 0 || span.last >= count
+        || span.first > span.last)
+        return false;
+    const qsizetype upper = count - 1 - span.last;
+    if (m_lowerCount <= span.first && m_upperCount <= upper)
+        return false; // the pictures leave it apart already
+    if (m_lowerCount != span.first)
+        drawLower(elements, span.first, cache);
+    if (m_upperCount != upper)
+        drawUpper(elements, upper, cache);
+    return true;
 }
 
 void CanvaLayers::reuse(QImage &picture) const

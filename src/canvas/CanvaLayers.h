@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QSet>
 #include <QSize>
 #include <QUuid>
 
@@ -49,6 +50,23 @@ public:
                CanvaPathCache &cache, bool settled);
     // How many elements the last frame drew one by one, between the pictures.
     qsizetype liveCount() const { return m_liveCount; }
+
+    // Elements [first, last] of the drawing order, which a gesture is about
+    // to change.
+    struct Span
+    {
+        qsizetype first = 0;
+        qsizetype last = 0;
+    };
+    // The span of the elements with these ids and of the connectors bound
+    // to them, which follow them; none when no id is in the drawing.
+    static std::optional<Span> spanOf(const QList<CanvaElement> &elements, const QSet<QUuid> &ids);
+    // Draws the pictures again around the span ahead of the gesture that
+    // changes it, so that its first frame only draws the span: called while
+    // the board waits for the pointer to move, with the elements and view of
+    // the last frame. Returns whether it drew anything.
+    bool setApart(const View &view, const QList<CanvaElement> &elements, CanvaPathCache &cache,
+                  Span span);
 
 private:
     void drawLower(const QList<CanvaElement> &elements, qsizetype count, CanvaPathCache &cache);

@@ -263,6 +263,31 @@ void CanvaPanel::setDark(bool dark)
     invalidate();
 }
 
+void CanvaPanel::setOpacity(double opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    if (parentWidget() && !isWindow() && isVisible())
+        parentWidget()->update(shadowArea());
+}
+
+void CanvaPanel::moveWithShadow(QPoint place)
+{
+    if (place == pos())
+        return;
+    QWidget *board = isWindow() ? nullptr : parentWidget();
+    const QRect before = shadowArea();
+    move(place);
+    if (board && isVisible())
+        board->update(QRegion(before) + shadowArea());
+}
+
+QRect CanvaPanel::shadowArea() const
+{
+    return geometry().adjusted(-shadowPad, -shadowPad, shadowPad, shadowPad + shadowDrop);
+}
+
 const QImage &CanvaPanel::shadow(qreal devicePixelRatio)
 {
     const QSizeF wanted = (QSizeF(size()) + QSizeF(24, 24)) * devicePixelRatio;
@@ -277,7 +302,12 @@ const QImage &CanvaPanel::shadow(qreal devicePixelRatio)
 void CanvaPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (!m_cached || m_capturing || m_picture.isNull())
+    if (m_capturing) {
+        CanvaLook::paintCard(painter, rect(), m_radius, m_dark);
+        return;
+    }
+    painter.setOpacity(m_opacity);
+    if (!m_cached || m_picture.isNull())
         CanvaLook::paintCard(painter, rect(), m_radius, m_dark);
     else
         painter.drawPixmap(QPointF(0, 0), m_picture);

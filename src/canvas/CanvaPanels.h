@@ -73,6 +73,13 @@ public:
     // Takes the sheet's darkness; the panel and its controls repaint.
     void setDark(bool dark);
     double radius() const { return m_radius; }
+    // How opaque the panel and its shadow show, while it fades in or out.
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
+    // Moves the panel; the board paints again where its shadow was and is.
+    void moveWithShadow(QPoint place);
+    // The area the panel and its shadow cover on the board.
+    QRect shadowArea() const;
     // The card's shadow at the panel's size, kept until the size changes.
     const QImage &shadow(qreal devicePixelRatio);
 
@@ -88,6 +95,7 @@ private:
     static CanvaPanel *panelOf(const QWidget *control);
 
     double m_radius;
+    double m_opacity = 1;
     bool m_dark = false;
     QImage m_shadow;
     bool m_shadowDark = false;

@@ -289,14 +289,20 @@ TEST_F(CanvaEditorTest, ADraggedElementKeepsItsPlaceInTheDrawingsOrder)
     CanvaElement below = rect(100, 100, 200, 150, 0xFFE066);
     CanvaElement moved = box(Kind::Ellipse, 150, 150, 150, 100, 0xA5D8FF);
     moved.fillStyle = CanvaFill::Solid;
+    // An arrow bound to it follows it, so it changes with it.
+    CanvaElement follower = connector({300, 200}, {480, 320});
+    follower.startBinding = moved.id;
     CanvaElement above = box(Kind::Diamond, 260, 160, 150, 120, 0xB2F2BB);
     above.fillStyle = CanvaFill::Solid;
     CanvaElement label = box(Kind::Text, 120, 300, 0, 0);
     label.text = QStringLiteral("Sopra");
     label.w = CanvaText::size(label.text, 24).width();
     label.h = CanvaText::size(label.text, 24).height();
-    setDoc({below, moved, above, label});
+    QList<CanvaElement> elements{below, moved, follower, above, label};
+    CanvaTargets::rebind(elements);
+    setDoc(elements);
     ASSERT_TRUE(session().load());
+    const QPointF followerStart = start(session().elements()[2]);
     boardOf(*editor);
 
     // The same drawing on a board of its own, drawn afresh for each step.
@@ -309,14 +315,20 @@ TEST_F(CanvaEditorTest, ADraggedElementKeepsItsPlaceInTheDrawingsOrder)
         other.resize(editor->size());
         return boardOf(other);
     };
+    // While the pointer rests after the press, the pictures are drawn again
+    // without the element and its arrow, and the board looks the same.
     mouse(QEvent::MouseButtonPress, {170, 200});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LT(farApart(boardOf(*editor), fresh()), 10);
+    EXPECT_EQ(editor->layers().liveCount(), 2);
     for (int step = 1; step <= 4; ++step) {
         mouse(QEvent::MouseMove, QPointF(170, 200) + step * QPointF(10, 6));
         const QImage shown = boardOf(*editor);
-        EXPECT_EQ(editor->layers().liveCount(), 1) << step; // the others are kept
+        EXPECT_EQ(editor->layers().liveCount(), 2) << step; // the others are kept
         EXPECT_LT(farApart(shown, fresh()), 10) << step;
     }
     EXPECT_EQ(session().elements()[1].bounds(), QRectF(190, 174, 150, 100));
+    EXPECT_NE(start(session().elements()[2]), followerStart);
     mouse(QEvent::MouseButtonRelease, {210, 224});
     EXPECT_LT(farApart(boardOf(*editor), fresh()), 10);
     EXPECT_EQ(editor->layers().liveCount(), 0); // at rest the board is one picture

@@ -3,10 +3,12 @@
 #include "appearance/Theme.h"
 #include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaEditor.h"
+#include "canvas/CanvaReveal.h"
 #include "canvas/CanvaSession.h"
 #include "canvas/CanvaStylePanel.h"
 #include "canvas/CanvaTextInput.h"
 #include "canvas/CanvaToolBar.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -168,7 +170,78 @@ TEST_F(CanvaPanelsTest, TheStylePanelShowsItsRowsAndChangesTheSelection)
     actions[3]->click();
     EXPECT_EQ(stored().elements.size(), 2);
     session().setSelection({});
+    ASSERT_EVENTUALLY(style().isHidden());
+}
+
+TEST_F(CanvaPanelsTest, TheStylePanelSlidesInFromTheEdgeAndFadesOut)
+{
+    const CanvaElement shape = rect(300, 200, 120, 80);
+    load({shape});
+    CanvaReveal &reveal = *editor->styleReveal();
+    QList<double> way;
+    QObject::connect(&reveal, &CanvaReveal::progressChanged, editor.get(),
+                     [&way](double progress) { way.append(progress); });
+    const auto monotone = [&way](bool rising) {
+        for (qsizetype i = 1; i < way.size(); ++i) {
+            if (rising ? way[i] < way[i - 1] : way[i] > way[i - 1])
+                return false;
+        }
+        return !way.isEmpty();
+    };
     EXPECT_TRUE(style().isHidden());
+    const QPoint place = reveal.restingPlace();
+    EXPECT_EQ(place, QPoint(12, editor->toolBar()->geometry().bottom() + 11));
+
+    // In: shown at once, out past the leading edge and clear, then at its
+    // place and opaque.
+    session().setSelection({shape.id});
+    EXPECT_FALSE(style().isHidden());
+    EXPECT_TRUE(reveal.isRunning());
+    EXPECT_LE(style().geometry().right(), 0);
+    EXPECT_EQ(style().opacity(), 0);
+    ASSERT_EVENTUALLY(!reveal.isRunning());
+    EXPECT_EQ(style().pos(), place);
+    EXPECT_EQ(style().opacity(), 1);
+    EXPECT_TRUE(monotone(true)) << QDebug::toString(way).toStdString();
+    EXPECT_EQ(way.last(), 1);
+
+    // Out: still there with its rows while it goes, then hidden.
+    way.clear();
+    session().setSelection({});
+    EXPECT_FALSE(style().isHidden());
+    EXPECT_EQ(style().shownTitles().last(), u"Azioni");
+    ASSERT_EVENTUALLY(style().isHidden());
+    EXPECT_TRUE(monotone(false)) << QDebug::toString(way).toStdString();
+    EXPECT_EQ(way.last(), 0);
+
+    // Turned back on the way, it ends as last asked.
+    session().setSelection({shape.id});
+    session().setSelection({});
+    ASSERT_EVENTUALLY(!reveal.isRunning());
+    EXPECT_TRUE(style().isHidden());
+    session().setSelection({shape.id});
+    session().setSelection({});
+    session().setSelection({shape.id});
+    ASSERT_EVENTUALLY(!reveal.isRunning());
+    EXPECT_FALSE(style().isHidden());
+    EXPECT_EQ(style().pos(), place);
+
+    // A board that is not on screen shows and hides it at once.
+    editor->hide();
+    session().setSelection({});
+    EXPECT_FALSE(reveal.isRunning());
+    EXPECT_TRUE(style().isHidden());
+    session().setSelection({shape.id});
+    EXPECT_FALSE(reveal.isRunning());
+    EXPECT_EQ(style().pos(), place);
+}
+
+TEST(CanvaRevealTest, ThePanelComesFromBeyondTheLeadingEdge)
+{
+    const QPoint place(12, 60);
+    EXPECT_EQ(CanvaReveal::placeAt(1, place, 210), place);
+    EXPECT_EQ(CanvaReveal::placeAt(0, place, 210), QPoint(-210, 60));
+    EXPECT_EQ(CanvaReveal::placeAt(0.5, place, 210), QPoint(-99, 60));
 }
 
 TEST_F(CanvaPanelsTest, TheBottomBarZoomsUndoesAndClearsAfterAsking)
@@ -316,12 +389,14 @@ TEST_F(CanvaPanelsTest, ScreenshotsOfThePanelsAndTheSheetPatterns)
         session().setTool(CanvaTool::Select);
         session().setSelection({shape.id, arrow.id, note.id});
         ASSERT_FALSE(style().isHidden());
+        ASSERT_EVENTUALLY(!editor->styleReveal()->isRunning());
         save(u"canvas-style-panel-"_s + QLatin1String(theme.name));
         // The panels' rounded corners show the sheet, dark or light.
         const QImage shot = editor->grab().toImage();
         const QPoint corner = editor->toolBar()->geometry().topLeft() + QPoint(1, 1);
         EXPECT_EQ(shot.pixelColor(corner).lightness() < 128, theme.palette->isDark);
         session().setSelection({});
+        ASSERT_EVENTUALLY(style().isHidden());
         for (const CanvaPattern pattern : CanvaCases::patterns) {
             session().setPattern(pattern);
             save(u"canvas-sheet-"_s + CanvaCases::raw(pattern) + u'-' + QLatin1String(theme.name));
