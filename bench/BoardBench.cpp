@@ -14,6 +14,7 @@
 #include "board/BoardFolderCard.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
+#include "board/BoardNoteRow.h"
 #include "board/BoardSections.h"
 #include "board/HomepageView.h"
 
@@ -74,9 +75,40 @@ void buildBoard(benchmark::State &state)
     state.counters["folders"] = double(f.store->folders().size());
 }
 
+// Counts the paint events of a widget and all its children.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the board's coalesced update and then lets the window paint what it
+// dirtied, as between two keystrokes.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 // One letter typed into the field while results are shown: the store's
-// search, the folder hits and the cards brought up to date and painted.
-void searchKeystroke(benchmark::State &state)
+// search, the folder hits and the cards brought up to date, and what that
+// changed painted. With fullPaint the whole window is painted again at each
+// keystroke, which no keystroke does but which bounds the cost from above.
+void typeIntoSearch(benchmark::State &state, bool fullPaint)
 {
     BenchStore &f = fixture();
     std::unique_ptr<HomepageView> view = shownBoard(f);
@@ -85,17 +117,30 @@ void searchKeystroke(benchmark::State &state)
     QTest::keyClicks(field, QStringLiteral("ca"));
     view->flush();
     paintNow(view.get());
+    PaintCounter counter(view.get());
     int round = 0;
     for (auto _ : state) {
         if (++round % 2)
             QTest::keyClick(field, Qt::Key_R);
         else
             QTest::keyClick(field, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        paintNow(view.get());
+        settle();
+        if (fullPaint)
+            paintNow(view.get());
     }
+    state.counters["paintsPerKey"] = double(counter.paints) / round;
     f.store->setSearchText(QString());
     QCoreApplication::processEvents();
+}
+
+void searchKeystroke(benchmark::State &state)
+{
+    typeIntoSearch(state, false);
+}
+
+void searchKeystrokeFullPaint(benchmark::State &state)
+{
+    typeIntoSearch(state, true);
 }
 
 // The store's share of a keystroke: its search over the library for the
@@ -152,12 +197,17 @@ void scrollCards(benchmark::State &state)
     state.counters["height"] = bar->maximum();
 }
 
-// One keystroke's change of a note, made elsewhere while the board shows.
+// One keystroke's change of a note, made elsewhere while the board shows:
+// a note at the top of the first folder card, so that its card, and only
+// its card, follows.
 void editNote(benchmark::State &state)
 {
     BenchStore &f = fixture();
     std::unique_ptr<HomepageView> view = shownBoard(f);
-    const QUuid id = f.store->notes().at(noteCount / 2).id;
+    const QList<BoardNoteRow *> rows =
+            view->sections()->blocks().first()->folderCards().first()->noteRows();
+    const QUuid id =
+            rows.isEmpty() ? f.store->notes().at(noteCount / 2).id : rows.first()->note().id;
     int round = 0;
     for (auto _ : state) {
         f.store->update(id, true, [&](Note &note) {
@@ -171,7 +221,8 @@ void editNote(benchmark::State &state)
 } // namespace
 
 BENCHMARK(buildBoard)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(searchKeystrokeFullPaint)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(storeSearchOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(scrollCards)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(editNote)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(editNote)->Unit(benchmark::kMillisecond)->Iterations(200);

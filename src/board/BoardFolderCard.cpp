@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -27,6 +28,8 @@ constexpr int chipHeight = 22;
 constexpr int rowHeight = 22;
 constexpr int lineHeight = 16;
 constexpr int shownNotes = 3;
+constexpr qreal hoverGrowth = 0.02;
+constexpr int hoverMs = 150;
 
 // Lets a card or chip take notes and folders dropped on it into its folder,
 // lighting it while a drag is over it.
@@ -249,6 +252,14 @@ BoardFolderCard::BoardFolderCard(const BoardContext &context, const BoardActions
     m_more->setMetrics(lineHeight, 0, 0, 11, QFont::Medium);
     connect(m_more, &QAbstractButton::clicked, this, &BoardFolderCard::open);
     takeFolderDrops(this, m_targeted, m_context.store, [this] { return m_node.folder.id; });
+    m_liftAnimation = new QVariantAnimation(this);
+    m_liftAnimation->setDuration(hoverMs);
+    m_liftAnimation->setEasingCurve(QEasingCurve::OutQuad);
+    connect(m_liftAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_lift = value.toReal();
+        place();
+        update();
+    });
 }
 
 void BoardFolderCard::setContent(const FolderNode &node, const QList<Note> &notes, int ownCount,
@@ -274,18 +285,7 @@ void BoardFolderCard::setContent(const FolderNode &node, const QList<Note> &note
     }
     m_chipStrip->setVisible(!children.isEmpty());
 
-    const int rows = detailed ? int(std::min<qsizetype>(shownNotes, notes.size())) : 0;
-    while (m_rows.size() < rows)
-        m_rows.append(new BoardNoteRow(m_context, m_actions, true, this));
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (i < rows)
-            m_rows[i]->setNote(notes[i]);
-        m_rows[i]->setVisible(i < rows);
-    }
-    const bool more = detailed && ownCount > shownNotes;
-    m_more->setVisible(more);
-    if (more)
-        m_more->setTitle(tr("+ altre %1").arg(ownCount - shownNotes));
+    fillRows(notes, ownCount);
 
     auto *plus = static_cast<FolderPlusButton *>(m_plus);
     plus->color = BoardFolders::color(PaletteEnvironment::of(this), node.folder);
@@ -294,6 +294,35 @@ void BoardFolderCard::setContent(const FolderNode &node, const QList<Note> &note
         updateGeometry();
     place();
     update();
+}
+
+bool BoardFolderCard::setNotes(const QList<Note> &notes, int ownCount)
+{
+    const int oldHeight = contentHeight();
+    fillRows(notes, ownCount);
+    const bool resized = contentHeight() != oldHeight;
+    if (resized)
+        updateGeometry();
+    place();
+    update();
+    return resized;
+}
+
+void BoardFolderCard::fillRows(const QList<Note> &notes, int ownCount)
+{
+    m_ownCount = ownCount;
+    const int rows = m_detailed ? int(std::min<qsizetype>(shownNotes, notes.size())) : 0;
+    while (m_rows.size() < rows)
+        m_rows.append(new BoardNoteRow(m_context, m_actions, true, this));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (i < rows)
+            m_rows[i]->setNote(notes[i]);
+        m_rows[i]->setVisible(i < rows);
+    }
+    const bool more = m_detailed && ownCount > shownNotes;
+    m_more->setVisible(more);
+    if (more)
+        m_more->setTitle(tr("+ altre %1").arg(ownCount - shownNotes));
 }
 
 QString BoardFolderCard::dragPayload() const
@@ -357,14 +386,42 @@ QRectF BoardFolderCard::tileRect() const
     return QRectF(rect()) - BoardLooks::tilePad;
 }
 
+qreal BoardFolderCard::hoverScale() const
+{
+    // A card too wide for the room its shadow leaves grows only as far as
+    // that room goes, so its edge is never cut.
+    const QRectF box = tileRect();
+    const QMarginsF pad = BoardLooks::tilePad;
+    const qreal room =
+            box.width() > 0 ? 2 * std::min(pad.left(), pad.right()) / box.width() : hoverGrowth;
+    return 1 + std::min(hoverGrowth, room) * m_lift;
+}
+
+QRectF BoardFolderCard::shownTileRect() const
+{
+    return lift().mapRect(tileRect());
+}
+
+QTransform BoardFolderCard::lift() const
+{
+    const qreal scale = hoverScale();
+    const QPointF centre = tileRect().center();
+    return QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform::fromScale(scale, scale)
+           * QTransform::fromTranslate(centre.x(), centre.y());
+}
+
 void BoardFolderCard::place()
 {
+    const QTransform grown = lift();
+    const auto setRect = [&grown](QWidget *widget, const QRectF &rect) {
+        widget->setGeometry(grown.mapRect(rect).toRect());
+    };
     const QRectF inner = tileRect().adjusted(inset, inset, -inset, -inset);
-    m_plus->move(qRound(inner.right() - 26), qRound(inner.top() + (headerHeight - 26) / 2.0));
+    setRect(m_plus, QRectF(inner.right() - 26, inner.top() + (headerHeight - 26) / 2.0, 26, 26));
     qreal y = inner.top() + headerHeight;
     if (!m_chipStrip->isHidden()) {
         y += gap;
-        m_chipStrip->setGeometry(QRectF(inner.left(), y, inner.width(), chipHeight).toRect());
+        setRect(m_chipStrip, QRectF(inner.left(), y, inner.width(), chipHeight));
         static_cast<ChipStrip *>(m_chipStrip)->place();
         y += chipHeight;
     }
@@ -372,13 +429,13 @@ void BoardFolderCard::place()
     if (!rows.isEmpty())
         y += gap;
     for (BoardNoteRow *row : rows) {
-        row->setGeometry(QRectF(inner.left() - 6, y, inner.width() + 12, rowHeight).toRect());
+        setRect(row, QRectF(inner.left() - 6, y, inner.width() + 12, rowHeight));
         y += rowHeight + 1;
     }
     if (!m_more->isHidden()) {
         y += gap - 1;
         const QSize hint = m_more->sizeHint();
-        m_more->setGeometry(qRound(inner.left() + 6), qRound(y), hint.width(), lineHeight);
+        setRect(m_more, QRectF(inner.left() + 6, y, hint.width(), lineHeight));
     }
 }
 
@@ -394,7 +451,10 @@ void BoardFolderCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const Palette palette = PaletteEnvironment::of(this);
     const QColor color = BoardFolders::color(palette, m_node.folder);
-    BoardLooks::Tile tile = BoardLooks::tile(palette, m_hover);
+    // The card grows around its centre while hovered; what it paints grows
+    // with it, and place() moves its controls along.
+    painter.setTransform(lift());
+    BoardLooks::Tile tile = BoardLooks::tile(palette, m_lift, 0.75);
     if (m_targeted) {
         tile.fill = color;
         tile.fill.setAlphaF(0.14);
@@ -445,7 +505,13 @@ void BoardFolderCard::paintEvent(QPaintEvent *)
 
 void BoardFolderCard::setHover(bool hover)
 {
+    if (hover == m_hover)
+        return;
     m_hover = hover;
+    m_liftAnimation->stop();
+    m_liftAnimation->setStartValue(m_lift);
+    m_liftAnimation->setEndValue(hover ? 1.0 : 0.0);
+    m_liftAnimation->start();
     static_cast<FolderPlusButton *>(m_plus)->bright = hover;
     m_plus->update();
     update();
@@ -504,7 +570,7 @@ void BoardFolderCard::contextMenuEvent(QContextMenuEvent *event)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(menu);
-    menu->popup(event->globalPos());
+    BoardLooks::popUpMenu(menu, this, event->globalPos(), [this] { setHover(false); });
 }
 
 void BoardFolderCard::fillMenu(QMenu *menu)

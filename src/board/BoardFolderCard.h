@@ -18,6 +18,7 @@
 class BoardButton;
 class BoardNoteRow;
 class QMenu;
+class QVariantAnimation;
 
 namespace BoardFolders {
 // The folder's colour on the board: its pastel, or the accent without one.
@@ -68,6 +69,9 @@ public:
     // with its sub-folders.
     void setContent(const FolderNode &node, const QList<Note> &notes, int ownCount,
                     const QHash<QUuid, int> &counts, bool detailed);
+    // Refills only the note rows and the "+ altre" link; true when the card's
+    // height changed.
+    bool setNotes(const QList<Note> &notes, int ownCount);
 
     const Folder &folder() const { return m_node.folder; }
     QString countText() const { return m_countText; }
@@ -75,6 +79,11 @@ public:
     QString dragPayload() const;
     bool isTargeted() const { return m_targeted; }
     bool isHovered() const { return m_hover; }
+    // How much the card has grown around its centre: 1 at rest, 1.02 once
+    // the pointer has been over it for the 0.15 s of the ease-out.
+    qreal hoverScale() const;
+    // The rounded rectangle as painted now, grown while hovered.
+    QRectF shownTileRect() const;
     bool showsEmptyText() const;
     QList<BoardNoteRow *> noteRows() const;
     QList<BoardSubChip *> chips() const;
@@ -105,9 +114,12 @@ protected:
 
 private:
     void setHover(bool hover);
+    void fillRows(const QList<Note> &notes, int ownCount);
     void place();
     int contentHeight() const;
     QRectF tileRect() const;
+    // Grows the resting layout around the tile's centre by hoverScale().
+    QTransform lift() const;
 
     const BoardContext &m_context;
     const BoardActions &m_actions;
@@ -116,6 +128,8 @@ private:
     bool m_detailed = true;
     QString m_countText;
     bool m_hover = false;
+    qreal m_lift = 0; // 0 at rest, 1 hovered
+    QVariantAnimation *m_liftAnimation;
     bool m_targeted = false;
     bool m_pressed = false;
     QPoint m_pressAt;

@@ -322,10 +322,13 @@ void BoardHeader::refresh()
     m_filterButton->setSymbol(filter.isActive()
                                       ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                                       : QStringLiteral("line.3.horizontal.decrease.circle"));
-    m_filterButton->updateGeometry();
-    m_filterButton->update();
-    m_allNotes->updateGeometry();
-    m_allNotes->update();
+    // The badge of "Tutte le note" counts the notes: its width follows.
+    const qsizetype total = m_context.store.notes().size();
+    if (total != m_shownTotal) {
+        m_shownTotal = total;
+        m_allNotes->updateGeometry();
+        m_allNotes->update();
+    }
     const bool wanted = filterRowWanted();
     if (wanted)
         m_chips->refresh();

@@ -81,6 +81,7 @@ private:
     QLineEdit *m_search;
     BoardButton *m_clear;
     BoardButton *m_filterButton;
+    qsizetype m_shownTotal = -1;
     BoardButton *m_selectButton;
     BoardButton *m_allNotes;
     BoardButton *m_compact;

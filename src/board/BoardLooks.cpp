@@ -3,7 +3,9 @@
 #include "appearance/Icons.h"
 #include "appearance/Typography.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -58,20 +60,23 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palet
     painter.restore();
 }
 
-Tile tile(const Palette &palette, bool hover)
+Tile tile(const Palette &palette, qreal hover, qreal darkHoverFill)
 {
+    const auto between = [hover](qreal rest, qreal hovered) {
+        return rest + (hovered - rest) * hover;
+    };
     Tile look;
     if (palette.isDark) {
         look.fill = palette.card;
-        look.fill.setAlphaF(hover ? 0.8 : 0.55);
+        look.fill.setAlphaF(between(0.55, darkHoverFill));
     } else {
         look.fill = palette.paper;
-        look.shadowOpacity = hover ? 0.08 : 0.045;
+        look.shadowOpacity = between(0.045, 0.08);
     }
     look.border = palette.divider;
-    look.border.setAlphaF(hover ? 0.9 : 0.5);
-    look.shadowRadius = hover ? 8 : 4;
-    look.shadowDown = hover ? 3 : 1;
+    look.border.setAlphaF(between(0.5, 0.9));
+    look.shadowRadius = between(4, 8);
+    look.shadowDown = between(1, 3);
     return look;
 }
 
@@ -103,6 +108,15 @@ void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &t
                                 radius - inset);
     }
     painter.restore();
+}
+
+void popUpMenu(QMenu *menu, QWidget *owner, const QPoint &globalPos, std::function<void()> left)
+{
+    QObject::connect(menu, &QMenu::aboutToHide, owner, [owner, left = std::move(left)] {
+        if (!owner->rect().contains(owner->mapFromGlobal(QCursor::pos())))
+            left();
+    });
+    menu->popup(globalPos);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QPainter;
 
 namespace BoardLooks {
@@ -38,12 +39,19 @@ struct Tile
     qreal shadowRadius = 4;
     qreal shadowDown = 1;
 };
-// The resting or hovered look shared by folder and note cards.
-Tile tile(const Palette &palette, bool hover);
+// The resting (0) or hovered (1) look shared by folder and note cards, or a
+// look between the two while the hover animates; darkHoverFill is the card
+// colour's opacity when hovered on a dark palette.
+Tile tile(const Palette &palette, qreal hover, qreal darkHoverFill = 0.8);
 // Paints the tile's soft shadow, its fill and its border inside box: a few
 // translucent rounded rectangles instead of a blur, so hundreds of tiles
 // scroll smoothly.
 void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile);
+
+// Pops a widget's context menu up at globalPos. While the menu is up the
+// widget hears nothing of the pointer leaving it, so when the menu closes
+// with the pointer elsewhere, left() runs (to drop a hover look).
+void popUpMenu(QMenu *menu, QWidget *owner, const QPoint &globalPos, std::function<void()> left);
 
 // Text wrapped at word boundaries into at most maxLines lines, the last cut
 // with an ellipsis; lineCount says how many lines it takes.

@@ -3,6 +3,7 @@
 #include "appearance/Icons.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
+#include "board/BoardRules.h"
 #include "model/DragMime.h"
 #include "model/Models.h"
 #include "model/RelativeDate.h"
@@ -133,6 +134,8 @@ BoardNoteButton::BoardNoteButton(const BoardContext &context, const BoardActions
 
 void BoardNoteButton::setNote(const Note &note)
 {
+    if (note == m_note)
+        return;
     m_note = note;
     setText(note.displayTitle());
     setAccessibleName(note.displayTitle());
@@ -202,7 +205,7 @@ QString BoardNoteRow::icon() const
 
 QString BoardNoteRow::dateText() const
 {
-    return RelativeDate::text(m_note.updatedAt, m_context.clock.now());
+    return BoardRules::numericDate(m_note.updatedAt, m_context.clock.now());
 }
 
 QSize BoardNoteRow::sizeHint() const
@@ -215,7 +218,10 @@ void BoardNoteButton::contextMenuEvent(QContextMenuEvent *event)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     BoardNoteMenu::fill(menu, m_context.store, m_note, m_actions);
-    menu->popup(event->globalPos());
+    BoardLooks::popUpMenu(menu, this, event->globalPos(), [this] {
+        m_hover = false;
+        update();
+    });
 }
 
 void BoardNoteRow::paintEvent(QPaintEvent *)
@@ -274,32 +280,42 @@ BoardNoteCard::BoardNoteCard(const BoardContext &context, const BoardActions &ac
     : BoardNoteButton(context, actions, parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(sizeHint().height());
+    const QMarginsF pad = BoardLooks::tilePad;
+    const qreal preview = QFontMetricsF(BoardLooks::font(12)).lineSpacing() * 3;
+    m_height = qCeil(pad.top() + 12 + 18 + 6 + preview + 6 + 14 + 12 + pad.bottom());
+    setFixedHeight(m_height);
 }
 
 void BoardNoteCard::setNote(const Note &note)
 {
-    m_folder.reset();
+    // The place shows the folder's and its parent's names, which may change
+    // while the note does not.
+    std::optional<Folder> folder;
     if (note.folderID)
-        m_folder = m_context.store.folder(*note.folderID);
+        folder = m_context.store.folder(*note.folderID);
+    QString place = tr("Inbox");
+    if (folder) {
+        place = folder->name;
+        if (folder->parentID)
+            if (const std::optional<Folder> parent = m_context.store.folder(*folder->parentID))
+                place = parent->name + QStringLiteral(" \u203A ") + folder->name;
+    }
+    const bool moved = folder != m_folder || place != m_place;
+    m_folder = folder;
+    m_place = place;
     BoardNoteButton::setNote(note);
+    if (moved)
+        update();
 }
 
 QString BoardNoteCard::placeText() const
 {
-    if (!m_folder)
-        return tr("Inbox");
-    if (m_folder->parentID)
-        if (const std::optional<Folder> parent = m_context.store.folder(*m_folder->parentID))
-            return parent->name + QStringLiteral(" \u203A ") + m_folder->name;
-    return m_folder->name;
+    return m_place;
 }
 
 QSize BoardNoteCard::sizeHint() const
 {
-    const QMarginsF pad = BoardLooks::tilePad;
-    const qreal preview = QFontMetricsF(BoardLooks::font(12)).lineSpacing() * 3;
-    return QSize(220, qCeil(pad.top() + 12 + 18 + 6 + preview + 6 + 14 + 12 + pad.bottom()));
+    return QSize(220, m_height);
 }
 
 QSize BoardNoteCard::minimumSizeHint() const

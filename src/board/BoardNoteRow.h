@@ -85,6 +85,8 @@ protected:
 
 private:
     std::optional<Folder> m_folder;
+    QString m_place;
+    int m_height = 0; // three lines of preview always reserved
 };
 
 namespace BoardDrag {

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <limits>
+
 namespace {
 
 // The panel's header: badge, title over hint, count and chevron; one click
@@ -188,9 +190,10 @@ QColor BoardPanel::color(BoardRules::PanelKind kind)
     return {};
 }
 
-void BoardPanel::showNotes(const QList<Note> &notes, int slots, bool expanded)
+void BoardPanel::showNotes(const BoardRules::PanelList &list, int slots, bool expanded)
 {
-    m_count = int(notes.size());
+    const QList<Note> &notes = list.notes;
+    m_count = list.count;
     static_cast<PanelHeader *>(m_header)->count = m_count;
     m_header->update();
     m_rowsArea->setFixedHeight(slots * 28);
@@ -309,11 +312,13 @@ BoardPanel *BoardPanels::panel(BoardRules::PanelKind kind) const
 
 void BoardPanels::refresh()
 {
-    QList<QList<Note>> lists;
+    // Only the rows a panel can show are copied out; the rest is counted.
+    const int rows = BoardRules::visibleRows(std::numeric_limits<int>::max(), true);
+    QList<BoardRules::PanelList> lists;
     int longest = 0;
     for (BoardRules::PanelKind kind : BoardRules::panelKinds) {
-        lists.append(BoardRules::panelNotes(m_context.store.notes(), kind));
-        longest = std::max(longest, int(lists.last().size()));
+        lists.append(BoardRules::panelNotes(m_context.store.notes(), kind, rows));
+        longest = std::max(longest, lists.last().count);
     }
     const int slots = BoardRules::sharedRows(longest, m_expanded);
     for (int i = 0; i < m_panels.size(); ++i)

@@ -22,8 +22,8 @@ public:
     BoardPanel(const BoardContext &context, BoardRules::PanelKind kind, QWidget *parent = nullptr);
 
     BoardRules::PanelKind kind() const { return m_kind; }
-    // Shows the notes in slots rows, the first 5 (10 when expanded).
-    void showNotes(const QList<Note> &notes, int slots, bool expanded);
+    // Shows the panel's notes in slots rows, the first 5 (10 when expanded).
+    void showNotes(const BoardRules::PanelList &list, int slots, bool expanded);
     QList<BoardNoteRow *> visibleRows() const;
     QWidget *header() const { return m_header; }
     BoardButton *expandButton() const { return m_expand; }

@@ -215,19 +215,25 @@ void BoardResults::refresh()
     const int shown = int(notes.size());
     while (m_noteCards.size() < shown)
         m_noteCards.append(new BoardNoteCard(m_context, m_context.routed, m_noteGrid));
+    // Cards keep their place while their number stays: a keystroke that
+    // finds as many notes only refills (and repaints) the cards that changed.
     for (int i = 0; i < m_noteCards.size(); ++i) {
         if (i < shown)
             m_noteCards[i]->setNote(notes[i]);
         m_noteCards[i]->setVisible(i < shown);
     }
     m_noteGrid->setVisible(shown > 0);
-    m_noteGrid->relayout();
+    if (shown != m_shownNotes)
+        m_noteGrid->relayout();
+    m_shownNotes = shown;
     m_empty->setVisible(shown == 0);
     m_count->setText(tr("%1 trovate").arg(m_noteHits));
-    const Palette palette = PaletteEnvironment::of(this);
+    const QColor secondary = PaletteEnvironment::of(this).secondary;
     for (QLabel *label : {m_count, m_empty}) {
+        if (label->palette().color(QPalette::WindowText) == secondary)
+            continue;
         QPalette ink = label->palette();
-        ink.setColor(QPalette::WindowText, palette.secondary);
+        ink.setColor(QPalette::WindowText, secondary);
         label->setPalette(ink);
     }
 }

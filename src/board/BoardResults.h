@@ -88,6 +88,7 @@ private:
     QList<BoardNoteCard *> m_noteCards;
     QLabel *m_empty;
     int m_noteHits = 0;
+    int m_shownNotes = -1;
     QList<Folder> m_ordered;
     bool m_orderStale = true;
     QHash<QUuid, int> m_counts;

@@ -1,11 +1,13 @@
 #include "board/BoardRules.h"
 
 #include "model/Models.h"
+#include "model/RelativeDate.h"
 #include "store/Collation.h"
 #include "store/Store.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -67,19 +69,18 @@ std::optional<PanelKind> panelFromRaw(const QString &raw)
     return std::nullopt;
 }
 
-QList<Note> panelNotes(const QList<Note> &notes, PanelKind kind)
+PanelList panelNotes(const QList<Note> &notes, PanelKind kind, int limit)
 {
-    QList<Note> kept;
-    for (const Note &note : notes) {
-        const bool keep = kind == PanelKind::Inbox    ? note.isInbox()
-                          : kind == PanelKind::Pinned ? note.pinned
-                                                      : hasOpenTodos(note);
-        if (keep)
-            kept.append(note);
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Note &a, const Note &b) { return a.updatedAt > b.updatedAt; });
-    return kept;
+    PanelList list;
+    list.notes = latestWhere(
+            notes, limit,
+            [kind](const Note &note) {
+                return kind == PanelKind::Inbox    ? note.isInbox()
+                       : kind == PanelKind::Pinned ? note.pinned
+                                                   : hasOpenTodos(note);
+            },
+            &list.count);
+    return list;
 }
 
 int sharedRows(int longest, bool expanded)
@@ -102,18 +103,21 @@ bool showsAllLink(int n, bool expanded)
     return visibleRows(n, expanded) < n;
 }
 
-QList<Note> latestNotes(const QList<Note> &notes, int n)
+QList<Note> latestWhere(const QList<Note> &notes, int n,
+                        const std::function<bool(const Note &)> &keep, int *count)
 {
     // The best n positions so far, best first; a later note must be strictly
     // newer to pass an earlier one.
     QList<qsizetype> best;
-    if (n <= 0)
-        return {};
+    int kept = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         const Note &note = notes.at(i);
-        if (best.size() == n && !(note.updatedAt > notes.at(best.last()).updatedAt))
+        const bool beaten =
+                n <= 0 || (best.size() == n && !(note.updatedAt > notes.at(best.last()).updatedAt));
+        if ((beaten && !count) || !keep(note))
             continue;
-        if (note.isBlank())
+        ++kept;
+        if (beaten)
             continue;
         qsizetype place = best.size();
         while (place > 0 && note.updatedAt > notes.at(best.at(place - 1)).updatedAt)
@@ -122,11 +126,18 @@ QList<Note> latestNotes(const QList<Note> &notes, int n)
         if (best.size() > n)
             best.removeLast();
     }
+    if (count)
+        *count = kept;
     QList<Note> latest;
     latest.reserve(best.size());
     for (qsizetype i : best)
         latest.append(notes.at(i));
     return latest;
+}
+
+QList<Note> latestNotes(const QList<Note> &notes, int n)
+{
+    return latestWhere(notes, n, [](const Note &note) { return !note.isBlank(); });
 }
 
 bool allPinned(const Store &store, const QList<QUuid> &ids)
@@ -163,6 +174,53 @@ QHash<QUuid, int> deepNoteCounts(const Store &store)
     for (const Folder &folder : store.folders())
         count(folder.id);
     return counts;
+}
+
+QString numericDate(const QDateTime &date, const QDateTime &now, const QTimeZone &zone)
+{
+    if (!date.isValid() || !now.isValid())
+        return QString();
+    const auto counted = [](const char *one, const char *many, qint64 count) {
+        QString text = QCoreApplication::translate("BoardRules", count == 1 ? one : many);
+        return text.replace(QStringLiteral("%lld"), QString::number(count));
+    };
+    const bool past = date <= now;
+    const qint64 seconds = past ? date.secsTo(now) : now.secsTo(date);
+    // Less than a minute ahead is another machine's clock running a little
+    // fast: the change is just now.
+    if (seconds < 60)
+        return counted(QT_TRANSLATE_NOOP("BoardRules", "1 secondo fa"),
+                       QT_TRANSLATE_NOOP("BoardRules", "%lld secondi fa"), past ? seconds : 0);
+    // The named wording counts every unit but uses a word for one day, week,
+    // month or year before or after: those become counts of one.
+    struct Named
+    {
+        const char *word;
+        const char *count;
+    };
+    static constexpr Named named[] = {
+            {QT_TRANSLATE_NOOP("RelativeDate", "ieri"),
+             QT_TRANSLATE_NOOP("BoardRules", "1 giorno fa")},
+            {QT_TRANSLATE_NOOP("RelativeDate", "domani"),
+             QT_TRANSLATE_NOOP("BoardRules", "tra 1 giorno")},
+            {QT_TRANSLATE_NOOP("RelativeDate", "la settimana scorsa"),
+             QT_TRANSLATE_NOOP("BoardRules", "1 settimana fa")},
+            {QT_TRANSLATE_NOOP("RelativeDate", "la settimana prossima"),
+             QT_TRANSLATE_NOOP("BoardRules", "tra 1 settimana")},
+            {QT_TRANSLATE_NOOP("RelativeDate", "il mese scorso"),
+             QT_TRANSLATE_NOOP("BoardRules", "1 mese fa")},
+            {QT_TRANSLATE_NOOP("RelativeDate", "il mese prossimo"),
+             QT_TRANSLATE_NOOP("BoardRules", "tra 1 mese")},
+            {QT_TRANSLATE_NOOP("RelativeDate", "l'anno scorso"),
+             QT_TRANSLATE_NOOP("BoardRules", "1 anno fa")},
+            {QT_TRANSLATE_NOOP("RelativeDate", "l'anno prossimo"),
+             QT_TRANSLATE_NOOP("BoardRules", "tra 1 anno")},
+    };
+    const QString text = RelativeDate::text(date, now, zone);
+    for (const Named &entry : named)
+        if (text == QCoreApplication::translate("RelativeDate", entry.word))
+            return QCoreApplication::translate("BoardRules", entry.count);
+    return text;
 }
 
 QString trimmedQuery(const QString &text)

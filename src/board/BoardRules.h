@@ -8,12 +8,15 @@
 #include "model/Models.h"
 #include "store/NoteFilter.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -38,8 +41,14 @@ inline const QList<PanelKind> panelKinds{PanelKind::Inbox, PanelKind::Pinned, Pa
 QString panelRaw(PanelKind kind);
 std::optional<PanelKind> panelFromRaw(const QString &raw);
 
-// The notes of a panel, latest change first, equal times in library order.
-QList<Note> panelNotes(const QList<Note> &notes, PanelKind kind);
+// The first limit notes of a panel, latest change first, equal times in
+// library order, and how many the panel holds.
+struct PanelList
+{
+    QList<Note> notes;
+    int count = 0;
+};
+PanelList panelNotes(const QList<Note> &notes, PanelKind kind, int limit);
 // The rows every panel reserves: the longest list capped at 5 (10 while
 // expanded), and at least 2.
 int sharedRows(int longest, bool expanded);
@@ -49,8 +58,13 @@ int visibleRows(int n, bool expanded);
 bool showsExpandControl(int n);
 bool showsAllLink(int n, bool expanded);
 
+// The latest n notes that keep takes (latest change first, ties in library
+// order), picked without copying or sorting the whole library; count, when
+// given, receives how many it takes in all.
+QList<Note> latestWhere(const QList<Note> &notes, int n,
+                        const std::function<bool(const Note &)> &keep, int *count = nullptr);
 // The store's latest notes (not blank, latest change first, ties in library
-// order), picked without copying or sorting the whole library.
+// order).
 QList<Note> latestNotes(const QList<Note> &notes, int n);
 
 // Whether every selected id names a live, pinned note (false when empty).
@@ -65,6 +79,11 @@ QList<Folder> folderHits(const QList<Folder> &ordered, const QString &query);
 // The notes of every folder with its sub-folders, from the store's counts
 // of each folder's own notes: one pass over the folders.
 QHash<QUuid, int> deepNoteCounts(const Store &store);
+// How long ago (or how soon) a note changed as a count of units, never a
+// word such as "ieri": "12 secondi fa", "1 giorno fa", "1 settimana fa",
+// "tra 1 mese". The unit is the one the named wording picks.
+QString numericDate(const QDateTime &date, const QDateTime &now,
+                    const QTimeZone &zone = QTimeZone::systemTimeZone());
 // The search text with spaces and tabs trimmed at both ends.
 QString trimmedQuery(const QString &text);
 

@@ -41,6 +41,7 @@ BoardFolderNotes BoardFolderNotes::of(const Store &store)
     for (const Note &note : store.notes()) {
         if (!note.folderID)
             continue;
+        result.folderOf.insert(note.id, *note.folderID);
         Latest &latest = result.byFolder[*note.folderID];
         ++latest.count;
         // Keep the three latest; a later note with an equal time stays after.
@@ -55,6 +56,15 @@ BoardFolderNotes BoardFolderNotes::of(const Store &store)
     }
     result.deepCounts = BoardRules::deepNoteCounts(store);
     return result;
+}
+
+BoardFolderNotes::Latest BoardFolderNotes::latestIn(const Store &store, const QUuid &folderID)
+{
+    Latest latest;
+    latest.notes = BoardRules::latestWhere(
+            store.notes(), 3, [&folderID](const Note &note) { return note.folderID == folderID; },
+            &latest.count);
+    return latest;
 }
 
 namespace {
@@ -279,6 +289,16 @@ void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const BoardFolde
     update();
 }
 
+void BoardSectionBlock::refreshFolder(const QUuid &folderID, const BoardFolderNotes::Latest &latest)
+{
+    for (BoardFolderCard *card : std::as_const(m_cards)) {
+        if (card->isHidden() || card->folder().id != folderID)
+            continue;
+        if (card->setNotes(latest.notes, latest.count))
+            m_grid->relayout();
+    }
+}
+
 void BoardSectionBlock::askNewFolder()
 {
     if (!m_section)
@@ -426,11 +446,38 @@ void BoardSections::refresh(const QSet<QString> &collapsed, bool detailed,
         m_shownSections = sections;
         m_shownLoose = loose;
     }
-    const BoardFolderNotes notes = BoardFolderNotes::of(store);
+    m_notes = BoardFolderNotes::of(store);
     for (BoardSectionBlock *block : m_blocks) {
         const std::optional<QUuid> id = block->sectionID();
         const QList<FolderNode> tree = id ? store.folderTree(*id) : store.unsectionedTree();
-        block->refresh(tree, notes, id && collapsed.contains(LibraryJson::uuidText(*id)), detailed,
-                       allFolders.contains(BoardSectionRules::blockKey(id)));
+        block->refresh(tree, *m_notes, id && collapsed.contains(LibraryJson::uuidText(*id)),
+                       detailed, allFolders.contains(BoardSectionRules::blockKey(id)));
     }
+}
+
+bool BoardSections::refreshNotes(const NotesChange &change)
+{
+    if (change.kind != NotesChange::Kind::Updated || !m_notes)
+        return false;
+    const Store &store = m_context.store;
+    // Counts change only when a note changes folder; a note that stays
+    // changes at most its own folder's latest notes.
+    QSet<QUuid> folders;
+    for (const QUuid &id : change.ids) {
+        const std::optional<Note> note = store.note(id);
+        if (!note)
+            return false;
+        const QUuid folder = note->folderID.value_or(QUuid());
+        if (folder != m_notes->folderOf.value(id))
+            return false;
+        if (!folder.isNull())
+            folders.insert(folder);
+    }
+    for (const QUuid &folder : std::as_const(folders)) {
+        const BoardFolderNotes::Latest latest = BoardFolderNotes::latestIn(store, folder);
+        m_notes->byFolder.insert(folder, latest);
+        for (BoardSectionBlock *block : std::as_const(m_blocks))
+            block->refreshFolder(folder, latest);
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "board/BoardContext.h"
 #include "model/Models.h"
 #include "store/FolderTree.h"
+#include "store/NotesChange.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -35,8 +36,11 @@ struct BoardFolderNotes
     };
     QHash<QUuid, Latest> byFolder;
     QHash<QUuid, int> deepCounts;
+    QHash<QUuid, QUuid> folderOf; // each filed note's folder
 
     static BoardFolderNotes of(const Store &store);
+    // One folder's latest three notes and how many it holds.
+    static Latest latestIn(const Store &store, const QUuid &folderID);
 };
 
 namespace BoardSectionRules {
@@ -58,6 +62,9 @@ public:
 
     void refresh(const QList<FolderNode> &nodes, const BoardFolderNotes &notes, bool collapsed,
                  bool detailed, bool showAll);
+    // Refills the card of one folder, when the block shows it, with its
+    // latest notes; the other cards stay as they are.
+    void refreshFolder(const QUuid &folderID, const BoardFolderNotes::Latest &latest);
     std::optional<QUuid> sectionID() const;
     bool isCollapsed() const { return m_collapsed; }
     bool isTargeted() const { return m_targeted; }
@@ -109,6 +116,10 @@ public:
 
     // Rebuilds the blocks when the sections changed, else refreshes them.
     void refresh(const QSet<QString> &collapsed, bool detailed, const QSet<QUuid> &allFolders);
+    // Brings the blocks up to date with notes changed in place: only the
+    // cards of their folders are refilled. False when the change may have
+    // moved, added or removed notes, which only refresh() can show.
+    bool refreshNotes(const NotesChange &change);
     QList<BoardSectionBlock *> blocks() const { return m_blocks; }
     BoardSectionBlock *firstBlock() const;
 
@@ -127,4 +138,5 @@ private:
     QList<BoardSectionBlock *> m_blocks;
     QList<Notebook> m_shownSections;
     bool m_shownLoose = false;
+    std::optional<BoardFolderNotes> m_notes; // as the blocks show them
 };

@@ -182,11 +182,26 @@ void HomepageView::connectStore()
 {
     // Every notice only marks what it touches; one pass follows when the
     // event loop runs, so a burst of changes costs one update.
-    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &) {
-        schedule(HeaderPart | ResultsPart | ResumePart | PanelsPart | SectionsPart | FooterPart);
+    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        // Changes in place add up to one list of notes; anything else makes
+        // the sections look at every note again.
+        if (!m_notesChange) {
+            m_notesChange = change;
+        } else if (m_notesChange->kind == NotesChange::Kind::Updated
+                   && change.kind == NotesChange::Kind::Updated) {
+            for (const QUuid &id : change.ids)
+                if (!m_notesChange->ids.contains(id))
+                    m_notesChange->ids.append(id);
+        } else {
+            m_notesChange = NotesChange{};
+        }
+        schedule(HeaderPart | ResultsPart | ResumePart | PanelsPart | SectionNotesPart
+                 | FooterPart);
     });
+    // Note cards name their folder: a renamed folder shows in the latest
+    // notes and the results too.
     connect(&m_store, &Store::foldersChanged, this,
-            [this] { schedule(HeaderPart | ResultsPart | SectionsPart); });
+            [this] { schedule(HeaderPart | ResultsPart | ResumePart | SectionsPart); });
     connect(&m_store, &Store::sectionsChanged, this,
             [this] { schedule(HeaderPart | SectionsPart); });
     connect(&m_store, &Store::trashChanged, this, [this] { schedule(FooterPart); });
@@ -223,7 +238,7 @@ void HomepageView::applyPending()
     if (results) {
         if (parts & ResultsPart)
             m_results->refresh();
-        m_pending |= parts & (TilesPart | ResumePart | PanelsPart | SectionsPart | FooterPart);
+        m_pending |= parts & boardParts;
     } else {
         if (parts & TilesPart)
             m_tiles->refresh();
@@ -231,18 +246,23 @@ void HomepageView::applyPending()
             m_resume->refresh();
         if (parts & PanelsPart)
             m_panels->refresh();
-        if (parts & SectionsPart)
+        // Notes changed in place refill only their folders' cards.
+        const bool cardsOnly = !(parts & SectionsPart) && (parts & SectionNotesPart)
+                               && m_notesChange && m_sections->refreshNotes(*m_notesChange);
+        if ((parts & (SectionsPart | SectionNotesPart)) && !cardsOnly)
             m_sections->refresh(collapsed(), m_settings.boolValue(BoardKeys::detailed, true),
                                 m_allFolders);
+        if (parts & (SectionsPart | SectionNotesPart))
+            m_notesChange.reset();
         if (parts & FooterPart)
             m_footer->refresh();
         m_pending |= parts & ResultsPart;
     }
     if (parts & ModePart)
-        updateMode();
+        updateMode(!(parts & HeaderPart));
 }
 
-void HomepageView::updateMode()
+void HomepageView::updateMode(bool refreshHeader)
 {
     const bool results = showsResults();
     if (results && m_results->isHidden())
@@ -255,14 +275,14 @@ void HomepageView::updateMode()
         m_resume->hide();
     if (!results && wasHidden) {
         // Back from the results: bring the board up to date at once.
-        const unsigned waiting =
-                m_pending | (TilesPart | ResumePart | PanelsPart | SectionsPart | FooterPart);
+        const unsigned waiting = m_pending | boardParts;
         m_pending = waiting & ~ModePart;
         applyPending();
     } else if (!results) {
         m_resume->setVisible(!m_resume->visibleCards().isEmpty());
     }
-    m_header->refresh();
+    if (refreshHeader)
+        m_header->refresh();
 }
 
 void HomepageView::openPeek(const HomePeek &peek)

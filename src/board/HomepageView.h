@@ -11,6 +11,7 @@
 #include "board/BoardContext.h"
 #include "board/BoardRules.h"
 #include "store/NoteFilter.h"
+#include "store/NotesChange.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -130,11 +131,16 @@ private:
         SectionsPart = 32,
         FooterPart = 64,
         ModePart = 128,
-        All = 255,
+        SectionNotesPart = 256, // notes changed: the sections' cards of m_notesChange
+        All = 511,
     };
+    static constexpr unsigned boardParts =
+            TilesPart | ResumePart | PanelsPart | SectionsPart | SectionNotesPart | FooterPart;
     void schedule(unsigned parts);
     void applyPending();
-    void updateMode();
+    // Shows the results or the board; the header is brought up to date too
+    // unless the caller just did.
+    void updateMode(bool refreshHeader = true);
     void buildPage();
     void connectStore();
     void placeLayers();
@@ -164,6 +170,7 @@ private:
     bool m_deleteKeyInstalled = false;
 
     unsigned m_pending = 0;
+    std::optional<NotesChange> m_notesChange; // what SectionNotesPart waits to show
     QTimer *m_coalesce;
     ClockTimer *m_tourStart;
 

@@ -6,10 +6,10 @@
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
+#include "board/BoardRules.h"
 #include "board/PeekModel.h"
 #include "folders/FolderDrop.h"
 #include "model/Counts.h"
-#include "model/RelativeDate.h"
 #include "notelist/FilterChips.h"
 #include "platform/Clock.h"
 #include "store/NoteSearch.h"
@@ -97,6 +97,11 @@ QString PeekNoteRow::placeText(const Note &note) const
     return tr("Inbox");
 }
 
+QString PeekNoteRow::dateText(const Note &note) const
+{
+    return BoardRules::numericDate(note.updatedAt, m_context.clock.now());
+}
+
 int PeekNoteRow::previewLines(const Note &note, int width) const
 {
     return BoardLooks::lineCount(note.preview(), previewFont(), width - 16 - 22, 2);
@@ -151,7 +156,7 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
         x += 11 + 5;
     }
     const QFont dateFont = BoardLooks::font(10.5);
-    const QString date = RelativeDate::text(note.updatedAt, m_context.clock.now());
+    const QString date = dateText(note);
     const qreal dateWidth = QFontMetricsF(dateFont).horizontalAdvance(date);
     QColor dateInk = palette.secondary;
     dateInk.setAlphaF(0.85);

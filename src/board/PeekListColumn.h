@@ -56,6 +56,8 @@ public:
     // The place line: the folder's path, or "Inbox".
     QString placeText(const Note &note) const;
     int previewLines(const Note &note, int width) const;
+    // The note's last change as a count of units ago ("1 giorno fa").
+    QString dateText(const Note &note) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

@@ -1,7 +1,10 @@
 #include "BoardFixture.h"
+#include "support/Waits.h"
 
+#include "board/BoardBlocks.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
+#include "board/BoardPanels.h"
 #include "board/BoardResults.h"
 #include "board/BoardSections.h"
 #include "board/HomePeekPanel.h"
@@ -304,6 +307,45 @@ TEST_F(BoardGridFixture, FolderCardsShowRowsChipsAndCounts)
     EXPECT_FALSE(block(quaderno)->folderCards().at(1)->showsEmptyText());
 }
 
+TEST_F(BoardGridFixture, NoteEditsRefillTheirCardAndMovesRecount)
+{
+    settings.setBool(BoardKeys::detailed, true);
+    const auto rowTitles = [this](int card) {
+        return titles(block(quaderno)->folderCards().at(card)->noteRows());
+    };
+    ASSERT_EQ(rowTitles(0), (QStringList{"Alfa", "Beta"}));
+    // An edit in place refills the card of the note's folder: new title,
+    // and the latest change first.
+    store->update(beta, true, [](Note &note) { note.title = QStringLiteral("Beta bis"); });
+    EXPECT_EQ(rowTitles(0), (QStringList{"Beta bis", "Alfa"}));
+    // A note of a sub-folder shows in no card; its edit changes no row.
+    store->update(gamma, true, [](Note &note) { note.title = QStringLiteral("Gamma bis"); });
+    EXPECT_EQ(rowTitles(0), (QStringList{"Beta bis", "Alfa"}));
+    EXPECT_EQ(block(quaderno)->folderCards().at(0)->countText(), "3 note");
+    // A move changes counts: both cards and the block follow.
+    store->moveNote(alfa, lavoro);
+    EXPECT_EQ(rowTitles(0), QStringList{"Beta bis"});
+    EXPECT_EQ(rowTitles(1), QStringList{"Alfa"});
+    EXPECT_EQ(block(quaderno)->folderCards().at(0)->countText(), "2 note");
+    EXPECT_EQ(block(quaderno)->folderCards().at(1)->countText(), "1 nota");
+    // Several edits before the board looks add up.
+    store->update(alfa, true, [](Note &note) { note.title = QStringLiteral("Alfa bis"); });
+    store->update(beta, false, [](Note &note) { note.title = QStringLiteral("Beta ter"); });
+    EXPECT_EQ(rowTitles(0), QStringList{"Beta ter"});
+    EXPECT_EQ(rowTitles(1), QStringList{"Alfa bis"});
+}
+
+TEST_F(BoardFixture, NoteCardsNameTheirFolderAfterARename)
+{
+    HomepageView &view = board();
+    BoardNoteCard *latest = view.resumeStrip()->visibleCards().first();
+    ASSERT_EQ(latest->note().id, alfa);
+    EXPECT_EQ(latest->placeText(), "Casa");
+    store->renameFolder(casa, QStringLiteral("Cucina"));
+    view.flush();
+    EXPECT_EQ(view.resumeStrip()->visibleCards().first()->placeText(), "Cucina");
+}
+
 TEST_F(BoardGridFixture, FolderCardOpensCreatesAndDrags)
 {
     BoardFolderCard *card = block(quaderno)->folderCards().at(0);
@@ -331,6 +373,43 @@ TEST_F(BoardGridFixture, FolderCardOpensCreatesAndDrags)
     EXPECT_EQ(card->chips().first()->dragPayload(), "folder:" + LibraryJson::uuidText(ricette));
     EXPECT_EQ(card->noteRows().first()->dragPayload(), "note:" + LibraryJson::uuidText(created));
     EXPECT_FALSE(store->draggingItem().has_value());
+}
+
+TEST_F(BoardGridFixture, FolderCardGrowsWhileHoveredAndSettlesBack)
+{
+    BoardFolderCard *card = block(quaderno)->folderCards().at(0);
+    ASSERT_EVENTUALLY(card->width() >= 230); // laid out in the grid
+    const QRectF rest = card->shownTileRect();
+    const QRect plusAtRest = card->newNoteButton()->geometry();
+    EXPECT_EQ(card->hoverScale(), 1.0);
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QCoreApplication::sendEvent(card, &enter);
+    EXPECT_TRUE(card->isHovered());
+    ASSERT_EVENTUALLY(qFuzzyCompare(card->hoverScale(), 1.02));
+    // The tile grows by 2 % around its centre and its controls move along.
+    const QRectF grown = card->shownTileRect();
+    EXPECT_NEAR(grown.width(), rest.width() * 1.02, 0.01);
+    EXPECT_NEAR(grown.height(), rest.height() * 1.02, 0.01);
+    EXPECT_NEAR(grown.center().x(), rest.center().x(), 0.01);
+    EXPECT_NEAR(grown.center().y(), rest.center().y(), 0.01);
+    EXPECT_GT(card->newNoteButton()->geometry().right(), plusAtRest.right());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    ASSERT_EVENTUALLY(qFuzzyCompare(card->hoverScale(), 1.0));
+    EXPECT_EQ(card->newNoteButton()->geometry(), plusAtRest);
+}
+
+TEST_F(BoardFixture, RowsCountTheDaysWhereCardsNameThem)
+{
+    Note yesterday = *store->note(delta);
+    yesterday.updatedAt = clock.now().addDays(-1);
+    HomepageView &view = board();
+    view.flush();
+    BoardNoteRow *row = view.panels()->panel(BoardRules::PanelKind::Inbox)->visibleRows().first();
+    row->setNote(yesterday);
+    EXPECT_EQ(row->dateText(), "1 giorno fa");
+    view.routed().openList(SidebarItem::unfiled());
+    EXPECT_EQ(view.peekPanel()->listColumn()->rowDelegate()->dateText(yesterday), "1 giorno fa");
 }
 
 TEST_F(BoardGridFixture, FolderDropsMoveNotesAndNestFolders)

@@ -98,9 +98,16 @@ TEST(BoardPanelRules, ListsTheirNotesLatestFirstWithTiesInLibraryOrder)
             out.append(note.id);
         return out;
     };
-    EXPECT_EQ(ids(panelNotes(notes, PanelKind::Inbox)), (QList<QUuid>{id(2), id(3), id(1), id(6)}));
-    EXPECT_EQ(ids(panelNotes(notes, PanelKind::Pinned)), (QList<QUuid>{id(2), id(3)}));
-    EXPECT_EQ(ids(panelNotes(notes, PanelKind::Todos)), (QList<QUuid>{id(6)}));
+    EXPECT_EQ(ids(panelNotes(notes, PanelKind::Inbox, 10).notes),
+              (QList<QUuid>{id(2), id(3), id(1), id(6)}));
+    EXPECT_EQ(ids(panelNotes(notes, PanelKind::Pinned, 10).notes), (QList<QUuid>{id(2), id(3)}));
+    EXPECT_EQ(ids(panelNotes(notes, PanelKind::Todos, 10).notes), (QList<QUuid>{id(6)}));
+    // Only the first rows are copied out; the count covers the whole panel.
+    const PanelList firstTwo = panelNotes(notes, PanelKind::Inbox, 2);
+    EXPECT_EQ(ids(firstTwo.notes), (QList<QUuid>{id(2), id(3)}));
+    EXPECT_EQ(firstTwo.count, 4);
+    EXPECT_TRUE(panelNotes(notes, PanelKind::Inbox, 0).notes.isEmpty());
+    EXPECT_EQ(panelNotes(notes, PanelKind::Inbox, 0).count, 4);
 }
 
 TEST(BoardSearchRules, FolderHitsSortPinnedThenOrderThenNameByNumber)
@@ -254,4 +261,39 @@ TEST(BoardResume, LatestNotesSkipBlankOnesAndKeepLibraryOrderOnTies)
     EXPECT_EQ(latestNotes(notes, 2).size(), 2);
     EXPECT_TRUE(latestNotes(notes, 0).isEmpty());
     EXPECT_TRUE(latestNotes({note(1, " ")}, 5).isEmpty());
+}
+
+TEST(BoardDates, RowsCountUnitsWhereCardsNameTheDay)
+{
+    const QTimeZone rome("Europe/Rome");
+    // Saturday 15 March 2025, 10:30 in Rome.
+    const QDateTime now(QDate(2025, 3, 15), QTime(10, 30), rome);
+    const auto at = [&rome](QDate date) {
+        return QDateTime(date, QTime(12, 0), rome);
+    };
+    const struct
+    {
+        QDateTime date;
+        const char *text;
+    } cases[] = {
+            {now, "0 secondi fa"},
+            {now.addSecs(-1), "1 secondo fa"},
+            {now.addSecs(-59), "59 secondi fa"},
+            {now.addSecs(30), "0 secondi fa"}, // a clock a little ahead
+            {now.addSecs(-60), "1 minuto fa"},
+            {now.addSecs(-3 * 3600), "3 ore fa"},
+            {at(QDate(2025, 3, 14)), "1 giorno fa"},
+            {at(QDate(2025, 3, 12)), "3 giorni fa"},
+            {at(QDate(2025, 3, 8)), "1 settimana fa"},
+            {at(QDate(2025, 2, 22)), "3 settimane fa"},
+            {at(QDate(2025, 2, 15)), "1 mese fa"},
+            {at(QDate(2024, 3, 15)), "1 anno fa"},
+            {at(QDate(2022, 1, 1)), "3 anni fa"},
+            {at(QDate(2025, 3, 16)), "tra 1 giorno"},
+            {at(QDate(2025, 4, 20)), "tra 1 mese"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(numericDate(c.date, now, rome), QString::fromUtf8(c.text))
+                << qPrintable(c.date.toString(Qt::ISODate));
+    EXPECT_TRUE(numericDate(QDateTime(), now, rome).isEmpty());
 }
