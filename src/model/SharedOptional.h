@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAtomicInt>
+#include <QSharedData>
+#include <QSharedDataPointer>
 
 #include <optional>
 #include <type_traits>
@@ -19,47 +20,32 @@ public:
     SharedOptional() noexcept = default;
     SharedOptional(std::nullopt_t) noexcept { }
     SharedOptional(const T &value)
-        : m_box(new Box{1, value})
+        : m_box(new Box(value))
     { }
     SharedOptional(T &&value)
-        : m_box(new Box{1, std::move(value)})
+        : m_box(new Box(std::move(value)))
     { }
     SharedOptional(const std::optional<T> &value)
-        : m_box(value ? new Box{1, *value} : nullptr)
+        : m_box(value ? new Box(*value) : nullptr)
     { }
     SharedOptional(std::optional<T> &&value)
-        : m_box(value ? new Box{1, std::move(*value)} : nullptr)
+        : m_box(value ? new Box(std::move(*value)) : nullptr)
     { }
-    SharedOptional(const SharedOptional &other) noexcept
-        : m_box(other.m_box)
-    {
-        if (m_box)
-            m_box->refs.ref();
-    }
-    SharedOptional(SharedOptional &&other) noexcept
-        : m_box(std::exchange(other.m_box, nullptr))
-    { }
-    ~SharedOptional() { release(); }
 
-    SharedOptional &operator=(SharedOptional other) noexcept
-    {
-        std::swap(m_box, other.m_box);
-        return *this;
-    }
     SharedOptional &operator=(std::nullopt_t) noexcept
     {
         reset();
         return *this;
     }
 
-    bool has_value() const noexcept { return m_box != nullptr; }
-    explicit operator bool() const noexcept { return m_box != nullptr; }
+    bool has_value() const noexcept { return bool(m_box); }
+    explicit operator bool() const noexcept { return bool(m_box); }
 
     // Only when a value is set.
     const T &operator*() const { return m_box->value; }
     const T *operator->() const { return &m_box->value; }
-    T &operator*() { return own()->value; }
-    T *operator->() { return &own()->value; }
+    T &operator*() { return m_box->value; }
+    T *operator->() { return &m_box->value; }
 
     const T &value() const
     {
@@ -73,11 +59,7 @@ public:
         return m_box ? m_box->value : T(std::forward<U>(fallback));
     }
 
-    void reset() noexcept
-    {
-        release();
-        m_box = nullptr;
-    }
+    void reset() noexcept { m_box.reset(); }
     template<typename... Args>
     T &emplace(Args &&...args)
     {
@@ -93,7 +75,7 @@ public:
 
     friend bool operator==(const SharedOptional &a, const SharedOptional &b)
     {
-        if (a.m_box == b.m_box)
+        if (a.m_box.constData() == b.m_box.constData())
             return true;
         return a.m_box && b.m_box && a.m_box->value == b.m_box->value;
     }
@@ -113,26 +95,17 @@ public:
     }
 
 private:
-    struct Box
+    struct Box : QSharedData
     {
-        QAtomicInt refs;
+        explicit Box(const T &value)
+            : value(value)
+        { }
+        explicit Box(T &&value)
+            : value(std::move(value))
+        { }
         T value;
     };
 
-    Box *own()
-    {
-        if (m_box->refs.loadRelaxed() != 1) {
-            Box *copy = new Box{1, m_box->value};
-            release();
-            m_box = copy;
-        }
-        return m_box;
-    }
-    void release() noexcept
-    {
-        if (m_box && !m_box->refs.deref())
-            delete m_box;
-    }
-
-    Box *m_box = nullptr;
+    // Writing through a non-const access detaches this copy first.
+    QSharedDataPointer<Box> m_box;
 };
