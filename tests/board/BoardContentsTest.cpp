@@ -653,26 +653,17 @@ TEST_F(BoardFixture, ContentsScreenshots)
     const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
     if (folder.isEmpty())
         GTEST_SKIP() << "no folder for pictures";
-    QDir().mkpath(folder);
     QList<Folder> folders = store->folders();
     folders.append(fixture::folder(40, "Viaggi", {}, quaderno, 9));
     folders.append(fixture::folder(41, "Giappone", fixture::id(40), {}, 1));
     store->setFolders(folders);
-    for (const bool dark : {false, true}) {
-        for (const bool detailed : {true, false}) {
-            settings.setBool(BoardKeys::detailed, detailed);
-            HomepageView &view = board();
-            PaletteEnvironment::set(&view, dark ? Palette::qDark() : Palette::qLight());
-            view.flush();
-            BoardSectionBlock *block = view.sections()->blocks().at(1);
-            const QString name =
-                    QStringLiteral("board-section-%1-%2")
-                            .arg(detailed ? "detailed" : "compact", dark ? "dark" : "light");
-            EXPECT_TRUE(block->grab().save(qEnvironmentVariable("PLUMORA_TEST_OUTPUT") + "/" + name
-                                           + ".png"));
-        }
-        board().routed().openNote(alfa);
-        saveShot(QStringLiteral("board-quicklook-%1").arg(dark ? "dark" : "light"));
-        board().closePeek();
-    }
+    inEveryLook(
+            [this](const QString &look) {
+                saveShot("board-section-" + look, board().sections()->blocks().at(1));
+            },
+            [this](const QString &palette) {
+                board().routed().openNote(alfa);
+                saveShot("board-quicklook-" + palette);
+                board().closePeek();
+            });
 }

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A library of two sections (Quaderno with Casa > Ricette and Lavoro, and an
@@ -101,7 +102,9 @@ protected:
         return *m_board;
     }
 
-    void saveShot(const QString &name)
+    // Saves a picture of the board, or of one of its parts, to the folder
+    // for pictures, when there is one.
+    void saveShot(const QString &name, QWidget *part = nullptr)
     {
         const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
         if (folder.isEmpty())
@@ -109,7 +112,28 @@ protected:
         QDir().mkpath(folder);
         board().flush();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(board().grab().save(folder + "/" + name + ".png"));
+        QWidget *shown = part ? part : &board();
+        EXPECT_TRUE(shown->grab().save(folder + "/" + name + ".png"));
+    }
+
+    // Shows the board in each of its four looks (detailed and compact, in the
+    // light and the dark palette) and calls shoot with the look's name, such
+    // as "detailed-dark"; after each palette's two looks it calls
+    // afterPalette, when given, with the palette's name.
+    void inEveryLook(const std::function<void(const QString &look)> &shoot,
+                     const std::function<void(const QString &palette)> &afterPalette = {})
+    {
+        for (const bool dark : {false, true}) {
+            for (const bool detailed : {true, false}) {
+                settings.setBool(BoardKeys::detailed, detailed);
+                PaletteEnvironment::set(&board(), dark ? Palette::qDark() : Palette::qLight());
+                board().flush();
+                shoot(QStringLiteral("%1-%2").arg(detailed ? "detailed" : "compact",
+                                                  dark ? "dark" : "light"));
+            }
+            if (afterPalette)
+                afterPalette(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        }
     }
 
     static QStringList titles(const QList<BoardNoteRow *> &rows)

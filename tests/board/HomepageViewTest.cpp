@@ -363,16 +363,7 @@ TEST_F(BoardFixture, TourStartDiesWithTheBoard)
 
 TEST_F(BoardFixture, Screenshots)
 {
-    for (const bool dark : {false, true}) {
-        for (const bool detailed : {true, false}) {
-            settings.setBool(BoardKeys::detailed, detailed);
-            HomepageView &view = board();
-            PaletteEnvironment::set(&view, dark ? Palette::qDark() : Palette::qLight());
-            view.flush();
-            saveShot(QStringLiteral("board-%1-%2")
-                             .arg(detailed ? "detailed" : "compact", dark ? "dark" : "light"));
-        }
-    }
+    inEveryLook([this](const QString &look) { saveShot("board-" + look); });
 }
 
 TEST_F(BoardFixture, DeletingAFolderAsksHereOnlyWhenItIsEmpty)
