@@ -205,7 +205,7 @@ QString BoardNoteRow::icon() const
 
 QString BoardNoteRow::dateText() const
 {
-    return BoardRules::numericDate(m_note.updatedAt, m_context.clock.now());
+    return RelativeDate::countedText(m_note.updatedAt, m_context.clock.now());
 }
 
 QSize BoardNoteRow::sizeHint() const

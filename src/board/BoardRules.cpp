@@ -1,13 +1,11 @@
 #include "board/BoardRules.h"
 
 #include "model/Models.h"
-#include "model/RelativeDate.h"
 #include "store/Collation.h"
 #include "store/Store.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,53 +172,6 @@ QHash<QUuid, int> deepNoteCounts(const Store &store)
     for (const Folder &folder : store.folders())
         count(folder.id);
     return counts;
-}
-
-QString numericDate(const QDateTime &date, const QDateTime &now, const QTimeZone &zone)
-{
-    if (!date.isValid() || !now.isValid())
-        return QString();
-    const auto counted = [](const char *one, const char *many, qint64 count) {
-        QString text = QCoreApplication::translate("BoardRules", count == 1 ? one : many);
-        return text.replace(QStringLiteral("%lld"), QString::number(count));
-    };
-    const bool past = date <= now;
-    const qint64 seconds = past ? date.secsTo(now) : now.secsTo(date);
-    // Less than a minute ahead is another machine's clock running a little
-    // fast: the change is just now.
-    if (seconds < 60)
-        return counted(QT_TRANSLATE_NOOP("BoardRules", "1 secondo fa"),
-                       QT_TRANSLATE_NOOP("BoardRules", "%lld secondi fa"), past ? seconds : 0);
-    // The named wording counts every unit but uses a word for one day, week,
-    // month or year before or after: those become counts of one.
-    struct Named
-    {
-        const char *word;
-        const char *count;
-    };
-    static constexpr Named named[] = {
-            {QT_TRANSLATE_NOOP("RelativeDate", "ieri"),
-             QT_TRANSLATE_NOOP("BoardRules", "1 giorno fa")},
-            {QT_TRANSLATE_NOOP("RelativeDate", "domani"),
-             QT_TRANSLATE_NOOP("BoardRules", "tra 1 giorno")},
-            {QT_TRANSLATE_NOOP("RelativeDate", "la settimana scorsa"),
-             QT_TRANSLATE_NOOP("BoardRules", "1 settimana fa")},
-            {QT_TRANSLATE_NOOP("RelativeDate", "la settimana prossima"),
-             QT_TRANSLATE_NOOP("BoardRules", "tra 1 settimana")},
-            {QT_TRANSLATE_NOOP("RelativeDate", "il mese scorso"),
-             QT_TRANSLATE_NOOP("BoardRules", "1 mese fa")},
-            {QT_TRANSLATE_NOOP("RelativeDate", "il mese prossimo"),
-             QT_TRANSLATE_NOOP("BoardRules", "tra 1 mese")},
-            {QT_TRANSLATE_NOOP("RelativeDate", "l'anno scorso"),
-             QT_TRANSLATE_NOOP("BoardRules", "1 anno fa")},
-            {QT_TRANSLATE_NOOP("RelativeDate", "l'anno prossimo"),
-             QT_TRANSLATE_NOOP("BoardRules", "tra 1 anno")},
-    };
-    const QString text = RelativeDate::text(date, now, zone);
-    for (const Named &entry : named)
-        if (text == QCoreApplication::translate("RelativeDate", entry.word))
-            return QCoreApplication::translate("BoardRules", entry.count);
-    return text;
 }
 
 QString trimmedQuery(const QString &text)

@@ -79,11 +79,6 @@ QList<Folder> folderHits(const QList<Folder> &ordered, const QString &query);
 // The notes of every folder with its sub-folders, from the store's counts
 // of each folder's own notes: one pass over the folders.
 QHash<QUuid, int> deepNoteCounts(const Store &store);
-// How long ago (or how soon) a note changed as a count of units, never a
-// word such as "ieri": "12 secondi fa", "1 giorno fa", "1 settimana fa",
-// "tra 1 mese". The unit is the one the named wording picks.
-QString numericDate(const QDateTime &date, const QDateTime &now,
-                    const QTimeZone &zone = QTimeZone::systemTimeZone());
 // The search text with spaces and tabs trimmed at both ends.
 QString trimmedQuery(const QString &text);
 

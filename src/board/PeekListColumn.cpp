@@ -10,6 +10,7 @@
 #include "board/PeekModel.h"
 #include "folders/FolderDrop.h"
 #include "model/Counts.h"
+#include "model/RelativeDate.h"
 #include "notelist/FilterChips.h"
 #include "platform/Clock.h"
 #include "store/NoteSearch.h"
@@ -99,7 +100,7 @@ QString PeekNoteRow::placeText(const Note &note) const
 
 QString PeekNoteRow::dateText(const Note &note) const
 {
-    return BoardRules::numericDate(note.updatedAt, m_context.clock.now());
+    return RelativeDate::countedText(note.updatedAt, m_context.clock.now());
 }
 
 int PeekNoteRow::previewLines(const Note &note, int width) const
