@@ -8,7 +8,9 @@ build="${PLUMORA_BUILD_DIR:-$root/build}"
 read -ra extra <<<"${PLUMORA_CMAKE_OPTIONS:-}"
 if [[ ! -f "$build/build.ninja" ]]; then
     options=(-DCMAKE_BUILD_TYPE="${PLUMORA_BUILD_TYPE:-Release}")
-    if command -v ccache >/dev/null; then
+    # CI builds each fresh clone once, in a folder of its own, where a cache
+    # could only cost time.
+    if command -v ccache >/dev/null && [[ -z "${CI:-}" ]]; then
         options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     cmake -S "$root" -B "$build" -G Ninja "${options[@]}" "${extra[@]}"

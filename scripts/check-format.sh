@@ -9,12 +9,10 @@ if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2
 else
     mapfile -t files < <(find src tests bench -name '*.cpp' -o -name '*.h' | sort)
 fi
-differ=()
-for file in "${files[@]}"; do
-    if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
-        differ+=("$file")
-    fi
-done
+# One clang-format per file, as many at once as there are cores; each names
+# the file it finds unformatted.
+mapfile -t differ < <(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -I{} \
+    sh -c 'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' _ {} | sort)
 if ((${#differ[@]})); then
     echo "Not formatted as .clang-format asks:"
     printf '  %s\n' "${differ[@]}"
