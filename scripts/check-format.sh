@@ -9,10 +9,11 @@ if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2
 else
     mapfile -t files < <(find src tests bench -name '*.cpp' -o -name '*.h' | sort)
 fi
-# One clang-format per file, as many at once as there are cores; each names
-# the file it finds unformatted.
-mapfile -t differ < <(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -I{} \
-    sh -c 'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' _ {} | sort)
+# clang-format on batches of files, as many at once as there are cores; it
+# names each unformatted file in its complaints.
+mapfile -t differ < <(printf '%s\0' "${files[@]}" |
+    xargs -0 -P "$(nproc)" -n 16 clang-format --dry-run --Werror 2>&1 >/dev/null |
+    sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
 if ((${#differ[@]})); then
     echo "Not formatted as .clang-format asks:"
     printf '  %s\n' "${differ[@]}"
