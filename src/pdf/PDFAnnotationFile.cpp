@@ -1,6 +1,7 @@
 #include "pdf/PDFAnnotationFile.h"
 
 #include "pdf/QpdfHeaders.h"
+#include "platform/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -464,88 +465,16 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, Q
     }
 }
 
-namespace {
-
-// Why a write failed, in the user's words.
-QString writeFailure(int code)
-{
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
-        return QCoreApplication::translate("PDFAnnotationFile", "spazio esaurito sul disco");
-    case EFBIG:
-        return QCoreApplication::translate("PDFAnnotationFile", "file troppo grande");
-    case EACCES:
-    case EPERM:
-        return QCoreApplication::translate("PDFAnnotationFile", "permesso negato");
-    case EROFS:
-        return QCoreApplication::translate("PDFAnnotationFile", "disco di sola lettura");
-    case ENOENT:
-        return QCoreApplication::translate("PDFAnnotationFile", "la cartella non c'è più");
-    case EISDIR:
-        return QCoreApplication::translate("PDFAnnotationFile",
-                                           "il nome del file temporaneo è già preso");
-    default:
-        return QCoreApplication::translate("PDFAnnotationFile", "errore di scrittura (%1)")
-                .arg(code);
-    }
-}
-
-} // namespace
-
-QString temporaryPath(const QString &target)
-{
-    const QFileInfo info(target);
-    return info.dir().filePath(QLatin1Char('.') + info.completeBaseName()
-                               + QStringLiteral("-saving.pdf"));
-}
-
 bool replace(const QString &target, const QByteArray &bytes, QString *error)
 {
-    const QString temporary = temporaryPath(target);
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    int code = 0;
-    auto abandon = [&](int fd) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temporaryName.constData());
-        fail(error, writeFailure(code));
+    // Through a hidden file under a name no one can guess, never through a
+    // link at the target's name; the file keeps its permissions, read-only
+    // included.
+    if (!FileAccess::writeAtomically(target, bytes, error))
         return false;
-    };
-    const int fd =
-            ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        code = errno;
-        // A folder in the way is not ours to remove.
-        fail(error, writeFailure(code));
-        return false;
-    }
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            code = n < 0 ? errno : ENOSPC;
-            return abandon(fd);
-        }
-        written += n;
-    }
-    if (::fsync(fd) != 0) {
-        code = errno;
-        return abandon(fd);
-    }
-    if (::close(fd) != 0) {
-        code = errno;
-        return abandon(-1);
-    }
-    if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0) {
-        code = errno;
-        return abandon(-1);
-    }
     // The new name itself reaches the disk with its folder.
     const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY);
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

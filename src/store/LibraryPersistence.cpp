@@ -232,6 +232,8 @@ void LibraryPersistence::start(const QString &libraryFolder)
         folder = QDir::home().filePath(QStringLiteral(".local/share/Plumora"));
 
     QDir().mkpath(*folder); // a failure shows at the first save
+    // What a write stopped half-way (the program killed) left beside the file.
+    FileAccess::removeStaleTemporaries(*folder);
     libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
     load();
 }
@@ -500,7 +502,8 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
         return result;
     }
     quint64 writtenInode = 0;
-    if (!FileAccess::writeAtomically(job.path, bytes, &result.error, &writtenInode))
+    if (!FileAccess::writeAtomically(job.path, bytes, &result.error, &writtenInode,
+                                     FileAccess::Links::Follow))
         return result;
     result.outcome = WriteResult::Outcome::Written;
     result.written = FileStamp::of(job.path);
