@@ -23,6 +23,36 @@ namespace PDFAnnotationFile {
 
 namespace {
 
+// What went wrong in qpdf, in Italian: its own failures by kind, a system
+// error by its code, and anything else with the system's words translated.
+QString failureText(const std::exception_ptr &thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const QPDFSystemError &failure) {
+        return FileAccess::systemErrorText(failure.getErrno());
+    } catch (const QPDFExc &failure) {
+        switch (failure.getErrorCode()) {
+        case qpdf_e_password:
+            return QCoreApplication::translate("PDFAnnotationFile",
+                                               "il PDF è protetto da una password");
+        case qpdf_e_damaged_pdf:
+        case qpdf_e_pages:
+        case qpdf_e_object:
+            return QCoreApplication::translate("PDFAnnotationFile", "il PDF è danneggiato");
+        case qpdf_e_unsupported:
+            return QCoreApplication::translate("PDFAnnotationFile",
+                                               "il PDF usa una funzione non supportata");
+        default:
+            return FileAccess::inItalian(QString::fromStdString(failure.getMessageDetail()));
+        }
+    } catch (const std::exception &failure) {
+        return FileAccess::inItalian(QString::fromStdString(failure.what()));
+    } catch (...) {
+        return QCoreApplication::translate("PDFAnnotationFile", "errore sconosciuto");
+    }
+}
+
 void fail(QString *error, const QString &text)
 {
     if (error)
@@ -412,8 +442,8 @@ std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *erro
             pages.append(page);
         }
         return pages;
-    } catch (const std::exception &failure) {
-        fail(error, QString::fromStdString(failure.what()));
+    } catch (...) {
+        fail(error, failureText(std::current_exception()));
         return std::nullopt;
     }
 }
@@ -425,7 +455,8 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, Q
         open(pdf, path);
         const std::vector<Handle> pages = pdf.getAllPages();
         if (int(pages.size()) != plan.pageCount)
-            throw std::runtime_error("the file no longer has the pages it had when opened");
+            throw std::runtime_error(
+                    "il file non ha più le pagine che aveva quando è stato aperto");
         for (const PDFWritePlan::Page &planned : plan.pages) {
             Handle page = pages.at(size_t(planned.index));
             Handle before = page.getKey("/Annots");
@@ -436,7 +467,7 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, Q
                 if (entry.source) {
                     if (*entry.source < 0 || size_t(*entry.source) >= old.size())
                         throw std::runtime_error(
-                                "the file's annotations changed since it was read");
+                                "le annotazioni del file sono cambiate da quando è stato letto");
                     items.push_back(old[size_t(*entry.source)]);
                 } else if (entry.data) {
                     items.push_back(pdf.makeIndirectObject(
@@ -459,8 +490,8 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, Q
         const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()),
                           qsizetype(buffer->getSize()));
-    } catch (const std::exception &failure) {
-        fail(error, QString::fromStdString(failure.what()));
+    } catch (...) {
+        fail(error, failureText(std::current_exception()));
         return std::nullopt;
     }
 }

@@ -285,6 +285,54 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to, int *code)
     return true;
 }
 
+struct SystemErrorMeaning
+{
+    int code;
+    const char *text;
+};
+// The errors a program that reads and writes files and runs helpers can
+    // meet; any other keeps the system's name for it.
+constexpr SystemErrorMeaning systemErrorMeanings[] = {
+        {ENOSPC, "spazio esaurito sul disco"},
+        {EDQUOT, "spazio concesso sul disco esaurito"},
+        {EACCES, "permesso negato"},
+        {EPERM, "permesso negato"},
+        {EROFS, "il disco è in sola lettura"},
+        {EIO, "errore di lettura o scrittura sul disco"},
+        {ENOENT, "file o cartella inesistente"},
+        {EFBIG, "file troppo grande"},
+        {EISDIR, "al suo posto c'è una cartella"},
+        {ENOTDIR, "una parte del percorso non è una cartella"},
+        {ENXIO, "il dispositivo o l'indirizzo non esiste"},
+        {ENODEV, "il dispositivo non esiste"},
+        {ELOOP, "al suo posto c'è un collegamento simbolico, che non viene seguito"},
+        {EEXIST, "il file esiste già"},
+        {ENOTEMPTY, "la cartella non è vuota"},
+        {EBUSY, "il file o il dispositivo è occupato"},
+        {ETXTBSY, "il file è in uso"},
+        {ENAMETOOLONG, "il nome del file è troppo lungo"},
+        {EXDEV, "non si può spostare tra dischi diversi"},
+        {EMFILE, "troppi file aperti dal programma"},
+        {ENFILE, "troppi file aperti nel sistema"},
+        {ENOMEM, "memoria esaurita"},
+        {EINVAL, "richiesta non valida"},
+        {EAGAIN, "risorsa momentaneamente non disponibile"},
+        {EINTR, "operazione interrotta"},
+        {EBADF, "file non valido"},
+        {ESTALE, "il file sul disco di rete non è più valido"},
+        {ETIMEDOUT, "tempo scaduto"},
+        {ENOTCONN, "il disco di rete non è collegato"},
+        {EHOSTDOWN, "il computer remoto non risponde"},
+        {EPIPE, "il collegamento con l'altro programma si è interrotto"},
+        {ECONNREFUSED, "connessione rifiutata"},
+        {EOPNOTSUPP, "operazione non supportata da questo disco"},
+        {ENOSYS, "operazione non supportata dal sistema"},
+        {ENOEXEC, "il file non è un programma eseguibile"},
+        {E2BIG, "argomenti troppo lunghi"},
+        {ECANCELED, "operazione annullata"},
+        {ENOLCK, "nessun blocco disponibile"},
+};
+
 QString hostName()
 {
     char name[256] = {};
@@ -297,37 +345,27 @@ namespace FileAccess {
 
 QString systemErrorText(int code)
 {
-    const char *name = ::strerrorname_np(code);
-    QString meaning;
-    switch (code) {
-    case ENOSPC:
-        meaning = QStringLiteral("spazio esaurito sul disco");
-        break;
-    case EDQUOT:
-        meaning = QStringLiteral("spazio concesso sul disco esaurito");
-        break;
-    case EACCES:
-    case EPERM:
-        meaning = QStringLiteral("permesso negato");
-        break;
-    case EROFS:
-        meaning = QStringLiteral("il disco è in sola lettura");
-        break;
-    case EIO:
-        meaning = QStringLiteral("errore di lettura o scrittura sul disco");
-        break;
-    case ENOENT:
-        meaning = QStringLiteral("file o cartella inesistente");
-        break;
-    case EFBIG:
-        meaning = QStringLiteral("file troppo grande");
-        break;
-    default:
-        meaning = QString::fromLocal8Bit(::strerrordesc_np(code) ? ::strerrordesc_np(code)
-                                                                 : "errore sconosciuto");
+    QString meaning = QStringLiteral("errore di sistema");
+    for (const SystemErrorMeaning &known : systemErrorMeanings) {
+        if (known.code == code) {
+            meaning = QString::fromUtf8(known.text);
+            break;
+        }
     }
+    const char *name = ::strerrorname_np(code);
     return name ? meaning + QStringLiteral(" (") + QLatin1StringView(name) + QLatin1Char(')')
-                : meaning;
+                : meaning + QStringLiteral(" (%1)").arg(code);
+}
+
+QString inItalian(const QString &systemText)
+{
+    QString text = systemText;
+    for (const SystemErrorMeaning &known : systemErrorMeanings) {
+        const char *english = ::strerrordesc_np(known.code);
+        if (english && text.contains(QLatin1StringView(english)))
+            text.replace(QLatin1StringView(english), systemErrorText(known.code));
+    }
+    return text;
 }
 
 QString temporaryPrefix()

@@ -49,6 +49,12 @@ std::optional<QByteArray> readAll(const QString &path, QString *error = nullptr,
 // "spazio esaurito sul disco (ENOSPC)".
 QString systemErrorText(int code);
 
+// A message that carries the system's English words for an error (as
+// QFile::errorString() and many libraries give them) with those words in
+// Italian and the code's name: "open x: No such file or directory" becomes
+// "open x: file o cartella inesistente (ENOENT)".
+QString inItalian(const QString &systemText);
+
 // Makes the atomic writes of this process into folder (any folder when
 // empty) fail with the system error code while it lives, as a full disk
 // would: for trying the failure paths.
