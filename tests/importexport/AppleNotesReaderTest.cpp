@@ -211,7 +211,7 @@ TEST(AppleNotesReader, AHostThatHangsTimesOut)
 // limit, and what it printed is let go; its error output is kept short.
 TEST(AppleNotesReader, AHostThatPrintsWithoutEndIsStopped)
 {
-    FakeScriptHost host(u"yes errore >&2 & exec yes nota"_s);
+    FakeScriptHost host(u"head -c 300000 /dev/zero >&2; exec yes nota"_s);
     const qint64 limit = qint64(4) << 20;
     const ChildRun run =
             ChildProcess::run(host.path(), {}, std::chrono::seconds(60), neverStop, limit);
