@@ -47,6 +47,22 @@ bool exists(const QString &path)
     return QFileInfo::exists(path);
 }
 
+// A link in the library file's place that leads nowhere: the disk or the
+// share it leads to is not there now.
+bool leadsNowhere(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() && !info.exists();
+}
+
+QString unreachableText(const QString &path)
+{
+    return tr("La libreria non è raggiungibile: %1 porta a %2, che ora non c'è (forse un disco "
+              "non collegato). Non viene creato né salvato nulla finché non torna.")
+            .arg(QDir::toNativeSeparators(path),
+                 QDir::toNativeSeparators(QFileInfo(path).symLinkTarget()));
+}
+
 QSet<QUuid> blankIds(const QList<Note> &notes)
 {
     QSet<QUuid> ids;
@@ -268,7 +284,15 @@ void LibraryPersistence::load()
     // check, and saves wait for it meanwhile.
     Store::ensureDownloaded(libraryFilePath);
     const QString placeholder = CloudDrive::placeholderPath(libraryFilePath);
-    if (exists(libraryFilePath) || exists(placeholder)) {
+    if (leadsNowhere(libraryFilePath)) {
+        // Not a first run: nothing is seeded and nothing written until the
+        // file is back.
+        hold = SaveHold::LibraryUnreachable;
+        const QString message = unreachableText(libraryFilePath);
+        m_store.setStorageMessage(message);
+        m_store.setLibraryNotice(message);
+        setSaveError(message);
+    } else if (exists(libraryFilePath) || exists(placeholder)) {
         const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
         QString error;
         ContentFingerprint content;
@@ -297,6 +321,11 @@ void LibraryPersistence::load()
                         tr("La libreria non si poteva leggere (%1) ed è stata messa da parte "
                            "come %2; se torna leggibile, le sue note tornano qui.")
                                 .arg(error, QFileInfo(*copy).fileName()));
+                m_store.setLibraryNotice(
+                        tr("Il file della libreria non si poteva leggere (%1): è stato messo da "
+                           "parte in %2 e la libreria riparte vuota. Se il file torna "
+                           "leggibile, le sue note tornano qui.")
+                                .arg(error, QDir::toNativeSeparators(*copy)));
             }
         } else {
             hold = SaveHold::FileNotArrived;
@@ -401,7 +430,8 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
     const std::optional<QByteArray> bytes =
             stamp ? FileAccess::readAll(libraryFilePath, &error) : std::nullopt;
     if (!bytes) {
-        const bool gone = !stamp && !exists(CloudDrive::placeholderPath(libraryFilePath));
+        const bool gone = !stamp && !leadsNowhere(libraryFilePath)
+                          && !exists(CloudDrive::placeholderPath(libraryFilePath));
         if (gone) { // nothing left to protect
             hold = SaveHold::None;
             setSaveError(std::nullopt);
@@ -441,6 +471,8 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
     isLoading = false;
     rememberDiskState(stamp, *bytes);
     rememberBlanks(disk->notes);
+    if (hold == SaveHold::LibraryUnreachable)
+        m_store.setLibraryNotice(std::nullopt); // back again
     hold = SaveHold::None;
     editedSinceRead = false;
     m_store.setStorageMessage(std::nullopt);
@@ -598,8 +630,10 @@ void LibraryPersistence::waitForWrite()
 std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite()
 {
     if (hold != SaveHold::None) {
-        const QString reason =
-                hold == SaveHold::FileNotArrived ? stillDownloadingText() : QString();
+        const QString reason = hold == SaveHold::FileNotArrived ? stillDownloadingText()
+                               : hold == SaveHold::LibraryUnreachable
+                                       ? unreachableText(libraryFilePath)
+                                       : QString();
         if (!releaseHold(reason, false))
             return std::nullopt;
         m_saveTimer->stop();
