@@ -559,6 +559,23 @@ std::optional<QString> moveAside(const QString &path, const QString &stem, const
     return std::nullopt;
 }
 
+bool makeFolder(const QString &path, QString *error)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    const QByteArray encoded = QFile::encodeName(clean);
+    struct stat info
+    {
+    };
+    if (::stat(encoded.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode) || failWith(error, ENOTDIR);
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !makeFolder(parent, error))
+        return false;
+    if (::mkdir(encoded.constData(), 0777) != 0 && errno != EEXIST)
+        return failWith(error, errno);
+    return true;
+}
+
 bool moveToTrash(const QString &path, QString *error)
 {
     QFile file(path);

@@ -113,6 +113,11 @@ bool copyAtomically(const QString &source, const QString &path, QString *error =
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
                                  QString *error = nullptr, const QString &intoFolder = {});
 
+// Makes the folder and any missing folder above it; true when it is there.
+// False, with the system's reason in Italian in *error, when it could not
+// (a folder above that may not be written, a file in the way …).
+bool makeFolder(const QString &path, QString *error = nullptr);
+
 // Moves a file to the desktop's Trash; false, with the reason in *error,
 // when it could not.
 bool moveToTrash(const QString &path, QString *error = nullptr);

@@ -63,6 +63,44 @@ TEST(FileAccess, AFailedWriteNamesItsCauseAndLeavesTheFileAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.json"});
 }
 
+TEST(FileAccess, SystemErrorsAreSaidInItalianWithTheirName)
+{
+    const struct
+    {
+        int code;
+        const char *text;
+    } cases[] = {
+            {EISDIR, "al suo posto c'è una cartella (EISDIR)"},
+            {ENXIO, "il dispositivo o l'indirizzo non esiste (ENXIO)"},
+            {ENOENT, "file o cartella inesistente (ENOENT)"},
+            {ELOOP, "al suo posto c'è un collegamento simbolico, che non viene seguito (ELOOP)"},
+            {ENOSPC, "spazio esaurito sul disco (ENOSPC)"},
+            {9999, "errore di sistema (9999)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileAccess::systemErrorText(c.code), QString::fromUtf8(c.text)) << c.code;
+
+    // The system's English words inside a library's message.
+    EXPECT_EQ(FileAccess::inItalian("open /tmp/a.pdf: No such file or directory"),
+              QStringLiteral("open /tmp/a.pdf: file o cartella inesistente (ENOENT)"));
+    EXPECT_EQ(FileAccess::inItalian("No such device or address"),
+              QStringLiteral("il dispositivo o l'indirizzo non esiste (ENXIO)"));
+    EXPECT_EQ(FileAccess::inItalian("già in italiano"), QStringLiteral("già in italiano"));
+}
+
+TEST(FileAccess, MakingAFolderSaysWhyItCouldNot)
+{
+    QTemporaryDir dir;
+    const QString deep = dir.filePath("a/b/c");
+    EXPECT_TRUE(FileAccess::makeFolder(deep));
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+    EXPECT_TRUE(FileAccess::makeFolder(deep)) << "already there";
+    ASSERT_TRUE(FileAccess::writeAtomically(dir.filePath("file"), "x"));
+    QString error;
+    EXPECT_FALSE(FileAccess::makeFolder(dir.filePath("file/sotto"), &error));
+    EXPECT_EQ(error, QStringLiteral("una parte del percorso non è una cartella (ENOTDIR)"));
+}
+
 TEST(FileAccess, ReadRefusesWhatIsNotARegularFileWithoutWaiting)
 {
     QTemporaryDir dir;
