@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QUuid>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -45,10 +46,12 @@ class TagEditor : public QWidget
 public:
     TagEditor(Store &store, const Settings &settings, const QUuid &noteID,
               QWidget *parent = nullptr);
+    ~TagEditor() override;
 
     TagField *field() const { return m_field; }
     // The suggestions shown under the row while the field is in use; the
-    // editor places them in its column.
+    // editor places them in its column, which then owns them. Suggestions
+    // that no one placed go with this row.
     TagSuggestions *suggestions() const { return m_suggestions; }
     QStringList shownTags() const { return m_shown; }
 
@@ -75,7 +78,7 @@ private:
     FlowLayout *m_flow;
     TagField *m_field;
     QWidget *m_fieldBox;
-    TagSuggestions *m_suggestions;
+    QPointer<TagSuggestions> m_suggestions;
     QStringList m_shown;
     QList<QWidget *> m_chips;
     bool m_suggestionsWanted = false;
