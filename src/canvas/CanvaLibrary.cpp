@@ -158,35 +158,47 @@ void CanvaLibrary::reload()
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     QList<CanvaDoc> docs;
     QList<QString> files;
+    // Every file that did not open, told together.
+    QStringList problems;
     for (const QFileInfo &entry : entries) {
         if (entry.suffix() != QLatin1String("json"))
             continue; // placeholders of files still in the cloud among them
         const QString path = entry.absoluteFilePath();
         if (entry.size() > maxFileBytes) {
             m_unreadable.insert(path);
-            report(translated("Il disegno %1 è troppo grande per essere aperto e resta nella "
-                              "cartella Canva, intatto.")
-                           .arg(entry.fileName()));
+            problems.append(translated("Il disegno %1 è troppo grande per essere aperto e resta "
+                                       "nella cartella Canva, intatto.")
+                                    .arg(entry.fileName()));
             continue;
         }
         QString error;
         const std::optional<QByteArray> bytes = FileAccess::readAll(path, &error);
         if (!bytes) {
-            // Perhaps still arriving: left where it is, and never written over.
+            // Perhaps still arriving, or closed to this user: left where it
+            // is, and never written over.
             qWarning().noquote()
                     << QStringLiteral("Plumora: disegno non leggibile %1 (%2)").arg(path, error);
             m_unreadable.insert(path);
+            problems.append(translated("Il disegno %1 non si può leggere (%2) e resta nella "
+                                       "cartella Canva, intatto.")
+                                    .arg(entry.fileName(), error));
             continue;
         }
         std::optional<CanvaDoc> doc = CanvaFile::decode(*bytes, &error);
         if (!doc) {
-            setAside(path, error);
+            problems.append(setAside(path, error));
             continue;
         }
         m_unreadable.remove(path);
         docs.append(std::move(*doc));
         files.append(path);
     }
+    if (problems.size() == 1)
+        report(problems.constFirst());
+    else if (!problems.isEmpty())
+        report(QCoreApplication::translate("CanvaLibrary", "%n disegni non si possono aprire:",
+                                          nullptr, int(problems.size()))
+               + QStringLiteral("\n• ") + problems.join(QStringLiteral("\n• ")));
     m_docs = std::move(docs);
     m_files = std::move(files);
     Q_EMIT docsReset();
@@ -195,7 +207,7 @@ void CanvaLibrary::reload()
         setOpenID(std::nullopt);
 }
 
-void CanvaLibrary::setAside(const QString &path, const QString &why)
+QString CanvaLibrary::setAside(const QString &path, const QString &why)
 {
     const QString asideFolder = QDir(m_folder).filePath(QStringLiteral("Illeggibili"));
     // Never in place of a file set aside before.
@@ -206,16 +218,13 @@ void CanvaLibrary::setAside(const QString &path, const QString &why)
                         .has_value();
     const QString name = QFileInfo(path).fileName();
     qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
-    if (moved) {
-        report(translated("Il disegno %1 non si può leggere: è stato messo da parte nella cartella "
-                          "Canva/Illeggibili.")
-                       .arg(name));
-    } else {
-        m_unreadable.insert(path);
-        report(translated("Il disegno %1 non si può leggere e resta nella cartella Canva, "
-                          "intatto.")
-                       .arg(name));
-    }
+    if (moved)
+        return translated("Il disegno %1 non si può leggere: è stato messo da parte nella "
+                          "cartella Canva/Illeggibili.")
+                .arg(name);
+    m_unreadable.insert(path);
+    return translated("Il disegno %1 non si può leggere e resta nella cartella Canva, intatto.")
+            .arg(name);
 }
 
 // ----- Writing -----

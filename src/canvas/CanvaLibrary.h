@@ -124,7 +124,8 @@ private:
     void cancel(const QUuid &id);
     // Writes the first drawing with the id; false when it failed.
     bool write(const QUuid &id);
-    void setAside(const QString &path, const QString &why);
+    // Moves an undecodable file aside; what to tell the user about it.
+    QString setAside(const QString &path, const QString &why);
     void report(const QString &message);
 
     Clock &m_clock;

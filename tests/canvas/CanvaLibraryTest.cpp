@@ -196,6 +196,27 @@ TEST_F(CanvaLibraryTest, AnUpdateOfAnUnknownDrawingAddsIt)
     EXPECT_EQ(onDisk(sketch()), sketch());
 }
 
+// Several drawings that do not open are told together, each with its name.
+TEST_F(CanvaLibraryTest, EveryDrawingThatDoesNotOpenIsListed)
+{
+    place(doc(1, QStringLiteral("Buono")));
+    writeFile(canva("primo.json"), "{\"title\": ");
+    writeFile(canva("secondo.json"), "[]");
+    {
+        QFile huge(canva("enorme.json")); // sparse: no disk space taken
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(256) * 1024 * 1024 + 1));
+    }
+    auto library = open();
+    EXPECT_EQ(library->docs().size(), 1);
+    ASSERT_TRUE(library->message());
+    const QString message = *library->message();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("3 disegni non si possono aprire:")))
+            << message.toStdString();
+    for (const char *name : {"primo.json", "secondo.json", "enorme.json"})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << name;
+}
+
 TEST_F(CanvaLibraryTest, ReadingListsOnlyGoodJsonFilesAndSetsTheBrokenOnesAside)
 {
     const CanvaDoc good = doc(1, QStringLiteral("Buono"));
