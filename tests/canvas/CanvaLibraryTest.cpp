@@ -196,6 +196,41 @@ TEST_F(CanvaLibraryTest, AnUpdateOfAnUnknownDrawingAddsIt)
     EXPECT_EQ(onDisk(sketch()), sketch());
 }
 
+// A large drawing is read off the interface thread and joins the list when
+// read; a large one that does not decode is set aside and told like the rest.
+TEST_F(CanvaLibraryTest, LargeDrawingsAreReadInTheBackground)
+{
+    const CanvaDoc small = doc(1, QStringLiteral("Piccolo"));
+    const CanvaDoc large = doc(2, QStringLiteral("Grande"),
+                               {text(QString(int(CanvaLibrary::backgroundReadBytes), u'x'), 0, 0)});
+    place(small);
+    place(large);
+    QByteArray broken = "{\"title\": \"";
+    broken += QByteArray(CanvaLibrary::backgroundReadBytes + 10, 'y');
+    writeFile(canva("rotto.json"), broken);
+
+    auto library = open();
+    library->setOpenID(large.id);
+    QSignalSpy inserted(library.get(), &CanvaLibrary::docInserted);
+    EXPECT_EQ(library->docs(), QList<CanvaDoc>{small});
+    EXPECT_EQ(library->readingCount(), 2);
+    library->waitUntilRead();
+    EXPECT_EQ(library->readingCount(), 0);
+    EXPECT_EQ(library->docs(), (QList<CanvaDoc>{small, large}));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(library->openID(), large.id) << "opened once it arrived";
+    EXPECT_EQ(readFile(canva("Illeggibili/rotto.json")), broken);
+    ASSERT_TRUE(library->message());
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("rotto.json")));
+
+    // A reading started again leaves what the earlier one still had under
+    // way out.
+    library->reload();
+    library->reload();
+    library->waitUntilRead();
+    EXPECT_EQ(library->docs(), (QList<CanvaDoc>{small, large}));
+}
+
 // Several drawings that do not open are told together, each with its name.
 TEST_F(CanvaLibraryTest, EveryDrawingThatDoesNotOpenIsListed)
 {
