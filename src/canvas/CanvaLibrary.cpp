@@ -158,6 +158,8 @@ void CanvaLibrary::reload()
     // A change still waiting would otherwise be written over what is read.
     flush();
     QDir().mkpath(m_folder);
+    // Left by a write stopped half-way.
+    FileAccess::removeStaleTemporaries(m_folder);
     const QDir dir(m_folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     QList<CanvaDoc> docs;
