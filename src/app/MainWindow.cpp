@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/ContentView.h"
+#include "app/LibraryNoticeBar.h"
 #include "app/MainToolbar.h"
 #include "app/MenuCommands.h"
 #include "app/Navigation.h"
 #include "app/RootSheets.h"
-#include "app/LibraryNoticeBar.h"
 #include "app/SaveProblemBar.h"
 #include "appearance/Theme.h"
 

@@ -76,13 +76,11 @@ InstanceChannel::~InstanceChannel() = default;
 
 QString InstanceChannel::defaultName()
 {
-    const QString folder =
-            privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    const QString folder = privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("plumora.socket"));
 }
 
-QString InstanceChannel::privateFolder(const QString &runtimeFolder,
-                                       const QString &temporaryFolder)
+QString InstanceChannel::privateFolder(const QString &runtimeFolder, const QString &temporaryFolder)
 {
     // Only a real folder (no link) of this user that no one else may enter.
     const auto isPrivate = [](const QString &path) {
@@ -90,14 +88,14 @@ QString InstanceChannel::privateFolder(const QString &runtimeFolder,
         {
         };
         return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0
-               && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
-               && (info.st_mode & 077) == 0;
+               && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
     };
     if (isPrivate(runtimeFolder))
         return runtimeFolder;
     if (temporaryFolder.isEmpty())
         return {};
-    const QString own = QDir(temporaryFolder).filePath(QStringLiteral("plumora-%1").arg(::getuid()));
+    const QString own =
+            QDir(temporaryFolder).filePath(QStringLiteral("plumora-%1").arg(::getuid()));
     // Made private from the start; one that someone else made first is not
     // taken.
     if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)

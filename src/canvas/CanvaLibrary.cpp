@@ -234,8 +234,7 @@ void CanvaLibrary::readInBackground(const QString &path)
 }
 
 void CanvaLibrary::takeRead(quint64 generation, const QString &path,
-                            const std::optional<CanvaDoc> &doc, bool readable,
-                            const QString &error)
+                            const std::optional<CanvaDoc> &doc, bool readable, const QString &error)
 {
     if (generation != m_readGeneration)
         return;

@@ -30,8 +30,9 @@ DesktopHandoff DesktopHandoff::system()
         FileReveal::reveal(path);
     };
     desktop.refuse = [](const QString &message) {
-        auto *box = new QMessageBox(QMessageBox::Information, QObject::tr("Collegamento non aperto"),
-                                    message, QMessageBox::Ok, QApplication::activeWindow());
+        auto *box =
+                new QMessageBox(QMessageBox::Information, QObject::tr("Collegamento non aperto"),
+                                message, QMessageBox::Ok, QApplication::activeWindow());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     };

@@ -5,8 +5,8 @@
 
 #include <QDateTime>
 #include <QLineEdit>
-#include <QUuid>
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>

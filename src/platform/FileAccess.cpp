@@ -291,7 +291,7 @@ struct SystemErrorMeaning
     const char *text;
 };
 // The errors a program that reads and writes files and runs helpers can
-    // meet; any other keeps the system's name for it.
+// meet; any other keeps the system's name for it.
 constexpr SystemErrorMeaning systemErrorMeanings[] = {
         {ENOSPC, "spazio esaurito sul disco"},
         {EDQUOT, "spazio concesso sul disco esaurito"},
@@ -519,8 +519,8 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
                      quint64 *writtenInode, Links links)
 {
     return replaceAtomically(
-            path, links, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); },
-            error, writtenInode);
+            path, links, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); }, error,
+            writtenInode);
 }
 
 bool copyAtomically(const QString &source, const QString &path, QString *error)

@@ -46,8 +46,8 @@ ChildRun run(const QString &program, const QStringList &arguments,
     const auto drain = [&] {
         result.standardOutput += process.readAllStandardOutput();
         const QByteArray errors = process.readAllStandardError();
-        const qsizetype room = qsizetype(
-                std::max<qint64>(0, maxErrorOutputBytes - result.standardError.size()));
+        const qsizetype room =
+                qsizetype(std::max<qint64>(0, maxErrorOutputBytes - result.standardError.size()));
         result.standardError += errors.first(std::min(errors.size(), room));
         return result.standardOutput.size() <= maxOutputBytes;
     };

@@ -255,9 +255,9 @@ std::optional<Tree> writeTree(const Source &source, const QString &directory,
         QString reason = tr("fuori dalla cartella dell'esportazione");
         if (!isWithin(*root, planned.directory)
             || !FileAccess::makeFolder(planned.directory, &reason))
-            return failed<Tree>(error, tr("Non riesco a creare la cartella %1: %2")
-                                               .arg(QDir::toNativeSeparators(planned.directory),
-                                                    reason));
+            return failed<Tree>(error,
+                                tr("Non riesco a creare la cartella %1: %2")
+                                        .arg(QDir::toNativeSeparators(planned.directory), reason));
     }
 
     QSet<QString> used;

@@ -109,7 +109,8 @@ TEST(InstanceChannel, SocketIsPrivateToTheUser)
 TEST(InstanceChannel, FallsBackToAFolderOnlyTheUserCanEnter)
 {
     QTemporaryDir temporary;
-    const QString own = QDir(temporary.path()).filePath(QStringLiteral("plumora-%1").arg(::getuid()));
+    const QString own =
+            QDir(temporary.path()).filePath(QStringLiteral("plumora-%1").arg(::getuid()));
     EXPECT_EQ(InstanceChannel::privateFolder({}, temporary.path()), own);
     EXPECT_EQ(QFileInfo(own).permissions() & 0777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

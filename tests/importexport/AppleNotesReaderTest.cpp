@@ -70,8 +70,7 @@ TEST(AppleNotesReader, HowARunEnds)
              Kind::NotStarted,
              {}},
             {"a host that took too long", ended(ChildRun::Outcome::TimedOut), Kind::TimedOut, {}},
-            {"a host that printed without end",
-             ended(ChildRun::Outcome::TooMuchOutput),
+            {"a host that printed without end", ended(ChildRun::Outcome::TooMuchOutput),
              Kind::TooMuchOutput,
              u"Importazione interrotta: il programma che legge Note ha scritto più di 512 MB "
              "senza finire, ed è stato fermato."_s},

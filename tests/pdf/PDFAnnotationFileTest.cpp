@@ -274,7 +274,8 @@ TEST_F(PDFAnnotationFileTest, ReplacingNeverWritesThroughALink)
 
 TEST_F(PDFAnnotationFileTest, ReplacingKeepsAReadOnlyFileReadOnly)
 {
-    ASSERT_TRUE(QFile::setPermissions(file(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+            QFile::setPermissions(file(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(PDFAnnotationFile::replace(file(), "%PDF-1.4 annotato"));
     struct stat info
     {

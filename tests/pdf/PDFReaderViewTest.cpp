@@ -316,7 +316,9 @@ TEST_F(PDFReaderViewTest, APDFThatCannotBeOpenedSaysWhy)
         const char *says;
     } cases[] = {
             {"a truncated PDF",
-             [&] { ASSERT_TRUE(FileAccess::writeAtomically(file(), whole.first(whole.size() / 3))); },
+             [&] {
+                 ASSERT_TRUE(FileAccess::writeAtomically(file(), whole.first(whole.size() / 3)));
+             },
              "il file è danneggiato o non è un PDF"},
             {"random bytes",
              [&] { ASSERT_TRUE(FileAccess::writeAtomically(file(), QByteArray(5000, '\x9c'))); },
@@ -337,8 +339,9 @@ TEST_F(PDFReaderViewTest, APDFThatCannotBeOpenedSaysWhy)
         EXPECT_EQ(reader->pageView(), nullptr);
         auto *problem = reader->findChild<QLabel *>(QStringLiteral("pdfUnreadable"));
         ASSERT_NE(problem, nullptr);
-        EXPECT_EQ(problem->text(),
-                  QStringLiteral("Questo PDF non si può aprire: %1.").arg(QString::fromUtf8(c.says)));
+        EXPECT_EQ(
+                problem->text(),
+                QStringLiteral("Questo PDF non si può aprire: %1.").arg(QString::fromUtf8(c.says)));
         EXPECT_TRUE(problem->isVisible());
         reader.reset();
     }

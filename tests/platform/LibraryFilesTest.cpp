@@ -122,24 +122,24 @@ TEST(FileAccess, AtomicWriteFollowsALinkAndNeverReplacesADevice)
     ASSERT_TRUE(FileAccess::writeAtomically(real, "prima"));
     const QString link = dir.filePath("library.json");
     ASSERT_TRUE(QFile::link(real, link));
-    ASSERT_TRUE(FileAccess::writeAtomically(link, "dopo", nullptr, nullptr,
-                                            FileAccess::Links::Follow));
+    ASSERT_TRUE(
+            FileAccess::writeAtomically(link, "dopo", nullptr, nullptr, FileAccess::Links::Follow));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(real), QByteArray("dopo"));
 
     const QString device = dir.filePath("nulla.json");
     ASSERT_TRUE(QFile::link("/dev/null", device));
     QString error;
-    EXPECT_FALSE(FileAccess::writeAtomically(device, "x", &error, nullptr,
-                                             FileAccess::Links::Follow));
+    EXPECT_FALSE(
+            FileAccess::writeAtomically(device, "x", &error, nullptr, FileAccess::Links::Follow));
     EXPECT_EQ(error, QStringLiteral("non è un file normale"));
     EXPECT_FALSE(QFileInfo("/dev/null").isFile());
 
     // A link that leads nowhere (a disk not mounted) gets no new file.
     const QString dangling = dir.filePath("smontato.json");
     ASSERT_TRUE(QFile::link(dir.filePath("disco/library.json"), dangling));
-    EXPECT_FALSE(FileAccess::writeAtomically(dangling, "x", &error, nullptr,
-                                             FileAccess::Links::Follow));
+    EXPECT_FALSE(
+            FileAccess::writeAtomically(dangling, "x", &error, nullptr, FileAccess::Links::Follow));
     EXPECT_EQ(error, QStringLiteral("file o cartella inesistente (ENOENT)"));
 }
 

@@ -201,10 +201,18 @@ TEST_F(StorePersistence, ASetAsideFileIsToldWithItsPlace)
         const char *what;
         std::function<void(const QString &)> plant;
     } cases[] = {
-            {"a truncated file", [this](const QString &) { writeFile("{\"folders\": [{\"id"); }},
+            {"a truncated file",
+             [this](const QString &) {
+                 writeFile("{\"folders\": [{\"id");
+             }},
             {"a pipe",
-             [](const QString &path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
-            {"a folder", [](const QString &path) { QDir().mkpath(path); }},
+             [](const QString &path) {
+                 ::mkfifo(QFile::encodeName(path).constData(), 0600);
+             }},
+            {"a folder",
+             [](const QString &path) {
+                 QDir().mkpath(path);
+             }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,8 +220,9 @@ TEST_F(StorePersistence, ASetAsideFileIsToldWithItsPlace)
         QDir().mkpath(folderPath());
         c.plant(libraryPath());
         auto store = makeStore();
-        const QString aside = QDir(folderPath()).filePath(
-                QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch()));
+        const QString aside = QDir(folderPath())
+                                      .filePath(QStringLiteral("library-illeggibile-%1.json")
+                                                        .arg(clock.now().toSecsSinceEpoch()));
         EXPECT_TRUE(QFileInfo(aside).exists() || QFileInfo(aside).isSymLink());
         ASSERT_TRUE(store->libraryNotice().has_value());
         EXPECT_TRUE(store->libraryNotice()->contains(QDir::toNativeSeparators(aside)))
