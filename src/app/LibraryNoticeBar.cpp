@@ -28,6 +28,7 @@ LibraryNoticeBar::LibraryNoticeBar(Store &store, QWidget *parent)
     layout->addWidget(close, 0, Qt::AlignVCenter);
     connect(close, &QPushButton::clicked, this, [this] { m_store.setLibraryNotice(std::nullopt); });
     connect(&m_store, &Store::libraryNoticeChanged, this, &LibraryNoticeBar::refresh);
+    connect(&m_store, &Store::saveErrorChanged, this, &LibraryNoticeBar::refresh);
     refresh();
 }
 
