@@ -4,6 +4,7 @@
 #include "model/Models.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
+#include "platform/FreedMemory.h"
 #include "store/Collation.h"
 #include "store/Store.h"
 
@@ -30,6 +31,15 @@ QString canvaFolder(const QString &dataFolder)
 
 // Far beyond any drawing made by hand; a larger file is left alone.
 constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
+
+// Whether a drawing file of this size can be decoded in the memory the
+// system has free: decoding takes up to about ten times the file's size.
+bool fitsInMemory(qint64 fileBytes)
+{
+    constexpr qint64 decodingFactor = 10;
+    const std::optional<qint64> available = FreedMemory::availableBytes();
+    return !available || fileBytes * decodingFactor < *available;
+}
 
 QPointer<CanvaLibrary> &sharedInstance()
 {
@@ -178,6 +188,14 @@ void CanvaLibrary::reload()
             m_readProblems.append(translated("Il disegno %1 è troppo grande per essere aperto e "
                                              "resta nella cartella Canva, intatto.")
                                           .arg(entry.fileName()));
+            continue;
+        }
+        if (!fitsInMemory(entry.size())) {
+            m_unreadable.insert(path);
+            m_readProblems.append(translated("Il disegno %1 (%2 MB) chiede più memoria di quella "
+                                             "libera e resta nella cartella Canva, intatto.")
+                                          .arg(entry.fileName())
+                                          .arg(entry.size() >> 20));
             continue;
         }
         if (entry.size() > backgroundReadBytes) {
