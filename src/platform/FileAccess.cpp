@@ -582,7 +582,7 @@ bool moveToTrash(const QString &path, QString *error)
     if (file.moveToTrash())
         return true;
     if (error)
-        *error = file.errorString();
+        *error = inItalian(file.errorString());
     return false;
 }
 

@@ -359,8 +359,10 @@ std::optional<CopiedFiles> copyAttachments(const Note &note, const QString &data
         used.insert(target);
         QFile copy(*stored);
         if (!copy.copy(target))
-            return failed<CopiedFiles>(error, tr("Non riesco a copiare l'allegato “%1”: %2")
-                                                      .arg(attachment->name, copy.errorString()));
+            return failed<CopiedFiles>(
+                    error,
+                    tr("Non riesco a copiare l'allegato “%1”: %2")
+                            .arg(attachment->name, FileAccess::inItalian(copy.errorString())));
         files.insert(reference, QFileInfo(target).fileName());
     }
     return files;
