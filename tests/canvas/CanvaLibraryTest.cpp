@@ -102,6 +102,27 @@ TEST_F(CanvaLibraryTest, NewDrawingsAreNumberedWrittenAtOnceAndOpened)
     EXPECT_EQ(library->docs().size(), 4);
 }
 
+// A drawing's file replaced by a link to a file of the user elsewhere: the
+// next write replaces the link, never what it leads to.
+TEST_F(CanvaLibraryTest, AWriteNeverFollowsALinkPlantedInPlaceOfADrawing)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath("privato.txt");
+    writeFile(victim, "del proprietario");
+    auto library = open();
+    const QUuid id = library->create();
+    CanvaDoc edited = *library->doc(id);
+    ASSERT_TRUE(QFile::remove(fileOf(edited)));
+    ASSERT_TRUE(QFile::link(victim, fileOf(edited)));
+    edited.elements.append(box(Kind::Rectangle, 0, 0, 10, 10));
+    library->update(edited, true);
+    clock.advance(CanvaLibrary::writeDelayMs);
+    EXPECT_EQ(readFile(victim), QByteArray("del proprietario"));
+    EXPECT_FALSE(QFileInfo(fileOf(edited)).isSymLink());
+    ASSERT_TRUE(onDisk(edited));
+    EXPECT_EQ(onDisk(edited)->elements.size(), 1);
+}
+
 TEST_F(CanvaLibraryTest, EditsAreWrittenOnceTheyPauseForHalfASecond)
 {
     auto library = open();
