@@ -3,6 +3,8 @@
 // The row of a note's tags under its title, with the small field that adds
 // tags, and the footer line of facts under the note.
 
+#include "appearance/TagChips.h"
+
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,7 +17,7 @@ class FlowLayout;
 class QLabel;
 class Settings;
 class Store;
-class TagSuggestions;
+
 struct Note;
 
 // The tag field: a plus sign and a narrow line edit in a dashed capsule.
