@@ -114,8 +114,11 @@ TEST(InstanceChannel, FallsBackToAFolderOnlyTheUserCanEnter)
     const QString own =
             QDir(temporary.path()).filePath(QStringLiteral("plumora-%1").arg(::getuid()));
     EXPECT_EQ(InstanceChannel::privateFolder({}, temporary.path()), own);
-    EXPECT_EQ(QFileInfo(own).permissions() & 0777,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    struct stat made
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
     // An open runtime folder is not trusted either.
     QTemporaryDir openRuntime;
     ASSERT_EQ(::chmod(QFile::encodeName(openRuntime.path()).constData(), 0777), 0);
