@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ContentView.h"
+#include "app/LibraryNoticeBar.h"
 #include "app/MainToolbar.h"
 #include "app/MenuCommands.h"
 #include "app/Navigation.h"
@@ -28,6 +29,7 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     m_saveProblem = new SaveProblemBar(navigation.store(), central);
     m_content = new ContentView(navigation, central);
     column->addWidget(m_saveProblem);
+    column->addWidget(new LibraryNoticeBar(navigation.store(), central));
     column->addWidget(m_content, 1);
     setCentralWidget(central);
     commands.populate(menuBar());

@@ -1,14 +1,17 @@
 #include "app/UrlHandler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -73,16 +76,37 @@ InstanceChannel::~InstanceChannel() = default;
 
 QString InstanceChannel::defaultName()
 {
-    // The runtime folder belongs to the user alone; elsewhere the name
-    // carries the user id and the socket is made private to the user.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return QDir(runtime).filePath(QStringLiteral("plumora.socket"));
-    return QStringLiteral("plumora-%1").arg(::getuid());
+    const QString folder = privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("plumora.socket"));
+}
+
+QString InstanceChannel::privateFolder(const QString &runtimeFolder, const QString &temporaryFolder)
+{
+    // Only a real folder (no link) of this user that no one else may enter.
+    const auto isPrivate = [](const QString &path) {
+        struct stat info
+        {
+        };
+        return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0
+               && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+    };
+    if (isPrivate(runtimeFolder))
+        return runtimeFolder;
+    if (temporaryFolder.isEmpty())
+        return {};
+    const QString own =
+            QDir(temporaryFolder).filePath(QStringLiteral("plumora-%1").arg(::getuid()));
+    // Made private from the start; one that someone else made first is not
+    // taken.
+    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivate(own) ? own : QString();
 }
 
 bool InstanceChannel::sendToRunning(const QStringList &links, int timeoutMs) const
 {
+    if (m_name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs))
@@ -105,6 +129,8 @@ bool InstanceChannel::listen()
 {
     if (m_server)
         return m_server->isListening();
+    if (m_name.isEmpty())
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {

@@ -26,17 +26,25 @@ bool looksLikeLink(const QString &argument);
 
 // Keeps one running program per user: the first launch listens on a local
 // socket that only this user can reach; a later launch hands its links to
-// it and leaves.
+// it and leaves. The socket lives in a folder that only the user can enter;
+// where there is none, each launch runs on its own.
 class InstanceChannel : public QObject
 {
     Q_OBJECT
 
 public:
-    // An empty name uses the user's own name for the program.
+    // An empty name uses defaultName().
     explicit InstanceChannel(const QString &name = {}, QObject *parent = nullptr);
     ~InstanceChannel() override;
 
+    // The socket in privateFolder(); empty when there is no private folder.
     static QString defaultName();
+    // The session's runtime folder when it is the user's own and closed to
+    // others, else "plumora-<uid>" in the temporary folder, made with mode
+    // 0700 and checked to be a folder of the user closed to others. Empty
+    // when neither can be trusted: a folder that another user made first
+    // under that name is never used.
+    static QString privateFolder(const QString &runtimeFolder, const QString &temporaryFolder);
     QString name() const { return m_name; }
 
     // Sends the links (none: just bring the program to the front) to a

@@ -283,15 +283,18 @@ CanvaBottomBar::CanvaBottomBar(CanvaSession &session, QWidget *board)
     m_zoomIn = new CanvaSymbolButton(u"plus"_s, tr("Ingrandisci"), smallSize, smallSymbol, m_zoom);
     card(m_zoom, {m_zoomOut, m_percent, m_zoomIn});
     // The bar's zoom writes the view back at once, even at a limit.
-    const auto zoomed = [this](void (CanvaSession::*step)()) {
+    const auto zoomed = [this](auto step) {
         return [this, step] {
-            (m_session.*step)();
+            step(m_session);
             m_session.save(false);
         };
     };
-    connect(m_zoomOut, &QAbstractButton::clicked, this, zoomed(&CanvaSession::zoomOut));
-    connect(m_percent, &QAbstractButton::clicked, this, zoomed(&CanvaSession::zoomReset));
-    connect(m_zoomIn, &QAbstractButton::clicked, this, zoomed(&CanvaSession::zoomIn));
+    connect(m_zoomOut, &QAbstractButton::clicked, this,
+            zoomed([](CanvaSession &session) { session.zoomOut(); }));
+    connect(m_percent, &QAbstractButton::clicked, this,
+            zoomed([](CanvaSession &session) { session.zoomReset(); }));
+    connect(m_zoomIn, &QAbstractButton::clicked, this,
+            zoomed([](CanvaSession &session) { session.zoomIn(); }));
 
     m_history->setAccessibleName(tr("Cronologia"));
     m_undo = new CanvaSymbolButton(u"arrow.uturn.backward"_s, tr("Annulla"), smallSize, smallSymbol,

@@ -3,6 +3,7 @@
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "canvas/CanvaEditor.h"
+#include "platform/FileAccess.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -95,7 +96,7 @@ bool writeBytes(const QByteArray &bytes, const QString &path, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = FileAccess::inItalian(file.errorString());
         return false;
     }
     return true;

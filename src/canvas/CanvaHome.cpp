@@ -186,6 +186,7 @@ CanvaHome::CanvaHome(CanvaLibrary &library, Settings &settings, Clock &clock,
         showOpenDrawing();
     });
     connect(&library, &CanvaLibrary::messageChanged, this, &CanvaHome::showMessage);
+    connect(&library, &CanvaLibrary::readingChanged, this, &CanvaHome::updateCount);
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == sortKey) {
             m_model->setOrder(CanvaCases::sort(m_settings.stringValue(sortKey))
@@ -393,7 +394,11 @@ void CanvaHome::showMessage()
 
 void CanvaHome::updateCount()
 {
-    m_count->setText(Counts::drawings(m_library ? m_library->docs().size() : 0));
+    QString text = Counts::drawings(m_library ? m_library->docs().size() : 0);
+    // Large drawings still being read join the list as they arrive.
+    if (const int reading = m_library ? m_library->readingCount() : 0; reading > 0)
+        text += tr(" · apertura di %n disegni grandi…", nullptr, reading);
+    m_count->setText(text);
 }
 
 void CanvaHome::applyHideList(bool animated)

@@ -4,6 +4,7 @@
 #include "model/Models.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
+#include "platform/FreedMemory.h"
 #include "store/Collation.h"
 #include "store/Store.h"
 
@@ -31,6 +32,15 @@ QString canvaFolder(const QString &dataFolder)
 // Far beyond any drawing made by hand; a larger file is left alone.
 constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
 
+// Whether a drawing file of this size can be decoded in the memory the
+// system has free: decoding takes up to about ten times the file's size.
+bool fitsInMemory(qint64 fileBytes)
+{
+    constexpr qint64 decodingFactor = 10;
+    const std::optional<qint64> available = FreedMemory::availableBytes();
+    return !available || fileBytes * decodingFactor < *available;
+}
+
 QPointer<CanvaLibrary> &sharedInstance()
 {
     static QPointer<CanvaLibrary> instance;
@@ -45,11 +55,15 @@ CanvaLibrary::CanvaLibrary(const QString &dataFolder, Clock &clock, QObject *par
     , m_folder(canvaFolder(dataFolder))
     , m_trasher(FileAccess::moveToTrash)
 {
+    m_readers.setMaxThreadCount(1);
     reload();
 }
 
 CanvaLibrary::~CanvaLibrary()
 {
+    // A reading under way ends; what it posts back goes with this object.
+    m_readers.clear();
+    m_readers.waitForDone();
     flush();
 }
 
@@ -154,48 +168,141 @@ void CanvaLibrary::reload()
     // A change still waiting would otherwise be written over what is read.
     flush();
     QDir().mkpath(m_folder);
+    // Left by a write stopped half-way.
+    FileAccess::removeStaleTemporaries(m_folder);
     const QDir dir(m_folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     QList<CanvaDoc> docs;
     QList<QString> files;
+    // Whatever an earlier reading still has under way no longer counts.
+    ++m_readGeneration;
+    const bool wasReading = !m_reading.isEmpty();
+    m_reading.clear();
+    m_readProblems.clear();
     for (const QFileInfo &entry : entries) {
         if (entry.suffix() != QLatin1String("json"))
             continue; // placeholders of files still in the cloud among them
         const QString path = entry.absoluteFilePath();
         if (entry.size() > maxFileBytes) {
             m_unreadable.insert(path);
-            report(libraryText("Il disegno %1 è troppo grande per essere aperto e resta nella "
-                               "cartella Canva, intatto.")
-                           .arg(entry.fileName()));
+            m_readProblems.append(libraryText("Il disegno %1 è troppo grande per essere aperto e "
+                                              "resta nella cartella Canva, intatto.")
+                                          .arg(entry.fileName()));
+            continue;
+        }
+        if (!fitsInMemory(entry.size())) {
+            m_unreadable.insert(path);
+            m_readProblems.append(libraryText("Il disegno %1 (%2 MB) chiede più memoria di quella "
+                                              "libera e resta nella cartella Canva, intatto.")
+                                          .arg(entry.fileName())
+                                          .arg(entry.size() >> 20));
+            continue;
+        }
+        if (entry.size() > backgroundReadBytes) {
+            m_reading.insert(path);
+            readInBackground(path);
             continue;
         }
         QString error;
         const std::optional<QByteArray> bytes = FileAccess::readAll(path, &error);
-        if (!bytes) {
-            // Perhaps still arriving: left where it is, and never written over.
-            qWarning().noquote()
-                    << QStringLiteral("Plumora: disegno non leggibile %1 (%2)").arg(path, error);
-            m_unreadable.insert(path);
-            continue;
-        }
-        std::optional<CanvaDoc> doc = CanvaFile::decode(*bytes, &error);
+        std::optional<CanvaDoc> doc;
+        if (bytes)
+            doc = CanvaFile::decode(*bytes, &error);
         if (!doc) {
-            setAside(path, error);
+            takeRead(m_readGeneration, path, std::nullopt, bytes.has_value(), error);
             continue;
         }
         m_unreadable.remove(path);
         docs.append(std::move(*doc));
         files.append(path);
     }
+    tellReadProblems();
+    if (wasReading || !m_reading.isEmpty())
+        Q_EMIT readingChanged();
     m_docs = std::move(docs);
     m_files = std::move(files);
     Q_EMIT docsReset();
     Q_EMIT docsChanged();
-    if (m_openID && !doc(*m_openID))
+    // The open drawing may be one still being read.
+    if (m_openID && !doc(*m_openID) && m_reading.isEmpty())
         setOpenID(std::nullopt);
 }
 
-void CanvaLibrary::setAside(const QString &path, const QString &why)
+void CanvaLibrary::readInBackground(const QString &path)
+{
+    const quint64 generation = m_readGeneration;
+    m_readers.start([this, generation, path] {
+        QString error;
+        std::optional<CanvaDoc> doc;
+        bool readable = false;
+        {
+            // The bytes go before the drawing is handed over.
+            const std::optional<QByteArray> bytes = FileAccess::readAll(path, &error);
+            readable = bytes.has_value();
+            if (bytes)
+                doc = CanvaFile::decode(*bytes, &error);
+        }
+        QMetaObject::invokeMethod(
+                this,
+                [this, generation, path, doc = std::move(doc), readable, error] {
+                    takeRead(generation, path, doc, readable, error);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void CanvaLibrary::takeRead(quint64 generation, const QString &path,
+                            const std::optional<CanvaDoc> &doc, bool readable, const QString &error)
+{
+    if (generation != m_readGeneration)
+        return;
+    const bool inBackground = m_reading.remove(path);
+    if (!doc) {
+        if (readable) {
+            m_readProblems.append(setAside(path, error));
+        } else {
+            // Perhaps still arriving, or closed to this user: left where it
+            // is, and never written over.
+            qWarning().noquote()
+                    << QStringLiteral("Plumora: disegno non leggibile %1 (%2)").arg(path, error);
+            m_unreadable.insert(path);
+            m_readProblems.append(libraryText("Il disegno %1 non si può leggere (%2) e resta nella "
+                                              "cartella Canva, intatto.")
+                                          .arg(QFileInfo(path).fileName(), error));
+        }
+        if (inBackground)
+            tellReadProblems();
+    } else if (indexOf(doc->id) < 0) {
+        m_unreadable.remove(path);
+        m_docs.append(*doc);
+        m_files.append(path);
+        Q_EMIT docInserted(m_docs.size() - 1);
+        Q_EMIT docsChanged();
+    }
+    if (!inBackground)
+        return;
+    Q_EMIT readingChanged();
+    if (m_reading.isEmpty() && m_openID && !this->doc(*m_openID))
+        setOpenID(std::nullopt);
+}
+
+void CanvaLibrary::waitUntilRead()
+{
+    m_readers.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void CanvaLibrary::tellReadProblems()
+{
+    if (m_readProblems.size() == 1)
+        report(m_readProblems.constFirst());
+    else if (!m_readProblems.isEmpty())
+        report(QCoreApplication::translate("CanvaLibrary", "%n disegni non si possono aprire:",
+                                           nullptr, int(m_readProblems.size()))
+               + QStringLiteral("\n• ") + m_readProblems.join(QStringLiteral("\n• ")));
+}
+
+QString CanvaLibrary::setAside(const QString &path, const QString &why)
 {
     const QString asideFolder = QDir(m_folder).filePath(QStringLiteral("Illeggibili"));
     // Never in place of a file set aside before.
@@ -206,17 +313,13 @@ void CanvaLibrary::setAside(const QString &path, const QString &why)
                         .has_value();
     const QString name = QFileInfo(path).fileName();
     qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
-    if (moved) {
-        report(libraryText(
-                       "Il disegno %1 non si può leggere: è stato messo da parte nella cartella "
-                       "Canva/Illeggibili.")
-                       .arg(name));
-    } else {
-        m_unreadable.insert(path);
-        report(libraryText("Il disegno %1 non si può leggere e resta nella cartella Canva, "
-                           "intatto.")
-                       .arg(name));
-    }
+    if (moved)
+        return libraryText("Il disegno %1 non si può leggere: è stato messo da parte nella "
+                           "cartella Canva/Illeggibili.")
+                .arg(name);
+    m_unreadable.insert(path);
+    return libraryText("Il disegno %1 non si può leggere e resta nella cartella Canva, intatto.")
+            .arg(name);
 }
 
 // ----- Writing -----

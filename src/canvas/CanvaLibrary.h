@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <functional>
@@ -33,6 +35,10 @@ public:
     using Trasher = std::function<bool(const QString &path, QString *error)>;
 
     static constexpr int writeDelayMs = 500;
+    // Drawing files larger than this are read and decoded off the interface
+    // thread, one at a time, so that a huge drawing neither freezes the
+    // window nor is decoded beside another.
+    static constexpr qint64 backgroundReadBytes = qint64(4) << 20;
 
     // Reads the drawings of dataFolder/Canva at once.
     explicit CanvaLibrary(const QString &dataFolder, Clock &clock, QObject *parent = nullptr);
@@ -65,8 +71,12 @@ public:
     void setFolder(const QString &dataFolder);
     // Writes what is waiting, then reads the drawing folder again. A file
     // that cannot be decoded is moved aside into the folder "Illeggibili"
-    // and never written over.
+    // and never written over. Large files join docs() when read.
     void reload();
+    // How many large drawing files are still being read.
+    int readingCount() const { return int(m_reading.size()); }
+    // Waits for the large files being read and takes them in: for tests.
+    void waitUntilRead();
     // Puts the drawing in memory at once (touch stamps its change time) and
     // writes its file half a second after the last update of that drawing.
     void update(const CanvaDoc &doc, bool touch);
@@ -112,6 +122,8 @@ Q_SIGNALS:
     void docsChanged();
     void openIDChanged();
     void messageChanged();
+    // readingCount() changed.
+    void readingChanged();
 
 private:
     // Takes the store's requests: open a drawing, write before the library
@@ -124,7 +136,14 @@ private:
     void cancel(const QUuid &id);
     // Writes the first drawing with the id; false when it failed.
     bool write(const QUuid &id);
-    void setAside(const QString &path, const QString &why);
+    // Moves an undecodable file aside; what to tell the user about it.
+    QString setAside(const QString &path, const QString &why);
+    // Reads and decodes a large file on the reading thread.
+    void readInBackground(const QString &path);
+    void takeRead(quint64 generation, const QString &path, const std::optional<CanvaDoc> &doc,
+                  bool readable, const QString &error);
+    // Tells every file of the last reading that did not open.
+    void tellReadProblems();
     void report(const QString &message);
 
     Clock &m_clock;
@@ -140,4 +159,8 @@ private:
     Trasher m_trasher;
     QPointer<const Store> m_store;
     QList<QMetaObject::Connection> m_storeConnections;
+    QStringList m_readProblems; // of the last reading
+    QSet<QString> m_reading; // large files being read
+    quint64 m_readGeneration = 0; // a reading's results only count in its own
+    QThreadPool m_readers;
 };

@@ -9,9 +9,11 @@
 #include "store/NoteLinks.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTextBoundaryFinder>
 
@@ -26,6 +28,13 @@ DesktopHandoff DesktopHandoff::system()
     };
     desktop.revealFile = [](const QString &path) {
         FileReveal::reveal(path);
+    };
+    desktop.refuse = [](const QString &message) {
+        auto *box =
+                new QMessageBox(QMessageBox::Information, QObject::tr("Collegamento non aperto"),
+                                message, QMessageBox::Ok, QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     };
     return desktop;
 }
@@ -188,8 +197,23 @@ std::optional<QUuid> LinkResolver::followLink(const QString &target, const QUuid
     if (target.startsWith(attachmentPrefix)) {
         if (const auto attachment = m_store.attachment(target.mid(attachmentPrefix.size()), from))
             AttachmentAccess::open(m_store, *attachment, m_desktop);
+        return std::nullopt;
     }
+    if (m_desktop.refuse)
+        m_desktop.refuse(refusalText(target));
     return std::nullopt;
+}
+
+QString LinkResolver::refusalText(const QString &target)
+{
+    const QString scheme = QUrl(target).scheme().toLower();
+    if (scheme.isEmpty())
+        return QObject::tr("Questo collegamento non porta a una nota, a un indirizzo web o a un "
+                           "allegato: Plumora non lo apre.");
+    return QObject::tr("I collegamenti di tipo «%1:» non vengono aperti da Plumora, perché "
+                       "potrebbero avviare programmi o leggere file di altri. Solo indirizzi "
+                       "web, di posta e di telefono, note e allegati si aprono.")
+            .arg(scheme);
 }
 
 QString LinkResolver::selectionTitle(const QString &text)

@@ -26,6 +26,8 @@ struct DesktopHandoff
     std::function<void(const QUrl &)> openUrl;
     std::function<void(const QString &path)> openFile;
     std::function<void(const QString &path)> revealFile;
+    // Tells the user why a link was not opened.
+    std::function<void(const QString &message)> refuse;
 
     static DesktopHandoff system();
 };
@@ -60,7 +62,9 @@ public:
     // other title a live note (the linking note counts).
     bool linkExists(const QString &title) const;
     // Follows a clicked target from the note that holds it; answers the note
-    // to open. Web, mail and phone addresses and attachments are opened here.
+    // to open. Web, mail and phone addresses and attachments are opened here;
+    // any other kind of link (file:, javascript:, smb: …) is not opened, and
+    // the user is told so.
     std::optional<QUuid> followLink(const QString &target, const QUuid &from) const;
     // Makes the selected text a link to the note it names, creating that note
     // when there is none; the link replaces the range when the text view is
@@ -77,6 +81,8 @@ public:
     static QString folderLinkTitle(const QString &folderName);
     // Link titles are trimmed of spaces and tabs, not of line breaks.
     static QString trimBlanks(const QString &text);
+    // What the user is told when a link of this target's kind is not opened.
+    static QString refusalText(const QString &target);
     // Only these schemes leave the program.
     static bool isWebTarget(const QUrl &url);
     // The title a selection gives its note: its first 80 characters, trimmed,

@@ -153,6 +153,12 @@ TagEditor::TagEditor(Store &store, const Settings &settings, const QUuid &noteID
     updateSuggestions();
 }
 
+TagEditor::~TagEditor()
+{
+    if (m_suggestions && !m_suggestions->parent())
+        delete m_suggestions;
+}
+
 QString TagEditor::committedText(const QString &typed)
 {
     qsizetype from = 0;

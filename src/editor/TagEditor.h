@@ -3,8 +3,11 @@
 // The row of a note's tags under its title, with the small field that adds
 // tags, and the footer line of facts under the note.
 
+#include "appearance/TagChips.h"
+
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -14,7 +17,7 @@ class FlowLayout;
 class QLabel;
 class Settings;
 class Store;
-class TagSuggestions;
+
 struct Note;
 
 // The tag field: a plus sign and a narrow line edit in a dashed capsule.
@@ -45,10 +48,12 @@ class TagEditor : public QWidget
 public:
     TagEditor(Store &store, const Settings &settings, const QUuid &noteID,
               QWidget *parent = nullptr);
+    ~TagEditor() override;
 
     TagField *field() const { return m_field; }
     // The suggestions shown under the row while the field is in use; the
-    // editor places them in its column.
+    // editor places them in its column, which then owns them. Suggestions
+    // that no one placed go with this row.
     TagSuggestions *suggestions() const { return m_suggestions; }
     QStringList shownTags() const { return m_shown; }
 
@@ -75,7 +80,7 @@ private:
     FlowLayout *m_flow;
     TagField *m_field;
     QWidget *m_fieldBox;
-    TagSuggestions *m_suggestions;
+    QPointer<TagSuggestions> m_suggestions;
     QStringList m_shown;
     QList<QWidget *> m_chips;
     bool m_suggestionsWanted = false;

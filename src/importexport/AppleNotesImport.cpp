@@ -3,6 +3,7 @@
 #include "importexport/BackgroundWork.h"
 #include "importexport/NoteImport.h"
 #include "model/Models.h"
+#include "platform/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -107,6 +108,10 @@ QString Failure::description() const
                 .arg(detail);
     case Kind::TimedOut:
         return tr("Importazione non riuscita: Note non ha risposto in tempo.");
+    case Kind::TooMuchOutput:
+        return tr("Importazione interrotta: il programma che legge Note ha scritto più di %1 MB "
+                  "senza finire, ed è stato fermato.")
+                .arg(ChildProcess::defaultMaxOutputBytes >> 20);
     case Kind::Cancelled:
         return tr("Importazione annullata.");
     case Kind::BadOutput:
@@ -166,11 +171,13 @@ Result outcome(const ChildRun &run, const QDateTime &now)
 {
     switch (run.outcome) {
     case ChildRun::Outcome::FailedToStart:
-        return failure(Failure::Kind::NotStarted, run.startError);
+        return failure(Failure::Kind::NotStarted, FileAccess::inItalian(run.startError));
     case ChildRun::Outcome::TimedOut:
         return failure(Failure::Kind::TimedOut);
     case ChildRun::Outcome::Cancelled:
         return failure(Failure::Kind::Cancelled);
+    case ChildRun::Outcome::TooMuchOutput:
+        return failure(Failure::Kind::TooMuchOutput);
     case ChildRun::Outcome::Crashed:
     case ChildRun::Outcome::Exited:
         break;

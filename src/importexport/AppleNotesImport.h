@@ -30,6 +30,7 @@ struct Failure
         Failed, // the host failed; detail holds its error output
         NotStarted, // the host could not be started; detail says why
         TimedOut, // the host took longer than allowed
+        TooMuchOutput, // the host printed more than any list of notes would take
         Cancelled, // the user stopped the import
         BadOutput, // the host's output is not the expected list; detail says why
     };

@@ -2,6 +2,7 @@
 
 #include "model/RawValues.h"
 #include "platform/CloudDrive.h"
+#include "platform/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,7 +64,7 @@ bool copyItem(const QString &source, const QString &target, QString *error)
     if (!info.isDir()) {
         QFile file(source);
         if (!file.copy(target)) {
-            *error = file.errorString();
+            *error = FileAccess::inItalian(file.errorString());
             return false;
         }
         return true;
@@ -332,7 +333,7 @@ bool StorageLocation::copyMissing(const QString &source, const QString &destinat
         QFile library(from.filePath(QStringLiteral("library.json")));
         std::error_code replaceError;
         if (!library.copy(staged)) {
-            failure = library.errorString();
+            failure = FileAccess::inItalian(library.errorString());
         } else {
             std::filesystem::rename(QFile::encodeName(staged).toStdString(),
                                     QFile::encodeName(target).toStdString(), replaceError);

@@ -1,6 +1,7 @@
 #include "pdf/PDFAnnotationFile.h"
 
 #include "pdf/QpdfHeaders.h"
+#include "platform/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,36 @@ using Handle = QPDFObjectHandle;
 namespace PDFAnnotationFile {
 
 namespace {
+
+// What went wrong in qpdf, in Italian: its own failures by kind, a system
+// error by its code, and anything else with the system's words translated.
+QString failureText(const std::exception_ptr &thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const QPDFSystemError &failure) {
+        return FileAccess::systemErrorText(failure.getErrno());
+    } catch (const QPDFExc &failure) {
+        switch (failure.getErrorCode()) {
+        case qpdf_e_password:
+            return QCoreApplication::translate("PDFAnnotationFile",
+                                               "il PDF è protetto da una password");
+        case qpdf_e_damaged_pdf:
+        case qpdf_e_pages:
+        case qpdf_e_object:
+            return QCoreApplication::translate("PDFAnnotationFile", "il PDF è danneggiato");
+        case qpdf_e_unsupported:
+            return QCoreApplication::translate("PDFAnnotationFile",
+                                               "il PDF usa una funzione non supportata");
+        default:
+            return FileAccess::inItalian(QString::fromStdString(failure.getMessageDetail()));
+        }
+    } catch (const std::exception &failure) {
+        return FileAccess::inItalian(QString::fromStdString(failure.what()));
+    } catch (...) {
+        return QCoreApplication::translate("PDFAnnotationFile", "errore sconosciuto");
+    }
+}
 
 void fail(QString *error, const QString &text)
 {
@@ -411,8 +442,8 @@ std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *erro
             pages.append(page);
         }
         return pages;
-    } catch (const std::exception &failure) {
-        fail(error, QString::fromStdString(failure.what()));
+    } catch (...) {
+        fail(error, failureText(std::current_exception()));
         return std::nullopt;
     }
 }
@@ -424,7 +455,8 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, Q
         open(pdf, path);
         const std::vector<Handle> pages = pdf.getAllPages();
         if (int(pages.size()) != plan.pageCount)
-            throw std::runtime_error("the file no longer has the pages it had when opened");
+            throw std::runtime_error(
+                    "il file non ha più le pagine che aveva quando è stato aperto");
         for (const PDFWritePlan::Page &planned : plan.pages) {
             Handle page = pages.at(size_t(planned.index));
             Handle before = page.getKey("/Annots");
@@ -435,7 +467,7 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, Q
                 if (entry.source) {
                     if (*entry.source < 0 || size_t(*entry.source) >= old.size())
                         throw std::runtime_error(
-                                "the file's annotations changed since it was read");
+                                "le annotazioni del file sono cambiate da quando è stato letto");
                     items.push_back(old[size_t(*entry.source)]);
                 } else if (entry.data) {
                     items.push_back(pdf.makeIndirectObject(
@@ -458,94 +490,22 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, Q
         const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()),
                           qsizetype(buffer->getSize()));
-    } catch (const std::exception &failure) {
-        fail(error, QString::fromStdString(failure.what()));
+    } catch (...) {
+        fail(error, failureText(std::current_exception()));
         return std::nullopt;
     }
 }
 
-namespace {
-
-// Why a write failed, in the user's words.
-QString writeFailure(int code)
-{
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
-        return QCoreApplication::translate("PDFAnnotationFile", "spazio esaurito sul disco");
-    case EFBIG:
-        return QCoreApplication::translate("PDFAnnotationFile", "file troppo grande");
-    case EACCES:
-    case EPERM:
-        return QCoreApplication::translate("PDFAnnotationFile", "permesso negato");
-    case EROFS:
-        return QCoreApplication::translate("PDFAnnotationFile", "disco di sola lettura");
-    case ENOENT:
-        return QCoreApplication::translate("PDFAnnotationFile", "la cartella non c'è più");
-    case EISDIR:
-        return QCoreApplication::translate("PDFAnnotationFile",
-                                           "il nome del file temporaneo è già preso");
-    default:
-        return QCoreApplication::translate("PDFAnnotationFile", "errore di scrittura (%1)")
-                .arg(code);
-    }
-}
-
-} // namespace
-
-QString temporaryPath(const QString &target)
-{
-    const QFileInfo info(target);
-    return info.dir().filePath(QLatin1Char('.') + info.completeBaseName()
-                               + QStringLiteral("-saving.pdf"));
-}
-
 bool replace(const QString &target, const QByteArray &bytes, QString *error)
 {
-    const QString temporary = temporaryPath(target);
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    int code = 0;
-    auto abandon = [&](int fd) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temporaryName.constData());
-        fail(error, writeFailure(code));
+    // Through a hidden file under a name no one can guess, never through a
+    // link at the target's name; the file keeps its permissions, read-only
+    // included.
+    if (!FileAccess::writeAtomically(target, bytes, error))
         return false;
-    };
-    const int fd =
-            ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        code = errno;
-        // A folder in the way is not ours to remove.
-        fail(error, writeFailure(code));
-        return false;
-    }
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            code = n < 0 ? errno : ENOSPC;
-            return abandon(fd);
-        }
-        written += n;
-    }
-    if (::fsync(fd) != 0) {
-        code = errno;
-        return abandon(fd);
-    }
-    if (::close(fd) != 0) {
-        code = errno;
-        return abandon(-1);
-    }
-    if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0) {
-        code = errno;
-        return abandon(-1);
-    }
     // The new name itself reaches the disk with its folder.
     const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY);
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

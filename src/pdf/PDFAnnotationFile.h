@@ -24,13 +24,11 @@ std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *erro
 std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan,
                                 QString *error = nullptr);
 
-// The hidden file beside target that a write fills before it replaces the
-// target: ".<name>-saving.pdf".
-QString temporaryPath(const QString &target);
-
-// Writes the bytes into the temporary file, flushes them to disk and renames
-// it over target, so the target is either the old file or the whole new one.
-// On failure the temporary file is removed and target is left as it was.
+// Writes the bytes into a hidden temporary file beside target, flushes them
+// to disk and renames it over target, so the target is either the old file or
+// the whole new one, with the permissions it had. A link at target is
+// replaced, never written through. On failure the temporary file is removed,
+// target is left as it was and *error says why in Italian.
 bool replace(const QString &target, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace PDFAnnotationFile

@@ -1,6 +1,7 @@
 #include "pdf/PDFImportJob.h"
 
 #include "pdf/PopplerLog.h"
+#include "platform/FileAccess.h"
 
 #include <poppler-qt6.h>
 
@@ -34,12 +35,12 @@ PDFImportCopy::Outcome copyBytes(const QString &source, const QString &target,
     PDFImportCopy::Outcome outcome;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        outcome.error = in.errorString();
+        outcome.error = FileAccess::inItalian(in.errorString());
         return outcome;
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        outcome.error = out.errorString();
+        outcome.error = FileAccess::inItalian(out.errorString());
         return outcome;
     }
     qint64 copied = 0;
@@ -47,12 +48,12 @@ PDFImportCopy::Outcome copyBytes(const QString &source, const QString &target,
     while (!in.atEnd()) {
         buffer = in.read(chunkBytes);
         if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
-            outcome.error = in.errorString();
+            outcome.error = FileAccess::inItalian(in.errorString());
             out.cancelWriting();
             return outcome;
         }
         if (out.write(buffer) != buffer.size()) {
-            outcome.error = out.errorString();
+            outcome.error = FileAccess::inItalian(out.errorString());
             out.cancelWriting();
             return outcome;
         }
@@ -64,7 +65,7 @@ PDFImportCopy::Outcome copyBytes(const QString &source, const QString &target,
         }
     }
     if (!out.commit()) {
-        outcome.error = out.errorString();
+        outcome.error = FileAccess::inItalian(out.errorString());
         return outcome;
     }
     outcome.kind = Kind::Copied;

@@ -182,6 +182,8 @@ std::optional<QImage> PDFLibrary::thumbnail(const QUuid &id)
 void PDFLibrary::load()
 {
     QDir().mkpath(m_folder);
+    // Left by an annotated copy or an index write stopped half-way.
+    FileAccess::removeStaleTemporaries(m_folder);
     const QString path = indexPath();
     PDFIndexFile file;
     if (exists(path)) {

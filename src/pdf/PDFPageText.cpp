@@ -1,6 +1,9 @@
 #include "pdf/PDFPageText.h"
 
 #include "pdf/PopplerLog.h"
+#include "platform/FilePieces.h"
+
+#include <QCoreApplication>
 
 #include <poppler-qt6.h>
 
@@ -31,8 +34,22 @@ bool continuesLine(const QRectF &line, const QRectF &word)
 PDFPageText::PDFPageText(const QString &path)
 {
     PopplerLog::install();
-    m_document = Poppler::Document::load(path);
-    if (!m_document || m_document->isLocked()) {
+    // Read first with the program's own checks, so that a file that cannot
+    // be read says why rather than passing for a damaged one.
+    const QString readError = FilePieces(path, std::numeric_limits<qint64>::max()).error();
+    if (readError.isEmpty())
+        m_document = Poppler::Document::load(path);
+    if (!readError.isEmpty())
+        m_openProblem = QCoreApplication::translate("PDFPageText", "il file non si può leggere: %1")
+                                .arg(readError);
+    else if (!m_document)
+        m_openProblem =
+                QCoreApplication::translate("PDFPageText", "il file è danneggiato o non è un PDF");
+    else if (m_document->isLocked())
+        m_openProblem = QCoreApplication::translate("PDFPageText", "è protetto da una password");
+    else if (m_document->numPages() < 1)
+        m_openProblem = QCoreApplication::translate("PDFPageText", "non ha pagine");
+    if (!m_openProblem.isEmpty()) {
         m_document.reset();
         return;
     }

@@ -52,6 +52,9 @@ public:
     ~PDFPageText();
 
     bool isOpen() const;
+    // Why the file did not open, in Italian ("è protetto da una password");
+    // empty when it opened.
+    const QString &openProblem() const { return m_openProblem; }
     int pageCount() const { return int(m_sizes.size()); }
     QSizeF pageSize(int page) const; // as shown, points
 
@@ -80,6 +83,7 @@ private:
     Page &load(int page);
 
     std::unique_ptr<Poppler::Document> m_document;
+    QString m_openProblem;
     QList<QSizeF> m_sizes;
     QList<std::shared_ptr<Page>> m_pages;
 };

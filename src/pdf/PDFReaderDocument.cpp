@@ -50,6 +50,13 @@ bool PDFReaderDocument::opens() const
     return m_text->isOpen();
 }
 
+QString PDFReaderDocument::openProblem() const
+{
+    if (opens())
+        return {};
+    return tr("Questo PDF non si può aprire: %1.").arg(m_text->openProblem());
+}
+
 int PDFReaderDocument::pageCount() const
 {
     return m_text->pageCount();

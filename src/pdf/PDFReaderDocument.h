@@ -51,6 +51,8 @@ public:
     // ----- Showing -----
     // Whether the file opened as a PDF; without it there are no pages.
     bool opens() const;
+    // Why the file did not open, as a sentence for the reader to show.
+    QString openProblem() const;
     int pageCount() const;
     PDFPageText &text() { return *m_text; }
     PDFPageRenderer &renderer() { return *m_renderer; }

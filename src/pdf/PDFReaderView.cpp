@@ -248,19 +248,31 @@ void PDFReaderView::buildPages(QWidget *content)
     m_controller->onBullets = [] {
     };
     QLayout *layout = content->layout();
-    if (!m_library.item(m_id)) {
-        auto *missing = new QLabel(tr("Questo PDF non c'è più"), content);
-        missing->setObjectName(QStringLiteral("pdfMissing"));
-        missing->setAlignment(Qt::AlignCenter);
-        QPalette colors = missing->palette();
+    delete m_problem;
+    // Instead of the pages: why there are none.
+    const auto showProblem = [&](const QString &objectName, const QString &text) {
+        auto *label = new QLabel(text, content);
+        label->setObjectName(objectName);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setMargin(24);
+        QPalette colors = label->palette();
         colors.setColor(QPalette::WindowText, PaletteEnvironment::of(this).secondary);
-        missing->setPalette(colors);
-        layout->addWidget(missing);
+        label->setPalette(colors);
+        layout->addWidget(label);
+        m_problem = label;
         m_controller->setPageCount(0);
         m_controller->setHasSelection(false);
+    };
+    if (!m_library.item(m_id)) {
+        showProblem(QStringLiteral("pdfMissing"), tr("Questo PDF non c'è più"));
         return;
     }
     m_document = m_library.documents().open(m_id);
+    if (!m_document->opens()) {
+        showProblem(QStringLiteral("pdfUnreadable"), m_document->openProblem());
+        return;
+    }
     m_pages = new PDFPageView(m_document, content);
     layout->addWidget(m_pages);
     m_tools = new PDFAnnotationTools(*m_pages, *m_controller, m_settings, this);

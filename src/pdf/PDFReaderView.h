@@ -75,6 +75,8 @@ private:
     Settings &m_settings;
     PDFReaderController *m_controller;
     std::shared_ptr<PDFReaderDocument> m_document;
+    // Says why no pages are shown: the PDF is gone or cannot be opened.
+    QPointer<QLabel> m_problem;
     PDFReaderToolbar *m_toolbar;
     PDFTextOptionsBar *m_textOptions;
     QWidget *m_textOptionsHolder;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -192,31 +193,49 @@ bool copyFully(int in, int out, qint64 size, int *code)
 }
 
 // Fills a temporary file beside the target, flushes it to disk and renames it
-// over the target; a link is followed and a target that is not a regular file
-// is refused. On failure the temporary file is removed.
-bool replaceAtomically(const QString &givenPath, const std::function<bool(int fd, int *code)> &fill,
-                       QString *error, quint64 *writtenInode = nullptr)
+// over the target; a target that is not a regular file (nor a link) is
+// refused. A link at the target's name is followed only when asked: else the
+// link itself is replaced and whatever it leads to stays untouched. On
+// failure the temporary file is removed.
+bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
+                       const std::function<bool(int fd, int *code)> &fill, QString *error,
+                       quint64 *writtenInode = nullptr)
 {
-    // A link is followed: the file it leads to is replaced, the link stays.
     QString path = givenPath;
-    if (const QFileInfo link(givenPath); link.isSymLink())
-        path = link.canonicalFilePath().isEmpty() ? link.symLinkTarget() : link.canonicalFilePath();
+    if (links == FileAccess::Links::Follow) {
+        // The file the link leads to is replaced, the link stays.
+        if (const QFileInfo link(givenPath); link.isSymLink()) {
+            // A link that leads nowhere (a disk not mounted) is not a place
+            // to make a new file in.
+            path = link.canonicalFilePath();
+            if (path.isEmpty())
+                return failWith(error, ENOENT);
+        }
+    }
     struct stat present
     {
     };
+    const QByteArray encodedPath = QFile::encodeName(path);
+    const int found = links == FileAccess::Links::Follow
+                              ? ::stat(encodedPath.constData(), &present)
+                              : ::lstat(encodedPath.constData(), &present);
     // Never a device, a pipe or a folder in the place of a file.
-    if (::stat(QFile::encodeName(path).constData(), &present) == 0 && !S_ISREG(present.st_mode)) {
+    if (found == 0 && !S_ISREG(present.st_mode) && !S_ISLNK(present.st_mode)) {
         if (error)
             *error = QStringLiteral("non è un file normale");
         return false;
     }
+    if (found != 0 || S_ISLNK(present.st_mode))
+        present.st_mode = 0;
     const QFileInfo target(path);
     // Hidden, beside the target, named apart from any other writer's, and
     // short, whatever the length of the target's own name.
     const QByteArray temporary = QFile::encodeName(
-            target.dir().filePath(QStringLiteral(".plumora-%1.tmp")
-                                          .arg(QRandomGenerator::global()->generate64(), 0, 36)));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            target.dir().filePath(FileAccess::temporaryPrefix()
+                                  + QString::number(QRandomGenerator::global()->generate64(), 36)
+                                  + QStringLiteral(".tmp")));
+    const int fd = ::open(temporary.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return failWith(error, errno);
     int code = injectedErrorFor(path);
@@ -237,7 +256,7 @@ bool replaceAtomically(const QString &givenPath, const std::function<bool(int fd
         code = errno;
         ok = false;
     }
-    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (ok && ::rename(temporary.constData(), encodedPath.constData()) != 0) {
         code = errno;
         ok = false;
     }
@@ -247,6 +266,72 @@ bool replaceAtomically(const QString &givenPath, const std::function<bool(int fd
     }
     return true;
 }
+
+// Renames from to to unless to names anything already, a link that leads
+// nowhere included. A file system that cannot rename that way gets a hard
+// link and an unlink, which refuse a taken name all the same.
+bool renameNoReplace(const QByteArray &from, const QByteArray &to, int *code)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    *code = errno;
+    if (*code != EINVAL && *code != ENOSYS)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0) {
+        *code = errno;
+        return false;
+    }
+    ::unlink(from.constData());
+    return true;
+}
+
+struct SystemErrorMeaning
+{
+    int code;
+    const char *text;
+};
+// The errors a program that reads and writes files and runs helpers can
+// meet; any other keeps the system's name for it.
+constexpr SystemErrorMeaning systemErrorMeanings[] = {
+        {ENOSPC, "spazio esaurito sul disco"},
+        {EDQUOT, "spazio concesso sul disco esaurito"},
+        {EACCES, "permesso negato"},
+        {EPERM, "permesso negato"},
+        {EROFS, "il disco è in sola lettura"},
+        {EIO, "errore di lettura o scrittura sul disco"},
+        {ENOENT, "file o cartella inesistente"},
+        {EFBIG, "file troppo grande"},
+        {EISDIR, "al suo posto c'è una cartella"},
+        {ENOTDIR, "una parte del percorso non è una cartella"},
+        {ENXIO, "il dispositivo o l'indirizzo non esiste"},
+        {ENODEV, "il dispositivo non esiste"},
+        {ELOOP, "al suo posto c'è un collegamento simbolico, che non viene seguito"},
+        {EEXIST, "il file esiste già"},
+        {ENOTEMPTY, "la cartella non è vuota"},
+        {EBUSY, "il file o il dispositivo è occupato"},
+        {ETXTBSY, "il file è in uso"},
+        {ENAMETOOLONG, "il nome del file è troppo lungo"},
+        {EXDEV, "non si può spostare tra dischi diversi"},
+        {EMFILE, "troppi file aperti dal programma"},
+        {ENFILE, "troppi file aperti nel sistema"},
+        {ENOMEM, "memoria esaurita"},
+        {EINVAL, "richiesta non valida"},
+        {EAGAIN, "risorsa momentaneamente non disponibile"},
+        {EINTR, "operazione interrotta"},
+        {EBADF, "file non valido"},
+        {ESTALE, "il file sul disco di rete non è più valido"},
+        {ETIMEDOUT, "tempo scaduto"},
+        {ENOTCONN, "il disco di rete non è collegato"},
+        {EHOSTDOWN, "il computer remoto non risponde"},
+        {EPIPE, "il collegamento con l'altro programma si è interrotto"},
+        {ECONNREFUSED, "connessione rifiutata"},
+        {EOPNOTSUPP, "operazione non supportata da questo disco"},
+        {ENOSYS, "operazione non supportata dal sistema"},
+        {ENOEXEC, "il file non è un programma eseguibile"},
+        {E2BIG, "argomenti troppo lunghi"},
+        {ECANCELED, "operazione annullata"},
+        {ENOLCK, "nessun blocco disponibile"},
+};
 
 QString hostName()
 {
@@ -260,37 +345,57 @@ namespace FileAccess {
 
 QString systemErrorText(int code)
 {
-    const char *name = ::strerrorname_np(code);
-    QString meaning;
-    switch (code) {
-    case ENOSPC:
-        meaning = QStringLiteral("spazio esaurito sul disco");
-        break;
-    case EDQUOT:
-        meaning = QStringLiteral("spazio concesso sul disco esaurito");
-        break;
-    case EACCES:
-    case EPERM:
-        meaning = QStringLiteral("permesso negato");
-        break;
-    case EROFS:
-        meaning = QStringLiteral("il disco è in sola lettura");
-        break;
-    case EIO:
-        meaning = QStringLiteral("errore di lettura o scrittura sul disco");
-        break;
-    case ENOENT:
-        meaning = QStringLiteral("file o cartella inesistente");
-        break;
-    case EFBIG:
-        meaning = QStringLiteral("file troppo grande");
-        break;
-    default:
-        meaning = QString::fromLocal8Bit(::strerrordesc_np(code) ? ::strerrordesc_np(code)
-                                                                 : "errore sconosciuto");
+    QString meaning = QStringLiteral("errore di sistema");
+    for (const SystemErrorMeaning &known : systemErrorMeanings) {
+        if (known.code == code) {
+            meaning = QString::fromUtf8(known.text);
+            break;
+        }
     }
+    const char *name = ::strerrorname_np(code);
     return name ? meaning + QStringLiteral(" (") + QLatin1StringView(name) + QLatin1Char(')')
-                : meaning;
+                : meaning + QStringLiteral(" (%1)").arg(code);
+}
+
+QString inItalian(const QString &systemText)
+{
+    QString text = systemText;
+    for (const SystemErrorMeaning &known : systemErrorMeanings) {
+        const char *english = ::strerrordesc_np(known.code);
+        if (english && text.contains(QLatin1StringView(english)))
+            text.replace(QLatin1StringView(english), systemErrorText(known.code));
+    }
+    return text;
+}
+
+QString temporaryPrefix()
+{
+    return QStringLiteral(".plumora-");
+}
+
+int removeStaleTemporaries(const QString &folder)
+{
+    constexpr qint64 staleAfterSeconds = 60;
+    const QDir dir(folder);
+    const QStringList names =
+            dir.entryList({temporaryPrefix() + QStringLiteral("*.tmp")},
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    int removed = 0;
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info
+        {
+        };
+        // Only plain files of this user, left long enough ago that no write
+        // can still be filling them.
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::getuid() || now - qint64(info.st_mtim.tv_sec) < staleAfterSeconds)
+            continue;
+        if (::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 InjectedWriteFailure::InjectedWriteFailure(int code, const QString &folder)
@@ -411,10 +516,10 @@ std::optional<QByteArrayView> FilePieces::next()
 namespace FileAccess {
 
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error,
-                     quint64 *writtenInode)
+                     quint64 *writtenInode, Links links)
 {
     return replaceAtomically(
-            path, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); }, error,
+            path, links, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); }, error,
             writtenInode);
 }
 
@@ -426,32 +531,49 @@ bool copyAtomically(const QString &source, const QString &path, QString *error)
         return false;
     const auto closeLater = qScopeGuard([in] { ::close(in); });
     return replaceAtomically(
-            path, [in, size](int out, int *code) { return copyFully(in, out, size, code); }, error);
+            path, Links::Replace,
+            [in, size](int out, int *code) { return copyFully(in, out, size, code); }, error);
 }
 
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
                                  QString *error, const QString &intoFolder)
 {
     const QDir folder = intoFolder.isEmpty() ? QFileInfo(path).dir() : QDir(intoFolder);
-    QString lastError;
+    const QByteArray from = QFile::encodeName(path);
+    int code = 0;
     for (int attempt = 1; attempt <= 100; ++attempt) {
         QString name = stem;
         if (attempt > 1)
             name += QLatin1Char('-') + QString::number(attempt);
         name += suffix;
-        const QString target = folder.filePath(name);
-        if (QFileInfo::exists(target))
-            continue;
-        // QFile::rename refuses a target that exists.
-        QFile file(path);
-        if (file.rename(target))
-            return target;
-        lastError = file.errorString();
-        break;
+        const QByteArray to = QFile::encodeName(folder.filePath(name));
+        // Whatever holds the name, a link that leads nowhere included, is
+        // kept: the rename refuses a taken name rather than write through it.
+        if (renameNoReplace(from, to, &code))
+            return QFile::decodeName(to);
+        if (code != EEXIST)
+            break;
     }
     if (error)
-        *error = lastError.isEmpty() ? QStringLiteral("nessun nome libero") : lastError;
+        *error = code == EEXIST ? QStringLiteral("nessun nome libero") : systemErrorText(code);
     return std::nullopt;
+}
+
+bool makeFolder(const QString &path, QString *error)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    const QByteArray encoded = QFile::encodeName(clean);
+    struct stat info
+    {
+    };
+    if (::stat(encoded.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode) || failWith(error, ENOTDIR);
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !makeFolder(parent, error))
+        return false;
+    if (::mkdir(encoded.constData(), 0777) != 0 && errno != EEXIST)
+        return failWith(error, errno);
+    return true;
 }
 
 bool moveToTrash(const QString &path, QString *error)
@@ -460,7 +582,7 @@ bool moveToTrash(const QString &path, QString *error)
     if (file.moveToTrash())
         return true;
     if (error)
-        *error = file.errorString();
+        *error = inItalian(file.errorString());
     return false;
 }
 
@@ -492,15 +614,35 @@ bool FolderWriteLock::tryLock(int timeoutMs)
 
 // One attempt: open or create the lock file and take its advisory lock
 // without waiting. The file must still be the one at the path once locked: a
-// holder that let go may have removed it meanwhile.
+// holder that let go may have removed it meanwhile. Only a plain file of our
+// own is ever written: a link, or a file with other names elsewhere, in the
+// lock's place is removed (its name only) and a new file made.
 bool FolderWriteLock::tryOnce()
 {
     const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        m_failure = Failure::System;
-        m_errorCode = errno;
-        return false;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != ELOOP) {
+            m_failure = Failure::System;
+            m_errorCode = errno;
+            return false;
+        }
+        struct stat opened
+        {
+        };
+        const bool plain = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+                           && opened.st_nlink == 1;
+        if (plain)
+            break;
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (attempt == 3 || ::unlink(path.constData()) != 0) {
+            m_failure = Failure::System;
+            m_errorCode = attempt == 3 ? EEXIST : errno;
+            return false;
+        }
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
@@ -515,7 +657,7 @@ bool FolderWriteLock::tryOnce()
     struct stat atPath
     {
     };
-    if (::fstat(fd, &opened) != 0 || ::stat(path.constData(), &atPath) != 0
+    if (::fstat(fd, &opened) != 0 || ::lstat(path.constData(), &atPath) != 0
         || opened.st_ino != atPath.st_ino || opened.st_dev != atPath.st_dev) {
         ::close(fd);
         m_failure = Failure::Held; // replaced under us: try again

@@ -49,6 +49,12 @@ std::optional<QByteArray> readAll(const QString &path, QString *error = nullptr,
 // "spazio esaurito sul disco (ENOSPC)".
 QString systemErrorText(int code);
 
+// A message that carries the system's English words for an error (as
+// QFile::errorString() and many libraries give them) with those words in
+// Italian and the code's name: "open x: No such file or directory" becomes
+// "open x: file o cartella inesistente (ENOENT)".
+QString inItalian(const QString &systemText);
+
 // Makes the atomic writes of this process into folder (any folder when
 // empty) fail with the system error code while it lives, as a full disk
 // would: for trying the failure paths.
@@ -61,27 +67,56 @@ public:
     InjectedWriteFailure &operator=(const InjectedWriteFailure &) = delete;
 };
 
-// Writes through a temporary file in the same folder that is flushed to disk
-// and then replaces the target, so a reader sees either the old or the new
-// content, never a part. A failure names the system's cause (systemErrorText).
-// *writtenInode receives the inode of the file written, so the caller can
-// tell its own file from one that replaced it right after.
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                     quint64 *writtenInode = nullptr);
+// What a write does with a link found at the name it writes.
+enum class Links {
+    // The link is replaced by the new file; what it leads to stays untouched.
+    // For every file the program makes: a link planted in a shared folder
+    // must never lead a write out of it.
+    Replace,
+    // The file the link leads to is replaced and the link stays; a link that
+    // leads nowhere is refused. For the library file a person linked on purpose.
+    Follow,
+};
 
-// Copies the regular file at source to path the same way: through a
-// temporary file beside the target, flushed and then renamed over it. The
+// Writes through a temporary file in the same folder, made under a name no
+// one can guess and never through a link, that is flushed to disk and then
+// replaces the target, so a reader sees either the old or the new content,
+// never a part. The target keeps its permissions. A failure names the
+// system's cause (systemErrorText). *writtenInode receives the inode of the
+// file written, so the caller can tell its own file from one that replaced
+// it right after.
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                     quint64 *writtenInode = nullptr, Links links = Links::Replace);
+
+// The start of the names of the temporary files of writeAtomically and
+// copyAtomically: ".plumora-".
+QString temporaryPrefix();
+
+// Removes the temporary files this program left in folder when it was
+// stopped in the middle of a write: those older than a minute, so the write
+// of another copy running now is left alone. Returns how many went.
+int removeStaleTemporaries(const QString &folder);
+
+// Copies the regular file at source to path the same way (a link at path is
+// replaced): through a temporary file beside the target, flushed and then
+// renamed over it. The
 // bytes pass in chunks, never the whole file at once, and the holes of a
 // sparse file stay holes. A failure names the cause in Italian and leaves
 // nothing behind.
 bool copyAtomically(const QString &source, const QString &path, QString *error = nullptr);
 
 // Moves a file aside within its folder under stem + suffix, adding "-2", "-3"
-// … before the suffix when the name is taken, so nothing is ever replaced.
+// … before the suffix when the name is taken (by anything, a link that leads
+// nowhere included), so nothing is ever replaced or written through.
 // Returns the new path, or nothing when the move failed (*error says why).
 // intoFolder, when given, takes the place of the file's own folder.
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
                                  QString *error = nullptr, const QString &intoFolder = {});
+
+// Makes the folder and any missing folder above it; true when it is there.
+// False, with the system's reason in Italian in *error, when it could not
+// (a folder above that may not be written, a file in the way …).
+bool makeFolder(const QString &path, QString *error = nullptr);
 
 // Moves a file to the desktop's Trash; false, with the reason in *error,
 // when it could not.
@@ -95,7 +130,8 @@ bool moveToTrash(const QString &path, QString *error = nullptr);
 // decided by the advisory lock on that file, which the system lets go when its
 // holder ends however it ends: a lock file left behind by a crash, empty or
 // not, never holds anyone up. The file names its holder ("pid", program,
-// // host, one a line) for whoever looks, and is removed when let go.
+// host, one a line) for whoever looks, and is removed when let go. A link or
+// anything but a plain file in its place is never written through.
 class FolderWriteLock
 {
 public:

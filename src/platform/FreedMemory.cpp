@@ -1,5 +1,8 @@
 #include "platform/FreedMemory.h"
 
+#include <QByteArray>
+#include <QFile>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -9,4 +12,20 @@ void FreedMemory::returnToSystem()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+std::optional<qint64> FreedMemory::availableBytes()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "MemAvailable:   12345678 kB"
+    for (const QByteArray &line : info.readAll().split('\n')) {
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        bool ok = false;
+        const qint64 kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+        return ok ? std::optional<qint64>(kilobytes * 1024) : std::nullopt;
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace NotesScriptHost {
 
 std::optional<QString> program()
@@ -24,7 +26,8 @@ constexpr int pollMs = 20;
 } // namespace
 
 ChildRun run(const QString &program, const QStringList &arguments,
-             std::chrono::milliseconds timeout, const std::function<bool()> &stopRequested)
+             std::chrono::milliseconds timeout, const std::function<bool()> &stopRequested,
+             qint64 maxOutputBytes)
 {
     ChildRun result;
     QProcess process;
@@ -39,22 +42,37 @@ ChildRun run(const QString &program, const QStringList &arguments,
     }
 
     // The pipes are drained while waiting, so a chatty process never stalls
-    // on a full pipe.
+    // on a full pipe; what it prints beyond the limits is never held.
+    const auto drain = [&] {
+        result.standardOutput += process.readAllStandardOutput();
+        const QByteArray errors = process.readAllStandardError();
+        const qsizetype room =
+                qsizetype(std::max<qint64>(0, maxErrorOutputBytes - result.standardError.size()));
+        result.standardError += errors.first(std::min(errors.size(), room));
+        return result.standardOutput.size() <= maxOutputBytes;
+    };
     const QDeadlineTimer deadline(timeout);
     while (process.state() != QProcess::NotRunning) {
         const bool stop = stopRequested && stopRequested();
-        if (stop || deadline.hasExpired()) {
-            result.outcome = stop ? ChildRun::Outcome::Cancelled : ChildRun::Outcome::TimedOut;
+        const bool tooMuch = !stop && !drain();
+        if (stop || tooMuch || deadline.hasExpired()) {
+            result.outcome = stop      ? ChildRun::Outcome::Cancelled
+                             : tooMuch ? ChildRun::Outcome::TooMuchOutput
+                                       : ChildRun::Outcome::TimedOut;
             process.kill();
             process.waitForFinished();
+            result.standardOutput.clear();
+            result.standardOutput.squeeze();
             return result;
         }
         process.waitForFinished(pollMs);
-        result.standardOutput += process.readAllStandardOutput();
-        result.standardError += process.readAllStandardError();
     }
-    result.standardOutput += process.readAllStandardOutput();
-    result.standardError += process.readAllStandardError();
+    if (!drain()) {
+        result.outcome = ChildRun::Outcome::TooMuchOutput;
+        result.standardOutput.clear();
+        result.standardOutput.squeeze();
+        return result;
+    }
     if (process.exitStatus() == QProcess::CrashExit) {
         result.outcome = ChildRun::Outcome::Crashed;
         return result;

@@ -30,6 +30,7 @@ struct ChildRun
         Crashed, // the process died of a signal
         TimedOut, // killed after the time allowed
         Cancelled, // killed because the caller asked
+        TooMuchOutput, // killed when its output passed the limit
     };
 
     Outcome outcome = Outcome::Exited;
@@ -41,11 +42,18 @@ struct ChildRun
 
 namespace ChildProcess {
 
+// The most of a child's standard output that is kept: 512 MB.
+inline constexpr qint64 defaultMaxOutputBytes = qint64(512) << 20;
+// Of its error output only the start is kept, which says what went wrong.
+inline constexpr qint64 maxErrorOutputBytes = qint64(64) << 10;
+
 // Runs program with arguments directly, never through a shell, with the
 // caller's environment and working folder and no standard input. Blocks the
-// calling thread until the process ends, the timeout passes or stopRequested
-// says yes (asked every few milliseconds); meant for a worker thread.
+// calling thread until the process ends, the timeout passes, its standard
+// output passes maxOutputBytes or stopRequested says yes (asked every few
+// milliseconds); meant for a worker thread.
 ChildRun run(const QString &program, const QStringList &arguments,
-             std::chrono::milliseconds timeout, const std::function<bool()> &stopRequested);
+             std::chrono::milliseconds timeout, const std::function<bool()> &stopRequested,
+             qint64 maxOutputBytes = defaultMaxOutputBytes);
 
 } // namespace ChildProcess

@@ -47,6 +47,23 @@ bool fileExists(const QString &path)
     return QFileInfo::exists(path);
 }
 
+// A link in the library file's place that leads nowhere: the disk or the
+// share it leads to is not there now.
+bool leadsNowhere(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() && !info.exists();
+}
+
+QString unreachableText(const QString &path)
+{
+    return persistenceTr("La libreria non è raggiungibile: %1 porta a %2, che ora non c'è (forse "
+                         "un disco "
+                         "non collegato). Non viene creato né salvato nulla finché non torna.")
+            .arg(QDir::toNativeSeparators(path),
+                 QDir::toNativeSeparators(QFileInfo(path).symLinkTarget()));
+}
+
 QSet<QUuid> blankIds(const QList<Note> &notes)
 {
     QSet<QUuid> ids;
@@ -232,6 +249,8 @@ void LibraryPersistence::start(const QString &libraryFolder)
         folder = QDir::home().filePath(QStringLiteral(".local/share/Plumora"));
 
     QDir().mkpath(*folder); // a failure shows at the first save
+    // What a write stopped half-way (the program killed) left beside the file.
+    FileAccess::removeStaleTemporaries(*folder);
     libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
     load();
 }
@@ -266,7 +285,15 @@ void LibraryPersistence::load()
     // check, and saves wait for it meanwhile.
     Store::ensureDownloaded(libraryFilePath);
     const QString placeholder = CloudDrive::placeholderPath(libraryFilePath);
-    if (fileExists(libraryFilePath) || fileExists(placeholder)) {
+    if (leadsNowhere(libraryFilePath)) {
+        // Not a first run: nothing is seeded and nothing written until the
+        // file is back.
+        hold = SaveHold::LibraryUnreachable;
+        const QString message = unreachableText(libraryFilePath);
+        m_store.setStorageMessage(message);
+        m_store.setLibraryNotice(message);
+        setSaveError(message);
+    } else if (fileExists(libraryFilePath) || fileExists(placeholder)) {
         const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
         QString error;
         ContentFingerprint content;
@@ -296,6 +323,12 @@ void LibraryPersistence::load()
                                 "La libreria non si poteva leggere (%1) ed è stata messa da parte "
                                 "come %2; se torna leggibile, le sue note tornano qui.")
                                 .arg(error, QFileInfo(*copy).fileName()));
+                m_store.setLibraryNotice(
+                        persistenceTr("Il file della libreria non si poteva leggere (%1): è stato "
+                                      "messo da "
+                                      "parte in %2 e la libreria riparte vuota. Se il file torna "
+                                      "leggibile, le sue note tornano qui.")
+                                .arg(error, QDir::toNativeSeparators(*copy)));
             }
         } else {
             hold = SaveHold::FileNotArrived;
@@ -400,7 +433,8 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
     const std::optional<QByteArray> bytes =
             stamp ? FileAccess::readAll(libraryFilePath, &error) : std::nullopt;
     if (!bytes) {
-        const bool gone = !stamp && !fileExists(CloudDrive::placeholderPath(libraryFilePath));
+        const bool gone = !stamp && !leadsNowhere(libraryFilePath)
+                          && !fileExists(CloudDrive::placeholderPath(libraryFilePath));
         if (gone) { // nothing left to protect
             hold = SaveHold::None;
             setSaveError(std::nullopt);
@@ -440,6 +474,8 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
     isLoading = false;
     rememberDiskState(stamp, *bytes);
     rememberBlanks(disk->notes);
+    if (hold == SaveHold::LibraryUnreachable)
+        m_store.setLibraryNotice(std::nullopt); // back again
     hold = SaveHold::None;
     editedSinceRead = false;
     m_store.setStorageMessage(std::nullopt);
@@ -501,7 +537,8 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
         return result;
     }
     quint64 writtenInode = 0;
-    if (!FileAccess::writeAtomically(job.path, bytes, &result.error, &writtenInode))
+    if (!FileAccess::writeAtomically(job.path, bytes, &result.error, &writtenInode,
+                                     FileAccess::Links::Follow))
         return result;
     result.outcome = WriteResult::Outcome::Written;
     result.written = FileStamp::of(job.path);
@@ -598,8 +635,10 @@ void LibraryPersistence::waitForWrite()
 std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite()
 {
     if (hold != SaveHold::None) {
-        const QString reason =
-                hold == SaveHold::FileNotArrived ? stillDownloadingText() : QString();
+        const QString reason = hold == SaveHold::FileNotArrived ? stillDownloadingText()
+                               : hold == SaveHold::LibraryUnreachable
+                                       ? unreachableText(libraryFilePath)
+                                       : QString();
         if (!releaseHold(reason, false))
             return std::nullopt;
         m_saveTimer->stop();

@@ -63,7 +63,7 @@ public:
     bool hasUnsavedChanges() const;
 
     // Saves are held back to protect a library file this run could not read.
-    enum class SaveHold { None, FileNotArrived, FileNotSetAside };
+    enum class SaveHold { None, FileNotArrived, FileNotSetAside, LibraryUnreachable };
 
     StorageLocation storage;
     std::optional<QDateTime> lastSaved;

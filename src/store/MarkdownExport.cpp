@@ -73,9 +73,10 @@ bool isEmptyRealFolder(const QString &path)
 // before is ever replaced.
 std::optional<QString> makeExportRoot(const QString &directory, const QString &name, QString *error)
 {
-    if (!QDir().mkpath(directory) || !QFileInfo(directory).isDir()) {
-        *error =
-                exportTr("Non riesco a creare la cartella: ") + QDir::toNativeSeparators(directory);
+    QString reason;
+    if (!FileAccess::makeFolder(directory, &reason)) {
+        *error = exportTr("Non riesco a creare la cartella %1: %2")
+                         .arg(QDir::toNativeSeparators(directory), reason);
         return std::nullopt;
     }
     const QDir parent(directory);
@@ -83,8 +84,9 @@ std::optional<QString> makeExportRoot(const QString &directory, const QString &n
         const QString path = parent.filePath(safeName(name, numberSuffix(number)));
         if (pathTaken(path) && !isEmptyRealFolder(path))
             continue;
-        if (!parent.mkpath(path) || !QFileInfo(path).isDir()) {
-            *error = exportTr("Non riesco a creare la cartella: ") + QDir::toNativeSeparators(path);
+        if (!FileAccess::makeFolder(path, &reason)) {
+            *error = exportTr("Non riesco a creare la cartella %1: %2")
+                             .arg(QDir::toNativeSeparators(path), reason);
             return std::nullopt;
         }
         return QDir(path).absolutePath();
@@ -250,10 +252,12 @@ std::optional<Tree> writeTree(const Source &source, const QString &directory,
     // Every directory first, so that a note file can never take the name a
     // folder's directory needs.
     for (const Planned &planned : std::as_const(plan)) {
-        if (!isWithin(*root, planned.directory) || !QDir().mkpath(planned.directory)
-            || !QFileInfo(planned.directory).isDir())
-            return failed<Tree>(error, exportTr("Non riesco a creare la cartella: ")
-                                               + QDir::toNativeSeparators(planned.directory));
+        QString reason = exportTr("fuori dalla cartella dell'esportazione");
+        if (!isWithin(*root, planned.directory)
+            || !FileAccess::makeFolder(planned.directory, &reason))
+            return failed<Tree>(error,
+                                exportTr("Non riesco a creare la cartella %1: %2")
+                                        .arg(QDir::toNativeSeparators(planned.directory), reason));
     }
 
     QSet<QString> used;
@@ -357,8 +361,10 @@ std::optional<CopiedFiles> copyAttachments(const Note &note, const QString &data
         used.insert(target);
         QFile copy(*stored);
         if (!copy.copy(target))
-            return failed<CopiedFiles>(error, exportTr("Non riesco a copiare l'allegato “%1”: %2")
-                                                      .arg(attachment->name, copy.errorString()));
+            return failed<CopiedFiles>(
+                    error,
+                    exportTr("Non riesco a copiare l'allegato “%1”: %2")
+                            .arg(attachment->name, FileAccess::inItalian(copy.errorString())));
         files.insert(reference, QFileInfo(target).fileName());
     }
     return files;

@@ -169,6 +169,14 @@ void Store::setStorageMessage(std::optional<QString> message, MessageKind kind)
     Q_EMIT storageMessageChanged();
 }
 
+void Store::setLibraryNotice(std::optional<QString> notice)
+{
+    if (m_libraryNotice == notice)
+        return;
+    m_libraryNotice = std::move(notice);
+    Q_EMIT libraryNoticeChanged();
+}
+
 QString Store::libraryFilePath() const
 {
     return m_persistence->libraryFilePath;

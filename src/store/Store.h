@@ -113,6 +113,10 @@ public:
     std::optional<QString> storageMessage() const;
     MessageKind storageMessageKind() const { return m_storageMessageKind; }
     void setStorageMessage(std::optional<QString> message, MessageKind kind = MessageKind::Problem);
+    // What the user should know about the library file as it was found at
+    // start-up (set aside as unreadable, or not reachable), until dismissed.
+    std::optional<QString> libraryNotice() const { return m_libraryNotice; }
+    void setLibraryNotice(std::optional<QString> notice);
     // The library file; its folder is the data folder of attachments,
     // drawings and PDFs.
     QString libraryFilePath() const;
@@ -461,6 +465,7 @@ Q_SIGNALS:
     void libraryFolderAboutToChange();
     void lastSavedChanged();
     void storageMessageChanged();
+    void libraryNoticeChanged();
     void saveErrorChanged();
     // ----- Library operations' state -----
     void sidebarSelectionChanged();
@@ -544,6 +549,7 @@ private:
     bool m_showWelcome = false;
     // The storage message itself lives with the persistence; its kind here.
     MessageKind m_storageMessageKind = MessageKind::Problem;
+    std::optional<QString> m_libraryNotice;
 
     // ----- Lookups over the arrays -----
     mutable std::optional<QHash<QUuid, QUuid>> m_sectionCache;

@@ -1,10 +1,18 @@
 #include "app/UrlHandler.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +103,52 @@ TEST(InstanceChannel, SocketIsPrivateToTheUser)
     EXPECT_FALSE(permissions
                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
                     | QFileDevice::WriteOther));
+}
+
+// Without a runtime folder of the session, the socket goes into a folder of
+// the user's own in the temporary folder; one that another user made first,
+// one open to others and a link are never used.
+TEST(InstanceChannel, FallsBackToAFolderOnlyTheUserCanEnter)
+{
+    QTemporaryDir temporary;
+    const QString own =
+            QDir(temporary.path()).filePath(QStringLiteral("plumora-%1").arg(::getuid()));
+    EXPECT_EQ(InstanceChannel::privateFolder({}, temporary.path()), own);
+    struct stat made
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    // An open runtime folder is not trusted either.
+    QTemporaryDir openRuntime;
+    ASSERT_EQ(::chmod(QFile::encodeName(openRuntime.path()).constData(), 0777), 0);
+    EXPECT_EQ(InstanceChannel::privateFolder(openRuntime.path(), temporary.path()), own);
+    ASSERT_EQ(::chmod(QFile::encodeName(openRuntime.path()).constData(), 0700), 0);
+    EXPECT_EQ(InstanceChannel::privateFolder(openRuntime.path(), temporary.path()),
+              openRuntime.path());
+
+    const auto planted = [&](const std::function<void(const QByteArray &)> &make) {
+        QTemporaryDir other;
+        const QByteArray path = QFile::encodeName(
+                QDir(other.path()).filePath(QStringLiteral("plumora-%1").arg(::getuid())));
+        make(path);
+        return InstanceChannel::privateFolder({}, other.path());
+    };
+    EXPECT_EQ(planted([](const QByteArray &path) { ::mkdir(path.constData(), 0777); }), QString())
+            << "open to others";
+    EXPECT_EQ(planted([&](const QByteArray &path) {
+                  ::symlink(QFile::encodeName(own).constData(), path.constData());
+              }),
+              QString())
+            << "a link, even to a private folder";
+    if (::getuid() == 0) { // only the superuser can give a folder away
+        EXPECT_EQ(planted([](const QByteArray &path) {
+                      ::mkdir(path.constData(), 0700);
+                      (void)::chown(path.constData(), 4242, 4242);
+                  }),
+                  QString())
+                << "made by another user";
+    }
 }
 
 TEST(InstanceChannel, TakesOverASocketLeftBehind)

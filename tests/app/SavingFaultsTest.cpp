@@ -4,6 +4,7 @@
 #include "editor/EditorFixture.h"
 
 #include "app/EditorHosting.h"
+#include "app/LibraryNoticeBar.h"
 #include "app/MainToolbar.h"
 #include "app/PlumoraApp.h"
 #include "app/QuitGuard.h"
@@ -82,6 +83,34 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<PlumoraApp> app;
 };
+
+// A library file that could not be read at start-up is set aside, and the
+// window says so, and where, until the user closes the notice.
+TEST(LibraryNotice, AFileSetAsideAtStartIsToldInTheWindowUntilClosed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(FileAccess::writeAtomically(QDir(dir.path()).filePath("library.json"),
+                                            "{\"notes\": [{\"id\""));
+    qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8());
+    {
+        PlumoraApp app(std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+        hostEditor(app);
+        app.start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.mainWindow()));
+        auto *bar = app.mainWindow()->findChild<LibraryNoticeBar *>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(bar->text().contains(QDir::toNativeSeparators(dir.path())))
+                << bar->text().toStdString();
+        EXPECT_TRUE(bar->text().contains(QStringLiteral("library-illeggibile-")));
+        QPushButton *close = bar->findChild<QPushButton *>();
+        ASSERT_NE(close, nullptr);
+        close->click();
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_FALSE(app.store()->libraryNotice().has_value());
+    }
+    qunsetenv("PLUMORA_DATA_DIR");
+}
 
 TEST_F(SavingFaultsTest, AFailedSaveIsShownInTheWindowWithItsCauseUntilASaveSucceeds)
 {

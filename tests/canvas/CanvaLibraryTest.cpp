@@ -102,6 +102,27 @@ TEST_F(CanvaLibraryTest, NewDrawingsAreNumberedWrittenAtOnceAndOpened)
     EXPECT_EQ(library->docs().size(), 4);
 }
 
+// A drawing's file replaced by a link to a file of the user elsewhere: the
+// next write replaces the link, never what it leads to.
+TEST_F(CanvaLibraryTest, AWriteNeverFollowsALinkPlantedInPlaceOfADrawing)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath("privato.txt");
+    writeFile(victim, "del proprietario");
+    auto library = open();
+    const QUuid id = library->create();
+    CanvaDoc edited = *library->doc(id);
+    ASSERT_TRUE(QFile::remove(fileOf(edited)));
+    ASSERT_TRUE(QFile::link(victim, fileOf(edited)));
+    edited.elements.append(box(Kind::Rectangle, 0, 0, 10, 10));
+    library->update(edited, true);
+    clock.advance(CanvaLibrary::writeDelayMs);
+    EXPECT_EQ(readFile(victim), QByteArray("del proprietario"));
+    EXPECT_FALSE(QFileInfo(fileOf(edited)).isSymLink());
+    ASSERT_TRUE(onDisk(edited));
+    EXPECT_EQ(onDisk(edited)->elements.size(), 1);
+}
+
 TEST_F(CanvaLibraryTest, EditsAreWrittenOnceTheyPauseForHalfASecond)
 {
     auto library = open();
@@ -194,6 +215,62 @@ TEST_F(CanvaLibraryTest, AnUpdateOfAnUnknownDrawingAddsIt)
     EXPECT_FALSE(onDisk(sketch()));
     clock.advance(500);
     EXPECT_EQ(onDisk(sketch()), sketch());
+}
+
+// A large drawing is read off the interface thread and joins the list when
+// read; a large one that does not decode is set aside and told like the rest.
+TEST_F(CanvaLibraryTest, LargeDrawingsAreReadInTheBackground)
+{
+    const CanvaDoc small = doc(1, QStringLiteral("Piccolo"));
+    const CanvaDoc large = doc(2, QStringLiteral("Grande"),
+                               {text(QString(int(CanvaLibrary::backgroundReadBytes), u'x'), 0, 0)});
+    place(small);
+    place(large);
+    QByteArray broken = "{\"title\": \"";
+    broken += QByteArray(CanvaLibrary::backgroundReadBytes + 10, 'y');
+    writeFile(canva("rotto.json"), broken);
+
+    auto library = open();
+    library->setOpenID(large.id);
+    QSignalSpy inserted(library.get(), &CanvaLibrary::docInserted);
+    EXPECT_EQ(library->docs(), QList<CanvaDoc>{small});
+    EXPECT_EQ(library->readingCount(), 2);
+    library->waitUntilRead();
+    EXPECT_EQ(library->readingCount(), 0);
+    EXPECT_EQ(library->docs(), (QList<CanvaDoc>{small, large}));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(library->openID(), large.id) << "opened once it arrived";
+    EXPECT_EQ(readFile(canva("Illeggibili/rotto.json")), broken);
+    ASSERT_TRUE(library->message());
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("rotto.json")));
+
+    // A reading started again leaves what the earlier one still had under
+    // way out.
+    library->reload();
+    library->reload();
+    library->waitUntilRead();
+    EXPECT_EQ(library->docs(), (QList<CanvaDoc>{small, large}));
+}
+
+// Several drawings that do not open are told together, each with its name.
+TEST_F(CanvaLibraryTest, EveryDrawingThatDoesNotOpenIsListed)
+{
+    place(doc(1, QStringLiteral("Buono")));
+    writeFile(canva("primo.json"), "{\"title\": ");
+    writeFile(canva("secondo.json"), "[]");
+    {
+        QFile huge(canva("enorme.json")); // sparse: no disk space taken
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(256) * 1024 * 1024 + 1));
+    }
+    auto library = open();
+    EXPECT_EQ(library->docs().size(), 1);
+    ASSERT_TRUE(library->message());
+    const QString message = *library->message();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("3 disegni non si possono aprire:")))
+            << message.toStdString();
+    for (const char *name : {"primo.json", "secondo.json", "enorme.json"})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << name;
 }
 
 TEST_F(CanvaLibraryTest, ReadingListsOnlyGoodJsonFilesAndSetsTheBrokenOnesAside)

@@ -16,6 +16,7 @@ struct Handed
     QStringList urls;
     QStringList opened;
     QStringList revealed;
+    QStringList refused;
 
     DesktopHandoff desktop()
     {
@@ -28,6 +29,9 @@ struct Handed
         };
         handoff.revealFile = [this](const QString &path) {
             revealed.append(path);
+        };
+        handoff.refuse = [this](const QString &message) {
+            refused.append(message);
         };
         return handoff;
     }
@@ -103,6 +107,13 @@ TEST_F(LinkResolutionTest, OnlyWebMailAndPhoneAddressesLeaveTheProgram)
     }
     EXPECT_EQ(handed.urls, (QStringList{"https://example.org/a", "http://example.org",
                                         "mailto:a@b.it", "tel:+39061234"}));
+    // Every other one says that it is not opened, naming its kind.
+    ASSERT_EQ(handed.refused.size(), 5);
+    const char *kinds[] = {"«ftp:»", "«file:»", "«javascript:»", "«smb:»"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(handed.refused.at(i).contains(QString::fromUtf8(kinds[i])))
+                << handed.refused.at(i).toStdString();
+    EXPECT_TRUE(handed.refused.at(4).contains(QStringLiteral("non lo apre")));
 }
 
 TEST_F(LinkResolutionTest, FolderLinksFindTheirFolder)

@@ -70,6 +70,10 @@ TEST(AppleNotesReader, HowARunEnds)
              Kind::NotStarted,
              {}},
             {"a host that took too long", ended(ChildRun::Outcome::TimedOut), Kind::TimedOut, {}},
+            {"a host that printed without end", ended(ChildRun::Outcome::TooMuchOutput),
+             Kind::TooMuchOutput,
+             u"Importazione interrotta: il programma che legge Note ha scritto più di 512 MB "
+             "senza finire, ed è stato fermato."_s},
             {"a cancelled read", ended(ChildRun::Outcome::Cancelled), Kind::Cancelled,
              u"Importazione annullata."_s},
             {"empty output", exited(0, ""), Kind::BadOutput, {}},
@@ -200,6 +204,25 @@ TEST(AppleNotesReader, AHostThatHangsTimesOut)
     const auto result = AppleNotesImporter::readAll(host.path(), std::chrono::milliseconds(100),
                                                     neverStop, now);
     EXPECT_EQ(failureKind(result), Kind::TimedOut);
+}
+
+// A host that prints without end is stopped once its output passes the
+// limit, and what it printed is let go; its error output is kept short.
+TEST(AppleNotesReader, AHostThatPrintsWithoutEndIsStopped)
+{
+    FakeScriptHost host(u"head -c 300000 /dev/zero >&2; exec yes nota"_s);
+    const qint64 limit = qint64(4) << 20;
+    const ChildRun run =
+            ChildProcess::run(host.path(), {}, std::chrono::seconds(60), neverStop, limit);
+    EXPECT_EQ(run.outcome, ChildRun::Outcome::TooMuchOutput);
+    EXPECT_TRUE(run.standardOutput.isEmpty());
+    EXPECT_LE(run.standardError.size(), ChildProcess::maxErrorOutputBytes);
+
+    FakeScriptHost quiet(u"printf '[]'"_s);
+    const ChildRun small =
+            ChildProcess::run(quiet.path(), {}, std::chrono::seconds(60), neverStop, limit);
+    EXPECT_EQ(small.outcome, ChildRun::Outcome::Exited);
+    EXPECT_EQ(small.standardOutput, QByteArray("[]"));
 }
 
 TEST(AppleNotesReader, ReadsOffTheCallingThreadAndCanBeCancelled)

@@ -1,6 +1,7 @@
 #include "PDFAnnotationFixture.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -234,15 +235,51 @@ TEST_F(PDFAnnotationFileTest, AFailedWriteLeavesTheFileAndTheChanges)
 TEST_F(PDFAnnotationFileTest, ReplacingKeepsTheTargetWhenTheNewFileCannotBeWritten)
 {
     const QByteArray original = *FileAccess::readAll(file());
-    // The temporary file's name is taken by a folder: nothing can be written.
-    ASSERT_TRUE(QDir().mkpath(PDFAnnotationFile::temporaryPath(file())));
     QString error;
-    EXPECT_FALSE(PDFAnnotationFile::replace(file(), QByteArray(4096, 'x'), &error));
-    EXPECT_FALSE(error.isEmpty());
+    {
+        FileAccess::InjectedWriteFailure full(ENOSPC);
+        EXPECT_FALSE(PDFAnnotationFile::replace(file(), QByteArray(4096, 'x'), &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("spazio esaurito sul disco (ENOSPC)"));
     EXPECT_EQ(FileAccess::readAll(file()), original);
-    QDir().rmdir(PDFAnnotationFile::temporaryPath(file()));
+    EXPECT_TRUE(leftovers().isEmpty());
 
     EXPECT_TRUE(PDFAnnotationFile::replace(file(), "%PDF-1.4 new", &error));
     EXPECT_EQ(FileAccess::readAll(file()), QByteArray("%PDF-1.4 new"));
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// Links planted in the library's folder, at the name of a temporary file of
+// an older writer and at the PDF's own name, lead no write out of the folder.
+TEST_F(PDFAnnotationFileTest, ReplacingNeverWritesThroughALink)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath(QStringLiteral("privato.txt"));
+    ASSERT_TRUE(FileAccess::writeAtomically(victim, "del proprietario"));
+    const QFileInfo info(file());
+    const QString oldTemporary =
+            info.dir().filePath(QLatin1Char('.') + info.completeBaseName() + "-saving.pdf");
+    ASSERT_TRUE(QFile::link(victim, oldTemporary));
+    ASSERT_TRUE(PDFAnnotationFile::replace(file(), "%PDF-1.4 primo"));
+    EXPECT_EQ(FileAccess::readAll(victim), QByteArray("del proprietario"));
+    QFile::remove(oldTemporary);
+
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QFile::link(victim, file()));
+    ASSERT_TRUE(PDFAnnotationFile::replace(file(), "%PDF-1.4 secondo"));
+    EXPECT_EQ(FileAccess::readAll(victim), QByteArray("del proprietario"));
+    EXPECT_FALSE(QFileInfo(file()).isSymLink());
+    EXPECT_EQ(FileAccess::readAll(file()), QByteArray("%PDF-1.4 secondo"));
+}
+
+TEST_F(PDFAnnotationFileTest, ReplacingKeepsAReadOnlyFileReadOnly)
+{
+    ASSERT_TRUE(
+            QFile::setPermissions(file(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(PDFAnnotationFile::replace(file(), "%PDF-1.4 annotato"));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
 }

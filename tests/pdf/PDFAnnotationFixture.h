@@ -102,7 +102,9 @@ inline void addForeignAnnotations(const QString &path)
         annotation.replaceKey("/P", page);
     page.replaceKey("/Annots", Handle::newArray(std::vector<Handle>{text, popup, highlight, link}));
     const QString temporary = path + QStringLiteral(".tmp");
-    QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
+    // The writer keeps the name's bytes until it writes: they must outlive it.
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    QPDFWriter writer(pdf, temporaryName.constData());
     writer.write();
     QFile::remove(path);
     QFile::rename(temporary, path);

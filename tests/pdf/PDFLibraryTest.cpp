@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -32,6 +33,22 @@ TEST_F(PDFLibraryTest, AFirstRunMakesTheFolderAndWritesNoIndex)
     EXPECT_EQ(library->url(
                       QUuid::fromString(QStringLiteral("{0b1e6c43-8f0a-4d6e-9a55-3c2d1f7e8a90}"))),
               QDir(pdfFolder()).filePath("0B1E6C43-8F0A-4D6E-9A55-3C2D1F7E8A90.pdf"));
+}
+
+// A link planted at the index's name before the first import: the index
+// replaces the link and the file it led to stays as it was.
+TEST_F(PDFLibraryTest, TheIndexNeverWritesThroughAPlantedLink)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath(QStringLiteral("privato.txt"));
+    ASSERT_TRUE(FileAccess::writeAtomically(victim, "del proprietario"));
+    const auto library = open();
+    ASSERT_TRUE(QFile::link(victim, index()));
+    const PDFImportReport report = importAll(*library, {source(QStringLiteral("A.pdf"), 1)});
+    ASSERT_EQ(report.imported.size(), 1);
+    EXPECT_EQ(FileAccess::readAll(victim), QByteArray("del proprietario"));
+    EXPECT_FALSE(QFileInfo(index()).isSymLink());
+    EXPECT_EQ(indexItems(), library->items());
 }
 
 TEST_F(PDFLibraryTest, ImportCopiesTheFileAndListsIt)

@@ -1,5 +1,7 @@
 #include "PDFAnnotationFixture.h"
 
+#include <functional>
+
 #include "appearance/Gallery.h"
 #include "pdf/PDFAnnotationTools.h"
 #include "pdf/PDFKeys.h"
@@ -289,6 +291,60 @@ TEST_F(PDFReaderViewTest, APDFTheLibraryNoLongerHoldsSaysSo)
     reader->zoomIn(); // nothing to zoom, nothing breaks
     pickTool(PDFTool::Ink);
     EXPECT_EQ(settings.stringValue(PDFKeys::tool), QStringLiteral("ink"));
+}
+
+// A file that is no PDF it can show says why instead of showing an empty
+// grey reader.
+TEST_F(PDFReaderViewTest, APDFThatCannotBeOpenedSaysWhy)
+{
+    const QByteArray whole = *FileAccess::readAll(file());
+    const auto protectedCopy = [&] {
+        QPDF pdf;
+        const QByteArray name = QFile::encodeName(file());
+        pdf.processFile(name.constData());
+        const QByteArray target = name + ".protetto";
+        QPDFWriter writer(pdf, target.constData());
+        writer.setR6EncryptionParameters("segreta", "segreta", true, true, true, true, true, true,
+                                         qpdf_r3p_full, true);
+        writer.write();
+        return *FileAccess::readAll(QFile::decodeName(target));
+    }();
+    const struct
+    {
+        const char *what;
+        std::function<void()> make;
+        const char *says;
+    } cases[] = {
+            {"a truncated PDF",
+             [&] {
+                 ASSERT_TRUE(FileAccess::writeAtomically(file(), whole.first(whole.size() / 3)));
+             },
+             "il file è danneggiato o non è un PDF"},
+            {"random bytes",
+             [&] { ASSERT_TRUE(FileAccess::writeAtomically(file(), QByteArray(5000, '\x9c'))); },
+             "il file è danneggiato o non è un PDF"},
+            {"a password", [&] { ASSERT_TRUE(FileAccess::writeAtomically(file(), protectedCopy)); },
+             "è protetto da una password"},
+            {"a folder in its place",
+             [&] {
+                 ASSERT_TRUE(QFile::remove(file()));
+                 ASSERT_TRUE(QDir().mkpath(file()));
+             },
+             "il file non si può leggere: non è un file normale"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        makeReader();
+        EXPECT_EQ(reader->pageView(), nullptr);
+        auto *problem = reader->findChild<QLabel *>(QStringLiteral("pdfUnreadable"));
+        ASSERT_NE(problem, nullptr);
+        EXPECT_EQ(
+                problem->text(),
+                QStringLiteral("Questo PDF non si può aprire: %1.").arg(QString::fromUtf8(c.says)));
+        EXPECT_TRUE(problem->isVisible());
+        reader.reset();
+    }
 }
 
 TEST_F(PDFReaderViewTest, AFailedWriteIsShownUntilAWriteSucceeds)

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +63,44 @@ TEST(FileAccess, AFailedWriteNamesItsCauseAndLeavesTheFileAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.json"});
 }
 
+TEST(FileAccess, SystemErrorsAreSaidInItalianWithTheirName)
+{
+    const struct
+    {
+        int code;
+        const char *text;
+    } cases[] = {
+            {EISDIR, "al suo posto c'è una cartella (EISDIR)"},
+            {ENXIO, "il dispositivo o l'indirizzo non esiste (ENXIO)"},
+            {ENOENT, "file o cartella inesistente (ENOENT)"},
+            {ELOOP, "al suo posto c'è un collegamento simbolico, che non viene seguito (ELOOP)"},
+            {ENOSPC, "spazio esaurito sul disco (ENOSPC)"},
+            {9999, "errore di sistema (9999)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileAccess::systemErrorText(c.code), QString::fromUtf8(c.text)) << c.code;
+
+    // The system's English words inside a library's message.
+    EXPECT_EQ(FileAccess::inItalian("open /tmp/a.pdf: No such file or directory"),
+              QStringLiteral("open /tmp/a.pdf: file o cartella inesistente (ENOENT)"));
+    EXPECT_EQ(FileAccess::inItalian("No such device or address"),
+              QStringLiteral("il dispositivo o l'indirizzo non esiste (ENXIO)"));
+    EXPECT_EQ(FileAccess::inItalian("già in italiano"), QStringLiteral("già in italiano"));
+}
+
+TEST(FileAccess, MakingAFolderSaysWhyItCouldNot)
+{
+    QTemporaryDir dir;
+    const QString deep = dir.filePath("a/b/c");
+    EXPECT_TRUE(FileAccess::makeFolder(deep));
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+    EXPECT_TRUE(FileAccess::makeFolder(deep)) << "already there";
+    ASSERT_TRUE(FileAccess::writeAtomically(dir.filePath("file"), "x"));
+    QString error;
+    EXPECT_FALSE(FileAccess::makeFolder(dir.filePath("file/sotto"), &error));
+    EXPECT_EQ(error, QStringLiteral("una parte del percorso non è una cartella (ENOTDIR)"));
+}
+
 TEST(FileAccess, ReadRefusesWhatIsNotARegularFileWithoutWaiting)
 {
     QTemporaryDir dir;
@@ -83,16 +122,122 @@ TEST(FileAccess, AtomicWriteFollowsALinkAndNeverReplacesADevice)
     ASSERT_TRUE(FileAccess::writeAtomically(real, "prima"));
     const QString link = dir.filePath("library.json");
     ASSERT_TRUE(QFile::link(real, link));
-    ASSERT_TRUE(FileAccess::writeAtomically(link, "dopo"));
+    ASSERT_TRUE(
+            FileAccess::writeAtomically(link, "dopo", nullptr, nullptr, FileAccess::Links::Follow));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(real), QByteArray("dopo"));
 
     const QString device = dir.filePath("nulla.json");
     ASSERT_TRUE(QFile::link("/dev/null", device));
     QString error;
-    EXPECT_FALSE(FileAccess::writeAtomically(device, "x", &error));
+    EXPECT_FALSE(
+            FileAccess::writeAtomically(device, "x", &error, nullptr, FileAccess::Links::Follow));
     EXPECT_EQ(error, QStringLiteral("non è un file normale"));
     EXPECT_FALSE(QFileInfo("/dev/null").isFile());
+
+    // A link that leads nowhere (a disk not mounted) gets no new file.
+    const QString dangling = dir.filePath("smontato.json");
+    ASSERT_TRUE(QFile::link(dir.filePath("disco/library.json"), dangling));
+    EXPECT_FALSE(
+            FileAccess::writeAtomically(dangling, "x", &error, nullptr, FileAccess::Links::Follow));
+    EXPECT_EQ(error, QStringLiteral("file o cartella inesistente (ENOENT)"));
+}
+
+// A folder someone else can write into may hold links, planted under the
+// names the program writes, to files of the user elsewhere: every way of
+// making a file there leaves what a link leads to untouched.
+class PlantedLinks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        victim = QDir(outside.path()).filePath("privato.txt");
+        ASSERT_TRUE(FileAccess::writeAtomically(victim, original));
+    }
+    QString plant(const QString &name) const
+    {
+        const QString path = QDir(library.path()).filePath(name);
+        EXPECT_TRUE(QFile::link(victim, path)) << name.toStdString();
+        return path;
+    }
+    void expectVictimUntouched(const char *what) const
+    {
+        EXPECT_EQ(contents(victim), original) << what;
+    }
+
+    QTemporaryDir library;
+    QTemporaryDir outside;
+    QString victim;
+    const QByteArray original = "del proprietario";
+};
+
+TEST_F(PlantedLinks, WritesAndCopiesReplaceTheLinkNotItsTarget)
+{
+    const QString drawing = plant("disegno.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(drawing, "nostro"));
+    expectVictimUntouched("write");
+    EXPECT_FALSE(QFileInfo(drawing).isSymLink());
+    EXPECT_EQ(contents(drawing), QByteArray("nostro"));
+
+    const QString attachment = plant("allegato.png");
+    ASSERT_TRUE(FileAccess::copyAtomically(drawing, attachment));
+    expectVictimUntouched("copy");
+    EXPECT_FALSE(QFileInfo(attachment).isSymLink());
+    EXPECT_EQ(contents(attachment), QByteArray("nostro"));
+}
+
+TEST_F(PlantedLinks, TheLockFileIsNeverWrittenThrough)
+{
+    plant(FolderWriteLock::lockFileName());
+    FolderWriteLock lock(library.path());
+    ASSERT_TRUE(lock.tryLock(0)) << lock.errorText().toStdString();
+    lock.unlock();
+    expectVictimUntouched("symbolic link");
+
+    // A second name of the victim's own file, in the lock's place.
+    const QString sameFolderVictim = QDir(library.path()).filePath("mio.txt");
+    ASSERT_TRUE(FileAccess::writeAtomically(sameFolderVictim, original));
+    const QString lockPath = QDir(library.path()).filePath(FolderWriteLock::lockFileName());
+    ASSERT_EQ(::link(QFile::encodeName(sameFolderVictim).constData(),
+                     QFile::encodeName(lockPath).constData()),
+              0);
+    ASSERT_TRUE(lock.tryLock(0)) << lock.errorText().toStdString();
+    lock.unlock();
+    EXPECT_EQ(contents(sameFolderVictim), original);
+}
+
+TEST_F(PlantedLinks, SettingAsideSkipsANameTakenByALinkThatLeadsNowhere)
+{
+    const QString unreadable = QDir(library.path()).filePath("library.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(unreadable, "{ rotto"));
+    const QString missing = QDir(outside.path()).filePath("creato.json");
+    ASSERT_TRUE(QFile::link(missing, QDir(library.path()).filePath("copia.json")));
+    const std::optional<QString> moved = FileAccess::moveAside(unreadable, "copia", ".json");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, QDir(library.path()).filePath("copia-2.json"));
+    EXPECT_EQ(contents(*moved), QByteArray("{ rotto"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(FileAccess, StaleTemporaryFilesOfOursAreRemovedFreshOnesKept)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString stale = folder.filePath(FileAccess::temporaryPrefix() + "vecchio.tmp");
+    const QString fresh = folder.filePath(FileAccess::temporaryPrefix() + "nuovo.tmp");
+    const QString notOurs = folder.filePath(".altro-vecchio.tmp");
+    for (const QString &path : {stale, fresh, notOurs})
+        ASSERT_TRUE(FileAccess::writeAtomically(path, QByteArray(1024, 'x')));
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString &path : {stale, notOurs}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(FileAccess::removeStaleTemporaries(dir.path()), 1);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(notOurs));
 }
 
 TEST(FileAccess, ReadRefusesAFileLargerThanTheCapUnread)

@@ -213,7 +213,10 @@ TEST_F(MarkdownFiles, AWriteFailureIsReported)
 
     QString error;
     EXPECT_EQ(store.exportMarkdown(outPath("file"), std::nullopt, &error), std::nullopt);
-    EXPECT_FALSE(error.isEmpty());
+    // The folder and why it could not be made.
+    EXPECT_EQ(error, QStringLiteral("Non riesco a creare la cartella %1: una parte del percorso "
+                                    "non è una cartella (ENOTDIR)")
+                             .arg(outPath("file")));
     EXPECT_EQ(readBytes(outPath("file")), "non una cartella");
 }
 

@@ -8,6 +8,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
@@ -186,6 +190,79 @@ TEST_F(StorePersistence, UnreadableFileIsSetAsideWithItsBytes)
     const Library disk = diskLibrary();
     ASSERT_EQ(disk.sections.size(), 1);
     EXPECT_EQ(disk.sections[0].name, "Il mio quaderno");
+}
+
+// Whatever stands in the library file's place, the user is told that it was
+// set aside and where.
+TEST_F(StorePersistence, ASetAsideFileIsToldWithItsPlace)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> plant;
+    } cases[] = {
+            {"a truncated file",
+             [this](const QString &) {
+                 writeFile("{\"folders\": [{\"id");
+             }},
+            {"a pipe",
+             [](const QString &path) {
+                 ::mkfifo(QFile::encodeName(path).constData(), 0600);
+             }},
+            {"a folder",
+             [](const QString &path) {
+                 QDir().mkpath(path);
+             }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folderPath()).removeRecursively();
+        QDir().mkpath(folderPath());
+        c.plant(libraryPath());
+        auto store = makeStore();
+        const QString aside = QDir(folderPath())
+                                      .filePath(QStringLiteral("library-illeggibile-%1.json")
+                                                        .arg(clock.now().toSecsSinceEpoch()));
+        EXPECT_TRUE(QFileInfo(aside).exists() || QFileInfo(aside).isSymLink());
+        ASSERT_TRUE(store->libraryNotice().has_value());
+        EXPECT_TRUE(store->libraryNotice()->contains(QDir::toNativeSeparators(aside)))
+                << store->libraryNotice()->toStdString();
+        EXPECT_TRUE(store->libraryNotice()->contains(u"messo da parte"_s));
+        EXPECT_FALSE(store->justSeeded());
+    }
+}
+
+// A library file that is a link to a disk not mounted is not a first run:
+// nothing is seeded or written, the user is told, and the library comes back
+// with the disk.
+TEST_F(StorePersistence, ALinkToAMissingDiskIsNotAFirstRun)
+{
+    QTemporaryDir disk;
+    const QString away = QDir(disk.path()).filePath(u"smontato/library.json"_s);
+    ASSERT_TRUE(QFile::link(away, libraryPath()));
+    auto store = makeStore();
+    EXPECT_FALSE(store->justSeeded());
+    EXPECT_TRUE(store->notes().isEmpty());
+    EXPECT_TRUE(store->isHoldingSaves());
+    ASSERT_TRUE(store->libraryNotice().has_value());
+    EXPECT_TRUE(store->libraryNotice()->contains(u"non è raggiungibile"_s));
+    EXPECT_EQ(store->saveError(), store->libraryNotice());
+    store->newInboxNote();
+    advance(*store, 3 * Store::checkIntervalMs);
+    store->saveNow();
+    EXPECT_FALSE(QFileInfo::exists(away));
+    EXPECT_TRUE(QFileInfo(libraryPath()).isSymLink());
+
+    // The disk is back: its notes and the one made meanwhile are kept.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(away).absolutePath()));
+    ASSERT_TRUE(FileAccess::writeAtomically(away, libraryWith({note(1, "sul disco")}).toJson()));
+    advance(*store, 2 * Store::checkIntervalMs);
+    EXPECT_FALSE(store->isHoldingSaves());
+    EXPECT_FALSE(store->libraryNotice().has_value());
+    EXPECT_EQ(store->notes().size(), 2);
+    store->saveNow();
+    EXPECT_TRUE(QFileInfo(libraryPath()).isSymLink());
+    EXPECT_EQ(diskLibrary().notes.size(), 2);
 }
 
 TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
