@@ -179,6 +179,10 @@ void CanvaLibrary::reload()
             continue;
         }
         std::optional<CanvaDoc> doc = CanvaFile::decode(*bytes, &error);
+        if (!doc && CanvaFile::isJson(*bytes)) {
+            keepUnknown(path, error);
+            continue;
+        }
         if (!doc) {
             setAside(path, error);
             continue;
@@ -193,6 +197,18 @@ void CanvaLibrary::reload()
     Q_EMIT docsChanged();
     if (m_openID && !doc(*m_openID))
         setOpenID(std::nullopt);
+}
+
+void CanvaLibrary::keepUnknown(const QString &path, const QString &why)
+{
+    // Moving it would move it on every machine that shares the folder, some
+    // of which may read it; here it is only left alone.
+    m_unreadable.insert(path);
+    qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
+    report(libraryText("Il disegno %1 contiene dati che questa versione di Plumora non conosce "
+                       "(forse viene da una versione più recente): non si può aprire e resta "
+                       "nella cartella Canva, intatto.")
+                   .arg(QFileInfo(path).fileName()));
 }
 
 void CanvaLibrary::setAside(const QString &path, const QString &why)

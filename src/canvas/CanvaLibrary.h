@@ -64,8 +64,9 @@ public:
     // into the old folder, then reads the new one. Files are not moved.
     void setFolder(const QString &dataFolder);
     // Writes what is waiting, then reads the drawing folder again. A file
-    // that cannot be decoded is moved aside into the folder "Illeggibili"
-    // and never written over.
+    // that is not JSON is moved aside into the folder "Illeggibili"; one that
+    // is JSON but holds what this version does not know stays in place. No
+    // file that cannot be read is ever written over.
     void reload();
     // Puts the drawing in memory at once (touch stamps its change time) and
     // writes its file half a second after the last update of that drawing.
@@ -124,7 +125,10 @@ private:
     void cancel(const QUuid &id);
     // Writes the first drawing with the id; false when it failed.
     bool write(const QUuid &id);
+    // A file that is no JSON at all goes into "Illeggibili"; one that is
+    // JSON but not a drawing this version knows stays where it is.
     void setAside(const QString &path, const QString &why);
+    void keepUnknown(const QString &path, const QString &why);
     void report(const QString &message);
 
     Clock &m_clock;
