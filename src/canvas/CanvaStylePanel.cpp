@@ -438,9 +438,12 @@ void CanvaStylePanel::refresh()
                                                             shown.fontSize));
     for (qsizetype i = 0; i < m_aligns.size(); ++i)
         m_aligns[i]->setMarked(CanvaCases::aligns[size_t(i)] == shown.align);
-    {
+    if (const int value = qRound(shown.opacity * sliderSteps); value != m_opacity->value()) {
+        // An undo brings the value back from outside: the panel's picture
+        // shows the slider where it now is.
         const QSignalBlocker quiet(m_opacity);
-        m_opacity->setValue(qRound(shown.opacity * sliderSteps));
+        m_opacity->setValue(value);
+        invalidate();
     }
     if (!rowsChanged)
         return;
