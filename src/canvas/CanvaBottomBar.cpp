@@ -112,8 +112,10 @@ public:
         setCheckable(true);
         if (!color)
             setToolTip(CanvaSheetPanel::tr("Come il tema"));
-        setAccessibleName(color ? QColor::fromRgb(*color).name().toUpper()
+        setAccessibleName(color ? CanvaStyleChoices::colorName(*color)
                                 : CanvaSheetPanel::tr("Come il tema"));
+        if (color)
+            setToolTip(CanvaStyleChoices::colorName(*color));
     }
 
 protected:

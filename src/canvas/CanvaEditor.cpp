@@ -63,6 +63,16 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
         m_pressed = pressed;
     });
     connect(m_session, &CanvaSession::textEditingChanged, this, &CanvaEditor::syncTextInput);
+    // The panels are part of the board: a click in them, or a control of
+    // theirs taking the keyboard, leaves the keys with the board, so Escape
+    // or a tool letter pressed next still reach it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now == this || !isAncestorOf(now))
+            return;
+        if (m_textInput && (now == m_textInput || m_textInput->isAncestorOf(now)))
+            return;
+        setFocus(Qt::OtherFocusReason);
+    });
     // The drawing may already be there before the editor first shows, so
     // tests and panes can edit it at once.
     m_loadTried = m_session->load();
@@ -301,8 +311,8 @@ void CanvaEditor::wheelEvent(QWheelEvent *event)
         const double rate = precise ? preciseZoomRate : lineZoomRate;
         m_session->zoomTo(m_session->doc().zoom * std::exp(delta.y() * rate), event->position());
     } else {
-        // A notch of the wheel is as many lines as the desktop scrolls.
-        const double k = precise ? 1 : linePan * QApplication::wheelScrollLines();
+        // A notch of the wheel is one line of linePan points.
+        const double k = precise ? 1 : linePan;
         const CanvaDoc &doc = m_session->doc();
         m_session->setOffset(QPointF(doc.offsetX + delta.x() * k, doc.offsetY + delta.y() * k));
     }
@@ -349,12 +359,21 @@ void CanvaEditor::updateCursor()
 
 bool CanvaEditor::isCommandKey(const QKeyEvent *event) const
 {
-    return !m_session->editingText() && CanvaTextInput::isEditorCommand(event);
+    if (m_session->editingText())
+        return false;
+    return CanvaTextInput::isEditorCommand(event) || isSpace(event);
+}
+
+bool CanvaEditor::isSpace(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Space
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 void CanvaEditor::keyPressEvent(QKeyEvent *event)
 {
-    if (event->isAutoRepeat() || !keyPress(event))
+    const bool handled = event->isAutoRepeat() ? isSpace(event) : keyPress(event);
+    if (!handled)
         QWidget::keyPressEvent(event);
 }
 
@@ -363,6 +382,9 @@ bool CanvaEditor::keyPress(QKeyEvent *event)
     CanvaSession &session = *m_session;
     if (session.editingText())
         return false;
+    // Space stays with the page: it never presses a button of the window.
+    if (isSpace(event))
+        return true;
     const QString c = event->text().toLower();
     const bool shift = shiftOf(event);
     if (event->modifiers().testFlag(Qt::ControlModifier)) {
@@ -458,7 +480,7 @@ void CanvaEditor::syncTextInput()
     if (!m_textInput) {
         m_textInput = new CanvaTextInput(this);
         connect(m_textInput, &CanvaTextInput::done, m_session, &CanvaSession::commitText);
-        connect(m_textInput, &QPlainTextEdit::textChanged, this, [this] {
+        connect(m_textInput, &QTextEdit::textChanged, this, [this] {
             if (m_textInput)
                 m_session->setTextDraft(m_textInput->toPlainText());
         });
@@ -493,7 +515,11 @@ void CanvaEditor::placeTextInput()
     const bool dark = isDarkSheet();
     m_textInput->setLook(element->fontSize * z, lineHeight * z,
                          CanvaPalette::shown(element->stroke, dark), align);
-    const QRectF frame(origin.x() + 2 * z - 40 * factor(align), origin.y(), size.width() * z + 40,
-                       std::max(size.height(), lineHeight) * z + 4);
+    // The input's lines meet the drawn ones: its first baseline on theirs.
+    const double shift =
+            CanvaText::firstBaseline(element->fontSize) * z - m_textInput->firstBaseline();
+    const QRectF frame(origin.x() + 2 * z - 40 * factor(align), origin.y() + shift,
+                       size.width() * z + 40,
+                       std::max(size.height(), lineHeight) * z + 4 + std::max(-shift, 0.0));
     m_textInput->setGeometry(frame.toRect());
 }

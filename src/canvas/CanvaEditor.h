@@ -77,9 +77,11 @@ public:
     // Whether the key press is one of the board's commands, which win over
     // the menus' shortcuts while the board has the keyboard.
     bool isCommandKey(const QKeyEvent *event) const;
+    // Space alone, or with Shift.
+    static bool isSpace(const QKeyEvent *event);
     // The wheel: with Ctrl the zoom grows by e to the rate per view point
     // of a touchpad or per notch of a wheel; without, a touchpad pans by its
-    // points, a notch by linePan for each line the desktop scrolls.
+    // points, a notch of the wheel by linePan.
     static constexpr double preciseZoomRate = 0.01;
     static constexpr double lineZoomRate = 0.08;
     static constexpr double linePan = 8;

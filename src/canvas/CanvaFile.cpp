@@ -272,6 +272,13 @@ std::optional<QByteArray> encode(const CanvaDoc &doc, QString *error)
     return bytes;
 }
 
+bool isJson(const QByteArray &bytes)
+{
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(bytes, &parseError);
+    return parseError.error == QJsonParseError::NoError;
+}
+
 std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error)
 {
     QJsonParseError parseError;

@@ -22,6 +22,10 @@ std::optional<QByteArray> encode(const CanvaDoc &doc, QString *error = nullptr);
 // partly read drawing. *error says where it went wrong.
 std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error = nullptr);
 
+// Whether the bytes are a JSON document at all, whatever it holds: a file
+// that is but cannot be decoded may come from a newer version.
+bool isJson(const QByteArray &bytes);
+
 // Whether every number of the drawing is finite.
 bool isFinite(const CanvaDoc &doc);
 

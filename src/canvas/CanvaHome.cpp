@@ -16,6 +16,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -333,6 +334,21 @@ void CanvaHome::showEvent(QShowEvent *event)
         appeared();
 }
 
+void CanvaHome::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_editor)
+        return;
+    // Each visit builds the page afresh: the board of the open drawing
+    // starts over with its tool, history and selection. It has written
+    // back on hiding; it goes later, as the page may be left from one of
+    // its own menus.
+    CanvaEditor *editor = m_editor;
+    m_editor = nullptr;
+    m_pane->removeWidget(editor);
+    editor->deleteLater();
+}
+
 void CanvaHome::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -350,6 +366,7 @@ void CanvaHome::appeared()
         if (!newest.isEmpty())
             m_library->setOpenID(m_library->docs()[newest.first()].id);
     }
+    showOpenDrawing();
 }
 
 void CanvaHome::createDrawing()

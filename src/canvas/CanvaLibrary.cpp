@@ -209,7 +209,7 @@ void CanvaLibrary::reload()
         if (bytes)
             doc = CanvaFile::decode(*bytes, &error);
         if (!doc) {
-            takeRead(m_readGeneration, path, std::nullopt, bytes.has_value(), error);
+            takeRead(m_readGeneration, path, std::nullopt, readOutcome(bytes), error);
             continue;
         }
         m_unreadable.remove(path);
@@ -234,32 +234,42 @@ void CanvaLibrary::readInBackground(const QString &path)
     m_readers.start([this, generation, path] {
         QString error;
         std::optional<CanvaDoc> doc;
-        bool readable = false;
+        ReadOutcome outcome = ReadOutcome::Unreadable;
         {
             // The bytes go before the drawing is handed over.
             const std::optional<QByteArray> bytes = FileAccess::readAll(path, &error);
-            readable = bytes.has_value();
+            outcome = readOutcome(bytes);
             if (bytes)
                 doc = CanvaFile::decode(*bytes, &error);
         }
         QMetaObject::invokeMethod(
                 this,
-                [this, generation, path, doc = std::move(doc), readable, error] {
-                    takeRead(generation, path, doc, readable, error);
+                [this, generation, path, doc = std::move(doc), outcome, error] {
+                    takeRead(generation, path, doc, outcome, error);
                 },
                 Qt::QueuedConnection);
     });
 }
 
+CanvaLibrary::ReadOutcome CanvaLibrary::readOutcome(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return ReadOutcome::Unreadable;
+    return CanvaFile::isJson(*bytes) ? ReadOutcome::UnknownJson : ReadOutcome::NotJson;
+}
+
 void CanvaLibrary::takeRead(quint64 generation, const QString &path,
-                            const std::optional<CanvaDoc> &doc, bool readable, const QString &error)
+                            const std::optional<CanvaDoc> &doc, ReadOutcome outcome,
+                            const QString &error)
 {
     if (generation != m_readGeneration)
         return;
     const bool inBackground = m_reading.remove(path);
     if (!doc) {
-        if (readable) {
+        if (outcome == ReadOutcome::NotJson) {
             m_readProblems.append(setAside(path, error));
+        } else if (outcome == ReadOutcome::UnknownJson) {
+            m_readProblems.append(keepUnknown(path, error));
         } else {
             // Perhaps still arriving, or closed to this user: left where it
             // is, and never written over.
@@ -300,6 +310,18 @@ void CanvaLibrary::tellReadProblems()
         report(QCoreApplication::translate("CanvaLibrary", "%n disegni non si possono aprire:",
                                            nullptr, int(m_readProblems.size()))
                + QStringLiteral("\n• ") + m_readProblems.join(QStringLiteral("\n• ")));
+}
+
+QString CanvaLibrary::keepUnknown(const QString &path, const QString &why)
+{
+    // Moving it would move it on every machine that shares the folder, some
+    // of which may read it; here it is only left alone.
+    m_unreadable.insert(path);
+    qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
+    return libraryText("Il disegno %1 contiene dati che questa versione di Plumora non conosce "
+                       "(forse viene da una versione più recente): non si può aprire e resta "
+                       "nella cartella Canva, intatto.")
+            .arg(QFileInfo(path).fileName());
 }
 
 QString CanvaLibrary::setAside(const QString &path, const QString &why)

@@ -70,8 +70,10 @@ public:
     // into the old folder, then reads the new one. Files are not moved.
     void setFolder(const QString &dataFolder);
     // Writes what is waiting, then reads the drawing folder again. A file
-    // that cannot be decoded is moved aside into the folder "Illeggibili"
-    // and never written over. Large files join docs() when read.
+    // that is not JSON is moved aside into the folder "Illeggibili"; one that
+    // is JSON but holds what this version does not know stays in place. No
+    // file that cannot be read is ever written over. Large files join docs()
+    // when read.
     void reload();
     // How many large drawing files are still being read.
     int readingCount() const { return int(m_reading.size()); }
@@ -136,12 +138,19 @@ private:
     void cancel(const QUuid &id);
     // Writes the first drawing with the id; false when it failed.
     bool write(const QUuid &id);
-    // Moves an undecodable file aside; what to tell the user about it.
+    // How a drawing file read: not at all, as bytes that are no JSON, or as
+    // JSON that is no drawing this version knows.
+    enum class ReadOutcome { Unreadable, NotJson, UnknownJson };
+    static ReadOutcome readOutcome(const std::optional<QByteArray> &bytes);
+    // A file that is no JSON at all goes into "Illeggibili"; one that is
+    // JSON but not a drawing this version knows stays where it is. Each says
+    // what to tell the user about the file.
     QString setAside(const QString &path, const QString &why);
+    QString keepUnknown(const QString &path, const QString &why);
     // Reads and decodes a large file on the reading thread.
     void readInBackground(const QString &path);
     void takeRead(quint64 generation, const QString &path, const std::optional<CanvaDoc> &doc,
-                  bool readable, const QString &error);
+                  ReadOutcome outcome, const QString &error);
     // Tells every file of the last reading that did not open.
     void tellReadProblems();
     void report(const QString &message);

@@ -54,6 +54,16 @@ std::optional<Kind> kindOf(CanvaTool tool)
     }
 }
 
+bool isLeft(CanvaHandle handle)
+{
+    return handle == CanvaHandle::TopLeft || handle == CanvaHandle::BottomLeft;
+}
+
+bool isTop(CanvaHandle handle)
+{
+    return handle == CanvaHandle::TopLeft || handle == CanvaHandle::TopRight;
+}
+
 bool holds(const QRectF &outer, const QRectF &inner)
 {
     return inner.left() >= outer.left() && inner.right() <= outer.right()
@@ -74,6 +84,7 @@ void CanvaSession::dragChanged(QPointF startLocation, QPointF location, bool shi
 void CanvaSession::begin(QPointF sheet, QPointF screenStart, bool shift)
 {
     commitText();
+    m_pressElements = m_doc.elements;
     switch (m_tool) {
     case CanvaTool::Hand:
         m_interaction = Panning{{m_doc.offsetX, m_doc.offsetY}};
@@ -85,7 +96,7 @@ void CanvaSession::begin(QPointF sheet, QPointF screenStart, bool shift)
         m_interaction = TapText{sheet};
         return;
     case CanvaTool::Eraser:
-        pushUndo();
+        beginStep();
         m_interaction = Erasing{};
         erase(sheet);
         return;
@@ -95,7 +106,7 @@ void CanvaSession::begin(QPointF sheet, QPointF screenStart, bool shift)
     const std::optional<Kind> kind = kindOf(m_tool);
     if (!kind)
         return;
-    pushUndo();
+    beginStep();
     m_selection.clear();
     CanvaElement element;
     element.id = newId();
@@ -124,7 +135,7 @@ void CanvaSession::beginSelect(QPointF sheet, QPointF screenStart, bool shift)
             for (const bool start : {true, false}) {
                 const QPointF end = start ? ends->first : ends->second;
                 if (distance(view.screen(end), screenStart) < endGrab) {
-                    pushUndo();
+                    beginStep();
                     m_interaction = Endpoint{single->id, start};
                     return;
                 }
@@ -132,14 +143,19 @@ void CanvaSession::beginSelect(QPointF sheet, QPointF screenStart, bool shift)
         }
         if (const auto mid = single->midHandle();
             mid && distance(view.screen(*mid), screenStart) < endGrab) {
-            pushUndo();
+            beginStep();
             m_interaction = Bending{single->id};
             return;
         }
         if (const auto frame = singleSelectionScreenRect()) {
             if (const auto handle = handleAt(screenStart, *frame)) {
-                pushUndo();
-                m_interaction = Resizing{*handle, single->bounds(), {{single->id, *single}}};
+                beginStep();
+                // The corner follows the pointer from where it was grabbed,
+                // so a press that does not move resizes nothing.
+                const QRectF bounds = single->bounds();
+                const QPointF corner(isLeft(*handle) ? bounds.left() : bounds.right(),
+                                     isTop(*handle) ? bounds.top() : bounds.bottom());
+                m_interaction = Resizing{*handle, bounds, {{single->id, *single}}, corner - sheet};
                 return;
             }
         }
@@ -151,6 +167,7 @@ void CanvaSession::beginSelect(QPointF sheet, QPointF screenStart, bool shift)
         } else if (!m_selection.contains(*hit)) {
             m_selection = {*hit};
         }
+        beginStep();
         Moving moving{sheet, {}, false};
         for (const CanvaElement &element : std::as_const(m_doc.elements)) {
             if (m_selection.contains(element.id))
@@ -172,14 +189,13 @@ void CanvaSession::change(QPointF location, QPointF translation, bool shift)
         changeMoving(*moving, point);
     } else if (auto *resizing = std::get_if<Resizing>(&*m_interaction)) {
         const QRectF b = resizing->bounds;
-        const bool left = resizing->handle == CanvaHandle::TopLeft
-                          || resizing->handle == CanvaHandle::BottomLeft;
-        const bool top = resizing->handle == CanvaHandle::TopLeft
-                         || resizing->handle == CanvaHandle::TopRight;
-        const double x = left ? std::min(b.right() - minResize, point.x()) : b.left();
-        const double y = top ? std::min(b.bottom() - minResize, point.y()) : b.top();
-        const double w = std::max(left ? b.right() - point.x() : point.x() - b.left(), minResize);
-        const double h = std::max(top ? b.bottom() - point.y() : point.y() - b.top(), minResize);
+        const bool left = isLeft(resizing->handle);
+        const bool top = isTop(resizing->handle);
+        const QPointF corner = point + resizing->grab;
+        const double x = left ? std::min(b.right() - minResize, corner.x()) : b.left();
+        const double y = top ? std::min(b.bottom() - minResize, corner.y()) : b.top();
+        const double w = std::max(left ? b.right() - corner.x() : corner.x() - b.left(), minResize);
+        const double h = std::max(top ? b.bottom() - corner.y() : corner.y() - b.top(), minResize);
         const QRectF target(x, y, w, h);
         QList<CanvaElement> mapped;
         for (const CanvaElement &original : std::as_const(resizing->originals)) {
@@ -213,7 +229,6 @@ void CanvaSession::changeMoving(Moving &moving, QPointF point)
     if (!moving.moved) {
         if (distance(moving.start, point) * m_doc.zoom < moveDeadZone)
             return;
-        pushUndo();
         // A connector moved without its shape lets go of it.
         for (CanvaElement &element : moving.originals) {
             if (!element.isConnector())
@@ -359,7 +374,13 @@ void CanvaSession::dragEnded(QPointF location, bool)
     }
     m_interaction.reset();
     m_bindHover.clear();
-    save(true);
+    // The step taken at the press counts only when the gesture changed the
+    // elements; a click or a pan changes the view at most, which is written
+    // without a new change time.
+    endStep();
+    const bool changedContent = m_doc.elements != m_pressElements;
+    m_pressElements.clear();
+    save(changedContent);
     Q_EMIT changed();
 }
 
@@ -405,10 +426,8 @@ void CanvaSession::endCreating(const Creating &creating)
         return;
     }
     if (b.width() * m_doc.zoom < minNewSize && b.height() * m_doc.zoom < minNewSize) {
-        // A mere click draws nothing and leaves no step in the history.
+        // A mere click draws nothing, so it leaves no step in the history.
         m_doc.elements.removeIf([&creating](const CanvaElement &e) { return e.id == creating.id; });
-        if (!m_undo.isEmpty())
-            m_undo.removeLast();
         return;
     }
     if (const auto ends = endpoints(element)) {

@@ -135,6 +135,8 @@ double lineHeight(double fontSize);
 // The box of a text: the widest line plus 4, by the line height times the
 // number of lines. An empty text, and an empty line, measure as one space.
 QSizeF size(const QString &text, double fontSize);
+// Where the baseline of a text's first line is drawn, below its box's top.
+double firstBaseline(double fontSize);
 // The width of one line.
 double width(const QString &line, double fontSize);
 // The lines of a text: an empty one is a space; at most 2,000.

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
 
 using namespace CanvaTargets;
 
@@ -46,6 +47,7 @@ bool CanvaSession::load()
     m_selection.clear();
     m_undo.clear();
     m_redo.clear();
+    m_stepStart.reset();
     const bool wasEditing = m_editingText.has_value();
     m_editingText.reset();
     m_loaded = true;
@@ -253,8 +255,7 @@ void CanvaSession::changeStyle(bool record, const std::function<void(CanvaStyle 
         Q_EMIT changed();
         return;
     }
-    if (record)
-        pushUndo();
+    const QList<CanvaElement> before = m_doc.elements;
     for (CanvaElement &element : m_doc.elements) {
         if (!m_selection.contains(element.id))
             continue;
@@ -270,7 +271,12 @@ void CanvaSession::changeStyle(bool record, const std::function<void(CanvaStyle 
         }
     }
     rebind(m_doc.elements);
-    save(true);
+    // A choice the selection already shows changes nothing and is no step.
+    if (m_doc.elements != before) {
+        if (record)
+            recordStep(before);
+        save(true);
+    }
     Q_EMIT changed();
 }
 
@@ -309,10 +315,36 @@ QUuid CanvaSession::newId() const
 
 void CanvaSession::pushUndo()
 {
-    m_undo.append(m_doc.elements);
+    appendUndo(m_doc.elements);
+}
+
+void CanvaSession::appendUndo(const QList<CanvaElement> &elements)
+{
+    m_undo.append(elements);
     if (m_undo.size() > undoLimit)
         m_undo.removeFirst();
     m_redo.clear();
+}
+
+bool CanvaSession::recordStep(const QList<CanvaElement> &before)
+{
+    if (before == m_doc.elements)
+        return false;
+    appendUndo(before);
+    return true;
+}
+
+void CanvaSession::beginStep()
+{
+    m_stepStart = m_doc.elements;
+}
+
+void CanvaSession::endStep()
+{
+    if (!m_stepStart)
+        return;
+    const QList<CanvaElement> before = *std::exchange(m_stepStart, std::nullopt);
+    recordStep(before);
 }
 
 void CanvaSession::undo()
@@ -341,11 +373,14 @@ void CanvaSession::reorder(bool toFront)
 {
     if (m_selection.isEmpty())
         return;
-    pushUndo();
     QList<CanvaElement> chosen, others;
     for (const CanvaElement &element : std::as_const(m_doc.elements))
         (m_selection.contains(element.id) ? chosen : others).append(element);
+    const QList<CanvaElement> before = m_doc.elements;
     m_doc.elements = toFront ? others + chosen : chosen + others;
+    // Already in front (or behind): nothing moved, no step.
+    if (!recordStep(before))
+        return;
     save(true);
     Q_EMIT changed();
 }
@@ -401,6 +436,8 @@ void CanvaSession::deleteSelection()
 
 void CanvaSession::clearAll()
 {
+    if (m_doc.elements.isEmpty())
+        return;
     pushUndo();
     m_doc.elements.clear();
     m_selection.clear();

@@ -46,6 +46,7 @@ struct Resizing
     CanvaHandle handle;
     QRectF bounds;
     QHash<QUuid, CanvaElement> originals;
+    QPointF grab; // from the press to the corner it moves, in sheet units
 };
 struct Marquee
 {
@@ -191,6 +192,12 @@ public:
     const QList<QList<CanvaElement>> &undoStack() const { return m_undo; }
     const QList<QList<CanvaElement>> &redoStack() const { return m_redo; }
     void pushUndo();
+    // A step made of several changes, such as a slider dragged: the elements
+    // as they are now become one undo step when the step ends, and only if
+    // the step changed them; a step that changes nothing keeps the history,
+    // the redo side included.
+    void beginStep();
+    void endStep();
     void undo();
     void redo();
     void reorder(bool toFront);
@@ -229,6 +236,10 @@ private:
     void endEndpoint(const CanvaGesture::Endpoint &endpoint);
     void erase(QPointF sheet);
     void keepSelectionOfExisting();
+    // Records the elements as they were before a change as an undo step,
+    // unless they are still the same; whether it did.
+    bool recordStep(const QList<CanvaElement> &before);
+    void appendUndo(const QList<CanvaElement> &elements);
     // The library's drawing changed under the editor: another editor of the
     // same drawing wrote it, or it was deleted.
     void libraryChanged(const QUuid &id);
@@ -249,6 +260,11 @@ private:
     std::optional<CanvaInteraction> m_interaction;
     QList<QList<CanvaElement>> m_undo;
     QList<QList<CanvaElement>> m_redo;
+    // The elements at the start of the step under way, if one is.
+    std::optional<QList<CanvaElement>> m_stepStart;
+    // The elements at the press of the gesture under way: whether it
+    // changed the content decides whether its release stamps the drawing.
+    QList<CanvaElement> m_pressElements;
     std::optional<QUuid> m_editingText;
     QString m_textDraft;
     bool m_textUndoPending = false; // an existing text not yet changed

@@ -1,6 +1,60 @@
 #include "canvas/CanvaStyle.h"
 
+#include <QColor>
 #include <QCoreApplication>
+
+QString CanvaStyleChoices::colorName(quint32 color)
+{
+    const auto named = [](const char *name) {
+        return QCoreApplication::translate("CanvaStyleChoices", name);
+    };
+    switch (color & 0xFFFFFF) {
+    case 0x1E1E1E:
+        return named("Nero");
+    case 0xE03131:
+        return named("Rosso");
+    case 0x2F9E44:
+        return named("Verde");
+    case 0x1971C2:
+        return named("Blu");
+    case 0xF08C00:
+        return named("Arancione");
+    case 0x9C36B5:
+        return named("Viola");
+    case 0xFFC9C9:
+        return named("Rosso chiaro");
+    case 0xB2F2BB:
+        return named("Verde chiaro");
+    case 0xA5D8FF:
+        return named("Azzurro");
+    case 0xFFEC99:
+        return named("Giallo chiaro");
+    case 0xE5DBFF:
+        return named("Lilla");
+    case 0xFFFFFF:
+        return named("Bianco");
+    case 0xFBF7EE:
+        return named("Avorio");
+    case 0xF5EDD6:
+        return named("Crema");
+    case 0xF1F3F5:
+        return named("Grigio chiaro");
+    case 0xE7F5FF:
+        return named("Azzurro chiaro");
+    case 0xEBFBEE:
+        return named("Verde menta");
+    case 0xFFF0F6:
+        return named("Rosa chiaro");
+    case 0x2B2F36:
+        return named("Ardesia");
+    case 0x1F3A2E:
+        return named("Verde lavagna");
+    case 0x121214:
+        return named("Nero lavagna");
+    default:
+        return QColor::fromRgb(color & 0xFFFFFF).name().toUpper();
+    }
+}
 
 CanvaStyle CanvaStyle::of(const CanvaElement &element)
 {

@@ -49,6 +49,9 @@ inline bool isTextSize(double chip, double fontSize)
 {
     return std::abs(chip - fontSize) < 0.5;
 }
+// The name of a colour of the style panel or of the sheet, as a screen
+// reader says it; a colour of no name is its hex code.
+QString colorName(quint32 color);
 } // namespace CanvaStyleChoices
 
 // The rows of the style panel, top to bottom.

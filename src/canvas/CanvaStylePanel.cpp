@@ -71,11 +71,6 @@ protected:
     }
 };
 
-QString hexName(quint32 color)
-{
-    return QColor::fromRgb(color).name().toUpper();
-}
-
 } // namespace
 
 // ----- Swatches and choices -----
@@ -89,7 +84,8 @@ CanvaSwatchButton::CanvaSwatchButton(std::optional<quint32> color, CanvaPanel *p
     setFocusPolicy(Qt::NoFocus);
     setCheckable(true);
     if (color) {
-        setAccessibleName(hexName(*color));
+        setAccessibleName(CanvaStyleChoices::colorName(*color));
+        setToolTip(CanvaStyleChoices::colorName(*color));
     } else {
         setToolTip(tr("Trasparente"));
         setAccessibleName(tr("Trasparente"));
@@ -127,7 +123,8 @@ void CanvaSwatchButton::paintEvent(QPaintEvent *)
         painter.setPen(QPen(CanvaOverlay::accent(), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     } else {
-        painter.setPen(QPen(m_color ? QColor(0, 0, 0, 26) : CanvaLook::softOutline(dark), 1));
+        // A ring the panel's own darkness cannot swallow.
+        painter.setPen(QPen(CanvaLook::softOutline(dark), 1));
         painter.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
 }
@@ -196,6 +193,7 @@ CanvaStylePanel::CanvaStylePanel(CanvaSession &session, QWidget *parent)
     setFixedWidth(panelWidth);
     m_scroll = new RowScroll(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
@@ -312,14 +310,18 @@ CanvaStylePanel::CanvaStylePanel(CanvaSession &session, QWidget *parent)
     m_opacity->setFocusPolicy(Qt::NoFocus);
     m_opacity->setFixedWidth(panelWidth - 24);
     m_opacity->setAttribute(Qt::WA_MacSmallSize);
-    // Every value while dragged applies at once, and none is an undo step.
+    // Every value while dragged applies at once; the whole drag is one undo
+    // step, taken at the press. A click beside the handle is a step alone.
     for (const auto signal : {&QSlider::sliderPressed, &QSlider::sliderReleased})
         connect(m_opacity, signal, this, &CanvaPanel::invalidate);
+    connect(m_opacity, &QSlider::sliderPressed, this, [this] { m_session.beginStep(); });
+    connect(m_opacity, &QSlider::sliderReleased, this, [this] { m_session.endStep(); });
     connect(m_opacity, &QSlider::valueChanged, this, &CanvaPanel::invalidate);
     connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
-        m_session.changeStyle(false, [opacity = double(value) / sliderSteps](CanvaStyle &style) {
-            style.opacity = opacity;
-        });
+        m_session.changeStyle(!m_opacity->isSliderDown(),
+                              [opacity = double(value) / sliderSteps](CanvaStyle &style) {
+                                  style.opacity = opacity;
+                              });
     });
     addRow(CanvaStyleRow::Opacity, {m_opacity});
 
@@ -436,9 +438,12 @@ void CanvaStylePanel::refresh()
                                                             shown.fontSize));
     for (qsizetype i = 0; i < m_aligns.size(); ++i)
         m_aligns[i]->setMarked(CanvaCases::aligns[size_t(i)] == shown.align);
-    {
+    if (const int value = qRound(shown.opacity * sliderSteps); value != m_opacity->value()) {
+        // An undo brings the value back from outside: the panel's picture
+        // shows the slider where it now is.
         const QSignalBlocker quiet(m_opacity);
-        m_opacity->setValue(qRound(shown.opacity * sliderSteps));
+        m_opacity->setValue(value);
+        invalidate();
     }
     if (!rowsChanged)
         return;

@@ -71,6 +71,12 @@ double lineHeight(double fontSize)
     return std::ceil(m.ascent() + m.descent() + m.leading()) * 1.08;
 }
 
+double firstBaseline(double fontSize)
+{
+    const double lh = lineHeight(fontSize);
+    return (lh - lh / 1.08) + metrics(fontSize).ascent();
+}
+
 double width(const QString &line, double fontSize)
 {
     return metrics(fontSize).horizontalAdvance(line.isEmpty() ? QStringLiteral(" ") : line);

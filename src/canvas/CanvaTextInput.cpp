@@ -2,23 +2,26 @@
 
 #include "canvas/CanvaRender.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 CanvaTextInput::CanvaTextInput(QWidget *parent)
-    : QPlainTextEdit(parent)
+    : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("CanvaTextInput"));
     setAccessibleName(tr("Testo del disegno"));
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setAcceptRichText(false);
     setTabChangesFocus(false);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     document()->setDocumentMargin(0);
     setContentsMargins(0, 0, 0, 0);
     setViewportMargins(0, 0, 0, 0);
@@ -59,6 +62,18 @@ void CanvaTextInput::applyLook()
     blockSignals(signalsWereBlocked);
 }
 
+double CanvaTextInput::firstBaseline() const
+{
+    const QTextBlock first = document()->firstBlock();
+    // Asking for the block's place lays the document out.
+    const QRectF block = document()->documentLayout()->blockBoundingRect(first);
+    const QTextLayout *layout = first.layout();
+    if (!layout || layout->lineCount() == 0)
+        return block.top();
+    const QTextLine line = layout->lineAt(0);
+    return layout->position().y() + line.y() + line.ascent();
+}
+
 void CanvaTextInput::setTextIfChanged(const QString &text)
 {
     if (toPlainText() == text)
@@ -94,7 +109,7 @@ bool CanvaTextInput::event(QEvent *event)
         event->accept();
         return true;
     }
-    return QPlainTextEdit::event(event);
+    return QTextEdit::event(event);
 }
 
 void CanvaTextInput::keyPressEvent(QKeyEvent *event)
@@ -109,14 +124,14 @@ void CanvaTextInput::keyPressEvent(QKeyEvent *event)
         insertPlainText(QStringLiteral("\t"));
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    QTextEdit::keyPressEvent(event);
     if (isReturn)
         applyLook(); // the new line gets the fixed line height as well
 }
 
 void CanvaTextInput::focusOutEvent(QFocusEvent *event)
 {
-    QPlainTextEdit::focusOutEvent(event);
+    QTextEdit::focusOutEvent(event);
     // A popup of the input itself (its context menu) keeps the edit open.
     if (event->reason() != Qt::PopupFocusReason)
         Q_EMIT done();

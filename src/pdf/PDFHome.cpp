@@ -40,7 +40,13 @@ PDFHome::PDFHome(PDFLibrary &library, Settings &settings, ImportCommand importCo
     , m_settings(settings)
     , m_importCommand(std::move(importCommand))
     , m_openBesideNote(std::move(openBesideNote))
-    , m_reveal([](const QString &path) { FileReveal::reveal(path); })
+    , m_reveal([this](const QString &path) {
+        // The file manager answers later; the page may be gone by then.
+        FileReveal::reveal(path, [page = QPointer<PDFHome>(this)](const QString &message) {
+            if (page)
+                PDFDialogs::openFailure(page, tr("Non riesco a mostrare il PDF"), message);
+        });
+    })
     , m_column(new PDFListColumn(
               library, [this] { return openID(); }, this))
     , m_rule(new ColumnRule(this))

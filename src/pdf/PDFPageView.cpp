@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -228,14 +229,27 @@ void PDFPageView::applyScale(double scale, const QPointF &anchor)
 
 std::optional<PDFPageView::Place> PDFPageView::currentPlace() const
 {
-    const std::optional<int> page = pageAt(QPointF(viewport()->width() / 2.0, 0), true);
-    if (!page)
+    if (m_tops.isEmpty())
         return std::nullopt;
-    const QRectF rect = pageRect(*page);
-    const QSizeF size = m_document->text().pageSize(*page);
+    // The page under the view's top; in the space above a page, that page.
+    const qreal y = verticalScrollBar()->value();
+    const auto after = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
+    int page = qMax(0, int(after - m_tops.cbegin()) - 1);
+    if (pageRect(page).bottom() <= 0 && page + 1 < pageCount())
+        ++page;
+    const QRectF rect = pageRect(page);
+    const QSizeF size = m_document->text().pageSize(page);
     const QPointF shown(qBound(0.0, -rect.left() / m_scale, size.width()),
                         qBound(0.0, -rect.top() / m_scale, size.height()));
-    return Place{*page, geometry(*page).page(shown)};
+    return Place{page, geometry(page).page(shown)};
+}
+
+int PDFPageView::pageStop(int page) const
+{
+    // The page's top with the space above it: the margin over the first
+    // page, half the gap over the others.
+    const qreal above = page == 0 ? margin : gap / 2.0;
+    return qMax(0, int(std::lround(m_tops[page] - above)));
 }
 
 void PDFPageView::goTo(int page, const QPointF &pagePoint)
@@ -243,7 +257,11 @@ void PDFPageView::goTo(int page, const QPointF &pagePoint)
     if (page < 0 || page >= pageCount())
         return;
     const QPointF shown = geometry(page).display(pagePoint);
-    verticalScrollBar()->setValue(int(std::lround(m_tops[page] + shown.y() * m_scale)));
+    // The top of a page is shown with the space above it, as it first opens.
+    if (shown.y() <= 0)
+        verticalScrollBar()->setValue(pageStop(page));
+    else
+        verticalScrollBar()->setValue(int(std::lround(m_tops[page] + shown.y() * m_scale)));
     if (m_contentWidth > viewport()->width())
         horizontalScrollBar()->setValue(int(std::lround(margin + shown.x() * m_scale)));
 }
@@ -554,5 +572,43 @@ void PDFPageView::keyPressEvent(QKeyEvent *event)
         clearSelection();
         return;
     }
+    if (turnPage(event->key()))
+        return;
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool PDFPageView::turnPage(int key)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int now = bar->value();
+    switch (key) {
+    case Qt::Key_Home:
+        bar->setValue(bar->minimum());
+        return true;
+    case Qt::Key_End:
+        bar->setValue(bar->maximum());
+        return true;
+    case Qt::Key_PageDown:
+        // The next page's top, however much of this page is left.
+        for (int page = 0; page < m_tops.size(); ++page) {
+            if (pageStop(page) > now) {
+                bar->setValue(pageStop(page));
+                return true;
+            }
+        }
+        bar->setValue(bar->maximum());
+        return true;
+    case Qt::Key_PageUp:
+        // This page's top, or the one before when already there.
+        for (int page = int(m_tops.size()) - 1; page >= 0; --page) {
+            if (pageStop(page) < now) {
+                bar->setValue(pageStop(page));
+                return true;
+            }
+        }
+        bar->setValue(bar->minimum());
+        return true;
+    default:
+        return false;
+    }
 }

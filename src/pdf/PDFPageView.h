@@ -111,6 +111,11 @@ private:
     };
 
     void relayout();
+    // Where the view scrolls to show a page from its top.
+    int pageStop(int page) const;
+    // Home and End go to the first page's top and the last page's end, Page
+    // Down and Page Up a page at a time; false for any other key.
+    bool turnPage(int key);
     void applyScale(double scale, const QPointF &anchor);
     double fitScale() const;
     void scheduleRenders();

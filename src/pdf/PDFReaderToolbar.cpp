@@ -23,6 +23,30 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+// A line of text that ends in "…" where the row leaves it too little room,
+// instead of being cut mid-word; the whole text shows as its tooltip.
+class PDFElidedHint : public QLabel
+{
+public:
+    PDFElidedHint(const QString &text, QWidget *parent)
+        : QLabel(text, parent)
+    {
+        setToolTip(text);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignRight, shown);
+    }
+};
+
 // A row of buttons on a rounded square in the card colour.
 class Group : public QWidget
 {
@@ -195,7 +219,37 @@ PDFColorDot::PDFColorDot(quint32 color, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("#%1").arg(color, 6, 16, QLatin1Char('0')).toUpper());
+    setAccessibleName(colorName(color));
+    setToolTip(colorName(color));
+}
+
+QString PDFColorDot::colorName(quint32 color)
+{
+    switch (color) {
+    case 0xFFE066:
+        return tr("Giallo");
+    case 0x8CE99A:
+    case 0x2B8A3E:
+        return tr("Verde");
+    case 0x74C0FC:
+    case 0x1971C2:
+        return tr("Blu");
+    case 0xFAA2C1:
+        return tr("Rosa");
+    case 0xD6336C:
+        return tr("Lampone");
+    case 0x212529:
+        return tr("Quasi nero");
+    default:
+        return QStringLiteral("#%1").arg(color, 6, 16, QLatin1Char('0')).toUpper();
+    }
+}
+
+bool PDFColorDot::needsRing(quint32 color, const QColor &background)
+{
+    // A dot close in lightness to the bar it stands on would vanish.
+    const QColor dot = rgbColor(color);
+    return std::abs(dot.lightnessF() - background.lightnessF()) < 0.25;
 }
 
 void PDFColorDot::setChosen(bool chosen)
@@ -215,6 +269,12 @@ void PDFColorDot::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(rgbColor(m_color));
     painter.drawEllipse(centre, 7.5, 7.5);
+    const Palette palette = PaletteEnvironment::of(this);
+    if (needsRing(m_color, palette.list)) {
+        painter.setPen(QPen(withAlpha(palette.secondary, 0.8), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, 7, 7);
+    }
     if (m_chosen) {
         painter.setPen(QPen(PaletteEnvironment::of(this).text, 1.5));
         painter.setBrush(Qt::NoBrush);
@@ -441,9 +501,9 @@ PDFTextOptionsBar::PDFTextOptionsBar(QWidget *parent)
     connect(m_bullets, &QAbstractButton::clicked, this, &PDFTextOptionsBar::bulletsClicked);
     bullets->add(m_bullets);
     row->addWidget(bullets);
-    row->addStretch(1);
 
-    auto *hint = m_hint = new QLabel(
+    // The hint fills the rest of the row, its text against the right edge.
+    auto *hint = m_hint = new PDFElidedHint(
             tr("Clicca fuori per chiudere: poi con la freccia sposti il riquadro o lo ridimensioni "
                "dal puntino"),
             this);
@@ -453,7 +513,7 @@ PDFTextOptionsBar::PDFTextOptionsBar(QWidget *parent)
     QPalette colors = hint->palette();
     colors.setColor(QPalette::WindowText, PaletteEnvironment::of(this).secondary);
     hint->setPalette(colors);
-    row->addWidget(hint, 0, Qt::AlignRight);
+    row->addWidget(hint, 1);
     m_groups = {size, align, bullets};
     showStyle(PDFTextFont::Helvetica, 16, 0);
 }

@@ -51,6 +51,10 @@ public:
     void setChosen(bool chosen);
     bool isChosen() const { return m_chosen; }
     QSize sizeHint() const override { return {27, 27}; }
+    // The name a screen reader says: the colour's Italian name.
+    static QString colorName(quint32 color);
+    // Whether the dot needs a ring to stand out from a background.
+    static bool needsRing(quint32 color, const QColor &background);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

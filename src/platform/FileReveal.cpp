@@ -1,43 +1,106 @@
 #include "platform/FileReveal.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace FileReveal {
 
-Way reveal(const QString &path)
+namespace {
+
+// Long enough for a file manager that the bus has to start first.
+constexpr int fileManagerAnswerMs = 10000;
+
+Notice &programNotice()
 {
-    return reveal(QStringList{path});
+    static Notice notice;
+    return notice;
 }
 
-Way reveal(const QStringList &paths)
+void showItemsOnBus(const QStringList &urls, std::function<void(bool)> answered)
 {
-    if (paths.isEmpty())
-        return Way::Failed;
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && bus.interface()) {
-        // A file manager that is not running may still be started by the bus.
-        const QStringList activatable = bus.interface()->activatableServiceNames().value();
-        if (bus.interface()->isServiceRegistered(service) || activatable.contains(service)) {
-            QStringList uris;
-            uris.reserve(paths.size());
-            for (const QString &path : paths)
-                uris.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                    service, QStringLiteral("/org/freedesktop/FileManager1"), service,
-                    QStringLiteral("ShowItems"));
-            call << uris << QString();
-            if (bus.send(call))
-                return Way::FileManager;
-        }
+    QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
+    // A file manager that is not running may still be started by the bus.
+    if (!names
+        || (!names->isServiceRegistered(service)
+            && !names->activatableServiceNames().value().contains(service))) {
+        answered(false);
+        return;
     }
-    const QUrl folder = QUrl::fromLocalFile(QFileInfo(paths.constFirst()).absolutePath());
-    return QDesktopServices::openUrl(folder) ? Way::Folder : Way::Failed;
+    QDBusMessage call =
+            QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                           service, QStringLiteral("ShowItems"));
+    call << urls << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, fileManagerAnswerMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [answered = std::move(answered)](QDBusPendingCallWatcher *finished) {
+                         answered(!finished->isError());
+                         finished->deleteLater();
+                     });
+}
+
+} // namespace
+
+Desktop systemDesktop()
+{
+    return {showItemsOnBus, [](const QUrl &folder) {
+                return QDesktopServices::openUrl(folder);
+            }};
+}
+
+void setNotice(Notice notice)
+{
+    programNotice() = std::move(notice);
+}
+
+QString failureMessage(const QString &path)
+{
+    return QCoreApplication::translate("FileReveal",
+                                       "Non riesco a mostrare il file: nessun file manager ha "
+                                       "risposto e la cartella non si apre. Lo trovi qui:\n%1")
+            .arg(QDir::toNativeSeparators(path));
+}
+
+void reveal(const QString &path, const Notice &notice)
+{
+    reveal(QStringList{path}, notice);
+}
+
+void reveal(const QStringList &paths, const Notice &notice)
+{
+    reveal(paths, systemDesktop(), notice);
+}
+
+void reveal(const QStringList &paths, const Desktop &desktop, const Notice &notice)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList urls;
+    urls.reserve(paths.size());
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
+    const QString first = QFileInfo(paths.constFirst()).absoluteFilePath();
+    desktop.showItems(urls, [first, openFolder = desktop.openFolder, notice](bool shown) {
+        if (shown)
+            return;
+        if (openFolder && openFolder(QUrl::fromLocalFile(QFileInfo(first).absolutePath())))
+            return;
+        const QString message = failureMessage(first);
+        if (notice)
+            notice(message);
+        else if (programNotice())
+            programNotice()(message);
+        else
+            qWarning().noquote() << message;
+    });
 }
 
 } // namespace FileReveal

@@ -4,12 +4,15 @@
 #include "canvas/CanvaSession.h"
 #include "canvas/CanvaTextInput.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -134,10 +137,10 @@ TEST_F(CanvaEditorTest, SelectsByClickAndBoxThenMovesAndResizes)
     // A box from the empty sheet takes what lies wholly in it.
     drag({580, 280}, {700, 400});
     EXPECT_EQ(session().selection(), QSet<QUuid>{before[2].id});
-    // Its bottom-right handle, grabbed 6 points out, stretches it; Shift
-    // does not keep the ratio.
+    // Its bottom-right handle, grabbed 6 points out, stretches it by as much
+    // as the pointer moves; Shift does not keep the ratio.
     drag({656, 356}, {756, 406}, Qt::ShiftModifier);
-    EXPECT_EQ(stored().elements[2].bounds(), QRectF(600, 300, 156, 106));
+    EXPECT_EQ(stored().elements[2].bounds(), QRectF(600, 300, 150, 100));
 
     QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(stored().elements[2], before[2]);
@@ -145,7 +148,7 @@ TEST_F(CanvaEditorTest, SelectsByClickAndBoxThenMovesAndResizes)
     EXPECT_EQ(stored().elements, before);
     QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(stored().elements[2].bounds(), QRectF(600, 300, 156, 106));
+    EXPECT_EQ(stored().elements[2].bounds(), QRectF(600, 300, 150, 100));
     EXPECT_EQ(stored().elements[0].bounds(), QRectF(120, 140, 100, 100));
 }
 
@@ -162,7 +165,7 @@ TEST_F(CanvaEditorTest, TextIsTypedInPlaceAndFollowsTheZoom)
     CanvaTextInput *input = editor->textInput();
     ASSERT_NE(input, nullptr);
     EXPECT_TRUE(input->isVisible());
-    EXPECT_EQ(input->pos(), QPoint(214, 120));
+    EXPECT_EQ(input->x(), 214);
     // Twice the element's 24 at zoom 2.
     EXPECT_NEAR(input->font().pointSizeF() * input->logicalDpiY() / 72.0, 48, 0.01);
     QTest::keyClicks(input, QStringLiteral("Ciao"));
@@ -170,6 +173,21 @@ TEST_F(CanvaEditorTest, TextIsTypedInPlaceAndFollowsTheZoom)
     QTest::keyClicks(input, QStringLiteral("mondo"));
     EXPECT_EQ(stored().elements.last().text, QStringLiteral("Ciao\nmondo"));
     EXPECT_EQ(stored().elements.last().h, CanvaText::lineHeight(24) * 2);
+    // The typed lines lie on the drawn ones (the text's top is at 120):
+    // the same baselines, one line height apart at the zoom.
+    QTextBlock block = input->document()->firstBlock();
+    for (int line = 0; line < 2; ++line, block = block.next()) {
+        ASSERT_TRUE(block.isValid());
+        input->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        ASSERT_GT(layout->lineCount(), 0);
+        const QTextLine first = layout->lineAt(0);
+        const double baseline = input->y() + layout->position().y() + first.y() + first.ascent();
+        EXPECT_NEAR(baseline,
+                    120 + 2 * (CanvaText::firstBaseline(24) + line * CanvaText::lineHeight(24)),
+                    0.75)
+                << line;
+    }
     QTest::keyClick(input, Qt::Key_Escape);
     EXPECT_FALSE(session().editingText());
     EXPECT_EQ(editor->textInput(), nullptr);

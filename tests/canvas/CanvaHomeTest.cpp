@@ -10,6 +10,7 @@
 #include "canvas/CanvaFile.h"
 #include "canvas/CanvaHome.h"
 #include "canvas/CanvaLibrary.h"
+#include "canvas/CanvaSession.h"
 #include "model/Models.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -191,6 +192,33 @@ TEST_F(CanvaHomeTest, ClickingACardOpensItsDrawingAfresh)
     board = home->editor();
     click(other);
     EXPECT_EQ(home->editor(), board.data()); // the same card changes nothing
+}
+
+TEST_F(CanvaHomeTest, EachVisitBuildsTheBoardAfresh)
+{
+    place(doc(1, QStringLiteral("Uno"), {box(CanvaElement::Kind::Rectangle, 0, 0, 50, 50)}));
+    show();
+    QPointer<CanvaEditor> board = home->editor();
+    ASSERT_TRUE(board);
+    CanvaSession &used = board->session();
+    used.setTool(CanvaTool::Ellipse);
+    used.setLockTool(true);
+    used.setSelection({used.elements().first().id});
+    used.nudge(5, 0);
+    ASSERT_EQ(used.undoStack().size(), 1);
+
+    home->hide();
+    home->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(board);
+    ASSERT_TRUE(home->editor());
+    const CanvaSession &fresh = home->editor()->session();
+    EXPECT_EQ(fresh.tool(), CanvaTool::Select);
+    EXPECT_FALSE(fresh.lockTool());
+    EXPECT_TRUE(fresh.selection().isEmpty());
+    EXPECT_TRUE(fresh.undoStack().isEmpty());
+    EXPECT_EQ(fresh.elements().first().x, 5); // the edit itself was kept
+    EXPECT_EQ(home->editor()->docID(), library->openID());
 }
 
 TEST_F(CanvaHomeTest, SortingReordersTheCardsAndKeepsTheOpenOne)

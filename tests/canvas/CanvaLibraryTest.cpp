@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -293,11 +296,55 @@ TEST_F(CanvaLibraryTest, ReadingListsOnlyGoodJsonFilesAndSetsTheBrokenOnesAside)
     EXPECT_TRUE(QFileInfo::exists(canva(LibraryJson::uuidText(shouting.id) + ".JSON")));
 
     // A second broken file of the same name does not replace the first.
-    writeFile(canva("rotto.json"), "[]");
+    writeFile(canva("rotto.json"), "[1,");
     library->reload();
     EXPECT_EQ(readFile(canva("Illeggibili/rotto.json")), QByteArray("{\"title\": "));
-    EXPECT_EQ(readFile(canva("Illeggibili/rotto-2.json")), QByteArray("[]"));
+    EXPECT_EQ(readFile(canva("Illeggibili/rotto-2.json")), QByteArray("[1,"));
     EXPECT_EQ(library->docs(), QList<CanvaDoc>{good});
+}
+
+TEST_F(CanvaLibraryTest, JsonThisVersionDoesNotKnowStaysInPlaceAndIsNeverWrittenOver)
+{
+    // Drawings as a newer version may write them: a kind, a value, and a
+    // file that is JSON but no drawing at all.
+    const auto newer = [](const CanvaDoc &doc, const char *field, const char *value) {
+        QJsonObject root = QJsonDocument::fromJson(*CanvaFile::encode(doc)).object();
+        QJsonArray elements = root.value(QStringLiteral("elements")).toArray();
+        QJsonObject element = elements.at(0).toObject();
+        element.insert(QLatin1String(field), QLatin1String(value));
+        elements.replace(0, element);
+        root.insert(QStringLiteral("elements"), elements);
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    };
+    CanvaDoc star = doc(1, QStringLiteral("Stella"));
+    star.elements = {box(Kind::Rectangle, 0, 0, 10, 10)};
+    CanvaDoc zigzag = doc(2, QStringLiteral("Zigzag"));
+    zigzag.elements = {box(Kind::Ellipse, 0, 0, 10, 10)};
+    const QByteArray starBytes = newer(star, "kind", "star");
+    const QByteArray zigzagBytes = newer(zigzag, "fillStyle", "zigzag");
+    writeFile(fileOf(star), starBytes);
+    writeFile(fileOf(zigzag), zigzagBytes);
+    writeFile(canva("elenco.json"), "[]");
+
+    auto library = open();
+    EXPECT_TRUE(library->docs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(canva("Illeggibili")));
+    EXPECT_EQ(readFile(fileOf(star)), starBytes);
+    EXPECT_EQ(readFile(fileOf(zigzag)), zigzagBytes);
+    EXPECT_EQ(readFile(canva("elenco.json")), QByteArray("[]"));
+    ASSERT_TRUE(library->message());
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("non conosce")));
+
+    // A drawing of the same id handed to the library is kept in memory,
+    // but its write never takes the place of the file.
+    library->update(star, true);
+    library->flush();
+    clock.advance(CanvaLibrary::writeDelayMs);
+    EXPECT_EQ(readFile(fileOf(star)), starBytes);
+    library->reload();
+    EXPECT_EQ(readFile(fileOf(star)), starBytes);
+    EXPECT_EQ(readFile(fileOf(zigzag)), zigzagBytes);
+    EXPECT_FALSE(QFileInfo::exists(canva("Illeggibili")));
 }
 
 TEST_F(CanvaLibraryTest, ReadingForgetsTheOpenDrawingWhenItsFileIsGone)

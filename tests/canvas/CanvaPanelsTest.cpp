@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -136,6 +137,12 @@ TEST_F(CanvaPanelsTest, TheStylePanelShowsItsRowsAndChangesTheSelection)
     };
     EXPECT_EQ(marked(Row::Stroke), QList<int>{0});
     EXPECT_EQ(marked(Row::Background), QList<int>{0});
+    // Screen readers hear the colours' names, not their codes.
+    QStringList names;
+    for (QAbstractButton *swatch : style().buttons(Row::Stroke))
+        names.append(swatch->accessibleName());
+    EXPECT_EQ(names, (QStringList{"Nero", "Rosso", "Verde", "Blu", "Arancione", "Viola"}));
+    EXPECT_EQ(style().buttons(Row::Background)[0]->accessibleName(), u"Trasparente");
     style().buttons(Row::Background)[3]->click(); // 0xA5D8FF
     EXPECT_TRUE(style().shownTitles().contains(u"Riempimento"_s));
     EXPECT_EQ(marked(Row::FillStyle), QList<int>{0});
@@ -156,10 +163,32 @@ TEST_F(CanvaPanelsTest, TheStylePanelShowsItsRowsAndChangesTheSelection)
     EXPECT_EQ(session().undoStack().size(), 1);
     EXPECT_EQ(marked(Row::Stroke), QList<int>{2});
 
-    // The slider applies live and takes no undo step.
-    style().opacitySlider()->setValue(500);
+    // A click or a key on the slider is one undo step; a drag applies live
+    // and is one step, taken at the press.
+    QSlider *opacity = style().opacitySlider();
+    opacity->setValue(500);
     EXPECT_DOUBLE_EQ(stored().elements[1].opacity, 0.5);
-    EXPECT_EQ(session().undoStack().size(), 1);
+    EXPECT_EQ(session().undoStack().size(), 2);
+    opacity->setSliderDown(true);
+    for (const int value : {450, 400, 300})
+        opacity->setSliderPosition(value);
+    EXPECT_DOUBLE_EQ(stored().elements[1].opacity, 0.3);
+    EXPECT_EQ(session().undoStack().size(), 2);
+    opacity->setSliderDown(false);
+    EXPECT_EQ(session().undoStack().size(), 3);
+    // A drag that ends where it began is no step.
+    opacity->setSliderDown(true);
+    opacity->setSliderPosition(600);
+    opacity->setSliderPosition(300);
+    opacity->setSliderDown(false);
+    EXPECT_EQ(session().undoStack().size(), 3);
+    session().undo();
+    EXPECT_DOUBLE_EQ(stored().elements[1].opacity, 0.5);
+    session().undo();
+    EXPECT_DOUBLE_EQ(stored().elements[1].opacity, 1);
+    EXPECT_EQ(stored().elements[1].stroke, 0x2F9E44u);
+    session().redo();
+    session().redo();
 
     // The actions: duplicate, then delete the copies.
     const QList<QAbstractButton *> actions = style().buttons(Row::Actions);
@@ -171,6 +200,72 @@ TEST_F(CanvaPanelsTest, TheStylePanelShowsItsRowsAndChangesTheSelection)
     EXPECT_EQ(stored().elements.size(), 2);
     session().setSelection({});
     ASSERT_EVENTUALLY(style().isHidden());
+}
+
+namespace {
+
+// A window around a board with a button of its own, as the shell has its
+// switches, that counts the keys the board lets through (Shift alone aside).
+class CanvaKeyCountingHost : public QWidget
+{
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Shift)
+            ++keys;
+        QWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TEST_F(CanvaPanelsTest, TheBoardKeepsTheKeyboardAfterClicksInItsPanels)
+{
+    const CanvaElement shape = rect(300, 200, 120, 80);
+    setDoc({shape});
+    CanvaKeyCountingHost host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *switchButton = new QPushButton(u"Bacheca"_s, &host);
+    int switched = 0;
+    QObject::connect(switchButton, &QPushButton::clicked, [&switched] { ++switched; });
+    layout->addWidget(switchButton);
+    auto *board = new CanvaEditor(*library, docID, clock, &host);
+    layout->addWidget(board, 1);
+    host.resize(1000, 760);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    board->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), board);
+
+    // A click on a stroke swatch of the style panel.
+    board->session().setSelection({shape.id});
+    ASSERT_EVENTUALLY(!board->styleReveal()->isRunning());
+    QAbstractButton *swatch = board->stylePanel()->buttons(Row::Stroke)[2];
+    QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
+    EXPECT_EQ(board->session().elements()[0].stroke, 0x2F9E44u);
+    EXPECT_EQ(QApplication::focusWidget(), board);
+    // Whatever in a panel takes the keyboard hands it back.
+    for (QWidget *inside : board->stylePanel()->findChildren<QWidget *>()) {
+        inside->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(QApplication::focusWidget(), board) << inside->metaObject()->className();
+    }
+
+    // Escape, then a tool letter, reach the board; Space stays on the page.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(board->session().selection().isEmpty());
+    ASSERT_EVENTUALLY(board->stylePanel()->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), board);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+    EXPECT_EQ(board->session().tool(), CanvaTool::Rectangle);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(switched, 0);
+    EXPECT_EQ(host.keys, 0);
+    EXPECT_EQ(QApplication::focusWidget(), board);
 }
 
 TEST_F(CanvaPanelsTest, TheStylePanelSlidesInFromTheEdgeAndFadesOut)
@@ -339,8 +434,9 @@ TEST_F(CanvaPanelsTest, TheWheelOverAPanelMovesTheSheet)
     QWheelEvent pan(at, overBar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(overBar, &pan);
-    // A notch is as many lines as the desktop scrolls, each 8 points.
-    const double notch = 8.0 * QApplication::wheelScrollLines();
+    // A notch of the wheel moves the sheet 8 points, whatever the desktop's
+    // lines per notch.
+    const double notch = 8.0;
     EXPECT_EQ(session().doc().offsetY, -notch);
     EXPECT_EQ(stored().offsetY, -notch);
 

@@ -3,7 +3,10 @@
 #include "canvas/CanvaRender.h"
 #include "canvas/CanvaSession.h"
 
+#include <QFileInfo>
+
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <tuple>
 
@@ -193,8 +196,90 @@ TEST_F(CanvaSessionTest, APressThatStaysInTheDeadZoneChangesNothing)
     s.dragEnded({51.5, 50}, false);
     EXPECT_EQ(s.elements()[0], a);
     EXPECT_TRUE(s.undoStack().isEmpty());
-    // Every gesture saves, a click included.
-    EXPECT_GT(library->doc(docID)->updatedAt, before);
+    // A click changes no content, so the drawing keeps its change time.
+    EXPECT_EQ(library->doc(docID)->updatedAt, before);
+}
+
+TEST_F(CanvaSessionTest, PressesThatChangeNothingLeaveTheHistoryAndTheFileAlone)
+{
+    const CanvaElement a = rect(0, 0, 100, 100, 0xFFFFFF);
+    const CanvaElement b = rect(200, 0, 100, 100, 0xFFFFFF);
+    CanvaSession &s = open({a, b});
+    // One step waiting to be redone.
+    s.setSelection({b.id});
+    s.nudge(5, 0);
+    s.undo();
+    ASSERT_EQ(s.redoStack().size(), 1);
+    ASSERT_TRUE(s.undoStack().isEmpty());
+    library->flush();
+    const QString path = library->fileOf(docID);
+    const auto fileBytes = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray bytes = fileBytes();
+    const QDateTime changedAt = library->doc(docID)->updatedAt;
+    const QDateTime fileTime = QFileInfo(path).lastModified();
+    clock.advance(5000);
+
+    const auto handle = [&s] {
+        return s.singleSelectionScreenRect().value().bottomRight();
+    };
+    const struct
+    {
+        const char *press;
+        std::function<void()> run;
+    } presses[] = {
+            {"a click on the empty sheet",
+             [&] {
+                 click({600, 400});
+             }},
+            {"a click on a shape",
+             [&] {
+                 click({50, 50});
+             }},
+            {"the eraser on nothing",
+             [&] {
+                 s.setTool(CanvaTool::Eraser);
+                 drag({600, 400}, {650, 420});
+                 s.setTool(CanvaTool::Select);
+             }},
+            {"a resize handle pressed without moving",
+             [&] {
+                 s.setSelection({b.id});
+                 click(handle());
+             }},
+            {"a shape moved and brought back",
+             [&] {
+                 s.dragChanged({250, 50}, {250, 50}, false);
+                 s.dragChanged({250, 50}, {290, 90}, false);
+                 s.dragChanged({250, 50}, {250, 50}, false);
+                 s.dragEnded({250, 50}, false);
+             }},
+            {"bring to front what is on top",
+             [&] {
+                 s.setSelection({b.id});
+                 s.reorder(true);
+             }},
+            {"a stroke colour the selection has",
+             [&] {
+                 s.setSelection({a.id, b.id});
+                 s.changeStyle(true, [](CanvaStyle &style) { style.stroke = canvaDefaultInk; });
+             }},
+    };
+    for (const auto &press : presses) {
+        clock.advance(1000);
+        press.run();
+        library->flush();
+        EXPECT_EQ(s.elements(), (QList<CanvaElement>{a, b})) << press.press;
+        EXPECT_TRUE(s.undoStack().isEmpty()) << press.press;
+        EXPECT_EQ(s.redoStack().size(), 1) << press.press;
+        EXPECT_EQ(library->doc(docID)->updatedAt, changedAt) << press.press;
+        EXPECT_EQ(fileBytes(), bytes) << press.press;
+        EXPECT_EQ(QFileInfo(path).lastModified(), fileTime) << press.press;
+    }
+    s.redo(); // the step waiting is still there
+    EXPECT_EQ(s.elements()[1].x, 205);
 }
 
 TEST_F(CanvaSessionTest, TheMarqueeSelectsWhatLiesWhollyInside)
@@ -320,14 +405,15 @@ TEST_F(CanvaSessionTest, ResizingKeepsTheOppositeCornerAndNeverFlips)
     CanvaSession &s = open({shape});
     click({150, 125});
     ASSERT_EQ(s.singleSelectionScreenRect(), QRectF(94, 94, 112, 62));
-    // The bottom-right handle at (206, 156), dragged to (306, 206).
+    // The bottom-right handle at (206, 156), dragged by (100, 50): the
+    // corner moves as far as the pointer, from where it was grabbed.
     drag({206, 156}, {306, 206});
-    EXPECT_EQ(s.elements()[0].bounds(), QRectF(100, 100, 206, 106));
+    EXPECT_EQ(s.elements()[0].bounds(), QRectF(100, 100, 200, 100));
     EXPECT_EQ(s.undoStack().size(), 1);
     // The top-left handle dragged past the opposite corner stops 2 short.
     s.setSelection({shape.id});
     drag({94, 94}, {500, 500});
-    EXPECT_EQ(s.elements()[0].bounds(), QRectF(304, 204, 2, 2));
+    EXPECT_EQ(s.elements()[0].bounds(), QRectF(298, 198, 2, 2));
 }
 
 TEST_F(CanvaSessionTest, ConnectorEndsAndBendsAreDraggedWithTheirHandles)
@@ -379,8 +465,8 @@ TEST_F(CanvaSessionTest, TheEraserTakesEverythingUnderIt)
     EXPECT_EQ(s.elements(), QList<CanvaElement>{c});
     EXPECT_EQ(s.selection(), QSet<QUuid>{c.id});
     EXPECT_EQ(s.undoStack().size(), 1);
-    click({900, 900}); // hitting nothing still records a step
-    EXPECT_EQ(s.undoStack().size(), 2);
+    click({900, 900}); // hitting nothing is no step
+    EXPECT_EQ(s.undoStack().size(), 1);
 }
 
 TEST_F(CanvaSessionTest, UndoAndRedoWalkTheHistory)
@@ -433,16 +519,17 @@ TEST_F(CanvaSessionTest, ArrangementCommands)
     EXPECT_EQ(ids(), (QList<QUuid>{b.id, d.id, a.id, c.id}));
     s.reorder(false);
     EXPECT_EQ(ids(), (QList<QUuid>{a.id, c.id, b.id, d.id}));
-    s.reorder(false); // already at the back: a step all the same
-    EXPECT_EQ(s.undoStack().size(), 3);
+    s.reorder(false); // already at the back: nothing moves, no step
+    EXPECT_EQ(s.undoStack().size(), 2);
     s.clearAll();
     EXPECT_TRUE(s.elements().isEmpty());
     s.undo();
     EXPECT_EQ(ids(), (QList<QUuid>{a.id, c.id, b.id, d.id}));
     s.clearAll();
-    s.clearAll(); // an empty sheet cleared is still a step
+    s.clearAll(); // an empty sheet cleared is no step
     s.undo();
-    EXPECT_TRUE(s.elements().isEmpty());
+    EXPECT_EQ(ids(), (QList<QUuid>{a.id, c.id, b.id, d.id}));
+    EXPECT_EQ(s.redoStack().size(), 1);
 }
 
 TEST_F(CanvaSessionTest, DuplicatesKeepOnlyBindingsAmongTheCopies)
@@ -474,11 +561,14 @@ TEST_F(CanvaSessionTest, DuplicatesKeepOnlyBindingsAmongTheCopies)
 TEST_F(CanvaSessionTest, PanningMovesTheSheetInViewPoints)
 {
     CanvaSession &s = open({}, 2, {10, 10});
+    const QDateTime changedAt = library->doc(docID)->updatedAt;
+    clock.advance(5000);
     s.setTool(CanvaTool::Hand);
     drag({100, 100}, {130, 80});
     EXPECT_EQ(s.doc().offsetX, 40);
     EXPECT_EQ(s.doc().offsetY, -10);
     EXPECT_EQ(stored().offsetX, 40);
+    EXPECT_EQ(stored().updatedAt, changedAt); // the view is no content
     EXPECT_TRUE(s.undoStack().isEmpty());
     s.zoomTo(100, {50, 50});
     EXPECT_EQ(s.doc().zoom, CanvaViewport::maxZoom);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "appearance/Gallery.h"
+#include "appearance/Theme.h"
 #include "pdf/PDFAnnotationTools.h"
 #include "pdf/PDFKeys.h"
 #include "pdf/PDFPageView.h"
@@ -14,6 +15,7 @@
 #include "support/Waits.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 // The reader on a library with one PDF of two A4 pages of text lines.
 class PDFReaderViewTest : public PDFAnnotationFixture
@@ -103,6 +105,16 @@ TEST_F(PDFReaderViewTest, StartsWithTheSelectToolAndTheBarsOfTheSettings)
     EXPECT_TRUE(bar.dots()[2]->isChosen());
     EXPECT_FALSE(bar.dots()[1]->isChosen());
     ASSERT_EVENTUALLY(!reader->showsTextOptions());
+
+    // Screen readers hear the colours' names; the near black keeps a ring
+    // on a dark bar, where it would vanish.
+    QStringList names;
+    for (PDFColorDot *dot : bar.dots())
+        names.append(dot->accessibleName());
+    EXPECT_EQ(names, (QStringList{"Lampone", "Blu", "Verde", "Quasi nero"}));
+    EXPECT_TRUE(PDFColorDot::needsRing(0x212529, rgbColor(0x1C1C1E)));
+    EXPECT_FALSE(PDFColorDot::needsRing(0x212529, rgbColor(0xFFFFFF)));
+    EXPECT_FALSE(PDFColorDot::needsRing(0xFFE066, rgbColor(0x1C1C1E)));
 
     pickTool(PDFTool::Erase);
     EXPECT_TRUE(bar.dots().isEmpty());
@@ -277,6 +289,54 @@ TEST_F(PDFReaderViewTest, ComesBackToThePlaceAndZoomTheUserLeft)
     EXPECT_EQ(library->item(id)->scale.value_or(-1), 0);
     EXPECT_EQ(library->item(id)->openedAt, clock.now());
     Q_UNUSED(item);
+}
+
+TEST_F(PDFReaderViewTest, HomeEndAndThePageKeysTurnWholePages)
+{
+    makeReader({820, 700}); // a page is taller than the view
+    QScrollBar *bar = pages().verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_GT(pages().pageRect(0).height(), pages().viewport()->height());
+    const auto key = [this](Qt::Key pressed) {
+        QTest::keyClick(&pages(), pressed);
+    };
+    const auto secondPageAtTop = [this] {
+        const double top = pages().pageRect(1).top();
+        return top >= 0 && top <= PDFPageView::gap;
+    };
+
+    // The first Page Down already shows the second page from its top.
+    key(Qt::Key_PageDown);
+    EXPECT_TRUE(secondPageAtTop()) << pages().pageRect(1).top();
+    EXPECT_EQ(reader->controller().page(), 1);
+    key(Qt::Key_PageDown); // no page further: the end
+    EXPECT_EQ(bar->value(), bar->maximum());
+    key(Qt::Key_PageUp); // back to the top of the page shown
+    EXPECT_TRUE(secondPageAtTop()) << pages().pageRect(1).top();
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), 0);
+    key(Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("2 / 2"));
+    key(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("1 / 2"));
+}
+
+TEST_F(PDFReaderViewTest, OpensAgainAtTheTopOfAPageWithTheSpaceAboveIt)
+{
+    makeReader({820, 700});
+    QTest::keyClick(&pages(), Qt::Key_PageDown);
+    reader.reset();
+    makeReader({820, 700});
+    EXPECT_EQ(reader->controller().page(), 1);
+    EXPECT_NEAR(pages().pageRect(1).top(), PDFPageView::gap / 2.0, 1);
+
+    QTest::keyClick(&pages(), Qt::Key_Home);
+    reader.reset();
+    makeReader({820, 700});
+    EXPECT_EQ(pages().verticalScrollBar()->value(), 0);
+    EXPECT_EQ(pages().pageRect(0).top(), PDFPageView::margin); // nothing cut
 }
 
 TEST_F(PDFReaderViewTest, APDFTheLibraryNoLongerHoldsSaysSo)
