@@ -3,7 +3,6 @@
 #include "importexport/NoteExport.h"
 
 #include "importexport/DocxWriter.h"
-#include "importexport/PictureGlyphs.h"
 #include "importexport/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -84,7 +83,6 @@ std::optional<Rendered> pdf(QTextDocument &text, const Progress &progress, QStri
         // its own page.
         context.clip = column.adjusted(0, pageEdgeTolerance, 0, -pageEdgeTolerance);
         text.documentLayout()->draw(&painter, context);
-        PictureGlyphs::paint(painter, text, column);
         painter.restore();
         if (progress && !progress(page + 1, rendered.pages)) {
             painter.end();

@@ -12,9 +12,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QMap>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -183,11 +183,12 @@ QString markerText(const RichPara &para, QMap<int, int> &counters)
     return {};
 }
 
+// Whether the font's own face, not a fallback, has every character.
 bool holdsAll(const QFont &font, const QString &text)
 {
-    const QFontMetricsF metrics(font);
+    const QRawFont face = QRawFont::fromFont(font);
     for (const char32_t c : text.toUcs4()) {
-        if (!metrics.inFontUcs4(c))
+        if (!face.supportsCharacter(c))
             return false;
     }
     return true;
@@ -220,6 +221,7 @@ private:
         for (const QString &family : std::as_const(candidates)) {
             if (family.contains(u"emoji"_s, Qt::CaseInsensitive))
                 continue;
+            // The family alone: no colour emoji face to fall back to.
             QFont face = font;
             face.setFamilies({family});
             if (holdsAll(face, marker))

@@ -280,8 +280,9 @@ TEST_F(DashboardViewTest, CountsOfOneAreSingular)
     EXPECT_EQ(view->activityPanel()->trailing(), u"1 giorno attivo · serie 1"_s);
     const auto *sections = qobject_cast<BarList *>(view->panels()[2]->content());
     ASSERT_TRUE(sections);
-    ASSERT_EQ(sections->rows().size(), 1);
-    EXPECT_EQ(sections->rows()[0]->data().detail, u"1 parola · 1 nota"_s);
+    ASSERT_EQ(sections->rows().size(), 2);
+    EXPECT_EQ(sections->rows()[1]->data().label, u"Note sciolte"_s);
+    EXPECT_EQ(sections->rows()[1]->data().detail, u"1 parola · 1 nota"_s);
     ASSERT_EQ(view->noteLists()[1]->rows().size(), 1);
     EXPECT_EQ(view->noteLists()[1]->rows()[0]->detail(), u"1 parola"_s);
     EXPECT_EQ(view->listPanels()[4]->trailing(), u"1 senza collegamenti"_s);

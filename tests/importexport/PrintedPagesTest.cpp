@@ -84,20 +84,20 @@ int inkIn(const QImage &page, const QRectF &points)
 
 } // namespace
 
-TEST(PrintedPages, CheckBoxesAndEmojiLeaveInkWhereTheyStand)
+TEST(PrintedPages, CheckBoxesLeaveInkWhereTheyStand)
 {
     NoteExportInput input;
-    input.note.title = u"Ciao 👋"_s;
+    input.note.title = u"Ciao"_s;
     input.note.rich = doc({item(RichList::Check, {run(u"cima"_s)}, 0, true),
                            item(RichList::Check, {run(u"ancora"_s)}),
-                           para({run(u"allegato 📎 e sorriso 😀 qui"_s)})});
+                           para({run(u"allegato e sorriso qui"_s)})});
     const auto document = pdfOf(input);
     ASSERT_TRUE(document);
     const QList<Word> words = wordsOf(*document);
     const QImage page = document->page(0)->renderToImage(renderDpi, renderDpi);
     ASSERT_FALSE(page.isNull());
 
-    for (const QString &character : {u"☑"_s, u"☐"_s, u"👋"_s, u"📎"_s, u"😀"_s}) {
+    for (const QString &character : {u"☑"_s, u"☐"_s}) {
         SCOPED_TRACE(character.toStdString());
         const std::optional<Word> word = wordContaining(words, character);
         ASSERT_TRUE(word) << "not in the page's text";

@@ -220,10 +220,7 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     EXPECT_TRUE(tab->importResultLine()->isVisibleTo(tab));
     EXPECT_EQ(tab->importResultLine()->text(),
               "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
-    EXPECT_GT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
-              tab->importButton()->mapTo(tab, QPoint()).y());
-    EXPECT_LT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
-              tab->exportButton()->mapTo(tab, QPoint()).y());
+
     EXPECT_TRUE(tab->importButton()->isEnabled());
     EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
@@ -242,6 +239,10 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
         return line->isVisible() && page->viewport()->rect().contains(shown);
     };
     ASSERT_FALSE(statusInView()) << "the window is too tall to tell";
+    EXPECT_GT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
+              tab->importButton()->mapTo(tab, QPoint()).y());
+    EXPECT_LT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
+              tab->exportButton()->mapTo(tab, QPoint()).y());
     FakeScriptHost failing(QStringLiteral("echo 'Note non risponde' >&2; exit 1"));
     importer.reader().setProgram(failing.path());
     tab->importButton()->click();
