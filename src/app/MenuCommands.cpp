@@ -3,11 +3,13 @@
 #include "app/Navigation.h"
 #include "app/NewNoteKeys.h"
 #include "app/ShellKeys.h"
+#include "onboarding/AboutPlumora.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -111,6 +113,9 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
         if (m_navigation.services().addExampleContent)
             m_navigation.services().addExampleContent();
     });
+    add(tr("Informazioni su Plumora"), QKeySequence(), [] {
+        AboutPlumora::open(QApplication::activeWindow());
+    })->setMenuRole(QAction::AboutRole);
 
     // The services that some commands need may be missing.
     action(tr("Esporta tutte le note in Markdown…"))->setEnabled(bool(services.exportFolder));
@@ -208,7 +213,9 @@ void MenuCommands::populate(QMenuBar *bar) const
                   tr("Invia un feedback…"),
                   {},
                   tr("Note tutorial"),
-                  tr("Aggiungi le note di esempio")});
+                  tr("Aggiungi le note di esempio"),
+                  {},
+                  tr("Informazioni su Plumora")});
 }
 
 void MenuCommands::refresh()

@@ -8,7 +8,8 @@ class QTranslator;
 namespace QtTranslations {
 
 // Loads Qt's Italian catalogue and installs it on the running application,
-// which owns it. Returns the translator, or nothing when the catalogue is not
+// which owns it, with the few texts of Qt's dialogs the catalogue lacks (the
+// file dialog's "Folder"). Returns the translator, or nothing when the catalogue is not
 // installed: the log says so and Qt's texts stay in English.
 QTranslator *installItalian();
 

@@ -24,6 +24,14 @@ int AdaptiveGrid::columnCount(int width, int minimumColumnWidth, int spacing)
     return std::max(1, (width + spacing) / (minimumColumnWidth + spacing));
 }
 
+int AdaptiveGrid::balancedColumnCount(int fitting, int cells)
+{
+    if (fitting <= 1 || cells <= fitting)
+        return std::max(1, fitting);
+    const int rows = (cells + fitting - 1) / fitting;
+    return (cells + rows - 1) / rows;
+}
+
 int AdaptiveGrid::columnCount(int width) const
 {
     return columnCount(width, m_minimumColumnWidth);
@@ -96,7 +104,7 @@ int AdaptiveGrid::arrange(const QRect &rect, bool place) const
     }
     if (shown.isEmpty())
         return 0;
-    const int columns = columnCount(rect.width());
+    const int columns = balancedColumnCount(columnCount(rect.width()), int(shown.size()));
     const int columnWidth = std::max(0, (rect.width() - (columns - 1) * spacing) / columns);
     const auto cellHeight = [&](QLayoutItem *item) {
         return item->hasHeightForWidth() ? item->heightForWidth(columnWidth)
@@ -110,9 +118,8 @@ int AdaptiveGrid::arrange(const QRect &rect, bool place) const
             rowHeight = std::max(rowHeight, cellHeight(shown[i]));
         if (place) {
             for (qsizetype i = first; i < end; ++i) {
-                const int height = cellHeight(shown[i]);
                 const int x = rect.x() + int(i - first) * (columnWidth + spacing);
-                shown[i]->setGeometry(QRect(x, y + (rowHeight - height) / 2, columnWidth, height));
+                shown[i]->setGeometry(QRect(x, y, columnWidth, rowHeight));
             }
         }
         y += rowHeight + spacing;

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DashboardStyle {
@@ -178,6 +179,20 @@ QFont valueFont(qreal size)
 
 constexpr qreal tileSpacing = 6;
 constexpr qreal tileIconSize = 10.5;
+constexpr int tileDetailLines = 3; // a longer detail is cut after the third line
+
+// The detail's lines at a width: one when it fits, else as many as wrapping
+// at word boundaries takes, up to the most a tile shows.
+int detailLineCount(const QString &detail, qreal width)
+{
+    const QFontMetricsF metrics(tileDetailFont());
+    if (metrics.horizontalAdvance(detail) <= width || width <= 0)
+        return 1;
+    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, width, 1e6),
+                                                Qt::AlignLeft | Qt::TextWordWrap, detail);
+    const int lines = int(std::ceil(wrapped.height() / metrics.lineSpacing() - 0.01));
+    return std::clamp(lines, 1, tileDetailLines);
+}
 
 } // namespace
 
@@ -187,16 +202,21 @@ MetricTile::MetricTile(const QString &title, const QString &icon, QWidget *paren
     , m_icon(icon)
 {
     setAccessibleName(title);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void MetricTile::setValue(const QString &value, const QString &detail)
 {
     if (value == m_value && detail == m_detail)
         return;
+    const bool sameDetail = detail == m_detail;
     m_value = value;
     m_detail = detail;
     setAccessibleDescription(value + QStringLiteral(", ") + detail);
+    if (!sameDetail)
+        updateGeometry(); // a longer detail may take another line
     update();
 }
 
@@ -216,10 +236,22 @@ qreal MetricTile::fittedValueSize(const QString &value, qreal width)
 
 QSize MetricTile::sizeHint() const
 {
+    const int width = 150;
+    return QSize(width, heightForWidth(width));
+}
+
+bool MetricTile::hasHeightForWidth() const
+{
+    return true;
+}
+
+int MetricTile::heightForWidth(int width) const
+{
+    const int lines = detailLineCount(m_detail, width - 2 * padding);
     const qreal height = 2 * padding + lineHeight(tileTitleFont()) + tileSpacing
                          + lineHeight(valueFont(valueSize)) + tileSpacing
-                         + lineHeight(tileDetailFont());
-    return QSize(150, int(std::ceil(height)));
+                         + lines * QFontMetricsF(tileDetailFont()).lineSpacing();
+    return int(std::ceil(height));
 }
 
 QSize MetricTile::minimumSizeHint() const
@@ -261,10 +293,18 @@ void MetricTile::paintEvent(QPaintEvent *)
 
     painter.setFont(tileDetailFont());
     painter.setPen(palette.secondary);
-    painter.drawText(
-            QRectF(inner.left(), y, inner.width(), lineHeight(tileDetailFont())),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(tileDetailFont()).elidedText(m_detail, Qt::ElideRight, inner.width()));
+    const QFontMetricsF detailMetrics(tileDetailFont());
+    const int lines = detailLineCount(m_detail, inner.width());
+    if (lines == 1) {
+        painter.drawText(QRectF(inner.left(), y, inner.width(), lineHeight(tileDetailFont())),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         detailMetrics.elidedText(m_detail, Qt::ElideRight, inner.width()));
+    } else {
+        // Too long for one line at this width: wrapped, never cut mid-figure.
+        painter.drawText(
+                QRectF(inner.left(), y, inner.width(), lines * detailMetrics.lineSpacing()),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_detail);
+    }
 }
 
 // ----- Panel -----

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -226,7 +227,8 @@ QList<QPointF> HoursChart::points(const QRectF &plot) const
     return result;
 }
 
-QPainterPath HoursChart::smoothCurve(const QList<QPointF> &points)
+QPainterPath HoursChart::smoothCurve(const QList<QPointF> &points,
+                                     std::optional<std::pair<qreal, qreal>> heightRange)
 {
     QPainterPath path;
     if (points.isEmpty())
@@ -238,8 +240,16 @@ QPainterPath HoursChart::smoothCurve(const QList<QPointF> &points)
         const QPointF after = points[std::min(points.size() - 1, i + 1)];
         return (after - before) * ((1 - tension) / 2);
     };
+    // Each piece lies within the hull of its four points, so control points
+    // held inside the range keep the whole curve inside it.
+    const auto held = [&heightRange](QPointF control) {
+        if (heightRange)
+            control.setY(std::clamp(control.y(), heightRange->first, heightRange->second));
+        return control;
+    };
     for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-        path.cubicTo(points[i] + tangent(i) / 3, points[i + 1] - tangent(i + 1) / 3, points[i + 1]);
+        path.cubicTo(held(points[i] + tangent(i) / 3), held(points[i + 1] - tangent(i + 1) / 3),
+                     points[i + 1]);
     }
     return path;
 }
@@ -249,15 +259,16 @@ void HoursChart::paintMarks(QPainter &painter, const Palette &palette, const QRe
     const QList<QPointF> curvePoints = points(plot);
     if (curvePoints.size() < 2)
         return;
-    const QPainterPath curve = smoothCurve(curvePoints);
+    // Never below the zero line nor above the highest value.
+    const QPainterPath curve = smoothCurve(curvePoints, std::pair(plot.top(), plot.bottom()));
     QPainterPath area = curve;
     area.lineTo(curvePoints.last().x(), plot.bottom());
     area.lineTo(curvePoints.first().x(), plot.bottom());
     area.closeSubpath();
 
     painter.save();
-    // The curve may swing past its points; nothing shows below the zero line.
-    painter.setClipRect(QRectF(0, 0, width(), plot.bottom()));
+    // The line's width reaches a little past the plot; the area stays in it.
+    painter.setClipRect(plot.adjusted(-2, -2, 2, 0));
     QColor top = palette.accent;
     top.setAlphaF(0.45f);
     QColor bottom = palette.accent;

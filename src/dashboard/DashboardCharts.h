@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QPainter;
 struct Palette;
@@ -94,8 +96,10 @@ public:
     explicit HoursChart(QWidget *parent = nullptr);
 
     // The smoothed curve through the points: a cardinal spline of tension
-    // 0.5, each piece a cubic Bézier.
-    static QPainterPath smoothCurve(const QList<QPointF> &points);
+    // 0.5, each piece a cubic Bézier. With a height range (top, bottom), the
+    // curve never swings out of it, however steep its points.
+    static QPainterPath smoothCurve(const QList<QPointF> &points,
+                                    std::optional<std::pair<qreal, qreal>> heightRange = {});
     QList<QPointF> points(const QRectF &plot) const;
 
 protected:

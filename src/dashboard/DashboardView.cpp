@@ -114,13 +114,23 @@ constexpr TileSpec tileSpecs[] = {
         {QT_TRANSLATE_NOOP("DashboardView", "ALLEGATI"), "paperclip"},
 };
 
-// A text whose key holds "%lld" for each number, filled in order.
-QString counted(const char *key, std::initializer_list<qint64> numbers)
+// A text whose key holds "%lld" for each number, filled in order. With a
+// singular key, that one serves when the first number is exactly one.
+QString counted(const char *key, std::initializer_list<qint64> numbers,
+                const char *singularKey = nullptr)
 {
-    QString text = QCoreApplication::translate("DashboardView", key);
+    const bool one = singularKey && numbers.size() > 0 && *numbers.begin() == 1;
+    QString text = QCoreApplication::translate("DashboardView", one ? singularKey : key);
     for (qint64 number : numbers)
         text.replace(text.indexOf(QLatin1String("%lld")), 4, QString::number(number));
     return text;
+}
+
+// "1 parola", "1.234 parole".
+QString wordCount(qint64 words, const QLocale &locale)
+{
+    return words == 1 ? DashboardView::tr("1 parola")
+                      : DashboardView::tr("%1 parole").arg(grouped(words, locale));
 }
 
 } // namespace
@@ -276,7 +286,8 @@ void DashboardView::showStats(const StatsSnapshot &snapshot)
     showNumbers(snapshot);
     m_activity->setTrailing(
             counted(QT_TRANSLATE_NOOP("DashboardView", "%lld giorni attivi · serie %lld"),
-                    {snapshot.stats.activeDays, snapshot.stats.streak}));
+                    {snapshot.stats.activeDays, snapshot.stats.streak},
+                    QT_TRANSLATE_NOOP("DashboardView", "%lld giorno attivo · serie %lld")));
     m_heatMap->setDays(snapshot.stats.days, context.locale);
     showPanels(snapshot);
     showLists(snapshot);
@@ -287,9 +298,9 @@ void DashboardView::showNumbers(const StatsSnapshot &snapshot)
 {
     const NotesStats &stats = snapshot.stats;
     const QLocale &locale = snapshot.context.locale;
-    m_tiles[0]->setValue(
-            grouped(stats.notes, locale),
-            counted(QT_TRANSLATE_NOOP("DashboardView", "%lld fissate"), {stats.pinned}));
+    m_tiles[0]->setValue(grouped(stats.notes, locale),
+                         counted(QT_TRANSLATE_NOOP("DashboardView", "%lld fissate"), {stats.pinned},
+                                 QT_TRANSLATE_NOOP("DashboardView", "%lld fissata")));
     m_tiles[1]->setValue(grouped(stats.words, locale),
                          counted(QT_TRANSLATE_NOOP("DashboardView", "media %lld · mediana %lld"),
                                  {stats.avgWords, stats.medianWords}));
@@ -297,12 +308,14 @@ void DashboardView::showNumbers(const StatsSnapshot &snapshot)
                          tr("%1 senza spazi").arg(grouped(stats.charsNoSpaces, locale)));
     m_tiles[3]->setValue(DashboardTexts::readTime(stats.words), tr("a 220 parole al minuto"));
     m_tiles[4]->setValue(QString::number(stats.notebooks), Counts::folders(stats.folders));
-    m_tiles[5]->setValue(
-            QString::number(stats.tags),
-            counted(QT_TRANSLATE_NOOP("DashboardView", "%lld note senza tag"), {stats.untagged}));
-    m_tiles[6]->setValue(
-            QString::number(stats.links),
-            counted(QT_TRANSLATE_NOOP("DashboardView", "%lld note isolate"), {stats.orphans}));
+    m_tiles[5]->setValue(QString::number(stats.tags),
+                         counted(QT_TRANSLATE_NOOP("DashboardView", "%lld note senza tag"),
+                                 {stats.untagged},
+                                 QT_TRANSLATE_NOOP("DashboardView", "%lld nota senza tag")));
+    m_tiles[6]->setValue(QString::number(stats.links),
+                         counted(QT_TRANSLATE_NOOP("DashboardView", "%lld note isolate"),
+                                 {stats.orphans},
+                                 QT_TRANSLATE_NOOP("DashboardView", "%lld nota isolata")));
     m_tiles[7]->setValue(
             QString::number(stats.attachments),
             counted(QT_TRANSLATE_NOOP("DashboardView", "%lld nel cestino"), {stats.trash}));
@@ -330,7 +343,8 @@ void DashboardView::showPanels(const StatsSnapshot &snapshot)
                               : BarRow::Color::of(rgbColor(Pastels::pastel(row.color).ink));
         sectionRows.append(
                 {row.name, row.words, mostWords,
-                 tr("%1 parole · %2 note").arg(grouped(row.words, locale)).arg(row.notes), color});
+                 wordCount(row.words, locale) + QStringLiteral(" · ") + Counts::notes(row.notes),
+                 color});
     }
     m_sections->setRows(sectionRows);
 
@@ -366,11 +380,12 @@ void DashboardView::showLists(const StatsSnapshot &snapshot)
     m_lists[0]->setNotes(stats.recent, relative);
 
     m_lists[1]->setNotes(stats.longest, [&context](const Note &note) {
-        return tr("%1 parole").arg(grouped(note.wordCount(), context.locale));
+        return wordCount(note.wordCount(), context.locale);
     });
 
-    m_listPanels[2]->setTrailing(
-            counted(QT_TRANSLATE_NOOP("DashboardView", "%lld collegamenti"), {stats.links}));
+    m_listPanels[2]->setTrailing(counted(QT_TRANSLATE_NOOP("DashboardView", "%lld collegamenti"),
+                                         {stats.links},
+                                         QT_TRANSLATE_NOOP("DashboardView", "%lld collegamento")));
     QList<Note> cited;
     for (const NotesStats::LinkedNote &linked : stats.mostLinked)
         cited.append(linked.note);
@@ -379,7 +394,8 @@ void DashboardView::showLists(const StatsSnapshot &snapshot)
     });
 
     m_listPanels[3]->setTrailing(
-            counted(QT_TRANSLATE_NOOP("DashboardView", "%lld ferme da 60+ giorni"), {stats.stale}));
+            counted(QT_TRANSLATE_NOOP("DashboardView", "%lld ferme da 60+ giorni"), {stats.stale},
+                    QT_TRANSLATE_NOOP("DashboardView", "%lld ferma da 60+ giorni")));
     m_lists[3]->setNotes(
             stats.staleNotes.mid(0, StatsSnapshot::shortListLength), [&context](const Note &note) {
                 return DashboardTexts::abbreviatedDate(

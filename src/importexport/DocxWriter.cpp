@@ -3,6 +3,7 @@
 #include "importexport/PrintedParagraphs.h"
 #include "importexport/ZipArchive.h"
 
+#include <QStringList>
 #include <QTextDocument>
 
 #include <cmath>
@@ -153,25 +154,75 @@ void appendRunContent(QString &out, const QString &text)
     flush(text.size());
 }
 
-} // namespace
+void appendRun(QString &out, const Run &run)
+{
+    out += u"<w:r>";
+    appendRunProperties(out, run);
+    appendRunContent(out, run.text);
+    out += u"</w:r>";
+}
 
-namespace DocxWriter {
+// The addresses the document's links open, each the target of one
+// relationship of the main part, numbered in order of first use.
+class LinkTargets
+{
+public:
+    QString idOf(const QString &address)
+    {
+        qsizetype index = m_addresses.indexOf(address);
+        if (index < 0) {
+            m_addresses.append(address);
+            index = m_addresses.size() - 1;
+        }
+        return QStringLiteral("rIdLink%1").arg(index + 1);
+    }
 
-QByteArray documentXml(const QTextDocument &text)
+    QByteArray relationshipsXml() const
+    {
+        QString out = QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                "<Relationships "
+                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+        for (qsizetype index = 0; index < m_addresses.size(); ++index)
+            out += QStringLiteral("<Relationship Id=\"rIdLink%1\" "
+                                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                  "relationships/hyperlink\" Target=\"%2\" "
+                                  "TargetMode=\"External\"/>")
+                           .arg(index + 1)
+                           .arg(attribute(m_addresses.at(index)));
+        out += u"</Relationships>";
+        return out.toUtf8();
+    }
+
+private:
+    QStringList m_addresses;
+};
+
+QByteArray mainPartXml(const QList<Paragraph> &paragraphs, LinkTargets &links)
 {
     QString out;
     out += u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
            u"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
-           u"main\"><w:body>";
-    for (const Paragraph &paragraph : read(text)) {
+           u"main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+           u"relationships\"><w:body>";
+    for (const Paragraph &paragraph : paragraphs) {
         out += u"<w:p>";
         appendParagraphProperties(out, paragraph);
+        // Neighbouring runs that open the same address make one hyperlink.
+        QString openLink;
         for (const Run &run : paragraph.runs) {
-            out += u"<w:r>";
-            appendRunProperties(out, run);
-            appendRunContent(out, run.text);
-            out += u"</w:r>";
+            if (run.link != openLink) {
+                if (!openLink.isEmpty())
+                    out += u"</w:hyperlink>";
+                if (!run.link.isEmpty())
+                    out += QStringLiteral("<w:hyperlink r:id=\"%1\" w:history=\"1\">")
+                                   .arg(links.idOf(run.link));
+                openLink = run.link;
+            }
+            appendRun(out, run);
         }
+        if (!openLink.isEmpty())
+            out += u"</w:hyperlink>";
         out += u"</w:p>";
     }
     out += QString::fromLatin1(section);
@@ -179,12 +230,26 @@ QByteArray documentXml(const QTextDocument &text)
     return out.toUtf8();
 }
 
+} // namespace
+
+namespace DocxWriter {
+
+QByteArray documentXml(const QTextDocument &text)
+{
+    LinkTargets links;
+    return mainPartXml(read(text), links);
+}
+
 std::optional<QByteArray> write(const QTextDocument &text, QString *error)
 {
-    return ZipArchive::write({{QStringLiteral("[Content_Types].xml"), QByteArray(contentTypes)},
-                              {QStringLiteral("_rels/.rels"), QByteArray(packageRelationships)},
-                              {QStringLiteral("word/document.xml"), documentXml(text)}},
-                             error);
+    LinkTargets links;
+    const QByteArray document = mainPartXml(read(text), links);
+    return ZipArchive::write(
+            {{QStringLiteral("[Content_Types].xml"), QByteArray(contentTypes)},
+             {QStringLiteral("_rels/.rels"), QByteArray(packageRelationships)},
+             {QStringLiteral("word/document.xml"), document},
+             {QStringLiteral("word/_rels/document.xml.rels"), links.relationshipsXml()}},
+            error);
 }
 
 } // namespace DocxWriter

@@ -10,7 +10,8 @@ class QTextDocument;
 // A Word (Office Open XML) document of a printable text: one paragraph per
 // block with its indents, hanging marker, tab stop, spacing and alignment;
 // one run per stretch of equal looks with its font, size, weight, slant,
-// underline, strike, colour and background. A4 pages with 56-point margins.
+// underline, strike, colour and background; runs that open an address inside
+// a hyperlink to it. A4 pages with 56-point margins.
 namespace DocxWriter {
 
 // The main part, "word/document.xml".

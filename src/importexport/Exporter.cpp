@@ -30,6 +30,16 @@ bool samePath(const QString &a, const QString &b)
            || (!canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath());
 }
 
+// The name of the folder an export made, as the user knows it: the export's
+// own name when the folder bears it (only made safe for the file system),
+// else the folder's real name, such as "Plumora – note 2" beside an earlier
+// export.
+QString madeFolderName(const QString &name, const QString &root)
+{
+    const QString made = QFileInfo(root).fileName();
+    return made.isEmpty() || made == Store::safeFileName(name) ? name : made;
+}
+
 } // namespace
 
 struct Exporter::Outcome
@@ -173,10 +183,11 @@ void Exporter::exportFolder(std::optional<QUuid> folderID)
             },
             [this, name](const Outcome &outcome) {
                 m_dialogs->reveal(outcome.written);
+                const QString made = madeFolderName(name, outcome.written.value(0));
                 m_store.setStorageMessage(
                         outcome.notes == 1
-                                ? tr("1 nota esportata in “%1”.").arg(name)
-                                : tr("%1 note esportate in “%2”.").arg(outcome.notes).arg(name),
+                                ? tr("1 nota esportata in “%1”.").arg(made)
+                                : tr("%1 note esportate in “%2”.").arg(outcome.notes).arg(made),
                         Store::MessageKind::Report);
             });
 }

@@ -29,6 +29,10 @@ struct NoteExportInput
     QHash<QString, QString> names;
     // The folder of the library file, whose "Allegati" holds the attachments.
     QString dataFolder;
+    // Title of each note the note links to (as its links write it) to the
+    // address that opens that note in the program; a title no note has is
+    // left out.
+    QHash<QString, QString> noteAddresses;
 };
 
 // Turns one note into the bytes of a PDF, Word, RTF or Markdown file. Holds
@@ -55,6 +59,12 @@ using LinkTargets = QHash<QString, QString>;
 // else the display name. A plain body's links to attachments point at their
 // entries in targets.
 QString markdown(const NoteExportInput &input, const LinkTargets &targets = {});
+
+// The address a link of the note opens from an exported file: a web or mail
+// address as written (one without a scheme as a web address), a link to
+// another note the program's address of that note; empty where a link has no
+// address outside the program.
+QString linkAddress(const NoteExportInput &input, const QString &target);
 
 // The look of exported notes: 12-point text in dark grey, the user's font
 // design (the handwriting designs print in the serif one).

@@ -22,6 +22,7 @@ constexpr qreal pageHeight = 842;
 constexpr qreal margin = 56;
 constexpr qreal exportColumnWidth = pageWidth - 2 * margin; // 483
 constexpr qreal columnHeight = pageHeight - 2 * margin; // 730
+constexpr qreal pageEdgeTolerance = 0.5;
 
 QString exportFilesTr(const char *text)
 {
@@ -75,7 +76,12 @@ std::optional<Rendered> pdf(QTextDocument &text, const Progress &progress, QStri
         painter.translate(margin, margin - column.top());
         painter.setClipRect(column);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = column;
+        // The layout draws every line that touches the clip, so the first
+        // line of the next page, starting right at the column's foot, would
+        // be written into this page's margin as well: hidden, yet found by
+        // search and copy. A clip just inside the column keeps each line on
+        // its own page.
+        context.clip = column.adjusted(0, pageEdgeTolerance, 0, -pageEdgeTolerance);
         text.documentLayout()->draw(&painter, context);
         painter.restore();
         if (progress && !progress(page + 1, rendered.pages)) {

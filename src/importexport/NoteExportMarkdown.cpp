@@ -8,10 +8,19 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+
+const QString notePrefix = u"nota:"_s;
+
+// The address by which the program opens a note, as links from outside do.
+QString noteAddress(const QUuid &id)
+{
+    return u"plumora://note/"_s + id.toString(QUuid::WithoutBraces);
+}
 
 } // namespace
 
@@ -35,7 +44,26 @@ std::optional<NoteExportInput> input(const Store &store, const QUuid &id)
         else
             result.images.remove(reference);
     }
+    const RichDoc doc = note->rich ? *note->rich : RichDoc::fromMarkdown(note->body);
+    for (const QString &title : doc.linkTitles()) {
+        if (result.noteAddresses.contains(title))
+            continue;
+        if (const std::optional<Note> linked = store.noteTitled(title))
+            result.noteAddresses.insert(title, noteAddress(linked->id));
+    }
     return result;
+}
+
+QString linkAddress(const NoteExportInput &input, const QString &target)
+{
+    if (target.startsWith(notePrefix))
+        return input.noteAddresses.value(target.sliced(notePrefix.size()));
+    const QUrl url(target);
+    if (url.scheme().isEmpty())
+        return QUrl::fromUserInput(target).toString(QUrl::FullyEncoded);
+    if (!url.isValid() || url.scheme() == u"cartella"_s || url.scheme() == u"allegato"_s)
+        return {};
+    return url.toString(QUrl::FullyEncoded);
 }
 
 QString markdown(const NoteExportInput &input, const LinkTargets &targets)

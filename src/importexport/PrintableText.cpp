@@ -11,7 +11,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QHash>
 #include <QMap>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -78,8 +81,10 @@ QList<Span> fragmentsOf(const QTextBlock &block)
 }
 
 // Writes the fonts, colours, underlines and backgrounds that the editor
-// derives while drawing into the characters themselves.
-void bakeLooks(QTextDocument &text, const EditorStyle &style, const RichContext &ctx)
+// derives while drawing into the characters themselves, and makes every link
+// with an address outside the program an anchor the file can open.
+void bakeLooks(QTextDocument &text, const EditorStyle &style, const RichContext &ctx,
+               const NoteExportInput &input)
 {
     QTextCursor cursor(&text);
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
@@ -87,7 +92,15 @@ void bakeLooks(QTextDocument &text, const EditorStyle &style, const RichContext 
         for (const Span &span : fragmentsOf(block)) {
             cursor.setPosition(span.start);
             cursor.setPosition(span.start + span.length, QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(RichText::visual(span.format, para, style, ctx, false));
+            QTextCharFormat looks = RichText::visual(span.format, para, style, ctx, false);
+            if (const auto target = RichText::stringValue(span.format, RichText::rLink)) {
+                const QString address = NoteExport::linkAddress(input, *target);
+                if (!address.isEmpty()) {
+                    looks.setAnchor(true);
+                    looks.setAnchorHref(address);
+                }
+            }
+            cursor.mergeCharFormat(looks);
         }
     }
 }
@@ -170,6 +183,56 @@ QString markerText(const RichPara &para, QMap<int, int> &counters)
     return {};
 }
 
+// Whether the font's own face, not a fallback, has every character.
+bool holdsAll(const QFont &font, const QString &text)
+{
+    const QRawFont face = QRawFont::fromFont(font);
+    for (const char32_t c : text.toUcs4()) {
+        if (!face.supportsCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+// A face with outlines for every character of a marker. Left to the font
+// system, a check box falls to the colour emoji face, whose pictures a PDF
+// page cannot show; so the marker keeps the print font when that holds its
+// characters, else takes the first face that does.
+class MarkerFaces
+{
+public:
+    QFont fontFor(const QFont &font, const QString &marker)
+    {
+        const QString key = font.key() + u'\n' + marker;
+        auto found = m_fonts.constFind(key);
+        if (found == m_fonts.cend())
+            found = m_fonts.insert(key, find(font, marker));
+        return *found;
+    }
+
+private:
+    static QFont find(const QFont &font, const QString &marker)
+    {
+        if (holdsAll(font, marker))
+            return font;
+        QStringList candidates{u"DejaVu Sans"_s, u"Noto Sans Symbols 2"_s, u"Symbola"_s,
+                               u"FreeSerif"_s};
+        candidates += QFontDatabase::families();
+        for (const QString &family : std::as_const(candidates)) {
+            if (family.contains(u"emoji"_s, Qt::CaseInsensitive))
+                continue;
+            // The family alone: no colour emoji face to fall back to.
+            QFont face = font;
+            face.setFamilies({family});
+            if (holdsAll(face, marker))
+                return face;
+        }
+        return font;
+    }
+
+    QHash<QString, QFont> m_fonts;
+};
+
 QTextCharFormat firstCharFormat(const QTextBlock &block)
 {
     const QList<Span> spans = fragmentsOf(block);
@@ -190,6 +253,8 @@ void addMarkers(QTextDocument &text, const EditorStyle &style)
     }
 
     const qreal step = RichText::indentStep(style);
+    const QFont markerFont = style.font(roundHalfAway(style.size), false, false);
+    MarkerFaces faces;
     QTextCursor cursor(&text);
     for (auto it = markers.crbegin(); it != markers.crend(); ++it) {
         const QTextBlock block = text.findBlockByNumber(it->block);
@@ -209,8 +274,10 @@ void addMarkers(QTextDocument &text, const EditorStyle &style)
         marker.clearProperty(QTextFormat::FontUnderline);
         marker.clearProperty(QTextFormat::TextUnderlineColor);
         marker.clearProperty(QTextFormat::FontStrikeOut);
+        marker.clearProperty(QTextFormat::IsAnchor);
+        marker.clearProperty(QTextFormat::AnchorHref);
         marker.clearBackground();
-        marker.setFont(style.font(roundHalfAway(style.size), false, false));
+        marker.setFont(faces.fontFor(markerFont, it->text));
 
         cursor.setPosition(block.position());
         cursor.setBlockFormat(paragraph);
@@ -252,7 +319,7 @@ std::unique_ptr<QTextDocument> printable(const NoteExportInput &input, bool imag
     text->setDefaultTextOption(option);
 
     const RichContext ctx = printContext(input, images);
-    bakeLooks(*text, style, ctx);
+    bakeLooks(*text, style, ctx, input);
     if (images) {
         auto *objects = new PrintObjects(input.images, input.names, style, columnWidth, text.get());
         text->documentLayout()->registerHandler(RichText::objectType, objects);

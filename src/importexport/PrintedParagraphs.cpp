@@ -66,6 +66,8 @@ Run runOf(const QString &text, const QTextCharFormat &format, const QColor &text
     const QBrush background = format.background();
     if (background.style() != Qt::NoBrush && background.color().alpha() > 0)
         run.background = overPaper(background.color());
+    if (format.isAnchor())
+        run.link = format.anchorHref();
     return run;
 }
 

@@ -26,6 +26,7 @@ struct Run
     bool strike = false;
     QColor color;
     std::optional<QColor> background;
+    QString link; // the address the run opens; empty for plain text
 
     bool operator==(const Run &) const = default;
 };

@@ -68,14 +68,22 @@ FeedbackView::FeedbackView(Settings &settings, FeedbackForm *form, QWidget *pare
     column->setSpacing(0);
     column->addWidget(buildHeader());
     m_pages = new QStackedWidget(this);
-    auto *scroll = new QScrollArea(m_pages);
+    // The fields scroll when they outgrow the sheet; the send button and the
+    // footnote below them stay in view.
+    auto *formPage = new QWidget(m_pages);
+    auto *formColumn = new QVBoxLayout(formPage);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(0);
+    auto *scroll = new QScrollArea(formPage);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(buildForm());
     scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
-    m_pages->addWidget(scroll);
+    formColumn->addWidget(scroll, 1);
+    formColumn->addWidget(buildSendBar(formPage));
+    m_pages->addWidget(formPage);
     m_pages->addWidget(buildThanks());
     column->addWidget(m_pages, 1);
 
@@ -108,7 +116,7 @@ QWidget *FeedbackView::buildForm()
 {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 4, 20, 20);
+    column->setContentsMargins(20, 4, 20, 6);
     column->setSpacing(16);
 
     m_intro = wrappedLabel(tr("Segnala un problema o proponi un'idea: arriva direttamente a chi "
@@ -164,20 +172,30 @@ QWidget *FeedbackView::buildForm()
     connect(m_contact, &QLineEdit::textChanged, m_form, &FeedbackForm::setContact);
     connect(m_info, &QCheckBox::toggled, m_form, &FeedbackForm::setIncludeInfo);
 
-    m_error = wrappedLabel(QString(), 12.5, page);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *FeedbackView::buildSendBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(20, 10, 20, 16);
+    column->setSpacing(10);
+
+    m_error = wrappedLabel(QString(), 12.5, bar);
     m_error->setAccessibleName(tr("Errore"));
     column->addWidget(m_error);
 
-    m_send = new FeedbackBarButton(tr("Invia"), page);
+    m_send = new FeedbackBarButton(tr("Invia"), bar);
     column->addWidget(m_send);
     connect(m_send, &QAbstractButton::clicked, m_form, &FeedbackForm::send);
 
     m_footnote = wrappedLabel(tr("Il messaggio viene inviato solo quando premi Invia. Il tuo "
                                  "indirizzo email resta privato e serve solo per risponderti."),
-                              11.5, page);
+                              11.5, bar);
     column->addWidget(m_footnote);
-    column->addStretch(1);
-    return page;
+    return bar;
 }
 
 QWidget *FeedbackView::buildThanks()

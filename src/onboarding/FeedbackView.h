@@ -48,6 +48,7 @@ public:
     QCheckBox *infoToggle() const { return m_info; }
     QLabel *errorLabel() const { return m_error; }
     FeedbackBarButton *sendButton() const { return m_send; }
+    QLabel *footnote() const { return m_footnote; }
     FeedbackAddTile *addImageButton() const { return m_addImage; }
     QList<FeedbackThumbnail *> thumbnails() const { return m_thumbnails; }
     FeedbackCloseButton *closeButton() const { return m_close; }
@@ -66,6 +67,7 @@ protected:
 private:
     QWidget *buildHeader();
     QWidget *buildForm();
+    QWidget *buildSendBar(QWidget *parent);
     QWidget *buildThanks();
     void restyle();
     void refresh();

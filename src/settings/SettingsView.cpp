@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -211,6 +212,19 @@ SettingsView::SettingsView(const SettingsContext &context, QWidget *parent)
     row->addWidget(m_scroll, 1);
 
     setTab(Tab::General);
+    addClosingKeys();
+}
+
+void SettingsView::addClosingKeys()
+{
+    // Escape and Ctrl+W close the window the settings are shown in, as they
+    // close the program's other secondary windows.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { window()->close(); });
+    }
 }
 
 QWidget *SettingsView::makeTabColumn()

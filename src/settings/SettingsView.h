@@ -3,7 +3,7 @@
 // The settings window's content: a fixed column with the brand and the five
 // tabs, a rule, and a scrolling column with the chosen tab's title and
 // subtitle above its controls. The window opens on "Generale" every time;
-// the tab is never stored.
+// the tab is never stored. Escape and Ctrl+W close the window it is in.
 
 #include "settings/SettingsServices.h"
 
@@ -62,6 +62,7 @@ private:
     class TabRow;
 
     QWidget *makeTabColumn();
+    void addClosingKeys();
     QWidget *makeContent(Tab tab);
 
     SettingsContext m_context;

@@ -46,15 +46,23 @@ StoragePresenter::StoragePresenter(Store &store, StorageActivity &activity, QObj
 
 QList<StorageCard> StoragePresenter::cards(const StorageFacts &facts)
 {
-    const bool free = !facts.forcedFolder;
     const StorageLocation local = StorageLocation::local();
     const StorageLocation cloud = StorageLocation::icloud();
+    if (facts.forcedFolder) {
+        // The folder the environment fixes is on this computer: that card is
+        // the chosen one, and the cloud cannot be chosen meanwhile.
+        return {
+                {local, local.label(), tr("Nella cartella fissata da PLUMORA_DATA_DIR"),
+                 QStringLiteral("laptopcomputer"), true, true},
+                {cloud, cloud.label(), tr("Sincronizzate tra i tuoi dispositivi"),
+                 QStringLiteral("icloud.fill"), false, false},
+        };
+    }
     return {
             {local, local.label(), tr("Restano solo qui"), QStringLiteral("laptopcomputer"),
-             free && facts.current == local, free},
+             facts.current == local, true},
             {cloud, cloud.label(), tr("Sincronizzate tra i tuoi dispositivi"),
-             QStringLiteral("icloud.fill"), free && facts.current == cloud,
-             free && facts.cloudAvailable},
+             QStringLiteral("icloud.fill"), facts.current == cloud, facts.cloudAvailable},
     };
 }
 

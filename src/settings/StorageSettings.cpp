@@ -310,6 +310,11 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     importRow->addWidget(m_importProgress);
     importRow->addStretch(1);
     import->body()->addLayout(importRow);
+    m_importResult = new ToneLabel(QString(), Tone::Secondary, SettingsFonts::caption, import);
+    m_importResult->setWordWrap(true);
+    m_importResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_importResult->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    import->addWidget(m_importResult);
     connect(m_import, &QPushButton::clicked, &m_activity, &StorageActivity::startImport);
     column->addWidget(import);
 
@@ -454,6 +459,12 @@ void StorageSettings::refresh()
                                  ? QString()
                                  : tr("L'importazione non è disponibile in questa versione."));
     m_importProgress->setVisible(importing);
+    const std::optional<StatusMessage> imported = m_activity.importResult();
+    m_importResult->setVisible(imported && !importing);
+    if (imported) {
+        m_importResult->setTone(imported->problem ? Tone::Problem : Tone::Secondary);
+        m_importResult->setText(imported->text);
+    }
 
     m_status->present(m_presenter->statusLine());
     // A new closing line (an import, an export or a backup that ended, a

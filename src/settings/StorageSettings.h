@@ -58,6 +58,8 @@ public:
     QPushButton *revealButton() const { return m_reveal; }
     QPushButton *importButton() const { return m_import; }
     QWidget *importProgress() const { return m_importProgress; }
+    // The outcome of the last import, under its button; hidden before one.
+    QLabel *importResultLine() const { return m_importResult; }
     QPushButton *exportButton() const { return m_export; }
     QPushButton *backupButton() const { return m_backup; }
     // The status line; hidden while there is nothing to tell.
@@ -90,6 +92,7 @@ private:
     QPushButton *m_reveal;
     QPushButton *m_import;
     QWidget *m_importProgress;
+    ToneLabel *m_importResult;
     QPushButton *m_export;
     QPushButton *m_backup;
     StatusLine *m_status;

@@ -285,6 +285,11 @@ TEST_F(MenuCommandsTest, ExamplesCommandAddsThemOnce)
     EXPECT_TRUE(
             bar.actions().at(3)->menu()->actions().contains(action("Aggiungi le note di esempio")));
 
+    // The help menu ends with the program's "About".
+    const QList<QAction *> help = bar.actions().at(3)->menu()->actions();
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(help.constLast(), action("Informazioni su Plumora"));
+
     ShellServices without;
     Navigation bare(*store, settings, without);
     MenuCommands withoutExamples(bare, settings);

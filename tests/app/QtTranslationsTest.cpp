@@ -9,8 +9,11 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -74,6 +77,12 @@ TEST(QtTranslations, QtsOwnTextsAreItalian)
     QDialogButtonBox buttons(QDialogButtonBox::Close | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Close)->text(), QStringLiteral("Chiudi"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+
+    // The file dialog's words: its columns and the kind of a folder.
+    QFileSystemModel files;
+    EXPECT_EQ(files.headerData(0, Qt::Horizontal).toString(), u"Nome"_s);
+    QTemporaryDir folder;
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.path())), u"Cartella"_s);
 
     QCoreApplication::removeTranslator(translator);
     delete translator;

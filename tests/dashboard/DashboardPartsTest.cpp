@@ -168,14 +168,48 @@ TEST(AdaptiveGrid, FitsAsManyColumnsAsTheWidthHoldsAndNeverFewerThanOne)
                 << c.width << "/" << c.minimum;
 }
 
-TEST(AdaptiveGrid, RowsAreAsTallAsTheirTallestCellWithShorterCellsCentred)
+TEST(AdaptiveGrid, RowsAreFilledEvenlySoNoCellSitsAloneUnderAFullRow)
+{
+    struct Case
+    {
+        int fitting;
+        int cells;
+        int columns;
+    };
+    const Case cases[] = {
+            {7, 8, 4}, {5, 8, 4}, {3, 8, 3}, {4, 8, 4}, {2, 8, 2}, {1, 8, 1},
+            {7, 7, 7}, {8, 7, 8}, {3, 7, 3}, {3, 5, 3}, {6, 7, 4}, {3, 4, 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AdaptiveGrid::balancedColumnCount(c.fitting, c.cells), c.columns)
+                << c.fitting << " fit, " << c.cells << " cells";
+}
+
+namespace {
+
+// A cell that would like a given height.
+class SizedCell : public QWidget
+{
+public:
+    SizedCell(int height, QWidget *parent)
+        : QWidget(parent)
+        , m_height(height)
+    { }
+    QSize sizeHint() const override { return QSize(50, m_height); }
+
+private:
+    int m_height;
+};
+
+} // namespace
+
+TEST(AdaptiveGrid, RowsAreAsTallAsTheirTallestCellAndEveryCellFillsItsRow)
 {
     QWidget host;
     auto *grid = new AdaptiveGrid(100, &host);
     QList<QWidget *> cells;
     for (int height : {40, 80, 20}) {
-        auto *cell = new QWidget(&host);
-        cell->setFixedHeight(height);
+        auto *cell = new SizedCell(height, &host);
         grid->addWidget(cell);
         cells.append(cell);
     }
@@ -184,11 +218,24 @@ TEST(AdaptiveGrid, RowsAreAsTallAsTheirTallestCellWithShorterCellsCentred)
     host.resize(250, 110);
     grid->activate();
     grid->setGeometry(QRect(0, 0, 250, 110));
-    EXPECT_EQ(cells[0]->geometry(), QRect(0, 20, 120, 40));
+    EXPECT_EQ(cells[0]->geometry(), QRect(0, 0, 120, 80));
     EXPECT_EQ(cells[1]->geometry(), QRect(130, 0, 120, 80));
     EXPECT_EQ(cells[2]->geometry(), QRect(0, 90, 120, 20));
     cells[1]->hide(); // hidden cells leave no gap
     EXPECT_EQ(grid->heightForWidth(250), 40);
+
+    // Eight cells where seven would fit: two rows of four.
+    QWidget wide;
+    auto *eight = new AdaptiveGrid(100, &wide);
+    QList<QWidget *> tiles;
+    for (int n = 0; n < 8; ++n) {
+        tiles.append(new SizedCell(30, &wide));
+        eight->addWidget(tiles.constLast());
+    }
+    wide.resize(790, 70);
+    eight->setGeometry(QRect(0, 0, 790, 70));
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(tiles[n]->geometry(), QRect((n % 4) * 200, (n / 4) * 40, 190, 30)) << n;
 }
 
 TEST(DashboardLists, NoteRowsAreNumberedAndOpenTheirNoteOnClick)
@@ -316,6 +363,16 @@ TEST(DashboardCharts, BarsKeepTheirPlaceAndTheHoursCurvePassesEveryPoint)
         const QPainterPath::Element element = curve.elementAt(i == 0 ? 0 : 3 * i);
         EXPECT_EQ(QPointF(element), points[i]);
     }
+    // A lone peak between zeros: the bounded curve stays between zero and
+    // the peak, where the free one dips below zero beside it.
+    const QList<QPointF> peak{{0, 100}, {10, 100}, {20, 0}, {30, 100}, {40, 100}};
+    EXPECT_GT(HoursChart::smoothCurve(peak).boundingRect().bottom(), 100);
+    const QRectF bounded = HoursChart::smoothCurve(peak, std::pair(0.0, 100.0)).boundingRect();
+    EXPECT_GE(bounded.top(), 0);
+    EXPECT_LE(bounded.bottom(), 100);
+    EXPECT_DOUBLE_EQ(bounded.left(), 0);
+    EXPECT_DOUBLE_EQ(bounded.right(), 40);
+
     HoursChart hours;
     hours.resize(300, DashboardChart::chartHeight);
     hours.setBuckets(hourBuckets(QList<qint64>(24, 1)));

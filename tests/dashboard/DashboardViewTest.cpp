@@ -107,10 +107,10 @@ TEST_F(DashboardViewTest, ShowsEveryBlockFilledFromTheLibrary)
     for (const MetricTile *tile : view->tiles())
         tiles.append(tile->title() + u'=' + tile->value() + u'|' + tile->detail());
     EXPECT_EQ(tiles,
-              (QStringList{u"NOTE=5|1 fissate"_s, u"PAROLE=11|media 2 · mediana 2"_s,
+              (QStringList{u"NOTE=5|1 fissata"_s, u"PAROLE=11|media 2 · mediana 2"_s,
                            u"CARATTERI=107|96 senza spazi"_s,
                            u"LETTURA=0 min|a 220 parole al minuto"_s, u"SEZIONI=1|1 cartella"_s,
-                           u"TAG=1|4 note senza tag"_s, u"COLLEGAMENTI=4|1 note isolate"_s,
+                           u"TAG=1|4 note senza tag"_s, u"COLLEGAMENTI=4|1 nota isolata"_s,
                            u"ALLEGATI=0|1 nel cestino"_s}));
     EXPECT_EQ(view->header()->status(), u"DATI LOCALI · AGGIORNATI 10:30"_s);
     EXPECT_EQ(view->activityPanel()->trailing(), u"3 giorni attivi · serie 1"_s);
@@ -147,14 +147,14 @@ TEST_F(DashboardViewTest, ShowsEveryBlockFilledFromTheLibrary)
             lists,
             (QStringList{
                     u"Roma:ieri, Milano:ieri, Torino:ieri, Firenze:3 giorni fa, Napoli:3 mesi fa"_s,
-                    u"Roma:4 parole, Napoli:3 parole, Torino:2 parole, Milano:1 parole, Firenze:1 parole"_s,
+                    u"Roma:4 parole, Napoli:3 parole, Torino:2 parole, Milano:1 parola, Firenze:1 parola"_s,
                     u"Torino:\u2190 2, Milano:\u2190 1, Firenze:\u2190 1"_s,
                     u"Napoli:5 dic 2024"_s,
                     u"Napoli:3 mesi fa"_s,
             }));
     EXPECT_EQ(view->listPanels()[0]->trailing(), u"0 oggi · 4 in 7 gg"_s);
     EXPECT_EQ(view->listPanels()[2]->trailing(), u"4 collegamenti"_s);
-    EXPECT_EQ(view->listPanels()[3]->trailing(), u"1 ferme da 60+ giorni"_s);
+    EXPECT_EQ(view->listPanels()[3]->trailing(), u"1 ferma da 60+ giorni"_s);
     EXPECT_EQ(view->listPanels()[4]->trailing(), u"1 senza collegamenti"_s);
     EXPECT_FALSE(view->noteLists()[2]->emptyLine()->isVisible());
 }
@@ -264,6 +264,28 @@ TEST_F(DashboardViewTest, AnEmptyLibraryShowsZerosEmptyTextsAndNoTagPanel)
     for (int i : {2, 3, 4})
         EXPECT_TRUE(view->noteLists()[i]->emptyLine()->isVisible()) << i;
     EXPECT_EQ(view->noteLists()[3]->emptyLine()->text(), u"Tutto aggiornato."_s);
+}
+
+TEST_F(DashboardViewTest, CountsOfOneAreSingular)
+{
+    Note alone = note(u"Sola"_s, u"parola"_s, std::nullopt, 0);
+    alone.pinned = true;
+    store->setNotes({alone});
+    store->setTrash({});
+    view->show();
+    waitForFigures(1);
+    EXPECT_EQ(view->tiles()[0]->detail(), u"1 fissata"_s);
+    EXPECT_EQ(view->tiles()[5]->detail(), u"1 nota senza tag"_s);
+    EXPECT_EQ(view->tiles()[6]->detail(), u"1 nota isolata"_s);
+    EXPECT_EQ(view->activityPanel()->trailing(), u"1 giorno attivo · serie 1"_s);
+    const auto *sections = qobject_cast<BarList *>(view->panels()[2]->content());
+    ASSERT_TRUE(sections);
+    ASSERT_EQ(sections->rows().size(), 2);
+    EXPECT_EQ(sections->rows()[1]->data().label, u"Note sciolte"_s);
+    EXPECT_EQ(sections->rows()[1]->data().detail, u"1 parola · 1 nota"_s);
+    ASSERT_EQ(view->noteLists()[1]->rows().size(), 1);
+    EXPECT_EQ(view->noteLists()[1]->rows()[0]->detail(), u"1 parola"_s);
+    EXPECT_EQ(view->listPanels()[4]->trailing(), u"1 senza collegamenti"_s);
 }
 
 TEST_F(DashboardViewTest, GridsAdaptToTheWidthAndThePageStaysWithinItsMaximum)

@@ -150,6 +150,12 @@ TEST_F(ExporterCommands, AFolderOrTheWholeLibraryAsATreeOfMarkdownFiles)
 
     runAndWait([&] { exporter->exportFolder(japan.id); });
     EXPECT_EQ(store->storageMessage(), u"1 nota esportata in “Giappone”."_s);
+
+    // A second export beside the first makes a folder of its own and names it.
+    runAndWait([&] { exporter->exportFolder(std::nullopt); });
+    EXPECT_EQ(dialogs->revealed.constLast(), QStringList{outPath(u"Plumora – note 2"_s)});
+    EXPECT_EQ(store->storageMessage(), u"3 note esportate in “Plumora – note 2”."_s);
+    EXPECT_TRUE(QFileInfo::exists(outPath(u"Plumora – note 2/Idea.md"_s)));
 }
 
 TEST_F(ExporterCommands, SelectedNotesNeverReplaceAFile)

@@ -59,6 +59,26 @@ TEST_F(FeedbackViewTest, StartsEmptyWithTheBugPlaceholder)
     saveShot(&view, QStringLiteral("feedback-form-light.png"));
 }
 
+TEST_F(FeedbackViewTest, SendAndTheFootnoteShowWholeWithoutScrolling)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (QWidget *part :
+         {static_cast<QWidget *>(view.sendButton()), static_cast<QWidget *>(view.footnote())}) {
+        EXPECT_TRUE(part->isVisible());
+        const QRect shown(part->mapTo(&view, QPoint()), part->size());
+        EXPECT_TRUE(view.rect().contains(shown)) << part->metaObject()->className();
+    }
+    EXPECT_GE(view.footnote()->height(), view.footnote()->heightForWidth(view.footnote()->width()));
+    // Three pictures make the fields taller; the button stays in view.
+    picked = {files.add("a.png", {400, 300}, Qt::red), files.add("b.png", {300, 400}, Qt::blue),
+              files.add("c.png", {300, 300}, Qt::green)};
+    view.addImageButton()->click();
+    ASSERT_EQ(view.thumbnails().size(), 3);
+    QCoreApplication::processEvents();
+    const QRect send(view.sendButton()->mapTo(&view, QPoint()), view.sendButton()->size());
+    EXPECT_TRUE(view.rect().contains(send));
+}
+
 TEST_F(FeedbackViewTest, TheAddTileGoesAtThreePicturesAndComesBack)
 {
     picked = {files.add("a.png", {800, 600}, QColor(0xF3B49B)),

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -150,6 +151,27 @@ TEST_F(SettingsViewTest, TallTabsScrollWithoutAScrollBar)
                       false);
     QCoreApplication::sendEvent(scroll->viewport(), &wheel);
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(SettingsViewTest, EscapeAndCtrlWCloseTheWindow)
+{
+    makeStore();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> closing[] = {{Qt::Key_Escape, Qt::NoModifier},
+                                                                 {Qt::Key_W, Qt::ControlModifier}};
+    for (const auto &[key, modifiers] : closing) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new SettingsView(
+                SettingsContext{*store, settings, clock, *activity, recordingServices()}, &window);
+        layout->addWidget(view);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // From wherever the focus is inside, the storage tab included.
+        view->setTab(SettingsView::Tab::Storage);
+        QTest::keyClick(view->content(), key, modifiers);
+        EXPECT_FALSE(window.isVisible()) << QKeySequence(key | modifiers).toString().toStdString();
+    }
 }
 
 TEST(ShortcutsCard, NineRowsInThreeGroupsWithCtrlKeys)

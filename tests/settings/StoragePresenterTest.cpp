@@ -102,9 +102,12 @@ TEST(StorageDecisions, CardsAndTheLineThatSaysWhyOneIsShut)
             {factsOf(localPlace, false, false), true, true, false, false,
              "iCloud Drive non è attivo su questo computer: la cartella del cloud non è impostata "
              "(PLUMORA_CLOUD_ROOT)."},
-            {factsOf(localPlace, true, true), false, false, false, false,
+            // The forced folder shows as the chosen card, the cloud shut.
+            {factsOf(localPlace, true, true), true, true, false, false,
              "Le note stanno nella cartella indicata da PLUMORA_DATA_DIR"},
-            {factsOf(localPlace, false, true), false, false, false, false,
+            {factsOf(localPlace, false, true), true, true, false, false,
+             "Le note stanno nella cartella indicata da PLUMORA_DATA_DIR"},
+            {factsOf(cloudPlace, true, true), true, true, false, false,
              "Le note stanno nella cartella indicata da PLUMORA_DATA_DIR"},
     };
     int row = 0;
@@ -113,7 +116,9 @@ TEST(StorageDecisions, CardsAndTheLineThatSaysWhyOneIsShut)
         ASSERT_EQ(cards.size(), 2);
         EXPECT_EQ(cards[0].location, localPlace);
         EXPECT_EQ(cards[0].label, "Su questo computer");
-        EXPECT_EQ(cards[0].subtitle, "Restano solo qui");
+        EXPECT_EQ(cards[0].subtitle, c.facts.forcedFolder
+                                             ? "Nella cartella fissata da PLUMORA_DATA_DIR"
+                                             : "Restano solo qui");
         EXPECT_EQ(cards[1].label, "iCloud Drive");
         EXPECT_EQ(cards[1].subtitle, "Sincronizzate tra i tuoi dispositivi");
         EXPECT_EQ(cards[0].selected, c.localSelected) << "row " << row;
@@ -343,8 +348,12 @@ TEST_F(ForcedFolder, NeitherCardMovesTheLibraryAndNoQuestionIsAsked)
 
     const StorageFacts facts = presenter.facts();
     ASSERT_TRUE(facts.forcedFolder);
-    for (const StorageCard &card : StoragePresenter::cards(facts))
-        EXPECT_FALSE(card.enabled) << card.label.toStdString();
+    // The fixed folder is the one chosen card; the cloud cannot be chosen.
+    const QList<StorageCard> cards = StoragePresenter::cards(facts);
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_TRUE(cards[0].selected);
+    EXPECT_FALSE(cards[1].selected);
+    EXPECT_FALSE(cards[1].enabled);
     for (const StorageLocation &location : StorageLocation::allCases()) {
         EXPECT_EQ(presenter.choose(location), Decision::Stay);
         EXPECT_FALSE(presenter.pendingLocation());

@@ -216,6 +216,11 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     tab = storageTab(*again);
     EXPECT_EQ(tab->statusText(), "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
     EXPECT_FALSE(tab->presenter().statusLine()->problem);
+    // The result stays under the button that started the import, too.
+    EXPECT_TRUE(tab->importResultLine()->isVisibleTo(tab));
+    EXPECT_EQ(tab->importResultLine()->text(),
+              "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
+
     EXPECT_TRUE(tab->importButton()->isEnabled());
     EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
@@ -234,11 +239,16 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
         return line->isVisible() && page->viewport()->rect().contains(shown);
     };
     ASSERT_FALSE(statusInView()) << "the window is too tall to tell";
+    EXPECT_GT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
+              tab->importButton()->mapTo(tab, QPoint()).y());
+    EXPECT_LT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
+              tab->exportButton()->mapTo(tab, QPoint()).y());
     FakeScriptHost failing(QStringLiteral("echo 'Note non risponde' >&2; exit 1"));
     importer.reader().setProgram(failing.path());
     tab->importButton()->click();
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(tab->statusText(), "Importazione non riuscita: Note non risponde");
+    EXPECT_EQ(tab->importResultLine()->text(), "Importazione non riuscita: Note non risponde");
     ASSERT_EVENTUALLY(statusInView());
     ASSERT_TRUE(tab->presenter().statusLine());
     EXPECT_TRUE(tab->presenter().statusLine()->problem);
