@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -31,6 +32,40 @@ public:
         : para(std::move(para))
     { }
     RichPara para;
+};
+
+// Gives every paragraph the spacing and margins of the style.
+void applyParagraphLayouts(QTextDocument &document, const EditorStyle &style)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        RichText::applyPara(format, RichText::para(format), style);
+        if (format == block.blockFormat())
+            continue;
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+    document.setDefaultFont(style.font());
+}
+
+// Joined to the last undo step when the size or spacing changes: the text
+// document records nothing while it redoes a step, so the new layout is
+// written from here without becoming an undo step of its own and without
+// dropping the history.
+class RelayoutOnRedo : public QAbstractUndoItem
+{
+public:
+    explicit RelayoutOnRedo(std::function<void()> relayout)
+        : m_relayout(std::move(relayout))
+    { }
+    void undo() override { }
+    void redo() override { m_relayout(); }
+
+private:
+    std::function<void()> m_relayout;
 };
 
 } // namespace
@@ -252,23 +287,8 @@ void NoteTextCoordinator::restyleAll()
     const EditorStyle &style = m_parent.style;
     const bool layoutChanged = !m_lastStyle || m_lastStyle->size != style.size
                                || m_lastStyle->lineSpacing != style.lineSpacing;
-    if (layoutChanged) {
-        // The paragraph layout lives in the block formats. Rewriting it is
-        // no user action, so it must not become an undo step: the history
-        // is dropped instead of holding layouts of the old size.
-        m_document->setUndoRedoEnabled(false);
-        QTextCursor cursor(m_document);
-        cursor.beginEditBlock();
-        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-            QTextBlockFormat format = block.blockFormat();
-            RichText::applyPara(format, RichText::para(format), style);
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(format);
-        }
-        cursor.endEditBlock();
-        m_document->setDefaultFont(style.font());
-        m_document->setUndoRedoEnabled(true);
-    }
+    if (layoutChanged)
+        relayoutParagraphs();
     m_lastStyle = style;
     m_layout.style = style;
     m_renderer->setStyle(style);
@@ -278,6 +298,43 @@ void NoteTextCoordinator::restyleAll()
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
+}
+
+void NoteTextCoordinator::relayoutParagraphs()
+{
+    // The paragraph layout lives in the block formats. Rewriting it is no
+    // user action, so it must not become an undo step.
+    if (m_document->availableUndoSteps() == 0) {
+        m_document->setUndoRedoEnabled(false); // no history to lose
+        applyParagraphLayouts(*m_document, m_parent.style);
+        m_document->setUndoRedoEnabled(true);
+        return;
+    }
+    // With a history, the rewrite rides on the last step: that step is
+    // undone and redone, and the layout is written as it is redone.
+    const std::optional<std::pair<int, int>> selection =
+            m_tv ? std::optional(std::pair{m_tv->textCursor().anchor(),
+                                           m_tv->textCursor().position()})
+                 : std::nullopt;
+    {
+        QTextCursor cursor(m_document);
+        cursor.joinPreviousEditBlock();
+        // A later redo of the step lays out for the style of that moment.
+        m_document->appendUndoItem(new RelayoutOnRedo([self = QPointer(this)] {
+            if (self)
+                applyParagraphLayouts(*self->m_document, self->m_parent.style);
+        }));
+        cursor.endEditBlock();
+    }
+    m_document->undo();
+    m_document->redo();
+    if (selection && m_tv) {
+        QTextCursor cursor(m_document);
+        const int last = m_document->characterCount() - 1;
+        cursor.setPosition(std::clamp(selection->first, 0, last));
+        cursor.setPosition(std::clamp(selection->second, 0, last), QTextCursor::KeepAnchor);
+        m_tv->setTextCursor(cursor);
+    }
 }
 
 void NoteTextCoordinator::setSelection(int location, int length)

@@ -173,6 +173,8 @@ private:
     RichContext ctx() const;
     void syncTyping();
     void restyleAll();
+    // Lays the paragraphs out for the current style, keeping the undo history.
+    void relayoutParagraphs();
     void focusChanged();
     void focusFollow();
 

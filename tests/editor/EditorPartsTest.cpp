@@ -13,12 +13,14 @@
 #include "richtext/RichEditor.h"
 #include "support/Waits.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -116,6 +118,57 @@ TEST_F(EditorPartsTest, PickerShowsItsRowsAndAnswersItsKeys)
     QTest::keyClick(picker.searchField(), Qt::Key_Return);
     EXPECT_FALSE(controller.linkRequest());
     EXPECT_EQ(store->notes().size(), before);
+}
+
+TEST_F(EditorPartsTest, PickerRowsStayInSightAfterTyping)
+{
+    EditorController controller;
+    LinkPicker picker(*store, &controller, id(1));
+    controller.setLinkRequest(LinkRequest{0, 0, QString()});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    for (const QString &typed : {QStringLiteral("r"), QStringLiteral("i"), QStringLiteral("c")}) {
+        QTest::keyClicks(picker.searchField(), typed);
+        const QList<QAbstractButton *> rows = picker.findChildren<QAbstractButton *>();
+        ASSERT_EQ(rows.size(), picker.rowTitles().size());
+        ASSERT_FALSE(rows.isEmpty());
+        const auto *list = picker.findChild<QScrollArea *>();
+        ASSERT_TRUE(list);
+        for (QAbstractButton *row : rows) {
+            EXPECT_TRUE(row->isVisible()) << row->text().toStdString();
+            EXPECT_GE(row->height(), 44) << row->text().toStdString();
+            // The whole row lies inside the list's view.
+            const QRect inView(row->mapTo(list->viewport(), QPoint()), row->size());
+            EXPECT_TRUE(list->viewport()->rect().contains(inView)) << row->text().toStdString();
+        }
+    }
+}
+
+TEST_F(EditorPartsTest, AnExistingTitleIsLinkedNeverCreatedAgain)
+{
+    // "Spesa" is older than the nine notes that also match it, so it falls
+    // out of the eight latest; it is listed first all the same.
+    QList<Note> notes{note(40, QStringLiteral("Spesa"), at(1))};
+    for (int n = 1; n <= 9; ++n)
+        notes.append(note(40 + n, QStringLiteral("Spesa %1").arg(n), at(10 + n)));
+    notes.append(note(50, QStringLiteral("Lista"), at(30)));
+    store->setNotes(notes);
+
+    for (const QString &typed : {QStringLiteral("Spesa"), QStringLiteral(" spesa ")}) {
+        const LinkPickerRows rows = LinkPickerRows::find(*store, typed, id(50));
+        EXPECT_FALSE(rows.canCreate) << typed.toStdString();
+        ASSERT_EQ(rows.notes.size(), 8);
+        EXPECT_EQ(rows.notes.first().id, id(40));
+    }
+
+    EditorController controller;
+    LinkPicker picker(*store, &controller, id(50));
+    controller.setLinkRequest(LinkRequest{0, 0, QString()});
+    QTest::keyClicks(picker.searchField(), QStringLiteral("Spesa"));
+    EXPECT_FALSE(picker.rowTitles().contains(QStringLiteral("Crea “Spesa”")));
+    const qsizetype before = store->notes().size();
+    QTest::keyClick(picker.searchField(), Qt::Key_Return);
+    EXPECT_EQ(store->notes().size(), before);
+    EXPECT_EQ(store->noteTitled(QStringLiteral("Spesa"))->id, id(40));
 }
 
 TEST_F(EditorPartsTest, PickingInsertsTheLinkInTheText)

@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -149,6 +151,34 @@ TEST_F(EditorViewTest, SettingsApplyAtOnce)
     EXPECT_EQ(view.card()->width(), 400 - 2 * 24);
 }
 
+TEST_F(EditorViewTest, TheBodyIsDrawnInTheChosenWritingFont)
+{
+    struct Case
+    {
+        const char *setting;
+        const char *family;
+    };
+    const Case cases[] = {
+            {"serif", "DejaVu Serif"},    {"rounded", "Comfortaa"},
+            {"sans", "DejaVu Sans"},      {"mono", "DejaVu Sans Mono"},
+            {"hand", "Dancing Script"},   {"chalk", "Comic Neue"},
+    };
+    EditorView view(*store, settings, id(1));
+    const QTextDocument *document = view.textView()->document();
+    for (const Case &c : cases) {
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(c.family)))
+            GTEST_SKIP() << c.family << " is not installed";
+        settings.setString(QStringLiteral("fontStyle"), QString::fromLatin1(c.setting));
+        // The body paragraph, its text as drawn and the document's default.
+        const QTextBlock body = document->lastBlock();
+        ASSERT_EQ(body.text(), QStringLiteral("vento da nord"));
+        const QFont drawn = body.begin().fragment().charFormat().font();
+        EXPECT_EQ(QFontInfo(drawn).family(), QString::fromLatin1(c.family)) << c.setting;
+        EXPECT_EQ(QFontInfo(document->defaultFont()).family(), QString::fromLatin1(c.family))
+                << c.setting;
+    }
+}
+
 TEST_F(EditorViewTest, ANotesOwnPaperWinsOverTheSetting)
 {
     settings.setString(QStringLiteral("paperStyle"), QStringLiteral("ivory"));
@@ -197,6 +227,41 @@ TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
     EXPECT_EQ(live(2).body, QStringLiteral("Menù\nuova e caffè ☕"));
     EXPECT_EQ(live(2).updatedAt, clock.now());
     EXPECT_EQ(engine(*view)->currentDoc(), stored);
+}
+
+TEST_F(EditorViewTest, UndoOutlivesAChangeOfSizeOrSpacing)
+{
+    auto view = shown(2);
+    view->textView()->setFocus();
+    typeText(view->textView(), QStringLiteral("uno"));
+    QTest::keyClick(view->textView(), Qt::Key_Return);
+    typeText(view->textView(), QStringLiteral("due"));
+    ASSERT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    const QTextDocument *document = view->textView()->document();
+
+    settings.setDouble(QStringLiteral("editorFontSize"), 22);
+    settings.setDouble(QStringLiteral("lineSpacing"), 9);
+    // Every paragraph is laid out for the new size and spacing, the text is
+    // the same and the caret stays at its end.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 22 * 0.25);
+        EXPECT_DOUBLE_EQ(block.blockFormat().lineHeight(), 9);
+    }
+    EXPECT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    EXPECT_EQ(view->textView()->textCursor().position(), 7);
+    ASSERT_TRUE(document->isUndoAvailable());
+
+    // The steps typed before the change still undo, one by one, and redo.
+    view->controller()->undo();
+    EXPECT_NE(live(2).body, QStringLiteral("uno\ndue"));
+    while (document->isUndoAvailable())
+        view->controller()->undo();
+    EXPECT_EQ(live(2).body, QString());
+    while (document->isRedoAvailable())
+        view->controller()->redo();
+    EXPECT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 22 * 0.25);
 }
 
 // Gathers the areas that a set of widgets paint, in the coordinates of one
