@@ -270,7 +270,7 @@ NumberField::NumberField(int minimum, int maximum, int step, const QString &unit
     connect(m_plus, &QAbstractButton::clicked, this,
             [this] { userSets(std::min(m_maximum, m_value + m_step)); });
     connect(m_edit, &QLineEdit::textEdited, this, &NumberField::typed);
-    connect(m_edit, &QLineEdit::returnPressed, this, &NumberField::showValue);
+    connect(m_edit, &QLineEdit::editingFinished, this, &NumberField::commit);
 
     restyle();
     showValue();
@@ -314,8 +314,25 @@ QString NumberField::numbersOnly(const QString &text)
     return kept;
 }
 
+std::optional<qint64> NumberField::readNumber(const QString &digits)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 number = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt; // another script's digits or a number sign
+        number = number * 10 + (c.unicode() - u'0');
+        if (number > std::numeric_limits<int>::max())
+            return std::nullopt;
+    }
+    return number;
+}
+
 // Only the user's typing reaches here, so showing a value never writes it
-// back.
+// back. A number inside the range is taken at once; one outside it may be
+// the start of a longer one ("3" on the way to "300"), so it waits for
+// Return or the focus leaving.
 void NumberField::typed(const QString &text)
 {
     const QString digits = numbersOnly(text);
@@ -325,17 +342,19 @@ void NumberField::typed(const QString &text)
         m_edit->setText(digits);
         m_edit->setCursorPosition(caret);
     }
-    if (digits.isEmpty())
-        return;
-    qint64 number = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return; // another script's digits or a number sign
-        number = number * 10 + (c.unicode() - u'0');
-        if (number > std::numeric_limits<int>::max())
-            return;
+    const std::optional<qint64> number = readNumber(digits);
+    if (number && *number >= m_minimum && *number <= m_maximum)
+        userSets(int(*number));
+}
+
+void NumberField::commit()
+{
+    if (const std::optional<qint64> number = readNumber(m_edit->text())) {
+        const int clamped = int(std::clamp<qint64>(*number, m_minimum, m_maximum));
+        if (clamped != m_value)
+            userSets(clamped);
     }
-    userSets(int(std::clamp<qint64>(number, m_minimum, m_maximum)));
+    showValue();
 }
 
 void NumberField::userSets(int value)

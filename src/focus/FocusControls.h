@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 
 class QLabel;
@@ -89,9 +91,10 @@ private:
 };
 
 // An integer field between a minus and a plus button, with its unit after
-// them. Typed text keeps only its digits and is clamped into the range as
-// soon as it reads as a number; the buttons step by `step`, clamping only at
-// the side they move towards.
+// them. Typed text keeps only its digits; a number inside the range is taken
+// as it is typed, and Return or leaving the field clamps what was typed into
+// the range. The buttons step by `step`, clamping only at the side they move
+// towards.
 class NumberField : public QWidget
 {
     Q_OBJECT
@@ -126,6 +129,10 @@ protected:
 private:
     void restyle();
     void typed(const QString &text);
+    void commit();
+    // The value of a text of ASCII digits; none for other text or an
+    // overflowing number.
+    static std::optional<qint64> readNumber(const QString &digits);
     void userSets(int value);
     void assign(int value);
     void showValue();

@@ -93,8 +93,7 @@ GoalPanel::GoalPanel(Settings &settings, Store &store, const QUuid &noteID, QWid
     custom->addWidget(m_custom);
     column->addLayout(custom);
 
-    m_footnote = label(tr("Si conta tutto il testo della nota, titolo compreso."), 11.5,
-                       QFont::Normal, this);
+    m_footnote = label(QString(), 11.5, QFont::Normal, this);
     m_footnote->setWordWrap(true);
     column->addWidget(m_footnote);
 
@@ -136,6 +135,10 @@ void GoalPanel::refresh()
     m_custom->setStep(GoalUnits::step(unit));
     m_custom->setUnit(unitLabel);
     m_custom->setValue(goal >= 1 ? goal : GoalUnits::presets(unit).first());
+    // Words are counted in the body alone; characters take the title too.
+    m_footnote->setText(unit == GoalUnit::Words
+                                ? tr("Si contano le parole del testo della nota, titolo escluso.")
+                                : tr("Si conta tutto il testo della nota, titolo compreso."));
 }
 
 void GoalPanel::restyle()

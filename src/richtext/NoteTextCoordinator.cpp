@@ -300,6 +300,23 @@ void NoteTextCoordinator::restyleAll()
         m_tv->viewport()->update();
 }
 
+void NoteTextCoordinator::restyleLinks()
+{
+    const auto holdsLink = [](const QTextBlock &block) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().hasProperty(RichText::rLink))
+                return true;
+        }
+        return false;
+    };
+    m_busy = true;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (holdsLink(block))
+            m_renderer->render(block.position(), 0);
+    }
+    m_busy = false;
+}
+
 void NoteTextCoordinator::relayoutParagraphs()
 {
     // The paragraph layout lives in the block formats. Rewriting it is no

@@ -93,6 +93,9 @@ public:
     void update(const RichDoc &bound, const NoteTextInputs &inputs);
     // The width of the text column, which sizes pictures and tables.
     void setWidth(qreal width);
+    // Restyles the paragraphs that hold links, after notes they lead to
+    // came, went or were renamed.
+    void restyleLinks();
 
     // --- Editing, for the typing behaviours and the formatting commands ---
 

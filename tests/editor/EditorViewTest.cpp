@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -227,6 +228,37 @@ TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
     EXPECT_EQ(live(2).body, QStringLiteral("Menù\nuova e caffè ☕"));
     EXPECT_EQ(live(2).updatedAt, clock.now());
     EXPECT_EQ(engine(*view)->currentDoc(), stored);
+}
+
+TEST_F(EditorViewTest, ALinkBrightensWhenItsNoteAppears)
+{
+    Note linking = note(3, QStringLiteral("Indice"), at(9));
+    RichRun link;
+    link.text = QStringLiteral("Futuro");
+    link.link = QStringLiteral("nota:Futuro");
+    RichPara line = para(QStringLiteral("vedi "));
+    line.runs.append(link);
+    linking.rich = RichDoc({line});
+    linking.body = linking.rich->plain();
+    store->setNotes({linking, note(4, QStringLiteral("Bozza"), at(9))});
+    EditorView view(*store, settings, id(3));
+    const QTextBlock block = view.textView()->document()->firstBlock();
+    const auto linkAlpha = [&] {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.start == 5)
+                return range.format.foreground().color().alphaF();
+        }
+        return -1.0f;
+    };
+    EXPECT_LT(linkAlpha(), 0.6f) << "a link to a missing note is faded";
+    // Renamed elsewhere into the link's target, then renamed away again.
+    store->update(id(4), true, [](Note &n) { n.title = QStringLiteral("Futuro"); });
+    EXPECT_FLOAT_EQ(linkAlpha(), 1.0f);
+    store->update(id(4), true, [](Note &n) { n.title = QStringLiteral("Passato"); });
+    EXPECT_LT(linkAlpha(), 0.6f);
+    // Created elsewhere.
+    store->createLinkedNote(QStringLiteral("Futuro"), std::nullopt);
+    EXPECT_FLOAT_EQ(linkAlpha(), 1.0f);
 }
 
 TEST_F(EditorViewTest, UndoOutlivesAChangeOfSizeOrSpacing)
@@ -708,6 +740,30 @@ TEST_F(EditorViewTest, LinksOpenTheEmbeddersWayOrSelectTheNote)
     EditorView detail(*store, settings, id(1));
     detail.open(id(2));
     EXPECT_EQ(store->selectedNoteID(), id(2));
+}
+
+TEST_F(EditorViewTest, AFollowedLinkShowsItsNoteInTheList)
+{
+    store->setSections({section(20, QStringLiteral("Studio"))});
+    store->setFolders({folder(30, QStringLiteral("Lavoro")), folder(31, QStringLiteral("Casa"))});
+    Note inSection = note(5, QStringLiteral("Appunti"), at(9));
+    inSection.sectionID = id(20);
+    Note day = note(6, QStringLiteral("12 marzo"), at(9));
+    day.journalDay = QStringLiteral("2025-03-12");
+    store->setNotes({note(1, QStringLiteral("Partenza"), at(9)), inSection, day,
+                     inFolder(note(7, QStringLiteral("Riunione"), at(9)), id(30)),
+                     note(8, QStringLiteral("Sciolta"), at(9))});
+    EditorView detail(*store, settings, id(1));
+    for (int n : {5, 6, 7, 8}) {
+        store->setSidebarSelection(SidebarItem::folder(id(31)));
+        detail.open(id(n));
+        EXPECT_EQ(store->selectedNoteID(), id(n));
+        EXPECT_TRUE(store->filteredNoteIDs().contains(id(n))) << n;
+    }
+    // A note the list shows already leaves the sidebar where it is.
+    store->setSidebarSelection(SidebarItem::all());
+    detail.open(id(7));
+    EXPECT_EQ(store->sidebarSelection(), SidebarItem::all());
 }
 
 TEST_F(EditorViewTest, JumpsRevealTheirPlaceAndAreConsumed)
