@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -370,6 +371,8 @@ void EditorView::showNote()
     if (std::exchange(m_linkTargetsMoved, false))
         m_textView->coordinator()->restyleLinks();
     layoutSheet();
+    if (m_placeholder->isVisibleTo(m_card))
+        placeBodyOverlays();
 }
 
 // Fonts and colours, given again only when the settings, the theme or the
@@ -561,9 +564,10 @@ bool EditorView::wantsPlaceholder(const Note &note)
 void EditorView::placeBodyOverlays()
 {
     const QRect body = m_textView->geometry();
-    const int margin = int(m_textView->document()->documentMargin());
-    m_placeholder->setGeometry(body.left() + margin, body.top() + margin,
-                               std::max(0, body.width() - 2 * margin),
+    // The hint starts where the first line's caret stands.
+    const QRect caret = m_textView->cursorRect(QTextCursor(m_textView->document()));
+    const QPoint start = m_textView->viewport()->mapTo(m_textView->parentWidget(), caret.topLeft());
+    m_placeholder->setGeometry(start.x(), start.y(), std::max(0, body.right() + 1 - start.x()),
                                m_placeholder->sizeHint().height());
     m_placeholder->raise();
     if (m_picker->isVisible()) {

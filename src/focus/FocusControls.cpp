@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -449,10 +451,58 @@ QWidget *Popover::show(QWidget *panel, QWidget *anchor)
     return panel;
 }
 
-BarDivider::BarDivider(QWidget *parent)
+qreal ClockLabel::digitWidth() const
+{
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    return widest;
+}
+
+QSize ClockLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const qreal digit = digitWidth();
+    qreal width = 0;
+    for (const QChar c : text())
+        width += c.isDigit() ? digit : metrics.horizontalAdvance(c);
+    const QMargins margins = contentsMargins();
+    return QSize(int(std::ceil(width)) + margins.left() + margins.right(),
+                 int(std::ceil(metrics.height())) + margins.top() + margins.bottom());
+}
+
+void ClockLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetricsF metrics(font());
+    const qreal digit = digitWidth();
+    const QRect area = contentsRect();
+    const qreal used = sizeHint().width() - contentsMargins().left() - contentsMargins().right();
+    qreal x = area.left();
+    if (alignment() & Qt::AlignHCenter)
+        x += (area.width() - used) / 2;
+    else if (alignment() & Qt::AlignRight)
+        x += area.width() - used;
+    const qreal baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+    for (const QChar c : text()) {
+        const qreal advance = metrics.horizontalAdvance(c);
+        const qreal cell = c.isDigit() ? digit : advance;
+        painter.drawText(QPointF(x + (cell - advance) / 2, baseline), QString(c));
+        x += cell;
+    }
+}
+
+BarDivider::BarDivider(QWidget *parent, Qt::Orientation orientation)
     : QWidget(parent)
 {
-    setFixedSize(1, 16);
+    if (orientation == Qt::Vertical)
+        setFixedSize(1, 16);
+    else
+        setFixedHeight(1);
 }
 
 void BarDivider::paintEvent(QPaintEvent *)

@@ -5,15 +5,14 @@
 // track, and the popover that shows a panel over its anchor.
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
-#include <functional>
-
-class QLabel;
 class QLineEdit;
 
 // A button that draws itself: a text and/or a symbol on an optional capsule
@@ -186,13 +185,33 @@ namespace Popover {
 QWidget *show(QWidget *panel, QWidget *anchor);
 }
 
-// The thin vertical separator of the focus bar.
+// A label for a running clock ("24:59"): every digit takes the room of the
+// widest one, so the figures stand still as they change.
+class ClockLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal digitWidth() const;
+};
+
+// A hairline in the palette's divider colour: upright between the tools of
+// the focus bar, lying across a panel between its parts.
 class BarDivider : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit BarDivider(QWidget *parent = nullptr);
+    explicit BarDivider(QWidget *parent = nullptr, Qt::Orientation orientation = Qt::Vertical);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -12,7 +12,6 @@
 #include "store/Store.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -167,7 +166,8 @@ TimerPanel::TimerPanel(FocusSession &session, Settings &settings, QWidget *paren
     status->addWidget(m_ring);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_clock = label(QString(), 30, QFont::Bold, this);
+    m_clock = new ClockLabel(this);
+    m_clock->setFont(Typography::system(30, QFont::Bold));
     m_state = label(QString(), 12.5, QFont::Normal, this);
     texts->addWidget(m_clock);
     texts->addWidget(m_state);
@@ -193,10 +193,7 @@ TimerPanel::TimerPanel(FocusSession &session, Settings &settings, QWidget *paren
             [this] { m_session.toggle(FocusSettings::minutes(m_settings)); });
     connect(m_stop, &QAbstractButton::clicked, this, [this] { m_session.stop(); });
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    column->addWidget(line);
+    column->addWidget(new BarDivider(this, Qt::Horizontal));
 
     m_caption = label(tr("Durata"), 12, QFont::DemiBold, this);
     column->addWidget(m_caption);

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -366,6 +368,46 @@ TEST_F(EditorPartsTest, FolderChipSaysWhereTheNoteIs)
     store->setSections({section(50, QStringLiteral("Scuola"))});
     store->update(id(12), false, [](Note &note) { note.sectionID = id(50); });
     EXPECT_EQ(chip.place(), FolderChip::Place::Section);
+}
+
+TEST_F(EditorPartsTest, AFormatBarWiderThanTheSheetShowsAndScrollsToTheRest)
+{
+    EditorView view(*store, settings, id(2));
+    view.resize(560, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto *row = qobject_cast<QScrollArea *>(view.formatBar()->parentWidget()->parentWidget());
+    ASSERT_TRUE(row);
+    QScrollBar *scroll = row->horizontalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the bar is wider than the sheet";
+    const auto edge = [&](const QString &name) {
+        for (auto *button : row->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+            if (button->accessibleName() == name)
+                return button;
+        }
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    QAbstractButton *more = edge(QStringLiteral("Altri comandi"));
+    QAbstractButton *back = edge(QStringLiteral("Comandi precedenti"));
+    ASSERT_TRUE(more && back);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_FALSE(back->isVisible());
+
+    // The vertical wheel scrolls sideways; the chevron pages to the end.
+    QWheelEvent wheel(QPointF(20, 20), row->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(row, &wheel);
+    EXPECT_EQ(scroll->value(), 60);
+    EXPECT_TRUE(back->isVisible());
+    while (more->isVisible() && scroll->value() < scroll->maximum())
+        more->click();
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_FALSE(more->isVisible());
+    // The attach button, last in the bar, is then in sight.
+    QWidget *attach = view.formatBar()->button(QStringLiteral("paperclip"));
+    ASSERT_TRUE(attach);
+    const QRect inView(attach->mapTo(row->viewport(), QPoint()), attach->size());
+    EXPECT_TRUE(row->viewport()->rect().contains(inView));
 }
 
 TEST_F(EditorPartsTest, FormatBarShowsTheFormattingAtTheCaret)

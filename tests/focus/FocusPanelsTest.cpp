@@ -122,6 +122,21 @@ TEST(NumberFieldRules, ReturnShowsTheValueAndButtonsClampTowardsTheirSide)
     }
 }
 
+TEST(ClockLabelLook, FiguresKeepTheirWidthAsTheyChange)
+{
+    ClockLabel clock;
+    clock.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+    QList<int> widths;
+    for (const QString &text : {QStringLiteral("11:11"), QStringLiteral("24:00"),
+                                QStringLiteral("07:48"), QStringLiteral("10:01")}) {
+        clock.setText(text);
+        widths.append(clock.sizeHint().width());
+    }
+    EXPECT_EQ(widths, QList<int>(4, widths.first()));
+    clock.setText(QStringLiteral("1:00:00"));
+    EXPECT_GT(clock.sizeHint().width(), widths.first());
+}
+
 class FocusPanelsTest : public StoreOnFolder
 {
 protected:
