@@ -67,8 +67,8 @@ public:
     {
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
-        const QString help = trailing ? FormatBar::tr("Altri comandi")
-                                      : FormatBar::tr("Comandi precedenti");
+        const QString help =
+                trailing ? FormatBar::tr("Altri comandi") : FormatBar::tr("Comandi precedenti");
         setToolTip(help);
         setAccessibleName(help);
         hide();
@@ -334,22 +334,27 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
     m_row->setContentsMargins(6, 2, 6, 2);
     m_row->setSpacing(3);
     EditorController *c = controller;
-    item(QStringLiteral("arrow.uturn.backward"), KeyHelp::help(tr("Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z)), [c] { c->undo(); });
-    item(QStringLiteral("arrow.uturn.forward"), KeyHelp::help(tr("Ripeti"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), [c] { c->redo(); });
+    item(QStringLiteral("arrow.uturn.backward"),
+         KeyHelp::help(tr("Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z)), [c] { c->undo(); });
+    item(QStringLiteral("arrow.uturn.forward"),
+         KeyHelp::help(tr("Ripeti"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
+         [c] { c->redo(); });
     separator();
     m_styleFace = new MenuFace(QStringLiteral("textformat"), tr("Stile del paragrafo"), this);
     m_row->addWidget(m_styleFace);
     m_fontFace = new MenuFace(QStringLiteral("f.cursive"), tr("Carattere"), this);
     m_fontFace->setLabel(QString());
     m_row->addWidget(m_fontFace);
-    item(QStringLiteral("textformat.size.smaller"), KeyHelp::help(tr("Testo più piccolo"), QKeySequence(Qt::CTRL | Qt::Key_Minus)), [this] {
-        if (RichCommands *run = commands())
-            run->resizeText(-1);
-    });
-    item(QStringLiteral("textformat.size.larger"), KeyHelp::help(tr("Testo più grande"), QKeySequence(Qt::CTRL | Qt::Key_Plus)), [this] {
-        if (RichCommands *run = commands())
-            run->resizeText(1);
-    });
+    item(QStringLiteral("textformat.size.smaller"),
+         KeyHelp::help(tr("Testo più piccolo"), QKeySequence(Qt::CTRL | Qt::Key_Minus)), [this] {
+             if (RichCommands *run = commands())
+                 run->resizeText(-1);
+         });
+    item(QStringLiteral("textformat.size.larger"),
+         KeyHelp::help(tr("Testo più grande"), QKeySequence(Qt::CTRL | Qt::Key_Plus)), [this] {
+             if (RichCommands *run = commands())
+                 run->resizeText(1);
+         });
     separator();
     const auto trait = [this](RichTrait which) {
         return [this, which] {
@@ -357,26 +362,35 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
                 run->toggleTrait(which);
         };
     };
-    item(QStringLiteral("bold"), KeyHelp::help(tr("Grassetto"), QKeySequence(Qt::CTRL | Qt::Key_B)), trait(RichTrait::Bold));
-    item(QStringLiteral("italic"), KeyHelp::help(tr("Corsivo"), QKeySequence(Qt::CTRL | Qt::Key_I)), trait(RichTrait::Italic));
-    item(QStringLiteral("underline"), KeyHelp::help(tr("Sottolineato"), QKeySequence(Qt::CTRL | Qt::Key_U)), trait(RichTrait::Underline));
-    item(QStringLiteral("strikethrough"), KeyHelp::help(tr("Barrato"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)), trait(RichTrait::Strike));
+    item(QStringLiteral("bold"), KeyHelp::help(tr("Grassetto"), QKeySequence(Qt::CTRL | Qt::Key_B)),
+         trait(RichTrait::Bold));
+    item(QStringLiteral("italic"), KeyHelp::help(tr("Corsivo"), QKeySequence(Qt::CTRL | Qt::Key_I)),
+         trait(RichTrait::Italic));
+    item(QStringLiteral("underline"),
+         KeyHelp::help(tr("Sottolineato"), QKeySequence(Qt::CTRL | Qt::Key_U)),
+         trait(RichTrait::Underline));
+    item(QStringLiteral("strikethrough"),
+         KeyHelp::help(tr("Barrato"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)),
+         trait(RichTrait::Strike));
     auto *colour = new ColorFace(this);
     m_colorButton = colour;
     connect(colour, &QAbstractButton::clicked, this, &FormatBar::toggleColors);
     m_row->addWidget(colour);
     separator();
-    item(QStringLiteral("checklist"), KeyHelp::help(tr("Elenco di cose da fare"),
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
+    item(QStringLiteral("checklist"),
+         KeyHelp::help(tr("Elenco di cose da fare"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
          [c] { c->toggleList(RichList::Check); });
     m_listFace = item(QStringLiteral("list.bullet"), tr("Elenchi"), {});
     m_alignFace = item(QStringLiteral("text.alignleft"), tr("Allineamento e rientro"), {});
     item(QStringLiteral("tablecells"), tr("Tabella"), [c] { c->insertTable(); });
     separator();
-    item(QStringLiteral("link"), KeyHelp::help(tr("Collega una nota"), QKeySequence(Qt::CTRL | Qt::Key_K), tr(" o >>")), [c] {
-        const auto [location, length] = c->selectedRange();
-        c->setLinkRequest(LinkRequest{location, length, c->selectedText()});
-    });
+    item(QStringLiteral("link"),
+         KeyHelp::help(tr("Collega una nota"), QKeySequence(Qt::CTRL | Qt::Key_K), tr(" o >>")),
+         [c] {
+             const auto [location, length] = c->selectedRange();
+             c->setLinkRequest(LinkRequest{location, length, c->selectedText()});
+         });
     item(QStringLiteral("paperclip"), tr("Allega un file o un'immagine"), [this] {
         if (m_onAttach)
             m_onAttach();

@@ -132,8 +132,9 @@ LinkPickerRows LinkPickerRows::find(const Store &store, const QString &query, co
     if (rows.canCreate) {
         if (const std::optional<Note> titled = store.noteTitled(rows.trimmed)) {
             rows.canCreate = false;
-            const bool listed = std::any_of(rows.notes.begin(), rows.notes.end(),
-                                            [&](const Note &note) { return note.id == titled->id; });
+            const bool listed =
+                    std::any_of(rows.notes.begin(), rows.notes.end(),
+                                [&](const Note &note) { return note.id == titled->id; });
             if (!listed && titled->id != noteID) {
                 if (rows.notes.size() >= noteLimit)
                     rows.notes.removeLast();

@@ -13,12 +13,12 @@
 #include "richtext/TableOverlays.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -330,8 +330,8 @@ void NoteTextCoordinator::relayoutParagraphs()
     // With a history, the rewrite rides on the last step: that step is
     // undone and redone, and the layout is written as it is redone.
     const std::optional<std::pair<int, int>> selection =
-            m_tv ? std::optional(std::pair{m_tv->textCursor().anchor(),
-                                           m_tv->textCursor().position()})
+            m_tv ? std::optional(
+                    std::pair{m_tv->textCursor().anchor(), m_tv->textCursor().position()})
                  : std::nullopt;
     {
         QTextCursor cursor(m_document);

@@ -65,12 +65,11 @@ TEST_F(EditorFocusModeTest, TheFocusBarFadesWithOneEffectAndDrawsWithoutWarnings
     auto *view = new EditorView(*store, settings, id(1), {}, true, &window);
     column->addWidget(view);
     QPointer<FocusBar> bar;
-    view->setFocusTools({{}, [&](const QUuid &noteID, EditorController *controller,
-                                 QWidget *parent) {
-                             bar = new FocusBar(*store, settings, session, controller, noteID,
-                                                parent);
-                             return bar.data();
-                         }});
+    view->setFocusTools(
+            {{}, [&](const QUuid &noteID, EditorController *controller, QWidget *parent) {
+                 bar = new FocusBar(*store, settings, session, controller, noteID, parent);
+                 return bar.data();
+             }});
     window.resize(900, 700);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

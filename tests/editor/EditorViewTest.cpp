@@ -160,9 +160,8 @@ TEST_F(EditorViewTest, TheBodyIsDrawnInTheChosenWritingFont)
         const char *family;
     };
     const Case cases[] = {
-            {"serif", "DejaVu Serif"},    {"rounded", "Comfortaa"},
-            {"sans", "DejaVu Sans"},      {"mono", "DejaVu Sans Mono"},
-            {"hand", "Dancing Script"},   {"chalk", "Comic Neue"},
+            {"serif", "DejaVu Serif"},    {"rounded", "Comfortaa"},   {"sans", "DejaVu Sans"},
+            {"mono", "DejaVu Sans Mono"}, {"hand", "Dancing Script"}, {"chalk", "Comic Neue"},
     };
     EditorView view(*store, settings, id(1));
     const QTextDocument *document = view.textView()->document();

@@ -161,13 +161,14 @@ TEST_F(TablesFoldsTest, ANewTableSelectsItsFirstCellAndTabWalksTheCells)
     RichTableView *grid = overlay();
     EXPECT_EQ(grid->field(0, 0)->textCursor().selectedText(), u"Colonna 1"_s);
 
-    const auto focused = [&] { return grid->focusedCell(); };
+    const auto focused = [&] {
+        return grid->focusedCell();
+    };
     using Cell = std::pair<int, int>;
     // Row by row forwards, over the end of a row onto the next one.
     const std::pair<Qt::KeyboardModifiers, Cell> steps[] = {
-            {Qt::NoModifier, {0, 1}},    {Qt::NoModifier, {0, 2}},
-            {Qt::NoModifier, {1, 0}},    {Qt::ShiftModifier, {0, 2}},
-            {Qt::ShiftModifier, {0, 1}}, {Qt::ShiftModifier, {0, 0}},
+            {Qt::NoModifier, {0, 1}},    {Qt::NoModifier, {0, 2}},    {Qt::NoModifier, {1, 0}},
+            {Qt::ShiftModifier, {0, 2}}, {Qt::ShiftModifier, {0, 1}}, {Qt::ShiftModifier, {0, 0}},
             {Qt::ShiftModifier, {0, 0}}, // the first cell has nothing before it
     };
     for (const auto &[modifiers, cell] : steps) {
