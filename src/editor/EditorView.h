@@ -9,6 +9,7 @@
 #include "editor/NoteBindings.h"
 #include "editor/TitleField.h"
 #include "model/DisplayChoices.h"
+#include "model/Identifiers.h"
 #include "model/RichDoc.h"
 #include "richtext/EditorStyle.h"
 

@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Room around the capsule for its shadow: radius 10, 3 points down.

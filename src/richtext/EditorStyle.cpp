@@ -70,14 +70,18 @@ QFont EditorStyle::font(std::optional<qreal> pointSize, bool bold, bool italic) 
     if (const auto faces = namedFaces(design)) {
         const QString face = QString::fromLatin1(bold ? faces->bold : faces->regular);
         const QFont named = Typography::named(face, pixels);
-        if (faceInstalled(named.families())) {
+        // Fonts are made on every repaint: whether the faces are installed
+        // is asked once.
+        static const bool handInstalled = faceInstalled(Typography::families(FontStyle::Hand));
+        static const bool chalkInstalled = faceInstalled(Typography::families(FontStyle::Chalk));
+        if (design == FontStyle::Hand ? handInstalled : chalkInstalled) {
             QFont font = fontOf(named.families(), named.styleHint(), pixels);
             font.setWeight(named.weight());
             return font; // the handwriting faces are drawn upright
         }
     }
-    const FontStyle system = namedFaces(design) ? FontStyle::Sans : design;
-    QFont font = fontOf(Typography::families(system), styleHintOf(system), pixels);
+    const FontStyle shown = namedFaces(design) ? FontStyle::Sans : design;
+    QFont font = fontOf(Typography::families(shown), styleHintOf(shown), pixels);
     font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
     font.setItalic(italic);
     return font;
