@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -408,6 +409,29 @@ TEST_F(EditorPartsTest, AFormatBarWiderThanTheSheetShowsAndScrollsToTheRest)
     ASSERT_TRUE(attach);
     const QRect inView(attach->mapTo(row->viewport(), QPoint()), attach->size());
     EXPECT_TRUE(row->viewport()->rect().contains(inView));
+}
+
+TEST_F(EditorPartsTest, HelpTextsNameTheirKeysAsTheMenusDo)
+{
+    EditorController controller;
+    FormatBar bar(&controller, {});
+    int named = 0;
+    for (const SymbolButton *button : bar.findChildren<SymbolButton *>()) {
+        static const QRegularExpression keys(QStringLiteral(R"(\(([^ )]+)(?: o >>)?\)$)"));
+        const auto match = keys.match(button->toolTip());
+        if (!match.hasMatch())
+            continue;
+        ++named;
+        const QString written = match.captured(1);
+        const QKeySequence read = QKeySequence::fromString(written, QKeySequence::NativeText);
+        EXPECT_FALSE(read.isEmpty()) << written.toStdString();
+        EXPECT_EQ(read.toString(QKeySequence::NativeText), written);
+    }
+    EXPECT_GE(named, 10);
+    EXPECT_EQ(bar.button(QStringLiteral("strikethrough"))->toolTip(),
+              QStringLiteral("Barrato (%1)")
+                      .arg(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)
+                                   .toString(QKeySequence::NativeText)));
 }
 
 TEST_F(EditorPartsTest, FormatBarShowsTheFormattingAtTheCaret)
