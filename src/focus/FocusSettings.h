@@ -3,7 +3,6 @@
 // The settings of the focus tools, read with their defaults.
 
 #include "focus/GoalUnit.h"
-#include "settings/Preferences.h"
 
 #include <QString>
 
@@ -19,11 +18,11 @@ struct FocusSettings
 
     static constexpr int defaultGoal = 250;
     static constexpr int defaultMinutes = 25;
-    // The range and step of the timer length: the same in the timer panel
-    // and in the settings window.
-    static constexpr int minimumMinutes = Preferences::focusMinutesMin;
-    static constexpr int maximumMinutes = Preferences::focusMinutesMax;
-    static constexpr int minutesStep = Preferences::focusMinutesStep;
+    // The range and step of the timer length, the same as the settings
+    // window's stepper of "focusMinutes" has.
+    static constexpr int minimumMinutes = 5;
+    static constexpr int maximumMinutes = 120;
+    static constexpr int minutesStep = 5;
 
     static bool dim(const Settings &settings);
     static bool typewriter(const Settings &settings);

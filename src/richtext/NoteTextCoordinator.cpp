@@ -329,10 +329,8 @@ void NoteTextCoordinator::relayoutParagraphs()
     }
     // With a history, the rewrite rides on the last step: that step is
     // undone and redone, and the layout is written as it is redone.
-    const std::optional<std::pair<int, int>> selection =
-            m_tv ? std::optional(
-                    std::pair{m_tv->textCursor().anchor(), m_tv->textCursor().position()})
-                 : std::nullopt;
+    const QTextCursor before = m_tv ? m_tv->textCursor() : QTextCursor();
+    const int anchor = before.anchor(), caret = before.position();
     {
         QTextCursor cursor(m_document);
         cursor.joinPreviousEditBlock();
@@ -345,11 +343,11 @@ void NoteTextCoordinator::relayoutParagraphs()
     }
     m_document->undo();
     m_document->redo();
-    if (selection && m_tv) {
+    if (m_tv) {
         QTextCursor cursor(m_document);
         const int last = m_document->characterCount() - 1;
-        cursor.setPosition(std::clamp(selection->first, 0, last));
-        cursor.setPosition(std::clamp(selection->second, 0, last), QTextCursor::KeepAnchor);
+        cursor.setPosition(std::clamp(anchor, 0, last));
+        cursor.setPosition(std::clamp(caret, 0, last), QTextCursor::KeepAnchor);
         m_tv->setTextCursor(cursor);
     }
 }

@@ -48,7 +48,7 @@ inline const QString homepageStart = QStringLiteral("homepage");
 inline const QString notesStart = QStringLiteral("notes");
 
 // The length of the focus timer, the same in the settings stepper and in
-// the timer panel: 5 to 120 minutes in steps of 5.
+// the timer panel of the focus tools: 5 to 120 minutes in steps of 5.
 inline constexpr int focusMinutesMin = 5;
 inline constexpr int focusMinutesMax = 120;
 inline constexpr int focusMinutesStep = 5;

@@ -253,9 +253,9 @@ TEST_F(FocusPanelsTest, TimerPanelFollowsTheSessionStates)
     QTest::keyClicks(panel.lengthField()->edit(), QStringLiteral("300"));
     EXPECT_EQ(FocusSettings::minutes(settings), 30);
     QTest::keyClick(panel.lengthField()->edit(), Qt::Key_Return);
-    // The settings window's stepper has the same bounds.
-    EXPECT_EQ(FocusSettings::minutes(settings), Preferences::focusMinutesMax);
-    EXPECT_EQ(panel.lengthField()->minimum(), Preferences::focusMinutesMin);
+    // The settings window's stepper has the same bounds: 5 to 120.
+    EXPECT_EQ(FocusSettings::minutes(settings), 120);
+    EXPECT_EQ(panel.lengthField()->minimum(), 5);
     EXPECT_EQ(panel.clockLabel()->text(), QStringLiteral("2:00:00"));
 }
 
