@@ -355,11 +355,13 @@ TEST(RichTextStyling, EditorStyleFonts)
     const QFont hand = style.font(12, false, true);
     EXPECT_FALSE(hand.italic());
     EXPECT_EQ(hand.pixelSize(), 12);
-    if (QFontDatabase::hasFamily(u"Dancing Script"_s))
+    if (QFontDatabase::hasFamily(u"Dancing Script"_s)) {
         EXPECT_EQ(QFontInfo(hand).family(), u"Dancing Script"_s);
+    }
     style.design = FontStyle::Rounded;
-    if (QFontDatabase::hasFamily(u"Comfortaa"_s))
+    if (QFontDatabase::hasFamily(u"Comfortaa"_s)) {
         EXPECT_EQ(QFontInfo(style.font()).family(), u"Comfortaa"_s);
+    }
     EXPECT_TRUE(style.font(12, false, true).italic());
     EditorStyle other = EditorStyle();
     other.accent = Qt::blue;

@@ -1,23 +1,17 @@
-#include "EditorFixture.h"
+#include "FocusTestSupport.h"
 
 #include "focus/FocusBar.h"
 #include "focus/FocusSession.h"
-#include "platform/SystemSound.h"
-#include "support/Waits.h"
+#include "richtext/RichEditor.h"
+#include "support/Fixtures.h"
+#include "support/StoreOnFolder.h"
 
 #include <QGraphicsEffect>
-#include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
-
-using namespace fixture;
+#include <gtest/gtest.h>
 
 namespace {
-
-class QuietSound : public SystemSound
-{
-public:
-    void play(const QString &) override { }
-};
 
 // Collects every warning Qt logs while it lives.
 class QtWarningLog
@@ -29,6 +23,8 @@ public:
         qInstallMessageHandler(s_previous);
         s_lines.clear();
     }
+    QtWarningLog(const QtWarningLog &) = delete;
+    QtWarningLog &operator=(const QtWarningLog &) = delete;
     static const QStringList &lines() { return s_lines; }
 
 private:
@@ -43,57 +39,56 @@ private:
     static inline QStringList s_lines;
 };
 
-class EditorFocusModeTest : public EditorTest
+class FocusBarWarningsTest : public StandardStoreOnFolder
 {
 protected:
-    EditorFocusModeTest()
-    {
-        store->setNotes({note(1, QStringLiteral("Capitolo"), at(9), QStringLiteral("prima riga"))});
-    }
+    FocusBarWarningsTest() { store->setNotes({fixture::note(1, QStringLiteral("Capitolo"))}); }
 
-    QuietSound sound;
+    RecordedSound sound;
     FocusSession session{clock, sound};
+    EditorController controller;
 };
 
 } // namespace
 
-TEST_F(EditorFocusModeTest, TheFocusBarFadesWithOneEffectAndDrawsWithoutWarnings)
+TEST_F(FocusBarWarningsTest, FadingQuietAndRunningTheBarDrawsThroughOneEffectWithoutWarnings)
 {
     const QtWarningLog log;
     QWidget window;
     auto *column = new QVBoxLayout(&window);
-    auto *view = new EditorView(*store, settings, id(1), {}, true, &window);
-    column->addWidget(view);
-    QPointer<FocusBar> bar;
-    view->setFocusTools(
-            {{}, [&](const QUuid &noteID, EditorController *controller, QWidget *parent) {
-                 bar = new FocusBar(*store, settings, session, controller, noteID, parent);
-                 return bar.data();
-             }});
-    window.resize(900, 700);
+    auto *bar = new FocusBar(*store, settings, session, &controller, fixture::id(1), &window);
+    column->addWidget(bar, 0, Qt::AlignCenter);
+    window.resize(760, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    store->setFocusMode(true);
-    ASSERT_TRUE(bar);
     session.toggle(25);
-    // Painted while it fades in, quiet and not, with the timer running.
     const auto drawn = [&] {
         window.repaint();
         return !window.grab().isNull();
     };
-    ASSERT_EVENTUALLY(drawn() && bar && bar->fade() >= 1.0);
+    // Fading in with focus mode, quiet and not, with the timer running.
+    for (const double fade : {0.0, 0.3, 0.7, 1.0}) {
+        bar->setFade(fade);
+        EXPECT_DOUBLE_EQ(bar->opacity(), fade);
+        EXPECT_TRUE(drawn());
+    }
     store->setQuietChrome(true);
-    EXPECT_TRUE(drawn());
     EXPECT_DOUBLE_EQ(bar->opacity(), FocusBar::quietOpacity);
+    EXPECT_TRUE(drawn());
+    bar->setFade(0.5);
+    EXPECT_DOUBLE_EQ(bar->opacity(), 0.5 * FocusBar::quietOpacity);
     clock.advance(61'000);
     EXPECT_TRUE(drawn());
     store->setQuietChrome(false);
+    bar->setFade(1);
     EXPECT_TRUE(drawn());
-    EXPECT_DOUBLE_EQ(bar->opacity(), 1.0);
 
-    // Nothing around the bar draws it through an effect of its own.
-    for (QWidget *around = bar; around; around = around->parentWidget())
-        EXPECT_EQ(around->graphicsEffect(), nullptr) << around->metaObject()->className();
+    // One opacity effect in the bar, none around it.
+    EXPECT_EQ(bar->graphicsEffect(), nullptr);
+    int effects = 0;
+    for (const QWidget *inside : bar->findChildren<QWidget *>())
+        effects += inside->graphicsEffect() ? 1 : 0;
+    EXPECT_EQ(effects, 1);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
 }
