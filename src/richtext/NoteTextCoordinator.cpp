@@ -87,6 +87,11 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     connect(m_document, &QTextDocument::contentsChange, this, &NoteTextCoordinator::contentsChange);
     connect(m_document, &QTextDocument::contentsChanged, this,
             &NoteTextCoordinator::contentsChanged);
+    // A new step made below a relayout step drops it with the redo history.
+    connect(m_document, &QTextDocument::undoCommandAdded, this, [this] {
+        const int steps = m_document->availableUndoSteps();
+        m_relayoutSteps.removeIf([steps](int step) { return step > steps; });
+    });
 }
 
 NoteTextCoordinator::~NoteTextCoordinator() = default;
@@ -289,6 +294,8 @@ void NoteTextCoordinator::restyleAll()
                                || m_lastStyle->lineSpacing != style.lineSpacing;
     if (layoutChanged)
         relayoutParagraphs();
+    else if (m_document->defaultFont() != style.font())
+        m_document->setDefaultFont(style.font()); // a change of design
     m_lastStyle = style;
     m_layout.style = style;
     m_renderer->setStyle(style);
@@ -343,6 +350,7 @@ void NoteTextCoordinator::relayoutParagraphs()
     }
     m_document->undo();
     m_document->redo();
+    m_relayoutSteps.append(m_document->availableUndoSteps());
     if (m_tv) {
         QTextCursor cursor(m_document);
         const int last = m_document->characterCount() - 1;
@@ -350,6 +358,28 @@ void NoteTextCoordinator::relayoutParagraphs()
         cursor.setPosition(std::clamp(caret, 0, last), QTextCursor::KeepAnchor);
         m_tv->setTextCursor(cursor);
     }
+}
+
+// A relayout that stands as an undo step of its own changes nothing the
+// user sees: undo and redo pass over it together with the step before it.
+void NoteTextCoordinator::undo()
+{
+    if (!m_tv)
+        return;
+    const int before = m_document->availableUndoSteps();
+    m_tv->undo();
+    if (m_relayoutSteps.contains(before) && m_document->isUndoAvailable())
+        m_tv->undo();
+}
+
+void NoteTextCoordinator::redo()
+{
+    if (!m_tv)
+        return;
+    m_tv->redo();
+    if (m_relayoutSteps.contains(m_document->availableUndoSteps() + 1)
+        && m_document->isRedoAvailable())
+        m_tv->redo();
 }
 
 void NoteTextCoordinator::setSelection(int location, int length)

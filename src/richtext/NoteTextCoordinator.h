@@ -93,6 +93,9 @@ public:
     void update(const RichDoc &bound, const NoteTextInputs &inputs);
     // The width of the text column, which sizes pictures and tables.
     void setWidth(qreal width);
+    // Undo and redo of the text, one step the user sees at a time.
+    void undo();
+    void redo();
     // Restyles the paragraphs that hold links, after notes they lead to
     // came, went or were renamed.
     void restyleLinks();
@@ -206,6 +209,7 @@ private:
     mutable std::optional<ReadParas> m_read;
     std::optional<EditorStyle> m_lastStyle;
     bool m_busy = false;
+    QList<int> m_relayoutSteps; // undo steps, counted from the first, that only relayout
     int m_userDepth = 0;
     int m_blocksBeforeEdit = 0;
     std::optional<std::pair<int, int>> m_pending; // changed range of the user edit

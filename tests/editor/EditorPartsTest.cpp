@@ -397,7 +397,7 @@ TEST_F(EditorPartsTest, AFormatBarWiderThanTheSheetShowsAndScrollsToTheRest)
     // The vertical wheel scrolls sideways; the chevron pages to the end.
     QWheelEvent wheel(QPointF(20, 20), row->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(row, &wheel);
+    QApplication::sendEvent(row->viewport(), &wheel);
     EXPECT_EQ(scroll->value(), 60);
     EXPECT_TRUE(back->isVisible());
     while (more->isVisible() && scroll->value() < scroll->maximum())

@@ -170,9 +170,13 @@ TEST_F(EditorViewTest, TheBodyIsDrawnInTheChosenWritingFont)
             GTEST_SKIP() << c.family << " is not installed";
         settings.setString(QStringLiteral("fontStyle"), QString::fromLatin1(c.setting));
         // The body paragraph, its text as drawn and the document's default.
+        // The font the text is drawn with is the one the styling lays over
+        // the characters.
         const QTextBlock body = document->lastBlock();
         ASSERT_EQ(body.text(), QStringLiteral("vento da nord"));
-        const QFont drawn = body.begin().fragment().charFormat().font();
+        const QList<QTextLayout::FormatRange> ranges = body.layout()->formats();
+        ASSERT_FALSE(ranges.isEmpty());
+        const QFont drawn = ranges.first().format.font();
         EXPECT_EQ(QFontInfo(drawn).family(), QString::fromLatin1(c.family)) << c.setting;
         EXPECT_EQ(QFontInfo(document->defaultFont()).family(), QString::fromLatin1(c.family))
                 << c.setting;

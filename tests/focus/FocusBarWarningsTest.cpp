@@ -30,7 +30,9 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (type == QtWarningMsg || type == QtCriticalMsg)
+        // The offscreen platform's notes on what it cannot do are no fault.
+        const bool platformNote = text.startsWith(QStringLiteral("This plugin does not support"));
+        if ((type == QtWarningMsg || type == QtCriticalMsg) && !platformNote)
             s_lines.append(text);
         else if (s_previous)
             s_previous(type, context, text);
