@@ -136,6 +136,7 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"note.text", 0xF39E}, // note-text
         {"number", 0xF423}, // pound
         {"paintbrush.pointed", 0xF0E3}, // brush
+        {"paintpalette", 0xF3D8}, // palette
         {"paintpalette.fill", 0xF3D8}, // palette
         {"paperclip", 0xF3E2}, // paperclip
         {"pause.fill", 0xF3E4}, // pause

@@ -2,6 +2,7 @@
 
 #include "appearance/PaperViews.h"
 #include "appearance/Theme.h"
+#include "editor/KeyHelp.h"
 #include "editor/SymbolButton.h"
 #include "notelist/NoteInspector.h"
 #include "notelist/NoteListTexts.h"
@@ -127,8 +128,9 @@ void ActionBar::refresh()
     const bool focus = m_store.focusMode();
     m_focus->setOn(focus);
     m_focus->setSymbol(focus ? QStringLiteral("eye.slash.fill") : QStringLiteral("eye.slash"));
-    m_focus->setHelp(focus ? tr("Esci dal focus (Ctrl+Maiusc+F)")
-                           : tr("Focus: solo il foglio (Ctrl+Maiusc+F)"));
+    const QKeySequence focusKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    m_focus->setHelp(focus ? KeyHelp::help(tr("Esci dal focus"), focusKeys)
+                           : KeyHelp::help(tr("Focus: solo il foglio"), focusKeys));
     const bool pinned = note && note->pinned;
     m_pin->setVisible(note && !note->journalDay);
     m_pin->setOn(pinned);

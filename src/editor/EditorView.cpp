@@ -28,10 +28,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -328,6 +330,7 @@ bool EditorView::linkTargetsChanged()
     if (found == m_linkTargets)
         return false;
     m_linkTargets = found;
+    m_linkTargetsMoved = true;
     return true;
 }
 
@@ -366,7 +369,11 @@ void EditorView::showNote()
     m_title->setPlaceholderText(titlePlaceholder(*note));
     m_title->showTitle(note->title);
     m_textView->updateView(m_bindings.doc(), *m_inputs);
+    if (std::exchange(m_linkTargetsMoved, false))
+        m_textView->coordinator()->restyleLinks();
     layoutSheet();
+    if (m_placeholder->isVisibleTo(m_card))
+        placeBodyOverlays();
 }
 
 // Fonts and colours, given again only when the settings, the theme or the
@@ -464,15 +471,30 @@ void EditorView::updateFocusOverlays()
     layoutSheet();
 }
 
+// An overlay with a "fade" property fades itself (its own effects would
+// otherwise nest inside ours); any other gets an opacity effect.
 QWidget *EditorView::fadingOverlay(QWidget *overlay)
 {
     if (!overlay)
         return nullptr;
-    auto *opacity = new QGraphicsOpacityEffect(overlay);
-    opacity->setOpacity(m_focusAmount);
-    overlay->setGraphicsEffect(opacity);
+    if (!fadesItself(overlay))
+        overlay->setGraphicsEffect(new QGraphicsOpacityEffect(overlay));
+    setOverlayFade(overlay, m_focusAmount);
     overlay->show();
     return overlay;
+}
+
+bool EditorView::fadesItself(const QWidget *overlay)
+{
+    return overlay->metaObject()->indexOfProperty("fade") >= 0;
+}
+
+void EditorView::setOverlayFade(QWidget *overlay, double amount)
+{
+    if (fadesItself(overlay))
+        overlay->setProperty("fade", amount);
+    else if (auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect()))
+        opacity->setOpacity(amount);
 }
 
 void EditorView::setFocusAmount(double amount)
@@ -516,8 +538,7 @@ void EditorView::layoutSheet()
     for (QWidget *overlay : {m_vignette.data(), m_focusBar.data()}) {
         if (!overlay)
             continue;
-        if (auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect()))
-            opacity->setOpacity(shown);
+        setOverlayFade(overlay, shown);
         overlay->raise();
     }
     if (m_vignette)
@@ -544,9 +565,10 @@ bool EditorView::wantsPlaceholder(const Note &note)
 void EditorView::placeBodyOverlays()
 {
     const QRect body = m_textView->geometry();
-    const int margin = int(m_textView->document()->documentMargin());
-    m_placeholder->setGeometry(body.left() + margin, body.top() + margin,
-                               std::max(0, body.width() - 2 * margin),
+    // The hint starts where the first line's caret stands.
+    const QRect caret = m_textView->cursorRect(QTextCursor(m_textView->document()));
+    const QPoint start = m_textView->viewport()->mapTo(m_textView->parentWidget(), caret.topLeft());
+    m_placeholder->setGeometry(start.x(), start.y(), std::max(0, body.right() + 1 - start.x()),
                                m_placeholder->sizeHint().height());
     m_placeholder->raise();
     if (m_picker->isVisible()) {
@@ -599,6 +621,17 @@ void EditorView::layoutHeader(qreal available)
     m_header->invalidate();
 }
 
+// The list that shows a note: its folder, the notes without a place, or all
+// notes for one that sits directly in a section or is a journal entry.
+SidebarItem EditorView::scopeShowing(const Note &note)
+{
+    if (note.folderID)
+        return SidebarItem::folder(*note.folderID);
+    if (!note.sectionID && !note.journalDay)
+        return SidebarItem::unfiled();
+    return SidebarItem::all();
+}
+
 void EditorView::open(const QUuid &id)
 {
     if (m_onOpenNote) {
@@ -608,8 +641,7 @@ void EditorView::open(const QUuid &id)
     m_store.setSearchText(QString());
     if (const std::optional<Note> note = m_store.note(id)) {
         if (!m_store.filteredNoteIDs().contains(id))
-            m_store.setSidebarSelection(note->folderID ? SidebarItem::folder(*note->folderID)
-                                                       : SidebarItem::unfiled());
+            m_store.setSidebarSelection(scopeShowing(*note));
     }
     m_store.setSelectedNoteID(id);
 }

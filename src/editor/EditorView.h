@@ -9,6 +9,7 @@
 #include "editor/NoteBindings.h"
 #include "editor/TitleField.h"
 #include "model/DisplayChoices.h"
+#include "model/Identifiers.h"
 #include "model/RichDoc.h"
 #include "richtext/EditorStyle.h"
 
@@ -121,6 +122,7 @@ public:
 
     // Shows a linked note the embedder's way, or selects it.
     void open(const QUuid &id);
+    static SidebarItem scopeShowing(const Note &note);
     // Follows a clicked link target: a folder link shows its folder in the
     // main window's list, a note link opens its note.
     void openLink(const QString &target);
@@ -171,6 +173,8 @@ private:
     void setFocusAmount(double amount);
     void updateFocusOverlays();
     QWidget *fadingOverlay(QWidget *overlay);
+    static bool fadesItself(const QWidget *overlay);
+    static void setOverlayFade(QWidget *overlay, double amount);
     void layoutHeader(qreal available);
     void scheduleJump(int delayMs);
     void setFocusMode(bool on);
@@ -202,6 +206,7 @@ private:
     bool m_showsNote = false;
     // The note's link titles that name a note, when last asked.
     QStringList m_linkTargets;
+    bool m_linkTargetsMoved = false; // the body's links wait to be restyled
     SheetBackdrop m_backdrop;
 
     SheetCard *m_card;

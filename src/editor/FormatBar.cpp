@@ -4,14 +4,17 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "editor/ColorPalettePanel.h"
+#include "editor/KeyHelp.h"
 #include "editor/SymbolButton.h"
 #include "model/DisplayChoices.h"
 #include "richtext/NoteTextCoordinator.h"
 #include "richtext/RichCommands.h"
 #include "richtext/RichText.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -51,12 +54,58 @@ QIcon checkIcon(bool on, const QString &own, const QColor &colour)
     return symbol.isEmpty() ? QIcon() : Icons::icon(symbol, colour, 14);
 }
 
-// The format bar scrolls sideways in a narrow sheet, over a hairline.
+// An end of the format row that has more buttons beyond it: the buttons
+// fade into the paper under a chevron, and a click scrolls that way.
+class FormatRowEdge : public QAbstractButton
+{
+public:
+    static constexpr int width = 34;
+
+    FormatRowEdge(bool trailing, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_trailing(trailing)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        const QString help =
+                trailing ? FormatBar::tr("Altri comandi") : FormatBar::tr("Comandi precedenti");
+        setToolTip(help);
+        setAccessibleName(help);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette palette = PaletteEnvironment::of(this);
+        QPainter painter(this);
+        QColor clear = palette.paper;
+        clear.setAlphaF(0);
+        QLinearGradient fade(m_trailing ? QPointF(0, 0) : QPointF(width, 0),
+                             m_trailing ? QPointF(width * 0.6, 0) : QPointF(width * 0.4, 0));
+        fade.setColorAt(0, clear);
+        fade.setColorAt(1, palette.paper);
+        painter.fillRect(rect(), fade);
+        const qreal size = 12;
+        const QRectF chevron(m_trailing ? width - size - 4 : 4, (height() - size) / 2, size, size);
+        Icons::paint(painter, chevron,
+                     m_trailing ? QStringLiteral("chevron.right") : QStringLiteral("chevron.left"),
+                     palette.secondary);
+    }
+
+private:
+    bool m_trailing;
+};
+
+// The format bar scrolls sideways in a narrow sheet, over a hairline. The
+// wheel, either way, scrolls it; an end with buttons beyond it shows so.
 class FormatRow : public QScrollArea
 {
 public:
     FormatRow(QWidget *bar, QWidget *parent)
         : QScrollArea(parent)
+        , m_leading(new FormatRowEdge(false, this))
+        , m_trailing(new FormatRowEdge(true, this))
     {
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -67,10 +116,14 @@ public:
         bar->setAutoFillBackground(false); // setWidget turned it on
         setViewportMargins(0, 10, 0, 5); // 8 and 2 above, 2 and 4 (with the hairline) below
         setFixedHeight(bar->sizeHint().height() + 15);
+        QScrollBar *scroll = horizontalScrollBar();
+        connect(scroll, &QScrollBar::valueChanged, this, &FormatRow::placeEdges);
+        connect(scroll, &QScrollBar::rangeChanged, this, &FormatRow::placeEdges);
+        connect(m_leading, &QAbstractButton::clicked, this, [this] { page(-1); });
+        connect(m_trailing, &QAbstractButton::clicked, this, [this] { page(1); });
     }
 
 protected:
-    // The wheel scrolls the bar sideways.
     void wheelEvent(QWheelEvent *event) override
     {
         QScrollBar *bar = horizontalScrollBar();
@@ -78,6 +131,33 @@ protected:
         bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
         event->accept();
     }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        placeEdges();
+    }
+
+private:
+    void page(int direction)
+    {
+        QScrollBar *bar = horizontalScrollBar();
+        bar->setValue(bar->value() + direction * std::max(viewport()->width() * 2 / 3, 60));
+    }
+    void placeEdges()
+    {
+        const QScrollBar *bar = horizontalScrollBar();
+        const QRect area = viewport()->geometry();
+        m_leading->setGeometry(area.left(), area.top(), FormatRowEdge::width, area.height());
+        m_trailing->setGeometry(area.right() + 1 - FormatRowEdge::width, area.top(),
+                                FormatRowEdge::width, area.height());
+        m_leading->setVisible(bar->value() > bar->minimum());
+        m_trailing->setVisible(bar->value() < bar->maximum());
+        m_leading->raise();
+        m_trailing->raise();
+    }
+
+    FormatRowEdge *m_leading;
+    FormatRowEdge *m_trailing;
 };
 
 // The hairline under the format bar is drawn by the column's holder.
@@ -254,22 +334,27 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
     m_row->setContentsMargins(6, 2, 6, 2);
     m_row->setSpacing(3);
     EditorController *c = controller;
-    item(QStringLiteral("arrow.uturn.backward"), tr("Annulla (Ctrl+Z)"), [c] { c->undo(); });
-    item(QStringLiteral("arrow.uturn.forward"), tr("Ripeti (Ctrl+Maiusc+Z)"), [c] { c->redo(); });
+    item(QStringLiteral("arrow.uturn.backward"),
+         KeyHelp::help(tr("Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z)), [c] { c->undo(); });
+    item(QStringLiteral("arrow.uturn.forward"),
+         KeyHelp::help(tr("Ripeti"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
+         [c] { c->redo(); });
     separator();
     m_styleFace = new MenuFace(QStringLiteral("textformat"), tr("Stile del paragrafo"), this);
     m_row->addWidget(m_styleFace);
     m_fontFace = new MenuFace(QStringLiteral("f.cursive"), tr("Carattere"), this);
     m_fontFace->setLabel(QString());
     m_row->addWidget(m_fontFace);
-    item(QStringLiteral("textformat.size.smaller"), tr("Testo più piccolo (Ctrl+−)"), [this] {
-        if (RichCommands *run = commands())
-            run->resizeText(-1);
-    });
-    item(QStringLiteral("textformat.size.larger"), tr("Testo più grande (Ctrl++)"), [this] {
-        if (RichCommands *run = commands())
-            run->resizeText(1);
-    });
+    item(QStringLiteral("textformat.size.smaller"),
+         KeyHelp::help(tr("Testo più piccolo"), QKeySequence(Qt::CTRL | Qt::Key_Minus)), [this] {
+             if (RichCommands *run = commands())
+                 run->resizeText(-1);
+         });
+    item(QStringLiteral("textformat.size.larger"),
+         KeyHelp::help(tr("Testo più grande"), QKeySequence(Qt::CTRL | Qt::Key_Plus)), [this] {
+             if (RichCommands *run = commands())
+                 run->resizeText(1);
+         });
     separator();
     const auto trait = [this](RichTrait which) {
         return [this, which] {
@@ -277,25 +362,35 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
                 run->toggleTrait(which);
         };
     };
-    item(QStringLiteral("bold"), tr("Grassetto (Ctrl+B)"), trait(RichTrait::Bold));
-    item(QStringLiteral("italic"), tr("Corsivo (Ctrl+I)"), trait(RichTrait::Italic));
-    item(QStringLiteral("underline"), tr("Sottolineato (Ctrl+U)"), trait(RichTrait::Underline));
-    item(QStringLiteral("strikethrough"), tr("Barrato (Ctrl+Maiusc+X)"), trait(RichTrait::Strike));
+    item(QStringLiteral("bold"), KeyHelp::help(tr("Grassetto"), QKeySequence(Qt::CTRL | Qt::Key_B)),
+         trait(RichTrait::Bold));
+    item(QStringLiteral("italic"), KeyHelp::help(tr("Corsivo"), QKeySequence(Qt::CTRL | Qt::Key_I)),
+         trait(RichTrait::Italic));
+    item(QStringLiteral("underline"),
+         KeyHelp::help(tr("Sottolineato"), QKeySequence(Qt::CTRL | Qt::Key_U)),
+         trait(RichTrait::Underline));
+    item(QStringLiteral("strikethrough"),
+         KeyHelp::help(tr("Barrato"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)),
+         trait(RichTrait::Strike));
     auto *colour = new ColorFace(this);
     m_colorButton = colour;
     connect(colour, &QAbstractButton::clicked, this, &FormatBar::toggleColors);
     m_row->addWidget(colour);
     separator();
-    item(QStringLiteral("checklist"), tr("Elenco di cose da fare (Ctrl+Maiusc+L)"),
+    item(QStringLiteral("checklist"),
+         KeyHelp::help(tr("Elenco di cose da fare"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
          [c] { c->toggleList(RichList::Check); });
     m_listFace = item(QStringLiteral("list.bullet"), tr("Elenchi"), {});
     m_alignFace = item(QStringLiteral("text.alignleft"), tr("Allineamento e rientro"), {});
     item(QStringLiteral("tablecells"), tr("Tabella"), [c] { c->insertTable(); });
     separator();
-    item(QStringLiteral("link"), tr("Collega una nota (Ctrl+K o >>)"), [c] {
-        const auto [location, length] = c->selectedRange();
-        c->setLinkRequest(LinkRequest{location, length, c->selectedText()});
-    });
+    item(QStringLiteral("link"),
+         KeyHelp::help(tr("Collega una nota"), QKeySequence(Qt::CTRL | Qt::Key_K), tr(" o >>")),
+         [c] {
+             const auto [location, length] = c->selectedRange();
+             c->setLinkRequest(LinkRequest{location, length, c->selectedText()});
+         });
     item(QStringLiteral("paperclip"), tr("Allega un file o un'immagine"), [this] {
         if (m_onAttach)
             m_onAttach();

@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int noteLimit = 8;
@@ -121,13 +123,24 @@ LinkPickerRows LinkPickerRows::find(const Store &store, const QString &query, co
     });
     rows.folders = candidates.mid(0, rows.trimmed.isEmpty() ? 3 : 5);
 
+    // A note of exactly that title, listed or not, is linked rather than
+    // made again: it heads the list and nothing is offered to create.
     rows.canCreate = !rows.trimmed.isEmpty();
     if (const std::optional<Note> editing = store.note(noteID);
         editing && editing->displayTitle().toLower() == lower)
         rows.canCreate = false;
-    for (const Note &note : rows.notes) {
-        if (note.displayTitle().toLower() == lower)
+    if (rows.canCreate) {
+        if (const std::optional<Note> titled = store.noteTitled(rows.trimmed)) {
             rows.canCreate = false;
+            const bool listed =
+                    std::any_of(rows.notes.begin(), rows.notes.end(),
+                                [&](const Note &note) { return note.id == titled->id; });
+            if (!listed && titled->id != noteID) {
+                if (rows.notes.size() >= noteLimit)
+                    rows.notes.removeLast();
+                rows.notes.prepend(*titled);
+            }
+        }
     }
     return rows;
 }
@@ -250,6 +263,7 @@ void LinkPicker::rebuildList()
         auto *row = new PickerRow(symbol, title, detail, index == m_highlighted, m_list);
         connect(row, &QAbstractButton::clicked, this, [this, index] { pick(index); });
         m_listColumn->addWidget(row);
+        row->show(); // the list measures shown rows only
         m_rowWidgets.append(row);
         ++index;
     };
@@ -276,6 +290,7 @@ void LinkPicker::rebuildList()
         colours.setColor(QPalette::WindowText, PaletteEnvironment::of(this).secondary);
         hint->setPalette(colours);
         m_listColumn->addWidget(hint);
+        hint->show();
         m_rowWidgets.append(hint);
     }
     m_list->adjustSize();

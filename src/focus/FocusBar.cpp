@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Room around the capsule for its shadow: radius 10, 3 points down.
@@ -300,12 +302,26 @@ QWidget *FocusBar::buildCapture()
     return capture;
 }
 
+void FocusBar::setFade(double fade)
+{
+    fade = std::clamp(fade, 0.0, 1.0);
+    if (fade == m_fade)
+        return;
+    m_fade = fade;
+    m_quiet->setOpacity(opacity());
+}
+
+double FocusBar::opacity() const
+{
+    return m_fade * (m_compact ? quietOpacity : 1.0);
+}
+
 void FocusBar::setCompact(bool compact)
 {
     if (m_compact == compact)
         return;
     m_compact = compact;
-    m_quiet->setOpacity(compact ? quietOpacity : 1.0);
+    m_quiet->setOpacity(opacity());
     m_bodyRow->setContentsMargins(shadowSide + (compact ? 14 : 8), shadowTop + (compact ? 6 : 4),
                                   shadowSide + (compact ? 14 : 8),
                                   shadowBottom + (compact ? 6 : 4));

@@ -26,6 +26,10 @@ class TimerLabel;
 class FocusBar : public QWidget
 {
     Q_OBJECT
+    // How far the bar has faded in with focus mode, 0 to 1. The host fades
+    // the bar through this rather than through an effect of its own: one
+    // opacity effect carries both the fade and the quiet look.
+    Q_PROPERTY(double fade READ fade WRITE setFade)
 
 public:
     static constexpr qreal quietOpacity = 0.55;
@@ -34,6 +38,10 @@ public:
              const QUuid &noteID, QWidget *parent = nullptr);
 
     bool compact() const { return m_compact; }
+    double fade() const { return m_fade; }
+    void setFade(double fade);
+    // The opacity the bar is drawn with.
+    double opacity() const;
     // Shows the tools or the capture row as the session and the quiet
     // chrome say.
     void setCompact(bool compact);
@@ -83,6 +91,7 @@ private:
     QPointer<EditorController> m_controller;
     QUuid m_noteID;
     bool m_compact = false;
+    double m_fade = 1;
 
     QWidget *m_body;
     QGraphicsOpacityEffect *m_quiet;

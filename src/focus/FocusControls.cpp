@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -270,7 +272,7 @@ NumberField::NumberField(int minimum, int maximum, int step, const QString &unit
     connect(m_plus, &QAbstractButton::clicked, this,
             [this] { userSets(std::min(m_maximum, m_value + m_step)); });
     connect(m_edit, &QLineEdit::textEdited, this, &NumberField::typed);
-    connect(m_edit, &QLineEdit::returnPressed, this, &NumberField::showValue);
+    connect(m_edit, &QLineEdit::editingFinished, this, &NumberField::commit);
 
     restyle();
     showValue();
@@ -314,8 +316,25 @@ QString NumberField::numbersOnly(const QString &text)
     return kept;
 }
 
+std::optional<qint64> NumberField::readNumber(const QString &digits)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 number = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt; // another script's digits or a number sign
+        number = number * 10 + (c.unicode() - u'0');
+        if (number > std::numeric_limits<int>::max())
+            return std::nullopt;
+    }
+    return number;
+}
+
 // Only the user's typing reaches here, so showing a value never writes it
-// back.
+// back. A number inside the range is taken at once; one outside it may be
+// the start of a longer one ("3" on the way to "300"), so it waits for
+// Return or the focus leaving.
 void NumberField::typed(const QString &text)
 {
     const QString digits = numbersOnly(text);
@@ -325,17 +344,19 @@ void NumberField::typed(const QString &text)
         m_edit->setText(digits);
         m_edit->setCursorPosition(caret);
     }
-    if (digits.isEmpty())
-        return;
-    qint64 number = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return; // another script's digits or a number sign
-        number = number * 10 + (c.unicode() - u'0');
-        if (number > std::numeric_limits<int>::max())
-            return;
+    const std::optional<qint64> number = readNumber(digits);
+    if (number && *number >= m_minimum && *number <= m_maximum)
+        userSets(int(*number));
+}
+
+void NumberField::commit()
+{
+    if (const std::optional<qint64> number = readNumber(m_edit->text())) {
+        const int clamped = int(std::clamp<qint64>(*number, m_minimum, m_maximum));
+        if (clamped != m_value)
+            userSets(clamped);
     }
-    userSets(int(std::clamp<qint64>(number, m_minimum, m_maximum)));
+    showValue();
 }
 
 void NumberField::userSets(int value)
@@ -430,10 +451,58 @@ QWidget *Popover::show(QWidget *panel, QWidget *anchor)
     return panel;
 }
 
-BarDivider::BarDivider(QWidget *parent)
+qreal ClockLabel::digitWidth() const
+{
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    return widest;
+}
+
+QSize ClockLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const qreal digit = digitWidth();
+    qreal width = 0;
+    for (const QChar c : text())
+        width += c.isDigit() ? digit : metrics.horizontalAdvance(c);
+    const QMargins margins = contentsMargins();
+    return QSize(int(std::ceil(width)) + margins.left() + margins.right(),
+                 int(std::ceil(metrics.height())) + margins.top() + margins.bottom());
+}
+
+void ClockLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetricsF metrics(font());
+    const qreal digit = digitWidth();
+    const QRect area = contentsRect();
+    const qreal used = sizeHint().width() - contentsMargins().left() - contentsMargins().right();
+    qreal x = area.left();
+    if (alignment() & Qt::AlignHCenter)
+        x += (area.width() - used) / 2;
+    else if (alignment() & Qt::AlignRight)
+        x += area.width() - used;
+    const qreal baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+    for (const QChar c : text()) {
+        const qreal advance = metrics.horizontalAdvance(c);
+        const qreal cell = c.isDigit() ? digit : advance;
+        painter.drawText(QPointF(x + (cell - advance) / 2, baseline), QString(c));
+        x += cell;
+    }
+}
+
+BarDivider::BarDivider(QWidget *parent, Qt::Orientation orientation)
     : QWidget(parent)
 {
-    setFixedSize(1, 16);
+    if (orientation == Qt::Vertical)
+        setFixedSize(1, 16);
+    else
+        setFixedHeight(1);
 }
 
 void BarDivider::paintEvent(QPaintEvent *)

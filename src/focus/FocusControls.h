@@ -5,13 +5,14 @@
 // track, and the popover that shows a panel over its anchor.
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
-class QLabel;
 class QLineEdit;
 
 // A button that draws itself: a text and/or a symbol on an optional capsule
@@ -89,9 +90,10 @@ private:
 };
 
 // An integer field between a minus and a plus button, with its unit after
-// them. Typed text keeps only its digits and is clamped into the range as
-// soon as it reads as a number; the buttons step by `step`, clamping only at
-// the side they move towards.
+// them. Typed text keeps only its digits; a number inside the range is taken
+// as it is typed, and Return or leaving the field clamps what was typed into
+// the range. The buttons step by `step`, clamping only at the side they move
+// towards.
 class NumberField : public QWidget
 {
     Q_OBJECT
@@ -126,6 +128,10 @@ protected:
 private:
     void restyle();
     void typed(const QString &text);
+    void commit();
+    // The value of a text of ASCII digits; none for other text or an
+    // overflowing number.
+    static std::optional<qint64> readNumber(const QString &digits);
     void userSets(int value);
     void assign(int value);
     void showValue();
@@ -179,13 +185,33 @@ namespace Popover {
 QWidget *show(QWidget *panel, QWidget *anchor);
 }
 
-// The thin vertical separator of the focus bar.
+// A label for a running clock ("24:59"): every digit takes the room of the
+// widest one, so the figures stand still as they change.
+class ClockLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal digitWidth() const;
+};
+
+// A hairline in the palette's divider colour: upright between the tools of
+// the focus bar, lying across a panel between its parts.
 class BarDivider : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit BarDivider(QWidget *parent = nullptr);
+    explicit BarDivider(QWidget *parent = nullptr, Qt::Orientation orientation = Qt::Vertical);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -12,7 +12,6 @@
 #include "store/Store.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -93,8 +92,7 @@ GoalPanel::GoalPanel(Settings &settings, Store &store, const QUuid &noteID, QWid
     custom->addWidget(m_custom);
     column->addLayout(custom);
 
-    m_footnote = label(tr("Si conta tutto il testo della nota, titolo compreso."), 11.5,
-                       QFont::Normal, this);
+    m_footnote = label(QString(), 11.5, QFont::Normal, this);
     m_footnote->setWordWrap(true);
     column->addWidget(m_footnote);
 
@@ -136,6 +134,10 @@ void GoalPanel::refresh()
     m_custom->setStep(GoalUnits::step(unit));
     m_custom->setUnit(unitLabel);
     m_custom->setValue(goal >= 1 ? goal : GoalUnits::presets(unit).first());
+    // Words are counted in the body alone; characters take the title too.
+    m_footnote->setText(unit == GoalUnit::Words
+                                ? tr("Si contano le parole del testo della nota, titolo escluso.")
+                                : tr("Si conta tutto il testo della nota, titolo compreso."));
 }
 
 void GoalPanel::restyle()
@@ -164,7 +166,8 @@ TimerPanel::TimerPanel(FocusSession &session, Settings &settings, QWidget *paren
     status->addWidget(m_ring);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_clock = label(QString(), 30, QFont::Bold, this);
+    m_clock = new ClockLabel(this);
+    m_clock->setFont(Typography::system(30, QFont::Bold));
     m_state = label(QString(), 12.5, QFont::Normal, this);
     texts->addWidget(m_clock);
     texts->addWidget(m_state);
@@ -190,10 +193,7 @@ TimerPanel::TimerPanel(FocusSession &session, Settings &settings, QWidget *paren
             [this] { m_session.toggle(FocusSettings::minutes(m_settings)); });
     connect(m_stop, &QAbstractButton::clicked, this, [this] { m_session.stop(); });
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    column->addWidget(line);
+    column->addWidget(new BarDivider(this, Qt::Horizontal));
 
     m_caption = label(tr("Durata"), 12, QFont::DemiBold, this);
     column->addWidget(m_caption);

@@ -37,6 +37,7 @@ public:
     NumberField *customGoal() const { return m_custom; }
     QLabel *countLabel() const { return m_count; }
     QLabel *goalLabel() const { return m_goalText; }
+    QLabel *footnote() const { return m_footnote; }
     ProgressTrack *progressBar() const { return m_progress; }
 
     // The user picks a unit: the goal is carried over, then the unit stored.

@@ -18,9 +18,10 @@ struct FocusSettings
 
     static constexpr int defaultGoal = 250;
     static constexpr int defaultMinutes = 25;
-    // The range and step of the timer length field.
-    static constexpr int minimumMinutes = 1;
-    static constexpr int maximumMinutes = 240;
+    // The range and step of the timer length, the same as the settings
+    // window's stepper of "focusMinutes" has.
+    static constexpr int minimumMinutes = 5;
+    static constexpr int maximumMinutes = 120;
     static constexpr int minutesStep = 5;
 
     static bool dim(const Settings &settings);

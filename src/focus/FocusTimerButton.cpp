@@ -27,7 +27,7 @@ TimerLabel::TimerLabel(FocusSession &session, const Look &look, std::function<QS
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(look.spacing);
     m_ring = new FocusRing(look.ringSize, this);
-    m_text = new QLabel(this);
+    m_text = new ClockLabel(this);
     m_text->setFont(Typography::system(look.textSize, QFont::DemiBold));
     row->addWidget(m_ring, 0, Qt::AlignVCenter);
     row->addWidget(m_text, 0, Qt::AlignVCenter);

@@ -3,8 +3,8 @@
 #include "appearance/Typography.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,29 +27,36 @@ std::optional<NamedFaces> namedFaces(FontStyle design)
     }
 }
 
-// A named face exists when the font database resolves the family to itself.
-std::optional<QFont> namedFont(const QString &name, int pixelSize)
+// The typography table maps a face name to the families that draw it here;
+// the face exists when one of them is installed. The last family of each
+// list only stands in for the others and does not count.
+bool faceInstalled(QStringList families)
 {
-    if (!QFontDatabase::hasFamily(name))
-        return std::nullopt;
-    QFont font(name);
+    families.removeAll(Typography::emojiFamily());
+    if (!families.isEmpty())
+        families.removeLast();
+    return std::any_of(families.begin(), families.end(),
+                       [](const QString &family) { return QFontDatabase::hasFamily(family); });
+}
+
+QFont fontOf(const QStringList &families, QFont::StyleHint hint, int pixelSize)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(hint);
     font.setPixelSize(pixelSize);
     return font;
 }
 
-QFont systemFont(FontStyle design)
+QFont::StyleHint styleHintOf(FontStyle design)
 {
     switch (design) {
-    case FontStyle::Serif: {
-        QFont font(QStringLiteral("serif"));
-        font.setStyleHint(QFont::Serif);
-        return font;
-    }
+    case FontStyle::Serif:
+        return QFont::Serif;
     case FontStyle::Mono:
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        return QFont::Monospace;
     default:
-        // Linux has no rounded system design: the default design stands in.
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        return QFont::SansSerif;
     }
 }
 
@@ -61,15 +68,21 @@ QFont EditorStyle::font(std::optional<qreal> pointSize, bool bold, bool italic) 
     const int pixels = std::max(1, int(roundHalfAway(std::isfinite(wanted) ? wanted : size)));
 
     if (const auto faces = namedFaces(design)) {
-        if (auto named =
-                    namedFont(QString::fromLatin1(bold ? faces->bold : faces->regular), pixels))
-            return Typography::withEmoji(*named); // italic is not applied to the handwriting faces
+        const QString face = QString::fromLatin1(bold ? faces->bold : faces->regular);
+        const QFont named = Typography::named(face, pixels);
+        // Fonts are made on every repaint: whether the faces are installed
+        // is asked once.
+        static const bool handInstalled = faceInstalled(Typography::families(FontStyle::Hand));
+        static const bool chalkInstalled = faceInstalled(Typography::families(FontStyle::Chalk));
+        if (design == FontStyle::Hand ? handInstalled : chalkInstalled) {
+            QFont font = fontOf(named.families(), named.styleHint(), pixels);
+            font.setWeight(named.weight());
+            return font; // the handwriting faces are drawn upright
+        }
     }
-    const bool hasNamed = namedFaces(design).has_value();
-    QFont font = systemFont(hasNamed ? FontStyle::Sans : design);
-    font.setPixelSize(pixels);
+    const FontStyle shown = namedFaces(design) ? FontStyle::Sans : design;
+    QFont font = fontOf(Typography::families(shown), styleHintOf(shown), pixels);
     font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
     font.setItalic(italic);
-    // Emoji the font lacks come from the colour emoji font before any other.
-    return Typography::withEmoji(font);
+    return font;
 }

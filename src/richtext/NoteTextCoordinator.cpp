@@ -13,6 +13,7 @@
 #include "richtext/TableOverlays.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -31,6 +32,40 @@ public:
         : para(std::move(para))
     { }
     RichPara para;
+};
+
+// Gives every paragraph the spacing and margins of the style.
+void applyParagraphLayouts(QTextDocument &document, const EditorStyle &style)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        RichText::applyPara(format, RichText::para(format), style);
+        if (format == block.blockFormat())
+            continue;
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+    document.setDefaultFont(style.font());
+}
+
+// Joined to the last undo step when the size or spacing changes: the text
+// document records nothing while it redoes a step, so the new layout is
+// written from here without becoming an undo step of its own and without
+// dropping the history.
+class RelayoutOnRedo : public QAbstractUndoItem
+{
+public:
+    explicit RelayoutOnRedo(std::function<void()> relayout)
+        : m_relayout(std::move(relayout))
+    { }
+    void undo() override { }
+    void redo() override { m_relayout(); }
+
+private:
+    std::function<void()> m_relayout;
 };
 
 } // namespace
@@ -52,6 +87,11 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     connect(m_document, &QTextDocument::contentsChange, this, &NoteTextCoordinator::contentsChange);
     connect(m_document, &QTextDocument::contentsChanged, this,
             &NoteTextCoordinator::contentsChanged);
+    // A new step made below a relayout step drops it with the redo history.
+    connect(m_document, &QTextDocument::undoCommandAdded, this, [this] {
+        const int steps = m_document->availableUndoSteps();
+        m_relayoutSteps.removeIf([steps](int step) { return step > steps; });
+    });
 }
 
 NoteTextCoordinator::~NoteTextCoordinator() = default;
@@ -252,23 +292,10 @@ void NoteTextCoordinator::restyleAll()
     const EditorStyle &style = m_parent.style;
     const bool layoutChanged = !m_lastStyle || m_lastStyle->size != style.size
                                || m_lastStyle->lineSpacing != style.lineSpacing;
-    if (layoutChanged) {
-        // The paragraph layout lives in the block formats. Rewriting it is
-        // no user action, so it must not become an undo step: the history
-        // is dropped instead of holding layouts of the old size.
-        m_document->setUndoRedoEnabled(false);
-        QTextCursor cursor(m_document);
-        cursor.beginEditBlock();
-        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-            QTextBlockFormat format = block.blockFormat();
-            RichText::applyPara(format, RichText::para(format), style);
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(format);
-        }
-        cursor.endEditBlock();
-        m_document->setDefaultFont(style.font());
-        m_document->setUndoRedoEnabled(true);
-    }
+    if (layoutChanged)
+        relayoutParagraphs();
+    else if (m_document->defaultFont() != style.font())
+        m_document->setDefaultFont(style.font()); // a change of design
     m_lastStyle = style;
     m_layout.style = style;
     m_renderer->setStyle(style);
@@ -278,6 +305,81 @@ void NoteTextCoordinator::restyleAll()
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
+}
+
+void NoteTextCoordinator::restyleLinks()
+{
+    const auto holdsLink = [](const QTextBlock &block) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().hasProperty(RichText::rLink))
+                return true;
+        }
+        return false;
+    };
+    m_busy = true;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (holdsLink(block))
+            m_renderer->render(block.position(), 0);
+    }
+    m_busy = false;
+}
+
+void NoteTextCoordinator::relayoutParagraphs()
+{
+    // The paragraph layout lives in the block formats. Rewriting it is no
+    // user action, so it must not become an undo step.
+    if (m_document->availableUndoSteps() == 0) {
+        m_document->setUndoRedoEnabled(false); // no history to lose
+        applyParagraphLayouts(*m_document, m_parent.style);
+        m_document->setUndoRedoEnabled(true);
+        return;
+    }
+    // With a history, the rewrite rides on the last step: that step is
+    // undone and redone, and the layout is written as it is redone.
+    const QTextCursor before = m_tv ? m_tv->textCursor() : QTextCursor();
+    const int anchor = before.anchor(), caret = before.position();
+    {
+        QTextCursor cursor(m_document);
+        cursor.joinPreviousEditBlock();
+        // A later redo of the step lays out for the style of that moment.
+        m_document->appendUndoItem(new RelayoutOnRedo([self = QPointer(this)] {
+            if (self)
+                applyParagraphLayouts(*self->m_document, self->m_parent.style);
+        }));
+        cursor.endEditBlock();
+    }
+    m_document->undo();
+    m_document->redo();
+    m_relayoutSteps.append(m_document->availableUndoSteps());
+    if (m_tv) {
+        QTextCursor cursor(m_document);
+        const int last = m_document->characterCount() - 1;
+        cursor.setPosition(std::clamp(anchor, 0, last));
+        cursor.setPosition(std::clamp(caret, 0, last), QTextCursor::KeepAnchor);
+        m_tv->setTextCursor(cursor);
+    }
+}
+
+// A relayout that stands as an undo step of its own changes nothing the
+// user sees: undo and redo pass over it together with the step before it.
+void NoteTextCoordinator::undo()
+{
+    if (!m_tv)
+        return;
+    const int before = m_document->availableUndoSteps();
+    m_tv->undo();
+    if (m_relayoutSteps.contains(before) && m_document->isUndoAvailable())
+        m_tv->undo();
+}
+
+void NoteTextCoordinator::redo()
+{
+    if (!m_tv)
+        return;
+    m_tv->redo();
+    if (m_relayoutSteps.contains(m_document->availableUndoSteps() + 1)
+        && m_document->isRedoAvailable())
+        m_tv->redo();
 }
 
 void NoteTextCoordinator::setSelection(int location, int length)

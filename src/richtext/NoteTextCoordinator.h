@@ -93,6 +93,12 @@ public:
     void update(const RichDoc &bound, const NoteTextInputs &inputs);
     // The width of the text column, which sizes pictures and tables.
     void setWidth(qreal width);
+    // Undo and redo of the text, one step the user sees at a time.
+    void undo();
+    void redo();
+    // Restyles the paragraphs that hold links, after notes they lead to
+    // came, went or were renamed.
+    void restyleLinks();
 
     // --- Editing, for the typing behaviours and the formatting commands ---
 
@@ -173,6 +179,8 @@ private:
     RichContext ctx() const;
     void syncTyping();
     void restyleAll();
+    // Lays the paragraphs out for the current style, keeping the undo history.
+    void relayoutParagraphs();
     void focusChanged();
     void focusFollow();
 
@@ -201,6 +209,7 @@ private:
     mutable std::optional<ReadParas> m_read;
     std::optional<EditorStyle> m_lastStyle;
     bool m_busy = false;
+    QList<int> m_relayoutSteps; // undo steps, counted from the first, that only relayout
     int m_userDepth = 0;
     int m_blocksBeforeEdit = 0;
     std::optional<std::pair<int, int>> m_pending; // changed range of the user edit

@@ -131,7 +131,13 @@ void NoteTextView::pastePlain()
 void NoteTextView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
-        QTextEdit::keyPressEvent(event);
+        if (isReadOnly())
+            QTextEdit::keyPressEvent(event);
+        else if (event->matches(QKeySequence::Undo))
+            m_coordinator->undo();
+        else
+            m_coordinator->redo();
+        event->accept();
         return;
     }
     if (!isReadOnly()) {

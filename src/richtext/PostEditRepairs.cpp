@@ -12,9 +12,16 @@ namespace {
 
 const QRegularExpression &linkPattern()
 {
+    // Addresses with a scheme or "www.", mail addresses, and bare domains
+    // that end in a well-known top-level domain ("example.com/a"), so that
+    // names of files or numbers with a dot stay text.
     static const QRegularExpression pattern(
             QStringLiteral(R"((?:(?:https?|ftp)://|www\.)[^\s<>"\x{FFFC}\x{2028}\x{2029}]+)"
-                           R"(|[\w.+-]+@[\w-]+(?:\.[\w-]+)+)"),
+                           R"(|[\w.+-]+@[\w-]+(?:\.[\w-]+)+)"
+                           R"(|(?<![\w@.\-/])(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\.)+)"
+                           R"((?:com|org|net|edu|gov|info|biz|io|dev|app|ai|co|me|tv|eu|it|ch|de)"
+                           R"(|fr|es|uk|at|be|nl|us|ca|au|jp|online|site|shop|blog|xyz))"
+                           R"((?![\w-])(?:[/?#][^\s<>"\x{FFFC}\x{2028}\x{2029}]*)?)"),
             QRegularExpression::UseUnicodePropertiesOption
                     | QRegularExpression::CaseInsensitiveOption);
     return pattern;

@@ -37,14 +37,18 @@ void EditorController::bumpEditTick()
 
 void EditorController::undo()
 {
-    if (textView)
+    if (engine)
+        engine->undo();
+    else if (textView)
         textView->undo();
     bumpEditTick();
 }
 
 void EditorController::redo()
 {
-    if (textView)
+    if (engine)
+        engine->redo();
+    else if (textView)
         textView->redo();
     bumpEditTick();
 }

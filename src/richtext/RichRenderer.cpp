@@ -74,7 +74,10 @@ QSizeF RichRenderer::intrinsicSize(QTextDocument *, int, const QTextFormat &form
         const QImage picture = RichText::image(m_ctx.note.imageURL(*reference));
         if (!picture.isNull())
             return RichText::fitted(picture.deviceIndependentSize(), m_ctx.width);
-        return RichText::fileChipSize(RichText::attachmentLabel(*reference, m_ctx));
+        // The chip hangs below the baseline: the line makes room for the
+        // part above it, and the part below falls in the line's descent.
+        const QSizeF chip = RichText::fileChipSize(RichText::attachmentLabel(*reference, m_ctx));
+        return {chip.width(), chip.height() - chipDrop};
     }
     return {};
 }
@@ -98,7 +101,8 @@ void RichRenderer::drawObject(QPainter *painter, const QRectF &rect, QTextDocume
             painter->restore();
             return;
         }
-        painter->drawImage(
-                rect, RichText::fileChip(RichText::attachmentLabel(*reference, m_ctx), m_style));
+        const QImage chip =
+                RichText::fileChip(RichText::attachmentLabel(*reference, m_ctx), m_style);
+        painter->drawImage(QRectF(rect.topLeft(), chip.deviceIndependentSize()), chip);
     }
 }

@@ -17,6 +17,9 @@ class RichRenderer : public EmojiHighlighter, public QTextObjectInterface
     Q_INTERFACES(QTextObjectInterface)
 
 public:
+    // How far a file chip reaches below the baseline of its line.
+    static constexpr qreal chipDrop = 8;
+
     explicit RichRenderer(QTextDocument *document);
 
     const EditorStyle &style() const { return m_style; }

@@ -135,7 +135,6 @@ void RichTableView::buildFields()
         qDeleteAll(row);
     m_fields.clear();
     const qreal size = m_style.size * 0.92;
-    QPlainTextEdit *previous = nullptr;
     for (int r = 0; r < m_rows.size(); ++r) {
         QList<QPlainTextEdit *> row;
         for (int c = 0; c < m_rows.at(r).size(); ++c) {
@@ -145,7 +144,6 @@ void RichTableView::buildFields()
             cell->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             cell->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             cell->setWordWrapMode(QTextOption::WordWrap);
-            cell->setTabChangesFocus(true);
             cell->viewport()->setAutoFillBackground(false);
             cell->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
             cell->document()->setDocumentMargin(0);
@@ -163,9 +161,6 @@ void RichTableView::buildFields()
             m_filling = false;
             cell->installEventFilter(this);
             connect(cell, &QPlainTextEdit::textChanged, this, [this, cell] { cellChanged(cell); });
-            if (previous)
-                setTabOrder(previous, cell);
-            previous = cell;
             cell->show();
             row.append(cell);
         }
@@ -220,8 +215,24 @@ void RichTableView::focusCell(int row, int column)
 {
     if (QPlainTextEdit *cell = field(row, column)) {
         cell->setFocus(Qt::OtherFocusReason);
+        // A cell comes into editing with its text selected, ready to be
+        // typed over.
+        cell->selectAll();
         m_focused = {row, column};
     }
+}
+
+bool RichTableView::walkCells(const QPlainTextEdit *from, int step)
+{
+    const int columns = m_fields.isEmpty() ? 0 : int(m_fields.first().size());
+    if (columns == 0)
+        return false;
+    const int at = from->property("cellRow").toInt() * columns
+                   + from->property("cellColumn").toInt() + step;
+    if (at < 0 || at >= int(m_fields.size()) * columns)
+        return false;
+    focusCell(at / columns, at % columns);
+    return true;
 }
 
 bool RichTableView::isEditing() const
@@ -263,6 +274,17 @@ bool RichTableView::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Q_EMIT leaveRequested();
+            return true;
+        }
+        // Tab walks the cells row by row, Shift+Tab back; at either end of
+        // the table the caret stays where it is.
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && key->key() == Qt::Key_Backtab) {
+            walkCells(cell, -1);
+            return true;
+        }
+        if (plain && key->key() == Qt::Key_Tab) {
+            walkCells(cell, key->modifiers() & Qt::ShiftModifier ? -1 : 1);
             return true;
         }
     }

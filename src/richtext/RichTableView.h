@@ -80,6 +80,8 @@ private:
     void layoutCells();
     bool recomputeHeights();
     void cellChanged(QPlainTextEdit *field);
+    // Moves the editing step cells on in reading order; false past either end.
+    bool walkCells(const QPlainTextEdit *from, int step);
     std::optional<int> border(QPointF point) const;
     QList<qreal> xs() const;
     QList<qreal> ys() const;

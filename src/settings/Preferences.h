@@ -47,7 +47,8 @@ inline const QString spellCheck = QStringLiteral("spellCheck");
 inline const QString homepageStart = QStringLiteral("homepage");
 inline const QString notesStart = QStringLiteral("notes");
 
-// The stepper of the focus timer: 5 to 120 minutes in steps of 5.
+// The length of the focus timer, the same in the settings stepper and in
+// the timer panel of the focus tools: 5 to 120 minutes in steps of 5.
 inline constexpr int focusMinutesMin = 5;
 inline constexpr int focusMinutesMax = 120;
 inline constexpr int focusMinutesStep = 5;

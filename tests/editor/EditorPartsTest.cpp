@@ -13,14 +13,19 @@
 #include "richtext/RichEditor.h"
 #include "support/Waits.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace editortest;
 using namespace fixture;
@@ -116,6 +121,57 @@ TEST_F(EditorPartsTest, PickerShowsItsRowsAndAnswersItsKeys)
     QTest::keyClick(picker.searchField(), Qt::Key_Return);
     EXPECT_FALSE(controller.linkRequest());
     EXPECT_EQ(store->notes().size(), before);
+}
+
+TEST_F(EditorPartsTest, PickerRowsStayInSightAfterTyping)
+{
+    EditorController controller;
+    LinkPicker picker(*store, &controller, id(1));
+    controller.setLinkRequest(LinkRequest{0, 0, QString()});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    for (const QString &typed : {QStringLiteral("r"), QStringLiteral("i"), QStringLiteral("c")}) {
+        QTest::keyClicks(picker.searchField(), typed);
+        const QList<QAbstractButton *> rows = picker.findChildren<QAbstractButton *>();
+        ASSERT_EQ(rows.size(), picker.rowTitles().size());
+        ASSERT_FALSE(rows.isEmpty());
+        const auto *list = picker.findChild<QScrollArea *>();
+        ASSERT_TRUE(list);
+        for (QAbstractButton *row : rows) {
+            EXPECT_TRUE(row->isVisible()) << row->text().toStdString();
+            EXPECT_GE(row->height(), 44) << row->text().toStdString();
+            // The whole row lies inside the list's view.
+            const QRect inView(row->mapTo(list->viewport(), QPoint()), row->size());
+            EXPECT_TRUE(list->viewport()->rect().contains(inView)) << row->text().toStdString();
+        }
+    }
+}
+
+TEST_F(EditorPartsTest, AnExistingTitleIsLinkedNeverCreatedAgain)
+{
+    // "Spesa" is older than the nine notes that also match it, so it falls
+    // out of the eight latest; it is listed first all the same.
+    QList<Note> notes{note(40, QStringLiteral("Spesa"), at(1))};
+    for (int n = 1; n <= 9; ++n)
+        notes.append(note(40 + n, QStringLiteral("Spesa %1").arg(n), at(10 + n)));
+    notes.append(note(50, QStringLiteral("Lista"), at(30)));
+    store->setNotes(notes);
+
+    for (const QString &typed : {QStringLiteral("Spesa"), QStringLiteral(" spesa ")}) {
+        const LinkPickerRows rows = LinkPickerRows::find(*store, typed, id(50));
+        EXPECT_FALSE(rows.canCreate) << typed.toStdString();
+        ASSERT_EQ(rows.notes.size(), 8);
+        EXPECT_EQ(rows.notes.first().id, id(40));
+    }
+
+    EditorController controller;
+    LinkPicker picker(*store, &controller, id(50));
+    controller.setLinkRequest(LinkRequest{0, 0, QString()});
+    QTest::keyClicks(picker.searchField(), QStringLiteral("Spesa"));
+    EXPECT_FALSE(picker.rowTitles().contains(QStringLiteral("Crea “Spesa”")));
+    const qsizetype before = store->notes().size();
+    QTest::keyClick(picker.searchField(), Qt::Key_Return);
+    EXPECT_EQ(store->notes().size(), before);
+    EXPECT_EQ(store->noteTitled(QStringLiteral("Spesa"))->id, id(40));
 }
 
 TEST_F(EditorPartsTest, PickingInsertsTheLinkInTheText)
@@ -313,6 +369,69 @@ TEST_F(EditorPartsTest, FolderChipSaysWhereTheNoteIs)
     store->setSections({section(50, QStringLiteral("Scuola"))});
     store->update(id(12), false, [](Note &note) { note.sectionID = id(50); });
     EXPECT_EQ(chip.place(), FolderChip::Place::Section);
+}
+
+TEST_F(EditorPartsTest, AFormatBarWiderThanTheSheetShowsAndScrollsToTheRest)
+{
+    EditorView view(*store, settings, id(2));
+    view.resize(560, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto *row = qobject_cast<QScrollArea *>(view.formatBar()->parentWidget()->parentWidget());
+    ASSERT_TRUE(row);
+    QScrollBar *scroll = row->horizontalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the bar is wider than the sheet";
+    const auto edge = [&](const QString &name) {
+        for (auto *button : row->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+            if (button->accessibleName() == name)
+                return button;
+        }
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    QAbstractButton *more = edge(QStringLiteral("Altri comandi"));
+    QAbstractButton *back = edge(QStringLiteral("Comandi precedenti"));
+    ASSERT_TRUE(more && back);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_FALSE(back->isVisible());
+
+    // The vertical wheel scrolls sideways; the chevron pages to the end.
+    QWheelEvent wheel(QPointF(20, 20), row->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(row->viewport(), &wheel);
+    EXPECT_EQ(scroll->value(), 60);
+    EXPECT_TRUE(back->isVisible());
+    while (more->isVisible() && scroll->value() < scroll->maximum())
+        more->click();
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_FALSE(more->isVisible());
+    // The attach button, last in the bar, is then in sight.
+    QWidget *attach = view.formatBar()->button(QStringLiteral("paperclip"));
+    ASSERT_TRUE(attach);
+    const QRect inView(attach->mapTo(row->viewport(), QPoint()), attach->size());
+    EXPECT_TRUE(row->viewport()->rect().contains(inView));
+}
+
+TEST_F(EditorPartsTest, HelpTextsNameTheirKeysAsTheMenusDo)
+{
+    EditorController controller;
+    FormatBar bar(&controller, {});
+    int named = 0;
+    for (const SymbolButton *button : bar.findChildren<SymbolButton *>()) {
+        static const QRegularExpression keys(QStringLiteral(R"(\(([^ )]+)(?: o >>)?\)$)"));
+        const auto match = keys.match(button->toolTip());
+        if (!match.hasMatch())
+            continue;
+        ++named;
+        const QString written = match.captured(1);
+        const QKeySequence read = QKeySequence::fromString(written, QKeySequence::NativeText);
+        EXPECT_FALSE(read.isEmpty()) << written.toStdString();
+        EXPECT_EQ(read.toString(QKeySequence::NativeText), written);
+    }
+    EXPECT_GE(named, 10);
+    EXPECT_EQ(bar.button(QStringLiteral("strikethrough"))->toolTip(),
+              QStringLiteral("Barrato (%1)")
+                      .arg(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)
+                                   .toString(QKeySequence::NativeText)));
 }
 
 TEST_F(EditorPartsTest, FormatBarShowsTheFormattingAtTheCaret)

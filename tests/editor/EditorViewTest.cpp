@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -149,6 +152,37 @@ TEST_F(EditorViewTest, SettingsApplyAtOnce)
     EXPECT_EQ(view.card()->width(), 400 - 2 * 24);
 }
 
+TEST_F(EditorViewTest, TheBodyIsDrawnInTheChosenWritingFont)
+{
+    struct Case
+    {
+        const char *setting;
+        const char *family;
+    };
+    const Case cases[] = {
+            {"serif", "DejaVu Serif"},    {"rounded", "Comfortaa"},   {"sans", "DejaVu Sans"},
+            {"mono", "DejaVu Sans Mono"}, {"hand", "Dancing Script"}, {"chalk", "Comic Neue"},
+    };
+    EditorView view(*store, settings, id(1));
+    const QTextDocument *document = view.textView()->document();
+    for (const Case &c : cases) {
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(c.family)))
+            GTEST_SKIP() << c.family << " is not installed";
+        settings.setString(QStringLiteral("fontStyle"), QString::fromLatin1(c.setting));
+        // The body paragraph, its text as drawn and the document's default.
+        // The font the text is drawn with is the one the styling lays over
+        // the characters.
+        const QTextBlock body = document->lastBlock();
+        ASSERT_EQ(body.text(), QStringLiteral("vento da nord"));
+        const QList<QTextLayout::FormatRange> ranges = body.layout()->formats();
+        ASSERT_FALSE(ranges.isEmpty());
+        const QFont drawn = ranges.first().format.font();
+        EXPECT_EQ(QFontInfo(drawn).family(), QString::fromLatin1(c.family)) << c.setting;
+        EXPECT_EQ(QFontInfo(document->defaultFont()).family(), QString::fromLatin1(c.family))
+                << c.setting;
+    }
+}
+
 TEST_F(EditorViewTest, ANotesOwnPaperWinsOverTheSetting)
 {
     settings.setString(QStringLiteral("paperStyle"), QStringLiteral("ivory"));
@@ -197,6 +231,72 @@ TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
     EXPECT_EQ(live(2).body, QStringLiteral("Menù\nuova e caffè ☕"));
     EXPECT_EQ(live(2).updatedAt, clock.now());
     EXPECT_EQ(engine(*view)->currentDoc(), stored);
+}
+
+TEST_F(EditorViewTest, ALinkBrightensWhenItsNoteAppears)
+{
+    Note linking = note(3, QStringLiteral("Indice"), at(9));
+    RichRun link;
+    link.text = QStringLiteral("Futuro");
+    link.link = QStringLiteral("nota:Futuro");
+    RichPara line = para(QStringLiteral("vedi "));
+    line.runs.append(link);
+    linking.rich = RichDoc({line});
+    linking.body = linking.rich->plain();
+    store->setNotes({linking, note(4, QStringLiteral("Bozza"), at(9))});
+    EditorView view(*store, settings, id(3));
+    const QTextBlock block = view.textView()->document()->firstBlock();
+    const auto linkAlpha = [&] {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.start == 5)
+                return range.format.foreground().color().alphaF();
+        }
+        return -1.0f;
+    };
+    EXPECT_LT(linkAlpha(), 0.6f) << "a link to a missing note is faded";
+    // Renamed elsewhere into the link's target, then renamed away again.
+    store->update(id(4), true, [](Note &n) { n.title = QStringLiteral("Futuro"); });
+    EXPECT_FLOAT_EQ(linkAlpha(), 1.0f);
+    store->update(id(4), true, [](Note &n) { n.title = QStringLiteral("Passato"); });
+    EXPECT_LT(linkAlpha(), 0.6f);
+    // Created elsewhere.
+    store->createLinkedNote(QStringLiteral("Futuro"), std::nullopt);
+    EXPECT_FLOAT_EQ(linkAlpha(), 1.0f);
+}
+
+TEST_F(EditorViewTest, UndoOutlivesAChangeOfSizeOrSpacing)
+{
+    auto view = shown(2);
+    view->textView()->setFocus();
+    typeText(view->textView(), QStringLiteral("uno"));
+    QTest::keyClick(view->textView(), Qt::Key_Return);
+    typeText(view->textView(), QStringLiteral("due"));
+    ASSERT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    const QTextDocument *document = view->textView()->document();
+
+    settings.setDouble(QStringLiteral("editorFontSize"), 22);
+    settings.setDouble(QStringLiteral("lineSpacing"), 9);
+    // Every paragraph is laid out for the new size and spacing, the text is
+    // the same and the caret stays at its end.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 22 * 0.25);
+        EXPECT_DOUBLE_EQ(block.blockFormat().lineHeight(), 9);
+    }
+    EXPECT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    EXPECT_EQ(view->textView()->textCursor().position(), 7);
+    ASSERT_TRUE(document->isUndoAvailable());
+
+    // The steps typed before the change still undo, one by one, and redo.
+    view->controller()->undo();
+    EXPECT_NE(live(2).body, QStringLiteral("uno\ndue"));
+    while (document->isUndoAvailable())
+        view->controller()->undo();
+    EXPECT_EQ(live(2).body, QString());
+    while (document->isRedoAvailable())
+        view->controller()->redo();
+    EXPECT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 22 * 0.25);
 }
 
 // Gathers the areas that a set of widgets paint, in the coordinates of one
@@ -643,6 +743,30 @@ TEST_F(EditorViewTest, LinksOpenTheEmbeddersWayOrSelectTheNote)
     EditorView detail(*store, settings, id(1));
     detail.open(id(2));
     EXPECT_EQ(store->selectedNoteID(), id(2));
+}
+
+TEST_F(EditorViewTest, AFollowedLinkShowsItsNoteInTheList)
+{
+    store->setSections({section(20, QStringLiteral("Studio"))});
+    store->setFolders({folder(30, QStringLiteral("Lavoro")), folder(31, QStringLiteral("Casa"))});
+    Note inSection = note(5, QStringLiteral("Appunti"), at(9));
+    inSection.sectionID = id(20);
+    Note day = note(6, QStringLiteral("12 marzo"), at(9));
+    day.journalDay = QStringLiteral("2025-03-12");
+    store->setNotes({note(1, QStringLiteral("Partenza"), at(9)), inSection, day,
+                     inFolder(note(7, QStringLiteral("Riunione"), at(9)), id(30)),
+                     note(8, QStringLiteral("Sciolta"), at(9))});
+    EditorView detail(*store, settings, id(1));
+    for (int n : {5, 6, 7, 8}) {
+        store->setSidebarSelection(SidebarItem::folder(id(31)));
+        detail.open(id(n));
+        EXPECT_EQ(store->selectedNoteID(), id(n));
+        EXPECT_TRUE(store->filteredNoteIDs().contains(id(n))) << n;
+    }
+    // A note the list shows already leaves the sidebar where it is.
+    store->setSidebarSelection(SidebarItem::all());
+    detail.open(id(7));
+    EXPECT_EQ(store->sidebarSelection(), SidebarItem::all());
 }
 
 TEST_F(EditorViewTest, JumpsRevealTheirPlaceAndAreConsumed)

@@ -30,7 +30,8 @@ void typeText(QWidget *widget, const QString &text)
 }
 
 // Typing into the field: each row starts from a value, types a text into
-// the emptied field and expects the text shown and the value after it.
+// the emptied field and expects the text shown and the value after it, then
+// the value once Return clamps what was typed.
 TEST(NumberFieldRules, TypingTable)
 {
     struct Row
@@ -41,16 +42,22 @@ TEST(NumberFieldRules, TypingTable)
         QString typed;
         QString shown;
         int value;
-        int edits; // values written through valueEdited
+        int edits; // values written through valueEdited while typing
+        int committed; // the value after Return
     };
     const QList<Row> rows{
-            {1, 240, 25, QStringLiteral("12a3"), QStringLiteral("123"), 123, 4},
-            {10, 200000, 250, QStringLiteral("5"), QStringLiteral("10"), 10, 1},
-            {10, 200000, 10, QStringLiteral("5"), QStringLiteral("5"), 10, 1}, // stays as typed
-            {1, 240, 25, QStringLiteral("300"), QStringLiteral("240"), 240, 3},
-            {1, 240, 25, QStringLiteral("x"), QString(), 25, 0}, // nothing to read
-            {1, 240, 25, QStringLiteral("\u0663"), QStringLiteral("\u0663"), 25, 0}, // Arabic 3
-            {1, 240, 25, QStringLiteral("\u00BD"), QStringLiteral("\u00BD"), 25, 0}, // ½
+            {1, 240, 25, QStringLiteral("12a3"), QStringLiteral("123"), 123, 4, 123},
+            // Below the minimum on the way to a longer number: kept as typed.
+            {10, 200000, 250, QStringLiteral("5"), QStringLiteral("5"), 250, 0, 10},
+            {10, 200000, 250, QStringLiteral("300"), QStringLiteral("300"), 300, 2, 300},
+            {100, 200000, 250, QStringLiteral("300"), QStringLiteral("300"), 300, 1, 300},
+            {100, 200000, 250, QStringLiteral("50"), QStringLiteral("50"), 250, 0, 100},
+            {10, 200000, 10, QStringLiteral("5"), QStringLiteral("5"), 10, 0, 10},
+            // Above the maximum: clamped on Return only.
+            {1, 240, 25, QStringLiteral("300"), QStringLiteral("300"), 30, 2, 240},
+            {1, 240, 25, QStringLiteral("x"), QString(), 25, 0, 25}, // nothing to read
+            {1, 240, 25, QStringLiteral("\u0663"), QStringLiteral("\u0663"), 25, 0, 25}, // Arabic 3
+            {1, 240, 25, QStringLiteral("\u00BD"), QStringLiteral("\u00BD"), 25, 0, 25}, // ½
     };
     for (const Row &row : rows) {
         NumberField field(row.minimum, row.maximum, 5, QStringLiteral("minuti"));
@@ -63,7 +70,29 @@ TEST(NumberFieldRules, TypingTable)
         EXPECT_EQ(field.edit()->text(), row.shown);
         EXPECT_EQ(field.value(), row.value);
         EXPECT_EQ(edits.count(), row.edits);
+        QTest::keyClick(field.edit(), Qt::Key_Return);
+        EXPECT_EQ(field.value(), row.committed);
+        EXPECT_EQ(field.edit()->text(), QString::number(row.committed));
     }
+}
+
+TEST(NumberFieldRules, LeavingTheFieldClampsWhatWasTyped)
+{
+    QWidget window;
+    auto *field = new NumberField(10, 240, 5, QString(), &window);
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->move(0, 60);
+    field->setValue(25);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->edit()->setFocus();
+    field->edit()->selectAll();
+    QTest::keyClicks(field->edit(), QStringLiteral("5"));
+    EXPECT_EQ(field->value(), 25);
+    elsewhere->setFocus();
+    EXPECT_EQ(field->value(), 10);
+    EXPECT_EQ(field->edit()->text(), QStringLiteral("10"));
 }
 
 TEST(NumberFieldRules, ReturnShowsTheValueAndButtonsClampTowardsTheirSide)
@@ -91,6 +120,21 @@ TEST(NumberFieldRules, ReturnShowsTheValueAndButtonsClampTowardsTheirSide)
         EXPECT_EQ(field.value(), expected) << start << (plus ? " +" : " -");
         EXPECT_EQ(field.edit()->text(), QString::number(expected));
     }
+}
+
+TEST(ClockLabelLook, FiguresKeepTheirWidthAsTheyChange)
+{
+    ClockLabel clock;
+    clock.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+    QList<int> widths;
+    for (const QString &text : {QStringLiteral("11:11"), QStringLiteral("24:00"),
+                                QStringLiteral("07:48"), QStringLiteral("10:01")}) {
+        clock.setText(text);
+        widths.append(clock.sizeHint().width());
+    }
+    EXPECT_EQ(widths, QList<int>(4, widths.first()));
+    clock.setText(QStringLiteral("1:00:00"));
+    EXPECT_GT(clock.sizeHint().width(), widths.first());
 }
 
 class FocusPanelsTest : public StoreOnFolder
@@ -123,8 +167,13 @@ TEST_F(FocusPanelsTest, NoGoalStaysChosenWhenThePanelOpens)
     EXPECT_TRUE(panel.progressBar()->isHidden());
     EXPECT_EQ(panel.customGoal()->edit()->text(), QStringLiteral("250"));
 
+    EXPECT_FALSE(panel.footnote()->text().contains(QStringLiteral("titolo compreso")));
     panel.pickUnit(GoalUnit::Chars); // no goal stays none across units
     EXPECT_EQ(FocusSettings::goal(settings), 0);
+    EXPECT_TRUE(panel.footnote()->text().contains(QStringLiteral("titolo compreso")));
+    panel.pickUnit(GoalUnit::CharsNoSpaces);
+    EXPECT_TRUE(panel.footnote()->text().contains(QStringLiteral("titolo compreso")));
+    panel.pickUnit(GoalUnit::Chars);
     EXPECT_EQ(panel.customGoal()->edit()->text(), QStringLiteral("1500"));
     EXPECT_EQ(panel.goalChips()->chip(1500)->text(), QStringLiteral("1.500"));
 }
@@ -202,8 +251,12 @@ TEST_F(FocusPanelsTest, TimerPanelFollowsTheSessionStates)
            QStringLiteral("Timer")});
     panel.lengthField()->edit()->selectAll();
     QTest::keyClicks(panel.lengthField()->edit(), QStringLiteral("300"));
-    EXPECT_EQ(FocusSettings::minutes(settings), 240);
-    EXPECT_EQ(panel.clockLabel()->text(), QStringLiteral("4:00:00"));
+    EXPECT_EQ(FocusSettings::minutes(settings), 30);
+    QTest::keyClick(panel.lengthField()->edit(), Qt::Key_Return);
+    // The settings window's stepper has the same bounds: 5 to 120.
+    EXPECT_EQ(FocusSettings::minutes(settings), 120);
+    EXPECT_EQ(panel.lengthField()->minimum(), 5);
+    EXPECT_EQ(panel.clockLabel()->text(), QStringLiteral("2:00:00"));
 }
 
 } // namespace

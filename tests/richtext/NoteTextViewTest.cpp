@@ -349,6 +349,39 @@ TEST_F(NoteTextViewTest, TypingNextToAnAttachmentGivesPlainText)
     EXPECT_EQ(first().runs.at(1), RichTest::run(u"ok"_s));
 }
 
+TEST_F(NoteTextViewTest, BareDomainsBecomeLinksAndDottedWordsStayText)
+{
+    struct Case
+    {
+        QString typed;
+        QString linked; // the text that becomes a link, empty for none
+        QString target;
+    };
+    const Case cases[] = {
+            {u"vedi example.com "_s, u"example.com"_s, u"http://example.com"_s},
+            {u"su Esempio.it/pagina?x=1. "_s, u"Esempio.it/pagina?x=1"_s,
+             u"http://esempio.it/pagina?x=1"_s},
+            {u"posta a mario.rossi@example.com "_s, u"mario.rossi@example.com"_s,
+             u"mailto:mario.rossi@example.com"_s},
+            {u"apri file.txt "_s, QString(), QString()},
+            {u"vale 3.14 "_s, QString(), QString()},
+            {u"cioè e.g. "_s, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        load(RichDoc());
+        type(c.typed);
+        QString linked, target;
+        for (const RichRun &run : first().runs) {
+            if (run.link) {
+                linked = run.text;
+                target = *run.link;
+            }
+        }
+        EXPECT_EQ(linked, c.linked) << c.typed.toStdString();
+        EXPECT_EQ(target, c.target) << c.typed.toStdString();
+    }
+}
+
 TEST_F(NoteTextViewTest, WebAddressesBecomeLinksAfterASpace)
 {
     load(RichDoc());

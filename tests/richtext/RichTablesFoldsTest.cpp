@@ -149,6 +149,48 @@ TEST_F(TablesFoldsTest, TableTypedIntoResizedExtendedAndUndoneKeepsTypedText)
     ASSERT_EVENTUALLY_EQ(overlay()->rows().at(1).at(1), u"mela"_s);
 }
 
+TEST_F(TablesFoldsTest, ANewTableSelectsItsFirstCellAndTabWalksTheCells)
+{
+    load({para(u"prima"_s)});
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(5);
+    view->setTextCursor(cursor);
+    controller.insertTable();
+    ASSERT_EVENTUALLY(overlay() && overlay()->field(0, 0)
+                      && window.focusWidget() == overlay()->field(0, 0));
+    RichTableView *grid = overlay();
+    EXPECT_EQ(grid->field(0, 0)->textCursor().selectedText(), u"Colonna 1"_s);
+
+    const auto focused = [&] {
+        return grid->focusedCell();
+    };
+    using Cell = std::pair<int, int>;
+    // Row by row forwards, over the end of a row onto the next one.
+    const std::pair<Qt::KeyboardModifiers, Cell> steps[] = {
+            {Qt::NoModifier, {0, 1}},    {Qt::NoModifier, {0, 2}},    {Qt::NoModifier, {1, 0}},
+            {Qt::ShiftModifier, {0, 2}}, {Qt::ShiftModifier, {0, 1}}, {Qt::ShiftModifier, {0, 0}},
+            {Qt::ShiftModifier, {0, 0}}, // the first cell has nothing before it
+    };
+    for (const auto &[modifiers, cell] : steps) {
+        QTest::keyClick(QApplication::focusWidget(),
+                        modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+        EXPECT_EQ(focused(), cell);
+        EXPECT_EQ(QApplication::focusWidget(), grid->field(cell.first, cell.second));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->field(0, 1)->textCursor().selectedText(), u"Colonna 2"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"Qta"_s);
+    EXPECT_EQ(tableRows().first(), (QStringList{u"Colonna 1"_s, u"Qta"_s, u"Colonna 3"_s}));
+
+    // The last cell keeps the caret; no cell ever takes a tab character.
+    grid->focusCell(2, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), (Cell{2, 2}));
+    for (const QStringList &row : tableRows())
+        EXPECT_FALSE(row.join(QString()).contains(u'\t'));
+    EXPECT_EQ(view->toPlainText().count(u'\t'), 0);
+}
+
 TEST_F(TablesFoldsTest, TableMenuActsOnTheCellEditedLast)
 {
     load({table({{u"A"_s}, {u"1"_s, u"2"_s}})});

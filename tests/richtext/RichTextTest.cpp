@@ -2,6 +2,8 @@
 #include "richtext/RichTable.h"
 #include "support/RichTestSupport.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -347,7 +349,19 @@ TEST(RichTextStyling, EditorStyleFonts)
     const QFont both = style.font(20, true, true);
     EXPECT_EQ(both.weight(), QFont::DemiBold);
     EXPECT_TRUE(both.italic());
-    style.design = FontStyle::Hand; // missing here: system font, italic applied
+    // The handwriting designs take the faces the typography table maps them
+    // to, drawn upright.
+    style.design = FontStyle::Hand;
+    const QFont hand = style.font(12, false, true);
+    EXPECT_FALSE(hand.italic());
+    EXPECT_EQ(hand.pixelSize(), 12);
+    if (QFontDatabase::hasFamily(u"Dancing Script"_s)) {
+        EXPECT_EQ(QFontInfo(hand).family(), u"Dancing Script"_s);
+    }
+    style.design = FontStyle::Rounded;
+    if (QFontDatabase::hasFamily(u"Comfortaa"_s)) {
+        EXPECT_EQ(QFontInfo(style.font()).family(), u"Comfortaa"_s);
+    }
     EXPECT_TRUE(style.font(12, false, true).italic());
     EditorStyle other = EditorStyle();
     other.accent = Qt::blue;
