@@ -118,8 +118,7 @@ void LibraryPersistence::adoptOutsideChange(const Library &disk,
                                             const QByteArray &bytes)
 {
     const Library own = m_store.library();
-    const Library merged = withoutDiscardedBlanks(
-            Store::mergeOutsideChange(own, disk, m_lastKnownLibrary), own, disk);
+    const Library merged = Store::mergeOutsideChange(own, disk, m_lastKnownLibrary);
     isLoading = true;
     m_store.replaceAll(merged);
     isLoading = false;
