@@ -24,7 +24,13 @@ x_start "$binary" "$seed" >/dev/null
 library=$X_HOME/library/library.json
 rm -f "$seed"
 
-# A new note, its title, then its body.
+# Past the first-run tour ("Salta"), on the notes page ("Note"), a new note,
+# its title, then its body (positions on the 1600x1000 screen).
+sleep 1
+xdotool mousemove 989 311 click 1
+sleep 0.4
+xdotool mousemove 120 33 click 1
+sleep 0.6
 xdotool key --window "$X_WIN" ctrl+n
 sleep 0.5
 xdotool type --delay 20 -- "Prova di scrittura"
