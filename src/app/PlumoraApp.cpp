@@ -225,13 +225,18 @@ int PlumoraApp::exitStatus() const
     return m_quitGuard && m_quitGuard->leavesUnsaved() ? 1 : 0;
 }
 
+void PlumoraApp::saveForSystemEnd()
+{
+    if (!m_quitGuard)
+        return;
+    m_quitGuard->saveAll();
+    if (m_quitGuard->leavesUnsaved())
+        keepEmergencyCopy();
+}
+
 void PlumoraApp::endAtSystemRequest()
 {
-    if (m_quitGuard) {
-        m_quitGuard->saveAll();
-        if (m_quitGuard->leavesUnsaved())
-            keepEmergencyCopy();
-    }
+    saveForSystemEnd();
     QCoreApplication::exit(exitStatus());
 }
 

@@ -67,6 +67,8 @@ public:
     // The system's request to end (logout, shutdown): saves without asking,
     // keeps an emergency copy of what still cannot be written, and exits.
     void endAtSystemRequest();
+    // All of that but the exit.
+    void saveForSystemEnd();
 
 protected:
     // Closing the main window as the last one is a quit.

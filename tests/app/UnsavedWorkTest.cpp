@@ -138,7 +138,7 @@ TEST_F(UnsavedWorkTest, EndingAtTheSystemsRequestKeepsAnEmergencyCopyToldAtTheNe
     {
         FileAccess::InjectedWriteFailure full(ENOSPC, dir.path());
         writeNote(QStringLiteral("Nota in salvo"));
-        app->endAtSystemRequest();
+        app->saveForSystemEnd();
     }
     const QStringList copies = emergencyCopies();
     ASSERT_EQ(copies.size(), 1);
@@ -158,7 +158,7 @@ TEST_F(UnsavedWorkTest, EndingAtTheSystemsRequestKeepsTheDrawingsThatCouldNotBeW
     unsavedDrawing(QStringLiteral("Disegno in salvo"));
     {
         FileAccess::InjectedWriteFailure full(ENOSPC, canvaFolder());
-        app->endAtSystemRequest();
+        app->saveForSystemEnd();
     }
     const QStringList copies = emergencyCopies();
     ASSERT_EQ(copies.size(), 1);
@@ -168,7 +168,7 @@ TEST_F(UnsavedWorkTest, EndingAtTheSystemsRequestKeepsTheDrawingsThatCouldNotBeW
 TEST_F(UnsavedWorkTest, EndingAtTheSystemsRequestWithEverythingSavedKeepsNoCopy)
 {
     writeNote(QStringLiteral("Salvata"));
-    app->endAtSystemRequest();
+    app->saveForSystemEnd();
     EXPECT_TRUE(emergencyCopies().isEmpty());
 }
 
