@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 
+#include <QCoreApplication>
+
 void hostCanvas(PlumoraApp &app)
 {
     ShellServices &services = app.services();
@@ -35,6 +37,40 @@ void hostCanvas(PlumoraApp &app)
             return new CanvaHome(library(), Settings::standard(), Clock::system(), {}, parent);
         return new CanvaEditor(library(), drawingID, parent);
     };
+    // A drawing whose write failed keeps the program from quitting unasked.
+    const auto unsavedDrawings = [] {
+        QStringList lines;
+        if (CanvaLibrary *made = CanvaLibrary::sharedIfMade()) {
+            const QHash<QUuid, QString> failed = made->failedWrites();
+            for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+                const CanvaDoc *drawing = made->doc(it.key());
+                lines.append(QCoreApplication::translate("CanvasHosting", "Il disegno «%1»: %2")
+                                     .arg(drawing ? drawing->title : QString(), it.value()));
+            }
+        }
+        return lines;
+    };
+    UnsavedDocuments drawings;
+    drawings.unsaved = unsavedDrawings;
+    drawings.retry = [unsavedDrawings] {
+        if (CanvaLibrary *made = CanvaLibrary::sharedIfMade())
+            made->flush();
+        return unsavedDrawings();
+    };
+    drawings.saveCopies = [](const QString &folder) {
+        QStringList failed;
+        CanvaLibrary *made = CanvaLibrary::sharedIfMade();
+        const QList<QUuid> ids = made ? made->failedWrites().keys() : QList<QUuid>();
+        for (const QUuid &id : ids) {
+            QString error;
+            if (!made->saveCopy(id, folder, &error))
+                failed.append(
+                        QCoreApplication::translate("CanvasHosting", "Il disegno «%1»: %2")
+                                .arg(made->doc(id) ? made->doc(id)->title : QString(), error));
+        }
+        return failed;
+    };
+    services.unsavedDocuments.append(drawings);
     // Whatever way the program ends, the drawings waiting for their write
     // are written.
     QObject::connect(&app, &PlumoraApp::quitting, &app, [] {

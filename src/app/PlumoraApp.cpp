@@ -1,5 +1,6 @@
 #include "app/PlumoraApp.h"
 
+#include "app/EmergencyCopy.h"
 #include "app/LaunchMigration.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommands.h"
@@ -18,7 +19,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -42,13 +47,11 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     LaunchMigration::run(*m_settings);
 
     m_signals = new TerminationSignals(this);
-    // Asked to end by the system: saved once more, no question; the status
-    // tells whether anything was left unsaved.
-    connect(m_signals, &TerminationSignals::terminationRequested, this, [this] {
-        if (m_store)
-            m_store->saveNow();
-        QCoreApplication::exit(exitStatus());
-    });
+    // Asked to end by the system: saved once more, no question. What still
+    // cannot be written goes to an emergency copy, which the next start
+    // points out; the status tells whether anything was left unsaved.
+    connect(m_signals, &TerminationSignals::terminationRequested, this,
+            &PlumoraApp::endAtSystemRequest);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &PlumoraApp::prepareToQuit);
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { prepareToQuit(); });
@@ -87,12 +90,51 @@ void PlumoraApp::start()
                 });
         m_quitGuard = std::make_unique<QuitGuard>(*m_store);
         m_quitGuard->useDialogs([this]() -> QWidget * { return m_mainWindow; });
+        for (const UnsavedDocuments &documents : std::as_const(m_services.unsavedDocuments))
+            m_quitGuard->addDocuments(documents);
         m_navigation = new Navigation(*m_store, *m_settings, m_services);
         m_commands = new MenuCommands(*m_navigation, *m_settings);
         m_commands->setQuitAction(m_quitAction);
         m_commands->setSettingsAction(m_settingsAction);
     }
     showMainWindow();
+    tellAboutEmergencyCopies();
+}
+
+QStringList PlumoraApp::emergencyPlaces() const
+{
+    return EmergencyCopy::places(QFileInfo(m_store->libraryFilePath()).absolutePath());
+}
+
+void PlumoraApp::keepEmergencyCopy()
+{
+    const std::optional<QString> folder = m_quitGuard->keepEmergencyCopy(emergencyPlaces());
+    if (folder)
+        qWarning().noquote() << QStringLiteral("Plumora: modifiche non salvate; copia di "
+                                               "emergenza in %1")
+                                        .arg(*folder);
+    else
+        qWarning().noquote() << QStringLiteral("Plumora: modifiche non salvate e nessun posto "
+                                               "per una copia di emergenza");
+}
+
+void PlumoraApp::tellAboutEmergencyCopies()
+{
+    const QStringList copies = EmergencyCopy::takeUntold(emergencyPlaces());
+    if (copies.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString &copy : copies)
+        shown.append(QDir::toNativeSeparators(copy));
+    auto *box = new QMessageBox(QMessageBox::Information, tr("Plumora"),
+                                tr("L'ultima volta Plumora si è chiusa con modifiche che non si "
+                                   "potevano salvare."),
+                                QMessageBox::Ok, m_mainWindow);
+    box->setInformativeText(tr("Una copia di emergenza è in:") + QStringLiteral("\n")
+                            + shown.join(u'\n'));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 MainWindow *PlumoraApp::showMainWindow()
@@ -181,6 +223,21 @@ void PlumoraApp::listen(InstanceChannel *channel)
 int PlumoraApp::exitStatus() const
 {
     return m_quitGuard && m_quitGuard->leavesUnsaved() ? 1 : 0;
+}
+
+void PlumoraApp::saveForSystemEnd()
+{
+    if (!m_quitGuard)
+        return;
+    m_quitGuard->saveAll();
+    if (m_quitGuard->leavesUnsaved())
+        keepEmergencyCopy();
+}
+
+void PlumoraApp::endAtSystemRequest()
+{
+    saveForSystemEnd();
+    QCoreApplication::exit(exitStatus());
 }
 
 void PlumoraApp::requestQuit()

@@ -64,6 +64,11 @@ public:
     // status 1 when changes are left unsaved.
     void requestQuit();
     QuitGuard *quitGuard() const { return m_quitGuard.get(); }
+    // The system's request to end (logout, shutdown): saves without asking,
+    // keeps an emergency copy of what still cannot be written, and exits.
+    void endAtSystemRequest();
+    // All of that but the exit.
+    void saveForSystemEnd();
 
 protected:
     // Closing the main window as the last one is a quit.
@@ -74,6 +79,11 @@ Q_SIGNALS:
 
 private:
     int exitStatus() const;
+    // Where an emergency copy may go, in the order tried.
+    QStringList emergencyPlaces() const;
+    void keepEmergencyCopy();
+    // Points out, once, the emergency copies earlier runs left.
+    void tellAboutEmergencyCopies();
 
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Store> m_store; // after the settings it reads

@@ -1,5 +1,6 @@
 #include "app/QuitGuard.h"
 
+#include "app/EmergencyCopy.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -52,12 +53,14 @@ void QuitGuard::useDialogs(const std::function<QWidget *()> &parent)
     };
     m_pickCopy = [parent] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString name = QStringLiteral("library-copia-%1.json")
-                                     .arg(QDateTime::currentDateTime().toString(
-                                             QStringLiteral("yyyyMMdd-HHmmss")));
         return QFileDialog::getSaveFileName(parent(), tr("Salva una copia della libreria"),
-                                            QDir(folder).filePath(name),
+                                            QDir(folder).filePath(libraryCopyName()),
                                             tr("Libreria di Plumora (*.json)"));
+    };
+    m_pickFolder = [parent] {
+        return QFileDialog::getExistingDirectory(
+                parent(), tr("Scegli la cartella per le copie"),
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     };
     m_tell = [parent](const QString &reason) {
         QMessageBox::warning(parent(), tr("Plumora"),
@@ -65,31 +68,119 @@ void QuitGuard::useDialogs(const std::function<QWidget *()> &parent)
     };
 }
 
-bool QuitGuard::leavesUnsaved() const
+QString QuitGuard::libraryCopyName()
+{
+    return QStringLiteral("library-copia-%1.json")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+bool QuitGuard::libraryUnsaved() const
 {
     return m_store.saveError().has_value() && m_store.hasUnsavedChanges();
+}
+
+QStringList QuitGuard::unsavedDocuments() const
+{
+    QStringList lines;
+    for (const UnsavedDocuments &documents : m_documents) {
+        if (documents.unsaved)
+            lines += documents.unsaved();
+    }
+    return lines;
+}
+
+QStringList QuitGuard::retryDocuments()
+{
+    QStringList lines;
+    for (const UnsavedDocuments &documents : std::as_const(m_documents)) {
+        if (documents.retry)
+            lines += documents.retry();
+    }
+    return lines;
+}
+
+bool QuitGuard::leavesUnsaved() const
+{
+    return libraryUnsaved() || !unsavedDocuments().isEmpty();
+}
+
+QString QuitGuard::cause(const QStringList &documents) const
+{
+    QStringList lines;
+    if (libraryUnsaved())
+        lines.append(*m_store.saveError());
+    lines += documents;
+    return lines.join(u'\n');
+}
+
+bool QuitGuard::saveCopies(const QStringList &documents)
+{
+    QString reason;
+    if (documents.isEmpty()) { // the library alone: a file of the user's choice
+        const QString path = m_pickCopy ? m_pickCopy() : QString();
+        if (path.isEmpty())
+            return false;
+        if (m_store.writeCopy(path, &reason))
+            return true;
+    } else {
+        const QString folder = m_pickFolder ? m_pickFolder() : QString();
+        if (folder.isEmpty())
+            return false;
+        QStringList failed;
+        if (libraryUnsaved()
+            && !m_store.writeCopy(QDir(folder).filePath(libraryCopyName()), &reason))
+            failed.append(reason);
+        for (const UnsavedDocuments &each : std::as_const(m_documents)) {
+            if (each.saveCopies)
+                failed += each.saveCopies(folder);
+        }
+        if (failed.isEmpty())
+            return true;
+        reason = failed.join(u'\n');
+    }
+    if (m_tell)
+        m_tell(reason);
+    return false;
+}
+
+void QuitGuard::saveAll()
+{
+    m_store.saveNow();
+    retryDocuments();
+}
+
+std::optional<QString> QuitGuard::keepEmergencyCopy(const QStringList &places)
+{
+    return EmergencyCopy::write(places, [this](const QString &folder) {
+        bool complete = true;
+        if (libraryUnsaved()) {
+            QString reason;
+            complete = m_store.writeCopy(QDir(folder).filePath(QStringLiteral("library.json")),
+                                         &reason);
+        }
+        for (const UnsavedDocuments &each : std::as_const(m_documents)) {
+            if (complete && each.saveCopies)
+                complete = each.saveCopies(folder).isEmpty();
+        }
+        return complete;
+    });
 }
 
 bool QuitGuard::mayQuit()
 {
     m_store.saveNow();
-    while (leavesUnsaved()) {
-        const Choice choice = m_ask ? m_ask(*m_store.saveError()) : Choice::QuitAnyway;
+    QStringList documents = retryDocuments();
+    while (libraryUnsaved() || !documents.isEmpty()) {
+        const Choice choice = m_ask ? m_ask(cause(documents)) : Choice::QuitAnyway;
         switch (choice) {
         case Choice::Retry:
             m_store.saveNow();
+            documents = retryDocuments();
             break;
-        case Choice::SaveCopy: {
-            const QString path = m_pickCopy ? m_pickCopy() : QString();
-            if (path.isEmpty())
-                break;
-            QString reason;
-            if (m_store.writeCopy(path, &reason))
+        case Choice::SaveCopy:
+            if (saveCopies(documents))
                 return true;
-            if (m_tell)
-                m_tell(reason);
             break;
-        }
         case Choice::QuitAnyway:
             return true;
         case Choice::Stay:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UnsavedDocuments.h"
 #include "board/BoardContext.h"
 #include "model/Identifiers.h"
 #include "store/NewFolderRequest.h"
@@ -94,6 +95,9 @@ struct ShellServices
     std::function<QStringList()> tutorialTags;
     // The quotation of this run.
     std::function<std::optional<WelcomeQuote>()> quote;
+    // The kinds of documents besides the library that quitting must not
+    // leave unsaved without asking.
+    QList<UnsavedDocuments> unsavedDocuments;
 
     ShellViews views;
 };

@@ -216,6 +216,7 @@ void CanvaLibrary::reload()
         docs.append(std::move(*doc));
         files.append(path);
     }
+    giveCopiesIdsOfTheirOwn(docs, files);
     tellReadProblems();
     if (wasReading || !m_reading.isEmpty())
         Q_EMIT readingChanged();
@@ -324,6 +325,25 @@ QString CanvaLibrary::keepUnknown(const QString &path, const QString &why)
             .arg(QFileInfo(path).fileName());
 }
 
+// A second file with the id of another (a sync service's conflict copy) is a
+// drawing of its own, under an id its file name fixes, so that opening or
+// deleting it touches that file alone. The file named after the id keeps it.
+void CanvaLibrary::giveCopiesIdsOfTheirOwn(QList<CanvaDoc> &docs, const QList<QString> &files) const
+{
+    QHash<QUuid, qsizetype> keeper;
+    for (qsizetype i = 0; i < docs.size(); ++i) {
+        const auto found = keeper.constFind(docs[i].id);
+        if (found == keeper.cend() || files[i] == defaultFile(docs[i].id))
+            keeper.insert(docs[i].id, i);
+    }
+    if (keeper.size() == docs.size())
+        return;
+    for (qsizetype i = 0; i < docs.size(); ++i) {
+        if (keeper.value(docs[i].id) != i)
+            docs[i].id = QUuid::createUuidV5(docs[i].id, QFileInfo(files[i]).fileName());
+    }
+}
+
 QString CanvaLibrary::setAside(const QString &path, const QString &why)
 {
     const QString asideFolder = QDir(m_folder).filePath(QStringLiteral("Illeggibili"));
@@ -399,7 +419,7 @@ bool CanvaLibrary::isWritePending(const QUuid &id) const
 
 void CanvaLibrary::flush()
 {
-    QSet<QUuid> waiting = m_failed;
+    QSet<QUuid> waiting(m_failed.keyBegin(), m_failed.keyEnd());
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
         waiting.insert(it.key());
     for (const QUuid &id : std::as_const(waiting)) {
@@ -434,10 +454,34 @@ bool CanvaLibrary::write(const QUuid &id)
         m_failed.remove(id);
         return true;
     }
-    m_failed.insert(id);
+    m_failed.insert(id, error);
     qWarning().noquote() << QStringLiteral("Plumora: disegno non salvato %1 (%2)").arg(path, error);
     report(libraryText("Non riesco a salvare il disegno «%1»: %2").arg(doc.title, error));
     return false;
+}
+
+std::optional<QString> CanvaLibrary::saveCopy(const QUuid &id, const QString &folder,
+                                              QString *error) const
+{
+    const CanvaDoc *drawing = doc(id);
+    const std::optional<QByteArray> bytes =
+            drawing ? CanvaFile::encode(*drawing, error) : std::nullopt;
+    if (!bytes)
+        return std::nullopt;
+    // A title is no path: its slashes and leading dots go.
+    QString stem = drawing->title;
+    stem.replace(u'/', u'-');
+    while (stem.startsWith(u'.'))
+        stem.remove(0, 1);
+    if (stem.trimmed().isEmpty())
+        stem = libraryText("Disegno");
+    const QDir target(folder);
+    QString path = target.filePath(stem + QStringLiteral(".json"));
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = target.filePath(QStringLiteral("%1 %2.json").arg(stem).arg(n));
+    if (!FileAccess::writeAtomically(path, *bytes, error))
+        return std::nullopt;
+    return path;
 }
 
 void CanvaLibrary::report(const QString &message)

@@ -105,6 +105,12 @@ public:
     bool isWritePending(const QUuid &id) const;
     // The file a drawing is written to.
     QString fileOf(const QUuid &id) const;
+    // The drawings whose last write failed, with the reason of each.
+    QHash<QUuid, QString> failedWrites() const { return m_failed; }
+    // Writes a copy of the drawing into folder under its title, never in
+    // place of a file there; the copy's path, or nothing (*error says why).
+    std::optional<QString> saveCopy(const QUuid &id, const QString &folder,
+                                    QString *error = nullptr) const;
 
     // The last failure to tell the user, if any.
     std::optional<QString> message() const { return m_message; }
@@ -153,6 +159,7 @@ private:
                   ReadOutcome outcome, const QString &error);
     // Tells every file of the last reading that did not open.
     void tellReadProblems();
+    void giveCopiesIdsOfTheirOwn(QList<CanvaDoc> &docs, const QList<QString> &files) const;
     void report(const QString &message);
 
     Clock &m_clock;
@@ -161,7 +168,8 @@ private:
     QList<QString> m_files; // the file of each drawing of m_docs
     std::optional<QUuid> m_openID;
     QHash<QUuid, ClockTimer *> m_pending;
-    QSet<QUuid> m_failed; // writes that failed and wait for the next flush
+    // Writes that failed and wait for the next flush, with their reasons.
+    QHash<QUuid, QString> m_failed;
     // Files that could not be read nor set aside: never written over.
     QSet<QString> m_unreadable;
     std::optional<QString> m_message;

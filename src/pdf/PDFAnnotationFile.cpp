@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
@@ -448,6 +449,74 @@ std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *erro
     }
 }
 
+namespace {
+
+// The page's new list as the plan has it, kept annotations taken from their
+// places in the file.
+std::vector<Handle> plannedItems(QPDF &pdf, const PDFWritePlan::Page &planned,
+                                 const std::vector<Handle> &old, Handle page)
+{
+    std::vector<Handle> items;
+    for (const PDFWritePlan::Entry &entry : planned.entries) {
+        if (entry.source) {
+            if (*entry.source < 0 || size_t(*entry.source) >= old.size())
+                throw std::runtime_error(
+                        "le annotazioni del file sono cambiate da quando è stato letto");
+            items.push_back(old[size_t(*entry.source)]);
+        } else if (entry.data) {
+            items.push_back(pdf.makeIndirectObject(
+                    makeAnnotation(pdf, *entry.data, entry.appearance, page)));
+        }
+    }
+    return items;
+}
+
+// The page's new list when the file changed since the plan was made: the
+// entries first, one item each, so their places are those of the plan, then
+// every annotation of another program the file holds now and the entries
+// do not stand for.
+std::vector<Handle> rebasedItems(QPDF &pdf, const PDFWritePlan::Page &planned,
+                                 std::vector<Handle> old, Handle page)
+{
+    std::vector<bool> used(old.size(), false);
+    QSet<QString> named;
+    std::vector<Handle> items;
+    for (const PDFWritePlan::Entry &entry : planned.entries) {
+        if (!entry.data)
+            throw std::runtime_error("a un'annotazione da tenere mancano i suoi campi");
+        const QString &name = entry.data->name;
+        std::optional<size_t> found;
+        if (entry.source && !name.isEmpty()) {
+            for (size_t i = 0; i < old.size() && !found; ++i) {
+                if (!used[i] && text(old[i].getKey("/NM")) == name)
+                    found = i;
+            }
+        } else if (entry.source && *entry.source >= 0 && size_t(*entry.source) < old.size()
+                   && !used[size_t(*entry.source)]
+                   && text(old[size_t(*entry.source)].getKey("/NM")).isEmpty()) {
+            found = size_t(*entry.source); // no name to go by: still at its place
+        }
+        if (found) {
+            used[*found] = true;
+            items.push_back(old[*found]);
+        } else {
+            items.push_back(pdf.makeIndirectObject(
+                    makeAnnotation(pdf, *entry.data, entry.appearance, page)));
+        }
+        if (!name.isEmpty())
+            named.insert(name);
+    }
+    for (size_t i = 0; i < old.size(); ++i) {
+        const QString name = text(old[i].getKey("/NM"));
+        if (used[i] || name.startsWith(PDFAnnotation::namePrefix()) || named.contains(name))
+            continue;
+        items.push_back(old[i]);
+    }
+    return items;
+}
+
+} // namespace
+
 std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, QString *error)
 {
     try {
@@ -463,17 +532,10 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, Q
             const std::vector<Handle> old =
                     before.isArray() ? before.getArrayAsVector() : std::vector<Handle>();
             std::vector<Handle> items;
-            for (const PDFWritePlan::Entry &entry : planned.entries) {
-                if (entry.source) {
-                    if (*entry.source < 0 || size_t(*entry.source) >= old.size())
-                        throw std::runtime_error(
-                                "le annotazioni del file sono cambiate da quando è stato letto");
-                    items.push_back(old[size_t(*entry.source)]);
-                } else if (entry.data) {
-                    items.push_back(pdf.makeIndirectObject(
-                            makeAnnotation(pdf, *entry.data, entry.appearance, page)));
-                }
-            }
+            if (plan.rebase)
+                items = rebasedItems(pdf, planned, old, page);
+            else
+                items = plannedItems(pdf, planned, old, page);
             if (items.empty())
                 page.removeKey("/Annots");
             else

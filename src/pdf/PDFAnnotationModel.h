@@ -45,6 +45,10 @@ struct PDFWritePlan
     QList<Page> pages;
     int pageCount = 0;
     int annotationCount = 0; // of the whole document once written
+    // The file changed on disk since it was read: its places no longer hold.
+    // Each entry then carries its fields, a kept one is found by its name,
+    // and every annotation of another program in the file stays, after ours.
+    bool rebase = false;
 
     bool isEmpty() const { return pages.isEmpty(); }
 };

@@ -69,6 +69,16 @@ void PDFDocuments::forgetIfDone(const QUuid &id)
     document->deleteLater();
 }
 
+QList<PDFReaderDocument *> PDFDocuments::unsaved() const
+{
+    QList<PDFReaderDocument *> documents;
+    for (PDFReaderDocument *document : m_documents) {
+        if (document->hasUnsavedChanges())
+            documents.append(document);
+    }
+    return documents;
+}
+
 QStringList PDFDocuments::flushAll()
 {
     QStringList failed;

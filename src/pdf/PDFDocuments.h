@@ -33,6 +33,8 @@ public:
     // Writes every document's pending annotations before it returns; the
     // titles of the PDFs whose annotations could not be written.
     QStringList flushAll();
+    // The documents whose annotations are not in their files.
+    QList<PDFReaderDocument *> unsaved() const;
 
 private:
     void released(PDFReaderDocument *document);

@@ -70,9 +70,24 @@ PDFLibrary::~PDFLibrary()
     flush();
 }
 
-PDFLibrary &PDFLibrary::shared(const Store &store)
+namespace {
+
+QPointer<PDFLibrary> &sharedPDFLibrary()
 {
     static QPointer<PDFLibrary> instance;
+    return instance;
+}
+
+} // namespace
+
+PDFLibrary *PDFLibrary::sharedIfMade()
+{
+    return sharedPDFLibrary();
+}
+
+PDFLibrary &PDFLibrary::shared(const Store &store)
+{
+    QPointer<PDFLibrary> &instance = sharedPDFLibrary();
     static QPointer<const Store> followed;
     const QString dataFolder = QFileInfo(store.libraryFilePath()).absolutePath();
     if (instance) {
@@ -208,6 +223,26 @@ void PDFLibrary::load()
     m_diskStamp = FileStamp::of(path);
     m_indexUnreadable = !file.complete();
     m_dirty = false;
+    std::optional<QString> message;
+    if (m_indexUnreadable) {
+        // The entries lost are rebuilt from the files present, so that no
+        // new index leaves them out; the readable ones stay as they were.
+        const QList<PDFItem> recovered = unlistedFiles(m_items);
+        m_items += recovered;
+        if (!recovered.isEmpty()) {
+            const QString count = recovered.size() == 1
+                                          ? tr("un documento ricostruito")
+                                          : tr("%1 documenti ricostruiti").arg(recovered.size());
+            message = tr("L'indice dei PDF non si leggeva per intero: %1 dai file presenti, "
+                         "con il nome del file come titolo.")
+                              .arg(count);
+            scheduleSave();
+        }
+    }
+    if (message != m_recoveryMessage) {
+        m_recoveryMessage = message;
+        Q_EMIT recoveryMessageChanged();
+    }
     m_missing.clear();
     for (const PDFItem &item : std::as_const(m_items)) {
         if (!exists(url(item.id)))
@@ -270,6 +305,29 @@ bool PDFLibrary::setAsideUnreadableIndex()
                                     "Plumora: indice dei PDF illeggibile, copia salvata in %1")
                                     .arg(*aside);
     return true;
+}
+
+QList<PDFItem> PDFLibrary::unlistedFiles(const QList<PDFItem> &listed) const
+{
+    QSet<QUuid> known;
+    for (const PDFItem &item : listed)
+        known.insert(item.id);
+    QList<PDFItem> found;
+    const QFileInfoList files =
+            QDir(m_folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &file : files) {
+        const QUuid id(file.completeBaseName());
+        if (id.isNull() || known.contains(id) || file.size() == 0)
+            continue;
+        PDFItem item;
+        item.id = id;
+        item.title = file.completeBaseName();
+        item.addedAt = file.lastModified().toUTC();
+        item.openedAt = item.addedAt;
+        known.insert(id);
+        found.append(item);
+    }
+    return found;
 }
 
 void PDFLibrary::saveIndexNow()

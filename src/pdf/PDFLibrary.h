@@ -50,6 +50,8 @@ public:
     // The one library of the process, made on first use, pointed at the
     // folder of the store's library file at every call.
     static PDFLibrary &shared(const Store &store);
+    // The library of the process if it was made already.
+    static PDFLibrary *sharedIfMade();
 
     // ----- Reading -----
     const QList<PDFItem> &items() const { return m_items; }
@@ -106,6 +108,9 @@ public:
 
     void setMoveToTrash(MoveToTrash trash) { m_moveToTrash = std::move(trash); }
 
+    // What the last reading of an unreadable index recovered, to tell.
+    const std::optional<QString> &recoveryMessage() const { return m_recoveryMessage; }
+
 Q_SIGNALS:
     void itemsReset();
     void itemInserted(int row);
@@ -114,6 +119,7 @@ Q_SIGNALS:
     void thumbnailReady(const QUuid &id);
     // The index file was written.
     void indexWritten();
+    void recoveryMessageChanged();
 
 private:
     static QString libraryFolderIn(const QString &dataFolder);
@@ -126,6 +132,9 @@ private:
     void apply(const QList<PDFItem> &next);
     void mergeFromDisk();
     bool setAsideUnreadableIndex();
+    // The documents whose files are in the folder but which listed lacks:
+    // what an index that could not be read whole lost.
+    QList<PDFItem> unlistedFiles(const QList<PDFItem> &listed) const;
     bool adopt(const QString &folder, const QUuid &id, const QString &source, int pageCount);
     void stopImports();
 
@@ -137,6 +146,7 @@ private:
     std::optional<FileStamp> m_diskStamp; // of the index file at that time
     bool m_indexUnreadable = false; // the file on disk could not be read whole
     bool m_dirty = false;
+    std::optional<QString> m_recoveryMessage;
     ClockTimer *m_saveTimer = nullptr;
     MoveToTrash m_moveToTrash;
     PDFThumbnails *m_thumbnails = nullptr;

@@ -182,6 +182,18 @@ PDFListColumn::PDFListColumn(PDFLibrary &library, std::function<std::optional<QU
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("pdfNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setContentsMargins(20, 0, 20, 10);
+    m_notice->setFont(Typography::system(11));
+    layout->addWidget(m_notice);
+    const auto showNotice = [this] {
+        m_notice->setText(m_library.recoveryMessage().value_or(QString()));
+        m_notice->setVisible(m_library.recoveryMessage().has_value());
+    };
+    connect(&m_library, &PDFLibrary::recoveryMessageChanged, this, showNotice);
+    showNotice();
     layout->addLayout(importRow);
     layout->addWidget(m_list, 1);
 

@@ -59,6 +59,8 @@ public:
     SortMenu *sortMenu() const { return m_sortMenu; }
     QAbstractButton *importButton() const { return m_import; }
     QLabel *countLabel() const { return m_count; }
+    // What the library recovered from an unreadable index; hidden when nothing.
+    QLabel *noticeLabel() const { return m_notice; }
     bool isDropping() const { return m_dropping; }
     // Shows the open document's card again after "pdf.open" changed.
     void openChanged();
@@ -85,6 +87,7 @@ private:
     PDFListModel *m_model;
     PDFSortedModel *m_sorted;
     QLabel *m_count;
+    QLabel *m_notice;
     SortMenu *m_sortMenu;
     QAbstractButton *m_import;
     QListView *m_list;

@@ -5,6 +5,7 @@
 #include "pdf/PDFPageRenderer.h"
 #include "pdf/PDFPageText.h"
 #include "platform/Clock.h"
+#include "platform/FileAccess.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -27,7 +28,15 @@ PDFReaderDocument::PDFReaderDocument(PDFLibrary &library, const QUuid &id, Clock
     m_retryTimer->setSingleShot(true);
     connect(m_writeTimer, &ClockTimer::timeout, this, &PDFReaderDocument::writeNow);
     connect(m_retryTimer, &ClockTimer::timeout, this, &PDFReaderDocument::writeNow);
+    holdOpen();
     startLoading();
+}
+
+void PDFReaderDocument::holdOpen()
+{
+    m_heldOpen.close();
+    m_heldOpen.setFileName(m_path);
+    (void)m_heldOpen.open(QIODevice::ReadOnly);
 }
 
 PDFReaderDocument::~PDFReaderDocument()
@@ -69,6 +78,7 @@ void PDFReaderDocument::startLoading()
     if (!opens())
         return;
     const QString path = m_path;
+    m_fileStamp = FileStamp::of(path);
     m_io.start([this, path] {
         QString error;
         const std::optional<QList<PDFPageAnnotations>> pages =
@@ -92,6 +102,12 @@ void PDFReaderDocument::takeLoaded(const std::optional<QList<PDFPageAnnotations>
                                         .arg(m_path, error.isEmpty()
                                                              ? QStringLiteral("pagine diverse")
                                                              : error);
+        return;
+    }
+    if (m_loaded && m_model.isDirty()) {
+        // Read again after another program wrote the file, but changed here
+        // meanwhile: the next write keeps that program's annotations instead.
+        m_rebaseNext = true;
         return;
     }
     m_model.reset(*pages);
@@ -234,9 +250,14 @@ void PDFReaderDocument::writeNow()
 PDFWritePlan PDFReaderDocument::preparedPlan() const
 {
     PDFWritePlan plan = m_model.plan();
+    plan.rebase = m_rebaseNext || FileStamp::of(m_path) != m_fileStamp;
     // Fonts are measured here, on the interface thread.
     for (PDFWritePlan::Page &page : plan.pages) {
         for (PDFWritePlan::Entry &entry : page.entries) {
+            if (plan.rebase && !entry.data) {
+                if (const PDFAnnotation *kept = m_model.find(page.index, entry.uid))
+                    entry.data = *kept;
+            }
             if (entry.data)
                 entry.appearance = PDFAppearance::make(*entry.data);
         }
@@ -260,6 +281,16 @@ void PDFReaderDocument::startWrite()
                 this, [this, plan, ok, error] { finishWrite(plan, ok, error); },
                 Qt::QueuedConnection);
     });
+}
+
+bool PDFReaderDocument::saveCopy(const QString &target, QString *error) const
+{
+    // A file deleted while open is still read through the handle held on it.
+    const QString source = QFileInfo::exists(m_path) || !m_heldOpen.isOpen()
+                                   ? m_path
+                                   : QStringLiteral("/proc/self/fd/%1").arg(m_heldOpen.handle());
+    const std::optional<QByteArray> bytes = PDFAnnotationFile::apply(source, preparedPlan(), error);
+    return bytes && FileAccess::writeAtomically(target, *bytes, error);
 }
 
 bool PDFReaderDocument::flush()
@@ -291,6 +322,15 @@ void PDFReaderDocument::finishWrite(const PDFWritePlan &plan, bool ok, const QSt
     if (ok) {
         m_model.written(plan);
         m_writeError.clear();
+        m_fileStamp = FileStamp::of(m_path);
+        holdOpen();
+        if (plan.rebase) {
+            // What the other program added is read in, to show and to keep
+            // from here on; while changes wait, writes go on keeping it.
+            m_rebaseNext = m_model.isDirty();
+            if (!m_rebaseNext)
+                startLoading();
+        }
         if (m_library)
             m_library->setStats(m_id, plan.pageCount, plan.annotationCount);
         if (m_model.isDirty()) {

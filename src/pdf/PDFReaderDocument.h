@@ -12,7 +12,9 @@
 // one is reported, kept and tried again.
 
 #include "pdf/PDFAnnotationModel.h"
+#include "platform/FileAccess.h"
 
+#include <QFile>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -83,6 +85,9 @@ public:
     // Why the last write failed; empty after a write that succeeded.
     const QString &writeError() const { return m_writeError; }
     void setFileWriter(FileWriter writer) { m_writer = std::move(writer); }
+    // Writes the PDF with its annotations as they are in memory to target,
+    // its own file left alone; false with the reason in *error.
+    bool saveCopy(const QString &target, QString *error = nullptr) const;
 
 Q_SIGNALS:
     void loaded();
@@ -95,6 +100,7 @@ Q_SIGNALS:
 
 private:
     void startLoading();
+    void holdOpen();
     void takeLoaded(const std::optional<QList<PDFPageAnnotations>> &pages, const QString &error);
     PDFWritePlan preparedPlan() const;
     void startWrite();
@@ -115,6 +121,13 @@ private:
     bool m_writing = false;
     bool m_writeAgain = false;
     QString m_writeError;
+    // The file as last read or written here: another program's write since
+    // then makes the next write keep what that one added.
+    std::optional<FileStamp> m_fileStamp;
+    bool m_rebaseNext = false;
+    // The file as last read or written, held open: should it be deleted
+    // while open, a copy with the annotations can still be made from it.
+    QFile m_heldOpen;
     FileWriter m_writer;
     ClockTimer *m_writeTimer;
     ClockTimer *m_retryTimer;

@@ -192,14 +192,37 @@ bool copyFully(int in, int out, qint64 size, int *code)
     return true;
 }
 
+// Puts the temporary file in the target's place. With keep given, what was
+// there is kept under that name: the two swap in one step, so a file another
+// program renamed there a moment before is kept too, never dropped unseen.
+// Returns 0 or the system error code.
+int putInPlace(const QByteArray &temporary, const QByteArray &target, const QByteArray &keep)
+{
+    if (keep.isEmpty())
+        return ::rename(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE)
+        == 0) {
+        // The replaced file now has the temporary name; a failed move leaves it there.
+        (void)::rename(temporary.constData(), keep.constData());
+        return 0;
+    }
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // No target yet, or no swap on this file system: a link keeps what was there.
+    (void)::link(target.constData(), keep.constData());
+    return ::rename(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
 // Fills a temporary file beside the target, flushes it to disk and renames it
 // over the target; a target that is not a regular file (nor a link) is
 // refused. A link at the target's name is followed only when asked: else the
-// link itself is replaced and whatever it leads to stays untouched. On
-// failure the temporary file is removed.
+// link itself is replaced and whatever it leads to stays untouched. Under a
+// guard, the write may stop at the last moment and what it replaced may be
+// kept. On failure the temporary file is removed.
 bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
                        const std::function<bool(int fd, int *code)> &fill, QString *error,
-                       quint64 *writtenInode = nullptr)
+                       quint64 *writtenInode = nullptr,
+                       const FileAccess::ReplaceGuard &guard = {})
 {
     QString path = givenPath;
     if (links == FileAccess::Links::Follow) {
@@ -256,9 +279,13 @@ bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
         code = errno;
         ok = false;
     }
-    if (ok && ::rename(temporary.constData(), encodedPath.constData()) != 0) {
-        code = errno;
-        ok = false;
+    if (ok && guard.mayReplace && !guard.mayReplace()) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    if (ok) {
+        code = putInPlace(temporary, encodedPath, QFile::encodeName(guard.keepReplaced));
+        ok = code == 0;
     }
     if (!ok) {
         ::unlink(temporary.constData());
@@ -521,6 +548,14 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     return replaceAtomically(
             path, links, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); }, error,
             writtenInode);
+}
+
+bool writeAtomically(const QString &path, const QByteArray &bytes, const ReplaceGuard &guard,
+                     QString *error, quint64 *writtenInode, Links links)
+{
+    return replaceAtomically(
+            path, links, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); }, error,
+            writtenInode, guard);
 }
 
 bool copyAtomically(const QString &source, const QString &path, QString *error)

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the file system says about one file, fine enough to tell any write
@@ -87,6 +88,24 @@ enum class Links {
 // it right after.
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                      quint64 *writtenInode = nullptr, Links links = Links::Replace);
+
+// What a replacing write checks and keeps at the last moment, for a file
+// other programs may write at the same time.
+struct ReplaceGuard
+{
+    // Asked once the new content is on disk, just before it takes the
+    // target's place; false ends the write with the target untouched (and
+    // false returned, *error left as it was).
+    std::function<bool()> mayReplace;
+    // Where the file that was replaced is kept (beside the target), rather
+    // than dropped; empty drops it.
+    QString keepReplaced;
+};
+
+// writeAtomically under a guard.
+bool writeAtomically(const QString &path, const QByteArray &bytes, const ReplaceGuard &guard,
+                     QString *error = nullptr, quint64 *writtenInode = nullptr,
+                     Links links = Links::Replace);
 
 // The start of the names of the temporary files of writeAtomically and
 // copyAtomically: ".plumora-".

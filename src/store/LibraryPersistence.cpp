@@ -308,6 +308,7 @@ void LibraryPersistence::load()
             m_store.setTrash(std::move(library->trash));
             m_store.setSections(std::move(library->sections));
             rememberDiskState(stamp, content);
+            rememberLibrary(m_store.library());
         } else if (fileExists(libraryFilePath)) {
             QString moveError;
             const std::optional<QString> copy = setAsideUnreadable(error, &moveError);
@@ -476,6 +477,7 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
     rememberBlanks(disk->notes);
     if (hold == SaveHold::LibraryUnreachable)
         m_store.setLibraryNotice(std::nullopt); // back again
+    rememberLibrary(*disk);
     hold = SaveHold::None;
     editedSinceRead = false;
     m_store.setStorageMessage(std::nullopt);
@@ -505,6 +507,9 @@ struct LibraryPersistence::WriteJob
     // The file as the store saw it when it took the snapshot; a different
     // file at write time means someone wrote in between.
     std::optional<FileStamp> expected;
+    std::optional<ContentFingerprint> expectedContent;
+    // Where the replaced file is kept until it is known to hold nothing new.
+    QString keepReplaced;
 };
 
 struct LibraryPersistence::WriteResult
@@ -515,6 +520,9 @@ struct LibraryPersistence::WriteResult
     std::optional<FileStamp> written;
     ContentFingerprint content;
     QSet<QUuid> blanks; // the blank notes written
+    Library library; // what was written
+    // The replaced file, when it held something other than what was expected.
+    std::optional<QString> replacedKept;
 };
 
 // Encodes outside the lock, then checks and replaces the file under it, so
@@ -536,11 +544,41 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
         result.outcome = WriteResult::Outcome::Conflict;
         return result;
     }
+    // Looked at again once the new file is ready, just before it takes the
+    // old one's place; what another program put there at that very moment is
+    // kept beside it rather than lost.
+    bool metOtherWrite = false;
+    FileAccess::ReplaceGuard guard;
+    guard.mayReplace = [&] {
+        metOtherWrite = !sameStamp(FileStamp::of(job.path), job.expected);
+        return !metOtherWrite;
+    };
+    guard.keepReplaced = job.keepReplaced;
     quint64 writtenInode = 0;
-    if (!FileAccess::writeAtomically(job.path, bytes, &result.error, &writtenInode,
-                                     FileAccess::Links::Follow))
+    if (!FileAccess::writeAtomically(job.path, bytes, guard, &result.error, &writtenInode,
+                                     FileAccess::Links::Follow)) {
+        if (metOtherWrite)
+            result.outcome = WriteResult::Outcome::Conflict;
         return result;
+    }
     result.outcome = WriteResult::Outcome::Written;
+    result.library = job.library;
+    if (const std::optional<FileStamp> kept = FileStamp::of(job.keepReplaced)) {
+        // The very file expected, unwritten since (a move changes only the
+        // status time), or one with the same bytes, holds nothing new.
+        const bool sameFile = job.expected && kept->inode == job.expected->inode
+                              && kept->size == job.expected->size
+                              && kept->modifiedNs == job.expected->modifiedNs;
+        const auto sameBytes = [&job] {
+            const std::optional<QByteArray> replaced = FileAccess::readAll(job.keepReplaced);
+            return replaced && job.expectedContent
+                   && ContentFingerprint::of(*replaced) == *job.expectedContent;
+        };
+        if (sameFile || sameBytes())
+            QFile::remove(job.keepReplaced);
+        else
+            result.replacedKept = job.keepReplaced;
+    }
     result.written = FileStamp::of(job.path);
     // Someone replaced the file right after this write: its state stays
     // unknown, so the next check reads it.
@@ -573,7 +611,11 @@ void LibraryPersistence::saveNow()
                                       "riprovo appena ha finito"));
             return;
         }
-        if (finishWrite(runWrite({m_store.library(), libraryFilePath, ticket->expected})))
+        const WriteResult result = runWrite({m_store.library(), libraryFilePath, ticket->expected,
+                                             ticket->expectedContent, replacedFileName()});
+        const bool done = finishWrite(result);
+        // Notes taken back from a replaced file are written before leaving.
+        if (done && !(result.outcome == WriteResult::Outcome::Written && editedSinceRead))
             return;
     }
     keepsMeetingOtherWrites();
@@ -598,7 +640,8 @@ void LibraryPersistence::saveInBackground()
     if (!ticket)
         return;
     m_writeInFlight = true;
-    const WriteJob job{m_store.library(), libraryFilePath, ticket->expected};
+    const WriteJob job{m_store.library(), libraryFilePath, ticket->expected,
+                       ticket->expectedContent, replacedFileName()};
     m_writer.start([this, job] {
         const WriteResult result = runWrite(job);
         QMetaObject::invokeMethod(
@@ -653,20 +696,25 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
 
     // A touched file with the same bytes needs no merge.
     std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
+    std::optional<ContentFingerprint> content =
+            diskMatchesLastKnown(stamp) ? lastKnownContent : std::nullopt;
     if (stamp && !diskMatchesLastKnown(stamp)) {
         QString error;
         const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
-        const bool sameBytes =
-                bytes && lastKnownContent && ContentFingerprint::of(*bytes) == *lastKnownContent;
+        if (bytes)
+            content = ContentFingerprint::of(*bytes);
+        const bool sameBytes = bytes && lastKnownContent && *content == *lastKnownContent;
         if (!sameBytes) {
             std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
             if (disk) {
                 m_unsettled.reset();
                 const Library own = m_store.library();
-                const Library merged = withoutDiscardedBlanks(Store::merge(own, *disk), own, *disk);
+                const Library merged = withoutDiscardedBlanks(
+                        Store::mergeOutsideChange(own, *disk, m_lastKnownLibrary), own, *disk);
                 isLoading = true;
                 m_store.replaceAll(merged);
                 isLoading = false;
+                rememberLibrary(*disk);
             } else if (isStillSettling(*stamp)) {
                 return std::nullopt;
             } else {
@@ -680,12 +728,13 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
                     return std::nullopt;
                 }
                 stamp = FileStamp::of(libraryFilePath);
+                content.reset();
             }
         }
     }
     // Changes made from here on are not in this write.
     editedSinceRead = false;
-    return WriteTicket{stamp};
+    return WriteTicket{stamp, content};
 }
 
 // Takes the outcome of a write on the main thread. Returns false when the
@@ -708,8 +757,10 @@ bool LibraryPersistence::finishWrite(const WriteResult &result)
     case WriteResult::Outcome::Written:
         break;
     }
+    removeTakenBack();
     lastKnownStamp = result.written;
     lastKnownContent = result.content;
+    rememberLibrary(result.library);
     lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
     unreadableStamp.reset();
     m_blanksOnDisk = result.blanks;
@@ -720,6 +771,10 @@ bool LibraryPersistence::finishWrite(const WriteResult &result)
     if (storageMessage && storageMessage->startsWith(persistenceTr("Non riesco a salvare: ")))
         m_store.setStorageMessage(std::nullopt);
     setSaveError(std::nullopt);
+    if (result.replacedKept)
+        m_setAside.append({*result.replacedKept, std::nullopt, true});
+    if (!m_setAside.isEmpty())
+        revisitSetAside();
     return true;
 }
 
@@ -763,12 +818,5 @@ void LibraryPersistence::checkExternalChanges()
         unreadableStamp = stamp;
         return;
     }
-    isLoading = true;
-    m_store.replaceAll(*disk);
-    isLoading = false;
-    rememberDiskState(stamp, *bytes);
-    rememberBlanks(disk->notes);
-    editedSinceRead = false;
-    m_store.normalize();
-    m_store.dropSelectionIfGone();
+    adoptOutsideChange(*disk, stamp, *bytes);
 }

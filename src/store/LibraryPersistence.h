@@ -57,6 +57,12 @@ public:
                            const ContentFingerprint &content);
     // The blank notes of the library last read from or written to the file.
     void rememberBlanks(const QList<Note> &notes);
+    // The library last read from or written to the file, which outside
+    // changes are measured against; nothing when unknown.
+    void rememberLibrary(std::optional<Library> library)
+    {
+        m_lastKnownLibrary = std::move(library);
+    }
     void saveFailed(const QString &reason);
     void setSaveError(std::optional<QString> error);
     // Whether the library in memory holds changes that the file lacks.
@@ -87,6 +93,8 @@ private:
     struct WriteTicket
     {
         std::optional<FileStamp> expected;
+        // What the file held then, when known.
+        std::optional<ContentFingerprint> expectedContent;
     };
     struct WriteJob;
     struct WriteResult;
@@ -109,6 +117,14 @@ private:
     // Files set aside by this run are looked at again: one that has become
     // readable (its writer finished it) has its notes taken back.
     void revisitSetAside();
+    // Takes over what another program wrote: merged note by note when this
+    // store holds anything the file lacks, else as it is.
+    void adoptOutsideChange(const Library &disk, const std::optional<FileStamp> &stamp,
+                            const QByteArray &bytes);
+    // Where a write keeps the file it replaced, to take back what another
+    // program wrote there at the same moment.
+    QString replacedFileName() const;
+    void removeTakenBack();
     // Drops from merged the blank notes that one side discarded: blank, on
     // disk at the last read or write, and now missing from own or from disk.
     Library withoutDiscardedBlanks(Library merged, const Library &own, const Library &disk) const;
@@ -130,8 +146,13 @@ private:
     {
         QString path;
         std::optional<FileStamp> triedStamp; // the version last found unreadable
+        // A file a write of this run replaced: taken back quietly, and removed
+        // once what it held is written.
+        bool replaced = false;
     };
     QList<SetAsideFile> m_setAside;
     QSet<QUuid> m_blanksOnDisk;
+    std::optional<Library> m_lastKnownLibrary;
+    QStringList m_takenBack; // replaced files whose notes wait for the next write
     LibraryWatcher *m_watcher = nullptr;
 };

@@ -8,7 +8,39 @@
 #include "store/Store.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+
+namespace {
+
+template<typename T>
+bool sameItemsInAnyOrder(const QList<T> &a, const QList<T> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    QHash<QUuid, const T *> byId;
+    byId.reserve(b.size());
+    for (const T &item : b)
+        byId.insert(item.id, &item);
+    return std::all_of(a.cbegin(), a.cend(), [&byId](const T &item) {
+        const T *other = byId.value(item.id);
+        return other && *other == item;
+    });
+}
+
+// Whether the library holds anything the file's library lacks.
+bool holdsMoreThan(const Library &library, const Library &file)
+{
+    return !sameItemsInAnyOrder(library.notes, file.notes)
+           || !sameItemsInAnyOrder(library.trash, file.trash)
+           || !sameItemsInAnyOrder(library.folders, file.folders)
+           || !sameItemsInAnyOrder(library.sections, file.sections);
+}
+
+} // namespace
 
 bool LibraryPersistence::isStillSettling(const FileStamp &stamp)
 {
@@ -40,19 +72,65 @@ void LibraryPersistence::revisitSetAside()
         // Its writer finished it: its notes join the library, which is saved.
         found->notes.removeIf([](const Note &note) { return note.isBlank(); });
         const QString name = QFileInfo(file.path).fileName();
+        const bool replaced = file.replaced;
+        const QString path = file.path;
         m_setAside.removeAt(index);
+        const Library own = m_store.library();
+        const Library merged = Store::merge(own, *found);
+        if (replaced && !holdsMoreThan(merged, own)) {
+            QFile::remove(path); // it held nothing this library lacks
+            continue;
+        }
+        if (replaced)
+            m_takenBack.append(path);
         isLoading = true;
-        m_store.replaceAll(Store::merge(m_store.library(), *found));
+        m_store.replaceAll(merged);
         isLoading = false;
         m_store.normalize();
         m_store.dropSelectionIfGone();
-        m_store.setStorageMessage(
-                QCoreApplication::translate("Store",
-                                            "Le note di %1, messa da parte perché illeggibile, "
-                                            "sono tornate nella libreria.")
-                        .arg(name));
+        if (!replaced)
+            m_store.setStorageMessage(
+                    QCoreApplication::translate("Store",
+                                                "Le note di %1, messa da parte perché illeggibile, "
+                                                "sono tornate nella libreria.")
+                            .arg(name));
         scheduleSave();
     }
+}
+
+QString LibraryPersistence::replacedFileName() const
+{
+    return QFileInfo(libraryFilePath)
+            .dir()
+            .filePath(QStringLiteral(".library-sostituita-%1.json")
+                              .arg(QRandomGenerator::global()->generate64(), 0, 36));
+}
+
+void LibraryPersistence::removeTakenBack()
+{
+    for (const QString &path : std::as_const(m_takenBack))
+        QFile::remove(path);
+    m_takenBack.clear();
+}
+
+void LibraryPersistence::adoptOutsideChange(const Library &disk,
+                                            const std::optional<FileStamp> &stamp,
+                                            const QByteArray &bytes)
+{
+    const Library own = m_store.library();
+    const Library merged = Store::mergeOutsideChange(own, disk, m_lastKnownLibrary);
+    isLoading = true;
+    m_store.replaceAll(merged);
+    isLoading = false;
+    rememberDiskState(stamp, bytes);
+    rememberBlanks(disk.notes);
+    rememberLibrary(disk);
+    editedSinceRead = false;
+    m_store.normalize();
+    m_store.dropSelectionIfGone();
+    // An older copy written over newer notes: the newer ones go back to disk.
+    if (holdsMoreThan(merged, disk))
+        scheduleSave();
 }
 
 Library LibraryPersistence::withoutDiscardedBlanks(Library merged, const Library &own,

@@ -151,6 +151,13 @@ public:
     static std::optional<Library> readLibrary(const QString &path, QString *error = nullptr);
     // Merges two libraries: own first, the one read from disk second.
     static Library merge(const Library &own, const Library &other);
+    // Takes in what another program wrote (disk) over what this store last
+    // read or wrote (base, when known). Each note keeps its newer side, so
+    // text typed here never gives way to an older copy, and a live note is
+    // never dropped. A folder, section or trash entry left unchanged here
+    // takes the disk's version, and goes when the disk dropped it.
+    static Library mergeOutsideChange(const Library &own, const Library &disk,
+                                      const std::optional<Library> &base);
     // Waits, at most maxWaitMs, for a file that only has its cloud placeholder.
     static void ensureDownloaded(const QString &path, int maxWaitMs = 1000);
     static bool hasLibrary(const StorageLocation &location);

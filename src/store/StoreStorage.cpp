@@ -187,9 +187,11 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     if (found.library) {
         m_persistence->rememberDiskState(found.stamp, found.bytes);
         m_persistence->rememberBlanks(found.library->notes);
+        m_persistence->rememberLibrary(*found.library);
     } else {
         m_persistence->rememberDiskState(std::nullopt, QByteArray());
         m_persistence->rememberBlanks({});
+        m_persistence->rememberLibrary(std::nullopt);
     }
     m_persistence->hold =
             LibraryPersistence::SaveHold::None; // a held file stays untouched at the old place

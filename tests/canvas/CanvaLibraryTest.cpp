@@ -374,20 +374,27 @@ TEST_F(CanvaLibraryTest, ReadingWritesWhatIsStillWaitingFirst)
     EXPECT_EQ(onDisk(sketch())->title, QStringLiteral("Appena cambiato"));
 }
 
-TEST_F(CanvaLibraryTest, TwoFilesOfOneDrawingAreBothKeptAndBothTrashed)
+// A sync service's conflict copy: a second file with the drawing's id.
+TEST_F(CanvaLibraryTest, AConflictCopyIsADrawingOfItsOwnTouchingOnlyItsFile)
 {
     CanvaDoc original = doc(1, QStringLiteral("Originale"));
     CanvaDoc conflict = original;
     conflict.title = QStringLiteral("Copia in conflitto");
     place(original);
-    place(conflict, QStringLiteral("00000000 copia.json"));
+    place(conflict, QStringLiteral("00000000 copia.json")); // its name sorts first
     auto library = open();
     ASSERT_EQ(library->docs().size(), 2);
-    // Listed by name: the copy's name sorts first.
-    EXPECT_EQ(library->doc(original.id)->title, QStringLiteral("Copia in conflitto"));
+    // The file named after the id keeps it; the copy has one of its own,
+    // the same at every reading.
+    EXPECT_EQ(library->doc(original.id)->title, QStringLiteral("Originale"));
+    const QUuid copyID = library->docs().at(0).id;
+    ASSERT_NE(copyID, original.id);
+    EXPECT_EQ(library->doc(copyID)->title, QStringLiteral("Copia in conflitto"));
+    library->reload();
+    ASSERT_TRUE(library->doc(copyID));
 
-    // An edit goes back to the file it came from; the other stays as it was.
-    CanvaDoc edited = *library->doc(original.id);
+    // An edit of the copy goes back to its file; the original stays as it was.
+    CanvaDoc edited = *library->doc(copyID);
     edited.title = QStringLiteral("Copia rivista");
     library->update(edited, false);
     clock.advance(500);
@@ -395,11 +402,12 @@ TEST_F(CanvaLibraryTest, TwoFilesOfOneDrawingAreBothKeptAndBothTrashed)
               QStringLiteral("Copia rivista"));
     EXPECT_EQ(onDisk(original)->title, QStringLiteral("Originale"));
 
-    EXPECT_TRUE(library->remove(original.id));
-    EXPECT_TRUE(library->docs().isEmpty());
-    EXPECT_EQ(trashed.size(), 2);
+    // Deleting the copy trashes its file alone.
+    EXPECT_TRUE(library->remove(copyID));
+    EXPECT_EQ(trashed, QStringList{"00000000 copia.json"});
     library->reload();
-    EXPECT_TRUE(library->docs().isEmpty());
+    ASSERT_EQ(library->docs().size(), 1);
+    EXPECT_EQ(library->docs().at(0).title, QStringLiteral("Originale"));
 }
 
 TEST_F(CanvaLibraryTest, ADrawingThatCannotBeTrashedStaysWithAMessage)

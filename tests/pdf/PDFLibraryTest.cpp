@@ -247,6 +247,61 @@ TEST_F(PDFLibraryTest, AnUnreadableIndexIsNeverWrittenOver)
     EXPECT_EQ(indexItems().size(), 1);
 }
 
+// An index that no longer reads whole loses no document whose file is there:
+// readable entries stay as they were, the others come back from their files,
+// titled by the file name, the new index lists them all, and the gallery is
+// told.
+TEST_F(PDFLibraryTest, DocumentsAnUnreadableIndexLostAreRebuiltFromTheirFiles)
+{
+    const PDFItem first = PDFFiles::item(QStringLiteral("Uno"), clock.now());
+    const PDFItem second = PDFFiles::item(QStringLiteral("Due"), clock.now());
+    const QString secondID = second.id.toString(QUuid::WithoutBraces).toUpper();
+    struct Damage
+    {
+        const char *name;
+        std::function<QByteArray(QByteArray)> apply;
+        bool firstStaysAsListed; // its entry still reads
+    };
+    const QList<Damage> damages{
+            {"garbage", [](QByteArray) { return QByteArray("[{\"id\": tronco"); }, false},
+            {"oneEntryOutOfRange",
+             [&](QByteArray bytes) {
+                 const qsizetype at = bytes.indexOf(secondID.toLatin1());
+                 const qsizetype count = bytes.indexOf("\"pageCount\":1", at);
+                 return bytes.replace(count, 13, "\"pageCount\":1e20");
+             },
+             true},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.name);
+        QDir(pdfFolder()).removeRecursively();
+        seed({first, second});
+        const QByteArray damaged = damage.apply(indexBytes());
+        ASSERT_NE(damaged, indexBytes());
+        ASSERT_TRUE(FileAccess::writeAtomically(index(), damaged));
+
+        const auto library = open();
+        ASSERT_EQ(library->items().size(), 2);
+        ASSERT_TRUE(library->recoveryMessage());
+        EXPECT_TRUE(library->recoveryMessage()->contains(QStringLiteral("ricostruit")));
+        const std::optional<PDFItem> rebuilt = library->item(second.id);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(rebuilt->title, secondID);
+        ASSERT_TRUE(library->item(first.id));
+        EXPECT_EQ(library->item(first.id)->title,
+                  damage.firstStaysAsListed ? QStringLiteral("Uno")
+                                            : first.id.toString(QUuid::WithoutBraces).toUpper());
+
+        // The rebuilt index is written, the damaged one kept aside, and an
+        // import adds to both documents rather than replacing them.
+        clock.advance(PDFLibrary::saveDelayMs);
+        EXPECT_EQ(indexItems().size(), 2);
+        ASSERT_EQ(setAside(pdfFolder()).size(), 1);
+        EXPECT_EQ(importAll(*library, {source(QStringLiteral("Nuovo.pdf"))}).imported.size(), 1);
+        EXPECT_EQ(indexItems().size(), 3);
+    }
+}
+
 TEST_F(PDFLibraryTest, AnEntryWhoseFileIsMissingStaysListedAsUnavailable)
 {
     const PDFItem here = PDFFiles::item(QStringLiteral("Qui"), clock.now());

@@ -3,7 +3,9 @@
 #include "pdf/PDFPageRenderer.h"
 
 #include <QPointer>
+
 #include <QSignalSpy>
+#include <cstdio>
 
 using PDFReaderDocumentTest = PDFAnnotationFixture;
 
@@ -125,4 +127,77 @@ TEST_F(PDFReaderDocumentTest, ADamagedFileShowsNoPagesAndTakesNoChanges)
     EXPECT_FALSE(doc->isLoaded());
     EXPECT_EQ(doc->add(0, highlight(QRectF(0, 0, 10, 10))), 0u);
     EXPECT_TRUE(doc->flush());
+}
+
+namespace {
+
+// Another program adds a square to the first page and puts its file in the
+// place of the PDF.
+void addSquareFromOutside(const QString &path)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(path).constData());
+    QPDFObjectHandle page = PDFAnnotated::firstPage(pdf);
+    QPDFObjectHandle square = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Square /Rect [100 100 200 200] "
+                                    "/C [1 0 0] /NM (altro-quadrato) /F 4 >>"));
+    square.replaceKey("/P", page);
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    if (!annots.isArray()) {
+        annots = QPDFObjectHandle::newArray();
+        page.replaceKey("/Annots", annots);
+    }
+    annots.appendItem(square);
+    const QString temporary = path + QStringLiteral(".altro");
+    QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
+    writer.write();
+    ASSERT_EQ(
+            ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()),
+            0);
+}
+
+} // namespace
+
+// Another program replaces the open PDF with one that has an annotation more:
+// the next write keeps it beside ours, and the reader then shows it too.
+TEST_F(PDFReaderDocumentTest, AnnotationsAnotherProgramAddedMeanwhileAreKept)
+{
+    auto doc = document();
+    doc->add(0, highlight(QRectF(72, 730, 200, 16)));
+    ASSERT_TRUE(doc->flush());
+    addSquareFromOutside(file());
+
+    doc->add(0, highlight(QRectF(72, 690, 200, 16), 0x99CCFF));
+    ASSERT_TRUE(doc->flush());
+    const std::map<std::string, std::string> onDisk = PDFAnnotated::annotationDumps(file());
+    EXPECT_EQ(onDisk.size(), 3u);
+    EXPECT_EQ(onDisk.count("altro-quadrato"), 1u);
+
+    // Read in once written: a further write keeps it as well.
+    ASSERT_EVENTUALLY_WITHIN(10000, !doc->isWriting() && doc->annotations().annotationCount() == 3);
+    doc->add(0, highlight(QRectF(72, 650, 200, 16)));
+    ASSERT_TRUE(doc->flush());
+    const std::map<std::string, std::string> later = PDFAnnotated::annotationDumps(file());
+    EXPECT_EQ(later.size(), 4u);
+    EXPECT_EQ(later.count("altro-quadrato"), 1u);
+}
+
+// The PDF is deleted while open: its annotations cannot go into it, but a
+// copy with them can still be kept elsewhere.
+TEST_F(PDFReaderDocumentTest, APDFDeletedWhileOpenCanStillBeCopiedWithItsAnnotations)
+{
+    auto doc = document();
+    doc->add(0, highlight(QRectF(72, 730, 200, 16)));
+    ASSERT_TRUE(QFile::remove(file()));
+    EXPECT_FALSE(doc->flush());
+    EXPECT_FALSE(doc->writeError().isEmpty());
+    EXPECT_TRUE(doc->hasUnsavedChanges());
+
+    const QString copy = dir.filePath(QStringLiteral("copia.pdf"));
+    QString error;
+    ASSERT_TRUE(doc->saveCopy(copy, &error)) << error.toStdString();
+    const std::optional<QList<PDFPageAnnotations>> pages = PDFAnnotationFile::read(copy);
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->at(0).annotations.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(file()));
 }

@@ -101,6 +101,47 @@ TEST(FileAccess, MakingAFolderSaysWhyItCouldNot)
     EXPECT_EQ(error, QStringLiteral("una parte del percorso non è una cartella (ENOTDIR)"));
 }
 
+// Another program puts its file in place at the last moment before ours
+// replaces it: a guarded write keeps that file, or stops when told to.
+TEST(FileAccess, GuardedWriteKeepsWhatItReplacesOrStopsUntouched)
+{
+    for (const bool mayReplace : {true, false}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("library.json");
+        ASSERT_TRUE(FileAccess::writeAtomically(path, "prima"));
+        FileAccess::ReplaceGuard guard;
+        guard.keepReplaced = dir.filePath(".sostituito.json");
+        guard.mayReplace = [&] {
+            EXPECT_TRUE(FileAccess::writeAtomically(path, "da fuori"));
+            return mayReplace;
+        };
+        QString error;
+        EXPECT_EQ(FileAccess::writeAtomically(path, "nostra", guard, &error), mayReplace);
+        EXPECT_TRUE(error.isEmpty());
+        if (mayReplace) {
+            EXPECT_EQ(contents(path), QByteArray("nostra"));
+            EXPECT_EQ(contents(guard.keepReplaced), QByteArray("da fuori"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      (QStringList{".sostituito.json", "library.json"}));
+        } else {
+            EXPECT_EQ(contents(path), QByteArray("da fuori"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{"library.json"});
+        }
+    }
+}
+
+TEST(FileAccess, GuardedWriteOfANewFileKeepsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("library.json");
+    FileAccess::ReplaceGuard guard;
+    guard.keepReplaced = dir.filePath(".sostituito.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(path, "nuova", guard));
+    EXPECT_EQ(contents(path), QByteArray("nuova"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.json"});
+}
+
 TEST(FileAccess, ReadRefusesWhatIsNotARegularFileWithoutWaiting)
 {
     QTemporaryDir dir;

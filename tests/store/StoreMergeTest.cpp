@@ -120,6 +120,103 @@ QList<MergeCase> mergeCases()
 INSTANTIATE_TEST_SUITE_P(Store, MergeRules, ::testing::ValuesIn(mergeCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// What another program wrote, taken in over what this store last knew of
+// the file (base) and what it holds now (own).
+struct OutsideCase
+{
+    const char *name = "";
+    Library base = {};
+    Library own = {};
+    Library disk = {};
+    QStringList notes = {};
+    QStringList trash = {};
+    QStringList folders = {};
+};
+
+class OutsideChangeRules : public ::testing::TestWithParam<OutsideCase>
+{
+};
+
+TEST_P(OutsideChangeRules, KeepEveryWordTypedHereAndFollowTheRest)
+{
+    const OutsideCase &c = GetParam();
+    const Library merged = Store::mergeOutsideChange(c.own, c.disk, c.base);
+    EXPECT_EQ(summary(merged.notes), c.notes);
+    EXPECT_EQ(summary(merged.trash), c.trash);
+    EXPECT_EQ(summary(merged.folders), c.folders);
+}
+
+QList<OutsideCase> outsideCases()
+{
+    const Library typed{{}, {note(1, "uno p40", at(12))}, {}, {}};
+    const Library saved{{}, {note(1, "uno", at(11))}, {}, {}};
+    return {
+            {"olderCopyFromOutsideKeepsTheWordsTypedHere",
+             typed,
+             typed,
+             {{}, {note(1, "uno", at(11)), note(2, "da fuori")}, {}, {}},
+             {"1:uno p40", "2:da fuori"}},
+            {"wordsTypedSinceTheLastSaveSurviveTheirRemovalOnDisk",
+             saved,
+             typed,
+             {},
+             {"1:uno p40"}},
+            {"noteUnchangedHereGoesWhenRemovedOnDisk",
+             saved,
+             saved,
+             {{}, {note(2, "da fuori")}, {}, {}},
+             {"2:da fuori"}},
+            {"newerEditOnDiskIsTaken",
+             saved,
+             saved,
+             {{}, {note(1, "uno cambiata", at(13))}, {}, {}},
+             {"1:uno cambiata"}},
+            {"noteMovedToTheTrashOnDiskIsTrashed",
+             saved,
+             saved,
+             {{}, {}, {}, {deleted(note(1, "uno", at(11)), at(13))}},
+             {},
+             {"1:uno"}},
+            {"trashEmptiedOnDiskIsEmptied",
+             {{}, {}, {}, {deleted(note(1, "uno"), at(13))}},
+             {{}, {}, {}, {deleted(note(1, "uno"), at(13))}},
+             {},
+             {},
+             {}},
+            {"noteRestoredOnDiskComesBack",
+             {{}, {}, {}, {deleted(note(1, "uno", at(11)), at(13))}},
+             {{}, {}, {}, {deleted(note(1, "uno", at(11)), at(13))}},
+             {{}, {note(1, "uno", at(11))}, {}, {}},
+             {"1:uno"},
+             {}},
+            {"folderUnchangedHereFollowsTheDisk",
+             {{folder(1, "Vecchia"), folder(2, "Tolta")}, {}, {}, {}},
+             {{folder(1, "Vecchia"), folder(2, "Tolta"), folder(3, "Mia")}, {}, {}, {}},
+             {{folder(1, "Rinominata")}, {}, {}, {}},
+             {},
+             {},
+             {"1:Rinominata", "3:Mia"}},
+            {"folderRenamedHereKeepsItsName",
+             {{folder(1, "Vecchia")}, {}, {}, {}},
+             {{folder(1, "Mio nome")}, {}, {}, {}},
+             {{folder(1, "Suo nome")}, {}, {}, {}},
+             {},
+             {},
+             {"1:Mio nome"}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, OutsideChangeRules, ::testing::ValuesIn(outsideCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StoreMerge, OutsideChangeWithoutABaseDropsNothing)
+{
+    const Library own{{folder(1, "Mia")}, {note(1, "uno")}, {}, {}};
+    const Library merged = Store::mergeOutsideChange(own, {}, std::nullopt);
+    EXPECT_EQ(summary(merged.notes), QStringList{"1:uno"});
+    EXPECT_EQ(summary(merged.folders), QStringList{"1:Mia"});
+}
+
 TEST(StoreMerge, RepeatedIdsOnEitherSideLoseNothing)
 {
     // Two different notes under one id on disk, an exact repeat of a folder,

@@ -389,6 +389,23 @@ TEST_F(StorePersistence, ChangeOnDiskDuringAPendingSaveIsMergedIn)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), expected);
 }
 
+// Another program that read the file before our last save writes its older
+// copy back: the words typed here stay, its own note joins them, and both go
+// back to disk.
+TEST_F(StorePersistence, OlderCopyWrittenFromOutsideKeepsTheWordsTypedHere)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->update(id(1), true, [](Note &n) { n.title = "uno p40"; });
+    store->saveNow();
+    writeFromOutside(libraryWith({note(1, "uno"), note(2, "da fuori")}));
+    store->checkExternalChanges();
+    const QStringList expected{"da fuori", "uno p40"};
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), expected);
+    advance(*store, Store::saveDelayMs);
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), expected);
+}
+
 TEST_F(StorePersistence, SelectedNoteThatVanishesOnDiskIsDeselected)
 {
     writeLibrary(libraryWith({note(1, "uno"), note(2, "due")}));
