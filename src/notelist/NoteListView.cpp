@@ -507,6 +507,19 @@ void NoteListView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), PaletteEnvironment::of(this).list);
 }
 
+// The list follows the store only while it is on screen.
+void NoteListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->setActive(true);
+}
+
+void NoteListView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model->setActive(false);
+}
+
 void NoteListView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
