@@ -64,6 +64,10 @@ public:
     // status 1 when changes are left unsaved.
     void requestQuit();
     QuitGuard *quitGuard() const { return m_quitGuard.get(); }
+    // The program's way out once its event loop is over: everything is saved,
+    // then the windows and the library are left to the process's end, which
+    // takes their memory back at once instead of freeing them piece by piece.
+    static void leave(std::unique_ptr<PlumoraApp> app);
 
 protected:
     // Closing the main window as the last one is a quit.
