@@ -138,8 +138,7 @@ void MoveDestinations::perform(const MoveCommand &command) const
     if (m_store) {
         switch (command.kind) {
         case MoveCommand::Kind::Move:
-            for (const QUuid &id : m_noteIDs)
-                m_store->moveNote(id, command.target);
+            m_store->moveNotes(m_noteIDs, command.target);
             break;
         case MoveCommand::Kind::NewFolderInSection:
         case MoveCommand::Kind::NewSubfolder: {

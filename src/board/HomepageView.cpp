@@ -453,8 +453,7 @@ void HomepageView::askBulkDelete()
 void HomepageView::confirmBulkDelete()
 {
     const QSet<QUuid> ids = m_selection.ids();
-    for (const QUuid &id : ids)
-        m_store.deleteNote(id);
+    m_store.deleteNotes(QList<QUuid>(ids.cbegin(), ids.cend()));
     m_selection.end();
     m_bulkDelete = false;
 }

@@ -409,8 +409,7 @@ void NoteListView::deleteNotes(const QList<QUuid> &ids)
 
 void NoteListView::removeNow(const QList<QUuid> &ids)
 {
-    for (const QUuid &id : ids)
-        m_store.deleteNote(id);
+    m_store.deleteNotes(ids);
     endSelection();
 }
 
@@ -423,10 +422,8 @@ void NoteListView::askTag()
     prompt->setTextValue({});
     prompt->setOkButtonText(tr("Aggiungi"));
     prompt->setCancelButtonText(tr("Annulla"));
-    connect(prompt, &QInputDialog::textValueSelected, this, [this](const QString &typed) {
-        for (const QUuid &id : m_bulk->ids())
-            m_store.addTags(typed, id);
-    });
+    connect(prompt, &QInputDialog::textValueSelected, this,
+            [this](const QString &typed) { m_store.addTags(typed, m_bulk->ids()); });
     prompt->setWindowModality(Qt::WindowModal);
     prompt->open();
 }
