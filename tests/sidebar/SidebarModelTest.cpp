@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 // Counts what a model told its views.
 struct ModelSignals
 {
