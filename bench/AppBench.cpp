@@ -92,6 +92,7 @@ struct AppLibrary
         for (qsizetype n = 0; n < library.notes.size(); n += 5)
             library.notes[n].folderID = bigFolder;
         Note longNote;
+        longNote.id = QUuid::createUuid();
         longNote.title = QStringLiteral("Nota lunga");
         QList<RichPara> paras;
         QRandomGenerator random(11);
@@ -208,6 +209,7 @@ using Action = std::function<double(RunningApp &)>;
 void runAction(benchmark::State &state, int notes, const Action &action)
 {
     RunningApp &app = appOf(notes);
+    state.counters["notes"] = double(app.store().notes().size());
     double total = 0;
     for (auto _ : state) {
         const double ms = action(app);
@@ -219,7 +221,6 @@ void runAction(benchmark::State &state, int notes, const Action &action)
         state.SetIterationTime(ms / 1000);
     }
     state.counters["cpu_ms"] = total / double(state.iterations());
-    state.counters["notes"] = double(app.store().notes().size());
 }
 
 // ----- The actions -----
