@@ -146,7 +146,8 @@ public:
         hostPanes(*m_app);
         startCpuMs = cpuOf([this] { m_app->start(); }, 0);
         window()->resize(1440, 900);
-        QTest::qWaitForWindowExposed(window());
+        if (!QTest::qWaitForWindowExposed(window()))
+            qWarning("the main window was not shown");
         QTest::qWait(1500);
     }
 
