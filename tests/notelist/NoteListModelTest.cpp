@@ -90,7 +90,7 @@ TEST_F(NoteListModelTest, AListOffScreenWaitsAndCatchesUpOnceWhenShownAgain)
 
     model.setActive(true);
     EXPECT_EQ(model.noteIDs(), store->filteredNoteIDs());
-    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{a, b}) << "pinned first, then the latest change";
+    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{a, b})) << "pinned first, then the latest change";
     EXPECT_EQ(listed.count(), 1) << "one catching up";
     listed.clear();
     model.setActive(true);
