@@ -203,13 +203,26 @@ void Encode(benchmark::State &state)
     setCounters(state);
 }
 
-// A save as the debounce runs it: stamp check, encode, atomic write.
+// A save of a changed library: stamp check, encode, atomic write. Each
+// round changes one note first (not timed), so every save has something to
+// write; a store with nothing changed returns at once.
 void StoreSave(benchmark::State &state)
 {
     Fixture &fixture = Fixture::shared();
     Store store(fixture.settings, fixture.clock, fixture.dir.path());
-    for (auto _ : state)
+    const QUuid changed = store.notes().first().id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.update(changed, false, [](Note &note) { note.pinned = !note.pinned; });
+        if (!store.hasUnsavedChanges()) {
+            state.SkipWithError("the change left nothing to save");
+            return;
+        }
+        state.ResumeTiming();
         store.saveNow();
+    }
+    if (store.hasUnsavedChanges())
+        state.SkipWithError("the save did not write the change");
     setCounters(state);
 }
 

@@ -171,17 +171,18 @@ double millisecondsOf(const std::function<void()> &work)
 }
 
 // Opening a store on the library: read, decode, repair, ready to show. Each
-// round also opens a store on an empty library and reads and parses the file
-// with RapidJSON as Scale_RapidJsonParseCold does, untimed, so that "x_parse"
-// sets the start-up over the empty start against that parse measured under
-// the same load.
+// round also opens a store on an empty library and, untimed, parses the file
+// with RapidJSON: "x_parse" sets the start-up over the empty start against
+// the parse alone of the file held in memory, "x_read_parse" against reading
+// and parsing it as Scale_RapidJsonParseCold does, both measured under the
+// same load.
 void Scale_StoreStart(benchmark::State &state)
 {
     const int notes = int(state.range(0));
     LibraryFolder &folder = folderOf(notes);
     LibraryFolder &empty = folderOf(0);
     Environment &env = environment();
-    double startMs = 0, emptyMs = 0, parseMs = 0;
+    double startMs = 0, emptyMs = 0, parseMs = 0, readParseMs = 0;
     for (auto _ : state) {
         std::unique_ptr<Store> store;
         startMs += millisecondsOf([&] {
@@ -198,7 +199,15 @@ void Scale_StoreStart(benchmark::State &state)
             store.reset();
             malloc_trim(0);
             std::unique_ptr<rapidjson::Document> document;
-            parseMs += millisecondsOf([&] { document = readAndParse(folder.path()); });
+            readParseMs += millisecondsOf([&] { document = readAndParse(folder.path()); });
+            document.reset();
+            malloc_trim(0);
+            // The parse alone, of the file already in memory, into memory
+            // the process has not touched yet.
+            const QByteArray bytes = folder.bytesOnDisk();
+            document = std::make_unique<rapidjson::Document>();
+            parseMs += millisecondsOf(
+                    [&] { document->Parse(bytes.constData(), size_t(bytes.size())); });
             document.reset();
             malloc_trim(0);
         }
@@ -208,7 +217,9 @@ void Scale_StoreStart(benchmark::State &state)
         const double rounds = double(state.iterations());
         state.counters["empty_ms"] = emptyMs / rounds;
         state.counters["parse_ms"] = parseMs / rounds;
+        state.counters["read_parse_ms"] = readParseMs / rounds;
         state.counters["x_parse"] = (startMs - emptyMs) / parseMs;
+        state.counters["x_read_parse"] = (startMs - emptyMs) / readParseMs;
     }
     setFileCounter(state, folder.bytes);
 }
@@ -385,24 +396,29 @@ void Scale_Keystroke(benchmark::State &state)
 
 // ----- Quitting -----
 
-// What the application asks of the store on its way out, with nothing
-// changed since the library was read.
+// Quitting with nothing changed since the library was read, as the program
+// does it: the final save on the way out of the event loop and once more as
+// the program leaves, the store then left to the process's end. "free_ms" is
+// what destroying the store would add, which the program does not pay.
 void Scale_QuitUnchanged(benchmark::State &state)
 {
     LibraryFolder &folder = folderOf(int(state.range(0)));
     Environment &env = environment();
+    double freeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<Store>(env.settings, env.clock, folder.dir.path());
         state.ResumeTiming();
-        // The quit path runs on aboutToQuit and again as the application object goes.
         store->saveNow();
         store->saveNow();
         state.PauseTiming();
-        store.reset();
+        if (store->hasUnsavedChanges())
+            state.SkipWithError("the library was changed; the quit is not the unchanged one");
+        freeMs += millisecondsOf([&] { store.reset(); });
         malloc_trim(0);
         state.ResumeTiming();
     }
+    state.counters["free_ms"] = freeMs / double(state.iterations());
 }
 
 } // namespace

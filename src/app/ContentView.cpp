@@ -285,8 +285,8 @@ void ContentView::showNoteList(bool shown)
 
 void ContentView::fadeIn(QWidget *page)
 {
-    Animation::fadeIn(page, PaletteEnvironment::of(this).background,
-                      Animation::plumora(m_navigation.settings()));
+    Animation::fadeInStill(page, PaletteEnvironment::of(this).background,
+                           Animation::plumora(m_navigation.settings()));
 }
 
 void ContentView::paintEvent(QPaintEvent *)

@@ -263,6 +263,16 @@ bool PlumoraApp::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+void PlumoraApp::leave(std::unique_ptr<PlumoraApp> app)
+{
+    if (!app)
+        return;
+    app->prepareToQuit();
+    // Left on purpose: nothing after this reads it, and freeing a large
+    // library object by object costs more than the rest of the way out.
+    static_cast<void>(app.release());
+}
+
 void PlumoraApp::prepareToQuit()
 {
     Q_EMIT quitting();

@@ -69,6 +69,10 @@ public:
     void endAtSystemRequest();
     // All of that but the exit.
     void saveForSystemEnd();
+    // The program's way out once its event loop is over: everything is saved,
+    // then the windows and the library are left to the process's end, which
+    // takes their memory back at once instead of freeing them piece by piece.
+    static void leave(std::unique_ptr<PlumoraApp> app);
 
 protected:
     // Closing the main window as the last one is a quit.

@@ -14,16 +14,30 @@
 
 SelectionSummary::Contents SelectionSummary::contents(const Store &store)
 {
-    Contents result;
-    QList<Note> found;
+    // Only the newest few are kept whole; the rest are counted.
+    struct Dated
+    {
+        QDateTime updatedAt;
+        QUuid id;
+        qsizetype order;
+    };
+    QList<Dated> found;
+    found.reserve(store.multiSelection().size());
     for (const QUuid &id : store.multiSelection()) {
-        if (std::optional<Note> note = store.note(id))
-            found.append(*note);
+        if (const std::optional<Note> note = store.note(id))
+            found.append({note->updatedAt, id, found.size()});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Note &a, const Note &b) { return a.updatedAt > b.updatedAt; });
+    const qsizetype shown = std::min<qsizetype>(maxCards, found.size());
+    std::partial_sort(found.begin(), found.begin() + shown, found.end(),
+                      [](const Dated &a, const Dated &b) {
+                          if (a.updatedAt != b.updatedAt)
+                              return a.updatedAt > b.updatedAt;
+                          return a.order < b.order;
+                      });
+    Contents result;
     result.count = int(found.size());
-    result.cards = found.mid(0, maxCards);
+    for (qsizetype i = 0; i < shown; ++i)
+        result.cards.append(*store.note(found.at(i).id));
     return result;
 }
 
@@ -107,7 +121,8 @@ SelectionSummary::SelectionSummary(Store &store, const Settings &settings, QWidg
 
 void SelectionSummary::storeChanged()
 {
-    const Contents shown = contents(m_store);
+    m_contents = contents(m_store);
+    const Contents &shown = m_contents;
     if (shown.count != m_count && m_count >= 0 && isVisible()) {
         // Each card moves from where it stands now to its new place; a card
         // new to the pile fades in at its place.
@@ -138,7 +153,7 @@ qreal SelectionSummary::shownPlace(const QUuid &id, int index) const
 
 QString SelectionSummary::heading() const
 {
-    return Counts::selected(contents(m_store).count);
+    return Counts::selected(m_contents.count);
 }
 
 QString SelectionSummary::hint()
@@ -244,7 +259,7 @@ void SelectionSummary::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), palette.background);
 
-    const Contents shown = contents(m_store);
+    const Contents &shown = m_contents;
     const QFont headingFont = Typography::cozy(22, QFont::DemiBold, FontStyle::Serif);
     const QFont hintFont = Typography::system(12);
     const QFontMetricsF headingMetrics(headingFont);

@@ -70,6 +70,7 @@ private:
 
     Store &m_store;
     const Settings &m_settings;
+    Contents m_contents; // what the pile shows, read when the store changes
     int m_count = -1;
     QHash<QUuid, int> m_places; // the cards' places when the pile last moved
     QHash<QUuid, qreal> m_startPlaces; // where they stood when it started moving

@@ -70,6 +70,31 @@ void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, qreal
     painter.restore();
 }
 
+// The card's soft shadow, painted once per card size and screen density:
+// black at 35 %, blurred 30 points, 14 points down. The picture's top-left
+// corner lies margin points left of and above the card's, moved down by dy.
+struct CardShadowLook
+{
+    static constexpr qreal opacity = 0.35;
+    static constexpr qreal blur = 30;
+    static constexpr qreal dy = 14;
+    static constexpr qreal margin = blur / 2 + 1;
+};
+
+QPixmap cardShadowPicture(const QSizeF &card, qreal radius, qreal devicePixelRatio)
+{
+    const qreal m = CardShadowLook::margin;
+    const QSizeF size = card + QSizeF(2 * m, 2 * m);
+    QPixmap picture((size * devicePixelRatio).toSize());
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintSoftShadow(painter, QRectF(QPointF(m, m - CardShadowLook::dy), card), radius,
+                    CardShadowLook::opacity, CardShadowLook::blur, CardShadowLook::dy);
+    return picture;
+}
+
 // The logo of the card, 74 points, over its own shadow.
 class WelcomeLogo : public QWidget
 {
@@ -270,10 +295,16 @@ void HomeWelcome::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), PaletteEnvironment::of(this).background);
-    // The card's soft shadow: black at 35 %, blurred 30 points, 14 points down.
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The card's soft shadow, drawn again only when the card's size changes.
+    const QRectF card(m_card->geometry());
+    const qreal ratio = devicePixelRatioF();
+    if (m_shadow.isNull() || m_shadowFor != card.size() || m_shadow.devicePixelRatio() != ratio) {
+        m_shadow = cardShadowPicture(card.size(), cardRadius, ratio);
+        m_shadowFor = card.size();
+    }
     painter.setOpacity(m_progress);
-    paintSoftShadow(painter, QRectF(m_card->geometry()), cardRadius, 0.35, 30, 14);
+    const qreal m = CardShadowLook::margin;
+    painter.drawPixmap(card.topLeft() + QPointF(-m, -m + CardShadowLook::dy), m_shadow);
 }
 
 EmptyDetailView::EmptyDetailView(Store &store, const ShellServices &services, QWidget *parent)

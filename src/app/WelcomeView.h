@@ -2,7 +2,9 @@
 
 #include "app/ShellServices.h"
 
+#include <QPixmap>
 #include <QPushButton>
+#include <QSizeF>
 #include <QWidget>
 
 #include <optional>
@@ -66,6 +68,8 @@ private:
     QPushButton *m_button;
     QVariantAnimation *m_entrance;
     qreal m_progress = 0;
+    QPixmap m_shadow; // the card's shadow, for a card of m_shadowFor
+    QSizeF m_shadowFor;
 };
 
 // What the detail area shows while no note is open: a fresh welcome screen.

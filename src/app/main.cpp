@@ -17,6 +17,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -33,24 +35,26 @@ int main(int argc, char **argv)
     if (channel.sendToRunning(links))
         return 0;
 
-    PlumoraApp plumora;
-    hostEditor(plumora);
-    hostFocus(plumora);
-    hostDashboard(plumora);
-    hostImportExport(plumora);
-    hostCanvas(plumora);
-    hostOnboarding(plumora);
-    hostPDF(plumora);
-    hostSettings(plumora);
-    hostSidebar(plumora);
-    hostFolders(plumora);
-    hostNoteList(plumora);
-    hostBoard(plumora);
-    hostPanes(plumora);
-    plumora.start();
-    plumora.listen(&channel);
+    auto plumora = std::make_unique<PlumoraApp>();
+    hostEditor(*plumora);
+    hostFocus(*plumora);
+    hostDashboard(*plumora);
+    hostImportExport(*plumora);
+    hostCanvas(*plumora);
+    hostOnboarding(*plumora);
+    hostPDF(*plumora);
+    hostSettings(*plumora);
+    hostSidebar(*plumora);
+    hostFolders(*plumora);
+    hostNoteList(*plumora);
+    hostBoard(*plumora);
+    hostPanes(*plumora);
+    plumora->start();
+    plumora->listen(&channel);
     channel.listen();
     for (const QString &link : std::as_const(links))
-        plumora.openLink(link);
-    return QApplication::exec();
+        plumora->openLink(link);
+    const int status = QApplication::exec();
+    PlumoraApp::leave(std::move(plumora));
+    return status;
 }

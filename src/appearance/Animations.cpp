@@ -128,7 +128,17 @@ public:
     void setCover(qreal cover)
     {
         m_cover = cover;
+        if (m_still && m_picture.isNull() && cover < 1)
+            takeStill();
         update();
+    }
+
+    // Stands for the target with a picture of it from now on: the cover is
+    // then opaque, and the target under it is not drawn again.
+    void useStill()
+    {
+        m_still = true;
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
@@ -143,8 +153,18 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
+        if (m_takingStill)
+            return; // the target is being drawn for its picture
         QPainter painter(this);
         const qreal cover = std::clamp(m_cover, 0.0, 1.0);
+        if (m_still) {
+            if (!m_picture.isNull())
+                painter.drawPixmap(0, 0, m_picture);
+            QColor color = m_color;
+            color.setAlphaF(float(cover));
+            painter.fillRect(rect(), color);
+            return;
+        }
         if (!m_picture.isNull()) {
             painter.setOpacity(cover);
             painter.drawPixmap(0, 0, m_picture);
@@ -169,9 +189,18 @@ private:
         show();
     }
 
+    void takeStill()
+    {
+        m_takingStill = true;
+        m_picture = parentWidget()->grab();
+        m_takingStill = false;
+    }
+
     QColor m_color;
     QPixmap m_picture;
     qreal m_cover = 1;
+    bool m_still = false;
+    bool m_takingStill = false;
 };
 
 // Fades the cover out and deletes it.
@@ -211,6 +240,15 @@ void Animation::fadeIn(QWidget *target, const QColor &background, const Motion &
 {
     removeCover(target);
     fadeOut(new FadeCover(target, background), motion, std::move(progress));
+}
+
+void Animation::fadeInStill(QWidget *target, const QColor &background, const Motion &motion)
+{
+    removeCover(target);
+    auto *cover = new FadeCover(target, background);
+    if (background.alpha() == 255)
+        cover->useStill();
+    fadeOut(cover, motion, {});
 }
 
 void Animation::crossFade(QWidget *target, const Motion &motion)

@@ -70,6 +70,13 @@ void apply(QVariantAnimation &animation, const Motion &motion);
 void fadeIn(QWidget *target, const QColor &background, const Motion &motion,
             std::function<void(qreal)> progress = {});
 
+// The same fade for a large target: a picture of the target, taken on the
+// fade's first step, stands in for it while the cover fades, so the target
+// is drawn once rather than on every step. What changes in the target during
+// the fade shows when it ends. A background that is not opaque fades as
+// fadeIn does.
+void fadeInStill(QWidget *target, const QColor &background, const Motion &motion);
+
 // Lays a picture of target as it looks now over it and fades the picture
 // out, so whatever target shows next blends in. Nothing happens while
 // target is hidden.

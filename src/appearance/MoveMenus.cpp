@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHash>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
@@ -43,6 +44,13 @@ QString verbatim(QString text)
 
 QIcon symbolIcon(const QString &symbol, const QPalette &palette)
 {
+    // Menus of many folders show the same few symbols: each is painted once
+    // per pair of colours.
+    static QHash<QString, QIcon> painted;
+    const QString key = symbol + u'|' + palette.color(QPalette::Text).name(QColor::HexArgb) + u'|'
+                        + palette.color(QPalette::HighlightedText).name(QColor::HexArgb);
+    if (const auto found = painted.constFind(key); found != painted.cend())
+        return *found;
     QIcon icon;
     const qreal size = 16;
     icon.addPixmap(Icons::pixmap(symbol, palette.color(QPalette::Text), size, 2), QIcon::Normal);
@@ -50,6 +58,7 @@ QIcon symbolIcon(const QString &symbol, const QPalette &palette)
                    QIcon::Active);
     icon.addPixmap(Icons::pixmap(symbol, palette.color(QPalette::HighlightedText), size, 2),
                    QIcon::Selected);
+    painted.insert(key, icon);
     return icon;
 }
 
@@ -129,8 +138,7 @@ void MoveDestinations::perform(const MoveCommand &command) const
     if (m_store) {
         switch (command.kind) {
         case MoveCommand::Kind::Move:
-            for (const QUuid &id : m_noteIDs)
-                m_store->moveNote(id, command.target);
+            m_store->moveNotes(m_noteIDs, command.target);
             break;
         case MoveCommand::Kind::NewFolderInSection:
         case MoveCommand::Kind::NewSubfolder: {

@@ -299,7 +299,20 @@ TagSuggestions::TagSuggestions(const Store &store, const Settings &settings, con
         hide();
         setRevealed(1);
     });
-    connect(&m_store, &Store::notesChanged, this, &TagSuggestions::refresh);
+    connect(&m_store, &Store::notesUpdated, this, &TagSuggestions::notesUpdated);
+    refresh();
+}
+
+void TagSuggestions::notesUpdated(const NotesChange &change)
+{
+    // The suggestions read the other notes and leave this note's own tags
+    // out: an edit of this note that keeps its tags changes none of them,
+    // wherever it moves the note among the latest.
+    if (change.kind == NotesChange::Kind::Updated && change.ids == QList<QUuid>{m_noteID}) {
+        const std::optional<Note> note = m_store.note(m_noteID);
+        if (note && note->tags == m_ownTags)
+            return;
+    }
     refresh();
 }
 
@@ -396,6 +409,8 @@ QStringList TagSuggestions::shownTags() const
 
 void TagSuggestions::refresh()
 {
+    const std::optional<Note> note = m_store.note(m_noteID);
+    m_ownTags = note ? note->tags : QStringList();
     const auto suggestions = TagCompletion::suggestionsFor(m_store, m_noteID, m_query);
     // A row on its way out keeps its caption.
     if (!suggestions.tags.isEmpty())

@@ -3,8 +3,11 @@
 // A note's tags as coloured capsules, and the row of suggested tags under a
 // tag field.
 
+#include "store/NotesChange.h"
+
 #include <QAbstractButton>
 #include <QList>
+#include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
@@ -111,6 +114,7 @@ protected:
 private:
     class Caption;
 
+    void notesUpdated(const NotesChange &change);
     void setWanted(bool wanted);
     void setRevealed(qreal level);
     void placeContent();
@@ -119,6 +123,7 @@ private:
     const Settings &m_settings;
     QUuid m_noteID;
     QString m_query;
+    QStringList m_ownTags; // the note's tags at the last refresh
     bool m_recentOnly = true;
     bool m_wanted = true; // whether there is something to suggest
     bool m_hiddenWhileEmpty = false;

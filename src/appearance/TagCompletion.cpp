@@ -45,27 +45,47 @@ QStringList TagCompletion::matches(const Store &store, const QString &query,
 
 QStringList TagCompletion::recent(const QList<Note> &notes, const QStringList &excluded, int limit)
 {
-    QList<const Note *> ordered;
-    ordered.reserve(notes.size());
-    for (const Note &note : notes)
-        ordered.append(&note);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Note *a, const Note *b) { return a->updatedAt > b->updatedAt; });
-    QSet<QString> seen(excluded.begin(), excluded.end());
     QStringList result;
     if (limit < 1)
         return result;
-    for (const Note *note : ordered) {
-        for (const QString &tag : note->tags) {
-            if (seen.contains(tag))
-                continue;
-            seen.insert(tag);
-            result.append(tag);
-            if (result.size() >= limit)
-                return result;
-        }
+    const QSet<QString> left(excluded.begin(), excluded.end());
+    // Only notes with a tag to offer take part; the latest of them are
+    // sorted a few at a time, as many as the tags asked for need.
+    struct Candidate
+    {
+        const Note *note;
+        qsizetype index;
+    };
+    QList<Candidate> candidates;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const Note &note = notes.at(i);
+        if (std::any_of(note.tags.cbegin(), note.tags.cend(),
+                        [&left](const QString &tag) { return !left.contains(tag); }))
+            candidates.append({&note, i});
     }
-    return result;
+    const auto later = [](const Candidate &a, const Candidate &b) {
+        if (a.note->updatedAt != b.note->updatedAt)
+            return a.note->updatedAt > b.note->updatedAt;
+        return a.index < b.index;
+    };
+    for (qsizetype sorted = std::min<qsizetype>(32, candidates.size());;
+         sorted = std::min(sorted * 4, candidates.size())) {
+        std::partial_sort(candidates.begin(), candidates.begin() + sorted, candidates.end(), later);
+        QSet<QString> seen = left;
+        result.clear();
+        for (qsizetype i = 0; i < sorted; ++i) {
+            for (const QString &tag : candidates.at(i).note->tags) {
+                if (seen.contains(tag))
+                    continue;
+                seen.insert(tag);
+                result.append(tag);
+                if (result.size() >= limit)
+                    return result;
+            }
+        }
+        if (sorted == candidates.size())
+            return result;
+    }
 }
 
 TagCompletion::Suggestions TagCompletion::suggestionsFor(const Store &store, const QUuid &noteID,

@@ -291,7 +291,19 @@ TourOverlay::TourOverlay(QWidget *parent)
         if (m_layout.hole)
             update(m_layout.hole->adjusted(-30, -30, 30, 30).toAlignedRect());
     });
+}
+
+// The ring breathes only while the tour is on screen.
+void TourOverlay::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     m_pulse->start();
+}
+
+void TourOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_pulse->stop();
 }
 
 void TourOverlay::buildCard()

@@ -91,11 +91,7 @@ void BoardSelectionBar::refresh()
 void BoardSelectionBar::pin()
 {
     // Pinning never stamps the update time (the store's rule for pins).
-    for (const QUuid &id : m_ids) {
-        const std::optional<Note> note = m_context.store.note(id);
-        if (note && note->pinned == m_pinned)
-            m_context.store.togglePin(id);
-    }
+    m_context.store.setPinned(m_ids, !m_pinned);
     refresh();
 }
 

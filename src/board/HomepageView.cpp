@@ -188,7 +188,8 @@ void HomepageView::connectStore()
         if (!m_notesChange) {
             m_notesChange = change;
         } else if (m_notesChange->kind == NotesChange::Kind::Updated
-                   && change.kind == NotesChange::Kind::Updated) {
+                   && change.kind == NotesChange::Kind::Updated
+                   && m_notesChange->ids.size() + change.ids.size() <= maxMergedNotes) {
             for (const QUuid &id : change.ids)
                 if (!m_notesChange->ids.contains(id))
                     m_notesChange->ids.append(id);
@@ -212,7 +213,8 @@ void HomepageView::connectStore()
 void HomepageView::schedule(unsigned parts)
 {
     m_pending |= parts;
-    if (!m_coalesce->isActive())
+    // A hidden board only keeps count; it catches up once when shown.
+    if (isVisible() && !m_coalesce->isActive())
         m_coalesce->start();
 }
 
@@ -451,8 +453,7 @@ void HomepageView::askBulkDelete()
 void HomepageView::confirmBulkDelete()
 {
     const QSet<QUuid> ids = m_selection.ids();
-    for (const QUuid &id : ids)
-        m_store.deleteNote(id);
+    m_store.deleteNotes(QList<QUuid>(ids.cbegin(), ids.cend()));
     m_selection.end();
     m_bulkDelete = false;
 }
@@ -657,7 +658,9 @@ void HomepageView::resetViewState()
 void HomepageView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    schedule(All);
+    // What changed while the board was away, and the header's greeting and
+    // dates, which follow the clock.
+    schedule(HeaderPart | ResumePart | FooterPart);
     // The tour starts by itself until it was finished or skipped once; the
     // wait dies with the board's time on screen.
     if (!m_settings.boolValue(BoardKeys::tourDone) && !m_tourStep)

@@ -134,6 +134,8 @@ private:
         SectionNotesPart = 256, // notes changed: the sections' cards of m_notesChange
         All = 511,
     };
+    // Beyond this many notes changed in place the sections look at every note.
+    static constexpr qsizetype maxMergedNotes = 256;
     static constexpr unsigned boardParts =
             TilesPart | ResumePart | PanelsPart | SectionsPart | SectionNotesPart | FooterPart;
     void schedule(unsigned parts);

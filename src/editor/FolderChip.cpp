@@ -36,7 +36,7 @@ FolderChip::FolderChip(Store &store, const QUuid &noteID, QWidget *parent)
     setToolTip(tr("Sposta in un'altra cartella"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    m_destinations->attach(m_menu);
+    // The destinations are worked out when the menu opens, never before.
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_destinations->fill(m_menu);
         m_menu->popup(mapToGlobal(QPoint(0, height())));

@@ -51,11 +51,7 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
     m_pin = bulkButton(QStringLiteral("pin"), QStringLiteral("Fissa"));
     connect(m_pin, &QAbstractButton::clicked, this, [this] {
         // Pins the unpinned ones; the button never unpins.
-        for (const QUuid &id : ids()) {
-            const std::optional<Note> note = m_store.note(id);
-            if (note && !note->pinned)
-                m_store.togglePin(id);
-        }
+        m_store.setPinned(ids(), true);
     });
     m_tag = bulkButton(QStringLiteral("number"), QStringLiteral("Tag"));
     connect(m_tag, &QAbstractButton::clicked, this, [this] {

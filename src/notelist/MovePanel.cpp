@@ -214,10 +214,7 @@ void MovePanel::reload()
 
 void MovePanel::choose(const Dest &dest)
 {
-    for (const QUuid &id : std::as_const(m_noteIDs)) {
-        if (m_store.note(id))
-            m_store.moveNote(id, dest.folder);
-    }
+    m_store.moveNotes(m_noteIDs, dest.folder);
     Q_EMIT done();
 }
 

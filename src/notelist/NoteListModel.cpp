@@ -137,8 +137,22 @@ QList<QUuid> NoteListModel::groupNotes(const QUuid &folderID) const
     return ids;
 }
 
+void NoteListModel::setActive(bool active)
+{
+    m_active = active;
+    if (!active || !m_behind)
+        return;
+    m_behind = false;
+    reload();
+    repaintAll();
+}
+
 void NoteListModel::reload()
 {
+    if (!m_active) {
+        m_behind = true;
+        return;
+    }
     QList<QUuid> noteIDs;
     bool hasSubfolders = false;
     const QList<NoteListRow> rows = buildRows(&noteIDs, &hasSubfolders);
@@ -158,6 +172,10 @@ void NoteListModel::repaintAll()
 
 void NoteListModel::notesUpdated(const NotesChange &change)
 {
+    if (!m_active) {
+        m_behind = true;
+        return;
+    }
     if (change.kind == NotesChange::Kind::Reset) {
         reload();
         repaintAll();

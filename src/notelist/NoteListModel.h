@@ -75,6 +75,9 @@ public:
     void reload();
     // Asks the views to draw every row again (selection, settings, palette).
     void repaintAll();
+    // A model whose list is not on screen only notes that it is behind, and
+    // catches up once when made active again.
+    void setActive(bool active);
 
 Q_SIGNALS:
     // The sequence of listed notes changed (not merely their content).
@@ -95,6 +98,8 @@ private:
     QList<QUuid> m_noteIDs;
     QSet<QUuid> m_open;
     bool m_hasSubfolders = false;
+    bool m_active = true;
+    bool m_behind = false;
 };
 
 Q_DECLARE_METATYPE(NoteListRow)

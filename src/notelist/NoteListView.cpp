@@ -409,8 +409,7 @@ void NoteListView::deleteNotes(const QList<QUuid> &ids)
 
 void NoteListView::removeNow(const QList<QUuid> &ids)
 {
-    for (const QUuid &id : ids)
-        m_store.deleteNote(id);
+    m_store.deleteNotes(ids);
     endSelection();
 }
 
@@ -423,10 +422,8 @@ void NoteListView::askTag()
     prompt->setTextValue({});
     prompt->setOkButtonText(tr("Aggiungi"));
     prompt->setCancelButtonText(tr("Annulla"));
-    connect(prompt, &QInputDialog::textValueSelected, this, [this](const QString &typed) {
-        for (const QUuid &id : m_bulk->ids())
-            m_store.addTags(typed, id);
-    });
+    connect(prompt, &QInputDialog::textValueSelected, this,
+            [this](const QString &typed) { m_store.addTags(typed, m_bulk->ids()); });
     prompt->setWindowModality(Qt::WindowModal);
     prompt->open();
 }
@@ -505,6 +502,19 @@ void NoteListView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), PaletteEnvironment::of(this).list);
+}
+
+// The list follows the store only while it is on screen.
+void NoteListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->setActive(true);
+}
+
+void NoteListView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model->setActive(false);
 }
 
 void NoteListView::changeEvent(QEvent *event)

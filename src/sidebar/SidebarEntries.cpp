@@ -127,6 +127,37 @@ size_t SidebarCounts::fingerprint(const Note &note)
                       note.folderID.has_value(), note.tags);
 }
 
+CountedNote CountedNote::of(const Note &note)
+{
+    return {note.pinned, note.isInbox(), note.folderID, note.tags};
+}
+
+bool SidebarCounts::count(const CountedNote &note, int sign, QHash<QString, int> &tagTotals)
+{
+    if (note.pinned)
+        pinned += sign;
+    if (note.inbox)
+        inbox += sign;
+    if (note.folderID) {
+        const int now = folders.value(*note.folderID) + sign;
+        if (now > 0)
+            folders.insert(*note.folderID, now);
+        else
+            folders.remove(*note.folderID);
+    }
+    bool namesMoved = false;
+    for (const QString &tag : note.tags) {
+        const int before = tagTotals.value(tag);
+        const int now = before + sign;
+        if (now > 0)
+            tagTotals.insert(tag, now);
+        else
+            tagTotals.remove(tag);
+        namesMoved = namesMoved || (before > 0) != (now > 0);
+    }
+    return namesMoved;
+}
+
 SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previous)
 {
     SidebarCounts counts;

@@ -79,6 +79,18 @@ struct SidebarEntry
 };
 
 // The counts the sidebar shows, taken from the notes in one pass.
+// What the sidebar's counts read of one note.
+struct CountedNote
+{
+    bool pinned = false;
+    bool inbox = false;
+    std::optional<QUuid> folderID;
+    QStringList tags;
+
+    static CountedNote of(const Note &note);
+    bool operator==(const CountedNote &) const = default;
+};
+
 struct SidebarCounts
 {
     int all = 0;
@@ -94,6 +106,10 @@ struct SidebarCounts
     // A hash of what the counts read of a note: an edit that keeps it
     // changes no count.
     static size_t fingerprint(const Note &note);
+    // Adds a note's part to the counts (sign 1) or takes it out (sign -1),
+    // with its tags in tagTotals; true when a tag name came or went, so
+    // that tags must be read again.
+    bool count(const CountedNote &note, int sign, QHash<QString, int> &tagTotals);
     bool operator==(const SidebarCounts &) const = default;
 };
 

@@ -19,7 +19,7 @@ SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObje
     readCountedFacts();
     connect(&m_store, &Store::notesUpdated, this, &SidebarModel::notesUpdated);
     for (auto signal : {&Store::trashChanged, &Store::recentViewedChanged})
-        connect(&m_store, signal, this, &SidebarModel::reloadCounts);
+        connect(&m_store, signal, this, &SidebarModel::refreshSmallCounts);
     connect(&m_folds, &Folds::collapsedChanged, this, &SidebarModel::apply);
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == tagsCollapsedKey)
@@ -92,40 +92,71 @@ void SidebarModel::reloadCounts()
 void SidebarModel::readCountedFacts()
 {
     m_counted.clear();
+    m_tagTotals.clear();
     m_counted.reserve(m_store.notes().size());
-    for (const Note &note : m_store.notes())
-        m_counted.insert(note.id, SidebarCounts::fingerprint(note));
+    for (const Note &note : m_store.notes()) {
+        const CountedNote facts = CountedNote::of(note);
+        for (const QString &tag : facts.tags)
+            ++m_tagTotals[tag];
+        m_counted.insert(note.id, facts);
+    }
+}
+
+void SidebarModel::refreshSmallCounts()
+{
+    SidebarCounts counts = m_counts;
+    counts.all = int(m_store.notes().size());
+    counts.recent = int(m_store.recentNotes().size());
+    counts.trash = int(m_store.trash().size());
+    if (counts == m_counts)
+        return;
+    m_counts = std::move(counts);
+    apply();
 }
 
 void SidebarModel::notesUpdated(const NotesChange &change)
 {
-    switch (change.kind) {
-    case NotesChange::Kind::Reset:
+    if (change.kind == NotesChange::Kind::Reset) {
         readCountedFacts();
-        break;
-    case NotesChange::Kind::Removed:
-        for (const QUuid &id : change.ids)
-            m_counted.remove(id);
-        break;
-    case NotesChange::Kind::Added:
-    case NotesChange::Kind::Updated: {
-        bool counted = change.kind == NotesChange::Kind::Added;
-        for (const QUuid &id : change.ids) {
-            const std::optional<Note> note = m_store.note(id);
-            const size_t now = note ? SidebarCounts::fingerprint(*note) : 0;
-            auto known = m_counted.find(id);
-            if (known == m_counted.end() || *known != now) {
-                counted = true;
-                m_counted.insert(id, now);
-            }
+        reloadCounts();
+        return;
+    }
+    SidebarCounts counts = m_counts;
+    bool namesMoved = false;
+    for (const QUuid &id : change.ids) {
+        std::optional<CountedNote> now;
+        if (change.kind != NotesChange::Kind::Removed) {
+            if (const std::optional<Note> note = m_store.note(id))
+                now = CountedNote::of(*note);
         }
+        const auto known = m_counted.constFind(id);
+        const bool wasCounted = known != m_counted.cend();
         // An edit of what the counts do not read leaves every line as it is.
-        if (!counted)
-            return;
-        break;
+        if (wasCounted && now && *known == *now)
+            continue;
+        if (wasCounted) {
+            namesMoved = counts.count(*known, -1, m_tagTotals) || namesMoved;
+            m_counted.erase(known);
+        }
+        if (now) {
+            namesMoved = counts.count(*now, 1, m_tagTotals) || namesMoved;
+            m_counted.insert(id, *now);
+        }
     }
+    counts.all = int(m_store.notes().size());
+    counts.recent = int(m_store.recentNotes().size());
+    // The order of tag names is kept while no tag comes or goes: sorting them
+    // by the language's rules is the costly part.
+    if (namesMoved) {
+        counts.tags = m_store.allTags();
+    } else {
+        for (TagInfo &tag : counts.tags)
+            tag.count = m_tagTotals.value(tag.name);
     }
-    reloadCounts();
+    if (counts == m_counts)
+        return;
+    m_counts = std::move(counts);
+    apply();
 }
 
 void SidebarModel::apply()

@@ -59,8 +59,13 @@ private:
     Folds &m_folds;
     SidebarOutline m_outline;
     SidebarCounts m_counts;
-    // What the counts read of each live note, as a fingerprint.
-    QHash<QUuid, size_t> m_counted;
+    // Counts that need no pass over the notes: all, recent and trash.
+    void refreshSmallCounts();
+
+    // What the counts read of each live note, and the uses of each tag: a
+    // change of a few notes moves the counts by those notes alone.
+    QHash<QUuid, CountedNote> m_counted;
+    QHash<QString, int> m_tagTotals;
     QList<SidebarEntry> m_entries;
 };
 

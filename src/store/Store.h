@@ -288,6 +288,18 @@ public:
     // stored name is not a plain file name.
     std::optional<QString> attachmentPath(const Attachment &attachment) const;
 
+    // ----- Notes in bulk (StoreBulk.cpp) -----
+    // Each does to every live note of ids what its one-note operation does,
+    // as one change: one notice names every note it changed, and nothing is
+    // said when none changed. Unknown ids and repeats are passed over.
+    void updateNotes(const QList<QUuid> &ids, bool touch,
+                     const std::function<void(Note &)> &change);
+    void setPinned(const QList<QUuid> &ids, bool pinned);
+    void moveNotes(const QList<QUuid> &ids, std::optional<QUuid> folderID);
+    void addTags(const QString &typed, const QList<QUuid> &noteIDs);
+    void deleteNotes(const QList<QUuid> &ids);
+    void restoreNotes(const QList<QUuid> &ids);
+
     // ----- Tags -----
     void addTags(const QString &typed, const QUuid &noteID);
     void removeTag(const QString &tag, const QUuid &noteID);

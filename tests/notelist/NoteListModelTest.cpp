@@ -73,6 +73,30 @@ TEST_F(NoteListModelTest, AddedAndRemovedNotesAreRowsInsertedAndRemoved)
     EXPECT_EQ(reset.count(), 0);
 }
 
+TEST_F(NoteListModelTest, AListOffScreenWaitsAndCatchesUpOnceWhenShownAgain)
+{
+    model.setActive(false);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy listed(&model, &NoteListModel::listChanged);
+    store->setSearchText(QStringLiteral("x"));
+    store->setSearchText(QString());
+    store->deleteNote(c);
+    store->togglePin(a);
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    EXPECT_EQ(inserted.count() + removed.count() + changed.count() + listed.count(), 0)
+            << "nothing is worked out off screen";
+
+    model.setActive(true);
+    EXPECT_EQ(model.noteIDs(), store->filteredNoteIDs());
+    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{a, b})) << "pinned first, then the latest change";
+    EXPECT_EQ(listed.count(), 1) << "one catching up";
+    listed.clear();
+    model.setActive(true);
+    EXPECT_EQ(listed.count(), 0) << "nothing more to catch up";
+}
+
 TEST_F(NoteListModelTest, AFolderShowsItsSubfoldersAsFoldableGroups)
 {
     store->setSidebarSelection(SidebarItem::folder(casa));

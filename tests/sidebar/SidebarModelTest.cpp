@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 // Counts what a model told its views.
 struct ModelSignals
 {
@@ -100,4 +102,57 @@ TEST_F(SidebarModelTest, TheFirstTagAndTheFirstDeletedNoteAddTheirLines)
     EXPECT_FALSE(model.rowOf("tags"));
     store->purgeNote(note.id);
     EXPECT_FALSE(model.rowOf("trash"));
+}
+
+TEST_F(SidebarModelTest, CountsKeptChangeByChangeMatchCountsReadAfresh)
+{
+    using fixture::id;
+    const QList<QUuid> all{id(100), id(101), id(102), id(103), id(104)};
+    const QList<std::pair<const char *, std::function<void()>>> steps{
+            {"pin one",
+             [&] {
+                 store->togglePin(id(101));
+             }},
+            {"move one",
+             [&] {
+                 store->moveNote(id(102), archivio);
+             }},
+            {"tag one with a new tag",
+             [&] {
+                 store->addTags("nuovo", id(103));
+             }},
+            {"drop the last use of a tag",
+             [&] {
+                 store->removeTag("idee", id(104));
+             }},
+            {"pin all",
+             [&] {
+                 store->setPinned(all, true);
+             }},
+            {"move some",
+             [&] {
+                 store->moveNotes(all.mid(0, 3), progetti);
+             }},
+            {"tag some",
+             [&] {
+                 store->addTags("casa", all.mid(2));
+             }},
+            {"delete some",
+             [&] {
+                 store->deleteNotes(all.mid(1, 3));
+             }},
+            {"restore some",
+             [&] {
+                 store->restoreNotes(all.mid(1, 2));
+             }},
+            {"view one",
+             [&] {
+                 store->setSelectedNoteID(id(101));
+             }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        const SidebarModel afresh{*store, settings, Folds::of(settings)};
+        EXPECT_EQ(model.entries(), afresh.entries()) << "after: " << name;
+    }
 }

@@ -1,0 +1,484 @@
+// The whole program over a generated library of 10,000 and 100,000 notes: the
+// real main window with every hosted view, driven one user action at a time.
+// Each figure is the interface thread's processor time for the action and for
+// everything it sets going (coalesced refreshes, animations, repaints) within
+// the settling time after it; the time is that processor time, so waiting
+// costs nothing and the figures hold on a busy machine better than wall time.
+//
+//   ./build/bench/plumora_app_bench                       (both sizes)
+//   ./build/bench/plumora_app_bench --benchmark_filter=/10000
+//
+// Offscreen unless QT_QPA_PLATFORM says otherwise. The library of each size
+// is written once, the program started once per size and kept for every
+// action of that size; quitting comes last and ends it.
+
+#include "LibraryGenerator.h"
+
+#include "app/BoardHosting.h"
+#include "app/CanvasHosting.h"
+#include "app/DashboardHosting.h"
+#include "app/EditorHosting.h"
+#include "app/FocusHosting.h"
+#include "app/FoldersHosting.h"
+#include "app/ImportExportHosting.h"
+#include "app/MenuCommands.h"
+#include "app/NoteListHosting.h"
+#include "app/OnboardingHosting.h"
+#include "app/PDFHosting.h"
+#include "app/PanesHosting.h"
+#include "app/PlumoraApp.h"
+#include "app/SettingsHosting.h"
+#include "app/ShellKeys.h"
+#include "app/SidebarHosting.h"
+#include "board/BoardHeader.h"
+#include "notelist/BulkBar.h"
+#include "notelist/NoteCardList.h"
+#include "platform/Settings.h"
+#include "richtext/NoteTextView.h"
+#include "store/Store.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int appSettleMs = 450; // past the save's debounce and the quick animations
+constexpr int pageSettleMs = 800; // past a page's fade
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The interface thread's processor time of work and of what follows it for
+// settleMs, in milliseconds.
+double cpuOf(const std::function<void()> &work, int settleMs = appSettleMs)
+{
+    const double start = threadCpuMs();
+    work();
+    QTest::qWait(settleMs);
+    return threadCpuMs() - start;
+}
+
+template<class T>
+T *shownChild(QWidget *root)
+{
+    for (T *child : root->findChildren<T *>()) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+// The generator's library, a fifth of the notes in one big folder, and one
+// note of 3,000 paragraphs to type into.
+struct AppLibrary
+{
+    explicit AppLibrary(int notes)
+    {
+        Library library = LibraryGenerator::make(notes);
+        bigFolder = library.folders.first().id;
+        for (qsizetype n = 0; n < library.notes.size(); n += 5)
+            library.notes[n].folderID = bigFolder;
+        Note longNote;
+        longNote.id = QUuid::createUuid();
+        longNote.title = QStringLiteral("Nota lunga");
+        QList<RichPara> paras;
+        QRandomGenerator random(11);
+        for (int p = 0; p < 3000; ++p) {
+            RichPara para;
+            RichRun run;
+            run.text = LibraryGenerator::wordsOf(random, 12);
+            para.runs.append(run);
+            paras.append(para);
+        }
+        longNote.rich = RichDoc(paras);
+        longNote.body = longNote.rich->plain();
+        longNote.createdAt = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
+        longNote.updatedAt = longNote.createdAt;
+        longNoteID = longNote.id;
+        library.notes.append(longNote);
+        QFile file(dir.filePath(QStringLiteral("library.json")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(library.toJson());
+    }
+
+    QTemporaryDir dir;
+    QUuid bigFolder;
+    QUuid longNoteID;
+};
+
+// The program as a returning user starts it: settings in memory with the
+// board's tour done, every subsystem hosted, the main window shown.
+class RunningApp
+{
+public:
+    explicit RunningApp(int notes)
+        : m_library(notes)
+    {
+        qputenv("PLUMORA_DATA_DIR", m_library.dir.path().toLocal8Bit());
+        auto settings = std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>());
+        settings->setBool(ShellKeys::tourDone, true);
+        m_app = std::make_unique<PlumoraApp>(std::move(settings));
+        hostEditor(*m_app);
+        hostFocus(*m_app);
+        hostDashboard(*m_app);
+        hostImportExport(*m_app);
+        hostCanvas(*m_app);
+        hostOnboarding(*m_app);
+        hostPDF(*m_app);
+        hostSettings(*m_app);
+        hostSidebar(*m_app);
+        hostFolders(*m_app);
+        hostNoteList(*m_app);
+        hostBoard(*m_app);
+        hostPanes(*m_app);
+        startCpuMs = cpuOf([this] { m_app->start(); }, 0);
+        window()->resize(1440, 900);
+        if (!QTest::qWaitForWindowExposed(window()))
+            qWarning("the main window was not shown");
+        QTest::qWait(1500);
+    }
+
+    PlumoraApp &app() { return *m_app; }
+    Store &store() { return *m_app->store(); }
+    QWidget *window() { return m_app->mainWindow(); }
+    const AppLibrary &library() const { return m_library; }
+    // Hands the program over for quitting.
+    std::unique_ptr<PlumoraApp> takeApp() { return std::move(m_app); }
+    bool running() const { return bool(m_app); }
+
+    void trigger(const QString &command) { m_app->commands()->action(command)->trigger(); }
+    void showPage(const QString &command)
+    {
+        trigger(command);
+        QTest::qWait(pageSettleMs);
+    }
+    // The notes page over a list, settled, with nothing selected in bulk.
+    void showList(const SidebarItem &item)
+    {
+        if (!store().multiSelection().isEmpty())
+            store().setMultiSelection({});
+        if (settingsValue(ShellKeys::homeMode) != QStringLiteral("notes"))
+            showPage(QStringLiteral("Note"));
+        if (store().sidebarSelection() != item) {
+            store().setSidebarSelection(item);
+            QTest::qWait(appSettleMs);
+        }
+    }
+    QString settingsValue(const QString &key) { return m_app->settings().stringValue(key); }
+
+    double startCpuMs = 0;
+
+private:
+    AppLibrary m_library;
+    std::unique_ptr<PlumoraApp> m_app;
+};
+
+std::unique_ptr<RunningApp> &runningSlot()
+{
+    static std::unique_ptr<RunningApp> running;
+    return running;
+}
+
+// The program over the library of this size, started when another size ran.
+RunningApp &appOf(int notes)
+{
+    static int size = -1;
+    std::unique_ptr<RunningApp> &running = runningSlot();
+    if (!running || size != notes || !running->running()) {
+        running.reset();
+        running = std::make_unique<RunningApp>(notes);
+        size = notes;
+    }
+    return *running;
+}
+
+using Action = std::function<double(RunningApp &)>;
+
+void runAction(benchmark::State &state, int notes, const Action &action)
+{
+    RunningApp &app = appOf(notes);
+    state.counters["notes"] = double(app.store().notes().size());
+    double total = 0;
+    for (auto _ : state) {
+        const double ms = action(app);
+        if (ms < 0) {
+            state.SkipWithError("the program did not reach the state the action needs");
+            return;
+        }
+        total += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["cpu_ms"] = total / double(state.iterations());
+}
+
+// ----- The actions -----
+
+double switchToNotes(RunningApp &app)
+{
+    app.showPage(QStringLiteral("Bacheca"));
+    return cpuOf([&] { app.trigger(QStringLiteral("Note")); }, pageSettleMs);
+}
+
+double switchToBoard(RunningApp &app)
+{
+    app.showPage(QStringLiteral("Note"));
+    return cpuOf([&] { app.trigger(QStringLiteral("Bacheca")); }, pageSettleMs);
+}
+
+double openDashboard(RunningApp &app)
+{
+    app.showPage(QStringLiteral("Note"));
+    return cpuOf([&] { app.trigger(QStringLiteral("Dashboard")); }, pageSettleMs);
+}
+
+Action sidebarRow(const SidebarItem &item)
+{
+    return [item](RunningApp &app) {
+        app.showList(SidebarItem::all());
+        return cpuOf([&] { app.store().setSidebarSelection(item); });
+    };
+}
+
+double newNoteInBigFolder(RunningApp &app)
+{
+    app.showList(SidebarItem::folder(app.library().bigFolder));
+    const double ms = cpuOf([&] { app.trigger(QStringLiteral("Nuova nota")); });
+    // The blank note goes as another note is selected.
+    const std::optional<QUuid> created = app.store().selectedNoteID();
+    if (!created || app.store().note(*created)->folderID != app.library().bigFolder)
+        return -1;
+    app.store().deleteNote(*created);
+    QTest::qWait(appSettleMs);
+    return ms;
+}
+
+// A note of the big folder, selected in its list.
+QUuid selectedNote(RunningApp &app)
+{
+    app.showList(SidebarItem::folder(app.library().bigFolder));
+    const QList<QUuid> listed = app.store().filteredNoteIDs();
+    const QUuid id = listed.at(listed.size() / 2);
+    if (app.store().selectedNoteID() != id) {
+        app.store().setSelectedNoteID(id);
+        QTest::qWait(appSettleMs);
+    }
+    return id;
+}
+
+double pinOne(RunningApp &app)
+{
+    const QUuid id = selectedNote(app);
+    return cpuOf([&] { app.store().togglePin(id); });
+}
+
+double moveOne(RunningApp &app)
+{
+    const QUuid id = selectedNote(app);
+    const QUuid other = app.store().folders().last().id;
+    const double ms = cpuOf([&] { app.store().moveNote(id, other); });
+    app.store().moveNote(id, app.library().bigFolder);
+    QTest::qWait(appSettleMs);
+    return ms;
+}
+
+double renameFolder(RunningApp &app)
+{
+    app.showList(SidebarItem::all());
+    static int round = 0;
+    const QUuid id = app.library().bigFolder;
+    return cpuOf([&] {
+        app.store().renameFolder(id, QStringLiteral("Cartella grande %1").arg(++round));
+    });
+}
+
+double deleteOne(RunningApp &app)
+{
+    const QUuid id = selectedNote(app);
+    const double ms = cpuOf([&] { app.store().deleteNote(id); });
+    app.store().restoreNote(id);
+    QTest::qWait(appSettleMs);
+    return ms;
+}
+
+double restoreOne(RunningApp &app)
+{
+    const QUuid id = selectedNote(app);
+    app.store().deleteNote(id);
+    QTest::qWait(appSettleMs);
+    return cpuOf([&] { app.store().restoreNote(id); });
+}
+
+double boardSearch(RunningApp &app)
+{
+    app.showPage(QStringLiteral("Bacheca"));
+    auto *header = shownChild<BoardHeader>(app.window());
+    if (!header)
+        return -1;
+    QLineEdit *field = header->searchField();
+    field->clear();
+    QTest::qWait(appSettleMs);
+    const double ms = cpuOf([&] {
+        for (const QChar key : QStringLiteral("giardino"))
+            QTest::keyClick(field, key.toLatin1());
+    });
+    field->clear();
+    QTest::qWait(appSettleMs);
+    return ms;
+}
+
+double selectAll(RunningApp &app)
+{
+    app.showList(SidebarItem::all());
+    auto *list = shownChild<NoteCardList>(app.window());
+    if (!list)
+        return -1;
+    const double ms = cpuOf([&] { QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier); });
+    if (app.store().multiSelection().isEmpty())
+        return -1;
+    return ms;
+}
+
+// The bulk bar's "Fissa" over 250 notes of the big folder, none pinned before.
+double bulkPin(RunningApp &app)
+{
+    app.showList(SidebarItem::folder(app.library().bigFolder));
+    const QList<QUuid> listed = app.store().filteredNoteIDs().mid(0, 250);
+    app.store().setMultiSelection(QSet<QUuid>(listed.cbegin(), listed.cend()));
+    QTest::qWait(appSettleMs);
+    auto *bar = shownChild<BulkBar>(app.window());
+    QAbstractButton *pin = nullptr;
+    for (QAbstractButton *button :
+         bar ? bar->findChildren<QAbstractButton *>() : QList<QAbstractButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Fissa"))
+            pin = button;
+    }
+    if (!pin)
+        return -1;
+    for (const QUuid &id : listed) {
+        if (app.store().note(id)->pinned)
+            app.store().togglePin(id);
+    }
+    QTest::qWait(appSettleMs);
+    return cpuOf([&] { pin->click(); });
+}
+
+double typedKey(RunningApp &app)
+{
+    app.showList(SidebarItem::all());
+    if (app.store().selectedNoteID() != app.library().longNoteID) {
+        app.store().setSelectedNoteID(app.library().longNoteID);
+        QTest::qWait(pageSettleMs);
+    }
+    auto *text = shownChild<NoteTextView>(app.window());
+    if (!text)
+        return -1;
+    return cpuOf([&] { QTest::keyClick(text, Qt::Key_X); });
+}
+
+double openSettings(RunningApp &app)
+{
+    const double ms = cpuOf([&] { app.app().openSettingsWindow(); }, pageSettleMs);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != app.window() && window->isVisible()
+            && window->testAttribute(Qt::WA_DeleteOnClose))
+            window->close();
+    }
+    QTest::qWait(appSettleMs);
+    return ms;
+}
+
+// Processor time per second with nothing happening.
+double idleSecond(RunningApp &app)
+{
+    app.showList(SidebarItem::all());
+    QTest::qWait(appSettleMs);
+    return cpuOf([] {}, 1000);
+}
+
+// Quitting with nothing changed since the last save, as the program leaves:
+// the final save and whatever the way out costs, the program gone after it.
+double quitUnchanged(RunningApp &app)
+{
+    app.store().saveNow();
+    QTest::qWait(appSettleMs);
+    std::unique_ptr<PlumoraApp> running = app.takeApp();
+    PlumoraApp *left = running.get();
+    const double start = threadCpuMs();
+    running->prepareToQuit(); // as the event loop ends
+    PlumoraApp::leave(std::move(running));
+    const double ms = threadCpuMs() - start;
+    // The process goes on to the next size: what the program left goes now.
+    delete left;
+    return ms;
+}
+
+void registerActions(int notes)
+{
+    const auto add = [notes](const char *name, Action action, int iterations = 3) {
+        benchmark::RegisterBenchmark(
+                (QByteArray("App_") + name + '/' + QByteArray::number(notes)).constData(),
+                [notes, action](benchmark::State &state) { runAction(state, notes, action); })
+                ->UseManualTime()
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMillisecond);
+    };
+    benchmark::RegisterBenchmark((QByteArray("App_Start/") + QByteArray::number(notes)).constData(),
+                                 [notes](benchmark::State &state) {
+                                     RunningApp &app = appOf(notes);
+                                     for (auto _ : state)
+                                         state.SetIterationTime(app.startCpuMs / 1000);
+                                     state.counters["cpu_ms"] = app.startCpuMs;
+                                 })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    add("Idle_PerSecond", idleSecond, 2);
+    add("SwitchToNotes", switchToNotes);
+    add("SwitchToBoard", switchToBoard);
+    add("SidebarRecent", sidebarRow(SidebarItem::recent()));
+    add("SidebarInbox", sidebarRow(SidebarItem::unfiled()));
+    add("NewNoteInBigFolder", newNoteInBigFolder);
+    add("PinOne", pinOne);
+    add("MoveOne", moveOne);
+    add("RenameFolder", renameFolder);
+    add("DeleteOne", deleteOne);
+    add("RestoreOne", restoreOne);
+    add("BoardSearch8Keys", boardSearch);
+    add("SelectAll", selectAll);
+    add("BulkPinBigFolder", bulkPin, 1);
+    add("TypedKeyLongNote", typedKey, 5);
+    add("OpenDashboard", openDashboard);
+    add("OpenSettings", openSettings);
+    add("QuitUnchanged", quitUnchanged, 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    for (const int notes : {10000, 100000})
+        registerActions(notes);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    runningSlot().reset();
+    return 0;
+}
