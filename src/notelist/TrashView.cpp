@@ -1,6 +1,7 @@
 #include "notelist/TrashView.h"
 
 #include "appearance/ButtonStyles.h"
+#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -26,14 +27,14 @@
 
 namespace {
 
-// One trashed note: its texts, the restore button, and a menu.
+// One trashed note: its texts, the restore button, and a menu. The menu
+// belongs to the trash view, not to the row: a chosen entry rebuilds the rows.
 class TrashRow : public QWidget
 {
 public:
-    TrashRow(std::function<void()> restore, std::function<void()> purge, QWidget *parent)
+    TrashRow(std::function<void(const QPoint &)> showMenu, QWidget *parent)
         : QWidget(parent)
-        , m_restore(std::move(restore))
-        , m_purge(std::move(purge))
+        , m_showMenu(std::move(showMenu))
     { }
 
 protected:
@@ -47,18 +48,12 @@ protected:
     }
     void contextMenuEvent(QContextMenuEvent *event) override
     {
-        const Palette palette = PaletteEnvironment::of(this);
-        QMenu menu(this);
-        menu.addAction(Icons::icon(QStringLiteral("arrow.uturn.backward"), palette.text, 14),
-                       TrashView::tr("Ripristina"), this, [this] { m_restore(); });
-        menu.addAction(Icons::icon(QStringLiteral("trash"), QColor(Qt::red), 14),
-                       TrashView::tr("Elimina per sempre"), this, [this] { m_purge(); });
-        menu.exec(event->globalPos());
+        m_showMenu(event->globalPos());
+        event->accept();
     }
 
 private:
-    std::function<void()> m_restore;
-    std::function<void()> m_purge;
+    std::function<void(const QPoint &)> m_showMenu;
 };
 
 // A plain label that gives up its width to the row it sits in.
@@ -202,8 +197,7 @@ QWidget *TrashView::row(const Note &note)
 {
     const Palette palette = PaletteEnvironment::of(this);
     const QUuid id = note.id;
-    auto *line =
-            new TrashRow([this, id] { restore(id); }, [this, id] { purge(id); }, m_listContent);
+    auto *line = new TrashRow([this, id](const QPoint &at) { showRowMenu(id, at); }, m_listContent);
     line->setAccessibleName(note.displayTitle());
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -234,6 +228,20 @@ QWidget *TrashView::row(const Note &note)
     return line;
 }
 
+void TrashView::showRowMenu(const QUuid &id, const QPoint &globalPos)
+{
+    // Shown without waiting, so that no row is on the stack when a chosen
+    // entry rebuilds the rows; the menu closes and deletes itself.
+    const Palette palette = PaletteEnvironment::of(this);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(Icons::icon(QStringLiteral("arrow.uturn.backward"), palette.text, 14),
+                    tr("Ripristina"), this, [this, id] { restore(id); });
+    menu->addAction(Icons::icon(QStringLiteral("trash"), QColor(Qt::red), 14),
+                    tr("Elimina per sempre"), this, [this, id] { purge(id); });
+    menu->popup(globalPos);
+}
+
 void TrashView::restore(const QUuid &id)
 {
     m_store.restoreNote(id);
@@ -254,8 +262,9 @@ void TrashView::confirmEmpty()
     alert->setIcon(QMessageBox::Warning);
     alert->setText(tr("Eliminare per sempre tutte le note?"));
     alert->setInformativeText(tr("L'operazione non può essere annullata."));
-    alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    QPushButton *cancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
     QPushButton *all = alert->addButton(tr("Elimina tutte"), QMessageBox::DestructiveRole);
+    DestructiveQuestion::keepCancelDefault(alert, cancel, all);
     connect(all, &QAbstractButton::clicked, this, [this] { m_store.setTrash({}); });
     connect(alert, &QObject::destroyed, this, [this] { m_confirm = nullptr; });
     m_confirm = alert;

@@ -51,6 +51,7 @@ protected:
 private:
     void reload();
     QWidget *row(const Note &note);
+    void showRowMenu(const QUuid &id, const QPoint &globalPos);
 
     Store &m_store;
     Settings &m_settings;

@@ -1,4 +1,5 @@
 #include "NoteListFixture.h"
+#include "support/Waits.h"
 
 #include "appearance/SortMenu.h"
 #include "model/DragMime.h"
@@ -215,6 +216,28 @@ TEST_F(NoteListViewTest, DeletingAsksWhileConfirmDeleteIsOnAndNamesTheRetention)
             button->click();
     }
     EXPECT_FALSE(store->note(a).has_value());
+}
+
+TEST_F(NoteListViewTest, ReturnAndEscapeKeepTheNotesAndGoneNotesAreNotAskedAbout)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        view().deleteNotes({a, b});
+        QMessageBox *alert = view().pendingDelete();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), QStringLiteral("Eliminare 2 note?"));
+        EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"));
+        QTest::keyClick(alert, key);
+        ASSERT_EVENTUALLY(view().pendingDelete() == nullptr);
+        EXPECT_TRUE(store->note(a) && store->note(b)) << key;
+    }
+    // A gone note is neither named with an empty title nor counted.
+    const QUuid gone = fixture::id(999);
+    view().deleteNotes({gone});
+    EXPECT_EQ(view().pendingDelete(), nullptr);
+    view().deleteNotes({gone, c});
+    ASSERT_NE(view().pendingDelete(), nullptr);
+    EXPECT_EQ(view().pendingDelete()->text(), QStringLiteral("Eliminare “Gamma”?"));
+    view().pendingDelete()->reject();
 }
 
 TEST_F(NoteListViewTest, WithoutConfirmationTheBulkDeleteActsAndEndsTheSelection)
