@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "support/Waits.h"
 
 #include "appearance/Theme.h"
 #include "board/BoardBlocks.h"

@@ -184,12 +184,17 @@ TEST_F(FolderDeleteSheetTest, MenuOffersNeitherTheFolderNorItsSubtree)
 {
     FolderDeleteSheet *sheet = open(progetti);
     EXPECT_EQ(texts(sheet->destinationMenu()),
-              (QStringList{"Inbox", "-", "ALFA", "Archivio", "Lavoro", "-", "BETA", "Viaggi"}));
+              (QStringList{"Inbox", "-", "ALFA", "Archivio", "Lavoro", "-", "BETA", "Viaggi", "-",
+                           "SENZA SEZIONE", "Sparse"}));
     // A section whose only folders go is left out; folders without section
-    // are never offered.
+    // are offered as everywhere else.
     sheet = open(lavoro);
     EXPECT_EQ(texts(sheet->destinationMenu()),
-              (QStringList{"Inbox", "-", "ALFA", "Archivio", "-", "BETA", "Viaggi"}));
+              (QStringList{"Inbox", "-", "ALFA", "Archivio", "-", "BETA", "Viaggi", "-",
+                           "SENZA SEZIONE", "Sparse"}));
+    sheet = open(sparse);
+    EXPECT_EQ(texts(sheet->destinationMenu()),
+              (QStringList{"Inbox", "-", "ALFA", "Archivio", "Lavoro", "-", "BETA", "Viaggi"}));
 }
 
 TEST_F(FolderDeleteSheetTest, ReturnNeverDeletesAndEscapeCancels)
