@@ -140,7 +140,8 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
           &Store::splitItemChanged, &Store::primaryItemChanged, &Store::activePaneChanged})
         connect(&store, signal, this, &NoteListView::refreshMarks);
     for (const auto signal : {&Store::searchTextChanged, &Store::noteFilterChanged,
-                              &Store::foldersChanged, &Store::notesChanged})
+                              &Store::foldersChanged, &Store::sectionsChanged,
+                              &Store::notesChanged})
         connect(&store, signal, this, &NoteListView::refresh);
     connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String("compactList") || key == QLatin1String("showPreview")) {

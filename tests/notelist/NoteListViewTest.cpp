@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -332,6 +333,43 @@ TEST_F(NoteListViewTest, HeaderAndEmptyStateFollowTheScope)
         EXPECT_EQ(view().header()->sortMenu()->isVisible(), c.sort);
         EXPECT_EQ(view().filterChips()->isVisible(), !c.search.isEmpty());
     }
+}
+
+TEST_F(NoteListViewTest, RenamedAndMovedFoldersAndSectionsAreShownAtOnce)
+{
+    store->setSidebarSelection(SidebarItem::section(quaderno));
+    EXPECT_EQ(view().header()->titleLabel()->text(), QStringLiteral("Quaderno"));
+    store->renameSection(quaderno, QStringLiteral("Diario"));
+    EXPECT_EQ(view().header()->titleLabel()->text(), QStringLiteral("Diario"));
+
+    // Casa lists Ricette's notes under a group header named after it.
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    const auto headerRow = [this]() -> std::optional<int> {
+        for (int row = 0; row < view().model()->rowCount(); ++row) {
+            if (view().model()->row(row).kind == NoteListRow::Kind::GroupHeader)
+                return row;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(headerRow().has_value());
+    const int header = *headerRow();
+    QSignalSpy repainted(view().model(), &QAbstractItemModel::dataChanged);
+    store->renameFolder(ricette, QStringLiteral("Cucina"));
+    EXPECT_EQ(view().model()->index(header).data().toString(), QStringLiteral("Cucina"));
+    // Every card is drawn again: each shows its folder's name.
+    const auto coversAll = [this, &repainted] {
+        const int last = view().model()->rowCount() - 1;
+        for (const QList<QVariant> &change : std::as_const(repainted)) {
+            if (change.at(0).toModelIndex().row() == 0
+                && change.at(1).toModelIndex().row() >= last)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(coversAll());
+    repainted.clear();
+    store->moveFolder(dolci, casa);
+    EXPECT_TRUE(coversAll());
 }
 
 TEST_F(NoteListViewTest, TheBannerNamesWhereANewNoteLands)
