@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -143,6 +144,15 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
                               &Store::foldersChanged, &Store::sectionsChanged,
                               &Store::notesChanged})
         connect(&store, signal, this, &NoteListView::refresh);
+    // The window's search field, once it has the focus, shows the chips.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        const bool searching = now && now->objectName() == searchFieldName
+                               && now->window() == window();
+        if (searching == m_searching)
+            return;
+        m_searching = searching;
+        refresh();
+    });
     connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String("compactList") || key == QLatin1String("showPreview")) {
             m_list->doItemsLayout();
@@ -187,7 +197,7 @@ void NoteListView::refresh()
     const bool filterActive = m_store.noteFilter().isActive();
 
     m_header->refresh(count, m_selecting, m_showFilters);
-    m_chipsRow->setVisible(m_showFilters || filterActive || searching);
+    m_chipsRow->setVisible(m_showFilters || filterActive || searching || m_searching);
     if (m_chipsRow->isVisibleTo(this))
         m_chips->refresh();
     m_bannerRow->setVisible(!isRecent && !searching && !filterActive);

@@ -11,6 +11,7 @@
 #include "notelist/NoteListHeader.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -370,6 +371,21 @@ TEST_F(NoteListViewTest, RenamedAndMovedFoldersAndSectionsAreShownAtOnce)
     repainted.clear();
     store->moveFolder(dolci, casa);
     EXPECT_TRUE(coversAll());
+}
+
+TEST_F(NoteListViewTest, TheFocusedEmptySearchFieldShowsTheChips)
+{
+    auto *search = new QLineEdit(&view());
+    search->setObjectName(NoteListView::searchFieldName);
+    auto *elsewhere = new QLineEdit(&view());
+    view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    EXPECT_FALSE(view().filterChips()->isVisible());
+    search->setFocus();
+    ASSERT_EVENTUALLY(view().filterChips()->isVisible());
+    EXPECT_TRUE(store->searchText().isEmpty());
+    elsewhere->setFocus();
+    ASSERT_EVENTUALLY(!view().filterChips()->isVisible());
 }
 
 TEST_F(NoteListViewTest, TheBannerNamesWhereANewNoteLands)
