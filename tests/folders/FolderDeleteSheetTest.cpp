@@ -1,6 +1,7 @@
 #include "FoldersFixture.h"
 
 #include "folders/FolderDeleteSheet.h"
+#include "folders/SheetParts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -165,7 +166,8 @@ TEST_F(FolderDeleteSheetTest, PickListFollowsTheSwitchesAndSurvivesModeChanges)
     // Each summary line leads with its symbol.
     const auto symbolShown = [sheet](const QString &name) {
         for (const QLabel *label : sheet->findChildren<QLabel *>()) {
-            if (label->accessibleName() == name && label->isVisibleTo(sheet))
+            if (label->property(SheetParts::symbolProperty).toString() == name
+                && label->isVisibleTo(sheet))
                 return true;
         }
         return false;
