@@ -101,6 +101,26 @@ TEST_F(NoteListViewTest, TheBulkBarFitsTheColumnWithItsMoveLabel)
     EXPECT_LE(bar->doneButton()->geometry().right(), bar->width());
 }
 
+TEST_F(NoteListViewTest, TheBulkCountBadgeGrowsWithItsNumber)
+{
+    QList<Note> notes = store->notes();
+    QSet<QUuid> all;
+    for (int i = 0; i < 10000; ++i) {
+        notes.append(fixture::note(1000 + i, "Nota", fixture::at(9)));
+        all.insert(notes.last().id);
+    }
+    store->setNotes(notes);
+    BulkBar *bar = view().bulkBar();
+    for (const QSet<QUuid> &selection : {QSet<QUuid>{a, c}, all}) {
+        store->setMultiSelection(selection);
+        QLabel *badge = bar->countBadge();
+        EXPECT_EQ(badge->text(), QString::number(selection.size()));
+        // The whole number fits, with room to spare at its ends.
+        EXPECT_GE(badge->width(), badge->fontMetrics().horizontalAdvance(badge->text()) + 8);
+        EXPECT_GE(badge->width(), badge->height());
+    }
+}
+
 TEST(NoteMetaLayout, ChipsLeaveThePlaceItsNameAndDropFromTheLast)
 {
     struct Case
