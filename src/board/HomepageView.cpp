@@ -10,6 +10,7 @@
 #include "board/HomePeekPanel.h"
 #include "board/PeekModel.h"
 #include "appearance/DestructiveQuestion.h"
+#include "appearance/ThinScrollBars.h"
 #include "folders/EmptyFolderDelete.h"
 #include "folders/MovePickerSheet.h"
 #include "model/Models.h"
@@ -113,6 +114,7 @@ void HomepageView::buildPage()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ThinScrollBars::apply(m_scroll);
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
 

@@ -1,5 +1,6 @@
 #include "notelist/NoteCardList.h"
 
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/DisplayChoices.h"
@@ -35,6 +36,7 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ThinScrollBars::apply(this);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);

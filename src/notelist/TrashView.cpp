@@ -4,6 +4,7 @@
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "notelist/ListButtons.h"
 #include "notelist/NoteListTexts.h"
@@ -130,6 +131,7 @@ TrashView::TrashView(Store &store, Settings &settings, Clock &clock, std::functi
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ThinScrollBars::apply(scroll);
     m_listContent = new QWidget(scroll);
     m_listLayout = new QVBoxLayout(m_listContent);
     m_listLayout->setContentsMargins(16, 0, 16, 16);
