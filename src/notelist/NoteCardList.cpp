@@ -11,6 +11,8 @@
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QCoreApplication>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -170,6 +172,14 @@ void NoteCardList::keyPressEvent(QKeyEvent *event)
     event->ignore();
 }
 
+void NoteCardList::followPointer()
+{
+    const QPointF at = viewport()->mapFromGlobal(QCursor::pos());
+    QHoverEvent move(QEvent::HoverMove, at, QCursor::pos(), at);
+    QCoreApplication::sendEvent(viewport(), &move);
+    viewport()->update();
+}
+
 void NoteCardList::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());
@@ -227,7 +237,9 @@ void NoteCardList::startDrag(Qt::DropActions)
     auto *drag = new QDrag(this);
     drag->setMimeData(m_model->mimeData({m_model->index(row)}));
     drag->setPixmap(pixmap);
-    drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
+    // The picture hangs below and right of the pointer: the row under the
+    // pointer, where the note would land, stays in sight.
+    drag->setHotSpot(QPoint(-16, -20));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     m_store.setDraggingItem(std::nullopt);
 }

@@ -103,6 +103,7 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
         auto *menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         fillContextMenu(menu, m_model->row(row).id);
+        connect(menu, &QMenu::aboutToHide, m_list, &NoteCardList::followPointer);
         menu->popup(at);
     });
     connect(m_list, &NoteCardList::groupMenuRequested, this, [this](int row, const QPoint &at) {
@@ -114,6 +115,7 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
         });
         menu->addAction(tr("Modifica cartella…"), this,
                         [this, folderID] { m_store.setFolderSettingsID(folderID); });
+        connect(menu, &QMenu::aboutToHide, m_list, &NoteCardList::followPointer);
         menu->popup(at);
     });
     connect(m_header, &NoteListHeader::filterToggled, this, [this] {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFontMetricsF>
@@ -344,8 +345,25 @@ void SidebarListView::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The pointer has moved on meanwhile, usually off the line.
+    connect(menu, &QMenu::aboutToHide, this, &SidebarListView::followPointer);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void SidebarListView::followPointer()
+{
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(at)) {
+        pointerAt(at);
+        return;
+    }
+    SidebarHover::shared().clear();
+    if (m_pointerRow >= 0) {
+        const int old = m_pointerRow;
+        m_pointerRow = -1;
+        updateRow(old);
+    }
 }
 
 void SidebarListView::setDropTarget(int row, FolderDrop::Zone zone)
@@ -438,5 +456,7 @@ void SidebarListView::startDrag(int row)
         label.resize(label.sizeHint());
         drag->setPixmap(label.grab());
     }
+    // Below and right of the pointer, so that the line it points at shows.
+    drag->setHotSpot(QPoint(-16, -20));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }

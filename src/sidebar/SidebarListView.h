@@ -58,6 +58,8 @@ protected:
 
 private:
     void pointerAt(const QPoint &pos);
+    // Hovers the line under the pointer now, or none when it is elsewhere.
+    void followPointer();
     void setDropTarget(int row, FolderDrop::Zone zone);
     void startDrag(int row);
     void updateRow(int row);
