@@ -1,4 +1,5 @@
 #include "NoteListFixture.h"
+#include "support/AccessibleNames.h"
 #include "support/Waits.h"
 
 #include "appearance/SortMenu.h"
@@ -406,6 +407,17 @@ TEST_F(NoteListViewTest, TheFocusedEmptySearchFieldShowsTheChips)
     EXPECT_TRUE(store->searchText().isEmpty());
     elsewhere->setFocus();
     ASSERT_EVENTUALLY(!view().filterChips()->isVisible());
+}
+
+TEST_F(NoteListViewTest, EveryControlIsNamedInWords)
+{
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    view().header()->filterButton()->click();
+    store->setMultiSelection({a, b});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view().filterChips()->isVisible());
+    ASSERT_TRUE(view().bulkBar()->isVisible());
+    EXPECT_EQ(unnamedControls(&view()), QStringList());
 }
 
 TEST_F(NoteListViewTest, TheBannerNamesWhereANewNoteLands)

@@ -1,4 +1,5 @@
 #include "NoteListFixture.h"
+#include "support/AccessibleNames.h"
 #include "support/Waits.h"
 
 #include "notelist/NoteListTexts.h"
@@ -183,6 +184,12 @@ TEST_F(TrashViewTest, ReturnAndEscapeInTheEmptyQuestionKeepTheTrash)
     QTest::keyClick(all, Qt::Key_Return);
     ASSERT_EVENTUALLY(trash->pendingConfirmation() == nullptr);
     EXPECT_EQ(store->trash().size(), 4);
+}
+
+TEST_F(TrashViewTest, EveryControlIsNamedInWords)
+{
+    const auto trash = makeView();
+    EXPECT_EQ(unnamedControls(trash.get()), QStringList());
 }
 
 TEST_F(TrashViewTest, EqualDatesKeepTheTrashOrder)

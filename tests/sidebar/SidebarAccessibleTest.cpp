@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include "sidebar/SidebarDelegate.h"
+#include "support/AccessibleNames.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -97,6 +98,12 @@ TEST_F(SidebarAccessibleTest, FoldingLinesTellTheirStateAndUnfoldThroughTheirTog
     EXPECT_FALSE(all->state().expandable);
     EXPECT_FALSE(all->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::toggleAction()));
+}
+
+TEST_F(SidebarAccessibleTest, EveryControlIsNamedInWords)
+{
+    showView();
+    EXPECT_EQ(unnamedControls(view.get()), QStringList());
 }
 
 } // namespace
