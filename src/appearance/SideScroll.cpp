@@ -6,6 +6,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // The two fades, drawn over the row's viewport; clicks go through.

@@ -1,5 +1,7 @@
 #include "board/HomepageView.h"
 
+#include "appearance/DestructiveQuestion.h"
+#include "appearance/ThinScrollBars.h"
 #include "board/BoardBlocks.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
@@ -9,8 +11,6 @@
 #include "board/BoardSelectionBar.h"
 #include "board/HomePeekPanel.h"
 #include "board/PeekModel.h"
-#include "appearance/DestructiveQuestion.h"
-#include "appearance/ThinScrollBars.h"
 #include "folders/EmptyFolderDelete.h"
 #include "folders/MovePickerSheet.h"
 #include "model/Models.h"

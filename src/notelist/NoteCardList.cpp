@@ -1,7 +1,7 @@
 #include "notelist/NoteCardList.h"
 
-#include "appearance/ThinScrollBars.h"
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "model/DisplayChoices.h"
 #include "model/DragMime.h"
@@ -11,8 +11,8 @@
 #include "store/Store.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -267,8 +267,7 @@ void NoteInspector::addDates(const Note &note)
         auto *row = new QHBoxLayout;
         row->addWidget(plainLabel(label, Typography::system(12), palette.secondary, box));
         row->addStretch(1);
-        row->addWidget(
-                plainLabel(dateText(date), Typography::system(12), palette.text, box));
+        row->addWidget(plainLabel(dateText(date), Typography::system(12), palette.text, box));
         static_cast<QVBoxLayout *>(box->layout())->addLayout(row);
     }
 }

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QUuid>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 

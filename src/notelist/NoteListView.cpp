@@ -142,14 +142,14 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
          {&Store::multiSelectionChanged, &Store::selectedNoteIDChanged, &Store::splitOpenChanged,
           &Store::splitItemChanged, &Store::primaryItemChanged, &Store::activePaneChanged})
         connect(&store, signal, this, &NoteListView::refreshMarks);
-    for (const auto signal : {&Store::searchTextChanged, &Store::noteFilterChanged,
-                              &Store::foldersChanged, &Store::sectionsChanged,
-                              &Store::notesChanged})
+    for (const auto signal :
+         {&Store::searchTextChanged, &Store::noteFilterChanged, &Store::foldersChanged,
+          &Store::sectionsChanged, &Store::notesChanged})
         connect(&store, signal, this, &NoteListView::refresh);
     // The window's search field, once it has the focus, shows the chips.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        const bool searching = now && now->objectName() == searchFieldName
-                               && now->window() == window();
+        const bool searching =
+                now && now->objectName() == searchFieldName && now->window() == window();
         if (searching == m_searching)
             return;
         m_searching = searching;

@@ -22,15 +22,9 @@ public:
         , m_row(row)
     { }
 
-    bool isValid() const override
-    {
-        return m_view && m_row < m_view->sidebarModel()->rowCount();
-    }
+    bool isValid() const override { return m_view && m_row < m_view->sidebarModel()->rowCount(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        return m_view ? m_view->window()->windowHandle() : nullptr;
-    }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *parent() const override
     {

@@ -17,11 +17,22 @@ TEST_F(SheetNamesTest, EveryControlOfEverySheetIsNamedInWords)
     NewFolderRequest request;
     request.parentID = lavoro;
     const QList<std::pair<const char *, std::function<QWidget *()>>> sheets{
-            {"new folder", [&] { return host(new NewFolderSheet(*store, request)); }},
-            {"folder settings", [&] { return host(new FolderSettingsSheet(*store, settings, lavoro)); }},
-            {"folder delete", [&] { return host(new FolderDeleteSheet(*store, lavoro)); }},
+            {"new folder",
+             [&] {
+                 return host(new NewFolderSheet(*store, request));
+             }},
+            {"folder settings",
+             [&] {
+                 return host(new FolderSettingsSheet(*store, settings, lavoro));
+             }},
+            {"folder delete",
+             [&] {
+                 return host(new FolderDeleteSheet(*store, lavoro));
+             }},
             {"move picker",
-             [&] { return host(new MovePickerSheet(*store, settings, {fixture::id(100)})); }},
+             [&] {
+                 return host(new MovePickerSheet(*store, settings, {fixture::id(100)}));
+             }},
     };
     for (const auto &[name, open] : sheets) {
         SCOPED_TRACE(name);

@@ -382,8 +382,7 @@ TEST_F(NoteListViewTest, RenamedAndMovedFoldersAndSectionsAreShownAtOnce)
     const auto coversAll = [this, &repainted] {
         const int last = view().model()->rowCount() - 1;
         for (const QList<QVariant> &change : std::as_const(repainted)) {
-            if (change.at(0).toModelIndex().row() == 0
-                && change.at(1).toModelIndex().row() >= last)
+            if (change.at(0).toModelIndex().row() == 0 && change.at(1).toModelIndex().row() >= last)
                 return true;
         }
         return false;

@@ -212,8 +212,14 @@ TEST_F(PaneActionsTest, ABlankNoteMadeForAPaneGoesOnceNoPaneShowsIt)
     // Each way a pane stops showing the new note, with the split open and
     // the note in the second pane (or in the first, for the last case).
     const std::vector<std::pair<const char *, std::function<void()>>> ways{
-            {"replaced in its pane", [this] { PaneActions::open(*store, 1, note2); }},
-            {"its pane closed", [this] { PaneActions::closePane(*store, settings, 1); }},
+            {"replaced in its pane",
+             [this] {
+                 PaneActions::open(*store, 1, note2);
+             }},
+            {"its pane closed",
+             [this] {
+                 PaneActions::closePane(*store, settings, 1);
+             }},
             {"the other pane closed, then another note selected",
              [this] {
                  PaneActions::closePane(*store, settings, 0);

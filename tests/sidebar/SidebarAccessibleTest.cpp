@@ -67,10 +67,18 @@ TEST_F(SidebarAccessibleTest, FoldingLinesTellTheirStateAndUnfoldThroughTheirTog
         std::function<bool()> folded;
     };
     const QList<Case> cases{
-            {sectionKey(alfa), [this] { return folds().collapsed().contains(alfa); }},
+            {sectionKey(alfa),
+             [this] {
+                 return folds().collapsed().contains(alfa);
+             }},
             {QStringLiteral("nosection"),
-             [this] { return folds().collapsed().contains(noSectionFoldKey()); }},
-            {QStringLiteral("tags"), [this] { return settings.boolValue("tagsCollapsed"); }},
+             [this] {
+                 return folds().collapsed().contains(noSectionFoldKey());
+             }},
+            {QStringLiteral("tags"),
+             [this] {
+                 return settings.boolValue("tagsCollapsed");
+             }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.toStdString());

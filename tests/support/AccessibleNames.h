@@ -15,9 +15,12 @@ inline QStringList unnamedControls(QWidget *root)
 {
     static const QRegularExpression symbolName(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9]+)+$"));
     static const QStringList bareSymbols{QStringLiteral("magnifyingglass"),
-                                         QStringLiteral("paperclip"), QStringLiteral("xmark"),
-                                         QStringLiteral("plus"), QStringLiteral("folder"),
-                                         QStringLiteral("trash"), QStringLiteral("tray")};
+                                         QStringLiteral("paperclip"),
+                                         QStringLiteral("xmark"),
+                                         QStringLiteral("plus"),
+                                         QStringLiteral("folder"),
+                                         QStringLiteral("trash"),
+                                         QStringLiteral("tray")};
     QStringList faults;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!widget->isVisibleTo(root))
