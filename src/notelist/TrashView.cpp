@@ -1,5 +1,6 @@
 #include "notelist/TrashView.h"
 
+#include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
@@ -12,7 +13,9 @@
 #include "store/Store.h"
 
 #include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QVariantAnimation>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -182,14 +185,21 @@ void TrashView::reload()
     QColor faint = palette.secondary;
     faint.setAlphaF(0.6);
     m_emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("trash"), faint, 32, devicePixelRatioF()));
-    for (QWidget *row : std::as_const(m_rows))
-        delete row;
+    // A row may be the one whose button or menu asked for this reload: it
+    // goes once its event is over.
+    for (QWidget *row : std::as_const(m_rows)) {
+        m_listLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
     m_rows.clear();
+    m_rowIDs.clear();
     const QList<Note> notes = sortedTrash(m_store.trash());
     for (const Note &note : notes) {
         QWidget *line = row(note);
         m_listLayout->insertWidget(m_listLayout->count() - 1, line);
         m_rows.append(line);
+        m_rowIDs.append(note.id);
     }
     m_pages->setCurrentWidget(notes.isEmpty() ? m_emptyState : m_pages->widget(0));
     m_emptyTrash->setVisible(!notes.isEmpty());
@@ -225,7 +235,7 @@ QWidget *TrashView::row(const Note &note)
     restoreButton->setObjectName(QStringLiteral("restore"));
     restoreButton->setPointSize(11, QFont::DemiBold);
     restoreButton->setColor(palette.accent);
-    connect(restoreButton, &QAbstractButton::clicked, this, [this, id] { restore(id); });
+    connect(restoreButton, &QAbstractButton::clicked, this, [this, id] { restoreAnimated(id); });
     layout->addWidget(restoreButton);
     return line;
 }
@@ -247,6 +257,55 @@ void TrashView::showRowMenu(const QUuid &id, const QPoint &globalPos)
 void TrashView::restore(const QUuid &id)
 {
     m_store.restoreNote(id);
+}
+
+void TrashView::restoreAnimated(const QUuid &id)
+{
+    const qsizetype index = m_rowIDs.indexOf(id);
+    QWidget *row = index >= 0 ? m_rows.at(index) : nullptr;
+    const QPixmap picture = row ? row->grab() : QPixmap();
+    const QRect place = row ? row->geometry() : QRect();
+    {
+        Animation::Transaction motion(Animation::plumora(m_settings));
+        restore(id);
+    }
+    if (row && isVisible())
+        animateAway(picture, place, int(index));
+}
+
+void TrashView::animateAway(const QPixmap &picture, const QRect &place, int index)
+{
+    // The note is back among the others already: a picture of its row
+    // fades where the row stood while the room it took closes.
+    auto *gap = new QWidget(m_listContent);
+    gap->setObjectName(QStringLiteral("leavingRow"));
+    gap->setFixedHeight(place.height());
+    m_listLayout->insertWidget(index, gap);
+    auto *ghost = new QLabel(m_listContent);
+    ghost->setPixmap(picture);
+    ghost->setGeometry(place);
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *fade = new QGraphicsOpacityEffect(ghost);
+    ghost->setGraphicsEffect(fade);
+    ghost->show();
+    ghost->raise();
+    auto *away = new QVariantAnimation(gap);
+    Animation::apply(*away, Animation::plumora(m_settings));
+    away->setStartValue(1.0);
+    away->setEndValue(0.0);
+    const int height = place.height();
+    connect(away, &QVariantAnimation::valueChanged, gap,
+            [gap, fade, height](const QVariant &value) {
+                const qreal left = std::clamp(value.toReal(), 0.0, 1.0);
+                gap->setFixedHeight(qRound(height * left));
+                fade->setOpacity(left);
+            });
+    connect(away, &QAbstractAnimation::finished, gap, [gap, ghost] {
+        ghost->deleteLater();
+        gap->deleteLater();
+    });
+    connect(gap, &QObject::destroyed, ghost, [ghost] { ghost->deleteLater(); });
+    away->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TrashView::purge(const QUuid &id)

@@ -158,6 +158,21 @@ TEST_F(TrashViewTest, TheRowMenuRestoresAndPurgesThoughItRebuildsTheRows)
     EXPECT_FALSE(store->note(fixture::id(200)).has_value());
 }
 
+TEST_F(TrashViewTest, TheRestoreButtonRestoresAtOnceAndTheRowLeavesSmoothly)
+{
+    const auto trash = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trash.get()));
+    trash->rows().first()->findChild<QAbstractButton *>(QStringLiteral("restore"))->click();
+    EXPECT_TRUE(store->note(fixture::id(202)).has_value());
+    EXPECT_EQ(titles(*trash), (QStringList{"Ieri", "Vecchia", "Senza data"}));
+    QWidget *leaving = trash->findChild<QWidget *>(QStringLiteral("leavingRow"));
+    ASSERT_NE(leaving, nullptr);
+    const int start = leaving->maximumHeight();
+    EXPECT_GT(start, 0);
+    ASSERT_TRUE(Waits::animationsSettled(trash.get()));
+    ASSERT_EVENTUALLY(trash->findChild<QWidget *>(QStringLiteral("leavingRow")) == nullptr);
+}
+
 TEST_F(TrashViewTest, ReturnAndEscapeInTheEmptyQuestionKeepTheTrash)
 {
     const auto trash = makeView();
