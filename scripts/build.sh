@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PLUMORA_BUILD_DIR:-$root/build}"
 read -ra extra <<<"${PLUMORA_CMAKE_OPTIONS:-}"
 if [[ ! -f "$build/build.ninja" ]]; then
-    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    options=(-DCMAKE_BUILD_TYPE="${PLUMORA_BUILD_TYPE:-Release}")
     if command -v ccache >/dev/null; then
         options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi

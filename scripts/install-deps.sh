@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
     # tools
-    cmake g++ ninja-build pkg-config ccache clang-format
+    cmake g++ ninja-build pkg-config ccache clang-format mold
     # Qt 6 and what its CMake packages look for (installed without the
     # packages Debian recommends, which would pull some of them in)
     qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-charts-dev libqt6opengl6-dev

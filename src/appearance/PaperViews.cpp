@@ -14,7 +14,7 @@ namespace {
 
 const QColor marginRed = rgbColor(0xC8574B);
 
-QColor withAlpha(QColor color, qreal alpha)
+QColor paperAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
     return color;
@@ -43,7 +43,8 @@ void PaperSwatch::paint(QPainter &painter, PaperStyle style)
         painter.fillPath(lower, rgbColor(0x262833));
     }
     if (style == PaperStyle::Notepad)
-        painter.fillRect(QRectF(r.left() + 3.5, r.top(), 1, r.height()), withAlpha(marginRed, 0.8));
+        painter.fillRect(QRectF(r.left() + 3.5, r.top(), 1, r.height()),
+                         paperAlpha(marginRed, 0.8));
     painter.restore();
 
     painter.save();
@@ -114,9 +115,9 @@ PaperMargin::PaperMargin(qreal x, QWidget *parent)
 void PaperMargin::paint(QPainter &painter, const QRectF &area, qreal x)
 {
     painter.fillRect(QRectF(area.left() + x, area.top(), 1, area.height()),
-                     withAlpha(marginRed, 0.45));
+                     paperAlpha(marginRed, 0.45));
     painter.fillRect(QRectF(area.left() + x + 1 + 3, area.top(), 1, area.height()),
-                     withAlpha(marginRed, 0.28));
+                     paperAlpha(marginRed, 0.28));
 }
 
 void PaperMargin::paintEvent(QPaintEvent *)
@@ -154,12 +155,12 @@ void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palet
     painter.fillRect(area, sheen);
 
     QRadialGradient warmth(area.topRight(), 520);
-    warmth.setColorAt(0, withAlpha(palette.accent, 0.07));
+    warmth.setColorAt(0, paperAlpha(palette.accent, 0.07));
     warmth.setColorAt(1, Qt::transparent);
     painter.fillRect(area, warmth);
 
     QRadialGradient cool(area.bottomLeft(), 620);
-    cool.setColorAt(0, withAlpha(rgbColor(0x7F95AD), 0.08));
+    cool.setColorAt(0, paperAlpha(rgbColor(0x7F95AD), 0.08));
     cool.setColorAt(1, Qt::transparent);
     painter.fillRect(area, cool);
     painter.restore();

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int faceWidth = 26;
 constexpr int faceHeight = 24;
-constexpr qreal symbolSize = 13; // the 11 pt medium symbol's glyph box
+constexpr qreal sortSymbolSize = 13; // the 11 pt medium symbol's glyph box
 
 } // namespace
 
@@ -60,7 +60,7 @@ QSize SortMenu::sizeHint() const
 void SortMenu::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QRectF glyph(0, 0, symbolSize, symbolSize);
+    QRectF glyph(0, 0, sortSymbolSize, sortSymbolSize);
     glyph.moveCenter(QRectF(rect()).center());
     Icons::paint(painter, glyph, QStringLiteral("arrow.up.arrow.down"),
                  PaletteEnvironment::of(this).secondary);

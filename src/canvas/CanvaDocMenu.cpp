@@ -100,7 +100,7 @@ void CanvaDialogs::confirmDelete(const CanvaDoc &doc)
 namespace CanvaDocMenu {
 
 namespace {
-QString translated(const char *text)
+QString docMenuText(const char *text)
 {
     return QCoreApplication::translate("CanvaDocMenu", text);
 }
@@ -117,29 +117,29 @@ void populate(QMenu *menu, CanvaLibrary &library, const CanvaDoc &doc, CanvaDial
     QPointer<CanvaDialogs> asking(&dialogs);
     const QUuid id = doc.id;
 
-    menu->addAction(icon("pencil"), translated("Rinomina"), menu, [asking, doc] {
+    menu->addAction(icon("pencil"), docMenuText("Rinomina"), menu, [asking, doc] {
         if (asking)
             asking->rename(doc);
     });
-    menu->addAction(icon("plus.square.on.square"), translated("Duplica"), menu, [target, id] {
+    menu->addAction(icon("plus.square.on.square"), docMenuText("Duplica"), menu, [target, id] {
         if (target)
             target->duplicate(id);
     });
     if (!doc.elements.isEmpty()) {
-        QMenu *exports = menu->addMenu(translated("Esporta"));
+        QMenu *exports = menu->addMenu(docMenuText("Esporta"));
         QPointer<QWidget> parent(exportParent);
         const auto exportAs = [parent, doc](CanvaExport::Format format) {
             // The sheet of a drawing without its own colour follows the theme.
             const bool dark = parent && PaletteEnvironment::of(parent).isDark;
             CanvaExport::saveWithPanel(doc, dark, format, parent);
         };
-        exports->addAction(icon("photo"), translated("Immagine PNG…"), exports,
+        exports->addAction(icon("photo"), docMenuText("Immagine PNG…"), exports,
                            [exportAs] { exportAs(CanvaExport::Format::Png); });
-        exports->addAction(icon("doc.richtext"), translated("PDF…"), exports,
+        exports->addAction(icon("doc.richtext"), docMenuText("PDF…"), exports,
                            [exportAs] { exportAs(CanvaExport::Format::Pdf); });
     }
     menu->addSeparator();
-    menu->addAction(icon("trash"), translated("Elimina"), menu, [asking, doc] {
+    menu->addAction(icon("trash"), docMenuText("Elimina"), menu, [asking, doc] {
         if (asking)
             asking->confirmDelete(doc);
     });

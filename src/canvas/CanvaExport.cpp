@@ -25,7 +25,7 @@
 
 namespace {
 
-QString translated(const char *text)
+QString exportText(const char *text)
 {
     return QCoreApplication::translate("CanvaExport", text);
 }
@@ -87,7 +87,7 @@ void renderSheet(QPainter &painter, const CanvaDoc &doc, bool theme, const QRect
 
 QString failureTitle()
 {
-    return translated("Esportazione non riuscita");
+    return exportText("Esportazione non riuscita");
 }
 
 bool writeBytes(const QByteArray &bytes, const QString &path, QString *error)
@@ -226,7 +226,7 @@ std::optional<QByteArray> data(const CanvaDoc &doc, bool theme, Format format, Q
     const std::optional<QRectF> covered = area(doc);
     if (!covered) {
         if (error)
-            *error = translated("Il disegno è vuoto.");
+            *error = exportText("Il disegno è vuoto.");
         return std::nullopt;
     }
     const double k = scale(*covered, format);
@@ -239,7 +239,7 @@ std::optional<QByteArray> data(const CanvaDoc &doc, bool theme, Format format, Q
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) {
             if (error)
-                *error = translated("Non c'è abbastanza memoria per l'immagine.");
+                *error = exportText("Non c'è abbastanza memoria per l'immagine.");
             return std::nullopt;
         }
         {
@@ -248,7 +248,7 @@ std::optional<QByteArray> data(const CanvaDoc &doc, bool theme, Format format, Q
         }
         if (!image.save(&buffer, "PNG")) {
             if (error)
-                *error = translated("Non riesco a comporre l'immagine PNG.");
+                *error = exportText("Non riesco a comporre l'immagine PNG.");
             return std::nullopt;
         }
         return bytes;
@@ -264,7 +264,7 @@ std::optional<QByteArray> data(const CanvaDoc &doc, bool theme, Format format, Q
         QPainter painter;
         if (!painter.begin(&writer)) {
             if (error)
-                *error = translated("Non riesco a comporre il PDF.");
+                *error = exportText("Non riesco a comporre il PDF.");
             return std::nullopt;
         }
         renderSheet(painter, doc, theme, *covered, k);
@@ -272,7 +272,7 @@ std::optional<QByteArray> data(const CanvaDoc &doc, bool theme, Format format, Q
     buffer.close();
     if (bytes.isEmpty()) {
         if (error)
-            *error = translated("Non riesco a comporre il PDF.");
+            *error = exportText("Non riesco a comporre il PDF.");
         return std::nullopt;
     }
     return bytes;
@@ -307,7 +307,7 @@ void saveWithPanel(const CanvaDoc &doc, bool theme, Format format, QWidget *pare
     QFileDialog panel(parent);
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setFileMode(QFileDialog::AnyFile);
-    panel.setNameFilter(png ? translated("Immagine PNG (*.png)") : translated("PDF (*.pdf)"));
+    panel.setNameFilter(png ? exportText("Immagine PNG (*.png)") : exportText("PDF (*.pdf)"));
     panel.setDefaultSuffix(png ? QStringLiteral("png") : QStringLiteral("pdf"));
     // Pictures go among the user's pictures, documents among the documents.
     QString folder = QStandardPaths::writableLocation(png ? QStandardPaths::PicturesLocation

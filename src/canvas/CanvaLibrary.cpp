@@ -18,7 +18,7 @@
 
 namespace {
 
-QString translated(const char *text)
+QString libraryText(const char *text)
 {
     return QCoreApplication::translate("CanvaLibrary", text);
 }
@@ -164,8 +164,8 @@ void CanvaLibrary::reload()
         const QString path = entry.absoluteFilePath();
         if (entry.size() > maxFileBytes) {
             m_unreadable.insert(path);
-            report(translated("Il disegno %1 è troppo grande per essere aperto e resta nella "
-                              "cartella Canva, intatto.")
+            report(libraryText("Il disegno %1 è troppo grande per essere aperto e resta nella "
+                               "cartella Canva, intatto.")
                            .arg(entry.fileName()));
             continue;
         }
@@ -207,13 +207,14 @@ void CanvaLibrary::setAside(const QString &path, const QString &why)
     const QString name = QFileInfo(path).fileName();
     qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
     if (moved) {
-        report(translated("Il disegno %1 non si può leggere: è stato messo da parte nella cartella "
-                          "Canva/Illeggibili.")
+        report(libraryText(
+                       "Il disegno %1 non si può leggere: è stato messo da parte nella cartella "
+                       "Canva/Illeggibili.")
                        .arg(name));
     } else {
         m_unreadable.insert(path);
-        report(translated("Il disegno %1 non si può leggere e resta nella cartella Canva, "
-                          "intatto.")
+        report(libraryText("Il disegno %1 non si può leggere e resta nella cartella Canva, "
+                           "intatto.")
                        .arg(name));
     }
 }
@@ -294,9 +295,9 @@ bool CanvaLibrary::write(const QUuid &id)
     QString error;
     std::optional<QByteArray> bytes = CanvaFile::encode(doc, &error);
     if (!bytes)
-        error = translated("contiene un numero non valido");
+        error = libraryText("contiene un numero non valido");
     if (bytes && m_unreadable.contains(path)) {
-        error = translated("al suo posto c'è un file che non si può leggere");
+        error = libraryText("al suo posto c'è un file che non si può leggere");
         bytes.reset();
     }
     bool written = false;
@@ -310,7 +311,7 @@ bool CanvaLibrary::write(const QUuid &id)
     }
     m_failed.insert(id);
     qWarning().noquote() << QStringLiteral("Plumora: disegno non salvato %1 (%2)").arg(path, error);
-    report(translated("Non riesco a salvare il disegno «%1»: %2").arg(doc.title, error));
+    report(libraryText("Non riesco a salvare il disegno «%1»: %2").arg(doc.title, error));
     return false;
 }
 
@@ -335,8 +336,9 @@ QUuid CanvaLibrary::create()
     CanvaDoc doc;
     doc.createdAt = m_clock.now();
     doc.updatedAt = doc.createdAt;
-    doc.title = m_docs.isEmpty() ? translated("Il mio primo disegno")
-                                 : translated("Disegno %1").arg(QString::number(m_docs.size() + 1));
+    doc.title = m_docs.isEmpty()
+                        ? libraryText("Il mio primo disegno")
+                        : libraryText("Disegno %1").arg(QString::number(m_docs.size() + 1));
     append(doc);
     write(doc.id);
     setOpenID(doc.id);
@@ -350,7 +352,7 @@ std::optional<QUuid> CanvaLibrary::duplicate(const QUuid &id)
         return std::nullopt;
     CanvaDoc copy = *source;
     copy.id = QUuid::createUuid();
-    copy.title = source->title + QLatin1Char(' ') + translated("(copia)");
+    copy.title = source->title + QLatin1Char(' ') + libraryText("(copia)");
     copy.createdAt = m_clock.now();
     copy.updatedAt = copy.createdAt;
     append(copy);
@@ -419,7 +421,7 @@ bool CanvaLibrary::remove(const QUuid &id)
     Q_EMIT docsChanged();
     qWarning().noquote() << QStringLiteral("Plumora: disegno non cestinato %1 (%2)")
                                     .arg(failed.join(QStringLiteral(", ")), error);
-    report(translated("Non riesco a spostare «%1» nel Cestino: %2").arg(title, error));
+    report(libraryText("Non riesco a spostare «%1» nel Cestino: %2").arg(title, error));
     return false;
 }
 

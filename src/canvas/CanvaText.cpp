@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double fontSizeLimit = 2000;
+constexpr double textFontSizeLimit = 2000;
 constexpr qsizetype textLineLimit = 2000;
 
 // The reference on which canvas text is measured: 96 dots per inch, so a
@@ -32,7 +32,7 @@ const QImage &measuringDevice()
 
 double capped(double fontSize)
 {
-    return std::clamp(fontSize, 1.0, fontSizeLimit);
+    return std::clamp(fontSize, 1.0, textFontSizeLimit);
 }
 
 QFont measuringFont(double fontSize)

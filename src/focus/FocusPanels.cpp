@@ -27,7 +27,7 @@ QLabel *label(const QString &text, qreal size, QFont::Weight weight, QWidget *pa
     return made;
 }
 
-void colour(QLabel *label, const QColor &colour)
+void tintLabel(QLabel *label, const QColor &colour)
 {
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, colour);
@@ -141,10 +141,10 @@ void GoalPanel::refresh()
 void GoalPanel::restyle()
 {
     const Palette palette = PaletteEnvironment::of(this);
-    colour(m_title, palette.text);
-    colour(m_count, palette.text);
+    tintLabel(m_title, palette.text);
+    tintLabel(m_count, palette.text);
     for (QLabel *secondary : {m_goalText, m_customCaption, m_footnote})
-        colour(secondary, palette.secondary);
+        tintLabel(secondary, palette.secondary);
 }
 
 TimerPanel::TimerPanel(FocusSession &session, Settings &settings, QWidget *parent)
@@ -245,7 +245,7 @@ void TimerPanel::refresh()
 void TimerPanel::restyle()
 {
     const Palette palette = PaletteEnvironment::of(this);
-    colour(m_clock, palette.text);
-    colour(m_state, palette.secondary);
-    colour(m_caption, palette.secondary);
+    tintLabel(m_clock, palette.text);
+    tintLabel(m_state, palette.secondary);
+    tintLabel(m_caption, palette.secondary);
 }

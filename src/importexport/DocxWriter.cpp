@@ -32,7 +32,7 @@ const char *const section = R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
                             R"(<w:pgMar w:top="1120" w:right="1120" w:bottom="1120" w:left="1120")"
                             R"( w:header="0" w:footer="0" w:gutter="0"/></w:sectPr>)";
 
-int twips(qreal points)
+int docxTwips(qreal points)
 {
     return int(std::lround(points * 20));
 }
@@ -79,19 +79,19 @@ void appendParagraphProperties(QString &out, const Paragraph &paragraph)
     out += u"<w:pPr>";
     if (paragraph.tab)
         out += QStringLiteral("<w:tabs><w:tab w:val=\"left\" w:pos=\"%1\"/></w:tabs>")
-                       .arg(twips(*paragraph.tab));
+                       .arg(docxTwips(*paragraph.tab));
     out += QStringLiteral("<w:spacing w:before=\"%1\" w:after=\"%2\" w:line=\"%3\" "
                           "w:lineRule=\"auto\"/>")
-                   .arg(twips(paragraph.before))
-                   .arg(twips(paragraph.after))
+                   .arg(docxTwips(paragraph.before))
+                   .arg(docxTwips(paragraph.after))
                    .arg(std::lround(paragraph.lineFactor * 240));
     out += QStringLiteral("<w:ind w:left=\"%1\" w:right=\"%2\"")
-                   .arg(twips(paragraph.left))
-                   .arg(twips(paragraph.right));
+                   .arg(docxTwips(paragraph.left))
+                   .arg(docxTwips(paragraph.right));
     if (paragraph.firstLine < 0)
-        out += QStringLiteral(" w:hanging=\"%1\"").arg(twips(-paragraph.firstLine));
+        out += QStringLiteral(" w:hanging=\"%1\"").arg(docxTwips(-paragraph.firstLine));
     else if (paragraph.firstLine > 0)
-        out += QStringLiteral(" w:firstLine=\"%1\"").arg(twips(paragraph.firstLine));
+        out += QStringLiteral(" w:firstLine=\"%1\"").arg(docxTwips(paragraph.firstLine));
     out += u"/>";
     switch (paragraph.alignment) {
     case Alignment::Center:

@@ -20,10 +20,10 @@ using namespace Qt::Literals::StringLiterals;
 constexpr qreal pageWidth = 595;
 constexpr qreal pageHeight = 842;
 constexpr qreal margin = 56;
-constexpr qreal columnWidth = pageWidth - 2 * margin; // 483
+constexpr qreal exportColumnWidth = pageWidth - 2 * margin; // 483
 constexpr qreal columnHeight = pageHeight - 2 * margin; // 730
 
-QString tr(const char *text)
+QString exportFilesTr(const char *text)
 {
     return QCoreApplication::translate("NoteExport", text);
 }
@@ -59,18 +59,18 @@ std::optional<Rendered> pdf(QTextDocument &text, const Progress &progress, QStri
         ~DeviceScope() { text.documentLayout()->setPaintDevice(nullptr); }
     } scope{text};
     text.documentLayout()->setPaintDevice(&writer);
-    text.setPageSize(QSizeF(columnWidth, columnHeight));
+    text.setPageSize(QSizeF(exportColumnWidth, columnHeight));
     Rendered rendered;
     rendered.pagesNeeded = text.pageCount();
     rendered.pages = std::min(rendered.pagesNeeded, std::max(pageLimit, 1));
 
     QPainter painter;
     if (!painter.begin(&writer))
-        return failed<Rendered>(error, tr("Non riesco a creare il PDF."));
+        return failed<Rendered>(error, exportFilesTr("Non riesco a creare il PDF."));
     for (int page = 0; page < rendered.pages; ++page) {
         if (page > 0)
             writer.newPage();
-        const QRectF column(0, page * columnHeight, columnWidth, columnHeight);
+        const QRectF column(0, page * columnHeight, exportColumnWidth, columnHeight);
         painter.save();
         painter.translate(margin, margin - column.top());
         painter.setClipRect(column);
@@ -80,7 +80,7 @@ std::optional<Rendered> pdf(QTextDocument &text, const Progress &progress, QStri
         painter.restore();
         if (progress && !progress(page + 1, rendered.pages)) {
             painter.end();
-            return failed<Rendered>(error, tr("Esportazione annullata."));
+            return failed<Rendered>(error, exportFilesTr("Esportazione annullata."));
         }
     }
     painter.end();
@@ -111,7 +111,7 @@ std::optional<Rendered> data(const NoteExportInput &input, NoteFormat format,
     case NoteFormat::Markdown:
         return Rendered{markdown(input).toUtf8(), 0, 0};
     }
-    return failed<Rendered>(error, tr("Formato sconosciuto."));
+    return failed<Rendered>(error, exportFilesTr("Formato sconosciuto."));
 }
 
 } // namespace NoteExport

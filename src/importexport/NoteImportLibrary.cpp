@@ -10,7 +10,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString importTr(const char *text)
 {
     return QCoreApplication::translate("NoteImport", text);
 }
@@ -93,7 +93,7 @@ ImportCount importNotes(Store &store, const QList<ImportedNote> &imported,
                                : known.contains(importKey(note))))
             continue;
         const QString folder = source.folder.value_or(QString());
-        fresh.append({note, folder.isEmpty() ? tr("Varie") : folder});
+        fresh.append({note, folder.isEmpty() ? importTr("Varie") : folder});
     }
     if (fresh.isEmpty())
         return {};
@@ -139,10 +139,10 @@ ImportCount importNotes(Store &store, const QList<ImportedNote> &imported,
 QString resultText(qsizetype found, ImportCount count)
 {
     if (found == 0)
-        return tr("In Note non c'è nessuna nota da importare.");
+        return importTr("In Note non c'è nessuna nota da importare.");
     if (count.notes == 0)
-        return tr("Erano già state importate tutte: nessuna nota nuova.");
-    return tr("Importate %1 note in %2 cartelle, nella sezione “Note di Apple”.")
+        return importTr("Erano già state importate tutte: nessuna nota nuova.");
+    return importTr("Importate %1 note in %2 cartelle, nella sezione “Note di Apple”.")
             .arg(count.notes)
             .arg(count.folders);
 }

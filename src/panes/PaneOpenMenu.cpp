@@ -15,7 +15,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString openMenuTr(const char *text)
 {
     return QCoreApplication::translate("PaneOpenMenu", text);
 }
@@ -40,7 +40,7 @@ void addNotes(QMenu &menu, const QList<const Note *> &notes, const PaneContext &
 void addNoteSubmenus(QMenu &notesMenu, const PaneContext &context, int pane)
 {
     const Store &store = context.store;
-    notesMenu.addSection(tr("Recenti"));
+    notesMenu.addSection(openMenuTr("Recenti"));
     QList<const Note *> recent;
     const QList<Note> recentNotes = PaneActions::recentNotes(store, 8);
     for (const Note &note : recentNotes)
@@ -57,7 +57,7 @@ void addNoteSubmenus(QMenu &notesMenu, const PaneContext &context, int pane)
     }
     if (!inbox.isEmpty()) {
         newestFirst(inbox);
-        addNotes(*notesMenu.addMenu(tr("Inbox")), inbox, context, pane);
+        addNotes(*notesMenu.addMenu(openMenuTr("Inbox")), inbox, context, pane);
     }
     for (const Notebook &section : store.sortedSections()) {
         const QList<FlatFolder> folders = store.flatFolders(section.id);
@@ -107,35 +107,36 @@ void fill(QMenu &menu, const PaneContext &context, int pane)
         PaneActions::open(*store, pane, item);
     };
 
-    menu.addSection(tr("Crea"));
-    menu.addAction(PaneOpenMenu::icon(menu, "square.and.pencil"), tr("Nuova nota"), &menu,
+    menu.addSection(openMenuTr("Crea"));
+    menu.addAction(PaneOpenMenu::icon(menu, "square.and.pencil"), openMenuTr("Nuova nota"), &menu,
                    [store, open] { open(PaneItem::note(store->createNoteForPane())); });
-    menu.addAction(PaneOpenMenu::icon(menu, "scribble.variable"), tr("Nuova lavagna"), &menu,
-                   [context, open] { open(PaneItem::canva(context.canva().create())); });
-    QAction *import =
-            menu.addAction(PaneOpenMenu::icon(menu, "doc.badge.plus"), tr("Importa un PDF…"));
+    menu.addAction(PaneOpenMenu::icon(menu, "scribble.variable"), openMenuTr("Nuova lavagna"),
+                   &menu, [context, open] { open(PaneItem::canva(context.canva().create())); });
+    QAction *import = menu.addAction(PaneOpenMenu::icon(menu, "doc.badge.plus"),
+                                     openMenuTr("Importa un PDF…"));
     import->setEnabled(bool(context.views.importPDF));
     QObject::connect(import, &QAction::triggered, &menu, [context, open] {
         context.views.importPDF([open](const QUuid &id) { open(PaneItem::pdf(id)); });
     });
 
-    menu.addSection(tr("Apri"));
-    QMenu *notes = menu.addMenu(PaneOpenMenu::icon(menu, "doc.text"), tr("Note"));
+    menu.addSection(openMenuTr("Apri"));
+    QMenu *notes = menu.addMenu(PaneOpenMenu::icon(menu, "doc.text"), openMenuTr("Note"));
     addNoteSubmenus(*notes, context, pane);
 
-    QMenu *pdfs = menu.addMenu(PaneOpenMenu::icon(menu, "doc.richtext"), tr("PDF"));
+    QMenu *pdfs = menu.addMenu(PaneOpenMenu::icon(menu, "doc.richtext"), openMenuTr("PDF"));
     const QList<PDFItem> pdfItems = context.pdfs().sorted(PDFSort::Opened);
     if (pdfItems.isEmpty())
-        pdfs->addAction(tr("Nessun PDF"))->setEnabled(false);
+        pdfs->addAction(openMenuTr("Nessun PDF"))->setEnabled(false);
     for (const PDFItem &pdf : pdfItems) {
         const PaneItem item = PaneItem::pdf(pdf.id);
         pdfs->addAction(pdf.title, pdfs, [open, item] { open(item); });
     }
 
-    QMenu *drawings = menu.addMenu(PaneOpenMenu::icon(menu, "scribble.variable"), tr("Lavagna"));
+    QMenu *drawings =
+            menu.addMenu(PaneOpenMenu::icon(menu, "scribble.variable"), openMenuTr("Lavagna"));
     const QList<CanvaDoc> docs = context.canva().sorted();
     if (docs.isEmpty())
-        drawings->addAction(tr("Nessun disegno"))->setEnabled(false);
+        drawings->addAction(openMenuTr("Nessun disegno"))->setEnabled(false);
     for (const CanvaDoc &doc : docs) {
         const PaneItem item = PaneItem::canva(doc.id);
         drawings->addAction(doc.title, drawings, [open, item] { open(item); });

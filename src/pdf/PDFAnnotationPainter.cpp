@@ -11,7 +11,7 @@ namespace PDFAnnotationPainter {
 
 namespace {
 
-QColor colorOf(const PDFAnnotation &annotation, quint32 fallback)
+QColor paintColorOf(const PDFAnnotation &annotation, quint32 fallback)
 {
     QColor color = rgbColor(annotation.hasColor ? annotation.color : fallback);
     color.setAlphaF(float(qBound(0.0, annotation.opacity, 1.0)));
@@ -20,7 +20,7 @@ QColor colorOf(const PDFAnnotation &annotation, quint32 fallback)
 
 void paintMarkup(QPainter &painter, const PDFAnnotation &annotation)
 {
-    const QColor color = colorOf(annotation, 0xFFE066);
+    const QColor color = paintColorOf(annotation, 0xFFE066);
     for (const QPolygonF &quad : annotation.quads) {
         if (quad.size() < 4)
             continue;
@@ -68,7 +68,7 @@ void paintMarkup(QPainter &painter, const PDFAnnotation &annotation)
 
 void paintInk(QPainter &painter, const PDFAnnotation &annotation)
 {
-    QPen pen(colorOf(annotation, 0x1971C2), annotation.width, Qt::SolidLine, Qt::RoundCap,
+    QPen pen(paintColorOf(annotation, 0x1971C2), annotation.width, Qt::SolidLine, Qt::RoundCap,
              Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

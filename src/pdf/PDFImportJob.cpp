@@ -13,7 +13,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString importJobTr(const char *text)
 {
     return QCoreApplication::translate("PDFImport", text);
 }
@@ -78,19 +78,19 @@ std::optional<QString> PDFImportReport::problemTitle() const
     if (notPDF.isEmpty() && failed.isEmpty() && (!imported.isEmpty() || cancelled))
         return std::nullopt;
     if (imported.isEmpty())
-        return tr("Nessun PDF importato");
-    return tr("Alcuni file non sono stati importati");
+        return importJobTr("Nessun PDF importato");
+    return importJobTr("Alcuni file non sono stati importati");
 }
 
 QStringList PDFImportReport::problemLines() const
 {
     QStringList lines;
     for (const QString &name : notPDF)
-        lines.append(tr("%1 non è un PDF leggibile.").arg(quoted(name)));
+        lines.append(importJobTr("%1 non è un PDF leggibile.").arg(quoted(name)));
     for (const QString &failure : failed)
-        lines.append(tr("Non è stato possibile copiare %1.").arg(failure));
+        lines.append(importJobTr("Non è stato possibile copiare %1.").arg(failure));
     if (lines.isEmpty() && imported.isEmpty() && !cancelled)
-        lines.append(tr("Tra i file trascinati non c'è nessun PDF."));
+        lines.append(importJobTr("Tra i file trascinati non c'è nessun PDF."));
     return lines;
 }
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace {
-const QColor orange(0xFF, 0x95, 0x00);
+const QColor editorOrange(0xFF, 0x95, 0x00);
 }
 
 PDFTextBoxEditor::PDFTextBoxEditor(QWidget *parent)
@@ -91,7 +91,7 @@ void PDFTextBoxEditor::paintEvent(QPaintEvent *event)
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(orange, 1.5));
+    painter.setPen(QPen(editorOrange, 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString text(const char *italian)
+QString menuText(const char *italian)
 {
     return QCoreApplication::translate("SidebarView", italian);
 }
@@ -46,23 +46,23 @@ void SidebarMenus::fillFolderMenu(QMenu *menu, Store &store, Folds &folds, const
     const QUuid id = folder.id;
     Store *s = &store;
     Folds *f = &folds;
-    menu->addAction(text("Nuova nota qui"), menu, [s, id] {
+    menu->addAction(menuText("Nuova nota qui"), menu, [s, id] {
         s->setSidebarSelection(SidebarItem::folder(id));
         s->newNote();
     });
-    menu->addAction(text("Nuova sottocartella"), menu, [s, f, id] {
+    menu->addAction(menuText("Nuova sottocartella"), menu, [s, f, id] {
         unfold(*f, id);
         s->newFolder({.parent = id, .select = true, .askName = true});
     });
     menu->addSeparator();
-    menu->addAction(text("Modifica cartella…"), menu, [s, id] { s->setFolderSettingsID(id); });
-    menu->addAction(folder.pinned ? text("Togli dalle fissate") : text("Fissa in alto"), menu,
-                    [s, id] { s->toggleFolderPin(id); });
-    QMenu *colors = menu->addMenu(text("Colore"));
+    menu->addAction(menuText("Modifica cartella…"), menu, [s, id] { s->setFolderSettingsID(id); });
+    menu->addAction(folder.pinned ? menuText("Togli dalle fissate") : menuText("Fissa in alto"),
+                    menu, [s, id] { s->toggleFolderPin(id); });
+    QMenu *colors = menu->addMenu(menuText("Colore"));
     ColorMenuItems::addTo(colors, folder.color,
                           [s, id](int index) { s->setFolderColor(id, index); });
     if (folder.parentID) {
-        menu->addAction(text("Sposta al livello principale"), menu,
+        menu->addAction(menuText("Sposta al livello principale"), menu,
                         [s, id] { s->moveFolder(id, std::nullopt); });
     }
     const std::optional<QUuid> own = store.sectionID(id);
@@ -72,21 +72,21 @@ void SidebarMenus::fillFolderMenu(QMenu *menu, Store &store, Folds &folds, const
             targets.append(section);
     }
     if (!targets.isEmpty()) {
-        QMenu *move = menu->addMenu(text("Sposta nella sezione"));
+        QMenu *move = menu->addMenu(menuText("Sposta nella sezione"));
         for (const Notebook &section : std::as_const(targets)) {
             const QUuid target = section.id;
             move->addAction(section.name, move,
                             [s, id, target] { s->moveFolderToSection(id, target); });
         }
     }
-    QAction *exportAction = menu->addAction(text("Esporta cartella in Markdown…"));
+    QAction *exportAction = menu->addAction(menuText("Esporta cartella in Markdown…"));
     exportAction->setEnabled(bool(commands.exportFolder));
     if (commands.exportFolder) {
         QObject::connect(exportAction, &QAction::triggered, menu,
                          [run = commands.exportFolder, id] { run(id); });
     }
     menu->addSeparator();
-    menu->addAction(text("Elimina…"), menu, [run = commands.deleteFolder, folder] {
+    menu->addAction(menuText("Elimina…"), menu, [run = commands.deleteFolder, folder] {
         if (run)
             run(folder);
     });
@@ -98,14 +98,15 @@ void SidebarMenus::fillSectionMenu(QMenu *menu, Store &store, Folds &folds, cons
     const QUuid id = section.id;
     Store *s = &store;
     Folds *f = &folds;
-    menu->addAction(text("Nuova cartella"), menu, [s, f, id] { newFolderInSection(*s, *f, id); });
+    menu->addAction(menuText("Nuova cartella"), menu,
+                    [s, f, id] { newFolderInSection(*s, *f, id); });
     menu->addSeparator();
-    menu->addAction(text("Rinomina…"), menu, [s, id] { s->setRenamingSectionID(id); });
-    QMenu *colors = menu->addMenu(text("Colore"));
+    menu->addAction(menuText("Rinomina…"), menu, [s, id] { s->setRenamingSectionID(id); });
+    QMenu *colors = menu->addMenu(menuText("Colore"));
     ColorMenuItems::addTo(colors, section.color,
                           [s, id](int index) { s->setSectionColor(id, index); });
     menu->addSeparator();
-    QAction *remove = menu->addAction(text("Elimina sezione…"), menu,
+    QAction *remove = menu->addAction(menuText("Elimina sezione…"), menu,
                                       [run = commands.deleteSection, section] {
                                           if (run)
                                               run(section);
@@ -117,16 +118,16 @@ void SidebarMenus::fillNoSectionMenu(QMenu *menu, Store &store, Folds &folds)
 {
     Store *s = &store;
     Folds *f = &folds;
-    menu->addAction(text("Nuova cartella"), menu, [s, f] { newFolderWithoutSection(*s, *f); });
+    menu->addAction(menuText("Nuova cartella"), menu, [s, f] { newFolderWithoutSection(*s, *f); });
 }
 
 void SidebarMenus::fillTagMenu(QMenu *menu, const QString &tag, const SidebarCommands &commands)
 {
-    menu->addAction(text("Rinomina…"), menu, [run = commands.renameTag, tag] {
+    menu->addAction(menuText("Rinomina…"), menu, [run = commands.renameTag, tag] {
         if (run)
             run(tag);
     });
-    menu->addAction(text("Rimuovi tag…"), menu, [run = commands.deleteTag, tag] {
+    menu->addAction(menuText("Rimuovi tag…"), menu, [run = commands.deleteTag, tag] {
         if (run)
             run(tag);
     });

@@ -25,24 +25,24 @@ constexpr int kDownloadPollMs = 200;
 // same library; its write takes a fraction of this.
 constexpr int kWriteLockWaitMs = 1000;
 
-QString tr(const char *text)
+QString persistenceTr(const char *text)
 {
     return QCoreApplication::translate("Store", text);
 }
 
 QString stillDownloadingText()
 {
-    return tr("Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+    return persistenceTr("Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
 }
 
 QString notSetAsideText(const QString &readError, const QString &moveError)
 {
-    return tr("La libreria non si può leggere (%1) né mettere da parte (%2): "
-              "le modifiche restano in memoria e non vengono salvate.")
+    return persistenceTr("La libreria non si può leggere (%1) né mettere da parte (%2): "
+                         "le modifiche restano in memoria e non vengono salvate.")
             .arg(readError, moveError);
 }
 
-bool exists(const QString &path)
+bool fileExists(const QString &path)
 {
     return QFileInfo::exists(path);
 }
@@ -106,12 +106,12 @@ std::optional<Library> Store::readLibrary(const QString &path, QString *error)
 
 void Store::ensureDownloaded(const QString &path, int maxWaitMs)
 {
-    if (exists(path) || !exists(CloudDrive::placeholderPath(path)))
+    if (fileExists(path) || !fileExists(CloudDrive::placeholderPath(path)))
         return;
     CloudDrive::startDownloading(path);
     for (int waited = 0; waited < maxWaitMs; waited += kDownloadPollMs) {
         QThread::msleep(kDownloadPollMs);
-        if (exists(path))
+        if (fileExists(path))
             return;
     }
 }
@@ -266,7 +266,7 @@ void LibraryPersistence::load()
     // check, and saves wait for it meanwhile.
     Store::ensureDownloaded(libraryFilePath);
     const QString placeholder = CloudDrive::placeholderPath(libraryFilePath);
-    if (exists(libraryFilePath) || exists(placeholder)) {
+    if (fileExists(libraryFilePath) || fileExists(placeholder)) {
         const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
         QString error;
         ContentFingerprint content;
@@ -281,7 +281,7 @@ void LibraryPersistence::load()
             m_store.setTrash(std::move(library->trash));
             m_store.setSections(std::move(library->sections));
             rememberDiskState(stamp, content);
-        } else if (exists(libraryFilePath)) {
+        } else if (fileExists(libraryFilePath)) {
             QString moveError;
             const std::optional<QString> copy = setAsideUnreadable(error, &moveError);
             if (!copy) {
@@ -292,8 +292,9 @@ void LibraryPersistence::load()
                 setSaveError(message);
             } else {
                 m_store.setStorageMessage(
-                        tr("La libreria non si poteva leggere (%1) ed è stata messa da parte "
-                           "come %2; se torna leggibile, le sue note tornano qui.")
+                        persistenceTr(
+                                "La libreria non si poteva leggere (%1) ed è stata messa da parte "
+                                "come %2; se torna leggibile, le sue note tornano qui.")
                                 .arg(error, QFileInfo(*copy).fileName()));
             }
         } else {
@@ -371,8 +372,8 @@ void LibraryPersistence::scheduleSave()
 void LibraryPersistence::saveFailed(const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("Plumora: errore di salvataggio: ") + reason;
-    m_store.setStorageMessage(tr("Non riesco a salvare: ") + reason);
-    setSaveError(tr("Non riesco a salvare: ") + reason);
+    m_store.setStorageMessage(persistenceTr("Non riesco a salvare: ") + reason);
+    setSaveError(persistenceTr("Non riesco a salvare: ") + reason);
 }
 
 void LibraryPersistence::setSaveError(std::optional<QString> error)
@@ -399,7 +400,7 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
     const std::optional<QByteArray> bytes =
             stamp ? FileAccess::readAll(libraryFilePath, &error) : std::nullopt;
     if (!bytes) {
-        const bool gone = !stamp && !exists(CloudDrive::placeholderPath(libraryFilePath));
+        const bool gone = !stamp && !fileExists(CloudDrive::placeholderPath(libraryFilePath));
         if (gone) { // nothing left to protect
             hold = SaveHold::None;
             setSaveError(std::nullopt);
@@ -530,8 +531,9 @@ void LibraryPersistence::saveNow()
         std::optional<WriteTicket> ticket = prepareWrite();
         if (!ticket) {
             if (m_unsettled.isSettling())
-                saveFailed(tr("un altro programma sta scrivendo la libreria proprio ora; "
-                              "riprovo appena ha finito"));
+                saveFailed(
+                        persistenceTr("un altro programma sta scrivendo la libreria proprio ora; "
+                                      "riprovo appena ha finito"));
             return;
         }
         if (finishWrite(runWrite({m_store.library(), libraryFilePath, ticket->expected})))
@@ -544,7 +546,8 @@ void LibraryPersistence::saveNow()
 // changes stay in memory, the message says so, and the save is tried again.
 void LibraryPersistence::keepsMeetingOtherWrites()
 {
-    saveFailed(tr("la libreria viene riscritta da un altro programma; riprovo tra poco"));
+    saveFailed(
+            persistenceTr("la libreria viene riscritta da un altro programma; riprovo tra poco"));
     m_saveTimer->start(Store::checkIntervalMs);
 }
 
@@ -604,7 +607,8 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
 
     const QString folder = QFileInfo(libraryFilePath).absolutePath();
     if (!QDir().mkpath(folder)) {
-        saveFailed(tr("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder)));
+        saveFailed(persistenceTr("impossibile creare la cartella %1")
+                           .arg(QDir::toNativeSeparators(folder)));
         return std::nullopt;
     }
 
@@ -630,8 +634,9 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
                 // Never silently replaced: the unreadable version is kept aside.
                 QString moveError;
                 if (!setAsideUnreadable(error, &moveError)) {
-                    saveFailed(tr("la libreria sul disco non si legge e non riesco a metterla "
-                                  "da parte (%1)")
+                    saveFailed(persistenceTr(
+                                       "la libreria sul disco non si legge e non riesco a metterla "
+                                       "da parte (%1)")
                                        .arg(moveError));
                     return std::nullopt;
                 }
@@ -673,7 +678,7 @@ bool LibraryPersistence::finishWrite(const WriteResult &result)
         m_watcher->expectOwnWrite(result.written);
     lastSaved = m_clock.now();
     Q_EMIT m_store.lastSavedChanged();
-    if (storageMessage && storageMessage->startsWith(tr("Non riesco a salvare: ")))
+    if (storageMessage && storageMessage->startsWith(persistenceTr("Non riesco a salvare: ")))
         m_store.setStorageMessage(std::nullopt);
     setSaveError(std::nullopt);
     return true;

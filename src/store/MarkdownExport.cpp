@@ -19,12 +19,12 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString tr(const char *text)
+QString exportTr(const char *text)
 {
     return QCoreApplication::translate("Store", text);
 }
 
-bool exists(const QString &path)
+bool pathTaken(const QString &path)
 {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
@@ -55,7 +55,7 @@ QString freePath(const QDir &folder, const QString &stem, const QString &extensi
 {
     for (int number = 1;; ++number) {
         const QString path = folder.filePath(safeName(stem, numberSuffix(number) + extension));
-        if (!used.contains(path) && !exists(path))
+        if (!used.contains(path) && !pathTaken(path))
             return path;
     }
 }
@@ -74,16 +74,17 @@ bool isEmptyRealFolder(const QString &path)
 std::optional<QString> makeExportRoot(const QString &directory, const QString &name, QString *error)
 {
     if (!QDir().mkpath(directory) || !QFileInfo(directory).isDir()) {
-        *error = tr("Non riesco a creare la cartella: ") + QDir::toNativeSeparators(directory);
+        *error =
+                exportTr("Non riesco a creare la cartella: ") + QDir::toNativeSeparators(directory);
         return std::nullopt;
     }
     const QDir parent(directory);
     for (int number = 1;; ++number) {
         const QString path = parent.filePath(safeName(name, numberSuffix(number)));
-        if (exists(path) && !isEmptyRealFolder(path))
+        if (pathTaken(path) && !isEmptyRealFolder(path))
             continue;
         if (!parent.mkpath(path) || !QFileInfo(path).isDir()) {
-            *error = tr("Non riesco a creare la cartella: ") + QDir::toNativeSeparators(path);
+            *error = exportTr("Non riesco a creare la cartella: ") + QDir::toNativeSeparators(path);
             return std::nullopt;
         }
         return QDir(path).absolutePath();
@@ -98,7 +99,7 @@ bool isWithin(const QString &root, const QString &path)
     return cleanPath == cleanRoot || cleanPath.startsWith(cleanRoot + QLatin1Char('/'));
 }
 
-bool samePath(const QString &a, const QString &b)
+bool sameExportPath(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
@@ -251,7 +252,7 @@ std::optional<Tree> writeTree(const Source &source, const QString &directory,
     for (const Planned &planned : std::as_const(plan)) {
         if (!isWithin(*root, planned.directory) || !QDir().mkpath(planned.directory)
             || !QFileInfo(planned.directory).isDir())
-            return failed<Tree>(error, tr("Non riesco a creare la cartella: ")
+            return failed<Tree>(error, exportTr("Non riesco a creare la cartella: ")
                                                + QDir::toNativeSeparators(planned.directory));
     }
 
@@ -262,12 +263,13 @@ std::optional<Tree> writeTree(const Source &source, const QString &directory,
                 freePath(QDir(planned.directory), planned.note->displayTitle(), u".md"_s, used);
         used.insert(path);
         if (!isWithin(*root, path))
-            return failed<Tree>(error, tr("Non riesco a scrivere fuori dalla cartella scelta: ")
-                                               + QDir::toNativeSeparators(path));
+            return failed<Tree>(error,
+                                exportTr("Non riesco a scrivere fuori dalla cartella scelta: ")
+                                        + QDir::toNativeSeparators(path));
         if (!writeWithAttachments(source, *planned.note, path, used, error))
             return std::nullopt;
         if (progress && !progress(int(index + 1), int(plan.size())))
-            return failed<Tree>(error, tr("Esportazione annullata."));
+            return failed<Tree>(error, exportTr("Esportazione annullata."));
     }
     return Tree{int(plan.size()), *root};
 }
@@ -278,7 +280,7 @@ std::optional<QStringList> writeNotes(const Source &source, const QList<Note> &n
 {
     const QDir folder(directory);
     if (!folder.exists())
-        return failed<QStringList>(error, tr("La cartella non esiste: ")
+        return failed<QStringList>(error, exportTr("La cartella non esiste: ")
                                                   + QDir::toNativeSeparators(directory));
     QSet<QString> used;
     QStringList written;
@@ -286,14 +288,14 @@ std::optional<QStringList> writeNotes(const Source &source, const QList<Note> &n
         const Note &note = notes.at(index);
         const QString path = freePath(folder, note.displayTitle(), u".md"_s, used);
         used.insert(path);
-        if (samePath(path, source.libraryFile))
-            return failed<QStringList>(error,
-                                       tr("Non posso scrivere sul file della libreria in uso."));
+        if (sameExportPath(path, source.libraryFile))
+            return failed<QStringList>(
+                    error, exportTr("Non posso scrivere sul file della libreria in uso."));
         if (!writeWithAttachments(source, note, path, used, error))
             return std::nullopt;
         written.append(path);
         if (progress && !progress(int(index + 1), int(notes.size())))
-            return failed<QStringList>(error, tr("Esportazione annullata."));
+            return failed<QStringList>(error, exportTr("Esportazione annullata."));
     }
     return written;
 }
@@ -306,10 +308,11 @@ bool writeNote(const Source &source, const Note &note, const QString &path, bool
             *error = reason;
         return false;
     };
-    if (samePath(path, source.libraryFile))
-        return fail(tr("Non posso scrivere sul file della libreria in uso."));
-    if (!replace && exists(path))
-        return fail(tr("Esiste già un file con questo nome: ") + QDir::toNativeSeparators(path));
+    if (sameExportPath(path, source.libraryFile))
+        return fail(exportTr("Non posso scrivere sul file della libreria in uso."));
+    if (!replace && pathTaken(path))
+        return fail(exportTr("Esiste già un file con questo nome: ")
+                    + QDir::toNativeSeparators(path));
     QSet<QString> used{QFileInfo(path).absoluteFilePath()};
     return writeWithAttachments(source, note, QFileInfo(path).absoluteFilePath(), used, error);
 }
@@ -354,7 +357,7 @@ std::optional<CopiedFiles> copyAttachments(const Note &note, const QString &data
         used.insert(target);
         QFile copy(*stored);
         if (!copy.copy(target))
-            return failed<CopiedFiles>(error, tr("Non riesco a copiare l'allegato “%1”: %2")
+            return failed<CopiedFiles>(error, exportTr("Non riesco a copiare l'allegato “%1”: %2")
                                                       .arg(attachment->name, copy.errorString()));
         files.insert(reference, QFileInfo(target).fileName());
     }
@@ -402,7 +405,7 @@ bool Store::exportNote(const QUuid &id, const QString &path, ExistingFile existi
     const std::optional<Note> found = note(id);
     if (!found) {
         if (error)
-            *error = tr("La nota non esiste più.");
+            *error = exportTr("La nota non esiste più.");
         return false;
     }
     return MarkdownExport::writeNote(markdownSource(), *found, path,

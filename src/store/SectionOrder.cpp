@@ -5,7 +5,7 @@
 
 namespace {
 
-qint64 orderKey(const Notebook &section)
+qint64 sectionOrderKey(const Notebook &section)
 {
     return section.order ? qint64(*section.order) : std::numeric_limits<qint64>::max();
 }
@@ -19,8 +19,8 @@ bool plainNameLess(const QString &a, const QString &b)
 
 bool displayedBefore(const Notebook &a, const Notebook &b)
 {
-    const qint64 orderA = orderKey(a);
-    const qint64 orderB = orderKey(b);
+    const qint64 orderA = sectionOrderKey(a);
+    const qint64 orderB = sectionOrderKey(b);
     if (orderA != orderB)
         return orderA < orderB;
     if (a.createdAt != b.createdAt)

@@ -12,7 +12,7 @@
 namespace {
 
 const QString recentViewedKey = QStringLiteral("recentViewed");
-const QString homeModeKey = QStringLiteral("homeMode");
+const QString selectionHomeModeKey = QStringLiteral("homeMode");
 const QString lastNoteKey = QStringLiteral("lastNoteID");
 
 } // namespace
@@ -100,5 +100,5 @@ void Store::goHome()
     closeSplit();
     setSelectedNoteID(std::nullopt);
     setShowWelcome(true);
-    m_settings.setString(homeModeKey, QStringLiteral("notes"));
+    m_settings.setString(selectionHomeModeKey, QStringLiteral("notes"));
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString tr(const char *text, int n = -1)
+QString syncTr(const char *text, int n = -1)
 {
     return QCoreApplication::translate("SyncStatus", text, nullptr, n);
 }
@@ -18,23 +18,23 @@ SyncStatus SyncStatus::of(const CloudUploadState &upload, const std::optional<QD
 {
     if (upload.uploadingError)
         return {QStringLiteral("exclamationmark.icloud"),
-                tr("iCloud non raggiungibile: le note restano salvate qui"), true};
+                syncTr("iCloud non raggiungibile: le note restano salvate qui"), true};
     if (upload.uploading == true)
         return {QStringLiteral("arrow.triangle.2.circlepath.icloud"),
-                tr("Sincronizzazione in corso…"), false};
+                syncTr("Sincronizzazione in corso…"), false};
     if (upload.uploaded == false)
-        return {QStringLiteral("icloud.and.arrow.up"), tr("In attesa di iCloud…"), false};
+        return {QStringLiteral("icloud.and.arrow.up"), syncTr("In attesa di iCloud…"), false};
     if (upload.uploaded == true) {
         if (saved)
             return {QStringLiteral("checkmark.icloud"),
-                    tr("Ultima sincronizzazione: %1").arg(relativeText(*saved, now)), false};
-        return {QStringLiteral("checkmark.icloud"), tr("Su iCloud"), false};
+                    syncTr("Ultima sincronizzazione: %1").arg(relativeText(*saved, now)), false};
+        return {QStringLiteral("checkmark.icloud"), syncTr("Su iCloud"), false};
     }
     // The service said nothing about the upload: only the save is known.
     if (saved)
         return {QStringLiteral("icloud"),
-                tr("Ultimo salvataggio: %1").arg(relativeText(*saved, now)), false};
-    return {QStringLiteral("icloud"), tr("Nella cartella di iCloud Drive"), false};
+                syncTr("Ultimo salvataggio: %1").arg(relativeText(*saved, now)), false};
+    return {QStringLiteral("icloud"), syncTr("Nella cartella di iCloud Drive"), false};
 }
 
 std::optional<QDateTime> SyncStatus::savedDate(const std::optional<QDateTime> &lastSaved,
@@ -55,30 +55,30 @@ QString SyncStatus::relativeText(const QDateTime &date, const QDateTime &now)
 {
     const qint64 seconds = date.secsTo(now);
     if (seconds < 60) // the future too: clocks of two machines differ a little
-        return tr("ora");
+        return syncTr("ora");
     const qint64 minutes = seconds / 60;
     if (minutes < 60)
-        return tr("%n min fa", int(minutes));
+        return syncTr("%n min fa", int(minutes));
     const qint64 hours = minutes / 60;
     if (hours < 24)
-        return tr("%n h fa", int(hours));
+        return syncTr("%n h fa", int(hours));
     const qint64 days = hours / 24;
     if (days == 1)
-        return tr("ieri");
+        return syncTr("ieri");
     if (days < 7)
-        return tr("%n gg fa", int(days));
+        return syncTr("%n gg fa", int(days));
     if (days < 30)
-        return tr("%n sett. fa", int(days / 7));
+        return syncTr("%n sett. fa", int(days / 7));
     if (days < 365) {
         const int months = int(days / 30);
-        return months == 1 ? tr("il mese scorso") : tr("%n mesi fa", months);
+        return months == 1 ? syncTr("il mese scorso") : syncTr("%n mesi fa", months);
     }
     const int years = int(days / 365);
-    return years == 1 ? tr("l'anno scorso") : tr("%n anni fa", years);
+    return years == 1 ? syncTr("l'anno scorso") : syncTr("%n anni fa", years);
 }
 
 QString SyncStatus::helpText(const QString &libraryFile)
 {
-    return tr("Le note sono su iCloud Drive") + QLatin1Char('\n')
+    return syncTr("Le note sono su iCloud Drive") + QLatin1Char('\n')
            + QDir::toNativeSeparators(QFileInfo(libraryFile).absolutePath());
 }

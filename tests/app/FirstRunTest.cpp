@@ -7,10 +7,10 @@
 #include "onboarding/FeedbackParts.h"
 #include "onboarding/FeedbackView.h"
 #include "onboarding/Quotes.h"
-#include "onboarding/Screenshots.h"
 #include "onboarding/TutorialContent.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"
+#include "support/Screenshots.h"
 #include "support/StoreOnFolder.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString id = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+const QString linkedId = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
 
 struct UrlCase
 {
@@ -29,29 +29,31 @@ TEST_P(NoteUrlParse, AcceptsOnlyTheStrictForm)
     const std::optional<QUuid> parsed = NoteUrl::noteID(c.url);
     EXPECT_EQ(parsed.has_value(), c.opens) << c.url.toStdString();
     if (c.opens) {
-        EXPECT_EQ(*parsed, QUuid::fromString(id));
+        EXPECT_EQ(*parsed, QUuid::fromString(linkedId));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
         Cases, NoteUrlParse,
         ::testing::Values(
-                UrlCase{"plain", QStringLiteral("plumora://note/") + id, true},
-                UrlCase{"lowerCaseId", QStringLiteral("plumora://note/") + id.toLower(), true},
-                UrlCase{"lastComponent", QStringLiteral("plumora://note/x/") + id, true},
-                UrlCase{"trailingSlash", QStringLiteral("plumora://note/") + id + u'/', true},
+                UrlCase{"plain", QStringLiteral("plumora://note/") + linkedId, true},
+                UrlCase{"lowerCaseId", QStringLiteral("plumora://note/") + linkedId.toLower(),
+                        true},
+                UrlCase{"lastComponent", QStringLiteral("plumora://note/x/") + linkedId, true},
+                UrlCase{"trailingSlash", QStringLiteral("plumora://note/") + linkedId + u'/', true},
                 UrlCase{"withQuery",
-                        QStringLiteral("plumora://note/") + id + QStringLiteral("?a=1"), true},
-                UrlCase{"otherScheme", QStringLiteral("https://note/") + id, false},
-                UrlCase{"schemeCase", QStringLiteral("Plumora://note/") + id, false},
-                UrlCase{"noScheme", QStringLiteral("note/") + id, false},
-                UrlCase{"otherHost", QStringLiteral("plumora://notes/") + id, false},
-                UrlCase{"hostCase", QStringLiteral("plumora://NOTE/") + id, false},
-                UrlCase{"noHost", QStringLiteral("plumora:/note/") + id, false},
-                UrlCase{"braces", QStringLiteral("plumora://note/{") + id + u'}', false},
+                        QStringLiteral("plumora://note/") + linkedId + QStringLiteral("?a=1"),
+                        true},
+                UrlCase{"otherScheme", QStringLiteral("https://note/") + linkedId, false},
+                UrlCase{"schemeCase", QStringLiteral("Plumora://note/") + linkedId, false},
+                UrlCase{"noScheme", QStringLiteral("note/") + linkedId, false},
+                UrlCase{"otherHost", QStringLiteral("plumora://notes/") + linkedId, false},
+                UrlCase{"hostCase", QStringLiteral("plumora://NOTE/") + linkedId, false},
+                UrlCase{"noHost", QStringLiteral("plumora:/note/") + linkedId, false},
+                UrlCase{"braces", QStringLiteral("plumora://note/{") + linkedId + u'}', false},
                 UrlCase{"notUuid", QStringLiteral("plumora://note/Diario"), false},
                 UrlCase{"accented", QStringLiteral("plumora://note/caffè-☕"), false},
-                UrlCase{"shortUuid", QStringLiteral("plumora://note/") + id.left(35), false},
+                UrlCase{"shortUuid", QStringLiteral("plumora://note/") + linkedId.left(35), false},
                 UrlCase{"noPath", QStringLiteral("plumora://note"), false},
                 UrlCase{"empty", QString(), false}),
         [](const auto &info) { return std::string(info.param.name); });
@@ -64,7 +66,7 @@ TEST(InstanceChannel, HandsLinksToTheRunningProgram)
     ASSERT_TRUE(running.listen());
     QSignalSpy links(&running, &InstanceChannel::linkReceived);
 
-    const QString link = QStringLiteral("plumora://note/") + id;
+    const QString link = QStringLiteral("plumora://note/") + linkedId;
     InstanceChannel second(name);
     // The sender waits for the running program, which answers from its
     // event loop, so the send runs from a queued call.
@@ -80,7 +82,7 @@ TEST(InstanceChannel, NobodyListeningMeansThisIsTheFirstLaunch)
 {
     QTemporaryDir dir;
     InstanceChannel channel(dir.filePath(QStringLiteral("nobody.socket")));
-    EXPECT_FALSE(channel.sendToRunning({QStringLiteral("plumora://note/") + id}, 200));
+    EXPECT_FALSE(channel.sendToRunning({QStringLiteral("plumora://note/") + linkedId}, 200));
 }
 
 TEST(InstanceChannel, SocketIsPrivateToTheUser)

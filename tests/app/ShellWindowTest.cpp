@@ -16,6 +16,7 @@
 #include "onboarding/FeedbackView.h"
 #include "settings/SettingsView.h"
 #include "store/Store.h"
+#include "support/Screenshots.h"
 #include "support/Waits.h"
 
 #include <QDialog>
@@ -275,17 +276,6 @@ TEST_F(MainWindowTest, NoteWindowForAnUnknownNoteShowsThePlaceholder)
 }
 
 namespace {
-
-void saveShot(QWidget *window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "PLUMORA_TEST_OUTPUT is not set";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QImage image = window->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(QDir(folder).filePath(name)));
-}
 
 QColor centreColour(QWidget *window, QWidget *area)
 {

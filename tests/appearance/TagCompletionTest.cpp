@@ -8,7 +8,7 @@ namespace {
 
 const QDateTime start = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC);
 
-Note noteWith(QStringList tags, int minutesAfterStart)
+Note taggedNote(QStringList tags, int minutesAfterStart)
 {
     Note note;
     note.id = QUuid::createUuid();
@@ -48,14 +48,15 @@ TEST_F(TagCompletionTest, CountsOccurrencesAndBreaksTiesAsTheStoresTags)
 {
     // al-b is carried twice by one note, al-a once: the store counts two
     // occurrences of al-b, so it comes first.
-    store->setNotes({noteWith({u"al-b"_qs, u"al-b"_qs}, 0), noteWith({u"al-a"_qs}, 1)});
+    store->setNotes({taggedNote({u"al-b"_qs, u"al-b"_qs}, 0), taggedNote({u"al-a"_qs}, 1)});
     EXPECT_EQ(TagCompletion::matches(*store, u"al"_qs, {}, 6),
               QStringList({u"al-b"_qs, u"al-a"_qs}));
 
     // Equal counts come in the order of the store's tags, whatever the order
     // of the notes.
-    store->setNotes({noteWith({u"w7"_qs}, 0), noteWith({u"W-b"_qs}, 1), noteWith({u"w07"_qs}, 2),
-                     noteWith({u"wc"_qs, u"wa"_qs}, 3), noteWith({u"w10"_qs}, 4)});
+    store->setNotes({taggedNote({u"w7"_qs}, 0), taggedNote({u"W-b"_qs}, 1),
+                     taggedNote({u"w07"_qs}, 2), taggedNote({u"wc"_qs, u"wa"_qs}, 3),
+                     taggedNote({u"w10"_qs}, 4)});
     QStringList storeOrder;
     for (const TagInfo &tag : store->allTags()) {
         if (tag.name.startsWith(u'w'))
@@ -68,10 +69,10 @@ TEST_F(TagCompletionTest, CountsOccurrencesAndBreaksTiesAsTheStoresTags)
 TEST_F(TagCompletionTest, MatchesPrefixesBeforeSubstringsByCount)
 {
     store->setNotes({
-            noteWith({u"pro-jects"_qs, u"myproject"_qs}, 0),
-            noteWith({u"myproject"_qs, u"project"_qs}, 1),
-            noteWith({u"myproject"_qs, u"Work"_qs, u"prova"_qs}, 2),
-            noteWith({u"pro-jection"_qs, u"workshop"_qs}, 3),
+            taggedNote({u"pro-jects"_qs, u"myproject"_qs}, 0),
+            taggedNote({u"myproject"_qs, u"project"_qs}, 1),
+            taggedNote({u"myproject"_qs, u"Work"_qs, u"prova"_qs}, 2),
+            taggedNote({u"pro-jection"_qs, u"workshop"_qs}, 3),
     });
     struct Case
     {
@@ -110,10 +111,10 @@ TEST_F(TagCompletionTest, MatchesPrefixesBeforeSubstringsByCount)
 TEST_F(TagCompletionTest, EmptyQueriesGiveAtMostFourRecentTags)
 {
     const QList<Note> notes{
-            noteWith({u"old"_qs, u"shared"_qs}, 0),
-            noteWith({u"newest"_qs, u"shared"_qs, u"b"_qs}, 10),
-            noteWith({u"tie-first"_qs}, 5),
-            noteWith({u"tie-second"_qs}, 5),
+            taggedNote({u"old"_qs, u"shared"_qs}, 0),
+            taggedNote({u"newest"_qs, u"shared"_qs, u"b"_qs}, 10),
+            taggedNote({u"tie-first"_qs}, 5),
+            taggedNote({u"tie-second"_qs}, 5),
     };
     store->setNotes(notes);
     const QStringList expected{u"newest"_qs, u"shared"_qs, u"b"_qs, u"tie-first"_qs};
@@ -127,8 +128,8 @@ TEST_F(TagCompletionTest, EmptyQueriesGiveAtMostFourRecentTags)
 
 TEST_F(TagCompletionTest, SuggestionsLeaveOutTheNotesOwnTags)
 {
-    Note mine = noteWith({u"casa"_qs}, 20);
-    store->setNotes({mine, noteWith({u"casa"_qs, u"cassa"_qs, u"caffè"_qs}, 1)});
+    Note mine = taggedNote({u"casa"_qs}, 20);
+    store->setNotes({mine, taggedNote({u"casa"_qs, u"cassa"_qs, u"caffè"_qs}, 1)});
 
     const auto typed = TagCompletion::suggestionsFor(*store, mine.id, u"ca"_qs);
     EXPECT_FALSE(typed.recentOnly);

@@ -7,6 +7,7 @@
 #include "store/Store.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinters.h"
+#include "support/Screenshots.h"
 #include "support/StoreOnFolder.h"
 
 #include <QDir>
@@ -46,17 +47,6 @@ inline void typeText(QWidget *widget, const QString &text)
                             Qt::NoModifier);
         i += length - 1;
     }
-}
-
-// Saves a picture of a widget in the folder the test main names.
-inline void saveShot(QWidget *widget, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
-    ASSERT_FALSE(folder.isEmpty()) << "PLUMORA_TEST_OUTPUT is not set";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QImage image = widget->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(QDir(folder).filePath(name)));
 }
 
 } // namespace editortest

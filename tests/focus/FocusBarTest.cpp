@@ -14,6 +14,7 @@
 #include "richtext/RichEditor.h"
 #include "support/Fixtures.h"
 #include "support/RichTestSupport.h"
+#include "support/Screenshots.h"
 #include "support/StoreOnFolder.h"
 
 #include <QDir>
@@ -28,16 +29,6 @@
 namespace {
 
 using fixture::id;
-
-void saveShot(QWidget *widget, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
-    ASSERT_FALSE(folder.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QImage image = widget->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(QDir(folder).filePath(name)));
-}
 
 // The note's text as Markdown, the way the store would export it.
 QString markdownOf(const Note &note)

@@ -11,12 +11,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QByteArray noteId = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+const QByteArray readerNoteId = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
 
 // A library file whose one note holds the given members after its id.
 QByteArray withNote(const QByteArray &members)
 {
-    return R"({"folders": [], "notes": [{"id": ")" + noteId + "\"" + members + "}]}";
+    return R"({"folders": [], "notes": [{"id": ")" + readerNoteId + "\"" + members + "}]}";
 }
 
 // The library read from pieces of the given size, as a file is read.

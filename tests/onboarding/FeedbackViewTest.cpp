@@ -1,10 +1,10 @@
 #include "onboarding/FeedbackView.h"
 #include "FeedbackFixtures.h"
-#include "Screenshots.h"
 #include "appearance/Theme.h"
 #include "onboarding/FeedbackParts.h"
 #include "platform/Settings.h"
 #include "support/QtPrinters.h"
+#include "support/Screenshots.h"
 
 #include <QCheckBox>
 #include <QDialog>

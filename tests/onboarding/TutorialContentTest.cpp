@@ -13,7 +13,7 @@
 namespace {
 
 const QUuid firstID = QUuid::fromString(QStringLiteral("{7D2B9A34-1C55-4E6F-9D7E-2A1B3C4D5E6F}"));
-const QDateTime now(QDate(2026, 4, 10), QTime(9, 30), Qt::UTC);
+const QDateTime seededAt(QDate(2026, 4, 10), QTime(9, 30), Qt::UTC);
 
 const Folder *folderNamed(const TutorialLibrary &library, const QString &name)
 {
@@ -29,7 +29,7 @@ class TutorialPerLanguage : public ::testing::TestWithParam<QString>
 protected:
     const QString code = GetParam();
     const TutorialText &text = TutorialContent::text(code);
-    const TutorialLibrary library = TutorialContent::make(firstID, code, now);
+    const TutorialLibrary library = TutorialContent::make(firstID, code, seededAt);
 };
 
 } // namespace
@@ -108,7 +108,7 @@ TEST_P(TutorialPerLanguage, PlacesDatesAndPinsTheNotes)
             EXPECT_EQ(note.tags, QStringList{expected[i].tag});
         }
         EXPECT_EQ(note.pinned, i == 0);
-        EXPECT_EQ(note.createdAt, now.addSecs(-60 * expected[i].age));
+        EXPECT_EQ(note.createdAt, seededAt.addSecs(-60 * expected[i].age));
         EXPECT_EQ(note.updatedAt, note.createdAt);
         EXPECT_FALSE(note.sectionID);
         EXPECT_FALSE(note.rich);
@@ -250,7 +250,7 @@ TEST(TutorialContent, LanguageComesFromTheFirstPreferredLanguage)
 
 TEST(TutorialContent, ItalianSectionsTakeTheItalianPastels)
 {
-    const TutorialLibrary library = TutorialContent::make(firstID, QStringLiteral("it"), now);
+    const TutorialLibrary library = TutorialContent::make(firstID, QStringLiteral("it"), seededAt);
     EXPECT_EQ(library.sections[0].name, QStringLiteral("INIZIA QUI"));
     EXPECT_EQ(library.sections[1].name, QStringLiteral("ESEMPI"));
     EXPECT_EQ(library.sections[0].color, 14);
@@ -262,8 +262,8 @@ TEST(TutorialContent, ItalianSectionsTakeTheItalianPastels)
 
 TEST(TutorialContent, EachCallMakesAFreshLibrary)
 {
-    const TutorialLibrary one = TutorialContent::make(firstID, QStringLiteral("en"), now);
-    const TutorialLibrary two = TutorialContent::make(firstID, QStringLiteral("en"), now);
+    const TutorialLibrary one = TutorialContent::make(firstID, QStringLiteral("en"), seededAt);
+    const TutorialLibrary two = TutorialContent::make(firstID, QStringLiteral("en"), seededAt);
     EXPECT_EQ(one.sections[0].id, two.sections[0].id);
     QSet<QUuid> ids;
     for (const TutorialLibrary *library : {&one, &two}) {

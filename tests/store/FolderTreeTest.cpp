@@ -91,7 +91,7 @@ TEST(FolderOrder, IdenticalNamesKeepArrayOrder)
 
 // Section S: root R (children B, A; A has child G), root Q. Section T: root X.
 // No section: root U with child V. Orphan O points at a missing parent.
-struct Library
+struct TreeLibrary
 {
     QUuid s = id(1001), t = id(1002);
     Folder r = folder(u"R"_qs, std::nullopt, s);
@@ -108,7 +108,7 @@ struct Library
 
 TEST(FolderTree, SectionTreeNestsChildrenInFolderOrder)
 {
-    Library lib;
+    TreeLibrary lib;
     const QList<FolderNode> tree = FolderTree::sectionTree(lib.all, lib.s);
     ASSERT_EQ(tree.size(), 2);
     EXPECT_EQ(tree[0].folder.name, u"Q"_qs);
@@ -130,7 +130,7 @@ TEST(FolderTree, SectionTreeNestsChildrenInFolderOrder)
 
 TEST(FolderTree, ChildrenAndLookup)
 {
-    Library lib;
+    TreeLibrary lib;
     EXPECT_EQ(names(FolderTree::children(lib.all, lib.r.id)), QStringList({u"A"_qs, u"B"_qs}));
     EXPECT_TRUE(FolderTree::children(lib.all, lib.g.id).isEmpty());
     EXPECT_EQ(FolderTree::find(lib.all, lib.g.id)->name, u"G"_qs);
@@ -153,7 +153,7 @@ TEST(FolderTree, HasUnsectionedOnlyCountsRoots)
 
 TEST(FolderTree, Descendants)
 {
-    Library lib;
+    TreeLibrary lib;
     EXPECT_TRUE(FolderTree::descendants(lib.all, lib.g.id).isEmpty());
     EXPECT_EQ(FolderTree::descendants(lib.all, lib.r.id),
               QSet<QUuid>({lib.a.id, lib.b.id, lib.g.id}));
@@ -192,7 +192,7 @@ TEST(FolderTree, WalksEndOnCyclesAndRepeatedIds)
 
 TEST(FolderTree, EffectiveSectionIsTheTopmostAncestors)
 {
-    Library lib;
+    TreeLibrary lib;
     const QHash<QUuid, QUuid> map = FolderTree::sectionMap(lib.all);
     EXPECT_EQ(map.value(lib.a.id), lib.s); // stored T, root in S
     EXPECT_EQ(map.value(lib.g.id), lib.s);
@@ -222,7 +222,7 @@ TEST(FolderTree, EffectiveSectionClimbsAtMostAHundredSteps)
 
 TEST(FolderTree, NoteCountDeepCountsTheSubtree)
 {
-    Library lib;
+    TreeLibrary lib;
     const QList<Note> notes{inFolder(note(u"1"_qs), lib.r.id), inFolder(note(u"2"_qs), lib.g.id),
                             inFolder(note(u"3"_qs), lib.q.id), note(u"4"_qs)};
     EXPECT_EQ(FolderTree::noteCountDeep(lib.all, notes, lib.r.id), 2);

@@ -30,8 +30,8 @@ QDate daysAgo(int days)
 }
 
 // A note made and last changed at the given moment, with a body of words.
-Note note(const QString &title, const QString &body = {},
-          const QDateTime &created = romeTime(QDate(2025, 3, 10), 9))
+Note statsNote(const QString &title, const QString &body = {},
+               const QDateTime &created = romeTime(QDate(2025, 3, 10), 9))
 {
     Note n;
     n.title = title;
@@ -101,11 +101,11 @@ TEST(NotesStats, AnEmptyLibraryStillHasEveryListOfBuckets)
 
 TEST(NotesStats, JournalNotesCountOnlyAsJournalAndThroughTheirTags)
 {
-    Note journal = note(u"Diario"_s, words(30), romeTime(now.date(), 8));
+    Note journal = statsNote(u"Diario"_s, words(30), romeTime(now.date(), 8));
     journal.journalDay = u"2025-03-15"_s;
     journal.tags = {u"diario"_s};
-    Note trashed = note(u"Via"_s, words(3));
-    const NotesStats stats = compute({{}, {journal, note(u"Una"_s, words(2))}, {}, {trashed}});
+    Note trashed = statsNote(u"Via"_s, words(3));
+    const NotesStats stats = compute({{}, {journal, statsNote(u"Una"_s, words(2))}, {}, {trashed}});
     EXPECT_EQ(stats.notes, 1);
     EXPECT_EQ(stats.journal, 1);
     EXPECT_EQ(stats.words, 2);
@@ -134,7 +134,7 @@ TEST(NotesStats, CharactersAreUserPerceivedAndLeaveOutLineBreaks)
             {u"Tab\t"_s, u"\u2028x\u00A0"_s, 7, 4},
     };
     for (const Case &c : cases) {
-        const NotesStats stats = compute({{}, {note(c.title, c.body)}, {}, {}});
+        const NotesStats stats = compute({{}, {statsNote(c.title, c.body)}, {}, {}});
         EXPECT_EQ(stats.chars, c.chars) << qPrintable(c.title + u'|' + c.body);
         EXPECT_EQ(stats.charsNoSpaces, c.charsNoSpaces) << qPrintable(c.title + u'|' + c.body);
     }
@@ -154,22 +154,22 @@ TEST(NotesStats, BlankNotesHaveNoTitleBesideSpacesAndNoBodyBesideWhiteSpace)
             {u""_s, u"x"_s, false},  {u"T"_s, u""_s, false},
     };
     for (const Case &c : cases) {
-        const NotesStats stats = compute({{}, {note(c.title, c.body)}, {}, {}});
+        const NotesStats stats = compute({{}, {statsNote(c.title, c.body)}, {}, {}});
         EXPECT_EQ(stats.empty, c.blank ? 1 : 0) << qPrintable(c.title + u'|' + c.body);
     }
-    const NotesStats blank = compute({{}, {note({}, {})}, {}, {}});
+    const NotesStats blank = compute({{}, {statsNote({}, {})}, {}, {}});
     EXPECT_EQ(values(blank.lengths), (QList<qint64>{1, 0, 0, 0, 0, 0}));
 }
 
 TEST(NotesStats, LinksCountInAndOutAndFindTheOrphans)
 {
     const QList<Note> notes{
-            note(u"Roma"_s, u"[[milano]] e [[Milano]] e [[Torino]]"_s),
-            note(u"Milano"_s, u"[[Roma]]"_s),
-            note(u"Sé"_s, u"[[sé]]"_s), // links to itself
-            note(u"Ignota"_s, u"[[Nessuna]]"_s), // links to no note
-            note(u"Sola"_s, u"niente"_s),
-            note(u"Anche sola"_s, u""_s),
+            statsNote(u"Roma"_s, u"[[milano]] e [[Milano]] e [[Torino]]"_s),
+            statsNote(u"Milano"_s, u"[[Roma]]"_s),
+            statsNote(u"Sé"_s, u"[[sé]]"_s), // links to itself
+            statsNote(u"Ignota"_s, u"[[Nessuna]]"_s), // links to no statsNote
+            statsNote(u"Sola"_s, u"niente"_s),
+            statsNote(u"Anche sola"_s, u""_s),
     };
     const NotesStats stats = compute({{}, notes, {}, {}});
     EXPECT_EQ(stats.links, 6);
@@ -189,11 +189,11 @@ TEST(NotesStats, MostLinkedKeepsTheFiveCitedMostInLibraryOrderOnTies)
     QList<Note> notes;
     QString links;
     for (int i = 0; i < 7; ++i) {
-        notes.append(note(u"N%1"_s.arg(i)));
+        notes.append(statsNote(u"N%1"_s.arg(i)));
         links += u"[[N%1]]"_s.arg(i);
     }
     links += u"[[N6]]"_s;
-    notes.append(note(u"Indice"_s, links));
+    notes.append(statsNote(u"Indice"_s, links));
     const NotesStats stats = compute({{}, notes, {}, {}});
     ASSERT_EQ(stats.mostLinked.size(), 5);
     QStringList order;
@@ -205,8 +205,8 @@ TEST(NotesStats, MostLinkedKeepsTheFiveCitedMostInLibraryOrderOnTies)
 TEST(NotesStats, WordsGiveTheMeanAndTheUpperMedian)
 {
     const NotesStats stats = compute({{},
-                                      {note(u"a"_s, words(1)), note(u"b"_s, words(9)),
-                                       note(u"c"_s, words(4)), note(u"d"_s, words(2))},
+                                      {statsNote(u"a"_s, words(1)), statsNote(u"b"_s, words(9)),
+                                       statsNote(u"c"_s, words(4)), statsNote(u"d"_s, words(2))},
                                       {},
                                       {}});
     EXPECT_EQ(stats.words, 16);
@@ -217,13 +217,13 @@ TEST(NotesStats, WordsGiveTheMeanAndTheUpperMedian)
 
 TEST(NotesStats, RecentActivityUsesSevenTimesTwentyFourHoursAndTheLocalDay)
 {
-    Note lastWeek = note(u"Sette giorni esatti"_s, {}, now.addSecs(-NotesStats::weekSeconds));
-    Note withinWeek = note(u"Quasi"_s, {}, now.addSecs(-NotesStats::weekSeconds + 1));
+    Note lastWeek = statsNote(u"Sette giorni esatti"_s, {}, now.addSecs(-NotesStats::weekSeconds));
+    Note withinWeek = statsNote(u"Quasi"_s, {}, now.addSecs(-NotesStats::weekSeconds + 1));
     // 23:30 UTC yesterday is half past midnight today in Rome.
     Note afterMidnight =
-            note(u"Notte"_s, {}, QDateTime(daysAgo(1), QTime(23, 30), QTimeZone::utc()));
+            statsNote(u"Notte"_s, {}, QDateTime(daysAgo(1), QTime(23, 30), QTimeZone::utc()));
     Note beforeMidnight =
-            note(u"Sera"_s, {}, QDateTime(daysAgo(1), QTime(22, 30), QTimeZone::utc()));
+            statsNote(u"Sera"_s, {}, QDateTime(daysAgo(1), QTime(22, 30), QTimeZone::utc()));
     const NotesStats stats =
             compute({{}, {lastWeek, withinWeek, afterMidnight, beforeMidnight}, {}, {}});
     EXPECT_EQ(stats.createdThisWeek, 3);
@@ -236,23 +236,23 @@ TEST(NotesStats, RecentActivityUsesSevenTimesTwentyFourHoursAndTheLocalDay)
 TEST(NotesStats, StaleNotesAreThoseUnchangedForSixtyDaysEarliestFirst)
 {
     const QDateTime limit = now.addSecs(-NotesStats::staleSeconds);
-    const NotesStats stats =
-            compute({{},
-                     {note(u"Al limite"_s, {}, limit), note(u"Vecchia"_s, {}, limit.addSecs(-1)),
-                      note(u"Antica"_s, {}, limit.addDays(-300)), note(u"Nuova"_s, {}, now)},
-                     {},
-                     {}});
+    const NotesStats stats = compute(
+            {{},
+             {statsNote(u"Al limite"_s, {}, limit), statsNote(u"Vecchia"_s, {}, limit.addSecs(-1)),
+              statsNote(u"Antica"_s, {}, limit.addDays(-300)), statsNote(u"Nuova"_s, {}, now)},
+             {},
+             {}});
     EXPECT_EQ(titles(stats.staleNotes), (QStringList{u"Antica"_s, u"Vecchia"_s}));
     EXPECT_EQ(stats.stale, 2);
 }
 
 TEST(NotesStats, ActivityCountsCreationAndALaterDayOfChange)
 {
-    Note sameDay = note(u"Stesso giorno"_s, {}, romeTime(daysAgo(3), 9));
+    Note sameDay = statsNote(u"Stesso giorno"_s, {}, romeTime(daysAgo(3), 9));
     sameDay.updatedAt = romeTime(daysAgo(3), 18);
-    Note twoDays = note(u"Due giorni"_s, {}, romeTime(daysAgo(3), 9));
+    Note twoDays = statsNote(u"Due giorni"_s, {}, romeTime(daysAgo(3), 9));
     twoDays.updatedAt = romeTime(now.date(), 8);
-    Note tooOld = note(u"Vecchia"_s, {}, romeTime(daysAgo(182), 9));
+    Note tooOld = statsNote(u"Vecchia"_s, {}, romeTime(daysAgo(182), 9));
     const NotesStats stats = compute({{}, {sameDay, twoDays, tooOld}, {}, {}});
     EXPECT_EQ(stats.days[181 - 3].count, 2);
     EXPECT_EQ(stats.days.last().count, 1);
@@ -274,14 +274,14 @@ TEST(NotesStats, TheStreakRunsBackFromTodayOrYesterday)
     for (const Case &c : cases) {
         QList<Note> notes;
         for (int days : c.activeDaysAgo)
-            notes.append(note(u"Giorno"_s, {}, romeTime(daysAgo(days), 9)));
+            notes.append(statsNote(u"Giorno"_s, {}, romeTime(daysAgo(days), 9)));
         EXPECT_EQ(compute({{}, notes, {}, {}}).streak, c.streak)
                 << "active days ago: " << c.activeDaysAgo.size();
     }
     // The walk is not bounded by the 182 days shown.
     QList<Note> long_run;
     for (int days = 1; days <= 200; ++days)
-        long_run.append(note(u"Giorno"_s, {}, romeTime(daysAgo(days), 12)));
+        long_run.append(statsNote(u"Giorno"_s, {}, romeTime(daysAgo(days), 12)));
     const NotesStats stats = compute({{}, long_run, {}, {}});
     EXPECT_EQ(stats.streak, 200);
     EXPECT_EQ(stats.activeDays, 181);
@@ -289,12 +289,13 @@ TEST(NotesStats, TheStreakRunsBackFromTodayOrYesterday)
 
 TEST(NotesStats, MonthsEndWithTheCurrentOneAndCompareTheYear)
 {
-    const NotesStats stats = compute({{},
-                                      {note(u"Marzo"_s, {}, romeTime(QDate(2025, 3, 1), 9)),
-                                       note(u"Marzo scorso"_s, {}, romeTime(QDate(2024, 3, 20), 9)),
-                                       note(u"Aprile"_s, {}, romeTime(QDate(2024, 4, 2), 9))},
-                                      {},
-                                      {}});
+    const NotesStats stats =
+            compute({{},
+                     {statsNote(u"Marzo"_s, {}, romeTime(QDate(2025, 3, 1), 9)),
+                      statsNote(u"Marzo scorso"_s, {}, romeTime(QDate(2024, 3, 20), 9)),
+                      statsNote(u"Aprile"_s, {}, romeTime(QDate(2024, 4, 2), 9))},
+                     {},
+                     {}});
     EXPECT_EQ(labels(stats.months),
               (QStringList{u"apr"_s, u"mag"_s, u"giu"_s, u"lug"_s, u"ago"_s, u"set"_s, u"ott"_s,
                            u"nov"_s, u"dic"_s, u"gen"_s, u"feb"_s, u"mar"_s}));
@@ -307,9 +308,9 @@ TEST(NotesStats, MonthsEndWithTheCurrentOneAndCompareTheYear)
 TEST(NotesStats, WeekdaysBeginOnTheLocalesFirstDay)
 {
     // 9 March 2025 is a Sunday, 10 March a Monday.
-    const QList<Note> notes{note(u"Domenica"_s, {}, romeTime(QDate(2025, 3, 9), 10)),
-                            note(u"Lunedì"_s, {}, romeTime(QDate(2025, 3, 10), 10)),
-                            note(u"Lunedì"_s, {}, romeTime(QDate(2025, 3, 10), 11))};
+    const QList<Note> notes{statsNote(u"Domenica"_s, {}, romeTime(QDate(2025, 3, 9), 10)),
+                            statsNote(u"Lunedì"_s, {}, romeTime(QDate(2025, 3, 10), 10)),
+                            statsNote(u"Lunedì"_s, {}, romeTime(QDate(2025, 3, 10), 11))};
     const NotesStats it = compute({{}, notes, {}, {}});
     EXPECT_EQ(labels(it.weekdays),
               (QStringList{u"lun"_s, u"mar"_s, u"mer"_s, u"gio"_s, u"ven"_s, u"sab"_s, u"dom"_s}));
@@ -327,7 +328,7 @@ TEST(NotesStats, LengthsFallIntoTheirRanges)
 {
     QList<Note> notes;
     for (int count : {0, 1, 50, 51, 200, 201, 500, 501, 1000, 1001, 5000})
-        notes.append(note(u"n"_s, words(count)));
+        notes.append(statsNote(u"n"_s, words(count)));
     const NotesStats stats = compute({{}, notes, {}, {}});
     EXPECT_EQ(labels(stats.lengths), (QStringList{u"0"_s, u"1\u201350"_s, u"51\u2013200"_s,
                                                   u"201\u2013500"_s, u"501\u20131k"_s, u"1k+"_s}));
@@ -350,12 +351,12 @@ TEST(NotesStats, SectionRowsAndLooseNotesCountTheSameNotesAsTheOrderScore)
     nested.parentID = top.id;
     Folder unsectioned;
 
-    Note inNested = note(u"Annidata"_s, words(10));
+    Note inNested = statsNote(u"Annidata"_s, words(10));
     inNested.folderID = nested.id;
-    Note sectionOnly = note(u"Solo sezione"_s, words(5)); // no folder
+    Note sectionOnly = statsNote(u"Solo sezione"_s, words(5)); // no folder
     sectionOnly.sectionID = work.id;
-    Note loose = note(u"Sciolta"_s, words(7));
-    Note inUnsectioned = note(u"Senza sezione"_s, words(3));
+    Note loose = statsNote(u"Sciolta"_s, words(7));
+    Note inUnsectioned = statsNote(u"Senza sezione"_s, words(3));
     inUnsectioned.folderID = unsectioned.id;
 
     const NotesStats stats = compute({{top, nested, unsectioned},
@@ -381,11 +382,11 @@ TEST(NotesStats, SectionRowsAndLooseNotesCountTheSameNotesAsTheOrderScore)
 TEST(NotesStats, TheOrderScoreIsTheRoundedMeanOfFourParts)
 {
     Folder folder;
-    Note filed1 = note(u"Uno"_s, u"[[Due]]"_s);
+    Note filed1 = statsNote(u"Uno"_s, u"[[Due]]"_s);
     filed1.folderID = folder.id;
-    Note filed2 = note(u"Due"_s, u"testo"_s);
+    Note filed2 = statsNote(u"Due"_s, u"testo"_s);
     filed2.folderID = folder.id;
-    Note loose = note(u"Tre"_s, u"[[Uno]]"_s);
+    Note loose = statsNote(u"Tre"_s, u"[[Uno]]"_s);
     const NotesStats stats = compute({{folder}, {filed1, filed2, loose}, {}, {}});
     ASSERT_EQ(stats.orderParts.size(), 4);
     EXPECT_DOUBLE_EQ(stats.orderParts[0].value, 2.0 / 3.0);
@@ -394,8 +395,8 @@ TEST(NotesStats, TheOrderScoreIsTheRoundedMeanOfFourParts)
     EXPECT_DOUBLE_EQ(stats.orderParts[3].value, 1.0);
     EXPECT_EQ(stats.order, 92);
 
-    // One note: no folder, no tag, no link, blank.
-    Note bare = note({}, {});
+    // One statsNote: no folder, no tag, no link, blank.
+    Note bare = statsNote({}, {});
     bare.tags.clear();
     const NotesStats low = compute({{}, {bare}, {}, {}});
     EXPECT_EQ(low.order, 0);
@@ -408,11 +409,11 @@ TEST(NotesStats, TopTagsAreTheEightMostUsedTiesInNameOrder)
     const QStringList names{u"zeta"_s, u"alfa"_s, u"beta"_s,  u"gamma"_s, u"delta"_s,
                             u"eta"_s,  u"iota"_s, u"kappa"_s, u"lambda"_s};
     for (const QString &name : names) {
-        Note n = note(name);
+        Note n = statsNote(name);
         n.tags = {name};
         notes.append(n);
     }
-    Note popular = note(u"Popolare"_s);
+    Note popular = statsNote(u"Popolare"_s);
     popular.tags = {u"zeta"_s};
     notes.append(popular);
     const NotesStats stats = compute({{}, notes, {}, {}});
@@ -428,7 +429,7 @@ TEST(NotesStats, RecentListsTheSixChangedLastTiesInLibraryOrder)
 {
     QList<Note> notes;
     for (int i = 0; i < 8; ++i)
-        notes.append(note(u"N%1"_s.arg(i), {}, romeTime(QDate(2025, 3, 1 + i / 2), 9)));
+        notes.append(statsNote(u"N%1"_s.arg(i), {}, romeTime(QDate(2025, 3, 1 + i / 2), 9)));
     const NotesStats stats = compute({{}, notes, {}, {}});
     EXPECT_EQ(titles(stats.recent),
               (QStringList{u"N6"_s, u"N7"_s, u"N4"_s, u"N5"_s, u"N2"_s, u"N3"_s}));
