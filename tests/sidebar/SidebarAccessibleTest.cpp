@@ -22,8 +22,9 @@ protected:
         EXPECT_EQ(list->childCount(), model().rowCount());
         QAccessibleInterface *item = list->child(rowOf(key));
         EXPECT_NE(item, nullptr);
-        if (item)
+        if (item) {
             EXPECT_EQ(list->indexOfChild(item), rowOf(key));
+        }
         return item;
     }
 
