@@ -194,9 +194,11 @@ TEST_F(FolderDeleteSheetTest, MenuOffersNeitherTheFolderNorItsSubtree)
     EXPECT_EQ(texts(sheet->destinationMenu()),
               (QStringList{"Inbox", "-", "ALFA", "Archivio", "-", "BETA", "Viaggi", "-",
                            "SENZA SEZIONE", "Sparse"}));
+    // The only folder of no section is the one going: no such group.
     sheet = open(sparse);
     EXPECT_EQ(texts(sheet->destinationMenu()),
-              (QStringList{"Inbox", "-", "ALFA", "Archivio", "Lavoro", "-", "BETA", "Viaggi"}));
+              (QStringList{"Inbox", "-", "ALFA", "Archivio", "Lavoro", "   Progetti", "      Bozze",
+                           "-", "BETA", "Viaggi"}));
 }
 
 TEST_F(FolderDeleteSheetTest, ReturnNeverDeletesAndEscapeCancels)

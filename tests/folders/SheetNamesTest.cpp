@@ -6,6 +6,9 @@
 #include "folders/NewFolderSheet.h"
 #include "support/AccessibleNames.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using SheetNamesTest = FoldersTest;
@@ -16,14 +19,15 @@ TEST_F(SheetNamesTest, EveryControlOfEverySheetIsNamedInWords)
 {
     NewFolderRequest request;
     request.parentID = lavoro;
-    const QList<std::pair<const char *, std::function<QWidget *()>>> sheets{
+    const std::vector<std::pair<const char *, std::function<QWidget *()>>> sheets{
             {"new folder",
              [&] {
                  return host(new NewFolderSheet(*store, request));
              }},
             {"folder settings",
              [&] {
-                 return host(new FolderSettingsSheet(*store, settings, lavoro));
+                 return host(
+                         new FolderSettingsSheet(*store, settings, lavoro, [](const QUuid &) {}));
              }},
             {"folder delete",
              [&] {
