@@ -493,7 +493,7 @@ TEST_F(BoardFixture, NoteMenuPinsMovesDuplicatesAndDeletes)
     // The destinations every move menu offers: each section, then the
     // folders of no section.
     EXPECT_EQ(actionTitles(*move),
-              (QStringList{"Inbox", "—", "QUADERNO", "ARCHIVIO", "Senza sezione"}));
+              (QStringList{"Inbox", "—", "ARCHIVIO", "QUADERNO", "Senza sezione"}));
     QMenu *lavoroMenu = actionNamed(*actionNamed(*move, "QUADERNO")->menu(), "Lavoro")->menu();
     ASSERT_NE(lavoroMenu, nullptr);
     const QDateTime before = note.updatedAt;
