@@ -15,7 +15,6 @@
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QVariantAnimation>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,6 +25,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
