@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "notelist/NoteListView.h"
 #include "panes/PanesToolbarMenu.h"
 #include "store/Store.h"
 
@@ -69,6 +70,7 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     addWidget(spacer);
 
     m_search = new QLineEdit(this);
+    m_search->setObjectName(NoteListView::searchFieldName);
     m_search->setPlaceholderText(tr("Cerca nelle note"));
     m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(260);

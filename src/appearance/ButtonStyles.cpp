@@ -89,19 +89,22 @@ void CozyButton::paintEvent(QPaintEvent *)
     const QRectF bounds = QRectF(rect());
     if (isDown())
         BouncyPress::scaleAbout(painter, bounds, 0.97);
-    QColor fill = palette.accent;
-    fill.setAlphaF(isDown() ? 0.8 : 1.0);
+    // Disabled, the capsule fades to a grey one, its words still legible.
+    QColor fill = isEnabled() ? palette.accent : palette.secondary;
+    fill.setAlphaF(!isEnabled() ? 0.35 : isDown() ? 0.8 : 1.0);
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
     painter.fillPath(capsule, fill);
-    painter.setPen(Qt::white);
+    QColor ink = Qt::white;
+    ink.setAlphaF(isEnabled() ? 1.0 : 0.8);
+    painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(bounds, Qt::AlignCenter, text());
 }
 
 void CozyButton::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
         updateShadow();
     QPushButton::changeEvent(event);
 }
@@ -117,6 +120,8 @@ void CozyButton::updateShadow()
     auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
     if (!shadow)
         return;
+    // A disabled button does not stand out from the sheet.
+    shadow->setEnabled(isEnabled());
     QColor color = PaletteEnvironment::of(this).accent;
     color.setAlphaF(0.3);
     shadow->setColor(color);

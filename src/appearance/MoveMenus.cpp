@@ -64,6 +64,16 @@ QIcon symbolIcon(const QString &symbol, const QPalette &palette)
 
 } // namespace
 
+QList<DestinationGroup> destinationGroups(const Store &store)
+{
+    QList<DestinationGroup> groups;
+    for (const Notebook &section : store.sortedSections())
+        groups.append({section.id, section.name, store.folderTree(section.id)});
+    if (store.hasUnsectioned())
+        groups.append({std::nullopt, tr("Senza sezione"), store.unsectionedTree()});
+    return groups;
+}
+
 MoveDestinations::MoveDestinations(Store &store, QList<QUuid> noteIDs, std::function<void()> onDone)
     : m_store(&store)
     , m_noteIDs(std::move(noteIDs))
@@ -112,23 +122,19 @@ QList<MoveMenuEntry> MoveDestinations::entries() const
                        {MoveCommand::Kind::Move, std::nullopt}));
     lines.append(divider());
 
-    for (const Notebook &section : m_store->sortedSections()) {
+    for (const DestinationGroup &group : destinationGroups(*m_store)) {
         QList<MoveMenuEntry> children;
-        const QList<FolderNode> tree = m_store->folderTree(section.id);
-        for (const FolderNode &node : tree)
+        for (const FolderNode &node : group.tree)
             children.append(folderEntry(node, marks));
-        if (!tree.isEmpty())
+        if (!group.sectionID) {
+            lines.append(submenu(group.title, QStringLiteral("tray.2"), children));
+            continue;
+        }
+        if (!group.tree.isEmpty())
             children.append(divider());
         children.append(entry(tr("Nuova cartella\u2026"), QStringLiteral("folder.badge.plus"),
-                              {MoveCommand::Kind::NewFolderInSection, section.id}));
-        lines.append(submenu(section.name.toUpper(), QStringLiteral("book.closed"), children));
-    }
-
-    if (m_store->hasUnsectioned()) {
-        QList<MoveMenuEntry> children;
-        for (const FolderNode &node : m_store->unsectionedTree())
-            children.append(folderEntry(node, marks));
-        lines.append(submenu(tr("Senza sezione"), QStringLiteral("tray.2"), children));
+                              {MoveCommand::Kind::NewFolderInSection, group.sectionID}));
+        lines.append(submenu(group.title.toUpper(), QStringLiteral("book.closed"), children));
     }
     return lines;
 }

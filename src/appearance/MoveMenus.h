@@ -12,9 +12,24 @@
 #include <functional>
 #include <optional>
 
+#include "model/Identifiers.h"
+
 class QMenu;
 class Store;
-struct FolderNode;
+
+// The folders offered wherever a destination is chosen, grouped as the
+// sidebar shows them: each section in its order with its folder tree, then
+// the folders that belong to no section, when there are any.
+struct DestinationGroup
+{
+    std::optional<QUuid> sectionID; // none for the folders of no section
+    QString title; // the section's name as stored, or "Senza sezione"
+    QList<FolderNode> tree;
+
+    bool operator==(const DestinationGroup &) const = default;
+};
+
+QList<DestinationGroup> destinationGroups(const Store &store);
 
 // What choosing an entry does. Move with no folder moves to the Inbox.
 struct MoveCommand

@@ -41,6 +41,7 @@ public:
         , m_chip(chip)
     {
         setToolTip(QCoreApplication::translate("TagChip", "Rimuovi tag"));
+        setAccessibleName(toolTip());
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
     }

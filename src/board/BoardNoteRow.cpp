@@ -1,6 +1,7 @@
 #include "board/BoardNoteRow.h"
 
 #include "appearance/Icons.h"
+#include "appearance/MoveMenus.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
 #include "board/BoardRules.h"
@@ -91,20 +92,7 @@ void fill(QMenu *menu, Store &store, const Note &note, const BoardActions &actio
                         if (guard)
                             guard->togglePin(id);
                     });
-    QMenu *move = menu->addMenu(sym("folder"), QObject::tr("Sposta in"));
-    move->addAction(sym("tray"), QObject::tr("Inbox"), move, [guard, id] {
-        if (guard)
-            guard->moveNote(id, std::nullopt);
-    });
-    move->addSeparator();
-    for (const FlatFolder &entry : store.flatFolders()) {
-        const QUuid folderID = entry.folder.id;
-        move->addAction(QString(entry.depth * 3, QLatin1Char(' ')) + entry.folder.name, move,
-                        [guard, id, folderID] {
-                            if (guard)
-                                guard->moveNote(id, folderID);
-                        });
-    }
+    MoveToFolderMenu(store, id).addTo(menu);
     menu->addAction(sym("plus.square.on.square"), QObject::tr("Duplica"), menu, [guard, id] {
         if (guard)
             guard->duplicateNote(id);

@@ -1,5 +1,7 @@
 #include "board/HomepageView.h"
 
+#include "appearance/DestructiveQuestion.h"
+#include "appearance/ThinScrollBars.h"
 #include "board/BoardBlocks.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
@@ -9,9 +11,11 @@
 #include "board/BoardSelectionBar.h"
 #include "board/HomePeekPanel.h"
 #include "board/PeekModel.h"
+#include "folders/EmptyFolderDelete.h"
 #include "folders/MovePickerSheet.h"
 #include "model/Models.h"
 #include "notelist/FilterChips.h"
+#include "notelist/NoteListTexts.h"
 #include "notelist/TrashView.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -110,6 +114,7 @@ void HomepageView::buildPage()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ThinScrollBars::apply(m_scroll);
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
 
@@ -423,27 +428,31 @@ void HomepageView::commitRename()
 
 QString HomepageView::bulkDeleteTitle() const
 {
+    return NoteListTexts::deleteQuestion(m_store, liveSelection());
+}
+
+QList<QUuid> HomepageView::liveSelection() const
+{
     const QSet<QUuid> &ids = m_selection.ids();
-    if (ids.size() == 1) {
-        const std::optional<Note> note = m_store.note(*ids.cbegin());
-        return tr("Eliminare “%1”?").arg(note ? note->displayTitle() : QString());
-    }
-    return tr("Eliminare %1 note?").arg(ids.size());
+    return NoteListTexts::liveNotes(m_store, QList<QUuid>(ids.cbegin(), ids.cend()));
 }
 
 void HomepageView::askBulkDelete()
 {
     if (m_bulkDelete)
         return;
+    const qsizetype n = liveSelection().size();
+    if (n == 0)
+        return;
     m_bulkDelete = true;
-    const qsizetype n = m_selection.ids().size();
     auto *box = new QMessageBox(QMessageBox::Warning, bulkDeleteTitle(), bulkDeleteTitle(),
                                 QMessageBox::NoButton, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    QPushButton *cancel = box->addButton(tr("Annulla"), QMessageBox::RejectRole);
     QPushButton *erase = box->addButton(n == 1 ? tr("Elimina nota") : tr("Elimina %1 note").arg(n),
                                         QMessageBox::DestructiveRole);
+    DestructiveQuestion::keepCancelDefault(box, cancel, erase);
     connect(erase, &QPushButton::clicked, this, &HomepageView::confirmBulkDelete);
     connect(box, &QMessageBox::finished, this, [this] { m_bulkDelete = false; });
     m_dialog = box;
@@ -488,18 +497,8 @@ void HomepageView::deleteFolder(const QUuid &folderID)
         m_store.setDeletingFolderID(folderID);
         return;
     }
-    auto *box =
-            new QMessageBox(QMessageBox::Warning, tr("Eliminare “%1”?").arg(folder->name),
-                            tr("Eliminare “%1”?").arg(folder->name), QMessageBox::NoButton, this);
-    box->setInformativeText(tr("La cartella è vuota."));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    QPushButton *erase = box->addButton(tr("Elimina"), QMessageBox::DestructiveRole);
-    connect(erase, &QPushButton::clicked, this,
-            [this, folderID] { m_store.deleteFolder(folderID); });
-    m_dialog = box;
-    box->open();
+    m_dialog = EmptyFolderDelete::ask(m_store, folderID, folder->name, this,
+                                      [this](const QUuid &id) { m_store.setDeletingFolderID(id); });
 }
 
 void HomepageView::setDeleteKey(bool on)

@@ -122,6 +122,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The selected notes still in the library: gone ones are never asked about.
+    QList<QUuid> liveSelection() const;
     enum Part : unsigned {
         HeaderPart = 1,
         ResultsPart = 2,

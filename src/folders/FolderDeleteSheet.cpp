@@ -2,6 +2,7 @@
 
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
+#include "appearance/MoveMenus.h"
 #include "model/Counts.h"
 #include "model/Pastels.h"
 #include "store/FolderTree.h"
@@ -504,13 +505,13 @@ void FolderDeleteSheet::rebuildDestinationMenu()
             tr("Inbox"), this, [this] { setDestination(std::nullopt); });
     QSet<QUuid> blocked = m_store.descendants(m_folderID);
     blocked.insert(m_folderID);
-    for (const Notebook &section : m_store.sortedSections()) {
-        QList<FlatFolder> folders = m_store.flatFolders(section.id);
+    for (const DestinationGroup &group : destinationGroups(m_store)) {
+        QList<FlatFolder> folders = FolderTree::flatten(group.tree);
         folders.removeIf(
                 [&](const FlatFolder &entry) { return blocked.contains(entry.folder.id); });
         if (folders.isEmpty())
             continue;
-        SheetParts::addMenuHeader(m_menu, section.name.toUpper());
+        SheetParts::addMenuHeader(m_menu, group.title.toUpper());
         for (const FlatFolder &entry : std::as_const(folders)) {
             const QUuid id = entry.folder.id;
             m_menu->addAction(

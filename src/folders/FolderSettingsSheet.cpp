@@ -2,6 +2,7 @@
 
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
+#include "appearance/MoveMenus.h"
 #include "appearance/Typography.h"
 #include "folders/EmptyFolderDelete.h"
 #include "model/Pastels.h"
@@ -330,16 +331,24 @@ void FolderSettingsSheet::rebuildPlaceMenu()
     m_menu->addAction(icon(m_place == Place::none(), QStringLiteral("tray.2")), tr("Senza sezione"),
                       this, [this] { setPlace(Place::none()); });
     m_menu->addSeparator();
-    for (const Notebook &section : m_store.sortedSections()) {
+    for (const DestinationGroup &group : destinationGroups(m_store)) {
+        QList<FolderNode> tops = group.tree;
+        tops.removeIf([&](const FolderNode &node) { return blocked.contains(node.folder.id); });
+        if (!group.sectionID) {
+            if (tops.isEmpty())
+                continue;
+            SheetParts::addMenuHeader(m_menu, tr("Dentro una cartella senza sezione"));
+            for (const FolderNode &node : std::as_const(tops))
+                addPlaceItem(m_menu, node, blocked);
+            continue;
+        }
         QMenu *submenu = m_menu->addMenu(Icons::icon(QStringLiteral("book.closed"), colors.text),
-                                         SheetParts::menuText(section.name.toUpper()));
-        const QUuid sectionID = section.id;
+                                         SheetParts::menuText(group.title.toUpper()));
+        const QUuid sectionID = *group.sectionID;
         submenu->addAction(
                 icon(m_place == Place::section(sectionID), QStringLiteral("book.closed")),
                 tr("Al primo livello"), this,
                 [this, sectionID] { setPlace(Place::section(sectionID)); });
-        QList<FolderNode> tops = m_store.folderTree(sectionID);
-        tops.removeIf([&](const FolderNode &node) { return blocked.contains(node.folder.id); });
         if (!tops.isEmpty())
             submenu->addSeparator();
         for (const FolderNode &node : std::as_const(tops))

@@ -80,7 +80,8 @@ QLabel *SheetParts::symbol(const QString &name, const QColor &color, qreal size,
 void SheetParts::setSymbol(QLabel *label, const QString &name, const QColor &color, qreal size)
 {
     label->setPixmap(Icons::pixmap(name, color, size, label->devicePixelRatioF()));
-    label->setAccessibleName(name);
+    // A picture beside its words: the symbol's name is no text for a reader.
+    label->setProperty(symbolProperty, name);
 }
 
 QWidget *SheetParts::symbolLine(const QString &symbol, const QColor &color, qreal size,

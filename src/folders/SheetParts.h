@@ -39,7 +39,9 @@ QLabel *label(const QString &text, qreal size, QFont::Weight weight, const QColo
 QLabel *caption(const QString &text, const Palette &palette, QWidget *parent);
 // A title in the writing font, serif, semibold.
 QLabel *title(const QString &text, qreal size, const Palette &palette, QWidget *parent);
-// A label showing a symbol of the icon font.
+// A label showing a symbol of the icon font; the symbol's name is kept in
+// the label's property symbolProperty, not in its accessible name.
+inline constexpr const char *symbolProperty = "plumoraSymbol";
 QLabel *symbol(const QString &name, const QColor &color, qreal size, QWidget *parent);
 void setSymbol(QLabel *label, const QString &name, const QColor &color, qreal size);
 

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
@@ -27,7 +29,7 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
     m_count = new QLabel(this);
     m_count->setTextFormat(Qt::PlainText);
     m_count->setAlignment(Qt::AlignCenter);
-    m_count->setMinimumSize(26, 26);
+    m_count->setFixedSize(26, 26);
     m_count->setFont(Typography::system(13, QFont::Bold));
     row->addWidget(m_count);
 
@@ -138,6 +140,9 @@ void BulkBar::refresh()
     const Palette palette = PaletteEnvironment::of(this);
     const QList<QUuid> selected = ids();
     m_count->setText(QString::number(selected.size()));
+    // A round badge that grows into a capsule as its number gets longer.
+    const int textWidth = m_count->fontMetrics().horizontalAdvance(m_count->text());
+    m_count->setFixedSize(std::max(26, textWidth + 14), 26);
     m_count->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 13px;")
                                    .arg(palette.accent.name()));
     for (ListButton *button : {m_move, m_pin, m_tag, m_export, m_delete})

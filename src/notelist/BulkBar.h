@@ -41,6 +41,7 @@ public:
     int fitTo(int available);
     QList<QUuid> ids() const;
 
+    QLabel *countBadge() const { return m_count; }
     ListButton *moveButton() const { return m_move; }
     QMenu *moveMenu() const { return m_moveMenu; }
     ListButton *pinButton() const { return m_pin; }

@@ -1,6 +1,7 @@
 #include "notelist/FilterChips.h"
 
 #include "appearance/Icons.h"
+#include "appearance/SideScroll.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "store/Store.h"
@@ -142,6 +143,8 @@ FilterChips::FilterChips(Store &store, std::function<NoteFilter()> filter,
                          std::function<void(const NoteFilter &)> setFilter, QWidget *parent)
     : QScrollArea(parent)
     , m_store(store)
+    , m_backdrop([this] { return PaletteEnvironment::of(this).list; })
+    , m_sideScroll(new SideScroll(this, [this] { return m_backdrop(); }))
     , m_filter(std::move(filter))
     , m_setFilter(std::move(setFilter))
 {

@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QMenu;
+class SideScroll;
 class Store;
 
 // One capsule of the filter row: symbol, title and, for a menu, a small
@@ -51,6 +52,10 @@ public:
 
     // Shows the filter as it is now and the library's tags.
     void refresh();
+    // The colour behind the row, into which its edges fade while more of it
+    // lies beyond them; the note list's colour unless set.
+    void setBackdrop(std::function<QColor()> backdrop) { m_backdrop = std::move(backdrop); }
+    SideScroll *sideScroll() const { return m_sideScroll; }
 
     FilterPill *attachPill() const { return m_attach; }
     FilterPill *todosPill() const { return m_todos; }
@@ -73,6 +78,8 @@ private:
     void fillTagsMenu();
 
     Store &m_store;
+    std::function<QColor()> m_backdrop;
+    SideScroll *m_sideScroll;
     std::function<NoteFilter()> m_filter;
     std::function<void(const NoteFilter &)> m_setFilter;
     QHBoxLayout *m_row;

@@ -24,6 +24,7 @@ NewNoteBanner::NewNoteBanner(Store &store, QWidget *parent)
     };
     connect(&store, &Store::sidebarSelectionChanged, this, follow);
     connect(&store, &Store::foldersChanged, this, follow);
+    connect(&store, &Store::sectionsChanged, this, follow);
     follow();
 }
 

@@ -1,6 +1,7 @@
 #include "notelist/NoteCardList.h"
 
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "model/DisplayChoices.h"
 #include "model/DragMime.h"
@@ -10,6 +11,8 @@
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -35,6 +38,7 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ThinScrollBars::apply(this);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
@@ -168,6 +172,14 @@ void NoteCardList::keyPressEvent(QKeyEvent *event)
     event->ignore();
 }
 
+void NoteCardList::followPointer()
+{
+    const QPointF at = viewport()->mapFromGlobal(QCursor::pos());
+    QHoverEvent move(QEvent::HoverMove, at, QCursor::pos(), at);
+    QCoreApplication::sendEvent(viewport(), &move);
+    viewport()->update();
+}
+
 void NoteCardList::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());
@@ -225,7 +237,9 @@ void NoteCardList::startDrag(Qt::DropActions)
     auto *drag = new QDrag(this);
     drag->setMimeData(m_model->mimeData({m_model->index(row)}));
     drag->setPixmap(pixmap);
-    drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
+    // The picture hangs below and right of the pointer: the row under the
+    // pointer, where the note would land, stays in sight.
+    drag->setHotSpot(QPoint(-16, -20));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     m_store.setDraggingItem(std::nullopt);
 }

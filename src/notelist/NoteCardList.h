@@ -25,6 +25,9 @@ public:
     void setKeyHandler(std::function<bool(QKeyEvent *)> handler) { m_keys = std::move(handler); }
     // Room under the last row (for the bulk bar).
     void setBottomRoom(int room);
+    // Hovers the card under the pointer now, or none when the pointer is
+    // elsewhere: after a menu closed, the pointer is seldom where it was.
+    void followPointer();
 
 Q_SIGNALS:
     // A click on a card: row, the modifiers held, 1 or 2 clicks.

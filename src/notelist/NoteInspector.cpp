@@ -4,6 +4,7 @@
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "focus/GoalUnit.h"
 #include "notelist/ListButtons.h"
 #include "notelist/MovePanel.h"
 #include "store/Store.h"
@@ -142,16 +143,17 @@ QString NoteInspector::todos(const Note &note)
 
 qint64 NoteInspector::characters(const Note &note, bool withoutSpaces)
 {
-    const QString whole = note.title.isEmpty() ? note.body : note.title + u' ' + note.body;
-    qint64 count = 0;
-    for (const char32_t scalar : whole.toUcs4()) {
-        if (scalar == U'\n' || scalar == U'\r')
-            continue;
-        if (withoutSpaces && QChar::isSpace(scalar))
-            continue;
-        ++count;
-    }
-    return count;
+    // The writing goal's count: user-perceived characters, not code points.
+    return GoalUnits::count(withoutSpaces ? GoalUnit::CharsNoSpaces : GoalUnit::Chars, note);
+}
+
+QString NoteInspector::dateText(const QDateTime &when)
+{
+    // Day, short month name, year and time: "13 dic 2026, 18:21".
+    const QLocale system;
+    const QLocale locale =
+            system.language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : system;
+    return locale.toString(when.toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"));
 }
 
 QString NoteInspector::readingTime(int words)
@@ -260,14 +262,12 @@ void NoteInspector::addDates(const Note &note)
 {
     const Palette palette = PaletteEnvironment::of(this);
     QWidget *box = section(tr("DATE"));
-    const QLocale locale;
     for (const auto &[label, date] :
          {std::pair{tr("Creata"), note.createdAt}, std::pair{tr("Modificata"), note.updatedAt}}) {
         auto *row = new QHBoxLayout;
         row->addWidget(plainLabel(label, Typography::system(12), palette.secondary, box));
         row->addStretch(1);
-        row->addWidget(plainLabel(locale.toString(date.toLocalTime(), QLocale::ShortFormat),
-                                  Typography::system(12), palette.text, box));
+        row->addWidget(plainLabel(dateText(date), Typography::system(12), palette.text, box));
         static_cast<QVBoxLayout *>(box->layout())->addLayout(row);
     }
 }

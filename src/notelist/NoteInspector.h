@@ -39,6 +39,8 @@ public:
     // without spaces when asked.
     static qint64 characters(const Note &note, bool withoutSpaces);
     static QString readingTime(int words);
+    // A creation or update date as the panel shows it: "13 dic 2026, 18:21".
+    static QString dateText(const QDateTime &when);
     // "Sezione › Casa › Ricette", or "Note sciolte" without a folder.
     static QString locationText(const Store &store, const Note &note);
 

@@ -16,7 +16,14 @@ NoteListModel::NoteListModel(Store &store, Settings &settings, QObject *parent)
 {
     m_rows = buildRows(&m_noteIDs, &m_hasSubfolders);
     connect(&store, &Store::notesUpdated, this, &NoteListModel::notesUpdated);
-    connect(&store, &Store::foldersChanged, this, &NoteListModel::reload);
+    // A renamed or moved folder or section keeps the rows but changes the
+    // names cards and group headers show: they are drawn again.
+    for (const auto signal : {&Store::foldersChanged, &Store::sectionsChanged}) {
+        connect(&store, signal, this, [this] {
+            reload();
+            repaintAll();
+        });
+    }
     connect(&store, &Store::searchTextChanged, this, &NoteListModel::reload);
     connect(&store, &Store::noteFilterChanged, this, &NoteListModel::reload);
     connect(&store, &Store::recentViewedChanged, this, [this] {

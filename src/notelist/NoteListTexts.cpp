@@ -76,6 +76,25 @@ QString deleteMessage(const Settings &settings)
     return tr("Resta in “Eliminate di recente” per %n giorni.", days);
 }
 
+QList<QUuid> liveNotes(const Store &store, const QList<QUuid> &ids)
+{
+    QList<QUuid> live;
+    for (const QUuid &id : ids) {
+        if (store.note(id))
+            live.append(id);
+    }
+    return live;
+}
+
+QString deleteQuestion(const Store &store, const QList<QUuid> &liveIDs)
+{
+    if (liveIDs.size() == 1) {
+        if (const std::optional<Note> note = store.note(liveIDs.first()))
+            return tr("Eliminare “%1”?").arg(note->displayTitle());
+    }
+    return tr("Eliminare %1 note?").arg(liveIDs.size());
+}
+
 int daysLeft(const std::optional<QDateTime> &deletedAt, const QDateTime &now, int retention)
 {
     const QDateTime from = deletedAt.value_or(now);

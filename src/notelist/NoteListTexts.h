@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -21,6 +23,12 @@ QString subtitle(const Store &store, int count, bool selecting);
 int trashDays(const Settings &settings);
 // What the delete confirmation says about the trash.
 QString deleteMessage(const Settings &settings);
+// The notes among ids still in the library, in the order given: a note
+// deleted meanwhile is neither asked about nor counted.
+QList<QUuid> liveNotes(const Store &store, const QList<QUuid> &ids);
+// The delete confirmation's question for live notes: the title of one
+// note, or the count of several.
+QString deleteQuestion(const Store &store, const QList<QUuid> &liveIDs);
 
 // Whole days before the purge takes a note deleted at deletedAt (a note
 // without a date counts as deleted now): the purge removes a note once the

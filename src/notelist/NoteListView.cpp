@@ -1,6 +1,7 @@
 #include "notelist/NoteListView.h"
 
 #include "appearance/ButtonStyles.h"
+#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
 #include "appearance/Theme.h"
@@ -16,6 +17,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -95,20 +97,26 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
             [this](int row, Qt::KeyboardModifiers modifiers, int clicks) {
                 cardTap(m_model->row(row).id, modifiers, clicks);
             });
+    // The menus are shown without waiting and keyed by id: an entry may
+    // change the rows they were opened from.
     connect(m_list, &NoteCardList::cardMenuRequested, this, [this](int row, const QPoint &at) {
-        QMenu menu(this);
-        fillContextMenu(&menu, m_model->row(row).id);
-        menu.exec(at);
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillContextMenu(menu, m_model->row(row).id);
+        connect(menu, &QMenu::aboutToHide, m_list, &NoteCardList::followPointer);
+        menu->popup(at);
     });
     connect(m_list, &NoteCardList::groupMenuRequested, this, [this](int row, const QPoint &at) {
         const QUuid folderID = m_model->row(row).id;
-        QMenu menu(this);
-        menu.addAction(tr("Apri la cartella"), this, [this, folderID] {
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(tr("Apri la cartella"), this, [this, folderID] {
             m_store.setSidebarSelection(SidebarItem::folder(folderID));
         });
-        menu.addAction(tr("Modifica cartella…"), this,
-                       [this, folderID] { m_store.setFolderSettingsID(folderID); });
-        menu.exec(at);
+        menu->addAction(tr("Modifica cartella…"), this,
+                        [this, folderID] { m_store.setFolderSettingsID(folderID); });
+        connect(menu, &QMenu::aboutToHide, m_list, &NoteCardList::followPointer);
+        menu->popup(at);
     });
     connect(m_header, &NoteListHeader::filterToggled, this, [this] {
         m_showFilters = !m_showFilters;
@@ -134,9 +142,19 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
          {&Store::multiSelectionChanged, &Store::selectedNoteIDChanged, &Store::splitOpenChanged,
           &Store::splitItemChanged, &Store::primaryItemChanged, &Store::activePaneChanged})
         connect(&store, signal, this, &NoteListView::refreshMarks);
-    for (const auto signal : {&Store::searchTextChanged, &Store::noteFilterChanged,
-                              &Store::foldersChanged, &Store::notesChanged})
+    for (const auto signal :
+         {&Store::searchTextChanged, &Store::noteFilterChanged, &Store::foldersChanged,
+          &Store::sectionsChanged, &Store::notesChanged})
         connect(&store, signal, this, &NoteListView::refresh);
+    // The window's search field, once it has the focus, shows the chips.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        const bool searching =
+                now && now->objectName() == searchFieldName && now->window() == window();
+        if (searching == m_searching)
+            return;
+        m_searching = searching;
+        refresh();
+    });
     connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String("compactList") || key == QLatin1String("showPreview")) {
             m_list->doItemsLayout();
@@ -181,7 +199,7 @@ void NoteListView::refresh()
     const bool filterActive = m_store.noteFilter().isActive();
 
     m_header->refresh(count, m_selecting, m_showFilters);
-    m_chipsRow->setVisible(m_showFilters || filterActive || searching);
+    m_chipsRow->setVisible(m_showFilters || filterActive || searching || m_searching);
     if (m_chipsRow->isVisibleTo(this))
         m_chips->refresh();
     m_bannerRow->setVisible(!isRecent && !searching && !filterActive);
@@ -372,8 +390,9 @@ bool NoteListView::handleKey(QKeyEvent *event)
     }
 }
 
-void NoteListView::deleteNotes(const QList<QUuid> &ids)
+void NoteListView::deleteNotes(const QList<QUuid> &chosen)
 {
+    const QList<QUuid> ids = NoteListTexts::liveNotes(m_store, chosen);
     if (ids.isEmpty())
         return;
     if (!m_settings.boolValue(confirmDeleteKey, true)) {
@@ -386,18 +405,16 @@ void NoteListView::deleteNotes(const QList<QUuid> &ids)
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setTextFormat(Qt::PlainText);
     alert->setIcon(QMessageBox::Warning);
-    if (ids.size() == 1) {
-        const std::optional<Note> note = m_store.note(ids.first());
-        alert->setText(tr("Eliminare “%1”?").arg(note ? note->displayTitle() : QString()));
-    } else {
-        alert->setText(tr("Eliminare %1 note?").arg(ids.size()));
-    }
+    alert->setText(NoteListTexts::deleteQuestion(m_store, ids));
     alert->setInformativeText(NoteListTexts::deleteMessage(m_settings));
-    alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    QPushButton *cancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
     QPushButton *remove = alert->addButton(ids.size() == 1 ? tr("Elimina nota")
                                                            : tr("Elimina %1 note").arg(ids.size()),
                                            QMessageBox::DestructiveRole);
+    DestructiveQuestion::keepCancelDefault(alert, cancel, remove);
     connect(remove, &QAbstractButton::clicked, this, [this, ids] { removeNow(ids); });
+    // The question held the pointer: the card it was over lets go of its hover.
+    connect(alert, &QDialog::finished, m_list, &NoteCardList::followPointer);
     connect(alert, &QObject::destroyed, this, [this, alert] {
         if (m_confirm == alert)
             m_confirm = nullptr;

@@ -44,6 +44,9 @@ class NoteListView : public QWidget
 
 public:
     static inline const QString confirmDeleteKey = QStringLiteral("confirmDelete");
+    // The object name of the window's search field: while it has the focus,
+    // even empty, the filter chips are shown.
+    static inline const QString searchFieldName = QStringLiteral("windowSearchField");
 
     NoteListView(Store &store, Settings &settings, NoteListServices services,
                  QWidget *parent = nullptr);
@@ -58,6 +61,7 @@ public:
     QWidget *emptyState() const { return m_empty; }
     bool isSelecting() const { return m_selecting; }
     bool showsFilters() const { return m_showFilters; }
+    bool isSearching() const { return m_searching; }
 
     // The reaction to a click on a note's card, with its modifiers and count.
     void cardTap(const QUuid &noteID, Qt::KeyboardModifiers modifiers, int clickCount);
@@ -114,5 +118,6 @@ private:
 
     bool m_selecting = false;
     bool m_showFilters = false;
+    bool m_searching = false;
     std::optional<QUuid> m_anchor;
 };

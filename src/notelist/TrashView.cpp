@@ -1,8 +1,11 @@
 #include "notelist/TrashView.h"
 
+#include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
+#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "notelist/ListButtons.h"
 #include "notelist/NoteListTexts.h"
@@ -10,6 +13,7 @@
 #include "store/Store.h"
 
 #include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -21,19 +25,20 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
 namespace {
 
-// One trashed note: its texts, the restore button, and a menu.
+// One trashed note: its texts, the restore button, and a menu. The menu
+// belongs to the trash view, not to the row: a chosen entry rebuilds the rows.
 class TrashRow : public QWidget
 {
 public:
-    TrashRow(std::function<void()> restore, std::function<void()> purge, QWidget *parent)
+    TrashRow(std::function<void(const QPoint &)> showMenu, QWidget *parent)
         : QWidget(parent)
-        , m_restore(std::move(restore))
-        , m_purge(std::move(purge))
+        , m_showMenu(std::move(showMenu))
     { }
 
 protected:
@@ -47,18 +52,12 @@ protected:
     }
     void contextMenuEvent(QContextMenuEvent *event) override
     {
-        const Palette palette = PaletteEnvironment::of(this);
-        QMenu menu(this);
-        menu.addAction(Icons::icon(QStringLiteral("arrow.uturn.backward"), palette.text, 14),
-                       TrashView::tr("Ripristina"), this, [this] { m_restore(); });
-        menu.addAction(Icons::icon(QStringLiteral("trash"), QColor(Qt::red), 14),
-                       TrashView::tr("Elimina per sempre"), this, [this] { m_purge(); });
-        menu.exec(event->globalPos());
+        m_showMenu(event->globalPos());
+        event->accept();
     }
 
 private:
-    std::function<void()> m_restore;
-    std::function<void()> m_purge;
+    std::function<void(const QPoint &)> m_showMenu;
 };
 
 // A plain label that gives up its width to the row it sits in.
@@ -135,6 +134,7 @@ TrashView::TrashView(Store &store, Settings &settings, Clock &clock, std::functi
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ThinScrollBars::apply(scroll);
     m_listContent = new QWidget(scroll);
     m_listLayout = new QVBoxLayout(m_listContent);
     m_listLayout->setContentsMargins(16, 0, 16, 16);
@@ -185,14 +185,21 @@ void TrashView::reload()
     QColor faint = palette.secondary;
     faint.setAlphaF(0.6);
     m_emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("trash"), faint, 32, devicePixelRatioF()));
-    for (QWidget *row : std::as_const(m_rows))
-        delete row;
+    // A row may be the one whose button or menu asked for this reload: it
+    // goes once its event is over.
+    for (QWidget *row : std::as_const(m_rows)) {
+        m_listLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
     m_rows.clear();
+    m_rowIDs.clear();
     const QList<Note> notes = sortedTrash(m_store.trash());
     for (const Note &note : notes) {
         QWidget *line = row(note);
         m_listLayout->insertWidget(m_listLayout->count() - 1, line);
         m_rows.append(line);
+        m_rowIDs.append(note.id);
     }
     m_pages->setCurrentWidget(notes.isEmpty() ? m_emptyState : m_pages->widget(0));
     m_emptyTrash->setVisible(!notes.isEmpty());
@@ -202,8 +209,7 @@ QWidget *TrashView::row(const Note &note)
 {
     const Palette palette = PaletteEnvironment::of(this);
     const QUuid id = note.id;
-    auto *line =
-            new TrashRow([this, id] { restore(id); }, [this, id] { purge(id); }, m_listContent);
+    auto *line = new TrashRow([this, id](const QPoint &at) { showRowMenu(id, at); }, m_listContent);
     line->setAccessibleName(note.displayTitle());
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -229,14 +235,77 @@ QWidget *TrashView::row(const Note &note)
     restoreButton->setObjectName(QStringLiteral("restore"));
     restoreButton->setPointSize(11, QFont::DemiBold);
     restoreButton->setColor(palette.accent);
-    connect(restoreButton, &QAbstractButton::clicked, this, [this, id] { restore(id); });
+    connect(restoreButton, &QAbstractButton::clicked, this, [this, id] { restoreAnimated(id); });
     layout->addWidget(restoreButton);
     return line;
+}
+
+void TrashView::showRowMenu(const QUuid &id, const QPoint &globalPos)
+{
+    // Shown without waiting, so that no row is on the stack when a chosen
+    // entry rebuilds the rows; the menu closes and deletes itself.
+    const Palette palette = PaletteEnvironment::of(this);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(Icons::icon(QStringLiteral("arrow.uturn.backward"), palette.text, 14),
+                    tr("Ripristina"), this, [this, id] { restore(id); });
+    menu->addAction(Icons::icon(QStringLiteral("trash"), QColor(Qt::red), 14),
+                    tr("Elimina per sempre"), this, [this, id] { purge(id); });
+    menu->popup(globalPos);
 }
 
 void TrashView::restore(const QUuid &id)
 {
     m_store.restoreNote(id);
+}
+
+void TrashView::restoreAnimated(const QUuid &id)
+{
+    const qsizetype index = m_rowIDs.indexOf(id);
+    QWidget *row = index >= 0 ? m_rows.at(index) : nullptr;
+    const QPixmap picture = row ? row->grab() : QPixmap();
+    const QRect place = row ? row->geometry() : QRect();
+    {
+        Animation::Transaction motion(Animation::plumora(m_settings));
+        restore(id);
+    }
+    if (row && isVisible())
+        animateAway(picture, place, int(index));
+}
+
+void TrashView::animateAway(const QPixmap &picture, const QRect &place, int index)
+{
+    // The note is back among the others already: a picture of its row
+    // fades where the row stood while the room it took closes.
+    auto *gap = new QWidget(m_listContent);
+    gap->setObjectName(QStringLiteral("leavingRow"));
+    gap->setFixedHeight(place.height());
+    m_listLayout->insertWidget(index, gap);
+    auto *ghost = new QLabel(m_listContent);
+    ghost->setPixmap(picture);
+    ghost->setGeometry(place);
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *fade = new QGraphicsOpacityEffect(ghost);
+    ghost->setGraphicsEffect(fade);
+    ghost->show();
+    ghost->raise();
+    auto *away = new QVariantAnimation(gap);
+    Animation::apply(*away, Animation::plumora(m_settings));
+    away->setStartValue(1.0);
+    away->setEndValue(0.0);
+    const int height = place.height();
+    connect(away, &QVariantAnimation::valueChanged, gap,
+            [gap, fade, height](const QVariant &value) {
+                const qreal left = std::clamp(value.toReal(), 0.0, 1.0);
+                gap->setFixedHeight(qRound(height * left));
+                fade->setOpacity(left);
+            });
+    connect(away, &QAbstractAnimation::finished, gap, [gap, ghost] {
+        ghost->deleteLater();
+        gap->deleteLater();
+    });
+    connect(gap, &QObject::destroyed, ghost, [ghost] { ghost->deleteLater(); });
+    away->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TrashView::purge(const QUuid &id)
@@ -254,8 +323,9 @@ void TrashView::confirmEmpty()
     alert->setIcon(QMessageBox::Warning);
     alert->setText(tr("Eliminare per sempre tutte le note?"));
     alert->setInformativeText(tr("L'operazione non può essere annullata."));
-    alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    QPushButton *cancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
     QPushButton *all = alert->addButton(tr("Elimina tutte"), QMessageBox::DestructiveRole);
+    DestructiveQuestion::keepCancelDefault(alert, cancel, all);
     connect(all, &QAbstractButton::clicked, this, [this] { m_store.setTrash({}); });
     connect(alert, &QObject::destroyed, this, [this] { m_confirm = nullptr; });
     m_confirm = alert;

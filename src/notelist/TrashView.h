@@ -11,6 +11,7 @@ class Clock;
 class QAbstractButton;
 class QLabel;
 class QMessageBox;
+class QPixmap;
 class QStackedWidget;
 class QVBoxLayout;
 class Settings;
@@ -41,6 +42,8 @@ public:
     QMessageBox *pendingConfirmation() const { return m_confirm; }
 
     void restore(const QUuid &id);
+    // The row's button: restores at once and animates the row away.
+    void restoreAnimated(const QUuid &id);
     void purge(const QUuid &id);
     void confirmEmpty();
 
@@ -51,6 +54,8 @@ protected:
 private:
     void reload();
     QWidget *row(const Note &note);
+    void showRowMenu(const QUuid &id, const QPoint &globalPos);
+    void animateAway(const QPixmap &picture, const QRect &place, int index);
 
     Store &m_store;
     Settings &m_settings;
@@ -65,5 +70,6 @@ private:
     QWidget *m_listContent;
     QVBoxLayout *m_listLayout;
     QList<QWidget *> m_rows;
+    QList<QUuid> m_rowIDs;
     QMessageBox *m_confirm = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "appearance/Theme.h"
 #include "canvas/CanvaLibrary.h"
 #include "editor/SymbolButton.h"
+#include "notelist/ListButtons.h"
 #include "panes/PaneActions.h"
 #include "panes/PaneOpenMenu.h"
 #include "pdf/PDFLibrary.h"
@@ -95,7 +96,7 @@ PaneHeader::PaneHeader(const PaneContext &context, int pane, QWidget *parent)
     , m_context(context)
     , m_pane(pane)
     , m_icon(new QLabel(this))
-    , m_title(new QLabel(this))
+    , m_title(new ElidedLabel(this))
     , m_open(new OpenButton(this))
     , m_menu(new QMenu(this))
 {
@@ -223,6 +224,14 @@ void PaneHeader::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && !isActive())
         m_context.store.setActivePane(m_pane);
     QWidget::mousePressEvent(event);
+}
+
+void PaneHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool roomy = width() >= fullWidth;
+    m_swap->setVisible(roomy);
+    m_orientation->setVisible(roomy);
 }
 
 void PaneHeader::changeEvent(QEvent *event)

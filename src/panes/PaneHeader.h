@@ -20,6 +20,9 @@ class PaneHeader : public QWidget
 
 public:
     static constexpr int barHeight = 30;
+    // Below this width the swap and orientation buttons step aside, so that
+    // the title, "Apri" and the close button keep their room.
+    static constexpr int fullWidth = 260;
 
     PaneHeader(const PaneContext &context, int pane, QWidget *parent = nullptr);
 
@@ -42,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     PaneContext m_context;

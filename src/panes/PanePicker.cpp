@@ -301,15 +301,20 @@ void PanePicker::rebuild()
                                                     place(PaneItem::pdf(pdf.id))));
         const QUuid id = pdf.id;
         QPointer<PanePicker> self(this);
+        // The menu belongs to the picker and is shown without waiting: the
+        // rows it is opened from are rebuilt once the PDF is gone.
         button->menu = [self, library, id](const QPoint &at) {
-            QMenu menu(self);
-            QAction *remove = menu.addAction(
-                    Icons::icon(QStringLiteral("trash"), menu.palette().color(QPalette::Text)),
-                    tr("Elimina il PDF"));
-            if (menu.exec(at) != remove)
+            if (!self)
                 return;
-            if (const std::optional<QString> problem = library->deleteItem(id))
-                qWarning().noquote() << QStringLiteral("Plumora: ") + *problem;
+            auto *menu = new QMenu(self);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addAction(
+                    Icons::icon(QStringLiteral("trash"), menu->palette().color(QPalette::Text)),
+                    tr("Elimina il PDF"), library, [library, id] {
+                        if (const std::optional<QString> problem = library->deleteItem(id))
+                            qWarning().noquote() << QStringLiteral("Plumora: ") + *problem;
+                    });
+            menu->popup(at);
         };
     }
     if (m_context.views.importPDF) {

@@ -7,6 +7,7 @@
 #include "appearance/Typography.h"
 #include "model/DragMime.h"
 #include "platform/Settings.h"
+#include "sidebar/SidebarAccessible.h"
 #include "sidebar/SidebarDrops.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/SidebarModel.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFontMetricsF>
@@ -62,6 +64,7 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
     , m_delegate(new SidebarDelegate([this] { return rowState(); }, this))
     , m_dropFade(new FolderZoneFade(this))
 {
+    SidebarAccessible::install();
     setObjectName(QStringLiteral("sidebarList"));
     setAccessibleName(tr("Barra laterale"));
     setModel(m_model);
@@ -121,13 +124,62 @@ void SidebarListView::clickAt(const QPoint &pos)
         return;
     const SidebarEntry entry = m_model->entry(index.row());
     const QRect rect = visualRect(index);
+    if (entry.kind == Kind::Folder && SidebarDelegate::chevronArea(entry, rect).contains(pos)) {
+        toggleFold(index.row());
+        return;
+    }
+    // The plus button is the only live part of the sections' title.
+    if (entry.kind == Kind::SectionsTitle && !SidebarDelegate::plusArea(rect).contains(pos))
+        return;
+    activateRow(index.row());
+}
+
+bool SidebarListView::foldable(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const SidebarEntry &entry = m_model->entry(row);
     switch (entry.kind) {
     case Kind::Folder:
-        if (SidebarDelegate::chevronArea(entry, rect).contains(pos)) {
-            m_store.toggleCollapsed(entry.id);
-            return;
-        }
-        [[fallthrough]];
+        return entry.hasKids;
+    case Kind::SectionHeader:
+    case Kind::NoSectionHeader:
+    case Kind::TagsTitle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SidebarListView::toggleFold(int row)
+{
+    if (!foldable(row))
+        return;
+    const SidebarEntry entry = m_model->entry(row);
+    switch (entry.kind) {
+    case Kind::Folder:
+    case Kind::SectionHeader:
+        m_store.toggleCollapsed(entry.id);
+        return;
+    case Kind::NoSectionHeader:
+        m_store.toggleCollapsed(noSectionFoldKey());
+        return;
+    case Kind::TagsTitle:
+        m_settings.setBool(SidebarModel::tagsCollapsedKey,
+                           !m_settings.boolValue(SidebarModel::tagsCollapsedKey));
+        return;
+    default:
+        return;
+    }
+}
+
+void SidebarListView::activateRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const SidebarEntry entry = m_model->entry(row);
+    switch (entry.kind) {
+    case Kind::Folder:
     case Kind::Row: {
         {
             Animation::Transaction quick(Animation::plumoraQuick(m_settings));
@@ -140,22 +192,16 @@ void SidebarListView::clickAt(const QPoint &pos)
         if (m_commands.openTrash)
             m_commands.openTrash();
         return;
-    case Kind::SectionsTitle:
-        if (SidebarDelegate::plusArea(rect).contains(pos)) {
-            const QUuid id = m_store.newSection();
-            m_store.setSidebarSelection(SidebarItem::section(id));
-            m_store.setRenamingSectionID(id);
-        }
+    case Kind::SectionsTitle: {
+        const QUuid id = m_store.newSection();
+        m_store.setSidebarSelection(SidebarItem::section(id));
+        m_store.setRenamingSectionID(id);
         return;
+    }
     case Kind::TagsTitle:
-        m_settings.setBool(SidebarModel::tagsCollapsedKey,
-                           !m_settings.boolValue(SidebarModel::tagsCollapsedKey));
-        return;
     case Kind::SectionHeader:
-        m_store.toggleCollapsed(entry.id);
-        return;
     case Kind::NoSectionHeader:
-        m_store.toggleCollapsed(noSectionFoldKey());
+        toggleFold(row);
         return;
     case Kind::NewFolder:
         if (entry.id.isNull())
@@ -299,8 +345,25 @@ void SidebarListView::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The pointer has moved on meanwhile, usually off the line.
+    connect(menu, &QMenu::aboutToHide, this, &SidebarListView::followPointer);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void SidebarListView::followPointer()
+{
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(at)) {
+        pointerAt(at);
+        return;
+    }
+    SidebarHover::shared().clear();
+    if (m_pointerRow >= 0) {
+        const int old = m_pointerRow;
+        m_pointerRow = -1;
+        updateRow(old);
+    }
 }
 
 void SidebarListView::setDropTarget(int row, FolderDrop::Zone zone)
@@ -393,5 +456,7 @@ void SidebarListView::startDrag(int row)
         label.resize(label.sizeHint());
         drag->setPixmap(label.grab());
     }
+    // Below and right of the pointer, so that the line it points at shows.
+    drag->setHotSpot(QPoint(-16, -20));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }

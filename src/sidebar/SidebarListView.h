@@ -34,6 +34,13 @@ public:
     QMenu *menuFor(int row, QWidget *parent = nullptr);
     // What a click at pos (in viewport coordinates) does.
     void clickAt(const QPoint &pos);
+    // What a click on the line does, away from its chevron: selects its
+    // scope, opens the trash, folds a block or starts a new folder or
+    // section. Assistive tools activate lines through it.
+    void activateRow(int row);
+    // Whether the line folds what lies below it, and the fold itself.
+    bool foldable(int row) const;
+    void toggleFold(int row);
     // The payloads a drag of the line carries; empty for lines that do not drag.
     QStringList dragPayloads(int row) const;
 
@@ -51,6 +58,8 @@ protected:
 
 private:
     void pointerAt(const QPoint &pos);
+    // Hovers the line under the pointer now, or none when it is elsewhere.
+    void followPointer();
     void setDropTarget(int row, FolderDrop::Zone zone);
     void startDrag(int row);
     void updateRow(int row);

@@ -544,6 +544,8 @@ private:
     QList<Folder> withFolder(const QUuid &id, const std::function<void(Folder &)> &change) const;
     void restoreViewState();
     void selectionChanged(std::optional<QUuid> previous, std::optional<QUuid> current);
+    // A blank note that no pane shows any more after a pane changed.
+    void discardBlankLeftInPane(const std::optional<PaneItem> &left);
     const NoteLinks::LinkIndex &linkIndex() const;
     void replaceAll(const Library &library);
     void normalize();

@@ -65,20 +65,40 @@ void Store::setSplitOpen(bool open)
     m_panes->splitOpen = open;
     m_settings.setBool(SplitSettings::openKey, open);
     Q_EMIT splitOpenChanged();
+    if (!open)
+        discardBlankLeftInPane(m_panes->splitItem);
 }
 
 void Store::setSplitItem(std::optional<PaneItem> item)
 {
+    const std::optional<PaneItem> left = m_panes->splitItem;
     m_panes->splitItem = item;
     writeItem(m_settings, SplitSettings::itemKey, item);
     Q_EMIT splitItemChanged();
+    discardBlankLeftInPane(left);
 }
 
 void Store::setPrimaryItem(std::optional<PaneItem> item)
 {
+    const std::optional<PaneItem> left = m_panes->primaryItem;
     m_panes->primaryItem = item;
     writeItem(m_settings, SplitSettings::primaryKey, item);
     Q_EMIT primaryItemChanged();
+    discardBlankLeftInPane(left);
+}
+
+void Store::discardBlankLeftInPane(const std::optional<PaneItem> &left)
+{
+    if (!isNote(left))
+        return;
+    const bool stillShown = m_selectedNoteID == left->id || m_panes->primaryItem == left
+                            || (m_panes->splitOpen && m_panes->splitItem == left);
+    if (stillShown)
+        return;
+    // As when the selection leaves it: a blank note goes for good.
+    const std::optional<Note> found = note(left->id);
+    if (found && found->isBlank())
+        removeNotes(left->id);
 }
 
 void Store::setSplitStacked(bool stacked)

@@ -490,14 +490,19 @@ TEST_F(BoardFixture, NoteMenuPinsMovesDuplicatesAndDeletes)
     EXPECT_EQ(actionTitles(menu),
               (QStringList{"Apri", "Fissa", "Sposta in", "Duplica", "—", "Elimina"}));
     QMenu *move = actionNamed(menu, "Sposta in")->menu();
-    // Section folders only, sub-folders after their parent, three spaces deeper.
+    // The destinations every move menu offers: each section, then the
+    // folders of no section.
     EXPECT_EQ(actionTitles(*move),
-              (QStringList{"Inbox", "—", "Casa", "   Ricette", "Lavoro", "   Sotto"}));
+              (QStringList{"Inbox", "—", "ARCHIVIO", "QUADERNO", "Senza sezione"}));
+    QMenu *lavoroMenu = actionNamed(*actionNamed(*move, "QUADERNO")->menu(), "Lavoro")->menu();
+    ASSERT_NE(lavoroMenu, nullptr);
     const QDateTime before = note.updatedAt;
     actionNamed(menu, "Fissa")->trigger();
     EXPECT_TRUE(store->note(alfa)->pinned);
-    actionNamed(*move, "   Sotto")->trigger();
+    actionNamed(*lavoroMenu, "Sotto")->trigger();
     EXPECT_EQ(store->note(alfa)->folderID, fixture::id(31));
+    actionNamed(*actionNamed(*move, "Senza sezione")->menu(), "Sciolta")->trigger();
+    EXPECT_EQ(store->note(alfa)->folderID, sciolta);
     actionNamed(*move, "Inbox")->trigger();
     EXPECT_TRUE(store->note(alfa)->isInbox());
     EXPECT_EQ(store->note(alfa)->updatedAt, before);

@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "support/Waits.h"
 
 #include "appearance/Theme.h"
 #include "board/BoardBlocks.h"
@@ -276,14 +277,43 @@ TEST_F(BoardFixture, SelectionModePinsMovesAndDeletes)
         view.pendingDialog()->close();
 }
 
-TEST_F(BoardFixture, OneGoneIdShowsEmptyQuotes)
+TEST_F(BoardFixture, AGoneIdIsNeverAskedAboutWithAnEmptyTitle)
 {
     HomepageView &view = board();
     view.selection().setActive(true);
     view.selection().toggle(fixture::id(999));
-    EXPECT_EQ(view.bulkDeleteTitle(), "Eliminare “”?");
     EXPECT_EQ(view.selectionBar()->statusText(), "1 nota selezionata");
     EXPECT_EQ(view.selectionBar()->pinButton()->text(), "Fissa");
+    view.askBulkDelete();
+    EXPECT_FALSE(view.confirmingBulkDelete());
+    EXPECT_EQ(view.pendingDialog(), nullptr);
+    view.selection().toggle(beta);
+    EXPECT_EQ(view.bulkDeleteTitle(), "Eliminare “Beta”?");
+}
+
+TEST_F(BoardFixture, ReturnAndEscapeInTheDeleteQuestionsKeepEverything)
+{
+    HomepageView &view = board();
+    view.selection().setActive(true);
+    view.selection().toggle(beta);
+    const auto answer = [&view](Qt::Key key) {
+        QMessageBox *box = view.pendingDialog();
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return;
+        EXPECT_EQ(box->defaultButton()->text(), "Annulla");
+        QTest::keyClick(box, key);
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        view.askBulkDelete();
+        answer(key);
+        ASSERT_EVENTUALLY(view.pendingDialog() == nullptr);
+        EXPECT_TRUE(store->note(beta).has_value()) << key;
+        view.deleteFolder(sciolta);
+        answer(key);
+        ASSERT_EVENTUALLY(view.pendingDialog() == nullptr);
+        EXPECT_TRUE(store->folder(sciolta).has_value()) << key;
+    }
 }
 
 TEST_F(BoardFixture, LeavingTheBoardResetsItsViewStateButNotItsSettings)
@@ -374,9 +404,9 @@ TEST_F(BoardFixture, DeletingAFolderAsksHereOnlyWhenItIsEmpty)
     EXPECT_EQ(view.pendingDialog(), nullptr);
     view.deleteFolder(sciolta);
     ASSERT_NE(view.pendingDialog(), nullptr);
-    EXPECT_EQ(view.pendingDialog()->informativeText(), "La cartella è vuota.");
+    EXPECT_EQ(view.pendingDialog()->objectName(), "deleteConfirmation");
     for (QAbstractButton *button : view.pendingDialog()->buttons())
-        if (button->text() == "Elimina")
+        if (button->text() == "Elimina cartella")
             button->click();
     EXPECT_FALSE(store->folder(sciolta).has_value());
 }

@@ -1,6 +1,7 @@
 #include "FoldersFixture.h"
 
 #include "folders/FolderDeleteSheet.h"
+#include "folders/SheetParts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -165,7 +166,8 @@ TEST_F(FolderDeleteSheetTest, PickListFollowsTheSwitchesAndSurvivesModeChanges)
     // Each summary line leads with its symbol.
     const auto symbolShown = [sheet](const QString &name) {
         for (const QLabel *label : sheet->findChildren<QLabel *>()) {
-            if (label->accessibleName() == name && label->isVisibleTo(sheet))
+            if (label->property(SheetParts::symbolProperty).toString() == name
+                && label->isVisibleTo(sheet))
                 return true;
         }
         return false;
@@ -184,12 +186,19 @@ TEST_F(FolderDeleteSheetTest, MenuOffersNeitherTheFolderNorItsSubtree)
 {
     FolderDeleteSheet *sheet = open(progetti);
     EXPECT_EQ(texts(sheet->destinationMenu()),
-              (QStringList{"Inbox", "-", "ALFA", "Archivio", "Lavoro", "-", "BETA", "Viaggi"}));
+              (QStringList{"Inbox", "-", "ALFA", "Archivio", "Lavoro", "-", "BETA", "Viaggi", "-",
+                           "SENZA SEZIONE", "Sparse"}));
     // A section whose only folders go is left out; folders without section
-    // are never offered.
+    // are offered as everywhere else.
     sheet = open(lavoro);
     EXPECT_EQ(texts(sheet->destinationMenu()),
-              (QStringList{"Inbox", "-", "ALFA", "Archivio", "-", "BETA", "Viaggi"}));
+              (QStringList{"Inbox", "-", "ALFA", "Archivio", "-", "BETA", "Viaggi", "-",
+                           "SENZA SEZIONE", "Sparse"}));
+    // The only folder of no section is the one going: no such group.
+    sheet = open(sparse);
+    EXPECT_EQ(texts(sheet->destinationMenu()),
+              (QStringList{"Inbox", "-", "ALFA", "Archivio", "Lavoro", "   Progetti", "      Bozze",
+                           "-", "BETA", "Viaggi"}));
 }
 
 TEST_F(FolderDeleteSheetTest, ReturnNeverDeletesAndEscapeCancels)

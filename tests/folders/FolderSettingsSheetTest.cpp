@@ -114,8 +114,16 @@ TEST_F(FolderSettingsSheetTest, PlaceMenuNeverOffersTheFolderOrItsSubtree)
             // Lavoro's only child is Progetti itself: a plain entry.
             QStringLiteral("ALFA [Al primo livello|-|Archivio|Lavoro]"),
             QStringLiteral("BETA [Al primo livello|-|Viaggi]"),
+            QStringLiteral("-"),
+            QStringLiteral("Dentro una cartella senza sezione"),
+            QStringLiteral("Sparse"),
     };
     EXPECT_EQ(texts(sheet->placeMenu()), expected);
+    // A folder of no section is offered as a place, but never for itself.
+    action(sheet->placeMenu(), QStringLiteral("Sparse"))->trigger();
+    EXPECT_EQ(sheet->place(), Place::folder(sparse));
+    sheet = open(sparse);
+    EXPECT_FALSE(texts(sheet->placeMenu()).contains(QStringLiteral("Sparse")));
 
     sheet = open(archivio);
     EXPECT_EQ(texts(sheet->placeMenu()).at(2),

@@ -1,5 +1,6 @@
 #include "FoldersFixture.h"
 
+#include "appearance/Theme.h"
 #include "folders/NewFolderSheet.h"
 
 #include <QLineEdit>
@@ -58,6 +59,27 @@ TEST_F(NewFolderSheetTest, BlankNameCreatesNothingAndReturnKeepsTheSheet)
     press(Qt::Key_Return, sheet->nameField());
     EXPECT_TRUE(dialogOpen());
     EXPECT_EQ(store->folders(), before);
+}
+
+TEST_F(NewFolderSheetTest, CreaLooksDisabledUntilThereIsAName)
+{
+    NewFolderSheet *sheet = open(requestFor(alfa));
+    QPushButton *create = sheet->createButton();
+    // The capsule's colour beside its text, where no letter is drawn.
+    const auto capsule = [create] {
+        const QImage picture = create->grab().toImage();
+        return picture.pixelColor(picture.width() / 2, picture.height() / 6 + 2);
+    };
+    ASSERT_FALSE(create->isEnabled());
+    const QColor disabled = capsule();
+    QTest::keyClicks(sheet->nameField(), QStringLiteral("Idee"));
+    ASSERT_TRUE(create->isEnabled());
+    const QColor enabled = capsule();
+    EXPECT_EQ(enabled.rgb(), PaletteEnvironment::of(create).accent.rgb());
+    EXPECT_GT(std::abs(enabled.saturation() - disabled.saturation())
+                      + std::abs(enabled.value() - disabled.value()),
+              60)
+            << enabled.name().toStdString() << " " << disabled.name().toStdString();
 }
 
 TEST_F(NewFolderSheetTest, ReturnCreatesTheTrimmedNameInThePlaceAndSelectsNothing)

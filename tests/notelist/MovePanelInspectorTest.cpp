@@ -104,6 +104,19 @@ TEST_F(NoteInspectorTest, FiguresOfTheStatistics)
     EXPECT_EQ(NoteInspector::characters(plain, true), 5);
     plain.title.clear();
     EXPECT_EQ(NoteInspector::characters(plain, false), 4);
+    // A thumb with a skin tone and an e with a combining accent are one
+    // character each, as the writing goal counts them.
+    plain.body = QStringLiteral("\U0001F44D\U0001F3FD e\u0301");
+    EXPECT_EQ(NoteInspector::characters(plain, false), 3);
+    EXPECT_EQ(NoteInspector::characters(plain, true), 2);
+}
+
+TEST_F(NoteInspectorTest, DatesReadDayShortMonthYearAndTime)
+{
+    const QDateTime when(QDate(2026, 12, 13), QTime(18, 21));
+    EXPECT_EQ(NoteInspector::dateText(when), QStringLiteral("13 dic 2026, 18:21"));
+    EXPECT_EQ(NoteInspector::dateText(QDateTime(QDate(2027, 3, 1), QTime(9, 5))),
+              QStringLiteral("1 mar 2027, 09:05"));
 }
 
 TEST_F(NoteInspectorTest, TellsWhereTheNoteLives)

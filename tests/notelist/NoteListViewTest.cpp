@@ -1,4 +1,6 @@
 #include "NoteListFixture.h"
+#include "support/AccessibleNames.h"
+#include "support/Waits.h"
 
 #include "appearance/SortMenu.h"
 #include "model/DragMime.h"
@@ -10,10 +12,12 @@
 #include "notelist/NoteListHeader.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -96,6 +100,26 @@ TEST_F(NoteListViewTest, TheBulkBarFitsTheColumnWithItsMoveLabel)
     EXPECT_GE(bar->moveButton()->width(), bar->moveButton()->sizeHint().width());
     EXPECT_GE(bar->doneButton()->width(), bar->doneButton()->sizeHint().width());
     EXPECT_LE(bar->doneButton()->geometry().right(), bar->width());
+}
+
+TEST_F(NoteListViewTest, TheBulkCountBadgeGrowsWithItsNumber)
+{
+    QList<Note> notes = store->notes();
+    QSet<QUuid> all;
+    for (int i = 0; i < 10000; ++i) {
+        notes.append(fixture::note(1000 + i, "Nota", fixture::at(9)));
+        all.insert(notes.last().id);
+    }
+    store->setNotes(notes);
+    BulkBar *bar = view().bulkBar();
+    for (const QSet<QUuid> &selection : {QSet<QUuid>{a, c}, all}) {
+        store->setMultiSelection(selection);
+        QLabel *badge = bar->countBadge();
+        EXPECT_EQ(badge->text(), QString::number(selection.size()));
+        // The whole number fits, with room to spare at its ends.
+        EXPECT_GE(badge->width(), badge->fontMetrics().horizontalAdvance(badge->text()) + 8);
+        EXPECT_GE(badge->width(), badge->height());
+    }
 }
 
 TEST(NoteMetaLayout, ChipsLeaveThePlaceItsNameAndDropFromTheLast)
@@ -217,6 +241,28 @@ TEST_F(NoteListViewTest, DeletingAsksWhileConfirmDeleteIsOnAndNamesTheRetention)
     EXPECT_FALSE(store->note(a).has_value());
 }
 
+TEST_F(NoteListViewTest, ReturnAndEscapeKeepTheNotesAndGoneNotesAreNotAskedAbout)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        view().deleteNotes({a, b});
+        QMessageBox *alert = view().pendingDelete();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), QStringLiteral("Eliminare 2 note?"));
+        EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"));
+        QTest::keyClick(alert, key);
+        ASSERT_EVENTUALLY(view().pendingDelete() == nullptr);
+        EXPECT_TRUE(store->note(a) && store->note(b)) << key;
+    }
+    // A gone note is neither named with an empty title nor counted.
+    const QUuid gone = fixture::id(999);
+    view().deleteNotes({gone});
+    EXPECT_EQ(view().pendingDelete(), nullptr);
+    view().deleteNotes({gone, c});
+    ASSERT_NE(view().pendingDelete(), nullptr);
+    EXPECT_EQ(view().pendingDelete()->text(), QStringLiteral("Eliminare “Gamma”?"));
+    view().pendingDelete()->reject();
+}
+
 TEST_F(NoteListViewTest, WithoutConfirmationTheBulkDeleteActsAndEndsTheSelection)
 {
     settings.setBool(NoteListView::confirmDeleteKey, false);
@@ -309,6 +355,71 @@ TEST_F(NoteListViewTest, HeaderAndEmptyStateFollowTheScope)
         EXPECT_EQ(view().header()->sortMenu()->isVisible(), c.sort);
         EXPECT_EQ(view().filterChips()->isVisible(), !c.search.isEmpty());
     }
+}
+
+TEST_F(NoteListViewTest, RenamedAndMovedFoldersAndSectionsAreShownAtOnce)
+{
+    store->setSidebarSelection(SidebarItem::section(quaderno));
+    EXPECT_EQ(view().header()->titleLabel()->text(), QStringLiteral("Quaderno"));
+    store->renameSection(quaderno, QStringLiteral("Diario"));
+    EXPECT_EQ(view().header()->titleLabel()->text(), store->section(quaderno)->name);
+    EXPECT_NE(view().header()->titleLabel()->text(), QStringLiteral("Quaderno"));
+
+    // Casa lists Ricette's notes under a group header named after it.
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    const auto headerRow = [this]() -> std::optional<int> {
+        for (int row = 0; row < view().model()->rowCount(); ++row) {
+            if (view().model()->row(row).kind == NoteListRow::Kind::GroupHeader)
+                return row;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(headerRow().has_value());
+    const int header = *headerRow();
+    QSignalSpy repainted(view().model(), &QAbstractItemModel::dataChanged);
+    store->renameFolder(ricette, QStringLiteral("Cucina"));
+    EXPECT_EQ(view().model()->index(header).data().toString(), QStringLiteral("Cucina"));
+    // Every card is drawn again: each shows its folder's name.
+    const auto coversAll = [this, &repainted] {
+        const int last = view().model()->rowCount() - 1;
+        for (const QList<QVariant> &change : std::as_const(repainted)) {
+            if (change.at(0).toModelIndex().row() == 0 && change.at(1).toModelIndex().row() >= last)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(coversAll());
+    repainted.clear();
+    store->moveFolder(dolci, casa);
+    EXPECT_TRUE(coversAll());
+}
+
+TEST_F(NoteListViewTest, TheFocusedEmptySearchFieldShowsTheChips)
+{
+    auto *search = new QLineEdit(&view());
+    search->setObjectName(NoteListView::searchFieldName);
+    auto *elsewhere = new QLineEdit(&view());
+    search->show();
+    elsewhere->show();
+    view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    EXPECT_FALSE(view().filterChips()->isVisible());
+    search->setFocus();
+    ASSERT_EVENTUALLY(view().filterChips()->isVisible());
+    EXPECT_TRUE(store->searchText().isEmpty());
+    elsewhere->setFocus();
+    ASSERT_EVENTUALLY(!view().filterChips()->isVisible());
+}
+
+TEST_F(NoteListViewTest, EveryControlIsNamedInWords)
+{
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    view().header()->filterButton()->click();
+    store->setMultiSelection({a, b});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view().filterChips()->isVisible());
+    ASSERT_TRUE(view().bulkBar()->isVisible());
+    EXPECT_EQ(unnamedControls(&view()), QStringList());
 }
 
 TEST_F(NoteListViewTest, TheBannerNamesWhereANewNoteLands)

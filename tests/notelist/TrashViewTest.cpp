@@ -1,11 +1,17 @@
 #include "NoteListFixture.h"
+#include "support/AccessibleNames.h"
+#include "support/Waits.h"
 
 #include "notelist/NoteListTexts.h"
 #include "notelist/TrashView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -44,6 +50,26 @@ protected:
         for (QWidget *row : trash.rows())
             result.append(row->findChild<QLabel *>(QStringLiteral("daysLeft"))->text());
         return result;
+    }
+
+    // Right-clicks the row and chooses the entry from its menu with the
+    // keyboard, as a user does; the menu must be gone afterwards.
+    static void chooseFromRowMenu(QWidget *row, const QString &entry)
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, row->rect().center(),
+                                row->mapToGlobal(row->rect().center()));
+        QApplication::sendEvent(row, &click);
+        ASSERT_EVENTUALLY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry)
+                chosen = action;
+        }
+        ASSERT_NE(chosen, nullptr) << entry.toStdString();
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+        ASSERT_EVENTUALLY(!QApplication::activePopupWidget());
     }
 
     int closed = 0;
@@ -110,6 +136,75 @@ TEST_F(TrashViewTest, RestoresPurgesAndEmptiesAfterConfirmation)
     EXPECT_FALSE(trash->emptyButton()->isVisible());
     trash->doneButton()->click();
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(TrashViewTest, TheRowMenuRestoresAndPurgesThoughItRebuildsTheRows)
+{
+    const auto trash = makeView();
+    chooseFromRowMenu(trash->rows().at(1), QStringLiteral("Ripristina"));
+    EXPECT_TRUE(store->note(fixture::id(203)).has_value());
+    EXPECT_EQ(titles(*trash), (QStringList{"Recente", "Vecchia", "Senza data"}));
+
+    chooseFromRowMenu(trash->rows().first(), QStringLiteral("Elimina per sempre"));
+    EXPECT_FALSE(store->note(fixture::id(202)).has_value());
+    EXPECT_EQ(titles(*trash), (QStringList{"Vecchia", "Senza data"}));
+    EXPECT_EQ(store->trash().size(), 2);
+
+    // Both again on the rows built by the last rebuild.
+    chooseFromRowMenu(trash->rows().first(), QStringLiteral("Elimina per sempre"));
+    chooseFromRowMenu(trash->rows().first(), QStringLiteral("Ripristina"));
+    EXPECT_TRUE(store->trash().isEmpty());
+    EXPECT_TRUE(store->note(fixture::id(201)).has_value());
+    EXPECT_FALSE(store->note(fixture::id(200)).has_value());
+}
+
+TEST_F(TrashViewTest, TheRestoreButtonRestoresAtOnceAndTheRowLeavesSmoothly)
+{
+    const auto trash = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trash.get()));
+    trash->rows().first()->findChild<QAbstractButton *>(QStringLiteral("restore"))->click();
+    EXPECT_TRUE(store->note(fixture::id(202)).has_value());
+    EXPECT_EQ(titles(*trash), (QStringList{"Ieri", "Vecchia", "Senza data"}));
+    QWidget *leaving = trash->findChild<QWidget *>(QStringLiteral("leavingRow"));
+    ASSERT_NE(leaving, nullptr);
+    const int start = leaving->maximumHeight();
+    EXPECT_GT(start, 0);
+    ASSERT_TRUE(Waits::animationsSettled(trash.get()));
+    ASSERT_EVENTUALLY(trash->findChild<QWidget *>(QStringLiteral("leavingRow")) == nullptr);
+}
+
+TEST_F(TrashViewTest, ReturnAndEscapeInTheEmptyQuestionKeepTheTrash)
+{
+    const auto trash = makeView();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        trash->emptyButton()->click();
+        QMessageBox *alert = trash->pendingConfirmation();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+        EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"));
+        QTest::keyClick(alert, key);
+        ASSERT_EVENTUALLY(trash->pendingConfirmation() == nullptr);
+        EXPECT_EQ(store->trash().size(), 4) << key;
+    }
+    // Even where it has the focus, the destructive button takes no Return.
+    trash->emptyButton()->click();
+    QMessageBox *alert = trash->pendingConfirmation();
+    ASSERT_NE(alert, nullptr);
+    QAbstractButton *all = nullptr;
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == QStringLiteral("Elimina tutte"))
+            all = button;
+    }
+    ASSERT_NE(all, nullptr);
+    QTest::keyClick(all, Qt::Key_Return);
+    ASSERT_EVENTUALLY(trash->pendingConfirmation() == nullptr);
+    EXPECT_EQ(store->trash().size(), 4);
+}
+
+TEST_F(TrashViewTest, EveryControlIsNamedInWords)
+{
+    const auto trash = makeView();
+    EXPECT_EQ(unnamedControls(trash.get()), QStringList());
 }
 
 TEST_F(TrashViewTest, EqualDatesKeepTheTrashOrder)

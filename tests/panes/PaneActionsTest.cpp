@@ -2,6 +2,9 @@
 
 #include "panes/PaneActions.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using fixture::id;
@@ -202,6 +205,49 @@ TEST_F(PaneActionsTest, TheOpenMenuFillsItsPane)
         PaneActions::open(*store, c.pane, c.item);
         EXPECT_EQ(split(), c.after);
     }
+}
+
+TEST_F(PaneActionsTest, ABlankNoteMadeForAPaneGoesOnceNoPaneShowsIt)
+{
+    // Each way a pane stops showing the new note, with the split open and
+    // the note in the second pane (or in the first, for the last case).
+    const std::vector<std::pair<const char *, std::function<void()>>> ways{
+            {"replaced in its pane",
+             [this] {
+                 PaneActions::open(*store, 1, note2);
+             }},
+            {"its pane closed",
+             [this] {
+                 PaneActions::closePane(*store, settings, 1);
+             }},
+            {"the other pane closed, then another note selected",
+             [this] {
+                 PaneActions::closePane(*store, settings, 0);
+                 store->setSelectedNoteID(id(2));
+             }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        setSplit({true, note3, {}, false, false, 1, id(1)});
+        const QUuid made = store->createNoteForPane();
+        PaneActions::open(*store, 1, PaneItem::note(made));
+        EXPECT_TRUE(store->note(made).has_value());
+        leave();
+        EXPECT_FALSE(store->note(made).has_value());
+        EXPECT_TRUE(store->trash().isEmpty());
+    }
+    // A note with a word in it stays, and so does a blank note still shown.
+    setSplit({true, note3, {}, false, false, 1, id(1)});
+    const QUuid written = store->createNoteForPane();
+    PaneActions::open(*store, 1, PaneItem::note(written));
+    store->update(written, true, [](Note &note) { note.title = QStringLiteral("Appunto"); });
+    PaneActions::open(*store, 1, note2);
+    EXPECT_TRUE(store->note(written).has_value());
+    const QUuid shown = store->createNoteForPane();
+    PaneActions::open(*store, 1, PaneItem::note(shown));
+    PaneActions::open(*store, 0, PaneItem::note(shown));
+    PaneActions::open(*store, 1, note3);
+    EXPECT_TRUE(store->note(shown).has_value());
 }
 
 TEST_F(PaneActionsTest, TheToolbarSplitsFromTheDetailOrFromTheOpenDocument)

@@ -131,6 +131,26 @@ TEST_F(PaneControlsTest, TheHeaderMarksTheActivePaneAndCarriesItsButtons)
     EXPECT_EQ(store->selectedNoteID(), id(1));
 }
 
+TEST_F(PaneControlsTest, ANarrowHeaderKeepsItsTitleOpenAndCloseWhole)
+{
+    store->setSplitItem(PaneItem::note(id(2)));
+    store->setSplitOpen(true);
+    PaneHeader header(context(), 1);
+    header.show();
+    for (const int width : {400, PaneHeader::fullWidth, PaneHeader::fullWidth - 1, 180}) {
+        SCOPED_TRACE(width);
+        header.resize(width, PaneHeader::barHeight);
+        QCoreApplication::processEvents();
+        const bool roomy = width >= PaneHeader::fullWidth;
+        EXPECT_EQ(header.swapButton()->isVisible(), roomy);
+        EXPECT_EQ(header.orientationButton()->isVisible(), roomy);
+        EXPECT_TRUE(header.closeButton()->isVisible());
+        // "Apri" and the close button are never squeezed below their size.
+        EXPECT_GE(header.openButton()->width(), header.openButton()->sizeHint().width());
+        EXPECT_LE(header.closeButton()->geometry().right(), width);
+    }
+}
+
 TEST_F(PaneControlsTest, TheOpenMenuOfAnEmptyLibrary)
 {
     store->setNotes({});
