@@ -490,13 +490,20 @@ TEST_F(BoardFixture, NoteMenuPinsMovesDuplicatesAndDeletes)
     EXPECT_EQ(actionTitles(menu),
               (QStringList{"Apri", "Fissa", "Sposta in", "Duplica", "—", "Elimina"}));
     QMenu *move = actionNamed(menu, "Sposta in")->menu();
-    // Section folders only, sub-folders after their parent, three spaces deeper.
+    // The destinations every move menu offers: the Inbox, each section's
+    // folders and, last, the folders outside any section.
     EXPECT_EQ(actionTitles(*move),
-              (QStringList{"Inbox", "—", "Casa", "   Ricette", "Lavoro", "   Sotto"}));
+              (QStringList{"Inbox", "—", "QUADERNO", "ARCHIVIO", "Senza sezione"}));
     const QDateTime before = note.updatedAt;
     actionNamed(menu, "Fissa")->trigger();
     EXPECT_TRUE(store->note(alfa)->pinned);
-    actionNamed(*move, "   Sotto")->trigger();
+    QMenu *loose = actionNamed(*move, "Senza sezione")->menu();
+    ASSERT_NE(loose, nullptr);
+    actionNamed(*loose, "Sciolta")->trigger();
+    EXPECT_EQ(store->note(alfa)->folderID, sciolta);
+    QMenu *lavoroMenu = actionNamed(*actionNamed(*move, "QUADERNO")->menu(), "Lavoro")->menu();
+    ASSERT_NE(lavoroMenu, nullptr);
+    actionNamed(*lavoroMenu, "Sotto")->trigger();
     EXPECT_EQ(store->note(alfa)->folderID, fixture::id(31));
     actionNamed(*move, "Inbox")->trigger();
     EXPECT_TRUE(store->note(alfa)->isInbox());
