@@ -9,6 +9,7 @@
 #include "board/BoardSelectionBar.h"
 #include "board/BoardTagStrip.h"
 #include "board/HomePeekPanel.h"
+#include "board/PeekListColumn.h"
 #include "support/Waits.h"
 
 #include <QAbstractButton>
@@ -296,4 +297,22 @@ TEST_F(BoardFixture, TourButtonsLeaveEveryProgressDotVisible)
     ASSERT_NE(pulse, nullptr);
     EXPECT_EQ(pulse->duration(), 2 * Tour::pulseWayMs);
     EXPECT_EQ(pulse->loopCount(), -1);
+}
+
+TEST_F(BoardFixture, QuickLookTitleEndsBeforeItsNewNoteButton)
+{
+    const QString name = QStringLiteral("Una cartella dal nome lunghissimo che non entra");
+    QList<Folder> folders = store->folders();
+    for (Folder &folder : folders)
+        if (folder.id == casa)
+            folder.name = name;
+    store->setFolders(folders);
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::folder(casa));
+    ASSERT_NE(view.peekPanel(), nullptr);
+    PeekListColumn *column = view.peekPanel()->listColumn();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->titleText(), name);
+    ASSERT_EVENTUALLY(column->titleLabel()->width() > 0);
+    EXPECT_LT(column->titleLabel()->geometry().right(), column->newNoteButton()->geometry().left());
 }
