@@ -402,6 +402,7 @@ void TourOverlay::placeCard()
             28 + (card->arrow == TourCard::Arrow::Down ? arrowRoom : 0));
     // The card grows past its usual width when its footer would not fit in
     // it, so that the buttons never cover the last dots.
+    card->layout()->invalidate(); // the texts just changed
     const int outerWidth = std::max(qRound(w) + 24, card->layout()->minimumSize().width());
     card->setFixedWidth(outerWidth);
     const int outerHeight = card->layout()->heightForWidth(outerWidth) > 0

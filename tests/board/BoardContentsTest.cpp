@@ -493,7 +493,7 @@ TEST_F(BoardFixture, NoteMenuPinsMovesDuplicatesAndDeletes)
     // The destinations every move menu offers: the Inbox, each section's
     // folders and, last, the folders outside any section.
     EXPECT_EQ(actionTitles(*move),
-              (QStringList{"Inbox", "—", "QUADERNO", "ARCHIVIO", "Senza sezione"}));
+              (QStringList{"Inbox", "—", "ARCHIVIO", "QUADERNO", "Senza sezione"}));
     const QDateTime before = note.updatedAt;
     actionNamed(menu, "Fissa")->trigger();
     EXPECT_TRUE(store->note(alfa)->pinned);

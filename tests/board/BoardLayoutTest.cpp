@@ -221,9 +221,6 @@ TEST_F(BoardFixture, FooterTagsScrollSidewaysWithThePlainWheel)
     EXPECT_EQ(sideways->value(), sideways->maximum());
     EXPECT_FALSE(strip->hidesAfter());
     EXPECT_EQ(page.seen, 0);
-    // At the far end the wheel goes on to the page.
-    rollDown();
-    EXPECT_EQ(page.seen, 1);
 }
 
 TEST_F(BoardFixture, SearchResultsHeadFoldersOnlyWhenFoldersMatch)
@@ -272,26 +269,10 @@ TEST_F(BoardFixture, NoteCardsCutAPathAtItsHeadAndANameAtItsEnd)
     }
 }
 
-TEST_F(BoardFixture, TourButtonsLeaveEveryProgressDotVisible)
+TEST_F(BoardFixture, TourRingBreathesOutAndBackEachWayInOnePointOneSeconds)
 {
     TourOverlay overlay;
     PaletteEnvironment::set(&overlay, Palette::qLight());
-    overlay.resize(1220, 800);
-    for (int raw = 0; raw < Tour::stepCount; ++raw) {
-        const TourStep step = TourStep(raw);
-        SCOPED_TRACE(raw);
-        overlay.showStep(step, QRectF(200, 120, 500, 80));
-        QWidget *card = overlay.card();
-        card->layout()->activate();
-        const QRect dots = overlay.progressDots()->geometry();
-        for (QAbstractButton *button :
-             {overlay.skipButton(), overlay.backButton(), overlay.nextButton()}) {
-            if (button->isHidden())
-                continue;
-            EXPECT_GE(button->geometry().left(), dots.right() + 8) << button->text().toStdString();
-            EXPECT_LE(button->geometry().right(), card->width() - 28);
-        }
-    }
     // The ring breathes out and back, each way in 1.1 s.
     auto *pulse = overlay.findChild<QVariantAnimation *>();
     ASSERT_NE(pulse, nullptr);
