@@ -4,6 +4,7 @@
 #include "appearance/Typography.h"
 #include "board/BoardLooks.h"
 
+#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,6 +104,12 @@ std::optional<TourStep> moved(TourStep from, int offset)
 bool scrollsToTop(TourStep step)
 {
     return step == TourStep::Welcome || step == TourStep::Views || step == TourStep::Done;
+}
+
+qreal pulseAt(qreal loop)
+{
+    const qreal way = loop < 0.5 ? loop * 2 : (1 - loop) * 2;
+    return QEasingCurve(QEasingCurve::InOutSine).valueForProgress(std::clamp(way, 0.0, 1.0));
 }
 
 CardLayout layout(TourStep step, std::optional<QRectF> target, QSizeF size)
@@ -281,13 +288,12 @@ TourOverlay::TourOverlay(QWidget *parent)
     m_pulse = new QVariantAnimation(this);
     m_pulse->setStartValue(0.0);
     m_pulse->setEndValue(1.0);
-    m_pulse->setDuration(1100);
-    m_pulse->setEasingCurve(QEasingCurve::InOutSine);
+    // Out and back, each way an ease-in-out of 1.1 s: the ring breathes
+    // between rest and pulse.
+    m_pulse->setDuration(2 * Tour::pulseWayMs);
     m_pulse->setLoopCount(-1);
     connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        // Out and back: the ring breathes between rest and pulse.
-        const qreal t = value.toReal();
-        m_pulseValue = t < 0.5 ? t * 2 : (1 - t) * 2;
+        m_pulseValue = Tour::pulseAt(value.toReal());
         if (m_layout.hole)
             update(m_layout.hole->adjusted(-30, -30, 30, 30).toAlignedRect());
     });
@@ -331,8 +337,8 @@ void TourOverlay::buildCard()
     footer->setSpacing(5);
     m_dots = new TourDots(m_cardBox);
     footer->addWidget(m_dots);
-    footer->addStretch(1);
-    footer->addSpacing(8);
+    // One flexible gap of at least 8 between the dots and the buttons.
+    footer->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_skip = new BoardButton({}, tr("Salta"), [](const Palette &palette) {
         return capsule(QColor(), palette.secondary);
     });
@@ -406,7 +412,10 @@ void TourOverlay::placeCard()
     card->layout()->setContentsMargins(
             28, 28 + (card->arrow == TourCard::Arrow::Up ? arrowRoom : 0), 28,
             28 + (card->arrow == TourCard::Arrow::Down ? arrowRoom : 0));
-    const int outerWidth = qRound(w) + 24;
+    // The card grows past its usual width when its footer would not fit in
+    // it, so that the buttons never cover the last dots.
+    card->layout()->invalidate(); // the texts just changed
+    const int outerWidth = std::max(qRound(w) + 24, card->layout()->minimumSize().width());
     card->setFixedWidth(outerWidth);
     const int outerHeight = card->layout()->heightForWidth(outerWidth) > 0
                                     ? card->layout()->heightForWidth(outerWidth)
@@ -432,6 +441,14 @@ void TourOverlay::placeCard()
     case Tour::Placement::TopLeft:
         topLeft = QPointF(16 - 12, 16 - 12);
         break;
+    }
+    if (outerWidth > qRound(w) + 24 && m_layout.placement != Tour::Placement::TopLeft) {
+        // A grown card stays 16 pt inside the overlay; its arrow keeps
+        // pointing at the hole.
+        const qreal kept =
+                std::clamp(topLeft.x(), 16.0 - 12, std::max(4.0, width() - outerWidth + 12 - 16.0));
+        card->arrowOffset -= kept - topLeft.x();
+        topLeft.setX(kept);
     }
     card->move(topLeft.toPoint());
     card->raise();

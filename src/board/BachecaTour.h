@@ -43,6 +43,10 @@ inline constexpr qreal cardWidth = 330;
 inline constexpr qreal gap = 18;
 inline constexpr qreal assumedCardHeight = 220;
 CardLayout layout(TourStep step, std::optional<QRectF> target, QSizeF size);
+// The ring's pulse, 0 at rest and 1 at its widest, at a point of its loop
+// (0 to 1): out during the first half and back during the second.
+inline constexpr int pulseWayMs = 1100;
+qreal pulseAt(qreal loop);
 
 } // namespace Tour
 
@@ -63,6 +67,7 @@ public:
     QAbstractButton *nextButton() const { return m_next; }
     QAbstractButton *backButton() const { return m_back; }
     QAbstractButton *skipButton() const { return m_skip; }
+    QWidget *progressDots() const { return m_dots; }
 
 Q_SIGNALS:
     void back();

@@ -5,6 +5,7 @@
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
 #include "board/BoardRules.h"
+#include "board/BoardTagStrip.h"
 #include "model/DragMime.h"
 #include "store/Store.h"
 
@@ -12,8 +13,6 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -266,22 +265,9 @@ BoardFooter::BoardFooter(const BoardContext &context, QWidget *statusLine, QWidg
     column->setSpacing(12);
     m_tagsHeading = new BoardHeading(tr("Tag"), QStringLiteral("number"), this);
     column->addWidget(m_tagsHeading);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(28);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *strip = new QWidget(scroll);
-    strip->setAutoFillBackground(false);
-    m_tagsRow = new QHBoxLayout(strip);
-    m_tagsRow->setContentsMargins(0, 0, 0, 0);
-    m_tagsRow->setSpacing(6);
-    m_tagsRow->addStretch(1);
-    scroll->setWidget(strip);
-    m_tagsScroll = scroll;
-    column->addWidget(scroll);
+    m_tagsScroll = new BoardTagStrip(this);
+    m_tagsRow = m_tagsScroll->row();
+    column->addWidget(m_tagsScroll);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(14);

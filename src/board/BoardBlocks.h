@@ -12,6 +12,7 @@
 
 class BoardButton;
 class BoardNoteCard;
+class BoardTagStrip;
 class QHBoxLayout;
 
 // One tool tile: a coloured symbol, title with a count badge, subtitle.
@@ -80,6 +81,7 @@ public:
     BoardFooter(const BoardContext &context, QWidget *statusLine, QWidget *parent = nullptr);
     void refresh();
     QList<QAbstractButton *> tagChips() const { return m_chips; }
+    BoardTagStrip *tagStrip() const { return m_tagsScroll; }
     QAbstractButton *trashButton() const;
     QAbstractButton *settingsButton() const;
     // Applies dropped payloads to the tag: the first note gets it.
@@ -92,7 +94,7 @@ Q_SIGNALS:
 private:
     const BoardContext &m_context;
     QWidget *m_tagsHeading;
-    QWidget *m_tagsScroll;
+    BoardTagStrip *m_tagsScroll;
     QHBoxLayout *m_tagsRow;
     QList<QAbstractButton *> m_chips;
     std::optional<QList<TagInfo>> m_shownTags;

@@ -47,7 +47,7 @@ void takeFolderDrops(QWidget *widget, bool &targeted, Store &store, std::functio
 }
 
 // The round new-note button of a card: bright while the pointer is over the
-// card, faint otherwise.
+// card, softer but still plain to see otherwise.
 class FolderPlusButton : public QAbstractButton
 {
 public:
@@ -67,7 +67,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(bright ? 1 : 0.35);
+        painter.setOpacity(bright ? 1 : 0.7);
         QColor fill = color;
         fill.setAlphaF(0.13);
         painter.setPen(Qt::NoPen);

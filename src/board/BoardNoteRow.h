@@ -77,6 +77,9 @@ public:
     void setNote(const Note &note) override;
     // The note's place: its folder's path, or "Inbox" without a folder.
     QString placeText() const;
+    // Where a place too long for the card is cut: at its head for a path
+    // of parent and folder, at its end for a single name.
+    Qt::TextElideMode placeElision() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -86,6 +89,7 @@ protected:
 private:
     std::optional<Folder> m_folder;
     QString m_place;
+    bool m_placeNested = false;
     int m_height = 0; // three lines of preview always reserved
 };
 

@@ -73,6 +73,8 @@ public:
 
     void refresh();
     bool expanded() const { return m_expanded; }
+    // Back to five rows, as a new board starts; shown at the next refresh.
+    void collapse() { m_expanded = false; }
     BoardPanel *panel(BoardRules::PanelKind kind) const;
 
 private:

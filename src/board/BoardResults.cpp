@@ -68,6 +68,14 @@ void BoardGrid::relayout()
     updateGeometry();
 }
 
+void BoardGrid::setMinColumn(int minColumn)
+{
+    if (minColumn == m_minColumn)
+        return;
+    m_minColumn = minColumn;
+    relayout();
+}
+
 void BoardGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -202,12 +210,14 @@ void BoardResults::refresh()
                 m_folderCards[i]->setFolder(folders[i], m_counts.value(folders[i].id));
             m_folderCards[i]->setVisible(i < folders.size());
         }
-        m_foldersHeading->setVisible(!folders.isEmpty());
-        m_folderGrid->setVisible(!folders.isEmpty());
         if (folders.size() != m_shownFolders.size())
             m_folderGrid->relayout();
         m_shownFolders = folders;
     }
+    // The heading and its grid show only with folder hits, from the first
+    // search on.
+    m_foldersHeading->setVisible(!folders.isEmpty());
+    m_folderGrid->setVisible(!folders.isEmpty());
 
     const NoteSearch::SearchPage page = store.searchFirst(query, m_filter(), cardLimit);
     const QList<Note> &notes = page.first;

@@ -27,6 +27,9 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     void relayout();
+    // Changes the narrowest column; the cells are laid out again.
+    void setMinColumn(int minColumn);
+    int minColumn() const { return m_minColumn; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -76,6 +79,7 @@ public:
     int noteHits() const { return m_noteHits; }
     QString countText() const;
     QLabel *emptyLabel() const { return m_empty; }
+    QWidget *foldersHeading() const { return m_foldersHeading; }
 
 private:
     const BoardContext &m_context;

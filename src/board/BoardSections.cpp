@@ -28,6 +28,11 @@ int limit(bool detailed)
     return detailed ? 6 : 12;
 }
 
+int minColumn(bool detailed)
+{
+    return detailed ? 230 : 170;
+}
+
 QUuid blockKey(const std::optional<QUuid> &sectionID)
 {
     return sectionID.value_or(QUuid());
@@ -183,7 +188,7 @@ BoardSectionBlock::BoardSectionBlock(const BoardContext &context, std::optional<
         buttons->addWidget(m_menuButton);
         header->buttonsWidth = 60;
     }
-    m_grid = new BoardGrid(230, 12, this);
+    m_grid = new BoardGrid(BoardSectionRules::minColumn(true), 12, this);
     column->addWidget(m_grid);
     m_toggle = new BoardButton(
             {}, {},
@@ -282,6 +287,7 @@ void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const BoardFolde
         m_tile->setVisible(wantsTile);
     }
     m_grid->setVisible(!collapsed);
+    m_grid->setMinColumn(BoardSectionRules::minColumn(detailed));
     m_grid->relayout();
     m_toggle->setVisible(!collapsed && total > limit);
     m_toggle->setSymbol(all ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));

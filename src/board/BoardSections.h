@@ -46,6 +46,8 @@ struct BoardFolderNotes
 namespace BoardSectionRules {
 // How many cards a grid shows before it is expanded.
 int limit(bool detailed);
+// The narrowest column of a folder grid.
+int minColumn(bool detailed);
 // The key of a block's expansion: its section, or the zero id without one.
 QUuid blockKey(const std::optional<QUuid> &sectionID);
 } // namespace BoardSectionRules

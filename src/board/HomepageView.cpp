@@ -39,6 +39,11 @@ namespace {
 
 constexpr int tourDelayMs = 700;
 constexpr int pageMaxWidth = 1240;
+// The selection bar: at most 760 wide with its side margins, 10 above the
+// window's bottom edge.
+constexpr int selectionBarMaxWidth = 760;
+constexpr int selectionBarSideMargin = 28;
+constexpr int selectionBarGap = 10;
 
 // The page column: at most 1240 wide, centred in the scroll area.
 class PageColumn : public QWidget
@@ -125,7 +130,12 @@ void HomepageView::buildPage()
     auto *column = new QVBoxLayout(m_page);
     column->setContentsMargins(28, 18, 28, 60);
     column->setSpacing(18);
-    centre->addWidget(m_page, 1, Qt::AlignHCenter | Qt::AlignTop);
+    // Stretches on both sides centre the column; the column itself must get
+    // no alignment, or the scroll area would ask its height for the whole
+    // viewport's width, where the grids fit more columns and need less.
+    centre->addStretch(1);
+    centre->addWidget(m_page);
+    centre->addStretch(1);
     m_scroll->setWidget(holder);
 
     const auto filter = [this] {
@@ -647,6 +657,7 @@ void HomepageView::resetViewState()
     showPeekPanel();
     m_homeFilter = NoteFilter();
     m_header->setShowFilters(false);
+    m_panels->collapse();
     m_allFolders.clear();
     m_renaming.reset();
     if (m_dialog)
@@ -686,19 +697,32 @@ void HomepageView::resizeEvent(QResizeEvent *event)
     placeLayers();
 }
 
+int HomepageView::barInset() const
+{
+    return m_bar->isHidden() ? 0 : m_bar->sizeHint().height() + selectionBarGap;
+}
+
 void HomepageView::placeLayers()
 {
-    if (m_bar->isVisible()) {
-        const int width = std::min(760, this->width()) - 56;
-        const int height = m_bar->sizeHint().height();
-        m_bar->setGeometry((this->width() - width) / 2, this->height() - height - 10, width,
-                           height);
+    // The selection bar has a band of its own at the bottom: the page and
+    // the quick look end above it instead of running under it.
+    const int inset = barInset();
+    if (layout()->contentsMargins().bottom() != inset) {
+        layout()->setContentsMargins(0, 0, 0, inset);
+        layout()->activate();
+    }
+    if (inset > 0) {
+        const int width =
+                std::min(selectionBarMaxWidth, this->width()) - 2 * selectionBarSideMargin;
+        const int height = inset - selectionBarGap;
+        m_bar->setGeometry((this->width() - width) / 2, this->height() - height - selectionBarGap,
+                           width, height);
         m_bar->raise();
     }
     if (m_tourStep)
         showTourStep();
     if (m_peekPanel) {
-        m_peekPanel->setGeometry(rect());
+        m_peekPanel->setGeometry(rect().adjusted(0, 0, 0, -inset));
         m_peekPanel->raise();
     }
 }

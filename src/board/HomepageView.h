@@ -148,6 +148,8 @@ private:
     void buildPage();
     void connectStore();
     void placeLayers();
+    // The height of the band the selection bar takes at the bottom.
+    int barInset() const;
     void showPeekPanel();
     void setDeleteKey(bool on);
     void resetViewState();

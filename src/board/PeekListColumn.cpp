@@ -12,6 +12,7 @@
 #include "model/Counts.h"
 #include "model/RelativeDate.h"
 #include "notelist/FilterChips.h"
+#include "notelist/ListButtons.h"
 #include "platform/Clock.h"
 #include "store/NoteSearch.h"
 #include "store/Store.h"
@@ -270,7 +271,8 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     titleRow->setSpacing(8);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = new QLabel(this);
+    // A long name ends in an ellipsis before the "Nota" button.
+    m_title = new ElidedLabel(this);
     m_title->setFont(Typography::cozy(23, QFont::DemiBold, FontStyle::Serif));
     titles->addWidget(m_title);
     m_count = new QLabel(this);
@@ -512,6 +514,7 @@ void PeekListColumn::refresh()
     const int shownCount = int(shown.size());
     m_model->setNotes(std::move(shown));
     m_title->setText(BoardPeek::title(store, m_source));
+    m_title->setToolTip(m_title->text());
     m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(m_total)
                                : Counts::notes(m_total));
     refreshChips();

@@ -104,6 +104,7 @@ public:
     void setSelected(std::optional<QUuid> id);
 
     QString titleText() const;
+    QLabel *titleLabel() const { return m_title; }
     QString countText() const;
     // The notes shown now, after the query and the filter.
     QList<Note> shownNotes() const;

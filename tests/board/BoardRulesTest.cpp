@@ -262,3 +262,18 @@ TEST(BoardResume, LatestNotesSkipBlankOnesAndKeepLibraryOrderOnTies)
     EXPECT_TRUE(latestNotes(notes, 0).isEmpty());
     EXPECT_TRUE(latestNotes({note(1, " ")}, 5).isEmpty());
 }
+
+TEST(BoardTour, PulseGoesOutAndBackWithEasedEnds)
+{
+    struct Case
+    {
+        qreal loop;
+        qreal pulse;
+    };
+    for (const Case &c : {Case{0, 0}, Case{0.25, 0.5}, Case{0.5, 1}, Case{0.75, 0.5}, Case{1, 0}})
+        EXPECT_NEAR(Tour::pulseAt(c.loop), c.pulse, 1e-9) << c.loop;
+    // Eased: slow near rest and near the widest point, fast between.
+    EXPECT_LT(Tour::pulseAt(0.05), 0.1 * 0.5);
+    EXPECT_GT(Tour::pulseAt(0.45), 1 - 0.1 * 0.5);
+    EXPECT_NEAR(Tour::pulseAt(0.1), Tour::pulseAt(0.9), 1e-9);
+}

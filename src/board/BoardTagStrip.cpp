@@ -1,0 +1,130 @@
+#include "board/BoardTagStrip.h"
+
+#include "appearance/Icons.h"
+#include "appearance/Theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int tagStripFade = 40;
+
+// Drawn over the strip: at each end that hides chips, the page colour
+// fading in over the last chips, with a chevron pointing on.
+class TagStripEnds : public QWidget
+{
+public:
+    explicit TagStripEnds(BoardTagStrip *strip)
+        : QWidget(strip)
+        , m_strip(strip)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const bool before = m_strip->hidesBefore();
+        const bool after = m_strip->hidesAfter();
+        if (!before && !after)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Palette palette = PaletteEnvironment::of(this);
+        QColor clear = palette.background;
+        clear.setAlphaF(0);
+        const qreal mid = height() / 2.0;
+        if (before) {
+            const QRectF band(0, 0, tagStripFade, height());
+            QLinearGradient fade(band.topRight(), band.topLeft());
+            fade.setColorAt(0, clear);
+            fade.setColorAt(0.6, palette.background);
+            painter.fillRect(band, fade);
+            Icons::paint(painter, QRectF(2, mid - 5, 10, 10), QStringLiteral("chevron.left"),
+                         palette.secondary);
+        }
+        if (after) {
+            const QRectF band(width() - tagStripFade, 0, tagStripFade, height());
+            QLinearGradient fade(band.topLeft(), band.topRight());
+            fade.setColorAt(0, clear);
+            fade.setColorAt(0.6, palette.background);
+            painter.fillRect(band, fade);
+            Icons::paint(painter, QRectF(width() - 12, mid - 5, 10, 10),
+                         QStringLiteral("chevron.right"), palette.secondary);
+        }
+    }
+
+private:
+    BoardTagStrip *m_strip;
+};
+
+} // namespace
+
+BoardTagStrip::BoardTagStrip(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setFixedHeight(28);
+    viewport()->setAutoFillBackground(false);
+    auto *chips = new QWidget(this);
+    chips->setAutoFillBackground(false);
+    m_row = new QHBoxLayout(chips);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(6);
+    m_row->addStretch(1);
+    setWidget(chips);
+    m_ends = new TagStripEnds(this);
+    QScrollBar *bar = horizontalScrollBar();
+    const auto repaintEnds = [this] {
+        m_ends->update();
+    };
+    connect(bar, &QScrollBar::valueChanged, m_ends, repaintEnds);
+    connect(bar, &QScrollBar::rangeChanged, m_ends, repaintEnds);
+}
+
+bool BoardTagStrip::hidesBefore() const
+{
+    return horizontalScrollBar()->value() > horizontalScrollBar()->minimum();
+}
+
+bool BoardTagStrip::hidesAfter() const
+{
+    return horizontalScrollBar()->value() < horizontalScrollBar()->maximum();
+}
+
+void BoardTagStrip::wheelEvent(QWheelEvent *event)
+{
+    // An up-and-down wheel moves the chips sideways while they can move;
+    // at either end it goes on scrolling the page.
+    QScrollBar *bar = horizontalScrollBar();
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    const bool upDown = std::abs(angle.y()) > std::abs(angle.x());
+    if (upDown && bar->maximum() > bar->minimum()) {
+        const int step = !pixels.isNull() ? pixels.y()
+                                          : angle.y() * bar->singleStep()
+                                                    * QApplication::wheelScrollLines() / 120;
+        const int before = bar->value();
+        bar->setValue(before - step);
+        if (bar->value() != before) {
+            event->accept();
+            return;
+        }
+    }
+    QScrollArea::wheelEvent(event);
+}
+
+void BoardTagStrip::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    m_ends->setGeometry(viewport()->geometry());
+    m_ends->raise();
+}
