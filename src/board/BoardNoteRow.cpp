@@ -92,7 +92,9 @@ void fill(QMenu *menu, Store &store, const Note &note, const BoardActions &actio
                         if (guard)
                             guard->togglePin(id);
                     });
-    MoveToFolderMenu(store, id).addTo(menu);
+    // The same destinations as every other move menu: the Inbox, the
+    // folders of each section and those outside any section.
+    MoveToFolderMenu(store, id, note.folderID).addTo(menu);
     menu->addAction(sym("plus.square.on.square"), QObject::tr("Duplica"), menu, [guard, id] {
         if (guard)
             guard->duplicateNote(id);
@@ -282,15 +284,20 @@ void BoardNoteCard::setNote(const Note &note)
     if (note.folderID)
         folder = m_context.store.folder(*note.folderID);
     QString place = tr("Inbox");
+    bool nested = false;
     if (folder) {
         place = folder->name;
-        if (folder->parentID)
-            if (const std::optional<Folder> parent = m_context.store.folder(*folder->parentID))
+        if (folder->parentID) {
+            if (const std::optional<Folder> parent = m_context.store.folder(*folder->parentID)) {
                 place = parent->name + QStringLiteral(" \u203A ") + folder->name;
+                nested = true;
+            }
+        }
     }
     const bool moved = folder != m_folder || place != m_place;
     m_folder = folder;
     m_place = place;
+    m_placeNested = nested;
     BoardNoteButton::setNote(note);
     if (moved)
         update();
@@ -299,6 +306,13 @@ void BoardNoteCard::setNote(const Note &note)
 QString BoardNoteCard::placeText() const
 {
     return m_place;
+}
+
+Qt::TextElideMode BoardNoteCard::placeElision() const
+{
+    // A path keeps the folder's own name, at its end; a lone name keeps
+    // its beginning.
+    return m_placeNested ? Qt::ElideLeft : Qt::ElideRight;
 }
 
 QSize BoardNoteCard::sizeHint() const
@@ -370,5 +384,5 @@ void BoardNoteCard::paintEvent(QPaintEvent *)
     painter.setPen(palette.secondary);
     painter.drawText(QRectF(foot.left() + 14, foot.top(), room, 14),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(footFont).elidedText(placeText(), Qt::ElideLeft, room));
+                     QFontMetricsF(footFont).elidedText(placeText(), placeElision(), room));
 }

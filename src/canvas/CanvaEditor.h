@@ -13,6 +13,7 @@
 #include "canvas/CanvaRender.h"
 #include "canvas/CanvaTextInput.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
