@@ -658,6 +658,7 @@ void HomepageView::resetViewState()
     m_homeFilter = NoteFilter();
     m_header->setShowFilters(false);
     m_panels->collapse();
+    schedule(PanelsPart); // drawn folded when the board is shown again
     m_allFolders.clear();
     m_renaming.reset();
     if (m_dialog)

@@ -215,7 +215,7 @@ TEST_F(MoveMenusTest, MovesEveryNoteInOrderWithoutStampingAndCallsOnDoneOnce)
     QSignalSpy published(&store, &Store::notesChanged);
     menu.perform({MoveCommand::Kind::Move, alfa.id});
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(published.count(), 2) << "one publication per live note";
+    EXPECT_EQ(published.count(), 1) << "one publication for the whole move";
     for (const Note &before : {inInbox, inSectionOnly}) {
         const std::optional<Note> after = store.note(before.id);
         ASSERT_TRUE(after);
