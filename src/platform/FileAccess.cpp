@@ -221,8 +221,7 @@ int putInPlace(const QByteArray &temporary, const QByteArray &target, const QByt
 // kept. On failure the temporary file is removed.
 bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
                        const std::function<bool(int fd, int *code)> &fill, QString *error,
-                       quint64 *writtenInode = nullptr,
-                       const FileAccess::ReplaceGuard &guard = {})
+                       quint64 *writtenInode = nullptr, const FileAccess::ReplaceGuard &guard = {})
 {
     QString path = givenPath;
     if (links == FileAccess::Links::Follow) {
