@@ -13,6 +13,7 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "platform/Clock.h"
+#include "platform/FileReveal.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
 #include "store/Store.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSessionManager>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -143,6 +145,15 @@ MainWindow *PlumoraApp::showMainWindow()
         m_mainWindow = new MainWindow(*m_navigation, *m_commands);
         m_mainWindow->installEventFilter(this);
         MoveToNewFolderAlert::apply(m_mainWindow, *m_store);
+        // A file or folder that nothing on the desktop could show is told
+        // over the main window, with its path.
+        FileReveal::setNotice([window = QPointer<MainWindow>(m_mainWindow)](const QString &text) {
+            auto *box = new QMessageBox(QMessageBox::Information, tr("Plumora"), text,
+                                        QMessageBox::Ok, window);
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
     }
     m_mainWindow->show();
     m_mainWindow->raise();
