@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appearance/ThinScrollBars.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QScrollBar>
@@ -13,7 +15,7 @@ class ThinScrollBar : public QScrollBar
     Q_OBJECT
 
 public:
-    static constexpr int barWidth = 8;
+    static constexpr int barWidth = ThinScrollBars::barWidth;
 
     explicit ThinScrollBar(QScrollBar *source, QWidget *parent = nullptr);
 
