@@ -393,7 +393,7 @@ TEST_F(CanvaLibraryTest, AConflictCopyIsADrawingOfItsOwnTouchingOnlyItsFile)
     library->reload();
     ASSERT_TRUE(library->doc(copyID));
 
-    // An edit of the copy goes back to its file; the original stays as it was.
+    // An edit of the copy goes back to its file; the drawing it copies stays as it was.
     CanvaDoc edited = *library->doc(copyID);
     edited.title = QStringLiteral("Copia rivista");
     library->update(edited, false);
