@@ -710,7 +710,9 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
                 m_unsettled.reset();
                 const Library own = m_store.library();
                 const Library merged = withoutDiscardedBlanks(
-                        Store::mergeOutsideChange(own, *disk, m_lastKnownLibrary), own, *disk);
+                        Store::mergeOutsideChange(own, *disk, m_lastKnownLibrary,
+                                                  m_lastReadLibrary),
+                        own, *disk);
                 isLoading = true;
                 m_store.replaceAll(merged);
                 isLoading = false;
@@ -760,7 +762,7 @@ bool LibraryPersistence::finishWrite(const WriteResult &result)
     removeTakenBack();
     lastKnownStamp = result.written;
     lastKnownContent = result.content;
-    rememberLibrary(result.library);
+    rememberWrittenLibrary(result.library);
     lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
     unreadableStamp.reset();
     m_blanksOnDisk = result.blanks;

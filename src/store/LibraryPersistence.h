@@ -57,12 +57,17 @@ public:
                            const ContentFingerprint &content);
     // The blank notes of the library last read from or written to the file.
     void rememberBlanks(const QList<Note> &notes);
-    // The library last read from or written to the file, which outside
-    // changes are measured against; nothing when unknown.
+    // The library last read from the file, which outside changes are
+    // measured against; nothing when unknown. A read version is one that
+    // whoever writes the file next may have started from.
     void rememberLibrary(std::optional<Library> library)
     {
+        m_lastReadLibrary = library;
         m_lastKnownLibrary = std::move(library);
     }
+    // The library just written to the file: outside changes are measured
+    // against it, but a writer that started earlier never saw it.
+    void rememberWrittenLibrary(Library library) { m_lastKnownLibrary = std::move(library); }
     void saveFailed(const QString &reason);
     void setSaveError(std::optional<QString> error);
     // Whether the library in memory holds changes that the file lacks.
@@ -152,7 +157,8 @@ private:
     };
     QList<SetAsideFile> m_setAside;
     QSet<QUuid> m_blanksOnDisk;
-    std::optional<Library> m_lastKnownLibrary;
+    std::optional<Library> m_lastKnownLibrary; // last read or written
+    std::optional<Library> m_lastReadLibrary;
     QStringList m_takenBack; // replaced files whose notes wait for the next write
     LibraryWatcher *m_watcher = nullptr;
 };

@@ -118,7 +118,8 @@ void LibraryPersistence::adoptOutsideChange(const Library &disk,
                                             const QByteArray &bytes)
 {
     const Library own = m_store.library();
-    const Library merged = Store::mergeOutsideChange(own, disk, m_lastKnownLibrary);
+    const Library merged =
+            Store::mergeOutsideChange(own, disk, m_lastKnownLibrary, m_lastReadLibrary);
     isLoading = true;
     m_store.replaceAll(merged);
     isLoading = false;

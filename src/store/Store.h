@@ -155,7 +155,14 @@ public:
     // read or wrote (base, when known). Each note keeps its newer side, so
     // text typed here never gives way to an older copy, and a live note is
     // never dropped. A folder, section or trash entry left unchanged here
-    // takes the disk's version, and goes when the disk dropped it.
+    // takes the disk's version. An item left unchanged here goes when the
+    // disk dropped it, but only if it was in lastRead, the version this
+    // store last read from the file: what was written here since then may
+    // be unknown to the other writer, whose older copy then merely lacks it.
+    static Library mergeOutsideChange(const Library &own, const Library &disk,
+                                      const std::optional<Library> &base,
+                                      const std::optional<Library> &lastRead);
+    // The same when the file last known is also the one last read.
     static Library mergeOutsideChange(const Library &own, const Library &disk,
                                       const std::optional<Library> &base);
     // Waits, at most maxWaitMs, for a file that only has its cloud placeholder.

@@ -115,32 +115,39 @@ QHash<QUuid, const T *> itemsById(const QList<T> &items)
 }
 
 // In merged (own joined with disk), an item this side left as it was in base
-// follows the disk: it goes when the disk has it no more and, unless the join
-// already chose between the two versions, takes the disk's version. Without a
-// base nothing is known to be left as it was.
+// follows the disk: it goes when the disk has it no more and the other writer
+// had it to drop (it was in seen, the version last read from the file), and,
+// unless the join already chose between the two versions, takes the disk's
+// version. An item written here since the last read may simply be unknown to
+// a writer that started from that version, so it stays. Without a base
+// nothing is known to be left as it was.
 enum class DiskVersion { Taken, AsJoined };
 
 template<typename T>
 void followDiskWhereUnchanged(QList<T> &merged, const QList<T> &own, const QList<T> &disk,
-                              const QList<T> *base, DiskVersion version = DiskVersion::Taken)
+                              const QList<T> *base, const QList<T> *seen,
+                              DiskVersion version = DiskVersion::Taken)
 {
     if (!base)
         return;
     const QHash<QUuid, const T *> ownById = itemsById(own);
     const QHash<QUuid, const T *> diskById = itemsById(disk);
     const QHash<QUuid, const T *> baseById = itemsById(*base);
+    const QHash<QUuid, const T *> seenById = seen ? itemsById(*seen) : QHash<QUuid, const T *>();
     const auto unchangedHere = [&](const QUuid &id) {
         const T *before = baseById.value(id);
         const T *ours = ownById.value(id);
         return before && ours && *before == *ours;
     };
-    merged.removeIf(
-            [&](const T &item) { return unchangedHere(item.id) && !diskById.contains(item.id); });
+    merged.removeIf([&](const T &item) {
+        return unchangedHere(item.id) && !diskById.contains(item.id) && seenById.contains(item.id);
+    });
     if (version == DiskVersion::AsJoined)
         return;
     for (T &item : merged) {
-        if (unchangedHere(item.id))
-            item = *diskById.value(item.id);
+        const T *onDisk = diskById.value(item.id);
+        if (onDisk && unchangedHere(item.id))
+            item = *onDisk;
     }
 }
 
@@ -149,16 +156,24 @@ void followDiskWhereUnchanged(QList<T> &merged, const QList<T> &own, const QList
 Library Store::mergeOutsideChange(const Library &own, const Library &disk,
                                   const std::optional<Library> &base)
 {
+    return mergeOutsideChange(own, disk, base, base);
+}
+
+Library Store::mergeOutsideChange(const Library &own, const Library &disk,
+                                  const std::optional<Library> &base,
+                                  const std::optional<Library> &lastRead)
+{
     Library merged = merge(own, disk);
-    if (base) {
+    if (base && lastRead) {
         // A note taken out of the trash elsewhere, still there unchanged here,
-        // comes back as the disk has it.
+        // comes back as the disk has it. Only the other writer's trash can
+        // tell: one that never saw the note in the trash holds an older copy.
         const QHash<QUuid, const Note *> ownTrash = itemsById(own.trash);
         const QHash<QUuid, const Note *> diskTrash = itemsById(disk.trash);
         const QHash<QUuid, const Note *> diskNotes = itemsById(disk.notes);
         const QHash<QUuid, const Note *> mergedNotes = itemsById(merged.notes);
         QSet<QUuid> restored;
-        for (const Note &before : base->trash) {
+        for (const Note &before : lastRead->trash) {
             const Note *ours = ownTrash.value(before.id);
             const Note *live = diskNotes.value(before.id);
             if (ours && *ours == before && live && !diskTrash.contains(before.id)) {
@@ -172,13 +187,16 @@ Library Store::mergeOutsideChange(const Library &own, const Library &disk,
     }
     // A note moved to the trash elsewhere is in disk.trash, where the join
     // found it: only one gone from the file entirely counts as removed.
+    const Library *seen = lastRead ? &*lastRead : nullptr;
     followDiskWhereUnchanged(merged.notes, own.notes, disk.notes + disk.trash,
-                             base ? &base->notes : nullptr, DiskVersion::AsJoined);
+                             base ? &base->notes : nullptr, seen ? &seen->notes : nullptr,
+                             DiskVersion::AsJoined);
     followDiskWhereUnchanged(merged.folders, own.folders, disk.folders,
-                             base ? &base->folders : nullptr);
+                             base ? &base->folders : nullptr, seen ? &seen->folders : nullptr);
     followDiskWhereUnchanged(merged.sections, own.sections, disk.sections,
-                             base ? &base->sections : nullptr);
-    followDiskWhereUnchanged(merged.trash, own.trash, disk.trash, base ? &base->trash : nullptr);
+                             base ? &base->sections : nullptr, seen ? &seen->sections : nullptr);
+    followDiskWhereUnchanged(merged.trash, own.trash, disk.trash, base ? &base->trash : nullptr,
+                             seen ? &seen->trash : nullptr);
     return merged;
 }
 

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Store, MergeRules, ::testing::ValuesIn(mergeCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // What another program wrote, taken in over what this store last knew of
-// the file (base) and what it holds now (own).
+// the file (base) and what it holds now (own). Unless told otherwise, base
+// is also the version last read from the file.
 struct OutsideCase
 {
     const char *name = "";
@@ -131,6 +132,7 @@ struct OutsideCase
     QStringList notes = {};
     QStringList trash = {};
     QStringList folders = {};
+    std::optional<Library> read = {};
 };
 
 class OutsideChangeRules : public ::testing::TestWithParam<OutsideCase>
@@ -140,7 +142,8 @@ class OutsideChangeRules : public ::testing::TestWithParam<OutsideCase>
 TEST_P(OutsideChangeRules, KeepEveryWordTypedHereAndFollowTheRest)
 {
     const OutsideCase &c = GetParam();
-    const Library merged = Store::mergeOutsideChange(c.own, c.disk, c.base);
+    const Library merged =
+            Store::mergeOutsideChange(c.own, c.disk, c.base, c.read.value_or(c.base));
     EXPECT_EQ(summary(merged.notes), c.notes);
     EXPECT_EQ(summary(merged.trash), c.trash);
     EXPECT_EQ(summary(merged.folders), c.folders);
@@ -150,7 +153,36 @@ QList<OutsideCase> outsideCases()
 {
     const Library typed{{}, {note(1, "uno p40", at(12))}, {}, {}};
     const Library saved{{}, {note(1, "uno", at(11))}, {}, {}};
+    // Saved here after the last read: a note, a folder and a note moved to
+    // the trash, none of which a writer starting from that read knew.
+    const Library savedSince{{folder(1, "Vecchia"), folder(2, "Mia")},
+                             {note(1, "uno", at(11)), note(2, "mia", at(12))},
+                             {},
+                             {deleted(note(3, "cestinata qui", at(9)), at(13))}};
+    const Library read{{folder(1, "Vecchia")},
+                       {note(1, "uno", at(11)), note(3, "cestinata qui", at(9))},
+                       {},
+                       {}};
     return {
+            {"whatWasSavedSinceTheLastReadSurvivesAnOlderCopyLackingIt",
+             savedSince,
+             savedSince,
+             {{folder(1, "Vecchia")},
+              {note(1, "uno", at(11)), note(3, "cestinata qui", at(9)), note(4, "da fuori")},
+              {},
+              {}},
+             {"1:uno", "2:mia", "4:da fuori"},
+             {"3:cestinata qui"},
+             {"1:Vecchia", "2:Mia"},
+             read},
+            {"whatTheLastReadHeldGoesWhenDroppedOnDisk",
+             savedSince,
+             savedSince,
+             {{}, {note(2, "mia", at(12))}, {}, {}},
+             {"2:mia"},
+             {"3:cestinata qui"},
+             {"2:Mia"},
+             read},
             {"olderCopyFromOutsideKeepsTheWordsTypedHere",
              typed,
              typed,

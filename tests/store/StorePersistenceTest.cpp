@@ -406,6 +406,25 @@ TEST_F(StorePersistence, OlderCopyWrittenFromOutsideKeepsTheWordsTypedHere)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), expected);
 }
 
+// A note made and saved here, then an older copy from outside that never
+// knew it: the note stays and goes back to disk. A note the file held when
+// last read still follows the file when dropped there.
+TEST_F(StorePersistence, OlderCopyWrittenFromOutsideKeepsTheNoteSavedHere)
+{
+    writeLibrary(libraryWith({note(1, "uno"), note(2, "due")}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(3, "salvata qui")});
+    store->saveNow();
+    ASSERT_EQ(fixture::sortedTitles(diskLibrary().notes),
+              (QStringList{"due", "salvata qui", "uno"}));
+    writeFromOutside(libraryWith({note(1, "uno"), note(4, "da fuori")}));
+    store->checkExternalChanges();
+    const QStringList expected{"da fuori", "salvata qui", "uno"};
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), expected);
+    advance(*store, Store::saveDelayMs);
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), expected);
+}
+
 TEST_F(StorePersistence, SelectedNoteThatVanishesOnDiskIsDeselected)
 {
     writeLibrary(libraryWith({note(1, "uno"), note(2, "due")}));
