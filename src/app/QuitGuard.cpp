@@ -1,6 +1,7 @@
 #include "app/QuitGuard.h"
 
 #include "app/EmergencyCopy.h"
+#include "app/QuestionPlacement.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ void QuitGuard::useDialogs(const std::function<QWidget *()> &parent)
         QPushButton *stay = box.addButton(tr("Annulla"), QMessageBox::RejectRole);
         box.setDefaultButton(retry);
         box.setEscapeButton(stay);
+        // The words just typed stay in view while the question is up.
+        QuestionPlacement::place(&box, box.parentWidget());
         box.exec();
         if (box.clickedButton() == retry)
             return Choice::Retry;

@@ -21,27 +21,32 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
 #include <cerrno>
+#include <functional>
 
 using namespace editortest;
 
 namespace {
 
 // Answers the next question shown with the button titled answer, noting the
-// question's details in *asked.
-void answerNextQuestion(const QString &answer, QStringList *asked)
+// question's details in *asked; whileAsked looks at the question first.
+void answerNextQuestion(const QString &answer, QStringList *asked,
+                        std::function<void(QMessageBox *)> whileAsked = {})
 {
     auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, asked] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, asked, whileAsked] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
         poll->deleteLater();
         poll->stop();
         asked->append(box->text() + u'\n' + box->informativeText());
+        if (whileAsked)
+            whileAsked(box);
         for (QAbstractButton *button : box->buttons()) {
             if (button->text() == answer) {
                 button->click();
@@ -160,6 +165,61 @@ TEST_F(SavingFaultsTest, QuittingAfterAFailedSaveAsksAndTellsWhy)
     EXPECT_TRUE(guard->mayQuit());
     EXPECT_EQ(asked.size(), 3);
     EXPECT_TRUE(guard->leavesUnsaved());
+}
+
+// The question over a failed save leaves the words just typed in view, and
+// neither the editor nor the store lets go of them while it is up.
+TEST_F(SavingFaultsTest, TheQuitQuestionLeavesTheWordsJustTypedInView)
+{
+    MainWindow *window = app->mainWindow();
+    QTest::mouseClick(window->toolbar()->notesButton(), Qt::LeftButton);
+    const QUuid id = writeNote(QStringLiteral("Appena scritta"));
+    store().setSelectedNoteID(id);
+    Waits::deliverPendingEvents();
+    EditorView *editor = nullptr;
+    for (EditorView *shown : window->findChildren<EditorView *>()) {
+        if (shown->isVisible())
+            editor = shown;
+    }
+    ASSERT_NE(editor, nullptr);
+    NoteTextView *text = editor->textView();
+    text->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
+
+    FileAccess::InjectedWriteFailure full(ENOSPC);
+    const QString typed = QStringLiteral("parole appena scritte");
+    typeText(text, typed);
+    // Where the words are on the screen: from the first to the caret.
+    QTextCursor first = text->textCursor();
+    first.movePosition(QTextCursor::Start);
+    const QRect words(text->viewport()->mapToGlobal(text->cursorRect(first).topLeft()),
+                      text->viewport()->mapToGlobal(text->cursorRect().bottomRight()));
+    ASSERT_FALSE(words.isEmpty());
+
+    QStringList asked;
+    QRect box;
+    QString shown;
+    bool editorVisible = false;
+    std::optional<QString> held;
+    answerNextQuestion(QStringLiteral("Annulla"), &asked, [&](QMessageBox *question) {
+        box = question->frameGeometry();
+        editorVisible = editor->isVisible() && text->isVisible();
+        shown = text->coordinator()->text();
+        if (const std::optional<Note> note = store().note(id))
+            held = note->body;
+    });
+    app->requestQuit();
+
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QuitGuard::questionText()));
+    EXPECT_TRUE(editorVisible);
+    EXPECT_EQ(shown, typed);
+    EXPECT_EQ(held, typed);
+    EXPECT_FALSE(box.intersects(words)) << "the question covers the words just typed";
+    EXPECT_TRUE(window->frameGeometry().contains(box));
+    // Staying: the words are still there, in the editor and in the store.
+    EXPECT_EQ(text->coordinator()->text(), typed);
+    EXPECT_TRUE(store().hasUnsavedChanges());
 }
 
 TEST_F(SavingFaultsTest, QuittingAfterAFailedSaveCanKeepACopyElsewhere)
