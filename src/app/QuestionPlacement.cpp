@@ -79,6 +79,9 @@ QPoint QuestionPlacement::topLeft(QSize box, const QRect &window, const Writing 
 
 void QuestionPlacement::place(QWidget *box, const QWidget *window)
 {
+    // What led to the question may have changed the window, a message bar
+    // shown over the editor, say: the text is looked for where it now is.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const std::optional<Writing> writing = writingIn(window);
     if (!box || !writing)
         return;

@@ -186,23 +186,32 @@ TEST_F(SavingFaultsTest, TheQuitQuestionLeavesTheWordsJustTypedInView)
     text->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
 
+    // Lines down to the middle of the window, typed faster than the save
+    // that would fail: the question is the first to tell of the failure.
     FileAccess::InjectedWriteFailure full(ENOSPC);
-    const QString typed = QStringLiteral("parole appena scritte");
-    typeText(text, typed);
-    // Where the words are on the screen: from the first to the caret.
-    QTextCursor first = text->textCursor();
-    first.movePosition(QTextCursor::Start);
-    const QRect words(text->viewport()->mapToGlobal(text->cursorRect(first).topLeft()),
-                      text->viewport()->mapToGlobal(text->cursorRect().bottomRight()));
-    ASSERT_FALSE(words.isEmpty());
+    QStringList lines;
+    for (int line = 1; line <= 8; ++line)
+        lines.append(QStringLiteral("riga %1 appena scritta").arg(line));
+    for (const QString &line : std::as_const(lines)) {
+        if (line != lines.first())
+            QTest::keyClick(text, Qt::Key_Return);
+        typeText(text, line);
+    }
+    const QString typed = lines.join(u'\n');
 
     QStringList asked;
     QRect box;
+    QRect words;
     QString shown;
     bool editorVisible = false;
     std::optional<QString> held;
     answerNextQuestion(QStringLiteral("Annulla"), &asked, [&](QMessageBox *question) {
         box = question->frameGeometry();
+        // The words on the screen now: from the first line to the caret's.
+        QTextCursor start = text->textCursor();
+        start.movePosition(QTextCursor::Start);
+        words = QRect(text->viewport()->mapToGlobal(text->cursorRect(start).topLeft()),
+                      text->viewport()->mapToGlobal(text->cursorRect().bottomRight()));
         editorVisible = editor->isVisible() && text->isVisible();
         shown = text->coordinator()->text();
         if (const std::optional<Note> note = store().note(id))
@@ -215,6 +224,7 @@ TEST_F(SavingFaultsTest, TheQuitQuestionLeavesTheWordsJustTypedInView)
     EXPECT_TRUE(editorVisible);
     EXPECT_EQ(shown, typed);
     EXPECT_EQ(held, typed);
+    ASSERT_FALSE(words.isEmpty());
     EXPECT_FALSE(box.intersects(words)) << "the question covers the words just typed";
     EXPECT_TRUE(window->frameGeometry().contains(box));
     // Staying: the words are still there, in the editor and in the store.
