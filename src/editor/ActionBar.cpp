@@ -1,5 +1,6 @@
 #include "editor/ActionBar.h"
 
+#include "appearance/DestructiveQuestion.h"
 #include "appearance/PaperViews.h"
 #include "appearance/Theme.h"
 #include "editor/KeyHelp.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,16 +80,18 @@ ActionBar::ActionBar(Store &store, Settings &settings, const QUuid &noteID, Serv
                 const std::optional<Note> note = m_store.note(m_noteID);
                 return note ? note->paper : std::nullopt;
             },
-            [this](PaperStyle paper) { m_store.setPaper(m_noteID, paper); }, m_settings, this);
+            [store = &m_store, id = m_noteID](PaperStyle paper) {
+                // After the menu's own event, in case the new paper rebuilds the editor.
+                QTimer::singleShot(0, store, [store, id, paper] { store->setPaper(id, paper); });
+            },
+            m_settings, this);
     m_paper->setDropMenu(paperMenu);
 
     for (const ExportEntry &entry : exportEntries) {
         QAction *action = m_exportMenu->addAction(tr(entry.label) + QStringLiteral("…"));
         action->setData(QString::fromLatin1(entry.raw));
-        connect(action, &QAction::triggered, this, [this, raw = QString::fromLatin1(entry.raw)] {
-            if (m_services.exportNote)
-                m_services.exportNote(m_noteID, raw);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, raw = QString::fromLatin1(entry.raw)] { exportLater(raw); });
     }
     m_export->setDropMenu(m_exportMenu);
     m_export->setEnabled(bool(m_services.exportNote));
@@ -101,6 +105,13 @@ ActionBar::ActionBar(Store &store, Settings &settings, const QUuid &noteID, Serv
             refresh();
     });
     refresh();
+}
+
+ActionBar::~ActionBar()
+{
+    // The information panel tells the bar when it goes: it goes while the
+    // bar is still whole.
+    delete m_inspector;
 }
 
 void ActionBar::setTimerButton(QWidget *button)
@@ -175,6 +186,17 @@ void ActionBar::toggleInspector()
     refresh();
 }
 
+void ActionBar::exportLater(const QString &raw)
+{
+    // The export asks for a file while the menu that chose it would still be
+    // on the stack; it runs once the menu has returned, from copies, so that
+    // an editor taken down meanwhile leaves nothing dangling.
+    QTimer::singleShot(0, this, [exportNote = m_services.exportNote, id = m_noteID, raw] {
+        if (exportNote)
+            exportNote(id, raw);
+    });
+}
+
 QString ActionBar::deleteQuestion(const QString &displayTitle)
 {
     return tr("Eliminare “%1”?").arg(displayTitle);
@@ -198,8 +220,8 @@ QMessageBox *ActionBar::askDelete()
     alert->setText(deleteQuestion(note ? note->displayTitle() : QString()));
     alert->setInformativeText(NoteListTexts::deleteMessage(m_settings));
     QPushButton *remove = alert->addButton(tr("Elimina nota"), QMessageBox::DestructiveRole);
-    alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    alert->setDefaultButton(remove);
+    QPushButton *cancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    DestructiveQuestion::keepCancelDefault(alert, cancel, remove);
     Store *store = &m_store;
     connect(alert, &QMessageBox::buttonClicked, alert,
             [store, remove, noteID = m_noteID](QAbstractButton *button) {

@@ -32,6 +32,7 @@ public:
 
     ActionBar(Store &store, Settings &settings, const QUuid &noteID, Services services,
               QWidget *parent = nullptr);
+    ~ActionBar() override;
 
     // The focus timer goes first, before a thin rule.
     void setTimerButton(QWidget *button);
@@ -60,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void exportLater(const QString &raw);
     void toggleInspector();
 
     Store &m_store;
