@@ -118,13 +118,69 @@ void ActionBar::setTimerButton(QWidget *button)
 {
     delete m_timer;
     m_timer = button;
-    m_timerRule->setVisible(button != nullptr);
-    if (!button)
+    if (!button) {
+        applyRoom();
         return;
+    }
     button->setParent(this);
     button->setContentsMargins(6, 0, 6, 0);
     m_row->insertWidget(0, button);
     button->show();
+    applyRoom();
+}
+
+void ActionBar::fitWidth(int available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    applyRoom();
+}
+
+QList<QWidget *> ActionBar::wantedButtons() const
+{
+    QList<QWidget *> buttons;
+    if (m_timer)
+        buttons.append(m_timer);
+    buttons.append(m_focus);
+    if (m_pinWanted)
+        buttons.append(m_pin);
+    buttons.append({m_paper, m_info, m_export, m_delete});
+    return buttons;
+}
+
+int ActionBar::widthFor(const QList<QWidget *> &shown) const
+{
+    const QMargins margins = m_row->contentsMargins();
+    int width = margins.left() + margins.right();
+    int items = int(shown.size());
+    for (QWidget *button : shown)
+        width += button->sizeHint().width();
+    if (m_timer && shown.contains(m_timer.data())) {
+        width += m_timerRule->width();
+        ++items;
+    }
+    return width + std::max(0, items - 1) * m_row->spacing();
+}
+
+void ActionBar::applyRoom()
+{
+    const QList<QWidget *> wanted = wantedButtons();
+    QList<QWidget *> shown = wanted;
+    const QList<QWidget *> givingWay{m_export, m_paper, m_timer, m_focus, m_pin, m_delete};
+    for (QWidget *next : givingWay) {
+        if (widthFor(shown) <= m_available)
+            break;
+        shown.removeOne(next);
+    }
+    for (QWidget *button : {static_cast<QWidget *>(m_timer), static_cast<QWidget *>(m_focus),
+                            static_cast<QWidget *>(m_pin), static_cast<QWidget *>(m_paper),
+                            static_cast<QWidget *>(m_info), static_cast<QWidget *>(m_export),
+                            static_cast<QWidget *>(m_delete)}) {
+        if (button)
+            button->setVisible(shown.contains(button));
+    }
+    m_timerRule->setVisible(m_timer && shown.contains(m_timer.data()));
 }
 
 void ActionBar::setServices(Services services)
@@ -143,7 +199,11 @@ void ActionBar::refresh()
     m_focus->setHelp(focus ? KeyHelp::help(tr("Esci dal focus"), focusKeys)
                            : KeyHelp::help(tr("Focus: solo il foglio"), focusKeys));
     const bool pinned = note && note->pinned;
-    m_pin->setVisible(note && !note->journalDay);
+    const bool pinWanted = note && !note->journalDay;
+    if (pinWanted != m_pinWanted) {
+        m_pinWanted = pinWanted;
+        applyRoom();
+    }
     m_pin->setOn(pinned);
     m_pin->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     m_pin->setHelp(pinned ? tr("Togli dalle fissate") : tr("Fissa in alto"));

@@ -57,11 +57,20 @@ public:
     // Follows the note, focus mode and the information panel.
     void refresh();
 
+    // Keeps the bar within the width given: the buttons that can be reached
+    // elsewhere give way first (export, paper, the timer, focus, pin,
+    // delete; the information panel, which holds most of them, stays).
+    void fitWidth(int available);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void exportLater(const QString &raw);
+    // The buttons the note wants shown, in the row's order.
+    QList<QWidget *> wantedButtons() const;
+    int widthFor(const QList<QWidget *> &shown) const;
+    void applyRoom();
     void toggleInspector();
 
     Store &m_store;
@@ -79,4 +88,6 @@ private:
     QMenu *m_exportMenu;
     QPointer<QWidget> m_inspector;
     QPointer<QWidget> m_timer;
+    bool m_pinWanted = true;
+    int m_available = QWIDGETSIZE_MAX;
 };

@@ -40,6 +40,8 @@ namespace {
 // The focus animation: a critically damped spring of response 0.3 s.
 constexpr double focusSpringSpan = 9.23; // the spring is within 0.1 % here
 constexpr int focusSpringMs = 440;
+// The text keeps at least this much height before the links give way.
+constexpr int minimumBodyHeight = 120;
 
 qreal focusSpring(qreal progress)
 {
@@ -549,7 +551,29 @@ void EditorView::layoutSheet()
         const int top = int(std::lround(mixed(height(), settled, shown)));
         m_focusBar->setGeometry((width() - hint.width()) / 2, top, hint.width(), hint.height());
     }
-    layoutHeader(cardWidth - 2 * now.innerHorizontal);
+    const int inner = int(std::floor(std::max<qreal>(0, cardWidth - 2 * now.innerHorizontal)));
+    m_actionBar->fitWidth(inner);
+    layoutHeader(inner);
+    fitLinksPanel(cardHeight);
+}
+
+// On a sheet too low for the links and attachments and a few lines of text,
+// they give way to the text rather than squeeze it, and come back with room.
+void EditorView::fitLinksPanel(qreal cardHeight)
+{
+    const QMargins margins = m_column->contentsMargins();
+    int others = margins.top() + margins.bottom();
+    for (int i = 0; i < m_column->count(); ++i) {
+        QLayoutItem *item = m_column->itemAt(i);
+        if (item->widget() == m_textView || item->widget() == m_attachmentsAndLinks
+            || item->isEmpty())
+            continue;
+        others += item->sizeHint().height() + m_column->spacing();
+    }
+    const int panel = m_attachmentsAndLinks->sizeHint().height();
+    const bool room = cardHeight - others - panel >= minimumBodyHeight;
+    if (room == m_attachmentsAndLinks->isHidden())
+        m_attachmentsAndLinks->setVisible(room);
 }
 
 bool EditorView::wantsPlaceholder(const Note &note)

@@ -176,6 +176,7 @@ private:
     static bool fadesItself(const QWidget *overlay);
     static void setOverlayFade(QWidget *overlay, double amount);
     void layoutHeader(qreal available);
+    void fitLinksPanel(qreal cardHeight);
     void scheduleJump(int delayMs);
     void setFocusMode(bool on);
     NoteTextInputs textInputs() const;
