@@ -3,6 +3,7 @@
 #include "appearance/PaperColors.h"
 #include "appearance/Typography.h"
 #include "editor/ActionBar.h"
+#include "editor/FolderChip.h"
 #include "editor/ThinScrollBar.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
@@ -723,8 +724,10 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
 {
     Note source = note(3, QStringLiteral("Indice"), at(9),
                        QStringLiteral("[[Nota 4]] e [[Nota 5]] e [[Nota 6]]"));
-    store->setNotes({source, note(4, QStringLiteral("Nota 4")), note(5, QStringLiteral("Nota 5")),
-                     note(6, QStringLiteral("Nota 6"))});
+    store->setFolders({folder(20, QStringLiteral("Progetti dell'anno in corso")),
+                       folder(21, QStringLiteral("Ricette della nonna"), id(20))});
+    store->setNotes({inFolder(source, id(21)), note(4, QStringLiteral("Nota 4")),
+                     note(5, QStringLiteral("Nota 5")), note(6, QStringLiteral("Nota 6"))});
     EditorView view(*store, settings, id(3));
     view.actionBar()->setTimerButton(new QLabel(QStringLiteral("Timer 0:25:00")));
     view.show();
@@ -745,7 +748,8 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
             if (child->isVisibleTo(bar) && child->width() < child->sizeHint().width())
                 return false;
         }
-        return bar->geometry().right() <= view.card()->contentsRect().right();
+        const int right = view.card()->layout()->contentsRect().right();
+        return bar->geometry().right() <= right && view.folderChip()->geometry().right() <= right;
     };
     struct Case
     {
