@@ -758,8 +758,8 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
         bool links;
     };
     const Case cases[] = {
-            {QSize(900, 800), 7, true},  {QSize(340, 800), 3, true}, {QSize(260, 800), 1, true},
-            {QSize(900, 400), 7, false}, {QSize(900, 800), 7, true},
+            {QSize(900, 800), 7, true},  {QSize(340, 800), 3, true},  {QSize(260, 800), 1, true},
+            {QSize(900, 400), 7, false}, {QSize(520, 400), 1, false}, {QSize(900, 800), 7, true},
     };
     for (const Case &c : cases) {
         view.resize(c.size);
@@ -774,6 +774,10 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
         EXPECT_TRUE(buttons.contains(QStringLiteral("Informazioni sulla nota")))
                 << "the panel that holds the rest stays";
         EXPECT_EQ(view.linksPanel()->isVisibleTo(&view), c.links) << c.size.height();
+        // A low sheet spends one row on its header.
+        if (!c.links) {
+            EXPECT_EQ(view.header()->direction(), QBoxLayout::LeftToRight) << c.size.width();
+        }
         // Shown, the links leave the text a few lines at least.
         if (c.links) {
             ASSERT_EVENTUALLY(view.textView()->height() >= 120);
