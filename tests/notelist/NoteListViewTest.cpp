@@ -11,6 +11,7 @@
 #include "notelist/NoteCardDelegate.h"
 #include "notelist/NoteListHeader.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace {
 
@@ -482,3 +484,25 @@ TEST_F(NoteListViewTest, GroupHeadersFoldOnClickAndTakeDroppedNotes)
 }
 
 } // namespace
+
+TEST_F(NoteListViewTest, AShortenedHeaderTitleShowsWholeInItsTooltip)
+{
+    store->setSidebarSelection(SidebarItem::section(quaderno));
+    auto *title = static_cast<ElidedLabel *>(view().header()->titleLabel());
+    const auto tipOver = [title] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), title->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(title, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    ASSERT_EVENTUALLY(title->width() > 0);
+    EXPECT_FALSE(title->isElided());
+    EXPECT_EQ(tipOver(), QString());
+
+    const QString longName = QStringLiteral("Appunti delle lezioni di storia dell'arte moderna");
+    store->renameSection(quaderno, longName);
+    ASSERT_EVENTUALLY(title->text() == store->section(quaderno)->name);
+    EXPECT_TRUE(title->isElided());
+    EXPECT_LE(title->geometry().right(), view().header()->width());
+    EXPECT_EQ(tipOver(), title->text());
+    QToolTip::hideText();
+}
