@@ -11,6 +11,7 @@
 #include "notelist/NoteCardDelegate.h"
 #include "notelist/NoteListHeader.h"
 
+#include <QEnterEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -505,4 +506,26 @@ TEST_F(NoteListViewTest, AShortenedHeaderTitleShowsWholeInItsTooltip)
     EXPECT_LE(title->geometry().right(), view().header()->width());
     EXPECT_EQ(tipOver(), title->text());
     QToolTip::hideText();
+}
+
+TEST_F(NoteListViewTest, TheBannerEasesIntoItsHoverLookAndBackOut)
+{
+    NewNoteBanner *banner = view().banner();
+    // A point of the banner's plain fill, clear of its texts.
+    const QPoint fillPoint(banner->width() / 2 + 30, 6);
+    const auto fill = [banner, fillPoint] {
+        return banner->grab().toImage().pixelColor(fillPoint);
+    };
+    const QColor away = fill();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), banner->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(banner, &enter);
+    EXPECT_LT(banner->hoverAmount(), 1.0) << "the look eases in rather than jumping";
+    ASSERT_EVENTUALLY(qFuzzyCompare(banner->hoverAmount(), 1.0));
+    EXPECT_NE(fill(), away);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(banner, &leave);
+    EXPECT_GT(banner->hoverAmount(), 0.0);
+    ASSERT_EVENTUALLY(banner->hoverAmount() == 0.0);
+    EXPECT_EQ(fill(), away);
 }
