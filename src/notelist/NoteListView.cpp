@@ -1,5 +1,6 @@
 #include "notelist/NoteListView.h"
 
+#include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
@@ -18,6 +19,7 @@
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +29,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,6 +98,20 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
     actions.exportNotes = m_services.exportNotes;
     m_bulk = new BulkBar(store, settings, actions, this);
     m_bulk->hide();
+    m_bulkMotion = new QVariantAnimation(this);
+    connect(m_bulkMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_bulkShown = std::clamp(value.toReal(), 0.0, 1.0);
+        if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_bulk->graphicsEffect()))
+            fade->setOpacity(m_bulkShown);
+        placeBulkBar();
+    });
+    connect(m_bulkMotion, &QAbstractAnimation::finished, this, [this] {
+        // Settled: the bar is drawn plainly again, or is gone.
+        m_bulk->setGraphicsEffect(nullptr);
+        m_bulk->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        if (m_bulkShown <= 0)
+            m_bulk->hide();
+    });
 
     connect(m_list, &NoteCardList::cardClicked, this,
             [this](int row, Qt::KeyboardModifiers modifiers, int clicks) {
@@ -249,9 +269,36 @@ void NoteListView::updateSelectionChrome()
     const bool bulk = selected.size() >= 2;
     if (bulk)
         m_bulk->refresh();
-    m_bulk->setVisible(bulk);
+    showBulkBar(bulk);
     m_list->setBottomRoom(bulk ? 70 : 16);
     placeBulkBar();
+}
+
+void NoteListView::showBulkBar(bool shown)
+{
+    const qreal target = shown ? 1.0 : 0.0;
+    const bool moving = m_bulkMotion->state() == QAbstractAnimation::Running;
+    if (moving ? m_bulkMotion->endValue().toReal() == target
+               : (shown ? m_bulk->isVisible() : m_bulk->isHidden()))
+        return;
+    m_bulkMotion->stop();
+    if (!isVisible()) {
+        // Nothing to watch: the bar is simply there or not.
+        m_bulkShown = target;
+        m_bulk->setGraphicsEffect(nullptr);
+        m_bulk->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        m_bulk->setVisible(shown);
+        return;
+    }
+    if (!m_bulk->graphicsEffect())
+        m_bulk->setGraphicsEffect(new QGraphicsOpacityEffect(m_bulk));
+    // A bar on its way out takes no clicks.
+    m_bulk->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    m_bulk->show();
+    Animation::apply(*m_bulkMotion, Animation::plumora(m_settings));
+    m_bulkMotion->setStartValue(m_bulkShown);
+    m_bulkMotion->setEndValue(target);
+    m_bulkMotion->start();
 }
 
 NoteCardMarks NoteListView::marks(const QUuid &noteID) const
@@ -504,8 +551,9 @@ void NoteListView::placeBulkBar()
     // hold 6 of them, for its shadow.
     const int width = m_bulk->fitTo(this->width() - 24 + 12);
     const QSize size = m_bulk->sizeHint();
-    m_bulk->setGeometry((this->width() - width) / 2, height() - size.height() - 6, width,
-                        size.height());
+    const int settled = height() - size.height() - 6;
+    const int top = int(std::lround(height() + (settled - height()) * m_bulkShown));
+    m_bulk->setGeometry((this->width() - width) / 2, top, width, size.height());
     m_bulk->raise();
 }
 

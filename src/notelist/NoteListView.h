@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QMessageBox;
 class QStackedWidget;
+class QVariantAnimation;
 class Settings;
 class Store;
 
@@ -95,6 +96,7 @@ private:
     void askTag();
     void removeNow(const QList<QUuid> &ids);
     void placeBulkBar();
+    void showBulkBar(bool shown);
     void openBeside(const QUuid &noteID, bool stacked);
 
     Store &m_store;
@@ -114,6 +116,10 @@ private:
     QLabel *m_emptyText = nullptr;
     QWidget *m_emptyButton = nullptr;
     BulkBar *m_bulk;
+    // The bulk bar comes up from the column's bottom edge and fades in,
+    // and goes back down: 0 gone, 1 in its place.
+    QVariantAnimation *m_bulkMotion;
+    qreal m_bulkShown = 0;
     QMessageBox *m_confirm = nullptr;
 
     bool m_selecting = false;

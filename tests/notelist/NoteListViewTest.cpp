@@ -71,7 +71,7 @@ TEST_F(NoteListViewTest, CommandAndShiftClicksBuildTheMultiSelection)
     click(c, Qt::ControlModifier);
     click(a, Qt::ControlModifier);
     EXPECT_TRUE(store->multiSelection().isEmpty());
-    EXPECT_FALSE(view().bulkBar()->isVisible());
+    ASSERT_EVENTUALLY(!view().bulkBar()->isVisible());
 
     // Shift ranges start at the anchor, which a range leaves alone. The
     // list reads b, a, c, d, e.
@@ -80,6 +80,34 @@ TEST_F(NoteListViewTest, CommandAndShiftClicksBuildTheMultiSelection)
     EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{c, d, e}));
     click(b, Qt::ShiftModifier);
     EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{b, a, c}));
+}
+
+TEST_F(NoteListViewTest, TheBulkBarRisesFromTheBottomEdgeAndSinksBack)
+{
+    click(a);
+    click(c, Qt::ControlModifier);
+    BulkBar *bar = view().bulkBar();
+    ASSERT_TRUE(bar->isVisible());
+    const int settledTop = view().height() - 6 - bar->height();
+    EXPECT_GT(bar->y(), settledTop) << "it starts below its place";
+    ASSERT_EVENTUALLY(bar->y() == settledTop && bar->graphicsEffect() == nullptr);
+    EXPECT_FALSE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    click(c, Qt::ControlModifier);
+    click(a, Qt::ControlModifier);
+    ASSERT_TRUE(store->multiSelection().isEmpty());
+    // On its way down it takes no clicks, and then it is gone.
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_EVENTUALLY(bar->isHidden());
+    EXPECT_FALSE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(bar->graphicsEffect(), nullptr);
+
+    // Selected again, it comes back up.
+    click(a);
+    click(c, Qt::ControlModifier);
+    ASSERT_EVENTUALLY(bar->y() == settledTop && bar->graphicsEffect() == nullptr);
+    EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)
