@@ -59,6 +59,7 @@ public:
     FilterChips *filterChips() const { return m_chips; }
     NewNoteBanner *banner() const { return m_banner; }
     BulkBar *bulkBar() const { return m_bulk; }
+    QWidget *chipsRow() const { return m_chipsRow; }
     QWidget *emptyState() const { return m_empty; }
     bool isSelecting() const { return m_selecting; }
     bool showsFilters() const { return m_showFilters; }

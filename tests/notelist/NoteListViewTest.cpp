@@ -557,3 +557,20 @@ TEST_F(NoteListViewTest, TheBannerEasesIntoItsHoverLookAndBackOut)
     ASSERT_EVENTUALLY(banner->hoverAmount() == 0.0);
     EXPECT_EQ(fill(), away);
 }
+
+TEST_F(NoteListViewTest, TheFilterChipsFadeInWhereTheyAppear)
+{
+    QWidget *row = view().chipsRow();
+    const auto cover = [row] {
+        return row->findChild<QWidget *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+    };
+    ASSERT_FALSE(row->isVisible());
+    view().header()->filterButton()->click();
+    ASSERT_TRUE(row->isVisible());
+    EXPECT_NE(cover(), nullptr);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    // A change that leaves them shown starts no fade.
+    store->setSearchText(QStringLiteral("alfa"));
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(cover(), nullptr);
+}
