@@ -5,6 +5,7 @@
 #include "appearance/Typography.h"
 #include "model/Pastels.h"
 #include "model/RelativeDate.h"
+#include "notelist/NoteCardList.h"
 #include "notelist/NoteListModel.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
@@ -222,15 +223,18 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     const Palette palette = PaletteEnvironment::of(option.widget);
     const bool isCompact = compact(forcedCompact);
     const QRectF card = cardRect(option.rect, depth);
-    const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
+    // The list eases the hover fill in and out; elsewhere it follows the pointer.
+    const auto *list = qobject_cast<const NoteCardList *>(option.widget);
+    const qreal hover = list ? list->hoverAmount(note.id)
+                             : (option.state.testFlag(QStyle::State_MouseOver) ? 1.0 : 0.0);
 
     // Background and folder stripe.
     QPainterPath shape;
     shape.addRoundedRect(card, 10, 10);
     if (marks.selected)
         painter.fillPath(shape, palette.selected);
-    else if (hovering)
-        painter.fillPath(shape, faded(palette.card, 0.6));
+    else if (hover > 0)
+        painter.fillPath(shape, faded(palette.card, 0.6 * hover));
     if (note.folderID) {
         const std::optional<Folder> folder = m_store.folder(*note.folderID);
         if (folder && folder->color) {

@@ -9,10 +9,12 @@
 #include "notelist/ListButtons.h"
 #include "notelist/NewNoteBanner.h"
 #include "notelist/NoteCardDelegate.h"
+#include "notelist/NoteCardList.h"
 #include "notelist/NoteListHeader.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -573,4 +575,34 @@ TEST_F(NoteListViewTest, TheFilterChipsFadeInWhereTheyAppear)
     store->setSearchText(QStringLiteral("alfa"));
     EXPECT_TRUE(row->isVisible());
     EXPECT_EQ(cover(), nullptr);
+}
+
+TEST_F(NoteListViewTest, ACardsHoverFillEasesInAndOutOfTheCardLeft)
+{
+    NoteCardList *list = view().list();
+    const auto hoverAt = [list](const QPoint &at) {
+        QHoverEvent move(QEvent::HoverMove, at, list->viewport()->mapToGlobal(at), at);
+        QApplication::sendEvent(list->viewport(), &move);
+    };
+    // The fill over a point of a card clear of its texts.
+    const auto fillOf = [list, this](const QUuid &id) {
+        const QPoint corner =
+                list->visualRect(view().model()->index(*view().model()->rowOfNote(id))).topRight()
+                + QPoint(-20, 4);
+        return list->viewport()->grab().toImage().pixelColor(corner);
+    };
+    const QColor plain = fillOf(a);
+    hoverAt(centreOf(a));
+    EXPECT_LT(list->hoverAmount(a), 1.0) << "the fill eases in";
+    ASSERT_EVENTUALLY(list->hoverAmount(a) == 1.0);
+    EXPECT_NE(fillOf(a), plain);
+
+    hoverAt(centreOf(c));
+    EXPECT_GT(list->hoverAmount(a), 0.0) << "the card left fades out";
+    ASSERT_EVENTUALLY(list->hoverAmount(a) == 0.0 && list->hoverAmount(c) == 1.0);
+    EXPECT_EQ(fillOf(a), plain);
+
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), centreOf(c));
+    QApplication::sendEvent(list->viewport(), &leave);
+    ASSERT_EVENTUALLY(list->hoverAmount(c) == 0.0);
 }
