@@ -33,6 +33,8 @@ public:
     // How far the hover fill of the note's card has come in, from 0 to 1:
     // it eases in on the card under the pointer and out on the one it left.
     qreal hoverAmount(const QUuid &noteID) const;
+    // Repaints the note's card alone, if it is listed.
+    void updateCard(const QUuid &noteID);
 
 Q_SIGNALS:
     // A click on a card: row, the modifiers held, 1 or 2 clicks.
@@ -67,7 +69,6 @@ private:
     int groupHeaderAt(const QPoint &position) const;
     void groupClicked(int row, const QPoint &position);
     void hoverCard(const QUuid &noteID);
-    void updateCard(const QUuid &noteID);
 
     Store &m_store;
     NoteListModel *m_model;

@@ -105,6 +105,16 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
             fade->setOpacity(m_bulkShown);
         placeBulkBar();
     });
+    m_checkMotion = new QVariantAnimation(this);
+    connect(m_checkMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_checkShown = value.toReal();
+        m_list->viewport()->update(); // the cards in sight, not the whole list
+    });
+    m_dotMotion = new QVariantAnimation(this);
+    connect(m_dotMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_dotShown = value.toReal();
+        m_list->updateCard(m_dotNote);
+    });
     connect(m_bulkMotion, &QAbstractAnimation::finished, this, [this] {
         // Settled: the bar is drawn plainly again, or is gone.
         m_bulk->setGraphicsEffect(nullptr);
@@ -270,12 +280,41 @@ void NoteListView::updateSelectionChrome()
         return;
     }
     m_header->refresh(int(m_model->noteIDs().size()), m_selecting, m_showFilters);
+    moveCheckMarks(m_selecting || !selected.isEmpty(), selected);
     const bool bulk = selected.size() >= 2;
     if (bulk)
         m_bulk->refresh();
     showBulkBar(bulk);
     m_list->setBottomRoom(bulk ? 70 : 16);
     placeBulkBar();
+}
+
+void NoteListView::moveCheckMarks(bool checkable, const QSet<QUuid> &checked)
+{
+    const bool watched = isVisible();
+    const qreal boxes = checkable ? 1.0 : 0.0;
+    const bool boxesMoving = m_checkMotion->state() == QAbstractAnimation::Running;
+    if (boxesMoving ? m_checkMotion->endValue().toReal() != boxes : m_checkShown != boxes) {
+        m_checkMotion->stop();
+        if (watched) {
+            Animation::apply(*m_checkMotion, Animation::plumora(m_settings));
+            m_checkMotion->setStartValue(m_checkShown);
+            m_checkMotion->setEndValue(boxes);
+            m_checkMotion->start();
+        } else {
+            m_checkShown = boxes;
+        }
+    }
+    const QSet<QUuid> toggled = (checked - m_checkedBefore) + (m_checkedBefore - checked);
+    m_checkedBefore = checked;
+    if (toggled.size() != 1 || !watched)
+        return;
+    m_dotMotion->stop();
+    m_dotNote = *toggled.begin();
+    Animation::apply(*m_dotMotion, Animation::plumoraQuick(m_settings));
+    m_dotMotion->setStartValue(checked.contains(m_dotNote) ? 0.0 : 1.0);
+    m_dotMotion->setEndValue(checked.contains(m_dotNote) ? 1.0 : 0.0);
+    m_dotMotion->start();
 }
 
 void NoteListView::showBulkBar(bool shown)
@@ -311,6 +350,10 @@ NoteCardMarks NoteListView::marks(const QUuid &noteID) const
     const QSet<QUuid> &selected = m_store.multiSelection();
     result.checked = selected.contains(noteID);
     result.checkable = m_selecting || !selected.isEmpty();
+    result.checkShown = m_checkShown;
+    const bool dotMoving =
+            noteID == m_dotNote && m_dotMotion->state() == QAbstractAnimation::Running;
+    result.checkedShown = dotMoving ? m_dotShown : (result.checked ? 1.0 : 0.0);
     const bool splitOpen = m_store.splitOpen();
     const std::optional<PaneItem> splitItem = m_store.splitItem();
     const bool inSecond = splitOpen && splitItem == PaneItem::note(noteID);

@@ -3,6 +3,7 @@
 #include "notelist/NoteCardDelegate.h"
 
 #include <QList>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -98,6 +99,9 @@ private:
     void removeNow(const QList<QUuid> &ids);
     void placeBulkBar();
     void showBulkBar(bool shown);
+    // Slides the cards' check boxes in or out, and grows or shrinks the dot
+    // of the one note checked or unchecked since the last call.
+    void moveCheckMarks(bool checkable, const QSet<QUuid> &checked);
     void openBeside(const QUuid &noteID, bool stacked);
 
     Store &m_store;
@@ -121,6 +125,12 @@ private:
     // and goes back down: 0 gone, 1 in its place.
     QVariantAnimation *m_bulkMotion;
     qreal m_bulkShown = 0;
+    QVariantAnimation *m_checkMotion;
+    qreal m_checkShown = 0;
+    QVariantAnimation *m_dotMotion;
+    QUuid m_dotNote;
+    qreal m_dotShown = 0;
+    QSet<QUuid> m_checkedBefore;
     QMessageBox *m_confirm = nullptr;
 
     bool m_selecting = false;

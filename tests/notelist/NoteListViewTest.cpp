@@ -606,3 +606,27 @@ TEST_F(NoteListViewTest, ACardsHoverFillEasesInAndOutOfTheCardLeft)
     QApplication::sendEvent(list->viewport(), &leave);
     ASSERT_EVENTUALLY(list->hoverAmount(c) == 0.0);
 }
+
+TEST_F(NoteListViewTest, CheckBoxesSlideInWithSelectionModeAndACheckedDotGrows)
+{
+    EXPECT_EQ(view().marks(a).checkShown, 0.0);
+    view().header()->selectButton()->click();
+    EXPECT_TRUE(view().marks(a).checkable);
+    EXPECT_LT(view().marks(a).checkShown, 1.0) << "the boxes slide in";
+    ASSERT_EVENTUALLY(view().marks(a).checkShown == 1.0);
+
+    click(a);
+    ASSERT_TRUE(view().marks(a).checked);
+    EXPECT_LT(view().marks(a).checkedShown, 1.0) << "the dot grows";
+    ASSERT_EVENTUALLY(view().marks(a).checkedShown == 1.0);
+    EXPECT_EQ(view().marks(b).checkedShown, 0.0);
+    click(a);
+    ASSERT_FALSE(view().marks(a).checked);
+    EXPECT_GT(view().marks(a).checkedShown, 0.0) << "and shrinks away";
+    ASSERT_EVENTUALLY(view().marks(a).checkedShown == 0.0);
+
+    view().header()->selectButton()->click();
+    EXPECT_FALSE(view().marks(a).checkable);
+    EXPECT_GT(view().marks(a).checkShown, 0.0) << "the boxes slide out";
+    ASSERT_EVENTUALLY(view().marks(a).checkShown == 0.0);
+}
