@@ -50,6 +50,8 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     ThinScrollBars::apply(this);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    // The viewport hears the pointer come, move and go, for the hover fill.
+    viewport()->setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setDragEnabled(true);
     setAcceptDrops(true);
