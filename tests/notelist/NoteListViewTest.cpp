@@ -630,3 +630,26 @@ TEST_F(NoteListViewTest, CheckBoxesSlideInWithSelectionModeAndACheckedDotGrows)
     EXPECT_GT(view().marks(a).checkShown, 0.0) << "the boxes slide out";
     ASSERT_EVENTUALLY(view().marks(a).checkShown == 0.0);
 }
+
+TEST_F(NoteListViewTest, ASubtitleWhoseNumberChangesFadesOverTheNewOne)
+{
+    QLabel *subtitle = view().header()->subtitleLabel();
+    const auto cover = [subtitle] {
+        return subtitle->findChild<QWidget *>(QStringLiteral("fadeCover"),
+                                              Qt::FindDirectChildrenOnly);
+    };
+    click(a);
+    click(c, Qt::ControlModifier);
+    ASSERT_EQ(subtitle->text(), QStringLiteral("2 selezionate su 5"));
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    click(d, Qt::ControlModifier);
+    EXPECT_EQ(subtitle->text(), QStringLiteral("3 selezionate su 5"));
+    EXPECT_NE(cover(), nullptr) << "the number rolls over";
+    ASSERT_EVENTUALLY(cover() == nullptr);
+
+    // Another line altogether shows at once.
+    store->setMultiSelection({});
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    EXPECT_NE(subtitle->text(), QStringLiteral("3 selezionate su 5"));
+    EXPECT_EQ(cover(), nullptr);
+}
