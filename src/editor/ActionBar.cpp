@@ -1,5 +1,6 @@
 #include "editor/ActionBar.h"
 
+#include "appearance/DestructiveQuestion.h"
 #include "appearance/PaperViews.h"
 #include "appearance/Theme.h"
 #include "editor/KeyHelp.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,16 +80,18 @@ ActionBar::ActionBar(Store &store, Settings &settings, const QUuid &noteID, Serv
                 const std::optional<Note> note = m_store.note(m_noteID);
                 return note ? note->paper : std::nullopt;
             },
-            [this](PaperStyle paper) { m_store.setPaper(m_noteID, paper); }, m_settings, this);
+            [store = &m_store, id = m_noteID](PaperStyle paper) {
+                // After the menu's own event, in case the new paper rebuilds the editor.
+                QTimer::singleShot(0, store, [store, id, paper] { store->setPaper(id, paper); });
+            },
+            m_settings, this);
     m_paper->setDropMenu(paperMenu);
 
     for (const ExportEntry &entry : exportEntries) {
         QAction *action = m_exportMenu->addAction(tr(entry.label) + QStringLiteral("…"));
         action->setData(QString::fromLatin1(entry.raw));
-        connect(action, &QAction::triggered, this, [this, raw = QString::fromLatin1(entry.raw)] {
-            if (m_services.exportNote)
-                m_services.exportNote(m_noteID, raw);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, raw = QString::fromLatin1(entry.raw)] { exportLater(raw); });
     }
     m_export->setDropMenu(m_exportMenu);
     m_export->setEnabled(bool(m_services.exportNote));
@@ -103,17 +107,80 @@ ActionBar::ActionBar(Store &store, Settings &settings, const QUuid &noteID, Serv
     refresh();
 }
 
+ActionBar::~ActionBar()
+{
+    // The information panel tells the bar when it goes: it goes while the
+    // bar is still whole.
+    delete m_inspector;
+}
+
 void ActionBar::setTimerButton(QWidget *button)
 {
     delete m_timer;
     m_timer = button;
-    m_timerRule->setVisible(button != nullptr);
-    if (!button)
+    if (!button) {
+        applyRoom();
         return;
+    }
     button->setParent(this);
     button->setContentsMargins(6, 0, 6, 0);
     m_row->insertWidget(0, button);
     button->show();
+    applyRoom();
+}
+
+void ActionBar::fitWidth(int available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    applyRoom();
+}
+
+QList<QWidget *> ActionBar::wantedButtons() const
+{
+    QList<QWidget *> buttons;
+    if (m_timer)
+        buttons.append(m_timer);
+    buttons.append(m_focus);
+    if (m_pinWanted)
+        buttons.append(m_pin);
+    buttons.append({m_paper, m_info, m_export, m_delete});
+    return buttons;
+}
+
+int ActionBar::widthFor(const QList<QWidget *> &shown) const
+{
+    const QMargins margins = m_row->contentsMargins();
+    int width = margins.left() + margins.right();
+    int items = int(shown.size());
+    for (QWidget *button : shown)
+        width += button->sizeHint().width();
+    if (m_timer && shown.contains(m_timer.data())) {
+        width += m_timerRule->width();
+        ++items;
+    }
+    return width + std::max(0, items - 1) * m_row->spacing();
+}
+
+void ActionBar::applyRoom()
+{
+    const QList<QWidget *> wanted = wantedButtons();
+    QList<QWidget *> shown = wanted;
+    const QList<QWidget *> givingWay{m_export, m_paper, m_timer, m_focus, m_pin, m_delete};
+    for (QWidget *next : givingWay) {
+        if (widthFor(shown) <= m_available)
+            break;
+        shown.removeOne(next);
+    }
+    for (QWidget *button : {static_cast<QWidget *>(m_timer), static_cast<QWidget *>(m_focus),
+                            static_cast<QWidget *>(m_pin), static_cast<QWidget *>(m_paper),
+                            static_cast<QWidget *>(m_info), static_cast<QWidget *>(m_export),
+                            static_cast<QWidget *>(m_delete)}) {
+        if (button)
+            button->setVisible(shown.contains(button));
+    }
+    m_timerRule->setVisible(m_timer && shown.contains(m_timer.data()));
 }
 
 void ActionBar::setServices(Services services)
@@ -132,7 +199,11 @@ void ActionBar::refresh()
     m_focus->setHelp(focus ? KeyHelp::help(tr("Esci dal focus"), focusKeys)
                            : KeyHelp::help(tr("Focus: solo il foglio"), focusKeys));
     const bool pinned = note && note->pinned;
-    m_pin->setVisible(note && !note->journalDay);
+    const bool pinWanted = note && !note->journalDay;
+    if (pinWanted != m_pinWanted) {
+        m_pinWanted = pinWanted;
+        applyRoom();
+    }
     m_pin->setOn(pinned);
     m_pin->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     m_pin->setHelp(pinned ? tr("Togli dalle fissate") : tr("Fissa in alto"));
@@ -175,6 +246,17 @@ void ActionBar::toggleInspector()
     refresh();
 }
 
+void ActionBar::exportLater(const QString &raw)
+{
+    // The export asks for a file while the menu that chose it would still be
+    // on the stack; it runs once the menu has returned, from copies, so that
+    // an editor taken down meanwhile leaves nothing dangling.
+    QTimer::singleShot(0, this, [exportNote = m_services.exportNote, id = m_noteID, raw] {
+        if (exportNote)
+            exportNote(id, raw);
+    });
+}
+
 QString ActionBar::deleteQuestion(const QString &displayTitle)
 {
     return tr("Eliminare “%1”?").arg(displayTitle);
@@ -198,8 +280,8 @@ QMessageBox *ActionBar::askDelete()
     alert->setText(deleteQuestion(note ? note->displayTitle() : QString()));
     alert->setInformativeText(NoteListTexts::deleteMessage(m_settings));
     QPushButton *remove = alert->addButton(tr("Elimina nota"), QMessageBox::DestructiveRole);
-    alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    alert->setDefaultButton(remove);
+    QPushButton *cancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    DestructiveQuestion::keepCancelDefault(alert, cancel, remove);
     Store *store = &m_store;
     connect(alert, &QMessageBox::buttonClicked, alert,
             [store, remove, noteID = m_noteID](QAbstractButton *button) {

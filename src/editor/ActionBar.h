@@ -32,6 +32,7 @@ public:
 
     ActionBar(Store &store, Settings &settings, const QUuid &noteID, Services services,
               QWidget *parent = nullptr);
+    ~ActionBar() override;
 
     // The focus timer goes first, before a thin rule.
     void setTimerButton(QWidget *button);
@@ -56,10 +57,20 @@ public:
     // Follows the note, focus mode and the information panel.
     void refresh();
 
+    // Keeps the bar within the width given: the buttons that can be reached
+    // elsewhere give way first (export, paper, the timer, focus, pin,
+    // delete; the information panel, which holds most of them, stays).
+    void fitWidth(int available);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void exportLater(const QString &raw);
+    // The buttons the note wants shown, in the row's order.
+    QList<QWidget *> wantedButtons() const;
+    int widthFor(const QList<QWidget *> &shown) const;
+    void applyRoom();
     void toggleInspector();
 
     Store &m_store;
@@ -77,4 +88,6 @@ private:
     QMenu *m_exportMenu;
     QPointer<QWidget> m_inspector;
     QPointer<QWidget> m_timer;
+    bool m_pinWanted = true;
+    int m_available = QWIDGETSIZE_MAX;
 };

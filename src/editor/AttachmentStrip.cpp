@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -23,10 +24,11 @@ constexpr int boxHeight = 68;
 class AttachmentTile : public QAbstractButton
 {
 public:
-    AttachmentTile(const Attachment &attachment, std::function<void()> reveal, QWidget *parent)
+    AttachmentTile(const Attachment &attachment, std::function<void(const QPoint &)> showMenu,
+                   QWidget *parent)
         : QAbstractButton(parent)
         , m_symbol(AttachmentStrip::icon(attachment.name))
-        , m_reveal(std::move(reveal))
+        , m_showMenu(std::move(showMenu))
     {
         setText(attachment.name);
         setToolTip(attachment.name);
@@ -60,16 +62,13 @@ protected:
 
     void contextMenuEvent(QContextMenuEvent *event) override
     {
-        QMenu menu(this);
-        connect(menu.addAction(tr("Mostra nel file manager")), &QAction::triggered, this,
-                [this] { m_reveal(); });
-        connect(menu.addAction(tr("Apri")), &QAction::triggered, this, [this] { click(); });
-        menu.exec(event->globalPos());
+        m_showMenu(event->globalPos());
+        event->accept();
     }
 
 private:
     QString m_symbol;
-    std::function<void()> m_reveal;
+    std::function<void(const QPoint &)> m_showMenu;
 };
 
 } // namespace
@@ -131,7 +130,7 @@ QString AttachmentStrip::icon(const QString &name)
 
 QList<QAbstractButton *> AttachmentStrip::tiles() const
 {
-    return m_row->findChildren<QAbstractButton *>();
+    return m_tileButtons;
 }
 
 void AttachmentStrip::refresh()
@@ -142,21 +141,47 @@ void AttachmentStrip::refresh()
     if (files == m_shown)
         return;
     m_shown = files;
-    qDeleteAll(tiles());
+    // A tile may be the one whose click or menu changed the note: it goes
+    // once its event is over.
+    for (QAbstractButton *tile : std::as_const(m_tileButtons)) {
+        m_tiles->removeWidget(tile);
+        tile->hide();
+        tile->deleteLater();
+    }
+    m_tileButtons.clear();
     for (const Attachment &attachment : files) {
-        Store *store = &m_store;
-        const DesktopHandoff *desktop = &m_desktop;
         auto *tile = new AttachmentTile(
-                attachment,
-                [store, desktop, attachment] {
-                    AttachmentAccess::reveal(*store, attachment, *desktop);
-                },
+                attachment, [this, attachment](const QPoint &at) { showMenu(attachment, at); },
                 m_row);
-        connect(tile, &QAbstractButton::clicked, this, [store, desktop, attachment] {
-            AttachmentAccess::open(*store, attachment, *desktop);
-        });
+        connect(tile, &QAbstractButton::clicked, this,
+                [this, attachment] { actLater(attachment, Act::Open); });
         m_tiles->addWidget(tile);
+        m_tileButtons.append(tile);
     }
     m_row->adjustSize();
     setFixedHeight(m_row->sizeHint().height());
+}
+
+void AttachmentStrip::showMenu(const Attachment &attachment, const QPoint &globalPos)
+{
+    // The strip owns the menu, not the tile: a chosen entry may change the
+    // note and so the tiles. The menu closes and deletes itself.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr("Mostra nel file manager"), this,
+                    [this, attachment] { actLater(attachment, Act::Reveal); });
+    menu->addAction(tr("Apri"), this, [this, attachment] { actLater(attachment, Act::Open); });
+    menu->popup(globalPos);
+}
+
+void AttachmentStrip::actLater(const Attachment &attachment, Act act)
+{
+    // Opening may ask a question or hand the file to the desktop: that runs
+    // once the click or the menu has returned.
+    QTimer::singleShot(0, this, [this, attachment, act] {
+        if (act == Act::Reveal)
+            AttachmentAccess::reveal(m_store, attachment, m_desktop);
+        else
+            AttachmentAccess::open(m_store, attachment, m_desktop);
+    });
 }

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QUuid>
 
+class QAbstractButton;
 class QHBoxLayout;
 class Store;
 
@@ -29,10 +30,15 @@ public:
     void refresh();
 
 private:
+    enum class Act { Open, Reveal };
+    void showMenu(const Attachment &attachment, const QPoint &globalPos);
+    void actLater(const Attachment &attachment, Act act);
+
     Store &m_store;
     QUuid m_noteID;
     DesktopHandoff m_desktop;
     QWidget *m_row;
     QHBoxLayout *m_tiles;
     QList<Attachment> m_shown;
+    QList<QAbstractButton *> m_tileButtons;
 };

@@ -40,6 +40,10 @@ namespace {
 // The focus animation: a critically damped spring of response 0.3 s.
 constexpr double focusSpringSpan = 9.23; // the spring is within 0.1 % here
 constexpr int focusSpringMs = 440;
+// The text keeps at least this much height before the links give way.
+constexpr int minimumBodyHeight = 120;
+// Below this sheet height the header keeps to one row.
+constexpr int lowSheetHeight = 440;
 
 qreal focusSpring(qreal progress)
 {
@@ -549,7 +553,39 @@ void EditorView::layoutSheet()
         const int top = int(std::lround(mixed(height(), settled, shown)));
         m_focusBar->setGeometry((width() - hint.width()) / 2, top, hint.width(), hint.height());
     }
-    layoutHeader(cardWidth - 2 * now.innerHorizontal);
+    const int inner = int(std::floor(std::max<qreal>(0, cardWidth - 2 * now.innerHorizontal)));
+    // A low sheet keeps the chip and the action bar on one row, the bar
+    // letting buttons go, rather than spend a second row of its height.
+    const bool low = cardHeight < lowSheetHeight;
+    int barRoom = inner;
+    if (low) {
+        for (QWidget *chip : {static_cast<QWidget *>(m_folderChip), m_journalChip}) {
+            if (!chip->isHidden())
+                barRoom -= std::min(chip->sizeHint().width(), inner / 2) + m_header->spacing();
+        }
+    }
+    m_actionBar->fitWidth(barRoom);
+    layoutHeader(inner, low);
+    fitLinksPanel(cardHeight);
+}
+
+// On a sheet too low for the links and attachments and a few lines of text,
+// they give way to the text rather than squeeze it, and come back with room.
+void EditorView::fitLinksPanel(qreal cardHeight)
+{
+    const QMargins margins = m_column->contentsMargins();
+    int others = margins.top() + margins.bottom();
+    for (int i = 0; i < m_column->count(); ++i) {
+        QLayoutItem *item = m_column->itemAt(i);
+        if (item->widget() == m_textView || item->widget() == m_attachmentsAndLinks
+            || item->isEmpty())
+            continue;
+        others += item->sizeHint().height() + m_column->spacing();
+    }
+    const int panel = m_attachmentsAndLinks->sizeHint().height();
+    const bool room = cardHeight - others - panel >= minimumBodyHeight;
+    if (room == m_attachmentsAndLinks->isHidden())
+        m_attachmentsAndLinks->setVisible(room);
 }
 
 bool EditorView::wantsPlaceholder(const Note &note)
@@ -598,8 +634,9 @@ bool EditorView::eventFilter(QObject *watched, QEvent *event)
 }
 
 // The header's row holds the chip and the action bar side by side; when the
-// column is too narrow for both, the action bar goes under the chip.
-void EditorView::layoutHeader(qreal available)
+// column is too narrow for both, the action bar goes under the chip, unless
+// the sheet is too low to give the header a second row.
+void EditorView::layoutHeader(qreal available, bool oneRow)
 {
     int needed = 0;
     int items = 0;
@@ -611,7 +648,7 @@ void EditorView::layoutHeader(qreal available)
         }
     }
     needed += std::max(0, items - 1) * m_header->spacing();
-    const bool row = needed <= available;
+    const bool row = oneRow || needed <= available;
     const auto direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_header->direction() == direction)
         return;

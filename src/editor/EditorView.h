@@ -175,7 +175,8 @@ private:
     QWidget *fadingOverlay(QWidget *overlay);
     static bool fadesItself(const QWidget *overlay);
     static void setOverlayFade(QWidget *overlay, double amount);
-    void layoutHeader(qreal available);
+    void layoutHeader(qreal available, bool oneRow);
+    void fitLinksPanel(qreal cardHeight);
     void scheduleJump(int delayMs);
     void setFocusMode(bool on);
     NoteTextInputs textInputs() const;

@@ -17,6 +17,8 @@ namespace {
 constexpr int padX = 10;
 constexpr int padY = 5;
 constexpr int gap = 6;
+// The narrowest a chip with a path gets: the dot, a few letters, the chevron.
+constexpr int chipMinimumWidth = 90;
 
 QFont chipFont()
 {
@@ -105,7 +107,15 @@ void FolderChip::refresh()
         m_label = QStringLiteral("Inbox");
     }
     setAccessibleName(m_label);
-    setFixedSize(sizeHint());
+    setToolTip(m_label);
+    // In a narrow sheet the chip gives up width and elides the start of its
+    // path, keeping the folder the note is in.
+    const QSize hint = sizeHint();
+    setFixedHeight(hint.height());
+    setMinimumWidth(m_place == Place::Section ? hint.width()
+                                              : std::min(hint.width(), chipMinimumWidth));
+    setMaximumWidth(hint.width());
+    updateGeometry();
     update();
 }
 
@@ -157,8 +167,12 @@ void FolderChip::paintEvent(QPaintEvent *)
     }
     if (m_place != Place::Section) {
         painter.setPen(ink);
-        const int w = metrics.horizontalAdvance(m_label);
-        painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignVCenter, m_label);
+        const int room = std::max(0, int(width() - x - gap - 8 - padX));
+        const QString shown = metrics.horizontalAdvance(m_label) <= room
+                                      ? m_label
+                                      : metrics.elidedText(m_label, Qt::ElideLeft, room);
+        const int w = metrics.horizontalAdvance(shown);
+        painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignVCenter, shown);
         x += w + gap;
     }
     Icons::paint(painter, QRectF(x, middle - 4, 8, 8), QStringLiteral("chevron.down"), ink);

@@ -7,6 +7,7 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/RelativeDate.h"
+#include "notelist/ListButtons.h"
 #include "store/Store.h"
 
 #include <QHBoxLayout>
@@ -265,7 +266,7 @@ EditorFooter::EditorFooter(QWidget *parent)
     , m_words(new QLabel(this))
     , m_dot(new QLabel(QStringLiteral("·"), this))
     , m_attachments(new QLabel(this))
-    , m_changed(new QLabel(this))
+    , m_changed(new ElidedLabel(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 10, 0, 0);

@@ -6,9 +6,11 @@
 #include "appearance/Typography.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 ListButton::ListButton(const QString &symbol, const QString &text, Look look, QWidget *parent)
     : QAbstractButton(parent)
@@ -134,6 +136,25 @@ QSize ElidedLabel::minimumSizeHint() const
     const QSize whole = QLabel::minimumSizeHint();
     return {std::min(whole.width(), fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 1),
             whole.height()};
+}
+
+bool ElidedLabel::isElided() const
+{
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+bool ElidedLabel::event(QEvent *event)
+{
+    // A shortened text shows whole in a tooltip, unless the label has its own.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (isElided())
+            QToolTip::showText(help->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *)

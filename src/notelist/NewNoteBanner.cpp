@@ -8,11 +8,29 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace {
+
+// The hover look comes in and goes with an ease-out of this length.
+constexpr int hoverMs = 150;
+
+} // namespace
 
 NewNoteBanner::NewNoteBanner(Store &store, QWidget *parent)
     : QAbstractButton(parent)
     , m_store(store)
+    , m_hover(new QVariantAnimation(this))
 {
+    // The fill, the border and the scale come in and go together.
+    m_hover->setDuration(hoverMs);
+    m_hover->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_hover, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_hoverAmount = value.toReal();
+        update();
+    });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setToolTip(tr("Crea una nuova nota qui (Ctrl+N)"));
@@ -66,16 +84,24 @@ QSize NewNoteBanner::sizeHint() const
 
 void NewNoteBanner::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
-    update();
+    hoverTo(1);
     QAbstractButton::enterEvent(event);
 }
 
 void NewNoteBanner::leaveEvent(QEvent *event)
 {
-    m_hovering = false;
-    update();
+    hoverTo(0);
     QAbstractButton::leaveEvent(event);
+}
+
+void NewNoteBanner::hoverTo(qreal amount)
+{
+    m_hover->stop();
+    if (qFuzzyCompare(m_hoverAmount, amount))
+        return;
+    m_hover->setStartValue(m_hoverAmount);
+    m_hover->setEndValue(amount);
+    m_hover->start();
 }
 
 void NewNoteBanner::paintEvent(QPaintEvent *)
@@ -85,20 +111,25 @@ void NewNoteBanner::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (m_hovering) {
+    const qreal hover = std::clamp(m_hoverAmount, 0.0, 1.0);
+    const auto between = [hover](qreal away, qreal over) {
+        return away + (over - away) * hover;
+    };
+    if (hover > 0) {
+        const qreal scale = between(1.0, 1.01);
         painter.translate(bounds.center());
-        painter.scale(1.01, 1.01);
+        painter.scale(scale, scale);
         painter.translate(-bounds.center());
     }
     QPainterPath shape;
     shape.addRoundedRect(bounds, 12, 12);
     QColor fill = where.tint;
-    fill.setAlphaF(m_hovering ? 0.16 : 0.09);
+    fill.setAlphaF(between(0.09, 0.16));
     painter.fillPath(shape, fill);
     QColor line = where.tint;
-    line.setAlphaF(m_hovering ? 0.55 : 0.28);
+    line.setAlphaF(between(0.28, 0.55));
     QPen border(line, 1);
-    if (!m_hovering)
+    if (hover < 0.5)
         border.setDashPattern({4, 3});
     painter.strokePath(shape, border);
 

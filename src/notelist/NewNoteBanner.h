@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class QVariantAnimation;
 class Store;
 struct Palette;
 
@@ -30,12 +31,18 @@ public:
 
     QSize sizeHint() const override;
 
+    // How far the hover look has come in: 0 away, 1 with the pointer over it.
+    qreal hoverAmount() const { return m_hoverAmount; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    void hoverTo(qreal amount);
+
     Store &m_store;
-    bool m_hovering = false;
+    QVariantAnimation *m_hover;
+    qreal m_hoverAmount = 0;
 };

@@ -5,6 +5,7 @@
 #include "appearance/Typography.h"
 #include "model/Pastels.h"
 #include "model/RelativeDate.h"
+#include "notelist/NoteCardList.h"
 #include "notelist/NoteListModel.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -190,6 +193,7 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             NoteCardMarks marks = m_marks ? m_marks(row.id) : NoteCardMarks{};
             if (grouped) {
                 marks.checkable = marks.checked = false;
+                marks.checkShown = marks.checkedShown = 0;
                 marks.paneBadge = 0;
                 marks.selected = m_store.selectedNoteID() == row.id;
             }
@@ -222,15 +226,18 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     const Palette palette = PaletteEnvironment::of(option.widget);
     const bool isCompact = compact(forcedCompact);
     const QRectF card = cardRect(option.rect, depth);
-    const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
+    // The list eases the hover fill in and out; elsewhere it follows the pointer.
+    const auto *list = qobject_cast<const NoteCardList *>(option.widget);
+    const qreal hover = list ? list->hoverAmount(note.id)
+                             : (option.state.testFlag(QStyle::State_MouseOver) ? 1.0 : 0.0);
 
     // Background and folder stripe.
     QPainterPath shape;
     shape.addRoundedRect(card, 10, 10);
     if (marks.selected)
         painter.fillPath(shape, palette.selected);
-    else if (hovering)
-        painter.fillPath(shape, faded(palette.card, 0.6));
+    else if (hover > 0)
+        painter.fillPath(shape, faded(palette.card, 0.6 * hover));
     if (note.folderID) {
         const std::optional<Folder> folder = m_store.folder(*note.folderID);
         if (folder && folder->color) {
@@ -243,17 +250,30 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
 
     const qreal padding = verticalPadding(isCompact);
     QRectF content = card.adjusted(14, padding, -14, -padding);
-    if (marks.checkable) {
-        const QRectF box(content.left(), content.top() + 2, 18, 18);
+    const qreal checkShown = std::clamp(marks.checkShown, 0.0, 1.0);
+    if (checkShown > 0) {
+        // The box comes in from the leading edge, fading, and the texts
+        // make room for it as it comes.
+        constexpr qreal room = 18 + 10;
+        const QRectF box(content.left() - room * (1 - checkShown), content.top() + 2, 18, 18);
+        painter.save();
+        painter.setOpacity(checkShown);
         painter.setPen(QPen(marks.checked ? palette.accent : faded(palette.secondary, 0.5), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
-        if (marks.checked) {
+        const qreal dot = std::clamp(marks.checkedShown, 0.0, 1.0);
+        if (dot > 0) {
+            // The dot grows from a fifth of its size, fading in.
+            const qreal side = 12 * (0.2 + 0.8 * dot);
+            QRectF filled(0, 0, side, side);
+            filled.moveCenter(box.center());
+            painter.setOpacity(checkShown * dot);
             painter.setPen(Qt::NoPen);
             painter.setBrush(palette.accent);
-            painter.drawEllipse(box.adjusted(3, 3, -3, -3));
+            painter.drawEllipse(filled);
         }
-        content.setLeft(content.left() + 18 + 10);
+        painter.restore();
+        content.setLeft(content.left() + room * checkShown);
     }
     const qreal spacing = isCompact ? 3 : 5;
 

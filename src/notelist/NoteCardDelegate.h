@@ -21,6 +21,11 @@ struct NoteCardMarks
     bool selected = false;
     bool checkable = false;
     bool checked = false;
+    // How far the check box has slid in from the leading edge, 0 to 1: it
+    // slides in when the list becomes checkable and out when it no longer is.
+    qreal checkShown = 0;
+    // How far the checked dot has grown, 0 to 1.
+    qreal checkedShown = 0;
     int paneBadge = 0;
     bool badgeActive = false;
 };

@@ -20,6 +20,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace {
+
+// A card's hover fill eases in and out over this long.
+constexpr int cardHoverMs = 120;
+
+} // namespace
 
 NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate *delegate,
                            QWidget *parent)
@@ -27,6 +35,7 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     , m_store(store)
     , m_model(model)
     , m_delegate(delegate)
+    , m_hoverFade(new QVariantAnimation(this))
 {
     setModel(model);
     setItemDelegate(delegate);
@@ -41,6 +50,8 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     ThinScrollBars::apply(this);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    // The viewport hears the pointer come, move and go, for the hover fill.
+    viewport()->setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setDragEnabled(true);
     setAcceptDrops(true);
@@ -51,6 +62,71 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     viewport()->setAutoFillBackground(false);
     setAccessibleName(tr("Note"));
     setBottomRoom(16);
+    m_hoverFade->setDuration(cardHoverMs);
+    m_hoverFade->setEasingCurve(QEasingCurve::OutCubic);
+    m_hoverFade->setStartValue(0.0);
+    m_hoverFade->setEndValue(1.0);
+    connect(m_hoverFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const qreal progress = value.toReal();
+        m_inAmount = progress;
+        m_outAmount = m_outFrom * (1 - progress);
+        updateCard(m_hoverIn);
+        updateCard(m_hoverOut);
+    });
+}
+
+qreal NoteCardList::hoverAmount(const QUuid &noteID) const
+{
+    if (noteID.isNull())
+        return 0;
+    if (noteID == m_hoverIn)
+        return m_inAmount;
+    return noteID == m_hoverOut ? m_outAmount : 0;
+}
+
+bool NoteCardList::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove: {
+        const QModelIndex index = indexAt(static_cast<QHoverEvent *>(event)->position().toPoint());
+        const auto row = index.data(NoteListModel::RowRole).value<NoteListRow>();
+        const bool card = index.isValid()
+                          && (row.kind == NoteListRow::Kind::Note
+                              || row.kind == NoteListRow::Kind::GroupNote);
+        hoverCard(card ? row.id : QUuid());
+        break;
+    }
+    case QEvent::HoverLeave:
+        hoverCard(QUuid());
+        break;
+    default:
+        break;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void NoteCardList::hoverCard(const QUuid &noteID)
+{
+    if (noteID == m_hoverIn)
+        return;
+    // Only the card entered and the card left are drawn on each step.
+    updateCard(m_hoverOut);
+    m_hoverOut = m_hoverIn;
+    m_outFrom = m_inAmount;
+    m_outAmount = m_inAmount;
+    m_hoverIn = noteID;
+    m_inAmount = 0;
+    m_hoverFade->stop();
+    m_hoverFade->start();
+}
+
+void NoteCardList::updateCard(const QUuid &noteID)
+{
+    if (noteID.isNull())
+        return;
+    if (const std::optional<int> row = m_model->rowOfNote(noteID))
+        viewport()->update(visualRect(m_model->index(*row)));
 }
 
 void NoteCardList::setBottomRoom(int room)

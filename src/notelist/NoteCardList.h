@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QListView>
+#include <QUuid>
 
 #include <functional>
 
 class NoteCardDelegate;
 class NoteListModel;
+class QVariantAnimation;
 class Store;
 
 // The scrolling column of cards and sub-folder groups. It reports clicks
@@ -28,6 +30,11 @@ public:
     // Hovers the card under the pointer now, or none when the pointer is
     // elsewhere: after a menu closed, the pointer is seldom where it was.
     void followPointer();
+    // How far the hover fill of the note's card has come in, from 0 to 1:
+    // it eases in on the card under the pointer and out on the one it left.
+    qreal hoverAmount(const QUuid &noteID) const;
+    // Repaints the note's card alone, if it is listed.
+    void updateCard(const QUuid &noteID);
 
 Q_SIGNALS:
     // A click on a card: row, the modifiers held, 1 or 2 clicks.
@@ -52,6 +59,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     // A list of cards alone has rows of one height, which the view then
@@ -60,6 +68,7 @@ private:
     // The group header at the position, if one is there.
     int groupHeaderAt(const QPoint &position) const;
     void groupClicked(int row, const QPoint &position);
+    void hoverCard(const QUuid &noteID);
 
     Store &m_store;
     NoteListModel *m_model;
@@ -68,4 +77,10 @@ private:
     int m_pressedRow = -1;
     QPoint m_pressedAt;
     bool m_doubleClicked = false;
+    QVariantAnimation *m_hoverFade;
+    QUuid m_hoverIn;
+    QUuid m_hoverOut;
+    qreal m_inAmount = 0;
+    qreal m_outFrom = 0;
+    qreal m_outAmount = 0;
 };

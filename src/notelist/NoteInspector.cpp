@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -346,11 +347,7 @@ void NoteInspector::addLinks(const Note &note)
     const auto add = [&](const Note &linked, const QString &symbol) {
         QToolButton *row = rowButton(symbol, linked.displayTitle(), palette.text, box);
         const QUuid id = linked.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] {
-            m_store.setSelectedNoteID(id);
-            if (m_services.open)
-                m_services.open(id);
-        });
+        connect(row, &QAbstractButton::clicked, this, [this, id] { openLater(id); });
         box->layout()->addWidget(row);
     };
     for (const Note &linked : outgoing)
@@ -379,11 +376,8 @@ void NoteInspector::addActions(const Note &note)
         note.pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin"), false,
         [this, id] { m_store.togglePin(id); });
     add(tr("Duplica"), QStringLiteral("plus.square.on.square"), false, [this, id] {
-        if (const std::optional<QUuid> copy = m_store.duplicateNote(id)) {
-            m_store.setSelectedNoteID(*copy);
-            if (m_services.open)
-                m_services.open(*copy);
-        }
+        if (const std::optional<QUuid> copy = m_store.duplicateNote(id))
+            openLater(*copy);
     });
     const QList<std::tuple<QString, QString, QString>> exports{
             {tr("Esporta in PDF…"), QStringLiteral("doc.richtext"), QStringLiteral("pdf")},
@@ -392,12 +386,26 @@ void NoteInspector::addActions(const Note &note)
              QStringLiteral("markdown")}};
     for (const auto &[title, symbol, format] : exports) {
         QToolButton *row = add(title, symbol, false, [this, id, format] {
-            if (m_services.exportNote)
-                m_services.exportNote(id, format);
+            // The export asks for a file: it runs once the click has returned.
+            QTimer::singleShot(0, this, [exportNote = m_services.exportNote, id, format] {
+                if (exportNote)
+                    exportNote(id, format);
+            });
         });
         row->setEnabled(bool(m_services.exportNote));
     }
     add(tr("Elimina"), QStringLiteral("trash"), true, [this, id] { m_store.deleteNote(id); });
+}
+
+void NoteInspector::openLater(const QUuid &id)
+{
+    // Opening another note can take down the editor that hosts this panel,
+    // so the note opens once the click has returned, from copies.
+    QTimer::singleShot(0, this, [store = &m_store, open = m_services.open, id] {
+        if (open)
+            open(id);
+        store->setSelectedNoteID(id);
+    });
 }
 
 QString NoteInspector::statValue(const QString &label) const

@@ -64,6 +64,7 @@ private:
     void addTags(const Note &note);
     void addLinks(const Note &note);
     void addActions(const Note &note);
+    void openLater(const QUuid &id);
 
     Store &m_store;
     QUuid m_noteID;

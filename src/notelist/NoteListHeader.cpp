@@ -1,5 +1,6 @@
 #include "notelist/NoteListHeader.h"
 
+#include "appearance/Animations.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -10,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 NoteListHeader::NoteListHeader(Store &store, Settings &settings, QWidget *parent)
@@ -73,7 +75,16 @@ void NoteListHeader::refresh(int count, bool selecting, bool showFilters)
     QPalette titleColours = m_title->palette();
     titleColours.setColor(QPalette::WindowText, palette.text);
     m_title->setPalette(titleColours);
-    m_subtitle->setText(NoteListTexts::subtitle(m_store, count, selecting));
+    const QString subtitle = NoteListTexts::subtitle(m_store, count, selecting);
+    if (subtitle != m_subtitle->text()) {
+        // Where only a number changed, the old line fades out over the new.
+        static const QRegularExpression digits(QStringLiteral("\\d+"));
+        const QString before = m_subtitle->text();
+        if (isVisible() && !before.isEmpty()
+            && QString(before).remove(digits) == QString(subtitle).remove(digits))
+            Animation::crossFade(m_subtitle, Animation::plumoraQuick(m_settings));
+        m_subtitle->setText(subtitle);
+    }
     QPalette subtitleColours = m_subtitle->palette();
     subtitleColours.setColor(QPalette::WindowText, palette.secondary);
     m_subtitle->setPalette(subtitleColours);

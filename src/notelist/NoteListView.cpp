@@ -1,5 +1,6 @@
 #include "notelist/NoteListView.h"
 
+#include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
@@ -18,6 +19,7 @@
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +29,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,6 +98,30 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
     actions.exportNotes = m_services.exportNotes;
     m_bulk = new BulkBar(store, settings, actions, this);
     m_bulk->hide();
+    m_bulkMotion = new QVariantAnimation(this);
+    connect(m_bulkMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_bulkShown = std::clamp(value.toReal(), 0.0, 1.0);
+        if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_bulk->graphicsEffect()))
+            fade->setOpacity(m_bulkShown);
+        placeBulkBar();
+    });
+    m_checkMotion = new QVariantAnimation(this);
+    connect(m_checkMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_checkShown = value.toReal();
+        m_list->viewport()->update(); // the cards in sight, not the whole list
+    });
+    m_dotMotion = new QVariantAnimation(this);
+    connect(m_dotMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_dotShown = value.toReal();
+        m_list->updateCard(m_dotNote);
+    });
+    connect(m_bulkMotion, &QAbstractAnimation::finished, this, [this] {
+        // Settled: the bar is drawn plainly again, or is gone.
+        m_bulk->setGraphicsEffect(nullptr);
+        m_bulk->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        if (m_bulkShown <= 0)
+            m_bulk->hide();
+    });
 
     connect(m_list, &NoteCardList::cardClicked, this,
             [this](int row, Qt::KeyboardModifiers modifiers, int clicks) {
@@ -199,7 +229,11 @@ void NoteListView::refresh()
     const bool filterActive = m_store.noteFilter().isActive();
 
     m_header->refresh(count, m_selecting, m_showFilters);
+    const bool chipsBefore = m_chipsRow->isVisibleTo(this);
     m_chipsRow->setVisible(m_showFilters || filterActive || searching || m_searching);
+    // The chips fade in over the column where they appear.
+    if (!chipsBefore && m_chipsRow->isVisibleTo(this) && isVisible())
+        Animation::fadeIn(m_chipsRow, palette.list, Animation::plumora(m_settings));
     if (m_chipsRow->isVisibleTo(this))
         m_chips->refresh();
     m_bannerRow->setVisible(!isRecent && !searching && !filterActive);
@@ -246,12 +280,68 @@ void NoteListView::updateSelectionChrome()
         return;
     }
     m_header->refresh(int(m_model->noteIDs().size()), m_selecting, m_showFilters);
+    moveCheckMarks(m_selecting || !selected.isEmpty(), selected);
     const bool bulk = selected.size() >= 2;
     if (bulk)
         m_bulk->refresh();
-    m_bulk->setVisible(bulk);
+    showBulkBar(bulk);
     m_list->setBottomRoom(bulk ? 70 : 16);
     placeBulkBar();
+}
+
+void NoteListView::moveCheckMarks(bool checkable, const QSet<QUuid> &checked)
+{
+    const bool watched = isVisible();
+    const qreal boxes = checkable ? 1.0 : 0.0;
+    const bool boxesMoving = m_checkMotion->state() == QAbstractAnimation::Running;
+    if (boxesMoving ? m_checkMotion->endValue().toReal() != boxes : m_checkShown != boxes) {
+        m_checkMotion->stop();
+        if (watched) {
+            Animation::apply(*m_checkMotion, Animation::plumora(m_settings));
+            m_checkMotion->setStartValue(m_checkShown);
+            m_checkMotion->setEndValue(boxes);
+            m_checkMotion->start();
+        } else {
+            m_checkShown = boxes;
+        }
+    }
+    const QSet<QUuid> toggled = (checked - m_checkedBefore) + (m_checkedBefore - checked);
+    m_checkedBefore = checked;
+    if (toggled.size() != 1 || !watched)
+        return;
+    m_dotMotion->stop();
+    m_dotNote = *toggled.begin();
+    Animation::apply(*m_dotMotion, Animation::plumoraQuick(m_settings));
+    m_dotMotion->setStartValue(checked.contains(m_dotNote) ? 0.0 : 1.0);
+    m_dotMotion->setEndValue(checked.contains(m_dotNote) ? 1.0 : 0.0);
+    m_dotMotion->start();
+}
+
+void NoteListView::showBulkBar(bool shown)
+{
+    const qreal target = shown ? 1.0 : 0.0;
+    const bool moving = m_bulkMotion->state() == QAbstractAnimation::Running;
+    if (moving ? m_bulkMotion->endValue().toReal() == target
+               : (shown ? m_bulk->isVisible() : m_bulk->isHidden()))
+        return;
+    m_bulkMotion->stop();
+    if (!isVisible()) {
+        // Nothing to watch: the bar is simply there or not.
+        m_bulkShown = target;
+        m_bulk->setGraphicsEffect(nullptr);
+        m_bulk->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        m_bulk->setVisible(shown);
+        return;
+    }
+    if (!m_bulk->graphicsEffect())
+        m_bulk->setGraphicsEffect(new QGraphicsOpacityEffect(m_bulk));
+    // A bar on its way out takes no clicks.
+    m_bulk->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    m_bulk->show();
+    Animation::apply(*m_bulkMotion, Animation::plumora(m_settings));
+    m_bulkMotion->setStartValue(m_bulkShown);
+    m_bulkMotion->setEndValue(target);
+    m_bulkMotion->start();
 }
 
 NoteCardMarks NoteListView::marks(const QUuid &noteID) const
@@ -260,6 +350,10 @@ NoteCardMarks NoteListView::marks(const QUuid &noteID) const
     const QSet<QUuid> &selected = m_store.multiSelection();
     result.checked = selected.contains(noteID);
     result.checkable = m_selecting || !selected.isEmpty();
+    result.checkShown = m_checkShown;
+    const bool dotMoving =
+            noteID == m_dotNote && m_dotMotion->state() == QAbstractAnimation::Running;
+    result.checkedShown = dotMoving ? m_dotShown : (result.checked ? 1.0 : 0.0);
     const bool splitOpen = m_store.splitOpen();
     const std::optional<PaneItem> splitItem = m_store.splitItem();
     const bool inSecond = splitOpen && splitItem == PaneItem::note(noteID);
@@ -504,8 +598,9 @@ void NoteListView::placeBulkBar()
     // hold 6 of them, for its shadow.
     const int width = m_bulk->fitTo(this->width() - 24 + 12);
     const QSize size = m_bulk->sizeHint();
-    m_bulk->setGeometry((this->width() - width) / 2, height() - size.height() - 6, width,
-                        size.height());
+    const int settled = height() - size.height() - 6;
+    const int top = int(std::lround(height() + (settled - height()) * m_bulkShown));
+    m_bulk->setGeometry((this->width() - width) / 2, top, width, size.height());
     m_bulk->raise();
 }
 

@@ -3,6 +3,7 @@
 #include "notelist/NoteCardDelegate.h"
 
 #include <QList>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ class QLabel;
 class QMenu;
 class QMessageBox;
 class QStackedWidget;
+class QVariantAnimation;
 class Settings;
 class Store;
 
@@ -58,6 +60,7 @@ public:
     FilterChips *filterChips() const { return m_chips; }
     NewNoteBanner *banner() const { return m_banner; }
     BulkBar *bulkBar() const { return m_bulk; }
+    QWidget *chipsRow() const { return m_chipsRow; }
     QWidget *emptyState() const { return m_empty; }
     bool isSelecting() const { return m_selecting; }
     bool showsFilters() const { return m_showFilters; }
@@ -95,6 +98,10 @@ private:
     void askTag();
     void removeNow(const QList<QUuid> &ids);
     void placeBulkBar();
+    void showBulkBar(bool shown);
+    // Slides the cards' check boxes in or out, and grows or shrinks the dot
+    // of the one note checked or unchecked since the last call.
+    void moveCheckMarks(bool checkable, const QSet<QUuid> &checked);
     void openBeside(const QUuid &noteID, bool stacked);
 
     Store &m_store;
@@ -114,6 +121,16 @@ private:
     QLabel *m_emptyText = nullptr;
     QWidget *m_emptyButton = nullptr;
     BulkBar *m_bulk;
+    // The bulk bar comes up from the column's bottom edge and fades in,
+    // and goes back down: 0 gone, 1 in its place.
+    QVariantAnimation *m_bulkMotion;
+    qreal m_bulkShown = 0;
+    QVariantAnimation *m_checkMotion;
+    qreal m_checkShown = 0;
+    QVariantAnimation *m_dotMotion;
+    QUuid m_dotNote;
+    qreal m_dotShown = 0;
+    QSet<QUuid> m_checkedBefore;
     QMessageBox *m_confirm = nullptr;
 
     bool m_selecting = false;

@@ -449,16 +449,19 @@ PDFTextOptionsBar::PDFTextOptionsBar(QWidget *parent)
     auto *font = new FontButton(this);
     font->setObjectName(QStringLiteral("pdfFontMenu"));
     connect(font, &QAbstractButton::clicked, this, [this, font] {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("pdfFontMenuItems"));
+        // Shown without waiting, so that nothing of the bar is on the stack
+        // when a picked font reshapes it; the menu deletes itself.
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName(QStringLiteral("pdfFontMenuItems"));
         for (PDFTextFont each : PDFTextFonts::all()) {
-            QAction *action = menu.addAction(PDFTextFonts::name(each));
+            QAction *action = menu->addAction(PDFTextFonts::name(each));
             if (each == m_fontValue)
                 action->setIcon(Icons::icon(QStringLiteral("checkmark"),
                                             PaletteEnvironment::of(this).text));
             connect(action, &QAction::triggered, this, [this, each] { Q_EMIT fontPicked(each); });
         }
-        menu.exec(font->mapToGlobal(QPoint(0, font->height() + 2)));
+        menu->popup(font->mapToGlobal(QPoint(0, font->height() + 2)));
     });
     m_font = font;
     row->addWidget(font);

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <memory>
 
@@ -319,33 +320,42 @@ void NoteTextView::dropEvent(QDropEvent *event)
 
 void NoteTextView::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu(toDocument(event->pos()).toPoint()));
+    // Shown without waiting, and the entries that leave the text act once
+    // the menu has returned: a new note may replace the editor this view is
+    // part of. The menu deletes itself when it closes.
+    QMenu *menu = createStandardContextMenu(toDocument(event->pos()).toPoint());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString selected = textCursor().selectedText().trimmed();
     EditorController *controller = m_coordinator->inputs().controller;
     if (!selected.isEmpty() && !isReadOnly()) {
         QAction *first = menu->actions().value(0);
-        auto *link = new QAction(tr("Collega a una nota…"), menu.get());
-        connect(link, &QAction::triggered, this, [controller] {
-            if (!controller)
-                return;
-            const auto [location, length] = controller->selectedRange();
-            controller->setLinkRequest(LinkRequest{location, length, controller->selectedText()});
+        auto *link = new QAction(tr("Collega a una nota…"), menu);
+        connect(link, &QAction::triggered, this, [this, controller] {
+            QTimer::singleShot(0, this, [controller] {
+                if (!controller)
+                    return;
+                const auto [location, length] = controller->selectedRange();
+                controller->setLinkRequest(
+                        LinkRequest{location, length, controller->selectedText()});
+            });
         });
-        auto *create = new QAction(tr("Crea una nota con “%1”").arg(selected.left(30)), menu.get());
+        auto *create = new QAction(tr("Crea una nota con “%1”").arg(selected.left(30)), menu);
         connect(create, &QAction::triggered, this, [this] {
             const QTextCursor cursor = textCursor();
-            QString text = m_coordinator->text().mid(
+            const QString text = m_coordinator->text().mid(
                     cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
-            m_coordinator->inputs().onCreateNoteFromSelection(
-                    text.trimmed(),
-                    {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
+            const std::pair<int, int> range{cursor.selectionStart(),
+                                            cursor.selectionEnd() - cursor.selectionStart()};
+            QTimer::singleShot(0, this, [this, text, range] {
+                m_coordinator->inputs().onCreateNoteFromSelection(text.trimmed(), range);
+            });
         });
         menu->insertAction(first, link);
         menu->insertAction(first, create);
         menu->insertSeparator(first);
     }
     addSpellingSuggestions(*menu, cursorForPosition(event->pos()).position());
-    menu->exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void NoteTextView::paintEvent(QPaintEvent *event)

@@ -75,8 +75,12 @@ RichTableView::RichTableView(const EditorStyle &style, QWidget *parent)
     connect(m_addColumn, &QToolButton::clicked, this, &RichTableView::addColumn);
     connect(m_addRow, &QToolButton::clicked, this, &RichTableView::addRow);
     connect(m_more, &QToolButton::clicked, this, [this] {
-        std::unique_ptr<QMenu> menu(makeMenu(this));
-        menu->exec(mapToGlobal(QPoint(m_more->geometry().left(), m_more->geometry().bottom() + 2)));
+        // Shown without waiting: a chosen entry reshapes the note, which
+        // may rebuild or remove this table; the menu deletes itself.
+        QMenu *menu = makeMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(
+                mapToGlobal(QPoint(m_more->geometry().left(), m_more->geometry().bottom() + 2)));
     });
 }
 
@@ -448,15 +452,20 @@ void RichTableView::deleteTable()
 QMenu *RichTableView::makeMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    menu->addAction(tr("Aggiungi riga sotto"), this, &RichTableView::insertRowBelow);
-    menu->addAction(tr("Aggiungi colonna a destra"), this, &RichTableView::insertColumnRight);
+    // Each entry acts once the menu's own event is over.
+    const auto add = [this, menu](const QString &text, void (RichTableView::*act)()) {
+        QAction *action = menu->addAction(text);
+        connect(action, &QAction::triggered, this, act, Qt::QueuedConnection);
+        return action;
+    };
+    add(tr("Aggiungi riga sotto"), &RichTableView::insertRowBelow);
+    add(tr("Aggiungi colonna a destra"), &RichTableView::insertColumnRight);
     menu->addSeparator();
-    menu->addAction(tr("Elimina riga"), this, &RichTableView::deleteRow)
-            ->setEnabled(m_rows.size() >= 2);
-    menu->addAction(tr("Elimina colonna"), this, &RichTableView::deleteColumn)
+    add(tr("Elimina riga"), &RichTableView::deleteRow)->setEnabled(m_rows.size() >= 2);
+    add(tr("Elimina colonna"), &RichTableView::deleteColumn)
             ->setEnabled(!m_rows.isEmpty() && m_rows.first().size() >= 2);
     menu->addSeparator();
-    menu->addAction(tr("Colonne tutte uguali"), this, &RichTableView::equalColumns);
-    menu->addAction(tr("Elimina tabella"), this, &RichTableView::deleteTable);
+    add(tr("Colonne tutte uguali"), &RichTableView::equalColumns);
+    add(tr("Elimina tabella"), &RichTableView::deleteTable);
     return menu;
 }

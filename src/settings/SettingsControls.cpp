@@ -193,7 +193,6 @@ SymbolView::SymbolView(const QString &symbol, Tone tone, qreal size, QWidget *pa
     , m_tone(tone)
 {
     setFixedSize(qCeil(size), qCeil(size));
-    setAccessibleName(symbol);
 }
 
 void SymbolView::setSymbol(const QString &symbol)
@@ -201,8 +200,13 @@ void SymbolView::setSymbol(const QString &symbol)
     if (symbol == m_symbol)
         return;
     m_symbol = symbol;
-    setAccessibleName(symbol);
     update();
+}
+
+void SymbolView::setDescription(const QString &words)
+{
+    setAccessibleName(words);
+    setToolTip(words);
 }
 
 void SymbolView::setTone(Tone tone)

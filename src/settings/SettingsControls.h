@@ -62,7 +62,8 @@ private:
     Tone m_tone;
 };
 
-// A system symbol in one tone, as tall as the given size.
+// A system symbol in one tone, as tall as the given size. It is named for a
+// screen reader only by the words its owner describes it with.
 class SymbolView : public QWidget
 {
     Q_OBJECT
@@ -72,6 +73,8 @@ public:
 
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
+    // What the symbol says, in words: its accessible name and tooltip.
+    void setDescription(const QString &words);
     void setTone(Tone tone);
 
 protected:

@@ -113,6 +113,7 @@ public:
             return;
         const Tone tone = message->problem ? Tone::Problem : Tone::Accent;
         m_icon->setSymbol(message->icon());
+        m_icon->setDescription(message->problem ? tr("Problema") : tr("Fatto"));
         m_icon->setTone(tone);
         m_text->setTone(tone);
         m_text->setText(message->text);
@@ -439,12 +440,15 @@ void StorageSettings::refresh()
     m_noteRow->setVisible(note.has_value());
     if (note) {
         m_noteIcon->setSymbol(note->icon);
+        m_noteIcon->setDescription(note->icon == u"lock.fill" ? tr("Posto bloccato")
+                                                              : tr("Avviso"));
         m_note->setText(note->text);
     }
 
-    m_folderIcon->setSymbol(facts.current == StorageLocation::icloud() && !facts.forcedFolder
-                                    ? QStringLiteral("icloud")
-                                    : QStringLiteral("externaldrive"));
+    const bool inCloud = facts.current == StorageLocation::icloud() && !facts.forcedFolder;
+    m_folderIcon->setSymbol(inCloud ? QStringLiteral("icloud") : QStringLiteral("externaldrive"));
+    m_folderIcon->setDescription(inCloud ? StorageLocation::icloud().label()
+                                         : StorageLocation::local().label());
     static_cast<MiddleElidedLabel *>(m_folder)->setFullText(
             StoragePresenter::folderText(m_store.libraryFilePath(), QDir::homePath()));
 

@@ -155,6 +155,9 @@ void SidebarListView::toggleFold(int row)
 {
     if (!foldable(row))
         return;
+    // The rows as they were fade out over the rows as they become: one
+    // picture of the list, drawn once, not the list on every step.
+    Animation::crossFade(viewport(), Animation::plumora(m_settings));
     const SidebarEntry entry = m_model->entry(row);
     switch (entry.kind) {
     case Kind::Folder:

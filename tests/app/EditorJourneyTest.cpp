@@ -3,6 +3,9 @@
 #include "app/EditorHosting.h"
 #include "app/MainToolbar.h"
 #include "app/PlumoraApp.h"
+#include "editor/ActionBar.h"
+#include "editor/SymbolButton.h"
+#include "notelist/NoteInspector.h"
 #include "richtext/NoteTextView.h"
 #include "store/Store.h"
 #include "support/Waits.h"
@@ -12,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -258,4 +262,30 @@ TEST_F(EditorJourneyTest, CtrlShiftLInTheTextMakesACheckListInsteadOfTheMenuComm
     editor->titleField()->setFocus();
     QTest::keyClick(editor->titleField(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(app->settings().boolValue(QStringLiteral("sidebarHidden"), false), panelsHidden);
+}
+
+TEST_F(EditorJourneyTest, TheInspectorOpensAnotherNoteThoughThatTakesDownItsEditor)
+{
+    auto app = launch();
+    QTest::mouseClick(app->mainWindow()->toolbar()->notesButton(), Qt::LeftButton);
+    app->store()->newNote();
+    const QUuid original = *app->store()->selectedNoteID();
+    app->store()->update(original, true, [](Note &note) { note.title = QStringLiteral("Diario"); });
+    QPointer<EditorView> editor = shownEditor(app->mainWindow());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->noteID(), original);
+
+    // The copy opens in the main editor, which is built anew for it: the
+    // panel that asked goes with the old editor.
+    editor->actionBar()->infoButton()->click();
+    ASSERT_NE(editor->actionBar()->inspector(), nullptr);
+    auto *inspector = editor->actionBar()->inspector()->findChild<NoteInspector *>();
+    ASSERT_NE(inspector, nullptr);
+    static_cast<QAbstractButton *>(inspector->actionButton(QStringLiteral("Duplica")))->click();
+    ASSERT_EVENTUALLY(app->store()->selectedNoteID() != original);
+    EXPECT_TRUE(editor.isNull());
+    EditorView *copy = shownEditor(app->mainWindow());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->noteID(), app->store()->selectedNoteID());
+    EXPECT_EQ(app->store()->note(copy->noteID())->title, QStringLiteral("Diario (copia)"));
 }

@@ -3,6 +3,7 @@
 #include "richtext/RichEditor.h"
 #include "richtext/SpellChecker.h"
 #include "support/QtPrinters.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +46,9 @@ QStringList menuAt(NoteTextView &body, QPoint point,
                    const std::function<void(QMenu &)> &act = nullptr)
 {
     QStringList shown;
-    QTimer::singleShot(0, [&shown, &act] {
+    bool looked = false;
+    QTimer::singleShot(0, [&shown, &act, &looked] {
+        looked = true;
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return;
@@ -56,6 +59,7 @@ QStringList menuAt(NoteTextView &body, QPoint point,
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, point, body.viewport()->mapToGlobal(point));
     QApplication::sendEvent(body.viewport(), &event);
+    EXPECT_TRUE(QTest::qWaitFor([&looked] { return looked; }, 5000));
     return shown;
 }
 
@@ -131,10 +135,11 @@ TEST(QtTranslations, TheTextMenuAddsTheNoteItemsAndSuggestionsToTheStandardOnes)
               QStringList(
                       {"Collega a una nota…", "Crea una nota con “Nel mezzo del cammin di nostra”"})
                       + standard);
+    // The entries that leave the text act once the menu has returned.
     menuAt(body, pointAt(4), [](QMenu &menu) { menu.actions().at(1)->trigger(); });
-    EXPECT_EQ(created, line.left(40).trimmed());
+    ASSERT_EVENTUALLY_EQ(created, line.left(40).trimmed());
     menuAt(body, pointAt(4), [](QMenu &menu) { menu.actions().at(0)->trigger(); });
-    ASSERT_TRUE(controller.linkRequest().has_value());
+    ASSERT_EVENTUALLY(controller.linkRequest().has_value());
     EXPECT_EQ(controller.linkRequest()->location, 0);
     EXPECT_EQ(controller.linkRequest()->length, 40);
 

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -307,6 +308,20 @@ TEST_F(EditorPartsTest, TheDeleteConfirmationStatesTheRetentionInForce)
     EXPECT_FALSE(store->note(id(3)));
 }
 
+TEST_F(EditorPartsTest, ReturnAndEscapeInTheDeleteQuestionKeepTheNote)
+{
+    ActionBar bar(*store, settings, id(2), {});
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QPointer<QMessageBox> alert = bar.askDelete();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+        ASSERT_NE(alert->defaultButton(), nullptr);
+        EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"));
+        QTest::keyClick(alert, key);
+        ASSERT_EVENTUALLY(alert.isNull());
+        EXPECT_TRUE(store->note(id(2))) << key;
+    }
+}
+
 TEST_F(EditorPartsTest, ActionBarFollowsTheNote)
 {
     ActionBar bar(*store, settings, id(2), {});
@@ -325,6 +340,7 @@ TEST_F(EditorPartsTest, ActionBarFollowsTheNote)
                      }});
     for (QAction *action : bar.exportMenu()->actions())
         action->trigger();
+    ASSERT_EVENTUALLY(exported.size() == 4);
     EXPECT_EQ(exported, (QStringList{"pdf", "word", "rtf", "markdown"}));
 
     store->update(id(2), false, [](Note &note) { note.journalDay = QStringLiteral("2025-03-02"); });

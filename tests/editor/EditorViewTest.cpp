@@ -2,6 +2,8 @@
 
 #include "appearance/PaperColors.h"
 #include "appearance/Typography.h"
+#include "editor/ActionBar.h"
+#include "editor/FolderChip.h"
 #include "editor/ThinScrollBar.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
@@ -716,6 +718,71 @@ TEST_F(EditorViewTest, ANarrowHeaderPutsTheActionBarUnderTheChip)
     EXPECT_EQ(view.header()->direction(), QBoxLayout::TopToBottom);
     view.resize(900, 700);
     EXPECT_EQ(view.header()->direction(), QBoxLayout::LeftToRight);
+}
+
+TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
+{
+    Note source = note(3, QStringLiteral("Indice"), at(9),
+                       QStringLiteral("[[Nota 4]] e [[Nota 5]] e [[Nota 6]]"));
+    store->setFolders({folder(20, QStringLiteral("Progetti dell'anno in corso")),
+                       folder(21, QStringLiteral("Ricette della nonna"), id(20))});
+    store->setNotes({inFolder(source, id(21)), note(4, QStringLiteral("Nota 4")),
+                     note(5, QStringLiteral("Nota 5")), note(6, QStringLiteral("Nota 6"))});
+    EditorView view(*store, settings, id(3));
+    view.actionBar()->setTimerButton(new QLabel(QStringLiteral("Timer 0:25:00")));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ActionBar *bar = view.actionBar();
+    // Every shown button has its whole width, and the bar stays inside the sheet.
+    const auto shownButtons = [bar] {
+        QStringList names;
+        for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisibleTo(bar) && child->width() > 1)
+                names.append(child->accessibleName().isEmpty() ? child->objectName()
+                                                               : child->accessibleName());
+        }
+        return names;
+    };
+    const auto unclipped = [&view, bar] {
+        for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisibleTo(bar) && child->width() < child->sizeHint().width())
+                return false;
+        }
+        const int right = view.card()->layout()->contentsRect().right();
+        return bar->geometry().right() <= right && view.folderChip()->geometry().right() <= right;
+    };
+    struct Case
+    {
+        QSize size;
+        int buttons; // at least this many, and at most this many when narrow
+        bool links;
+    };
+    const Case cases[] = {
+            {QSize(900, 800), 7, true},  {QSize(340, 800), 3, true},  {QSize(260, 800), 1, true},
+            {QSize(900, 400), 7, false}, {QSize(520, 400), 1, false}, {QSize(900, 800), 7, true},
+    };
+    for (const Case &c : cases) {
+        view.resize(c.size);
+        ASSERT_EVENTUALLY(unclipped());
+        const QStringList buttons = shownButtons();
+        if (c.buttons == 7) {
+            EXPECT_EQ(buttons.size(), 7) << c.size.width();
+        } else {
+            EXPECT_LT(buttons.size(), 7) << c.size.width();
+        }
+        EXPECT_GE(buttons.size(), c.buttons) << c.size.width();
+        EXPECT_TRUE(buttons.contains(QStringLiteral("Informazioni sulla nota")))
+                << "the panel that holds the rest stays";
+        EXPECT_EQ(view.linksPanel()->isVisibleTo(&view), c.links) << c.size.height();
+        // A low sheet spends one row on its header.
+        if (!c.links) {
+            EXPECT_EQ(view.header()->direction(), QBoxLayout::LeftToRight) << c.size.width();
+        }
+        // Shown, the links leave the text a few lines at least.
+        if (c.links) {
+            ASSERT_EVENTUALLY(view.textView()->height() >= 120);
+        }
+    }
 }
 
 TEST_F(EditorViewTest, AStoredFalseKeepsTheVignetteAway)

@@ -3,8 +3,12 @@
 #include "editor/AttachmentStrip.h"
 #include "editor/LinkResolution.h"
 #include "store/AttachmentFiles.h"
+#include "support/MenuChoice.h"
 
+#include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QPointer>
 
 using namespace fixture;
 
@@ -236,4 +240,53 @@ TEST_F(AttachmentPathTest, TheStripShowsFilesTheTextStillNames)
         symbols.append(AttachmentStrip::icon(name));
     EXPECT_EQ(symbols, (QStringList{"doc.richtext", "doc.zipper", "waveform", "film",
                                     "doc.plaintext", "doc", "doc"}));
+}
+
+TEST_F(AttachmentPathTest, TheTileMenuActsThoughWhatItOpensRebuildsTheTiles)
+{
+    const Attachment pdf = attach(QStringLiteral("Bolletta.pdf"), QStringLiteral("a.pdf"));
+    const QString reference = QStringLiteral("[bolletta](allegato:%1)")
+                                      .arg(pdf.id.toString(QUuid::WithoutBraces).toUpper());
+    store->update(id(3), false, [&](Note &note) { note.body = reference; });
+    // Whatever the desktop is handed, the note loses the reference and the
+    // strip its tiles, while the menu that chose is still on its way out.
+    const auto dropReference = [this] {
+        store->update(id(3), false, [](Note &note) { note.body = QStringLiteral("nulla"); });
+    };
+    DesktopHandoff desktop = handed.desktop();
+    desktop.openFile = [&, open = desktop.openFile](const QString &path) {
+        open(path);
+        dropReference();
+    };
+    desktop.revealFile = [&, reveal = desktop.revealFile](const QString &path) {
+        reveal(path);
+        dropReference();
+    };
+    AttachmentStrip strip(*store, id(3), desktop);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+
+    const struct
+    {
+        QString entry;
+        const QStringList &handedTo;
+    } cases[] = {{QStringLiteral("Apri"), handed.opened},
+                 {QStringLiteral("Mostra nel file manager"), handed.revealed}};
+    for (const auto &c : cases) {
+        store->update(id(3), false, [&](Note &note) { note.body = reference; });
+        ASSERT_EQ(strip.tiles().size(), 1) << c.entry.toStdString();
+        QPointer<QAbstractButton> tile = strip.tiles().first();
+        ASSERT_TRUE(showAndChoose(
+                [&] {
+                    QContextMenuEvent click(QContextMenuEvent::Mouse, tile->rect().center(),
+                                            tile->mapToGlobal(tile->rect().center()));
+                    QApplication::sendEvent(tile, &click);
+                },
+                c.entry));
+        ASSERT_EVENTUALLY(c.handedTo.size() == 1);
+        EXPECT_EQ(c.handedTo.first(), inFolder(QStringLiteral("a.pdf")));
+        EXPECT_TRUE(strip.tiles().isEmpty());
+        EXPECT_TRUE(strip.isHidden());
+        ASSERT_EVENTUALLY(tile.isNull());
+    }
 }

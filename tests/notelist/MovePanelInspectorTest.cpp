@@ -148,7 +148,7 @@ TEST_F(NoteInspectorTest, ActsOnTheNoteAndGoesBlankWhenItIsGone)
     ASSERT_EVENTUALLY(inspector.actionButton(QStringLiteral("Fissa in alto")) != nullptr);
 
     static_cast<QAbstractButton *>(inspector.actionButton(QStringLiteral("Duplica")))->click();
-    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EVENTUALLY(opened.size() == 1);
     EXPECT_EQ(store->selectedNoteID(), opened.first());
     ASSERT_EVENTUALLY(inspector.actionButton(QStringLiteral("Elimina")) != nullptr);
 

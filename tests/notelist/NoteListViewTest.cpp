@@ -9,8 +9,12 @@
 #include "notelist/ListButtons.h"
 #include "notelist/NewNoteBanner.h"
 #include "notelist/NoteCardDelegate.h"
+#include "notelist/NoteCardList.h"
 #include "notelist/NoteListHeader.h"
 
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +22,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace {
 
@@ -68,7 +73,7 @@ TEST_F(NoteListViewTest, CommandAndShiftClicksBuildTheMultiSelection)
     click(c, Qt::ControlModifier);
     click(a, Qt::ControlModifier);
     EXPECT_TRUE(store->multiSelection().isEmpty());
-    EXPECT_FALSE(view().bulkBar()->isVisible());
+    ASSERT_EVENTUALLY(!view().bulkBar()->isVisible());
 
     // Shift ranges start at the anchor, which a range leaves alone. The
     // list reads b, a, c, d, e.
@@ -77,6 +82,34 @@ TEST_F(NoteListViewTest, CommandAndShiftClicksBuildTheMultiSelection)
     EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{c, d, e}));
     click(b, Qt::ShiftModifier);
     EXPECT_EQ(store->multiSelection(), (QSet<QUuid>{b, a, c}));
+}
+
+TEST_F(NoteListViewTest, TheBulkBarRisesFromTheBottomEdgeAndSinksBack)
+{
+    click(a);
+    click(c, Qt::ControlModifier);
+    BulkBar *bar = view().bulkBar();
+    ASSERT_TRUE(bar->isVisible());
+    const int settledTop = view().height() - 6 - bar->height();
+    EXPECT_GT(bar->y(), settledTop) << "it starts below its place";
+    ASSERT_EVENTUALLY(bar->y() == settledTop && bar->graphicsEffect() == nullptr);
+    EXPECT_FALSE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    click(c, Qt::ControlModifier);
+    click(a, Qt::ControlModifier);
+    ASSERT_TRUE(store->multiSelection().isEmpty());
+    // On its way down it takes no clicks, and then it is gone.
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_EVENTUALLY(bar->isHidden());
+    EXPECT_FALSE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(bar->graphicsEffect(), nullptr);
+
+    // Selected again, it comes back up.
+    click(a);
+    click(c, Qt::ControlModifier);
+    ASSERT_EVENTUALLY(bar->y() == settledTop && bar->graphicsEffect() == nullptr);
+    EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)
@@ -482,3 +515,141 @@ TEST_F(NoteListViewTest, GroupHeadersFoldOnClickAndTakeDroppedNotes)
 }
 
 } // namespace
+
+TEST_F(NoteListViewTest, AShortenedHeaderTitleShowsWholeInItsTooltip)
+{
+    store->setSidebarSelection(SidebarItem::section(quaderno));
+    auto *title = static_cast<ElidedLabel *>(view().header()->titleLabel());
+    const auto tipOver = [title] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), title->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(title, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    ASSERT_EVENTUALLY(title->width() > 0);
+    EXPECT_FALSE(title->isElided());
+    EXPECT_EQ(tipOver(), QString());
+
+    const QString longName = QStringLiteral("Appunti delle lezioni di storia dell'arte moderna");
+    store->renameSection(quaderno, longName);
+    ASSERT_EVENTUALLY(title->text() == store->section(quaderno)->name);
+    EXPECT_TRUE(title->isElided());
+    EXPECT_LE(title->geometry().right(), view().header()->width());
+    EXPECT_EQ(tipOver(), title->text());
+    QToolTip::hideText();
+}
+
+TEST_F(NoteListViewTest, TheBannerEasesIntoItsHoverLookAndBackOut)
+{
+    NewNoteBanner *banner = view().banner();
+    // A point of the banner's plain fill, clear of its texts.
+    const QPoint fillPoint(banner->width() / 2 + 30, 6);
+    const auto fill = [banner, fillPoint] {
+        return banner->grab().toImage().pixelColor(fillPoint);
+    };
+    const QColor away = fill();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), banner->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(banner, &enter);
+    EXPECT_LT(banner->hoverAmount(), 1.0) << "the look eases in rather than jumping";
+    ASSERT_EVENTUALLY(qFuzzyCompare(banner->hoverAmount(), 1.0));
+    EXPECT_NE(fill(), away);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(banner, &leave);
+    EXPECT_GT(banner->hoverAmount(), 0.0);
+    ASSERT_EVENTUALLY(banner->hoverAmount() == 0.0);
+    EXPECT_EQ(fill(), away);
+}
+
+TEST_F(NoteListViewTest, TheFilterChipsFadeInWhereTheyAppear)
+{
+    QWidget *row = view().chipsRow();
+    const auto cover = [row] {
+        return row->findChild<QWidget *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+    };
+    ASSERT_FALSE(row->isVisible());
+    view().header()->filterButton()->click();
+    ASSERT_TRUE(row->isVisible());
+    EXPECT_NE(cover(), nullptr);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    // A change that leaves them shown starts no fade.
+    store->setSearchText(QStringLiteral("alfa"));
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(cover(), nullptr);
+}
+
+TEST_F(NoteListViewTest, ACardsHoverFillEasesInAndOutOfTheCardLeft)
+{
+    NoteCardList *list = view().list();
+    const auto hoverAt = [list](const QPoint &at) {
+        QHoverEvent move(QEvent::HoverMove, at, list->viewport()->mapToGlobal(at), at);
+        QApplication::sendEvent(list->viewport(), &move);
+    };
+    // The fill over a point of a card clear of its texts.
+    const auto fillOf = [list, this](const QUuid &id) {
+        const QPoint corner =
+                list->visualRect(view().model()->index(*view().model()->rowOfNote(id))).topRight()
+                + QPoint(-20, 4);
+        return list->viewport()->grab().toImage().pixelColor(corner);
+    };
+    const QColor plain = fillOf(a);
+    hoverAt(centreOf(a));
+    EXPECT_LT(list->hoverAmount(a), 1.0) << "the fill eases in";
+    ASSERT_EVENTUALLY(list->hoverAmount(a) == 1.0);
+    EXPECT_NE(fillOf(a), plain);
+
+    hoverAt(centreOf(c));
+    EXPECT_GT(list->hoverAmount(a), 0.0) << "the card left fades out";
+    ASSERT_EVENTUALLY(list->hoverAmount(a) == 0.0 && list->hoverAmount(c) == 1.0);
+    EXPECT_EQ(fillOf(a), plain);
+
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), centreOf(c));
+    QApplication::sendEvent(list->viewport(), &leave);
+    ASSERT_EVENTUALLY(list->hoverAmount(c) == 0.0);
+}
+
+TEST_F(NoteListViewTest, CheckBoxesSlideInWithSelectionModeAndACheckedDotGrows)
+{
+    EXPECT_EQ(view().marks(a).checkShown, 0.0);
+    view().header()->selectButton()->click();
+    EXPECT_TRUE(view().marks(a).checkable);
+    EXPECT_LT(view().marks(a).checkShown, 1.0) << "the boxes slide in";
+    ASSERT_EVENTUALLY(view().marks(a).checkShown == 1.0);
+
+    click(a);
+    ASSERT_TRUE(view().marks(a).checked);
+    EXPECT_LT(view().marks(a).checkedShown, 1.0) << "the dot grows";
+    ASSERT_EVENTUALLY(view().marks(a).checkedShown == 1.0);
+    EXPECT_EQ(view().marks(b).checkedShown, 0.0);
+    click(a);
+    ASSERT_FALSE(view().marks(a).checked);
+    EXPECT_GT(view().marks(a).checkedShown, 0.0) << "and shrinks away";
+    ASSERT_EVENTUALLY(view().marks(a).checkedShown == 0.0);
+
+    view().header()->selectButton()->click();
+    EXPECT_FALSE(view().marks(a).checkable);
+    EXPECT_GT(view().marks(a).checkShown, 0.0) << "the boxes slide out";
+    ASSERT_EVENTUALLY(view().marks(a).checkShown == 0.0);
+}
+
+TEST_F(NoteListViewTest, ASubtitleWhoseNumberChangesFadesOverTheNewOne)
+{
+    QLabel *subtitle = view().header()->subtitleLabel();
+    const auto cover = [subtitle] {
+        return subtitle->findChild<QWidget *>(QStringLiteral("fadeCover"),
+                                              Qt::FindDirectChildrenOnly);
+    };
+    click(a);
+    click(c, Qt::ControlModifier);
+    ASSERT_EQ(subtitle->text(), QStringLiteral("2 selezionate su 5"));
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    click(d, Qt::ControlModifier);
+    EXPECT_EQ(subtitle->text(), QStringLiteral("3 selezionate su 5"));
+    EXPECT_NE(cover(), nullptr) << "the number rolls over";
+    ASSERT_EVENTUALLY(cover() == nullptr);
+
+    // Another line altogether shows at once.
+    store->setMultiSelection({});
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    EXPECT_NE(subtitle->text(), QStringLiteral("3 selezionate su 5"));
+    EXPECT_EQ(cover(), nullptr);
+}

@@ -6,6 +6,7 @@
 #include "richtext/SpellChecker.h"
 #include "richtext/SpellingMarks.h"
 #include "richtext/TableOverlays.h"
+#include "support/MenuChoice.h"
 #include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
@@ -17,11 +18,13 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -221,6 +224,28 @@ TEST_F(TablesFoldsTest, TableMenuActsOnTheCellEditedLast)
     ASSERT_EQ(published.paras.size(), 1);
     EXPECT_EQ(published.paras.first().text(), u"dopo"_s);
     ASSERT_EVENTUALLY(overlay() == nullptr);
+}
+
+TEST_F(TablesFoldsTest, TheRowsAndColumnsMenuActsThoughItsEntryRemovesTheTable)
+{
+    load({table({{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}}), para(u"dopo"_s)});
+    ASSERT_EVENTUALLY(overlay() != nullptr);
+    const auto openMenu = [](RichTableView *grid) {
+        for (QToolButton *button : grid->findChildren<QToolButton *>()) {
+            if (button->accessibleName() == u"Righe e colonne"_s)
+                return button->click();
+        }
+        ADD_FAILURE() << "no button for the rows and columns menu";
+    };
+    ASSERT_TRUE(showAndChoose([&] { openMenu(overlay()); }, u"Aggiungi riga sotto"_s));
+    ASSERT_EVENTUALLY(tableRows().size() == 3);
+
+    // The chosen entry removes the table whose button showed the menu.
+    QPointer<RichTableView> grid = overlay();
+    ASSERT_TRUE(showAndChoose([&] { openMenu(grid); }, u"Elimina tabella"_s));
+    ASSERT_EVENTUALLY(grid.isNull());
+    ASSERT_EQ(published.paras.size(), 1);
+    EXPECT_EQ(published.paras.first().text(), u"dopo"_s);
 }
 
 TEST_F(TablesFoldsTest, AWideTableKeepsEveryCellApart)

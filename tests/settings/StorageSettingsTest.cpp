@@ -10,9 +10,11 @@
 #include "importexport/AppleNotesImport.h"
 #include "importexport/Exporter.h"
 #include "importexport/NotesImporter.h"
+#include "settings/SettingsControls.h"
 #include "settings/StorageSettings.h"
 #include "support/Waits.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -266,4 +268,32 @@ TEST_F(StorageSettingsTest, TheTabsOwnMessageEndsWithTheTab)
 
     view->setTab(SettingsView::Tab::General);
     EXPECT_FALSE(storageTab(*view)->statusLine()->isVisibleTo(view->content()));
+}
+
+TEST_F(StorageSettingsTest, ASymbolTellsAScreenReaderWhatItMeansInWords)
+{
+    makeStore();
+    auto view = makeView();
+    StorageSettings *tab = storageTab(*view);
+    ASSERT_NE(tab, nullptr);
+    // The names a screen reader reads for the symbols the tab shows.
+    const auto spokenSymbols = [tab] {
+        QStringList names;
+        for (SymbolView *symbol : tab->findChildren<SymbolView *>()) {
+            if (!symbol->isVisibleTo(tab))
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(symbol);
+            names.append(face ? face->text(QAccessible::Name) : QString());
+        }
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(spokenSymbols(), QStringList{StorageLocation::local().label()});
+
+    backupAnswer = home.filePath("copia.json");
+    tab->backupButton()->click();
+    EXPECT_EQ(spokenSymbols(), (QStringList{"Fatto", StorageLocation::local().label()}));
+    backupAnswer = store->libraryFilePath();
+    tab->backupButton()->click();
+    EXPECT_EQ(spokenSymbols(), (QStringList{"Problema", StorageLocation::local().label()}));
 }

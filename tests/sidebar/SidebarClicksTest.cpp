@@ -178,3 +178,20 @@ TEST_F(SidebarClicksTest, PicturesOfTheSidebarInBothPalettes)
                   palette->sidebar.rgb());
     }
 }
+
+TEST_F(SidebarClicksTest, AFoldFadesTheRowsItChangesAtOnceInTheModel)
+{
+    showView();
+    const auto cover = [this] {
+        return list().viewport()->findChild<QWidget *>(QStringLiteral("fadeCover"),
+                                                       Qt::FindDirectChildrenOnly);
+    };
+    ASSERT_EQ(cover(), nullptr);
+    click(pointIn(rowOf(sectionKey(alfa)), 0.1));
+    EXPECT_TRUE(model().rowOf(folderKey(lavoro))) << "the rows are there at once";
+    EXPECT_NE(cover(), nullptr) << "the old picture fades out over them";
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    click(pointIn(rowOf(sectionKey(alfa)), 0.1));
+    EXPECT_FALSE(model().rowOf(folderKey(lavoro)));
+    ASSERT_EVENTUALLY(cover() == nullptr);
+}
