@@ -87,6 +87,11 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     connect(m_document, &QTextDocument::contentsChange, this, &NoteTextCoordinator::contentsChange);
     connect(m_document, &QTextDocument::contentsChanged, this,
             &NoteTextCoordinator::contentsChanged);
+    // A file chip hangs below its line, past the line's own rectangle: what
+    // the layout repaints grows by that reach, so repainting a neighbouring
+    // line never cuts a chip off.
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            &NoteTextCoordinator::repaintWithOverhang);
     // A new step made below a relayout step drops it with the redo history.
     connect(m_document, &QTextDocument::undoCommandAdded, this, [this] {
         const int steps = m_document->availableUndoSteps();
@@ -642,6 +647,17 @@ void NoteTextCoordinator::repaintFrom(int position)
     QRect area = m_tv->viewport()->rect();
     area.setTop(std::max(0, int(std::floor(top))));
     m_tv->viewport()->update(area);
+}
+
+void NoteTextCoordinator::repaintWithOverhang(const QRectF &changed)
+{
+    if (!m_tv || changed.isEmpty())
+        return;
+    const QPointF scrolled(m_tv->horizontalScrollBar()->value(),
+                           m_tv->verticalScrollBar()->value());
+    const qreal reach = RichRenderer::chipDrop;
+    const QRectF area = changed.translated(-scrolled).adjusted(0, -reach, 0, reach);
+    m_tv->viewport()->update(area.intersected(QRectF(m_tv->viewport()->rect())).toAlignedRect());
 }
 
 std::pair<int, int> NoteTextCoordinator::paraRange(int index) const

@@ -15,6 +15,7 @@
 #include <optional>
 
 class EditorController;
+class QRectF;
 class NoteTextView;
 class HeadingFolds;
 class TableOverlays;
@@ -189,6 +190,7 @@ private:
     void contentsChanged();
     void afterChangeTail(int from, bool paragraphsChanged);
     void repaintFrom(int position);
+    void repaintWithOverhang(const QRectF &changed);
 
     QPointer<NoteTextView> m_tv;
     QTextDocument *m_document = nullptr;

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -803,4 +805,57 @@ TEST_F(NoteTextViewTest, TablesAreDrawnInTheText)
                 ++inked;
     // The grid and the cells' words, not an empty room.
     EXPECT_GT(inked, 200);
+}
+
+namespace {
+
+// The regions a widget is asked to paint, as they come.
+class PaintedRegions : public QObject
+{
+public:
+    explicit PaintedRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion all;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            all += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(NoteTextViewTest, RepaintingTheLineBelowAFileChipRedrawsTheChip)
+{
+    RichRun chip = RichTest::run(richAttachmentChar);
+    chip.attachment = u"F00D"_s;
+    RichPara attachment = para(u"Allegato: "_s);
+    attachment.runs << chip << RichTest::run(u"\u2028sotto"_s);
+    inputs.note.attachmentName = [](const QString &) {
+        return std::optional(u"preventivo.pdf"_s);
+    };
+    load(RichDoc({attachment}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const QTextBlock block = view.document()->begin();
+    ASSERT_GE(block.layout()->lineCount(), 2);
+    const QPointF blockOrigin =
+            view.document()->documentLayout()->blockBoundingRect(block).topLeft();
+    const QPointF scrolled(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    const QRectF chipLine = block.layout()->lineAt(0).rect().translated(blockOrigin);
+    const QRectF lineBelow = block.layout()->lineAt(1).rect().translated(blockOrigin);
+    // The chip hangs below its own line, into the one below.
+    const QTextLine first = block.layout()->lineAt(0);
+    ASSERT_GT(blockOrigin.y() + first.y() + first.ascent() + 8, chipLine.bottom());
+
+    // The layout asks for the line below alone, as when it changes.
+    QApplication::processEvents();
+    PaintedRegions painted(view.viewport());
+    Q_EMIT view.document()->documentLayout()->update(lineBelow);
+    ASSERT_EVENTUALLY(!painted.all.isEmpty());
+    // The chip's line is drawn again, so the part of the chip that hangs
+    // into the line below is never wiped out.
+    EXPECT_TRUE(painted.all.intersects(chipLine.translated(-scrolled).toAlignedRect()));
 }
