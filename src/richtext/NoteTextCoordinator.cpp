@@ -68,6 +68,23 @@ private:
     std::function<void()> m_relayout;
 };
 
+// Put first into an edit block, so undone last: once the rest of the step
+// has brought back the paragraph formats of its own time, the paragraphs are
+// laid out for the style of this moment. Nothing is recorded while a step is
+// undone, so this writes no step of its own.
+class RelayoutOnUndo : public QAbstractUndoItem
+{
+public:
+    explicit RelayoutOnUndo(std::function<void()> relayout)
+        : m_relayout(std::move(relayout))
+    { }
+    void undo() override { m_relayout(); }
+    void redo() override { }
+
+private:
+    std::function<void()> m_relayout;
+};
+
 } // namespace
 
 NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
@@ -343,19 +360,27 @@ void NoteTextCoordinator::relayoutParagraphs()
     // undone and redone, and the layout is written as it is redone.
     const QTextCursor before = m_tv ? m_tv->textCursor() : QTextCursor();
     const int anchor = before.anchor(), caret = before.position();
+    const int commandsBefore = m_document->availableUndoSteps();
     {
         QTextCursor cursor(m_document);
         cursor.joinPreviousEditBlock();
         // A later redo of the step lays out for the style of that moment.
-        m_document->appendUndoItem(new RelayoutOnRedo([self = QPointer(this)] {
-            if (self)
-                applyParagraphLayouts(*self->m_document, self->m_parent.style);
-        }));
+        m_document->appendUndoItem(new RelayoutOnRedo(currentLayout()));
         cursor.endEditBlock();
     }
+    // Joined to a step of edits, the relayout is part of that step. After a
+    // single typed edit it stands as a step of its own, and a later relayout
+    // joins that one; undo passes over such a step. (The document counts
+    // undo commands, not steps: a step is known by the command it ends at.)
+    const int top = m_document->availableUndoSteps();
     m_document->undo();
+    const bool relayoutOnly = m_document->availableUndoSteps() == commandsBefore
+                              || m_relayoutSteps.contains(commandsBefore);
     m_document->redo();
-    m_relayoutSteps.append(m_document->availableUndoSteps());
+    if (relayoutOnly) {
+        m_relayoutSteps.removeAll(commandsBefore);
+        m_relayoutSteps.append(top);
+    }
     if (m_tv) {
         QTextCursor cursor(m_document);
         const int last = m_document->characterCount() - 1;
@@ -363,6 +388,14 @@ void NoteTextCoordinator::relayoutParagraphs()
         cursor.setPosition(std::clamp(caret, 0, last), QTextCursor::KeepAnchor);
         m_tv->setTextCursor(cursor);
     }
+}
+
+std::function<void()> NoteTextCoordinator::currentLayout()
+{
+    return [self = QPointer(this)] {
+        if (self)
+            applyParagraphLayouts(*self->m_document, self->m_parent.style);
+    };
 }
 
 // A relayout that stands as an undo step of its own changes nothing the
@@ -699,10 +732,15 @@ void NoteTextCoordinator::edit(const std::function<std::pair<int, int>(QTextCurs
     m_busy = true;
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
+    // The step records the paragraph formats of this moment; undone or
+    // redone after the size or spacing changed, it would bring the old
+    // layout back. The step lays the paragraphs out anew at either end.
+    m_document->appendUndoItem(new RelayoutOnUndo(currentLayout()));
     const auto [from, length] = change(cursor);
     PostEditRepairs::sanitizeObjects(*m_document, cursor, from, length);
     if (detectAlways || length >= 2)
         PostEditRepairs::detectLinks(*m_document, cursor, from, length);
+    m_document->appendUndoItem(new RelayoutOnRedo(currentLayout()));
     cursor.endEditBlock();
     if (caret)
         setSelection(*caret, 0);

@@ -191,6 +191,8 @@ private:
     void afterChangeTail(int from, bool paragraphsChanged);
     void repaintFrom(int position);
     void repaintWithOverhang(const QRectF &changed);
+    // Lays the paragraphs out for the style of the moment it runs.
+    std::function<void()> currentLayout();
 
     QPointer<NoteTextView> m_tv;
     QTextDocument *m_document = nullptr;

@@ -859,3 +859,50 @@ TEST_F(NoteTextViewTest, RepaintingTheLineBelowAFileChipRedrawsTheChip)
     // into the line below is never wiped out.
     EXPECT_TRUE(painted.all.intersects(chipLine.translated(-scrolled).toAlignedRect()));
 }
+
+namespace {
+
+// The paragraphs whose spacing and margins are not those of the style.
+QList<int> paragraphsLaidOutForAnotherStyle(const QTextDocument &text, const EditorStyle &style)
+{
+    QList<int> stale;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat expected = block.blockFormat();
+        RichText::applyPara(expected, RichText::para(expected), style);
+        if (expected != block.blockFormat())
+            stale.append(block.blockNumber());
+    }
+    return stale;
+}
+
+} // namespace
+
+TEST_F(NoteTextViewTest, UndoAndRedoAfterAStyleChangeKeepTheNewLayout)
+{
+    load(RichDoc({para(u"Titolo"_s), para(u"voce"_s)}));
+    caret(1);
+    controller.setBlock(RichBlock::Heading);
+    caret(8);
+    controller.toggleList(RichList::Bullet);
+    ASSERT_EQ(current().paras.at(0).block, RichBlock::Heading);
+
+    inputs.style.size = 21;
+    inputs.style.lineSpacing = 9;
+    view.updateView(published, inputs);
+    ASSERT_TRUE(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style).isEmpty());
+
+    // One undo takes back one command; the new layout is no step of its own.
+    undo();
+    EXPECT_EQ(current().paras.at(1).list, RichList::None);
+    EXPECT_EQ(current().paras.at(0).block, RichBlock::Heading);
+    EXPECT_EQ(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style), QList<int>());
+    undo();
+    EXPECT_EQ(current().paras.at(0).block, RichBlock::Body);
+    EXPECT_EQ(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style), QList<int>());
+    redo();
+    EXPECT_EQ(current().paras.at(0).block, RichBlock::Heading);
+    EXPECT_EQ(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style), QList<int>());
+    redo();
+    EXPECT_EQ(current().paras.at(1).list, RichList::Bullet);
+    EXPECT_EQ(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style), QList<int>());
+}
