@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "richtext/HeadingFolds.h"
 #include "richtext/NoteTextView.h"
+#include "richtext/ParagraphLayouts.h"
 #include "richtext/PostEditRepairs.h"
 #include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
@@ -32,57 +33,6 @@ public:
         : para(std::move(para))
     { }
     RichPara para;
-};
-
-// Gives every paragraph the spacing and margins of the style.
-void applyParagraphLayouts(QTextDocument &document, const EditorStyle &style)
-{
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
-        RichText::applyPara(format, RichText::para(format), style);
-        if (format == block.blockFormat())
-            continue;
-        cursor.setPosition(block.position());
-        cursor.setBlockFormat(format);
-    }
-    cursor.endEditBlock();
-    document.setDefaultFont(style.font());
-}
-
-// Joined to the last undo step when the size or spacing changes: the text
-// document records nothing while it redoes a step, so the new layout is
-// written from here without becoming an undo step of its own and without
-// dropping the history.
-class RelayoutOnRedo : public QAbstractUndoItem
-{
-public:
-    explicit RelayoutOnRedo(std::function<void()> relayout)
-        : m_relayout(std::move(relayout))
-    { }
-    void undo() override { }
-    void redo() override { m_relayout(); }
-
-private:
-    std::function<void()> m_relayout;
-};
-
-// Put first into an edit block, so undone last: once the rest of the step
-// has brought back the paragraph formats of its own time, the paragraphs are
-// laid out for the style of this moment. Nothing is recorded while a step is
-// undone, so this writes no step of its own.
-class RelayoutOnUndo : public QAbstractUndoItem
-{
-public:
-    explicit RelayoutOnUndo(std::function<void()> relayout)
-        : m_relayout(std::move(relayout))
-    { }
-    void undo() override { m_relayout(); }
-    void redo() override { }
-
-private:
-    std::function<void()> m_relayout;
 };
 
 } // namespace
@@ -352,7 +302,7 @@ void NoteTextCoordinator::relayoutParagraphs()
     // user action, so it must not become an undo step.
     if (m_document->availableUndoSteps() == 0) {
         m_document->setUndoRedoEnabled(false); // no history to lose
-        applyParagraphLayouts(*m_document, m_parent.style);
+        ParagraphLayouts::apply(*m_document, m_parent.style);
         m_document->setUndoRedoEnabled(true);
         return;
     }
@@ -365,7 +315,7 @@ void NoteTextCoordinator::relayoutParagraphs()
         QTextCursor cursor(m_document);
         cursor.joinPreviousEditBlock();
         // A later redo of the step lays out for the style of that moment.
-        m_document->appendUndoItem(new RelayoutOnRedo(currentLayout()));
+        m_document->appendUndoItem(new ParagraphLayouts::OnRedo(currentLayout()));
         cursor.endEditBlock();
     }
     // Joined to a step of edits, the relayout is part of that step. After a
@@ -394,7 +344,7 @@ std::function<void()> NoteTextCoordinator::currentLayout()
 {
     return [self = QPointer(this)] {
         if (self)
-            applyParagraphLayouts(*self->m_document, self->m_parent.style);
+            ParagraphLayouts::apply(*self->m_document, self->m_parent.style);
     };
 }
 
@@ -735,12 +685,12 @@ void NoteTextCoordinator::edit(const std::function<std::pair<int, int>(QTextCurs
     // The step records the paragraph formats of this moment; undone or
     // redone after the size or spacing changed, it would bring the old
     // layout back. The step lays the paragraphs out anew at either end.
-    m_document->appendUndoItem(new RelayoutOnUndo(currentLayout()));
+    m_document->appendUndoItem(new ParagraphLayouts::OnUndo(currentLayout()));
     const auto [from, length] = change(cursor);
     PostEditRepairs::sanitizeObjects(*m_document, cursor, from, length);
     if (detectAlways || length >= 2)
         PostEditRepairs::detectLinks(*m_document, cursor, from, length);
-    m_document->appendUndoItem(new RelayoutOnRedo(currentLayout()));
+    m_document->appendUndoItem(new ParagraphLayouts::OnRedo(currentLayout()));
     cursor.endEditBlock();
     if (caret)
         setSelection(*caret, 0);
