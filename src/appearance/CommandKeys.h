@@ -1,8 +1,7 @@
 #pragma once
 
 // The keys of the program's commands, in one place, so that the menus, the
-// editor, the help texts and the shortcuts card always name the same key
-// and no key stands for two commands.
+// editor, the help texts and the shortcuts card always name the same key.
 
 #include <QKeyCombination>
 
@@ -19,8 +18,9 @@ inline constexpr QKeyCombination notes = Qt::CTRL | Qt::Key_1;
 inline constexpr QKeyCombination dashboard = Qt::CTRL | Qt::Key_2;
 inline constexpr QKeyCombination canvas = Qt::CTRL | Qt::Key_3;
 inline constexpr QKeyCombination pdf = Qt::CTRL | Qt::Key_4;
-// The side pane key of the desktop's own file manager and readers.
-inline constexpr QKeyCombination togglePanels = QKeyCombination(Qt::Key_F9);
+// Also the editor's check-list key: while the note's text has the keyboard
+// focus the editor takes it, anywhere else it hides or shows the panels.
+inline constexpr QKeyCombination togglePanels = Qt::CTRL | Qt::SHIFT | Qt::Key_L;
 inline constexpr QKeyCombination focus = Qt::CTRL | Qt::SHIFT | Qt::Key_F;
 
 // The editor's.

@@ -4,6 +4,7 @@
 #include "app/MainToolbar.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
+#include "appearance/CommandKeys.h"
 #include "editor/ActionBar.h"
 #include "editor/FormatBar.h"
 #include "richtext/NoteTextView.h"
@@ -297,7 +298,7 @@ TEST_F(EditorJourneyTest, ANoteWindowOpensWithNoFieldFocusedUnlessTheNoteIsBlank
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->titleField()->hasFocus(); }, 3000));
 }
 
-TEST_F(EditorJourneyTest, TheCheckListKeyAndThePanelsKeyAreTwoKeys)
+TEST_F(EditorJourneyTest, CtrlShiftLInTheTextMakesACheckListInsteadOfTheMenuCommand)
 {
     auto app = launch();
     QTest::mouseClick(app->mainWindow()->toolbar()->notesButton(), Qt::LeftButton);
@@ -307,30 +308,18 @@ TEST_F(EditorJourneyTest, TheCheckListKeyAndThePanelsKeyAreTwoKeys)
     ASSERT_NE(editor, nullptr);
     editor->textView()->setFocus();
     typeText(editor->textView(), QStringLiteral("comprare il pane"));
-    const auto panelsHidden = [&] {
-        return app->settings().boolValue(QStringLiteral("sidebarHidden"), false);
-    };
-    const bool hiddenAtFirst = panelsHidden();
+    const bool panelsHidden = app->settings().boolValue(QStringLiteral("sidebarHidden"), false);
 
+    // The menu's "Mostra o nascondi barra ed elenco" has the same keys.
     QTest::keyClick(editor->textView(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(app->store()->note(noteID)->rich.has_value());
     EXPECT_EQ(app->store()->note(noteID)->rich->paras.first().list, RichList::Check);
-    EXPECT_EQ(panelsHidden(), hiddenAtFirst);
+    EXPECT_EQ(app->settings().boolValue(QStringLiteral("sidebarHidden"), false), panelsHidden);
 
-    // Away from the text the check-list key does nothing to the panels.
+    // Away from the text the menu command has them back.
     editor->titleField()->setFocus();
     QTest::keyClick(editor->titleField(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(panelsHidden(), hiddenAtFirst);
-
-    // The menu's own key hides them, from the text too.
-    QAction *toggle =
-            menuBarAction(app->mainWindow(), QStringLiteral("Mostra o nascondi barra ed elenco"));
-    ASSERT_NE(toggle, nullptr);
-    ASSERT_FALSE(toggle->shortcut().isEmpty());
-    editor->textView()->setFocus();
-    QTest::keySequence(editor->textView(), toggle->shortcut());
-    EXPECT_NE(panelsHidden(), hiddenAtFirst);
-    EXPECT_EQ(app->store()->note(noteID)->rich->paras.first().list, RichList::Check);
+    EXPECT_NE(app->settings().boolValue(QStringLiteral("sidebarHidden"), false), panelsHidden);
 }
 
 TEST_F(EditorJourneyTest, NoTwoCommandsOfTheMainWindowShareAKey)
@@ -356,12 +345,16 @@ TEST_F(EditorJourneyTest, NoTwoCommandsOfTheMainWindowShareAKey)
     }
     EXPECT_GE(bound.size(), 15);
     // The editor's own keys, as the shortcuts card lists them, are no
-    // window command's.
+    // window command's, but for the check list's, which the panels toggle
+    // shares: the editor takes it while its text has the keyboard focus.
     for (const ShortcutsSettings::Row &row : ShortcutsSettings::rows()) {
         if (row.group != ShortcutsSettings::groups().at(1))
             continue;
-        for (const QKeySequence &key : row.keys)
-            EXPECT_FALSE(bound.contains(key)) << key.toString().toStdString();
+        for (const QKeySequence &key : row.keys) {
+            if (key != QKeySequence(CommandKeys::checkList)) {
+                EXPECT_FALSE(bound.contains(key)) << key.toString().toStdString();
+            }
+        }
     }
 }
 

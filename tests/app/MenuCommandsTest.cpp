@@ -36,7 +36,7 @@ TEST_F(MenuCommandsTest, ShortcutsUseCtrlForCommandAndAltForOption)
             {"Dashboard", QKeySequence(QStringLiteral("Ctrl+2"))},
             {"Lavagna", QKeySequence(QStringLiteral("Ctrl+3"))},
             {"PDF", QKeySequence(QStringLiteral("Ctrl+4"))},
-            {"Mostra o nascondi barra ed elenco", QKeySequence(QStringLiteral("F9"))},
+            {"Mostra o nascondi barra ed elenco", QKeySequence(QStringLiteral("Ctrl+Shift+L"))},
             {"Apri un secondo riquadro accanto", QKeySequence(QStringLiteral("Ctrl+Alt+Right"))},
             {"Apri un secondo riquadro sotto", QKeySequence(QStringLiteral("Ctrl+Alt+Down"))},
             {"Passa all'altro riquadro", QKeySequence(QStringLiteral("Ctrl+Alt+\\"))},
