@@ -1,7 +1,9 @@
 #include "app/MainToolbar.h"
 
 #include "app/Navigation.h"
+#include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyHelp.h"
 #include "appearance/Theme.h"
 #include "notelist/NoteListView.h"
 #include "panes/PanesToolbarMenu.h"
@@ -42,7 +44,9 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     m_notes = toolButton(tr("Note"), this);
     for (QToolButton *segment : {m_board, m_notes}) {
         segment->setCheckable(true);
-        segment->setToolTip(tr("Bacheca (Ctrl+0) o Note (Ctrl+1)"));
+        segment->setToolTip(
+                tr("Bacheca (%1) o Note (%2)")
+                        .arg(KeyHelp::name(CommandKeys::board), KeyHelp::name(CommandKeys::notes)));
         group->addButton(segment);
         addWidget(segment);
     }
@@ -88,7 +92,8 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
 
     // 5. New-note button: a click makes a note, holding it lists the latest.
     m_newNote = toolButton(tr("Nuova nota"), this);
-    m_newNote->setToolTip(tr("Nuova nota (Ctrl+N) · tieni premuto per le ultime note"));
+    m_newNote->setToolTip(KeyHelp::help(tr("Nuova nota"), CommandKeys::newNote)
+                          + tr(" · tieni premuto per le ultime note"));
     m_recentMenu = new QMenu(m_newNote);
     m_newNote->setMenu(m_recentMenu);
     m_newNote->setPopupMode(QToolButton::DelayedPopup);
@@ -130,9 +135,10 @@ void MainToolbar::refresh()
     m_panels->setIcon(Icons::icon(hidden ? QStringLiteral("sidebar.left")
                                          : QStringLiteral("rectangle.leadinghalf.inset.filled"),
                                   palette.text));
-    m_panels->setToolTip(hidden ? tr("Mostra la barra laterale e l'elenco (Shift+Ctrl+L)")
-                                : tr("Nascondi la barra laterale e l'elenco per avere più "
-                                     "spazio (Shift+Ctrl+L)"));
+    m_panels->setToolTip(KeyHelp::help(hidden ? tr("Mostra la barra laterale e l'elenco")
+                                              : tr("Nascondi la barra laterale e l'elenco per "
+                                                   "avere più spazio"),
+                                       CommandKeys::togglePanels));
 
     const bool onDashboard = mode == HomeMode::Dashboard;
     const QColor dashboardInk = onDashboard ? palette.accent : palette.text;

@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "app/NewNoteKeys.h"
 #include "app/ShellKeys.h"
+#include "appearance/CommandKeys.h"
 #include "onboarding/AboutPlumora.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
@@ -28,14 +29,12 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
     , m_themes(new QActionGroup(this))
 {
     // File.
-    add(tr("Nuova nota"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+    add(tr("Nuova nota"), CommandKeys::newNote, [this] {
         m_navigation.newNoteKeys().hold();
         m_store.requestNewNote();
     });
-    add(tr("Nuova cartella"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
-        &MenuCommands::newFolder);
-    add(tr("Nuova sezione"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N),
-        &MenuCommands::newSection);
+    add(tr("Nuova cartella"), CommandKeys::newFolder, &MenuCommands::newFolder);
+    add(tr("Nuova sezione"), CommandKeys::newSection, &MenuCommands::newSection);
     add(tr("Salva ora"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_store.saveNow(); });
     const ShellServices &services = m_navigation.services();
     auto exportNote = [this](const QString &format) {
@@ -62,21 +61,18 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
         });
 
     // View.
-    add(tr("Bacheca"), QKeySequence(Qt::CTRL | Qt::Key_0),
-        [this] { setMode(QStringLiteral("home")); });
-    add(tr("Note"), QKeySequence(Qt::CTRL | Qt::Key_1),
-        [this] { setMode(QStringLiteral("notes")); });
-    add(tr("Dashboard"), QKeySequence(Qt::CTRL | Qt::Key_2),
-        [this] { setMode(QStringLiteral("dashboard")); });
-    add(tr("Lavagna"), QKeySequence(Qt::CTRL | Qt::Key_3), [this] {
+    add(tr("Bacheca"), CommandKeys::board, [this] { setMode(QStringLiteral("home")); });
+    add(tr("Note"), CommandKeys::notes, [this] { setMode(QStringLiteral("notes")); });
+    add(tr("Dashboard"), CommandKeys::dashboard, [this] { setMode(QStringLiteral("dashboard")); });
+    add(tr("Lavagna"), CommandKeys::canvas, [this] {
         m_settings.setBool(ShellKeys::canvaHideList, false);
         setMode(QStringLiteral("canva"));
     });
-    add(tr("PDF"), QKeySequence(Qt::CTRL | Qt::Key_4), [this] {
+    add(tr("PDF"), CommandKeys::pdf, [this] {
         m_settings.setBool(ShellKeys::pdfHideList, false);
         setMode(QStringLiteral("pdf"));
     });
-    add(tr("Mostra o nascondi barra ed elenco"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+    add(tr("Mostra o nascondi barra ed elenco"), CommandKeys::togglePanels,
         &MenuCommands::togglePanels);
     add(tr("Apri un secondo riquadro accanto"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right),
         [this] { openSplit(false); });
@@ -89,8 +85,7 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
         &MenuCommands::closeSplit);
     add(tr("Apri un PDF accanto…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
         &MenuCommands::openPDFBeside);
-    m_actions.insert(focusTitle, add(tr("Focus"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
-                                     &MenuCommands::toggleFocus));
+    m_actions.insert(focusTitle, add(tr("Focus"), CommandKeys::focus, &MenuCommands::toggleFocus));
 
     // Tema.
     const QList<std::pair<QString, QString>> themes{{tr("Automatico"), QStringLiteral("auto")},

@@ -9,6 +9,7 @@
 #include "app/PlaceholderPage.h"
 #include "app/QuitGuard.h"
 #include "app/UrlHandler.h"
+#include "appearance/CommandKeys.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -62,7 +63,7 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     m_quitAction->setShortcut(QKeySequence::Quit);
     connect(m_quitAction, &QAction::triggered, this, &PlumoraApp::requestQuit);
     m_settingsAction = new QAction(tr("Impostazioni…"), this);
-    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_settingsAction->setShortcut(CommandKeys::settings);
     connect(m_settingsAction, &QAction::triggered, this, [this] { openSettingsWindow(); });
 }
 

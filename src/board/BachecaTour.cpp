@@ -1,6 +1,8 @@
 #include "board/BachecaTour.h"
 
+#include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyHelp.h"
 #include "appearance/Typography.h"
 #include "board/BoardLooks.h"
 
@@ -76,7 +78,8 @@ QString text(TourStep step)
                            "Trascina note e cartelle per riordinare.");
     case TourStep::Views:
         return QObject::tr("Qui in alto passi alla vista Note, con barra laterale ed elenco: è "
-                           "la più comoda per scrivere a lungo. Ctrl+0 Bacheca, Ctrl+1 Note.");
+                           "la più comoda per scrivere a lungo. %1 Bacheca, %2 Note.")
+                .arg(KeyHelp::name(CommandKeys::board), KeyHelp::name(CommandKeys::notes));
     case TourStep::Done:
         return QObject::tr("Le note tutorial sono nella sezione Inizia qui. Puoi rivedere il "
                            "tour quando vuoi dal menu Aiuto.");

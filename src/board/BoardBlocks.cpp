@@ -1,7 +1,9 @@
 #include "board/BoardBlocks.h"
 
 #include "appearance/Brand.h"
+#include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyHelp.h"
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
 #include "board/BoardRules.h"
@@ -294,7 +296,7 @@ BoardFooter::BoardFooter(const BoardContext &context, QWidget *statusLine, QWidg
             },
             this);
     m_settings->setMetrics(24, 2, 14, 12);
-    m_settings->setToolTip(tr("Impostazioni (Ctrl+,)"));
+    m_settings->setToolTip(KeyHelp::help(tr("Impostazioni"), CommandKeys::settings));
     m_settings->setAccessibleName(tr("Impostazioni"));
     connect(m_settings, &QAbstractButton::clicked, this, &BoardFooter::settingsClicked);
     row->addWidget(m_settings);

@@ -1,9 +1,10 @@
 #include "editor/ActionBar.h"
 
+#include "appearance/CommandKeys.h"
 #include "appearance/DestructiveQuestion.h"
+#include "appearance/KeyHelp.h"
 #include "appearance/PaperViews.h"
 #include "appearance/Theme.h"
-#include "editor/KeyHelp.h"
 #include "editor/SymbolButton.h"
 #include "notelist/NoteInspector.h"
 #include "notelist/NoteListTexts.h"
@@ -195,7 +196,7 @@ void ActionBar::refresh()
     const bool focus = m_store.focusMode();
     m_focus->setOn(focus);
     m_focus->setSymbol(focus ? QStringLiteral("eye.slash.fill") : QStringLiteral("eye.slash"));
-    const QKeySequence focusKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    const QKeySequence focusKeys(CommandKeys::focus);
     m_focus->setHelp(focus ? KeyHelp::help(tr("Esci dal focus"), focusKeys)
                            : KeyHelp::help(tr("Focus: solo il foglio"), focusKeys));
     const bool pinned = note && note->pinned;

@@ -1,10 +1,11 @@
 #include "editor/FormatBar.h"
 
+#include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyHelp.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "editor/ColorPalettePanel.h"
-#include "editor/KeyHelp.h"
 #include "editor/SymbolButton.h"
 #include "model/DisplayChoices.h"
 #include "richtext/NoteTextCoordinator.h"
@@ -362,9 +363,9 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
                 run->toggleTrait(which);
         };
     };
-    item(QStringLiteral("bold"), KeyHelp::help(tr("Grassetto"), QKeySequence(Qt::CTRL | Qt::Key_B)),
+    item(QStringLiteral("bold"), KeyHelp::help(tr("Grassetto"), CommandKeys::bold),
          trait(RichTrait::Bold));
-    item(QStringLiteral("italic"), KeyHelp::help(tr("Corsivo"), QKeySequence(Qt::CTRL | Qt::Key_I)),
+    item(QStringLiteral("italic"), KeyHelp::help(tr("Corsivo"), CommandKeys::italic),
          trait(RichTrait::Italic));
     item(QStringLiteral("underline"),
          KeyHelp::help(tr("Sottolineato"), QKeySequence(Qt::CTRL | Qt::Key_U)),
@@ -378,16 +379,14 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
     m_row->addWidget(colour);
     separator();
     item(QStringLiteral("checklist"),
-         KeyHelp::help(tr("Elenco di cose da fare"),
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
+         KeyHelp::help(tr("Elenco di cose da fare"), CommandKeys::checkList),
          [c] { c->toggleList(RichList::Check); });
     m_listFace = item(QStringLiteral("list.bullet"), tr("Elenchi"), {});
     m_alignFace = item(QStringLiteral("text.alignleft"), tr("Allineamento e rientro"), {});
     item(QStringLiteral("tablecells"), tr("Tabella"), [c] { c->insertTable(); });
     separator();
     item(QStringLiteral("link"),
-         KeyHelp::help(tr("Collega una nota"), QKeySequence(Qt::CTRL | Qt::Key_K), tr(" o >>")),
-         [c] {
+         KeyHelp::help(tr("Collega una nota"), CommandKeys::link, tr(" o >>")), [c] {
              const auto [location, length] = c->selectedRange();
              c->setLinkRequest(LinkRequest{location, length, c->selectedText()});
          });

@@ -3,6 +3,7 @@
 #include "importexport/NoteExport.h"
 
 #include "importexport/DocxWriter.h"
+#include "importexport/EmojiPictures.h"
 #include "importexport/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -100,6 +101,7 @@ std::optional<Rendered> data(const NoteExportInput &input, NoteFormat format,
     switch (format) {
     case NoteFormat::Pdf: {
         const std::unique_ptr<QTextDocument> text = printable(input, true, style);
+        EmojiPictures::replace(*text);
         return pdf(*text, progress, error);
     }
     case NoteFormat::Word: {

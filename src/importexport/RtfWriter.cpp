@@ -69,6 +69,21 @@ void appendText(QByteArray &out, QStringView text)
     }
 }
 
+// The start of a hyperlink field: the reader opens the address when its
+// result, the runs that follow up to fieldEnd, is clicked. In a field's
+// instruction a backslash starts a switch and a quote ends the address, so
+// both are written the way the instruction reads them back.
+void appendFieldStart(QByteArray &out, const QString &address)
+{
+    QString instruction = address;
+    instruction.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("%22"));
+    out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+    appendText(out, instruction);
+    out += "\"}}{\\fldrslt{";
+}
+
+constexpr char fieldEnd[] = "}}}";
+
 QByteArray alignment(Alignment value)
 {
     switch (value) {
@@ -107,7 +122,16 @@ QByteArray write(const QTextDocument &text)
         if (paragraph.tab)
             body += "\\tx" + QByteArray::number(twips(*paragraph.tab));
         body += ' ';
+        // Neighbouring runs that open the same address make one link.
+        QString openLink;
         for (const Run &run : paragraph.runs) {
+            if (run.link != openLink) {
+                if (!openLink.isEmpty())
+                    body += fieldEnd;
+                if (!run.link.isEmpty())
+                    appendFieldStart(body, run.link);
+                openLink = run.link;
+            }
             body += "{\\f" + QByteArray::number(fonts.indexOf(run.family));
             body += "\\fs" + QByteArray::number(std::lround(run.size * 2));
             if (run.bold)
@@ -128,6 +152,8 @@ QByteArray write(const QTextDocument &text)
             appendText(body, run.text);
             body += '}';
         }
+        if (!openLink.isEmpty())
+            body += fieldEnd;
         if (p + 1 < paragraphs.size())
             body += "\\par\n";
     }

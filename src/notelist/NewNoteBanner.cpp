@@ -1,6 +1,8 @@
 #include "notelist/NewNoteBanner.h"
 
+#include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyHelp.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "store/Store.h"
@@ -33,7 +35,7 @@ NewNoteBanner::NewNoteBanner(Store &store, QWidget *parent)
     });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setToolTip(tr("Crea una nuova nota qui (Ctrl+N)"));
+    setToolTip(KeyHelp::help(tr("Crea una nuova nota qui"), CommandKeys::newNote));
     setAccessibleName(tr("Nuova nota"));
     connect(this, &QAbstractButton::clicked, this, [this] { m_store.requestNewNote(); });
     const auto follow = [this] {
@@ -141,7 +143,7 @@ void NewNoteBanner::paintEvent(QPaintEvent *)
     Icons::paint(painter, tile.adjusted(7, 7, -7, -7), QStringLiteral("square.and.pencil"),
                  Qt::white);
 
-    const QString keys = QStringLiteral("Ctrl+N");
+    const QString keys = KeyHelp::name(CommandKeys::newNote);
     const QFont keyFont = Typography::system(10.5, QFont::DemiBold);
     const QFontMetricsF keyMetrics(keyFont);
     const QRectF cap(content.right() - keyMetrics.horizontalAdvance(keys) - 12,

@@ -1,6 +1,8 @@
 #include "notelist/NoteListHeader.h"
 
 #include "appearance/Animations.h"
+#include "appearance/CommandKeys.h"
+#include "appearance/KeyHelp.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -63,7 +65,10 @@ NoteListHeader::NoteListHeader(Store &store, Settings &settings, QWidget *parent
     row->addWidget(m_sort);
 
     m_select = new ListButton({}, tr("Seleziona"), ListButton::Look::Header, this);
-    m_select->setToolTip(tr("Seleziona più note (Ctrl+clic, Maiusc+clic, Ctrl+A)"));
+    m_select->setToolTip(tr("Seleziona più note (%1, %2, %3)")
+                                 .arg(KeyHelp::click(Qt::ControlModifier),
+                                      KeyHelp::click(Qt::ShiftModifier),
+                                      KeyHelp::name(CommandKeys::selectAll)));
     connect(m_select, &QAbstractButton::clicked, this, &NoteListHeader::selectToggled);
     row->addWidget(m_select);
 }

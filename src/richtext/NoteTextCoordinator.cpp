@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "richtext/HeadingFolds.h"
 #include "richtext/NoteTextView.h"
+#include "richtext/ParagraphLayouts.h"
 #include "richtext/PostEditRepairs.h"
 #include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
@@ -34,40 +35,6 @@ public:
     RichPara para;
 };
 
-// Gives every paragraph the spacing and margins of the style.
-void applyParagraphLayouts(QTextDocument &document, const EditorStyle &style)
-{
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
-        RichText::applyPara(format, RichText::para(format), style);
-        if (format == block.blockFormat())
-            continue;
-        cursor.setPosition(block.position());
-        cursor.setBlockFormat(format);
-    }
-    cursor.endEditBlock();
-    document.setDefaultFont(style.font());
-}
-
-// Joined to the last undo step when the size or spacing changes: the text
-// document records nothing while it redoes a step, so the new layout is
-// written from here without becoming an undo step of its own and without
-// dropping the history.
-class RelayoutOnRedo : public QAbstractUndoItem
-{
-public:
-    explicit RelayoutOnRedo(std::function<void()> relayout)
-        : m_relayout(std::move(relayout))
-    { }
-    void undo() override { }
-    void redo() override { m_relayout(); }
-
-private:
-    std::function<void()> m_relayout;
-};
-
 } // namespace
 
 NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
@@ -87,6 +54,11 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     connect(m_document, &QTextDocument::contentsChange, this, &NoteTextCoordinator::contentsChange);
     connect(m_document, &QTextDocument::contentsChanged, this,
             &NoteTextCoordinator::contentsChanged);
+    // A file chip hangs below its line, past the line's own rectangle: what
+    // the layout repaints grows by that reach, so repainting a neighbouring
+    // line never cuts a chip off.
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            &NoteTextCoordinator::repaintWithOverhang);
     // A new step made below a relayout step drops it with the redo history.
     connect(m_document, &QTextDocument::undoCommandAdded, this, [this] {
         const int steps = m_document->availableUndoSteps();
@@ -330,7 +302,7 @@ void NoteTextCoordinator::relayoutParagraphs()
     // user action, so it must not become an undo step.
     if (m_document->availableUndoSteps() == 0) {
         m_document->setUndoRedoEnabled(false); // no history to lose
-        applyParagraphLayouts(*m_document, m_parent.style);
+        ParagraphLayouts::apply(*m_document, m_parent.style);
         m_document->setUndoRedoEnabled(true);
         return;
     }
@@ -338,19 +310,27 @@ void NoteTextCoordinator::relayoutParagraphs()
     // undone and redone, and the layout is written as it is redone.
     const QTextCursor before = m_tv ? m_tv->textCursor() : QTextCursor();
     const int anchor = before.anchor(), caret = before.position();
+    const int commandsBefore = m_document->availableUndoSteps();
     {
         QTextCursor cursor(m_document);
         cursor.joinPreviousEditBlock();
         // A later redo of the step lays out for the style of that moment.
-        m_document->appendUndoItem(new RelayoutOnRedo([self = QPointer(this)] {
-            if (self)
-                applyParagraphLayouts(*self->m_document, self->m_parent.style);
-        }));
+        m_document->appendUndoItem(new ParagraphLayouts::OnRedo(currentLayout()));
         cursor.endEditBlock();
     }
+    // Joined to a step of edits, the relayout is part of that step. After a
+    // single typed edit it stands as a step of its own, and a later relayout
+    // joins that one; undo passes over such a step. (The document counts
+    // undo commands, not steps: a step is known by the command it ends at.)
+    const int top = m_document->availableUndoSteps();
     m_document->undo();
+    const bool relayoutOnly = m_document->availableUndoSteps() == commandsBefore
+                              || m_relayoutSteps.contains(commandsBefore);
     m_document->redo();
-    m_relayoutSteps.append(m_document->availableUndoSteps());
+    if (relayoutOnly) {
+        m_relayoutSteps.removeAll(commandsBefore);
+        m_relayoutSteps.append(top);
+    }
     if (m_tv) {
         QTextCursor cursor(m_document);
         const int last = m_document->characterCount() - 1;
@@ -358,6 +338,14 @@ void NoteTextCoordinator::relayoutParagraphs()
         cursor.setPosition(std::clamp(caret, 0, last), QTextCursor::KeepAnchor);
         m_tv->setTextCursor(cursor);
     }
+}
+
+std::function<void()> NoteTextCoordinator::currentLayout()
+{
+    return [self = QPointer(this)] {
+        if (self)
+            ParagraphLayouts::apply(*self->m_document, self->m_parent.style);
+    };
 }
 
 // A relayout that stands as an undo step of its own changes nothing the
@@ -644,6 +632,17 @@ void NoteTextCoordinator::repaintFrom(int position)
     m_tv->viewport()->update(area);
 }
 
+void NoteTextCoordinator::repaintWithOverhang(const QRectF &changed)
+{
+    if (!m_tv || changed.isEmpty())
+        return;
+    const QPointF scrolled(m_tv->horizontalScrollBar()->value(),
+                           m_tv->verticalScrollBar()->value());
+    const qreal reach = RichRenderer::chipDrop;
+    const QRectF area = changed.translated(-scrolled).adjusted(0, -reach, 0, reach);
+    m_tv->viewport()->update(area.intersected(QRectF(m_tv->viewport()->rect())).toAlignedRect());
+}
+
 std::pair<int, int> NoteTextCoordinator::paraRange(int index) const
 {
     const int length = m_document->characterCount() - 1;
@@ -683,10 +682,15 @@ void NoteTextCoordinator::edit(const std::function<std::pair<int, int>(QTextCurs
     m_busy = true;
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
+    // The step records the paragraph formats of this moment; undone or
+    // redone after the size or spacing changed, it would bring the old
+    // layout back. The step lays the paragraphs out anew at either end.
+    m_document->appendUndoItem(new ParagraphLayouts::OnUndo(currentLayout()));
     const auto [from, length] = change(cursor);
     PostEditRepairs::sanitizeObjects(*m_document, cursor, from, length);
     if (detectAlways || length >= 2)
         PostEditRepairs::detectLinks(*m_document, cursor, from, length);
+    m_document->appendUndoItem(new ParagraphLayouts::OnRedo(currentLayout()));
     cursor.endEditBlock();
     if (caret)
         setSelection(*caret, 0);

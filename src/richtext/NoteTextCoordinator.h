@@ -15,6 +15,7 @@
 #include <optional>
 
 class EditorController;
+class QRectF;
 class NoteTextView;
 class HeadingFolds;
 class TableOverlays;
@@ -189,6 +190,9 @@ private:
     void contentsChanged();
     void afterChangeTail(int from, bool paragraphsChanged);
     void repaintFrom(int position);
+    void repaintWithOverhang(const QRectF &changed);
+    // Lays the paragraphs out for the style of the moment it runs.
+    std::function<void()> currentLayout();
 
     QPointer<NoteTextView> m_tv;
     QTextDocument *m_document = nullptr;

@@ -1,5 +1,7 @@
 #include "settings/ShortcutsSettings.h"
 
+#include "appearance/CommandKeys.h"
+#include "appearance/KeyHelp.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "settings/SettingsControls.h"
@@ -69,7 +71,7 @@ QString ShortcutsSettings::Row::keysText() const
 {
     QStringList parts;
     for (const QKeySequence &key : keys)
-        parts.append(key.toString(QKeySequence::NativeText));
+        parts.append(KeyHelp::name(key));
     return parts.join(joiner) + suffix;
 }
 
@@ -86,39 +88,35 @@ QList<ShortcutsSettings::Row> ShortcutsSettings::rows()
     };
     return {
             {group[0],
-             {keys(Qt::CTRL | Qt::Key_N)},
+             {keys(CommandKeys::newNote)},
              {},
              {},
              tr("Nuova nota (nell'Inbox o nella cartella aperta)")},
-            {group[0], {keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}, {}, {}, tr("Nuova cartella")},
-            {group[0], {keys(Qt::CTRL | Qt::ALT | Qt::Key_N)}, {}, {}, tr("Nuova sezione")},
+            {group[0], {keys(CommandKeys::newFolder)}, {}, {}, tr("Nuova cartella")},
+            {group[0], {keys(CommandKeys::newSection)}, {}, {}, tr("Nuova sezione")},
             {group[0],
-             {keys(Qt::CTRL | Qt::Key_A)},
+             {keys(CommandKeys::selectAll)},
              {},
              {},
              tr("Nell'elenco: seleziona tutte le note")},
             {group[1],
-             {keys(Qt::CTRL | Qt::Key_B), keys(Qt::CTRL | Qt::Key_I)},
+             {keys(CommandKeys::bold), keys(CommandKeys::italic)},
              QStringLiteral("  "),
              {},
              tr("Grassetto, corsivo")},
+            {group[1], {keys(CommandKeys::checkList)}, {}, {}, tr("Lista di cose da fare")},
             {group[1],
-             {keys(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
-             {},
-             {},
-             tr("Lista di cose da fare")},
-            {group[1],
-             {keys(Qt::CTRL | Qt::Key_K)},
+             {keys(CommandKeys::link)},
              {},
              QStringLiteral(" o >>"),
              tr("Collega un'altra nota")},
             {group[2],
-             {keys(Qt::CTRL | Qt::Key_1), keys(Qt::CTRL | Qt::Key_2)},
+             {keys(CommandKeys::notes), keys(CommandKeys::dashboard)},
              QStringLiteral(" / "),
              {},
              tr("Note / Dashboard")},
             {group[2],
-             {keys(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+             {keys(CommandKeys::togglePanels)},
              {},
              {},
              tr("Mostra o nascondi barra laterale ed elenco")},

@@ -2,7 +2,9 @@
 
 #include "appearance/Animations.h"
 #include "appearance/Brand.h"
+#include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyHelp.h"
 #include "appearance/PaperViews.h"
 #include "appearance/Theme.h"
 #include "platform/Settings.h"
@@ -183,9 +185,11 @@ QWidget *SidebarView::buildTiles()
     row->setSpacing(8);
     m_drawingTile =
             new ToolTile(tr("Lavagna"), QStringLiteral("scribble.variable"), 0x6965DB, tray);
-    m_drawingTile->setToolTip(tr("Lavagna: per schizzi e schemi (Ctrl+3)"));
+    m_drawingTile->setToolTip(
+            KeyHelp::help(tr("Lavagna: per schizzi e schemi"), CommandKeys::canvas));
     m_pdfTile = new ToolTile(tr("PDF"), QStringLiteral("doc.richtext.fill"), 0xD9534F, tray);
-    m_pdfTile->setToolTip(tr("PDF: leggi, evidenzia e scrivi sopra (Ctrl+4)"));
+    m_pdfTile->setToolTip(
+            KeyHelp::help(tr("PDF: leggi, evidenzia e scrivi sopra"), CommandKeys::pdf));
     row->addWidget(m_drawingTile);
     row->addWidget(m_pdfTile);
     connect(m_drawingTile, &QAbstractButton::clicked, this,
@@ -208,7 +212,7 @@ QWidget *SidebarView::buildBottomBar(Clock &clock)
     row->addWidget(new MadeByOrvane(10.5, bar));
     row->addStretch(1);
     m_settingsButton = new SymbolButton(QStringLiteral("gearshape"), bar);
-    m_settingsButton->setToolTip(tr("Impostazioni (Ctrl+,)"));
+    m_settingsButton->setToolTip(KeyHelp::help(tr("Impostazioni"), CommandKeys::settings));
     m_settingsButton->setAccessibleName(tr("Impostazioni"));
     connect(m_settingsButton, &QAbstractButton::clicked, this, [this] {
         if (m_services.openSettings)

@@ -3,21 +3,32 @@
 #include "app/EditorHosting.h"
 #include "app/MainToolbar.h"
 #include "app/PlumoraApp.h"
+#include "app/QtTranslations.h"
+#include "appearance/CommandKeys.h"
 #include "editor/ActionBar.h"
+#include "editor/FormatBar.h"
 #include "editor/SymbolButton.h"
 #include "notelist/NoteInspector.h"
 #include "richtext/NoteTextView.h"
+#include "settings/ShortcutsSettings.h"
 #include "store/Store.h"
 #include "support/Waits.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 using namespace editortest;
 using namespace fixture;
@@ -57,6 +68,56 @@ void pressReturn()
     QWidget *target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, Qt::Key_Return);
+}
+
+void collectMenuActions(const QList<QAction *> &actions, QList<QAction *> &into)
+{
+    for (QAction *action : actions) {
+        if (action->menu())
+            collectMenuActions(action->menu()->actions(), into);
+        else if (!action->isSeparator())
+            into.append(action);
+    }
+}
+
+QList<QAction *> allMenuBarActions(QMainWindow *window)
+{
+    QList<QAction *> actions;
+    collectMenuActions(window->menuBar()->actions(), actions);
+    return actions;
+}
+
+QAction *menuBarAction(QMainWindow *window, const QString &title)
+{
+    for (QAction *action : allMenuBarActions(window)) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}
+
+// The keys a menu writes beside the action, as it draws them.
+class MenuKeysProbe : public QMenu
+{
+public:
+    QString keysOf(QAction *action)
+    {
+        // Drawn as in the menu bar's menus, which always show the keys.
+        const bool shownInContextMenus = action->isShortcutVisibleInContextMenu();
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        removeAction(action);
+        action->setShortcutVisibleInContextMenu(shownInContextMenus);
+        return option.text.section(u'\t', 1);
+    }
+};
+
+QString shownMenuKeys(QAction *action)
+{
+    MenuKeysProbe menu;
+    return menu.keysOf(action);
 }
 
 std::optional<RichPara> paraWithText(const RichDoc &doc, const QString &text)
@@ -288,4 +349,93 @@ TEST_F(EditorJourneyTest, TheInspectorOpensAnotherNoteThoughThatTakesDownItsEdit
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->noteID(), app->store()->selectedNoteID());
     EXPECT_EQ(app->store()->note(copy->noteID())->title, QStringLiteral("Diario (copia)"));
+}
+
+TEST_F(EditorJourneyTest, NoTwoCommandsOfTheMainWindowShareAKey)
+{
+    auto app = launch();
+    QTest::mouseClick(app->mainWindow()->toolbar()->notesButton(), Qt::LeftButton);
+    app->store()->newNote();
+    ASSERT_NE(shownEditor(app->mainWindow()), nullptr);
+
+    QHash<QKeySequence, QString> bound;
+    QList<QAction *> actions = allMenuBarActions(app->mainWindow());
+    for (QAction *action : app->mainWindow()->findChildren<QAction *>()) {
+        if (!actions.contains(action))
+            actions.append(action);
+    }
+    for (QAction *action : std::as_const(actions)) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            EXPECT_FALSE(bound.contains(key))
+                    << key.toString().toStdString() << ": " << bound.value(key).toStdString()
+                    << " and " << action->text().toStdString();
+            bound.insert(key, action->text());
+        }
+    }
+    EXPECT_GE(bound.size(), 15);
+    // The editor's own keys, as the shortcuts card lists them, are no
+    // window command's, but for the check list's, which the panels toggle
+    // shares: the editor takes it while its text has the keyboard focus.
+    for (const ShortcutsSettings::Row &row : ShortcutsSettings::rows()) {
+        if (row.group != ShortcutsSettings::groups().at(1))
+            continue;
+        for (const QKeySequence &key : row.keys) {
+            if (key != QKeySequence(CommandKeys::checkList)) {
+                EXPECT_FALSE(bound.contains(key)) << key.toString().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(EditorJourneyTest, HelpTextsNameTheirKeysAsTheMenusDo)
+{
+    // In the program's language, where Qt's own key names are Italian.
+    QTranslator *italian = QtTranslations::installItalian();
+    auto app = launch();
+    MainToolbar *toolbar = app->mainWindow()->toolbar();
+    QTest::mouseClick(toolbar->notesButton(), Qt::LeftButton);
+    app->store()->newNote();
+    EditorView *editor = shownEditor(app->mainWindow());
+    ASSERT_NE(editor, nullptr);
+    const auto menuKeys = [&](const char *title) {
+        QAction *action = menuBarAction(app->mainWindow(), QString::fromUtf8(title));
+        EXPECT_NE(action, nullptr) << title;
+        return action ? shownMenuKeys(action) : QString();
+    };
+    const auto helpWith = [](QWidget *root, const QString &start) {
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            if (widget->toolTip().startsWith(start))
+                return widget->toolTip();
+        }
+        return QString();
+    };
+
+    const QString panelsKeys = menuKeys("Mostra o nascondi barra ed elenco");
+    const QString focusKeys = menuKeys("Focus");
+    const QString newNoteKeys = menuKeys("Nuova nota");
+    ASSERT_FALSE(panelsKeys.isEmpty());
+    ASSERT_FALSE(focusKeys.isEmpty());
+    ASSERT_FALSE(newNoteKeys.isEmpty());
+    EXPECT_TRUE(toolbar->panelsButton()->toolTip().endsWith(u'(' + panelsKeys + u')'))
+            << toolbar->panelsButton()->toolTip().toStdString();
+    EXPECT_TRUE(toolbar->newNoteButton()->toolTip().contains(u'(' + newNoteKeys + u')'))
+            << toolbar->newNoteButton()->toolTip().toStdString();
+    const QString focusHelp = helpWith(editor->actionBar(), QStringLiteral("Focus"));
+    EXPECT_TRUE(focusHelp.endsWith(u'(' + focusKeys + u')')) << focusHelp.toStdString();
+
+    // The editor's keys read as the menus would write them: the card names
+    // them with the menus' keys in the same words.
+    const QString checkListHelp =
+            helpWith(editor->formatBar(), QStringLiteral("Elenco di cose da fare"));
+    const ShortcutsSettings::Row checkListRow = ShortcutsSettings::rows().at(5);
+    ASSERT_EQ(checkListRow.keys.size(), 1);
+    QAction probe(QStringLiteral("Elenco di cose da fare"));
+    probe.setShortcut(checkListRow.keys.first());
+    EXPECT_EQ(checkListHelp,
+              QStringLiteral("Elenco di cose da fare (%1)").arg(shownMenuKeys(&probe)));
+    EXPECT_EQ(checkListRow.keysText(), shownMenuKeys(&probe));
+
+    app.reset();
+    QCoreApplication::removeTranslator(italian);
+    delete italian;
 }

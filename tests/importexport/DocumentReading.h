@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <zip.h>
@@ -68,6 +69,12 @@ inline QString rtfText(const QByteArray &rtf)
                 ++i;
                 continue;
             }
+            if (next == '*') { // a destination a reader may ignore, such as a field's instruction
+                if (skipDepth < 0)
+                    skipDepth = depth;
+                ++i;
+                continue;
+            }
             qsizetype end = i + 1;
             while (end < rtf.size() && std::isalpha(uchar(rtf.at(end))))
                 ++end;
@@ -104,6 +111,48 @@ inline QString rtfText(const QByteArray &rtf)
         text += QLatin1Char(c);
     }
     return text;
+}
+
+// The group that opens at rtf[start] ("{"), braces included; empty when it
+// does not close.
+inline QByteArray rtfGroup(const QByteArray &rtf, qsizetype start)
+{
+    int depth = 0;
+    for (qsizetype i = start; i < rtf.size(); ++i) {
+        const char c = rtf.at(i);
+        if (c == '\\') {
+            ++i; // an escaped brace or backslash, or the first letter of a word
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return rtf.mid(start, i - start + 1);
+        }
+    }
+    return {};
+}
+
+// The hyperlink fields of an RTF document, in order: the address each opens
+// and the text it shows.
+inline QList<std::pair<QString, QString>> rtfLinks(const QByteArray &rtf)
+{
+    QList<std::pair<QString, QString>> links;
+    for (qsizetype field = rtf.indexOf("{\\field"); field >= 0;
+         field = rtf.indexOf("{\\field", field + 1)) {
+        const QByteArray whole = rtfGroup(rtf, field);
+        const qsizetype instructionAt = whole.indexOf("{\\*\\fldinst");
+        const qsizetype resultAt = whole.indexOf("{\\fldrslt");
+        if (whole.isEmpty() || instructionAt < 0 || resultAt < 0)
+            continue;
+        // The instruction read as text, its destination mark left out.
+        QByteArray instruction = rtfGroup(whole, instructionAt);
+        instruction.replace("{\\*\\fldinst", "{");
+        const QString words = rtfText(instruction).trimmed();
+        if (!words.startsWith(QLatin1String("HYPERLINK \"")) || !words.endsWith(u'"'))
+            continue;
+        const QString address = words.mid(11, words.size() - 12);
+        links.append({address, rtfText(rtfGroup(whole, resultAt))});
+    }
+    return links;
 }
 
 } // namespace DocumentReading

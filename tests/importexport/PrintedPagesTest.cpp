@@ -113,6 +113,32 @@ TEST(PrintedPages, CheckBoxesLeaveInkWhereTheyStand)
     EXPECT_GT(inkIn(page, plain->box), 10);
 }
 
+TEST(PrintedPages, EmojiLeaveInkBetweenTheirNeighbours)
+{
+    NoteExportInput input;
+    input.note.rich = doc({para({run(u"prima 😀 dopo"_s)}), para({run(u"carta 📎 sopra"_s)}),
+                           para({run(u"mano 👋🏽 aperta"_s)})});
+    const auto document = pdfOf(input);
+    ASSERT_TRUE(document);
+    const QList<Word> words = wordsOf(*document);
+    const QImage page = document->page(0)->renderToImage(renderDpi, renderDpi);
+    ASSERT_FALSE(page.isNull());
+    const std::pair<const char16_t *, const char16_t *> neighbours[] = {
+            {u"prima", u"dopo"}, {u"carta", u"sopra"}, {u"mano", u"aperta"}};
+    for (const auto &[before, after] : neighbours) {
+        SCOPED_TRACE(QString::fromUtf16(before).toStdString());
+        const std::optional<Word> left = wordContaining(words, QString::fromUtf16(before));
+        const std::optional<Word> right = wordContaining(words, QString::fromUtf16(after));
+        ASSERT_TRUE(left && right);
+        // Still one line: the picture keeps to the line's height.
+        EXPECT_NEAR(left->box.center().y(), right->box.center().y(), 2);
+        const QRectF gap(left->box.right() + 1, left->box.top(),
+                         right->box.left() - left->box.right() - 2, left->box.height());
+        ASSERT_GT(gap.width(), 4);
+        EXPECT_GT(inkIn(page, gap), 20) << "no ink at " << gap.x() << "," << gap.y();
+    }
+}
+
 TEST(PrintedPages, EveryLineIsWrittenOnceOnItsOwnPage)
 {
     NoteExportInput longNote;
@@ -235,4 +261,16 @@ TEST_F(LinkedNote, WordLinksAreHyperlinksToTheirAddresses)
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(linkedText, (QHash<QString, QString>{{u"https://example.com/a"_s, u"il sito"_s},
                                                    {noteAddress(), u"la lista"_s}}));
+}
+
+TEST_F(LinkedNote, RtfLinksAreHyperlinkFieldsToTheirAddresses)
+{
+    const std::optional<NoteExport::Rendered> rtf =
+            NoteExport::data(input(), NoteFormat::Rtf, pagesPrintStyle());
+    ASSERT_TRUE(rtf);
+    const QList<std::pair<QString, QString>> expected{{u"https://example.com/a"_s, u"il sito"_s},
+                                                      {noteAddress(), u"la lista"_s}};
+    EXPECT_EQ(DocumentReading::rtfLinks(rtf->bytes), expected);
+    // The fields leave the text as it reads without them.
+    EXPECT_EQ(DocumentReading::rtfText(rtf->bytes), u"Appunti\nVedi il sito e la lista o niente"_s);
 }

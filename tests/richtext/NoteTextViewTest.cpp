@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -803,4 +805,104 @@ TEST_F(NoteTextViewTest, TablesAreDrawnInTheText)
                 ++inked;
     // The grid and the cells' words, not an empty room.
     EXPECT_GT(inked, 200);
+}
+
+namespace {
+
+// The regions a widget is asked to paint, as they come.
+class PaintedRegions : public QObject
+{
+public:
+    explicit PaintedRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion all;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            all += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(NoteTextViewTest, RepaintingTheLineBelowAFileChipRedrawsTheChip)
+{
+    RichRun chip = RichTest::run(richAttachmentChar);
+    chip.attachment = u"F00D"_s;
+    RichPara attachment = para(u"Allegato: "_s);
+    attachment.runs << chip << RichTest::run(u"\u2028sotto"_s);
+    inputs.note.attachmentName = [](const QString &) {
+        return std::optional(u"preventivo.pdf"_s);
+    };
+    load(RichDoc({attachment}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const QTextBlock block = view.document()->begin();
+    ASSERT_GE(block.layout()->lineCount(), 2);
+    const QPointF blockOrigin =
+            view.document()->documentLayout()->blockBoundingRect(block).topLeft();
+    const QPointF scrolled(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    const QRectF chipLine = block.layout()->lineAt(0).rect().translated(blockOrigin);
+    const QRectF lineBelow = block.layout()->lineAt(1).rect().translated(blockOrigin);
+    // The chip hangs below its own line, into the one below.
+    const QTextLine first = block.layout()->lineAt(0);
+    ASSERT_GT(blockOrigin.y() + first.y() + first.ascent() + 8, chipLine.bottom());
+
+    // The layout asks for the line below alone, as when it changes.
+    QApplication::processEvents();
+    PaintedRegions painted(view.viewport());
+    Q_EMIT view.document()->documentLayout()->update(lineBelow);
+    ASSERT_EVENTUALLY(!painted.all.isEmpty());
+    // The chip's line is drawn again, so the part of the chip that hangs
+    // into the line below is never wiped out.
+    EXPECT_TRUE(painted.all.intersects(chipLine.translated(-scrolled).toAlignedRect()));
+}
+
+namespace {
+
+// The paragraphs whose spacing and margins are not those of the style.
+QList<int> paragraphsLaidOutForAnotherStyle(const QTextDocument &text, const EditorStyle &style)
+{
+    QList<int> stale;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat expected = block.blockFormat();
+        RichText::applyPara(expected, RichText::para(expected), style);
+        if (expected != block.blockFormat())
+            stale.append(block.blockNumber());
+    }
+    return stale;
+}
+
+} // namespace
+
+TEST_F(NoteTextViewTest, UndoAndRedoAfterAStyleChangeKeepTheNewLayout)
+{
+    load(RichDoc({para(u"Titolo"_s), para(u"voce"_s)}));
+    caret(1);
+    controller.setBlock(RichBlock::Heading);
+    caret(8);
+    controller.toggleList(RichList::Bullet);
+    ASSERT_EQ(current().paras.at(0).block, RichBlock::Heading);
+
+    inputs.style.size = 21;
+    inputs.style.lineSpacing = 9;
+    view.updateView(published, inputs);
+    ASSERT_TRUE(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style).isEmpty());
+
+    // One undo takes back one command; the new layout is no step of its own.
+    undo();
+    EXPECT_EQ(current().paras.at(1).list, RichList::None);
+    EXPECT_EQ(current().paras.at(0).block, RichBlock::Heading);
+    EXPECT_EQ(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style), QList<int>());
+    undo();
+    EXPECT_EQ(current().paras.at(0).block, RichBlock::Body);
+    EXPECT_EQ(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style), QList<int>());
+    redo();
+    EXPECT_EQ(current().paras.at(0).block, RichBlock::Heading);
+    EXPECT_EQ(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style), QList<int>());
+    redo();
+    EXPECT_EQ(current().paras.at(1).list, RichList::Bullet);
+    EXPECT_EQ(paragraphsLaidOutForAnotherStyle(*view.document(), inputs.style), QList<int>());
 }
