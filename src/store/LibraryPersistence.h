@@ -58,11 +58,10 @@ public:
     // The blank notes of the library last read from or written to the file.
     void rememberBlanks(const QList<Note> &notes);
     // The library last read from or written to the file, which outside
-    // changes are measured against; nothing when unknown.
-    void rememberLibrary(std::optional<Library> library)
-    {
-        m_lastKnownLibrary = std::move(library);
-    }
+    // changes are measured against; nothing when unknown. Its note lists are
+    // its own, never the store's: the store's next change then edits one
+    // note in place rather than copying every note first.
+    void rememberLibrary(std::optional<Library> library);
     void saveFailed(const QString &reason);
     void setSaveError(std::optional<QString> error);
     // Whether the library in memory holds changes that the file lacks.
@@ -107,7 +106,8 @@ private:
     void keepsMeetingOtherWrites();
     std::optional<WriteTicket> prepareWrite();
     static WriteResult runWrite(const WriteJob &job);
-    bool finishWrite(const WriteResult &result);
+    // Takes the written library out of result.
+    bool finishWrite(WriteResult &result);
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
     bool releaseHold(const QString &reasonIfHeld, bool periodic);
     std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
