@@ -657,9 +657,13 @@ void LibraryPersistence::saveInBackground()
     if (!ticket)
         return;
     m_writeInFlight = true;
-    const WriteJob job{m_store.library(), libraryFilePath, ticket->expected,
-                       ticket->expectedContent, replacedFileName()};
-    m_writer.start([this, job] {
+    WriteJob job{m_store.library(), libraryFilePath, ticket->expected, ticket->expectedContent,
+                 replacedFileName()};
+    m_writer.start([this, job = std::move(job)]() mutable {
+        // The snapshot shares its lists with the store until the store
+        // changes; a copy of its own, made here, lets the store's next change
+        // edit its note in place while the long encoding and write go on.
+        ownNoteLists(job.library);
         WriteResult result = runWrite(job);
         QMetaObject::invokeMethod(
                 &m_store,
