@@ -40,9 +40,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -61,13 +63,23 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// Runs the event loop for ms, the thread asleep between events. (A polling
+// wait such as QTest::qWait wakes a hundred times a second and would charge
+// its own wake-ups to the program.)
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The interface thread's processor time of work and of what follows it for
 // settleMs, in milliseconds.
 double cpuOf(const std::function<void()> &work, int settleMs = appSettleMs)
 {
     const double start = threadCpuMs();
     work();
-    QTest::qWait(settleMs);
+    settle(settleMs);
     return threadCpuMs() - start;
 }
 

@@ -105,7 +105,8 @@ SelectionSummary::SelectionSummary(Store &store, const Settings &settings, QWidg
     m_motion->setEndValue(1.0);
     connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_progress = value.toReal();
-        update();
+        // Only the pile and the heading move; the hint stays as it is.
+        update(m_movingArea.isEmpty() ? rect() : m_movingArea);
     });
     connect(&m_store, &Store::multiSelectionChanged, this, &SelectionSummary::storeChanged);
     // Only changes of the selected notes move the pile.
@@ -140,6 +141,9 @@ void SelectionSummary::storeChanged()
     m_places.clear();
     for (int i = 0; i < shown.cards.size(); ++i)
         m_places.insert(shown.cards.at(i).id, i);
+    m_cardPictures.removeIf([this](const QHash<QUuid, CardPicture>::iterator &it) {
+        return !m_places.contains(it.key());
+    });
     update();
 }
 
@@ -165,11 +169,42 @@ QString SelectionSummary::hint()
 void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPointF &centre,
                                  qreal place, qreal opacity) const
 {
-    const Palette palette = PaletteEnvironment::of(this);
+    const QPixmap picture = cardPicture(note);
     painter.save();
     painter.setOpacity(opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(centre + cardOffset(place));
     painter.rotate(cardRotation(place));
+    const QSizeF pictureSize = picture.deviceIndependentSize();
+    painter.drawPixmap(QPointF(-pictureSize.width() / 2, -pictureSize.height() / 2), picture);
+    painter.restore();
+}
+
+QPixmap SelectionSummary::cardPicture(const Note &note) const
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    const CardLook look{note.displayTitle(), note.preview(),    palette.paper,
+                        palette.text,        palette.secondary, devicePixelRatioF()};
+    const auto found = m_cardPictures.constFind(note.id);
+    if (found != m_cardPictures.cend() && found->look == look)
+        return found->picture;
+    const QSizeF size = cardSize.grownBy(
+            QMarginsF(cardShadowMargin, cardShadowMargin, cardShadowMargin, cardShadowMargin));
+    QPixmap picture((size * look.pixelRatio).toSize());
+    picture.setDevicePixelRatio(look.pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(size.width() / 2, size.height() / 2);
+    drawCard(painter, look);
+    painter.end();
+    m_cardPictures.insert(note.id, {look, picture});
+    return picture;
+}
+
+// The card centred on the painter's origin.
+void SelectionSummary::drawCard(QPainter &painter, const CardLook &look)
+{
     const QRectF card(-cardSize.width() / 2, -cardSize.height() / 2, cardSize.width(),
                       cardSize.height());
     // Soft shadow: black at 10 %, blurred 8 points, 3 points down.
@@ -183,27 +218,26 @@ void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPoi
                 card.translated(0, 3).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
                 14 + spread / 2, 14 + spread / 2);
     }
-    painter.setBrush(palette.paper);
+    painter.setBrush(look.paper);
     painter.drawRoundedRect(card, 14, 14);
 
     const QRectF inner = card.adjusted(14, 14, -14, -14);
     const QFont titleFont = Typography::cozy(14, QFont::DemiBold, FontStyle::Serif);
     const QFontMetricsF titleMetrics(titleFont);
     painter.setFont(titleFont);
-    painter.setPen(palette.text);
+    painter.setPen(look.text);
     painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), titleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignTop,
-                     titleMetrics.elidedText(note.displayTitle(), Qt::ElideRight, inner.width()));
+                     titleMetrics.elidedText(look.title, Qt::ElideRight, inner.width()));
     const QFont previewFont = Typography::system(11);
     const QFontMetricsF previewMetrics(previewFont);
     painter.setFont(previewFont);
-    painter.setPen(palette.secondary);
+    painter.setPen(look.secondary);
     const qreal top = inner.top() + titleMetrics.height() + 6;
     const QRectF previewBox(inner.left(), top, inner.width(),
                             qMin(inner.bottom() - top, previewMetrics.lineSpacing() * 3));
     painter.setClipRect(previewBox.adjusted(0, 0, 0, 1));
-    painter.drawText(previewBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note.preview());
-    painter.restore();
+    painter.drawText(previewBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, look.preview);
 }
 
 void SelectionSummary::paintHeading(QPainter &painter, const QRectF &line, const QString &text)
@@ -279,6 +313,9 @@ void SelectionSummary::paintEvent(QPaintEvent *)
                   arriving ? m_progress : 1.0);
     }
     y += pileHeight + spacing;
+    m_movingArea = QRectF(0, pileCentre.y() - pileHeight, width(),
+                          pileHeight * 1.5 + spacing + headingMetrics.height())
+                           .toAlignedRect();
 
     painter.setFont(headingFont);
     painter.setPen(palette.text);

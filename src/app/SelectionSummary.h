@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -66,6 +67,26 @@ private:
     qreal shownPlace(const QUuid &id, int index) const;
     void paintCard(QPainter &painter, const Note &note, const QPointF &centre, qreal place,
                    qreal opacity) const;
+    // A card's picture, upright and with its shadow, drawn once for its texts
+    // and colours: the moving pile only places the pictures.
+    struct CardLook
+    {
+        QString title;
+        QString preview;
+        QColor paper;
+        QColor text;
+        QColor secondary;
+        qreal pixelRatio = 1;
+        bool operator==(const CardLook &) const = default;
+    };
+    struct CardPicture
+    {
+        CardLook look;
+        QPixmap picture;
+    };
+    static constexpr qreal cardShadowMargin = 8;
+    QPixmap cardPicture(const Note &note) const;
+    static void drawCard(QPainter &painter, const CardLook &look);
     void paintHeading(QPainter &painter, const QRectF &line, const QString &text);
 
     Store &m_store;
@@ -79,4 +100,6 @@ private:
     QString m_rollFrom; // the heading before the count last changed
     bool m_rollUp = true; // the count grew: the digits roll upward
     QString m_paintedHeading;
+    mutable QHash<QUuid, CardPicture> m_cardPictures; // of the cards shown
+    QRect m_movingArea; // the pile's and the heading's, as last painted
 };

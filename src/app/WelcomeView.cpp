@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <optional>
+
 namespace {
 
 // The card's own colours: the same in light and dark themes.
@@ -33,7 +35,23 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // The card is the same on every welcome screen of a size: drawn once.
+        static QPixmap drawn;
+        const qreal ratio = devicePixelRatioF();
+        if (drawn.size() != size() * ratio || drawn.devicePixelRatio() != ratio) {
+            drawn = QPixmap(size() * ratio);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::transparent);
+            QPainter picture(&drawn);
+            paintCard(picture);
+        }
         QPainter painter(this);
+        painter.drawPixmap(0, 0, drawn);
+    }
+
+private:
+    void paintCard(QPainter &painter) const
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect());
         QPainterPath shape;
@@ -111,11 +129,32 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Drawn once per look into a picture shared by every welcome screen,
+        // which the entrance then only moves.
+        struct Look
+        {
+            QSize size;
+            qreal ratio = 1;
+            bool dark = false;
+            bool operator==(const Look &) const = default;
+        };
+        static std::optional<Look> drawnFor;
+        static QPixmap drawn;
+        const Look look{this->QWidget::size(), devicePixelRatioF(),
+                        PaletteEnvironment::of(this).isDark};
+        if (drawnFor != look) {
+            drawn = QPixmap(look.size * look.ratio);
+            drawn.setDevicePixelRatio(look.ratio);
+            drawn.fill(Qt::transparent);
+            QPainter picture(&drawn);
+            picture.setRenderHint(QPainter::Antialiasing);
+            const QRectF square((width() - size) / 2, 0, size, size);
+            paintSoftShadow(picture, square.adjusted(4, 4, -4, -4), size * 0.2, 0.45, 16, 8);
+            AppLogo::paint(picture, square, look.dark, BrandArt::standard());
+            drawnFor = look;
+        }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF square((width() - size) / 2, 0, size, size);
-        paintSoftShadow(painter, square.adjusted(4, 4, -4, -4), size * 0.2, 0.45, 16, 8);
-        AppLogo::paint(painter, square, PaletteEnvironment::of(this).isDark, BrandArt::standard());
+        painter.drawPixmap(0, 0, drawn);
     }
 };
 

@@ -281,7 +281,22 @@ void Wordmark::paintLayer(QPainter &painter, const QRectF &box, const QString &n
 void Wordmark::paintEvent(QPaintEvent *)
 {
     const Palette palette = PaletteEnvironment::of(this);
+    const qreal ratio = devicePixelRatioF();
+    const std::tuple<QSize, qreal, bool, QColor> look{size(), ratio, palette.isDark, palette.text};
+    if (m_picture.isNull() || m_pictureLook != look) {
+        m_picture = QPixmap(size() * ratio);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        paintMark(picture, palette);
+        m_pictureLook = look;
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void Wordmark::paintMark(QPainter &painter, const Palette &palette) const
+{
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const qreal height = sizeHint().height();
     qreal x = 0;

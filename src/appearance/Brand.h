@@ -6,10 +6,14 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <tuple>
+
+struct Palette;
 
 // Finds a picture among the application's resources by name ("Logo",
 // "LogoDark", "Wordmark-tea", "Wordmark-note"); a null image when missing.
@@ -72,10 +76,15 @@ protected:
 private:
     void paintLayer(QPainter &painter, const QRectF &box, const QString &name,
                     const QColor &color) const;
+    void paintMark(QPainter &painter, const Palette &palette) const;
 
     qreal m_size;
     bool m_logo;
     BrandResources m_resources;
+    // The mark as last drawn, and for which size, density and colours: the
+    // lettering is tinted once, not on every paint.
+    QPixmap m_picture;
+    std::tuple<QSize, qreal, bool, QColor> m_pictureLook;
 };
 
 // The indentation guide of one folder row: a line for each ancestor level

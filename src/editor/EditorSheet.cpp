@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 std::pair<QColor, QColor> editorBackdrop(const Palette &base)
 {
@@ -53,6 +54,25 @@ void paintShadow(QPainter &painter, const QRectF &card, QColor colour, qreal rad
     }
 }
 
+// The last picture drawn for a look. Editors come and go with the note
+// shown, mostly at the same size and in the same colours: the next one takes
+// its pictures from the one before instead of drawing them again.
+template<class Look>
+struct LastSheetPicture
+{
+    std::optional<Look> look;
+    QPixmap picture;
+
+    const QPixmap &of(const Look &wanted, const std::function<QPixmap()> &draw)
+    {
+        if (look != wanted) {
+            picture = draw();
+            look = wanted;
+        }
+        return picture;
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -88,9 +108,13 @@ void SheetCard::paintEvent(QPaintEvent *event)
     const qreal ratio = devicePixelRatioF();
     if (m_picture.isNull() || m_picture.size() != size() * ratio
         || m_picture.devicePixelRatio() != ratio) {
-        m_picture = blankPicture(size(), ratio);
-        QPainter picture(&m_picture);
-        drawPicture(picture);
+        static LastSheetPicture<Look> last;
+        m_picture = last.of({size(), ratio, m_base, m_paperPalette, m_paper, m_marginX}, [&] {
+            QPixmap drawn = blankPicture(size(), ratio);
+            QPainter picture(&drawn);
+            drawPicture(picture);
+            return drawn;
+        });
     }
     QPainter painter(this);
     drawExposed(painter, event->rect(), m_picture);
@@ -126,16 +150,17 @@ void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, c
     const auto [top, bottom] = editorBackdrop(base);
     const Look look{size, card, top, bottom, base.isDark, pixelRatio};
     if (m_look != look) {
+        static LastSheetPicture<Look> last;
         m_look = look;
-        draw(look);
+        m_picture = last.of(look, [&] { return draw(look); });
     }
     drawExposed(painter, exposed, m_picture);
 }
 
-void SheetBackdrop::draw(const Look &look)
+QPixmap SheetBackdrop::draw(const Look &look)
 {
-    m_picture = blankPicture(look.size, look.pixelRatio);
-    QPainter painter(&m_picture);
+    QPixmap drawn = blankPicture(look.size, look.pixelRatio);
+    QPainter painter(&drawn);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, look.size.height());
     gradient.setColorAt(0, look.top);
@@ -150,4 +175,6 @@ void SheetBackdrop::draw(const Look &look)
         paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.14f), 22, {0, 12});
         paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.07f), 1.5, {0, 1});
     }
+    painter.end();
+    return drawn;
 }

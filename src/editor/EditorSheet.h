@@ -36,6 +36,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Look
+    {
+        QSize size;
+        qreal pixelRatio = 1;
+        Palette base;
+        Palette paperPalette;
+        PaperStyle paper = PaperStyle::Washi;
+        qreal marginX = 0;
+        bool operator==(const Look &) const = default;
+    };
     void drawPicture(QPainter &painter) const;
 
     Palette m_base;
@@ -65,7 +75,7 @@ private:
         qreal pixelRatio = 1;
         bool operator==(const Look &) const = default;
     };
-    void draw(const Look &look);
+    static QPixmap draw(const Look &look);
 
     std::optional<Look> m_look;
     QPixmap m_picture;

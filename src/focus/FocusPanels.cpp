@@ -216,7 +216,6 @@ TimerPanel::TimerPanel(FocusSession &session, Settings &settings, QWidget *paren
     });
     m_redraw->setSingleShot(false);
     connect(m_redraw, &ClockTimer::timeout, this, &TimerPanel::refresh);
-    m_redraw->start(FocusSession::tickMs);
     restyle();
     refresh();
 }
@@ -227,6 +226,12 @@ void TimerPanel::refresh()
     const int minutes = FocusSettings::minutes(m_settings);
     const bool running = m_session.running();
     const bool active = m_session.active();
+    // Only a running session moves on: a paused or idle one is redrawn
+    // when its state changes or its length is set.
+    if (running && !m_redraw->isActive())
+        m_redraw->start(FocusSession::tickMs);
+    else if (!running)
+        m_redraw->stop();
     m_ring->setProgress(m_session.progress(now));
     m_ring->setRunning(running);
     m_clock->setText(FocusSession::clock(active ? m_session.left(now) : double(minutes) * 60));

@@ -35,7 +35,6 @@ TimerLabel::TimerLabel(FocusSession &session, const Look &look, std::function<QS
     connect(&m_session, &FocusSession::stateChanged, this, &TimerLabel::refresh);
     m_redraw->setSingleShot(false);
     connect(m_redraw, &ClockTimer::timeout, this, &TimerLabel::refresh);
-    m_redraw->start(FocusSession::tickMs);
     refresh();
 }
 
@@ -43,6 +42,12 @@ void TimerLabel::refresh()
 {
     const QDateTime now = m_session.timeSource().now();
     const bool active = m_session.active();
+    // Only a running session moves on: a paused or idle one is redrawn
+    // when its state changes.
+    if (m_session.running() && !m_redraw->isActive())
+        m_redraw->start(FocusSession::tickMs);
+    else if (!m_session.running())
+        m_redraw->stop();
     m_ring->setProgress(m_session.progress(now));
     m_ring->setRunning(m_session.running());
     const QString text = active ? FocusSession::clock(m_session.left(now)) : m_idleText();

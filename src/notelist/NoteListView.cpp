@@ -272,7 +272,7 @@ void NoteListView::updateSelectionChrome()
     const QSet<QUuid> &selected = m_store.multiSelection();
     QSet<QUuid> live;
     for (const QUuid &id : selected) {
-        if (m_store.note(id))
+        if (m_store.isLiveNote(id))
             live.insert(id);
     }
     if (live.size() != selected.size()) {

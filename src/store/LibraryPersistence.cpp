@@ -498,6 +498,20 @@ bool sameStamp(const std::optional<FileStamp> &a, const std::optional<FileStamp>
     return a.has_value() == b.has_value() && (!a || *a == *b);
 }
 
+// A list of its own holding the same notes, whose texts stay shared.
+QList<Note> ownNoteList(const QList<Note> &notes)
+{
+    return QList<Note>(notes.cbegin(), notes.cend());
+}
+
+void ownNoteLists(Library &library)
+{
+    if (!library.notes.isDetached())
+        library.notes = ownNoteList(library.notes);
+    if (!library.trash.isDetached())
+        library.trash = ownNoteList(library.trash);
+}
+
 } // namespace
 
 struct LibraryPersistence::WriteJob
@@ -562,7 +576,10 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
         return result;
     }
     result.outcome = WriteResult::Outcome::Written;
+    // Copied here, off the interface thread, so the library kept as written
+    // shares no list with the store.
     result.library = job.library;
+    ownNoteLists(result.library);
     if (const std::optional<FileStamp> kept = FileStamp::of(job.keepReplaced)) {
         // The very file expected, unwritten since (a move changes only the
         // status time), or one with the same bytes, holds nothing new.
@@ -611,8 +628,8 @@ void LibraryPersistence::saveNow()
                                       "riprovo appena ha finito"));
             return;
         }
-        const WriteResult result = runWrite({m_store.library(), libraryFilePath, ticket->expected,
-                                             ticket->expectedContent, replacedFileName()});
+        WriteResult result = runWrite({m_store.library(), libraryFilePath, ticket->expected,
+                                       ticket->expectedContent, replacedFileName()});
         const bool done = finishWrite(result);
         // Notes taken back from a replaced file are written before leaving.
         if (done && !(result.outcome == WriteResult::Outcome::Written && editedSinceRead))
@@ -640,13 +657,17 @@ void LibraryPersistence::saveInBackground()
     if (!ticket)
         return;
     m_writeInFlight = true;
-    const WriteJob job{m_store.library(), libraryFilePath, ticket->expected,
-                       ticket->expectedContent, replacedFileName()};
-    m_writer.start([this, job] {
-        const WriteResult result = runWrite(job);
+    WriteJob job{m_store.library(), libraryFilePath, ticket->expected, ticket->expectedContent,
+                 replacedFileName()};
+    m_writer.start([this, job = std::move(job)]() mutable {
+        // The snapshot shares its lists with the store until the store
+        // changes; a copy of its own, made here, lets the store's next change
+        // edit its note in place while the long encoding and write go on.
+        ownNoteLists(job.library);
+        WriteResult result = runWrite(job);
         QMetaObject::invokeMethod(
                 &m_store,
-                [this, result] {
+                [this, result = std::move(result)]() mutable {
                     m_writeInFlight = false;
                     const bool done = finishWrite(result);
                     m_conflicts = done ? 0 : m_conflicts + 1;
@@ -741,7 +762,7 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
 
 // Takes the outcome of a write on the main thread. Returns false when the
 // write met another one and should be tried again.
-bool LibraryPersistence::finishWrite(const WriteResult &result)
+bool LibraryPersistence::finishWrite(WriteResult &result)
 {
     switch (result.outcome) {
     case WriteResult::Outcome::Conflict:
@@ -762,7 +783,7 @@ bool LibraryPersistence::finishWrite(const WriteResult &result)
     removeTakenBack();
     lastKnownStamp = result.written;
     lastKnownContent = result.content;
-    rememberWrittenLibrary(result.library);
+    rememberWrittenLibrary(std::move(result.library));
     lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
     unreadableStamp.reset();
     m_blanksOnDisk = result.blanks;
@@ -778,6 +799,20 @@ bool LibraryPersistence::finishWrite(const WriteResult &result)
     if (!m_setAside.isEmpty())
         revisitSetAside();
     return true;
+}
+
+void LibraryPersistence::rememberLibrary(std::optional<Library> library)
+{
+    if (library)
+        ownNoteLists(*library);
+    m_lastReadLibrary = library;
+    m_lastKnownLibrary = std::move(library);
+}
+
+void LibraryPersistence::rememberWrittenLibrary(Library library)
+{
+    ownNoteLists(library);
+    m_lastKnownLibrary = std::move(library);
 }
 
 // ----- Outside changes -----

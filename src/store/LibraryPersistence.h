@@ -59,15 +59,13 @@ public:
     void rememberBlanks(const QList<Note> &notes);
     // The library last read from the file, which outside changes are
     // measured against; nothing when unknown. A read version is one that
-    // whoever writes the file next may have started from.
-    void rememberLibrary(std::optional<Library> library)
-    {
-        m_lastReadLibrary = library;
-        m_lastKnownLibrary = std::move(library);
-    }
+    // whoever writes the file next may have started from. Its note lists are
+    // its own, never the store's: the store's next change then edits one note
+    // in place rather than copying every note first.
+    void rememberLibrary(std::optional<Library> library);
     // The library just written to the file: outside changes are measured
     // against it, but a writer that started earlier never saw it.
-    void rememberWrittenLibrary(Library library) { m_lastKnownLibrary = std::move(library); }
+    void rememberWrittenLibrary(Library library);
     void saveFailed(const QString &reason);
     void setSaveError(std::optional<QString> error);
     // Whether the library in memory holds changes that the file lacks.
@@ -112,7 +110,8 @@ private:
     void keepsMeetingOtherWrites();
     std::optional<WriteTicket> prepareWrite();
     static WriteResult runWrite(const WriteJob &job);
-    bool finishWrite(const WriteResult &result);
+    // Takes the written library out of result.
+    bool finishWrite(WriteResult &result);
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
     bool releaseHold(const QString &reasonIfHeld, bool periodic);
     std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);

@@ -267,6 +267,8 @@ public:
 
     // ----- Note operations -----
     std::optional<Note> note(const QUuid &id) const;
+    // Whether a live note has the id; copies nothing.
+    bool isLiveNote(const QUuid &id) const { return noteIndex(id).has_value(); }
     // The one way to change a live note: the change runs on a copy, touch
     // stamps updatedAt, and the copy is written back (always).
     void update(const QUuid &id, bool touch, const std::function<void(Note &)> &change);

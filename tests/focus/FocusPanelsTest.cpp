@@ -260,3 +260,34 @@ TEST_F(FocusPanelsTest, TimerPanelFollowsTheSessionStates)
 }
 
 } // namespace
+
+// The timer's faces redraw every second only while a countdown runs: idle
+// and paused they wait for the session's next change, and the event loop
+// sleeps.
+TEST_F(FocusPanelsTest, TimerFacesTickOnlyWhileTheCountdownRuns)
+{
+    settings.setInt(FocusSettings::minutesKey, 25);
+    TimerPanel panel(session, settings);
+    FocusTimerButton button(session, settings);
+    const auto ticking = [&] {
+        int active = 0;
+        for (QObject *face : {static_cast<QObject *>(&panel), static_cast<QObject *>(&button)}) {
+            for (const ClockTimer *timer : face->findChildren<ClockTimer *>())
+                active += timer->isActive() ? 1 : 0;
+        }
+        return active;
+    };
+    EXPECT_EQ(ticking(), 0);
+
+    panel.mainButton()->click();
+    EXPECT_EQ(ticking(), 2);
+    clock.advance(3'000);
+    EXPECT_EQ(button.label()->text()->text(), QStringLiteral("24:57"));
+
+    panel.mainButton()->click(); // pause
+    EXPECT_EQ(ticking(), 0);
+    panel.mainButton()->click(); // resume
+    EXPECT_EQ(ticking(), 2);
+    panel.stopButton()->click();
+    EXPECT_EQ(ticking(), 0);
+}

@@ -149,6 +149,41 @@ TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
+// The library kept as last read or written shares no list with the store:
+// the store's first change after a start or a save edits its one note in
+// place instead of copying every note of the library first.
+TEST_F(StorePersistence, AChangeAfterAReadOrAWriteCopiesNoOtherNote)
+{
+    writeLibrary(libraryWith({note(1, "uno"), note(2, "due"), note(3, "tre")}));
+    auto store = makeStore();
+    const QUuid id = store->notes().at(1).id;
+    const auto pinnedOnDisk = [&] {
+        const QList<Note> notes = diskLibrary().notes;
+        const auto found = std::find_if(notes.cbegin(), notes.cend(),
+                                        [&](const Note &note) { return note.id == id; });
+        return found != notes.cend() && found->pinned;
+    };
+    bool pinned = false;
+    const auto changesInPlace = [&](const char *after) {
+        ASSERT_EVENTUALLY(store->notes().isDetached());
+        const Note *array = store->notes().constData();
+        store->togglePin(id);
+        pinned = !pinned;
+        EXPECT_EQ(store->notes().constData(), array) << after;
+        EXPECT_EQ(store->note(id)->pinned, pinned) << after;
+    };
+    changesInPlace("the start");
+    advance(*store, Store::saveDelayMs + 50); // written in the background
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWriting() && !store->isSavePending(); }));
+    EXPECT_TRUE(pinnedOnDisk());
+    changesInPlace("a write in the background");
+    store->saveNow();
+    EXPECT_FALSE(pinnedOnDisk());
+    changesInPlace("a save at once");
+    store->saveNow();
+    EXPECT_TRUE(pinnedOnDisk());
+}
+
 TEST_F(StorePersistence, AssigningAnEqualArrayStillRunsTheRules)
 {
     writeLibrary(libraryWith({note(1, "uno")}));
