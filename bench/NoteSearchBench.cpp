@@ -9,6 +9,7 @@
 #include "store/NoteSearch.h"
 #include "store/NoteTextIndex.h"
 #include "store/Store.h"
+#include "store/TitleKeys.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -17,6 +18,8 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
+
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -189,6 +192,22 @@ void NoteSearch_AllNotesByTitle(benchmark::State &state)
     }
 }
 BENCHMARK(NoteSearch_AllNotesByTitle)->Unit(benchmark::kMillisecond);
+
+// The same order as the store's list sorts it: positions, with the title keys
+// it keeps (made on the first round only).
+void NoteSearch_AllNotesByTitleKeptKeys(benchmark::State &state)
+{
+    const GeneratedLibrary &lib = library();
+    TitleKeys keys;
+    for (auto _ : state) {
+        QList<qsizetype> positions(lib.notes.size());
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
+        NoteSearch::sortPositionsForList(lib.notes, positions, NoteOrder::Title, &keys);
+        benchmark::DoNotOptimize(positions);
+    }
+    state.counters["keys_made"] = double(keys.made());
+}
+BENCHMARK(NoteSearch_AllNotesByTitleKeptKeys)->Unit(benchmark::kMillisecond);
 
 // The store as the note list asks it, with the generated library loaded.
 struct LoadedStore
