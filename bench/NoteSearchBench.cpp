@@ -240,6 +240,17 @@ Store &loadedStore()
     return loaded.store;
 }
 
+// The store keeps the answers of its last few searches: each round forgets
+// them (outside the timing), so the word searched is new to it as the
+// benchmark's name says.
+void forgetKeptSearches(benchmark::State &state, Store &store)
+{
+    state.PauseTiming();
+    store.setNotes(QList<Note>(store.notes()));
+    store.hasNote(QUuid()); // the id lookup the list reads through, built again
+    state.ResumeTiming();
+}
+
 // A new word in the search field: two words alternate, so no query can be
 // answered from the one before.
 void Store_FilteredNotesNewWord(benchmark::State &state)
@@ -249,6 +260,7 @@ void Store_FilteredNotesNewWord(benchmark::State &state)
     bool first = true;
     qsizetype found = 0;
     for (auto _ : state) {
+        forgetKeptSearches(state, store);
         store.setSearchText(first ? library().rareWord : library().otherRareWord);
         const QList<Note> list = store.filteredNotes();
         found = list.size();
@@ -267,6 +279,7 @@ void Store_FilteredNotesOneLetter(benchmark::State &state)
     bool first = true;
     qsizetype found = 0;
     for (auto _ : state) {
+        forgetKeptSearches(state, store);
         store.setSearchText(first ? u"S"_s : u"T"_s);
         const QList<Note> list = store.filteredNotes();
         found = list.size();
@@ -284,6 +297,7 @@ void Store_FilteredNotesAbsentWord(benchmark::State &state)
     store.setSidebarSelection(SidebarItem::all());
     bool first = true;
     for (auto _ : state) {
+        forgetKeptSearches(state, store);
         store.setSearchText(first ? u"Quadrifoglio"_s : u"Zanzariera"_s);
         benchmark::DoNotOptimize(store.filteredNotes());
         first = !first;

@@ -106,7 +106,15 @@ QString PeekNoteRow::dateText(const Note &note) const
 
 int PeekNoteRow::previewLines(const Note &note, int width) const
 {
-    return BoardLooks::lineCount(note.preview(), previewFont(), width - 16 - 22, 2);
+    // Laying out a preview costs far more than a row's other parts, and a
+    // long list asks every row's height at once: each count is kept while
+    // the note's text and the width stay the same.
+    const auto kept = m_lines.constFind(note.id);
+    if (kept != m_lines.cend() && kept->width == width && kept->body == note.body)
+        return kept->lines;
+    const int lines = BoardLooks::lineCount(note.preview(), previewFont(), width - 16 - 22, 2);
+    m_lines.insert(note.id, {note.body, width, lines});
+    return lines;
 }
 
 QSize PeekNoteRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -498,19 +506,10 @@ void PeekListColumn::refresh()
 {
     m_coalesce->stop();
     const Store &store = m_context.store;
-    const QList<Note> listed = BoardPeek::notes(store, m_source);
-    m_total = int(listed.size());
-    const QString query = NoteSearch::trimmedQuery(m_search->text());
     const bool filtering = isFiltering();
-    QList<Note> shown;
-    if (filtering) {
-        const QDateTime now = m_context.clock.now();
-        for (const Note &note : listed)
-            if ((query.isEmpty() || NoteSearch::matches(note, query)) && m_filter.passes(note, now))
-                shown.append(note);
-    } else {
-        shown = listed;
-    }
+    QList<Note> shown =
+            BoardPeek::notes(store, m_source, m_search->text(), m_filter, m_context.clock.now());
+    m_total = filtering ? BoardPeek::count(store, m_source) : int(shown.size());
     const int shownCount = int(shown.size());
     m_model->setNotes(std::move(shown));
     m_title->setText(BoardPeek::title(store, m_source));
@@ -549,11 +548,14 @@ void PeekListColumn::refresh()
     QColor field = palette.isDark ? palette.card : palette.paper;
     if (palette.isDark)
         field.setAlphaF(0.6);
-    m_search->setStyleSheet(
+    const QString look =
             QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 9px; background: %2;"
                            " color: %3; padding: 0 4px; }")
                     .arg(line.name(QColor::HexArgb), field.name(QColor::HexArgb),
-                         palette.text.name(QColor::HexArgb)));
+                         palette.text.name(QColor::HexArgb));
+    // Setting a style sheet polishes the field again: only when it changed.
+    if (m_search->styleSheet() != look)
+        m_search->setStyleSheet(look);
 }
 
 void PeekListColumn::paintEvent(QPaintEvent *)

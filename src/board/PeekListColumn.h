@@ -11,6 +11,7 @@
 #include "store/NoteFilter.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -64,9 +65,17 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    struct PreviewLines
+    {
+        QString body; // the text the count was made for
+        int width = 0;
+        int lines = 1;
+    };
+
     const BoardContext &m_context;
     std::optional<QUuid> m_selected;
     bool m_showFolder = true;
+    mutable QHash<QUuid, PreviewLines> m_lines;
 };
 
 // The rows: a click selects, a drag carries the note, a right click opens

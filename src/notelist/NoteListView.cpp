@@ -28,6 +28,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QWidget *padded(QWidget *child, int left, int right, int bottom, QWidget *parent)
@@ -51,6 +53,8 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
     setObjectName(QStringLiteral("NoteListView"));
     setAccessibleName(tr("Elenco delle note"));
     m_model = new NoteListModel(store, settings, this);
+    // Until the list is first shown it only notes what it falls behind on.
+    m_model->setActive(false);
     m_delegate = new NoteCardDelegate(
             store, settings, [this](const QUuid &id) { return marks(id); }, this);
 
@@ -190,6 +194,12 @@ QWidget *NoteListView::buildEmptyState()
 
 void NoteListView::refresh()
 {
+    // A list off screen is brought up to date when it is shown again.
+    if (!isVisible()) {
+        m_refreshBehind = true;
+        return;
+    }
+    m_refreshBehind = false;
     const Palette palette = PaletteEnvironment::of(this);
     const int count = int(m_model->noteIDs().size());
     const std::optional<SidebarItem> scope = m_store.sidebarSelection();
@@ -236,12 +246,15 @@ void NoteListView::updateSelectionChrome()
 {
     // Ids of notes that are gone leave the multi-selection.
     const QSet<QUuid> &selected = m_store.multiSelection();
-    QSet<QUuid> live;
-    for (const QUuid &id : selected) {
-        if (m_store.note(id))
-            live.insert(id);
-    }
-    if (live.size() != selected.size()) {
+    const auto isLive = [this](const QUuid &id) {
+        return m_store.hasNote(id);
+    };
+    if (!std::all_of(selected.cbegin(), selected.cend(), isLive)) {
+        QSet<QUuid> live;
+        for (const QUuid &id : selected) {
+            if (isLive(id))
+                live.insert(id);
+        }
         m_store.setMultiSelection(live);
         return;
     }
@@ -526,6 +539,8 @@ void NoteListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_model->setActive(true);
+    if (m_refreshBehind)
+        refresh();
 }
 
 void NoteListView::hideEvent(QHideEvent *event)
