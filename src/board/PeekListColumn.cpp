@@ -85,6 +85,8 @@ void PeekNotesModel::setNotes(QList<Note> notes)
 PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_context(context)
+    , m_previewLineSpacing(QFontMetricsF(previewFont()).lineSpacing())
+    , m_placeHeight(QFontMetricsF(placeFont()).height())
 { }
 
 QString PeekNoteRow::placeText(const Note &note) const
@@ -122,10 +124,11 @@ QSize PeekNoteRow::sizeHint(const QStyleOptionViewItem &option, const QModelInde
     const auto *model = static_cast<const PeekNotesModel *>(index.model());
     const Note &note = model->note(index.row());
     const int width = option.rect.width() > 0 ? option.rect.width() : columnWidth;
-    const qreal preview = QFontMetricsF(previewFont()).lineSpacing() * previewLines(note, width);
+    // A long list asks every row's height: the font measures are kept.
+    const qreal preview = m_previewLineSpacing * previewLines(note, width);
     qreal height = 9 + 18 + 3 + preview + 9;
     if (m_showFolder)
-        height += 3 + QFontMetricsF(placeFont()).height();
+        height += 3 + m_placeHeight;
     return QSize(width, qCeil(height) + 3);
 }
 

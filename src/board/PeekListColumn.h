@@ -75,6 +75,8 @@ private:
     const BoardContext &m_context;
     std::optional<QUuid> m_selected;
     bool m_showFolder = true;
+    qreal m_previewLineSpacing;
+    qreal m_placeHeight;
     mutable QHash<QUuid, PreviewLines> m_lines;
 };
 
