@@ -85,7 +85,8 @@ void PeekNotesModel::setNotes(QList<Note> notes)
 PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_context(context)
-    , m_previewLineSpacing(QFontMetricsF(previewFont()).lineSpacing())
+    , m_previewMetrics(previewFont())
+    , m_previewLineSpacing(m_previewMetrics.lineSpacing())
     , m_placeHeight(QFontMetricsF(placeFont()).height())
 { }
 
@@ -114,9 +115,21 @@ int PeekNoteRow::previewLines(const Note &note, int width) const
     const auto kept = m_lines.constFind(note.id);
     if (kept != m_lines.cend() && kept->width == width && kept->body == note.body)
         return kept->lines;
-    const int lines = BoardLooks::lineCount(note.preview(), previewFont(), width - 16 - 22, 2);
-    m_lines.insert(note.id, {note.body, width, lines});
-    return lines;
+    m_lines.insert(note.id, {note.body, width, countPreviewLines(note.preview(), width - 16 - 22)});
+    return m_lines.value(note.id).lines;
+}
+
+int PeekNoteRow::countPreviewLines(const QString &preview, qreal room) const
+{
+    // The text fits on one line, or it is wrapped at its words: when its
+    // first word fits, the wrap starts a second line, the most shown. Only
+    // a first word wider than the room needs the full layout.
+    if (preview.isEmpty() || m_previewMetrics.horizontalAdvance(preview) <= room)
+        return 1;
+    const qsizetype space = preview.indexOf(u' ');
+    if (space > 0 && m_previewMetrics.horizontalAdvance(preview.left(space)) <= room)
+        return 2;
+    return BoardLooks::lineCount(preview, previewFont(), room, 2);
 }
 
 QSize PeekNoteRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -220,8 +233,9 @@ PeekNoteList::PeekNoteList(const BoardContext &context, const BoardActions &acti
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
     setResizeMode(QListView::Adjust);
-    setLayoutMode(QListView::Batched);
-    setBatchSize(200);
+    // One pass over the rows, whose heights are kept: laying them out in
+    // batches would draw the list again after every batch.
+    setLayoutMode(QListView::SinglePass);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(tr("Note"));

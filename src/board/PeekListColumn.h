@@ -11,6 +11,7 @@
 #include "store/NoteFilter.h"
 
 #include <QAbstractListModel>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -65,6 +66,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // The lines, one or two, a preview takes in room.
+    int countPreviewLines(const QString &preview, qreal room) const;
+
     struct PreviewLines
     {
         QString body; // the text the count was made for
@@ -75,6 +79,7 @@ private:
     const BoardContext &m_context;
     std::optional<QUuid> m_selected;
     bool m_showFolder = true;
+    QFontMetricsF m_previewMetrics;
     qreal m_previewLineSpacing;
     qreal m_placeHeight;
     mutable QHash<QUuid, PreviewLines> m_lines;
