@@ -233,9 +233,10 @@ PeekNoteList::PeekNoteList(const BoardContext &context, const BoardActions &acti
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
     setResizeMode(QListView::Adjust);
-    // One pass over the rows, whose heights are kept: laying them out in
-    // batches would draw the list again after every batch.
-    setLayoutMode(QListView::SinglePass);
+    // In batches: a list of a whole library stays responsive while its rows
+    // are measured.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(200);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(tr("Note"));
