@@ -122,6 +122,7 @@ SelectionSummary::SelectionSummary(Store &store, const Settings &settings, QWidg
 void SelectionSummary::storeChanged()
 {
     m_contents = contents(m_store);
+    m_cardImages.clear();
     const Contents &shown = m_contents;
     if (shown.count != m_count && m_count >= 0 && isVisible()) {
         // Each card moves from where it stands now to its new place; a card
@@ -165,11 +166,38 @@ QString SelectionSummary::hint()
 void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPointF &centre,
                                  qreal place, qreal opacity) const
 {
-    const Palette palette = PaletteEnvironment::of(this);
     painter.save();
     painter.setOpacity(opacity);
     painter.translate(centre + cardOffset(place));
     painter.rotate(cardRotation(place));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(
+            QPointF(-cardSize.width() / 2 - cardMargin, -cardSize.height() / 2 - cardMargin),
+            cardImage(note));
+    painter.restore();
+}
+
+QPixmap SelectionSummary::cardImage(const Note &note) const
+{
+    // The pile moves for a while after each change of the selection: each
+    // card is drawn once, then only placed at every frame.
+    const Palette palette = PaletteEnvironment::of(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_cardPaper != palette.paper || m_cardText != palette.text || m_cardRatio != ratio) {
+        m_cardImages.clear();
+        m_cardPaper = palette.paper;
+        m_cardText = palette.text;
+        m_cardRatio = ratio;
+    }
+    if (const auto kept = m_cardImages.constFind(note.id); kept != m_cardImages.cend())
+        return *kept;
+    const QSizeF full = cardSize + QSizeF(2 * cardMargin, 2 * cardMargin);
+    QPixmap image((full * ratio).toSize());
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(full.width() / 2, full.height() / 2);
     const QRectF card(-cardSize.width() / 2, -cardSize.height() / 2, cardSize.width(),
                       cardSize.height());
     // Soft shadow: black at 10 %, blurred 8 points, 3 points down.
@@ -203,7 +231,9 @@ void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPoi
                             qMin(inner.bottom() - top, previewMetrics.lineSpacing() * 3));
     painter.setClipRect(previewBox.adjusted(0, 0, 0, 1));
     painter.drawText(previewBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note.preview());
-    painter.restore();
+    painter.end();
+    m_cardImages.insert(note.id, image);
+    return image;
 }
 
 void SelectionSummary::paintHeading(QPainter &painter, const QRectF &line, const QString &text)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -22,6 +23,8 @@ public:
     static constexpr int maxCards = 4;
     static constexpr qreal pileHeight = 170;
     static constexpr QSizeF cardSize{220, 110};
+    // Room around a kept card image for its shadow.
+    static constexpr qreal cardMargin = 10;
 
     struct Contents
     {
@@ -67,6 +70,9 @@ private:
     void paintCard(QPainter &painter, const Note &note, const QPointF &centre, qreal place,
                    qreal opacity) const;
     void paintHeading(QPainter &painter, const QRectF &line, const QString &text);
+    // The card of a note as drawn flat, its shadow around it, kept until the
+    // pile's contents or the colours change.
+    QPixmap cardImage(const Note &note) const;
 
     Store &m_store;
     const Settings &m_settings;
@@ -79,4 +85,8 @@ private:
     QString m_rollFrom; // the heading before the count last changed
     bool m_rollUp = true; // the count grew: the digits roll upward
     QString m_paintedHeading;
+    mutable QHash<QUuid, QPixmap> m_cardImages;
+    mutable QColor m_cardPaper; // the colours and scale the kept cards were drawn in
+    mutable QColor m_cardText;
+    mutable qreal m_cardRatio = 0;
 };
