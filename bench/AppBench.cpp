@@ -31,6 +31,9 @@
 #include "app/ShellKeys.h"
 #include "app/SidebarHosting.h"
 #include "board/BoardHeader.h"
+#include "board/BoardLooks.h"
+#include "board/HomepageView.h"
+#include "board/PeekListColumn.h"
 #include "notelist/BulkBar.h"
 #include "notelist/NoteCardList.h"
 #include "platform/Settings.h"
@@ -351,6 +354,80 @@ double boardSearch(RunningApp &app)
     return ms;
 }
 
+// The board's search field, cleared and settled; nothing when the board is not shown.
+QLineEdit *clearedBoardSearch(RunningApp &app)
+{
+    app.showPage(QStringLiteral("Bacheca"));
+    auto *header = shownChild<BoardHeader>(app.window());
+    if (!header)
+        return nullptr;
+    header->searchField()->clear();
+    QTest::qWait(appSettleMs);
+    return header->searchField();
+}
+
+// Each key of a word typed into the board's search, settled after each:
+// the figure is the mean per key.
+double boardSearchPerKey(RunningApp &app)
+{
+    QLineEdit *field = clearedBoardSearch(app);
+    if (!field)
+        return -1;
+    const QString word = QStringLiteral("giardino");
+    double total = 0;
+    for (const QChar key : word)
+        total += cpuOf([&] { QTest::keyClick(field, key.toLatin1()); });
+    field->clear();
+    QTest::qWait(appSettleMs);
+    return total / double(word.size());
+}
+
+// The board's quick look of every note, opened from its header button.
+PeekListColumn *openAllNotesPeek(RunningApp &app, double *ms)
+{
+    if (!clearedBoardSearch(app))
+        return nullptr;
+    auto *board = shownChild<HomepageView>(app.window());
+    auto *header = shownChild<BoardHeader>(app.window());
+    if (!board || !header)
+        return nullptr;
+    board->closePeek();
+    QTest::qWait(pageSettleMs);
+    *ms = cpuOf([&] { header->allNotesButton()->click(); }, pageSettleMs);
+    return shownChild<PeekListColumn>(app.window());
+}
+
+void closePeekOf(RunningApp &app)
+{
+    if (auto *board = shownChild<HomepageView>(app.window()))
+        board->closePeek();
+    QTest::qWait(pageSettleMs);
+}
+
+double allNotesPeekOpen(RunningApp &app)
+{
+    double ms = 0;
+    PeekListColumn *column = openAllNotesPeek(app, &ms);
+    closePeekOf(app);
+    return column ? ms : -1;
+}
+
+// Each key of a word typed into the quick look's own search: the mean per key.
+double allNotesPeekPerKey(RunningApp &app)
+{
+    double opening = 0;
+    PeekListColumn *column = openAllNotesPeek(app, &opening);
+    if (!column)
+        return -1;
+    QLineEdit *field = column->searchField();
+    const QString word = QStringLiteral("giardino");
+    double total = 0;
+    for (const QChar key : word)
+        total += cpuOf([&] { QTest::keyClick(field, key.toLatin1()); });
+    closePeekOf(app);
+    return total / double(word.size());
+}
+
 double selectAll(RunningApp &app)
 {
     app.showList(SidebarItem::all());
@@ -363,11 +440,13 @@ double selectAll(RunningApp &app)
     return ms;
 }
 
-// The bulk bar's "Fissa" over 250 notes of the big folder, none pinned before.
-double bulkPin(RunningApp &app)
+// The bulk bar's "Fissa" over the first notes of a list, none pinned before.
+double bulkPinOf(RunningApp &app, const SidebarItem &list, qsizetype count)
 {
-    app.showList(SidebarItem::folder(app.library().bigFolder));
-    const QList<QUuid> listed = app.store().filteredNoteIDs().mid(0, 250);
+    app.showList(list);
+    const QList<QUuid> listed = app.store().filteredNoteIDs().mid(0, count);
+    app.store().setPinned(listed, false);
+    QTest::qWait(appSettleMs);
     app.store().setMultiSelection(QSet<QUuid>(listed.cbegin(), listed.cend()));
     QTest::qWait(appSettleMs);
     auto *bar = shownChild<BulkBar>(app.window());
@@ -379,12 +458,38 @@ double bulkPin(RunningApp &app)
     }
     if (!pin)
         return -1;
-    for (const QUuid &id : listed) {
-        if (app.store().note(id)->pinned)
-            app.store().togglePin(id);
-    }
+    const double ms = cpuOf([&] { pin->click(); });
+    app.store().setMultiSelection({});
+    app.store().setPinned(listed, false);
     QTest::qWait(appSettleMs);
-    return cpuOf([&] { pin->click(); });
+    return ms;
+}
+
+double bulkPin(RunningApp &app)
+{
+    return bulkPinOf(app, SidebarItem::folder(app.library().bigFolder), 250);
+}
+
+double bulkPin10000(RunningApp &app)
+{
+    return bulkPinOf(app, SidebarItem::all(), 10000);
+}
+
+// 10,000 notes of every folder moved into the last folder at once, then put back.
+double bulkMove10000(RunningApp &app)
+{
+    app.showList(SidebarItem::all());
+    const QList<QUuid> listed = app.store().filteredNoteIDs().mid(0, 10000);
+    QHash<QUuid, QList<QUuid>> byFolder; // the null id: no folder
+    for (const QUuid &id : listed)
+        byFolder[app.store().note(id)->folderID.value_or(QUuid())].append(id);
+    const QUuid target = app.store().folders().last().id;
+    const double ms = cpuOf([&] { app.store().moveNotes(listed, target); });
+    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
+        app.store().moveNotes(it.value(),
+                              it.key().isNull() ? std::nullopt : std::optional<QUuid>(it.key()));
+    QTest::qWait(appSettleMs);
+    return ms;
 }
 
 double typedKey(RunningApp &app)
@@ -469,8 +574,13 @@ void registerActions(int notes)
     add("DeleteOne", deleteOne);
     add("RestoreOne", restoreOne);
     add("BoardSearch8Keys", boardSearch);
+    add("BoardSearchPerKey", boardSearchPerKey, 1);
+    add("AllNotesPeekOpen", allNotesPeekOpen, 2);
+    add("AllNotesPeekPerKey", allNotesPeekPerKey, 1);
     add("SelectAll", selectAll);
     add("BulkPinBigFolder", bulkPin, 1);
+    add("BulkPin10000", bulkPin10000, 1);
+    add("BulkMove10000", bulkMove10000, 1);
     add("TypedKeyLongNote", typedKey, 5);
     add("OpenDashboard", openDashboard);
     add("OpenSettings", openSettings);

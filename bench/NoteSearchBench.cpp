@@ -9,6 +9,7 @@
 #include "store/NoteSearch.h"
 #include "store/NoteTextIndex.h"
 #include "store/Store.h"
+#include "store/TitleKeys.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -17,6 +18,8 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
+
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -190,6 +193,22 @@ void NoteSearch_AllNotesByTitle(benchmark::State &state)
 }
 BENCHMARK(NoteSearch_AllNotesByTitle)->Unit(benchmark::kMillisecond);
 
+// The same order as the store's list sorts it: positions, with the title keys
+// it keeps (made on the first round only).
+void NoteSearch_AllNotesByTitleKeptKeys(benchmark::State &state)
+{
+    const GeneratedLibrary &lib = library();
+    TitleKeys keys;
+    for (auto _ : state) {
+        QList<qsizetype> positions(lib.notes.size());
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
+        NoteSearch::sortPositionsForList(lib.notes, positions, NoteOrder::Title, &keys);
+        benchmark::DoNotOptimize(positions);
+    }
+    state.counters["keys_made"] = double(keys.made());
+}
+BENCHMARK(NoteSearch_AllNotesByTitleKeptKeys)->Unit(benchmark::kMillisecond);
+
 // The store as the note list asks it, with the generated library loaded.
 struct LoadedStore
 {
@@ -221,6 +240,17 @@ Store &loadedStore()
     return loaded.store;
 }
 
+// The store keeps the answers of its last few searches: each round forgets
+// them (outside the timing), so the word searched is new to it as the
+// benchmark's name says.
+void forgetKeptSearches(benchmark::State &state, Store &store)
+{
+    state.PauseTiming();
+    store.setNotes(QList<Note>(store.notes()));
+    store.hasNote(QUuid()); // the id lookup the list reads through, built again
+    state.ResumeTiming();
+}
+
 // A new word in the search field: two words alternate, so no query can be
 // answered from the one before.
 void Store_FilteredNotesNewWord(benchmark::State &state)
@@ -230,6 +260,7 @@ void Store_FilteredNotesNewWord(benchmark::State &state)
     bool first = true;
     qsizetype found = 0;
     for (auto _ : state) {
+        forgetKeptSearches(state, store);
         store.setSearchText(first ? library().rareWord : library().otherRareWord);
         const QList<Note> list = store.filteredNotes();
         found = list.size();
@@ -248,6 +279,7 @@ void Store_FilteredNotesOneLetter(benchmark::State &state)
     bool first = true;
     qsizetype found = 0;
     for (auto _ : state) {
+        forgetKeptSearches(state, store);
         store.setSearchText(first ? u"S"_s : u"T"_s);
         const QList<Note> list = store.filteredNotes();
         found = list.size();
@@ -265,6 +297,7 @@ void Store_FilteredNotesAbsentWord(benchmark::State &state)
     store.setSidebarSelection(SidebarItem::all());
     bool first = true;
     for (auto _ : state) {
+        forgetKeptSearches(state, store);
         store.setSearchText(first ? u"Quadrifoglio"_s : u"Zanzariera"_s);
         benchmark::DoNotOptimize(store.filteredNotes());
         first = !first;

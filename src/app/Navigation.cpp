@@ -228,17 +228,13 @@ void Navigation::syncSelection()
         return;
     if (homeMode() == HomeMode::Home)
         return;
-    const QList<Note> list = m_store.filteredNotes();
-    if (selected) {
-        for (const Note &note : list) {
-            if (note.id == *selected)
-                return;
-        }
-    }
+    const QList<QUuid> list = m_store.filteredNoteIDs();
+    if (selected && list.contains(*selected))
+        return;
     if (list.isEmpty())
         m_store.setSelectedNoteID(std::nullopt);
     else
-        m_store.setSelectedNoteID(list.first().id);
+        m_store.setSelectedNoteID(list.first());
 }
 
 void Navigation::sidebarTapped()

@@ -24,7 +24,7 @@ SelectionSummary::Contents SelectionSummary::contents(const Store &store)
     QList<Dated> found;
     found.reserve(store.multiSelection().size());
     for (const QUuid &id : store.multiSelection()) {
-        if (const std::optional<Note> note = store.note(id))
+        if (const Note *note = store.findNote(id))
             found.append({note->updatedAt, id, found.size()});
     }
     const qsizetype shown = std::min<qsizetype>(maxCards, found.size());

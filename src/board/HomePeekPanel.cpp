@@ -249,10 +249,7 @@ void HomePeekPanel::select(const QUuid &id)
     HomePeek next = m_peek;
     next.noteID = id;
     m_context.store.setSelectedNoteID(id);
-    const QList<Note> listed = BoardPeek::notes(m_context.store, next.source);
-    const bool shown = std::any_of(listed.cbegin(), listed.cend(),
-                                   [&id](const Note &note) { return note.id == id; });
-    if (!shown)
+    if (!BoardPeek::lists(m_context.store, next.source, id))
         next.source = BoardPeek::sourceFor(m_context.store, id);
     apply(next);
 }
@@ -261,9 +258,8 @@ void HomePeekPanel::autoSelect()
 {
     if (m_peek.noteID)
         return;
-    const QList<Note> listed = BoardPeek::notes(m_context.store, m_peek.source);
-    if (!listed.isEmpty())
-        select(listed.first().id);
+    if (const std::optional<QUuid> first = BoardPeek::first(m_context.store, m_peek.source))
+        select(*first);
 }
 
 void HomePeekPanel::go(const PeekSource &source)

@@ -85,6 +85,9 @@ void PeekNotesModel::setNotes(QList<Note> notes)
 PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_context(context)
+    , m_previewMetrics(previewFont())
+    , m_previewLineSpacing(m_previewMetrics.lineSpacing())
+    , m_placeHeight(QFontMetricsF(placeFont()).height())
 { }
 
 QString PeekNoteRow::placeText(const Note &note) const
@@ -106,7 +109,27 @@ QString PeekNoteRow::dateText(const Note &note) const
 
 int PeekNoteRow::previewLines(const Note &note, int width) const
 {
-    return BoardLooks::lineCount(note.preview(), previewFont(), width - 16 - 22, 2);
+    // Laying out a preview costs far more than a row's other parts, and a
+    // long list asks every row's height at once: each count is kept while
+    // the note's text and the width stay the same.
+    const auto kept = m_lines.constFind(note.id);
+    if (kept != m_lines.cend() && kept->width == width && kept->body == note.body)
+        return kept->lines;
+    m_lines.insert(note.id, {note.body, width, countPreviewLines(note.preview(), width - 16 - 22)});
+    return m_lines.value(note.id).lines;
+}
+
+int PeekNoteRow::countPreviewLines(const QString &preview, qreal room) const
+{
+    // The text fits on one line, or it is wrapped at its words: when its
+    // first word fits, the wrap starts a second line, the most shown. Only
+    // a first word wider than the room needs the full layout.
+    if (preview.isEmpty() || m_previewMetrics.horizontalAdvance(preview) <= room)
+        return 1;
+    const qsizetype space = preview.indexOf(u' ');
+    if (space > 0 && m_previewMetrics.horizontalAdvance(preview.left(space)) <= room)
+        return 2;
+    return BoardLooks::lineCount(preview, previewFont(), room, 2);
 }
 
 QSize PeekNoteRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -114,10 +137,11 @@ QSize PeekNoteRow::sizeHint(const QStyleOptionViewItem &option, const QModelInde
     const auto *model = static_cast<const PeekNotesModel *>(index.model());
     const Note &note = model->note(index.row());
     const int width = option.rect.width() > 0 ? option.rect.width() : columnWidth;
-    const qreal preview = QFontMetricsF(previewFont()).lineSpacing() * previewLines(note, width);
+    // A long list asks every row's height: the font measures are kept.
+    const qreal preview = m_previewLineSpacing * previewLines(note, width);
     qreal height = 9 + 18 + 3 + preview + 9;
     if (m_showFolder)
-        height += 3 + QFontMetricsF(placeFont()).height();
+        height += 3 + m_placeHeight;
     return QSize(width, qCeil(height) + 3);
 }
 
@@ -209,6 +233,8 @@ PeekNoteList::PeekNoteList(const BoardContext &context, const BoardActions &acti
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
     setResizeMode(QListView::Adjust);
+    // In batches: a list of a whole library stays responsive while its rows
+    // are measured.
     setLayoutMode(QListView::Batched);
     setBatchSize(200);
     viewport()->setAutoFillBackground(false);
@@ -498,19 +524,10 @@ void PeekListColumn::refresh()
 {
     m_coalesce->stop();
     const Store &store = m_context.store;
-    const QList<Note> listed = BoardPeek::notes(store, m_source);
-    m_total = int(listed.size());
-    const QString query = NoteSearch::trimmedQuery(m_search->text());
     const bool filtering = isFiltering();
-    QList<Note> shown;
-    if (filtering) {
-        const QDateTime now = m_context.clock.now();
-        for (const Note &note : listed)
-            if ((query.isEmpty() || NoteSearch::matches(note, query)) && m_filter.passes(note, now))
-                shown.append(note);
-    } else {
-        shown = listed;
-    }
+    QList<Note> shown =
+            BoardPeek::notes(store, m_source, m_search->text(), m_filter, m_context.clock.now());
+    m_total = filtering ? BoardPeek::count(store, m_source) : int(shown.size());
     const int shownCount = int(shown.size());
     m_model->setNotes(std::move(shown));
     m_title->setText(BoardPeek::title(store, m_source));
@@ -549,11 +566,14 @@ void PeekListColumn::refresh()
     QColor field = palette.isDark ? palette.card : palette.paper;
     if (palette.isDark)
         field.setAlphaF(0.6);
-    m_search->setStyleSheet(
+    const QString look =
             QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 9px; background: %2;"
                            " color: %3; padding: 0 4px; }")
                     .arg(line.name(QColor::HexArgb), field.name(QColor::HexArgb),
-                         palette.text.name(QColor::HexArgb)));
+                         palette.text.name(QColor::HexArgb));
+    // Setting a style sheet polishes the field again: only when it changed.
+    if (m_search->styleSheet() != look)
+        m_search->setStyleSheet(look);
 }
 
 void PeekListColumn::paintEvent(QPaintEvent *)

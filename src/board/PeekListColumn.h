@@ -11,6 +11,8 @@
 #include "store/NoteFilter.h"
 
 #include <QAbstractListModel>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -64,9 +66,23 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // The lines, one or two, a preview takes in room.
+    int countPreviewLines(const QString &preview, qreal room) const;
+
+    struct PreviewLines
+    {
+        QString body; // the text the count was made for
+        int width = 0;
+        int lines = 1;
+    };
+
     const BoardContext &m_context;
     std::optional<QUuid> m_selected;
     bool m_showFolder = true;
+    QFontMetricsF m_previewMetrics;
+    qreal m_previewLineSpacing;
+    qreal m_placeHeight;
+    mutable QHash<QUuid, PreviewLines> m_lines;
 };
 
 // The rows: a click selects, a drag carries the note, a right click opens

@@ -1,6 +1,7 @@
 #include "board/PeekModel.h"
 
 #include "store/NoteFilter.h"
+#include "store/NoteSearch.h"
 #include "store/Store.h"
 
 #include <algorithm>
@@ -19,63 +20,149 @@ PeekSource sourceFor(const Store &store, const QUuid &noteID)
 
 namespace {
 
-QList<Note> baseList(const Store &store, const PeekSource &source)
+// Whether a note belongs to the source, blank or not.
+class SourceTest
 {
-    const QList<Note> &all = store.notes();
-    QList<Note> result;
-    const auto keep = [&](const auto &test) {
-        for (const Note &note : all)
-            if (test(note))
-                result.append(note);
-    };
-    if (source.kind == PeekSource::Kind::Todos) {
-        keep([](const Note &note) { return hasOpenTodos(note); });
-        return result;
+public:
+    SourceTest(const Store &store, const PeekSource &source)
+        : m_source(source)
+    {
+        if (source.kind == PeekSource::Kind::List
+            && source.item.kind == SidebarItem::Kind::Section) {
+            for (const Folder &folder : store.foldersInSection(source.item.id))
+                m_sectionFolders.insert(folder.id);
+        }
     }
-    const SidebarItem &item = source.item;
-    switch (item.kind) {
-    case SidebarItem::Kind::Section: {
-        QSet<QUuid> folders;
-        for (const Folder &folder : store.foldersInSection(item.id))
-            folders.insert(folder.id);
-        keep([&](const Note &note) { return note.folderID && folders.contains(*note.folderID); });
-        break;
+
+    bool operator()(const Note &note) const
+    {
+        if (m_source.kind == PeekSource::Kind::Todos)
+            return hasOpenTodos(note);
+        const SidebarItem &item = m_source.item;
+        switch (item.kind) {
+        case SidebarItem::Kind::Section:
+            return note.folderID && m_sectionFolders.contains(*note.folderID);
+        case SidebarItem::Kind::Folder:
+            return note.folderID == item.id;
+        case SidebarItem::Kind::Tag:
+            return note.tags.contains(item.tag);
+        case SidebarItem::Kind::All:
+        case SidebarItem::Kind::Recent: // the candidates are the recent notes
+            return true;
+        case SidebarItem::Kind::Pinned:
+            return note.pinned;
+        case SidebarItem::Kind::Unfiled:
+            return note.isInbox();
+        }
+        return false;
     }
-    case SidebarItem::Kind::Folder:
-        keep([&](const Note &note) { return note.folderID == item.id; });
-        break;
-    case SidebarItem::Kind::Tag:
-        keep([&](const Note &note) { return note.tags.contains(item.tag); });
-        break;
-    case SidebarItem::Kind::All:
-        result = all;
-        break;
-    case SidebarItem::Kind::Pinned:
-        keep([](const Note &note) { return note.pinned; });
-        break;
-    case SidebarItem::Kind::Recent:
-        result = store.recentNotes();
-        break;
-    case SidebarItem::Kind::Unfiled:
-        keep([](const Note &note) { return note.isInbox(); });
-        break;
-    }
-    return result;
+
+private:
+    PeekSource m_source;
+    QSet<QUuid> m_sectionFolders;
+};
+
+bool isRecent(const PeekSource &source)
+{
+    return source.kind == PeekSource::Kind::List && source.item.kind == SidebarItem::Kind::Recent;
+}
+
+// Pinned first, then the latest change first; stable, so ties keep the
+// order they come in.
+void sortForPeek(QList<const Note *> &notes)
+{
+    std::stable_sort(notes.begin(), notes.end(), [](const Note *a, const Note *b) {
+        if (a->pinned != b->pinned)
+            return a->pinned;
+        return a->updatedAt > b->updatedAt;
+    });
 }
 
 } // namespace
 
-QList<Note> notes(const Store &store, const PeekSource &source)
+QList<Note> notes(const Store &store, const PeekSource &source, const QString &query,
+                  const NoteFilter &filter, const QDateTime &now)
 {
-    QList<Note> list = baseList(store, source);
+    const QString trimmed = NoteSearch::trimmedQuery(query);
+    const SourceTest belongs(store, source);
     const std::optional<QUuid> selected = store.selectedNoteID();
-    list.removeIf([&](const Note &note) { return note.isBlank() && note.id != selected; });
-    std::stable_sort(list.begin(), list.end(), [](const Note &a, const Note &b) {
-        if (a.pinned != b.pinned)
-            return a.pinned;
-        return a.updatedAt > b.updatedAt;
-    });
-    return list;
+    const bool filtering = filter.isActive();
+    const auto listed = [&](const Note &note) {
+        return belongs(note) && (!note.isBlank() || note.id == selected)
+               && (!filtering || filter.passes(note, now));
+    };
+    QList<const Note *> kept;
+    // The recent notes are a handful, in the order they were viewed.
+    const QList<Note> recent = isRecent(source) ? store.recentNotes() : QList<Note>();
+    if (isRecent(source)) {
+        for (const Note &note : recent) {
+            if (listed(note) && (trimmed.isEmpty() || NoteSearch::matches(note, trimmed)))
+                kept.append(&note);
+        }
+    } else if (!trimmed.isEmpty()) {
+        // The store's search index answers the query, narrowing its last
+        // answer as the query grows.
+        const QList<Note> &all = store.notes();
+        for (const qsizetype at : store.searchPositions(trimmed)) {
+            if (listed(all.at(at)))
+                kept.append(&all.at(at));
+        }
+    } else {
+        for (const Note &note : store.notes()) {
+            if (listed(note))
+                kept.append(&note);
+        }
+    }
+    sortForPeek(kept);
+    QList<Note> result;
+    result.reserve(kept.size());
+    for (const Note *note : std::as_const(kept))
+        result.append(*note);
+    return result;
+}
+
+int count(const Store &store, const PeekSource &source)
+{
+    if (isRecent(source))
+        return int(notes(store, source).size());
+    const SourceTest belongs(store, source);
+    const std::optional<QUuid> selected = store.selectedNoteID();
+    const QList<Note> &all = store.notes();
+    return int(std::count_if(all.cbegin(), all.cend(), [&](const Note &note) {
+        return belongs(note) && (!note.isBlank() || note.id == selected);
+    }));
+}
+
+bool lists(const Store &store, const PeekSource &source, const QUuid &noteID)
+{
+    if (isRecent(source)) {
+        const QList<Note> listed = notes(store, source);
+        return std::any_of(listed.cbegin(), listed.cend(),
+                           [&noteID](const Note &note) { return note.id == noteID; });
+    }
+    const Note *note = store.findNote(noteID);
+    return note && SourceTest(store, source)(*note)
+           && (!note->isBlank() || note->id == store.selectedNoteID());
+}
+
+std::optional<QUuid> first(const Store &store, const PeekSource &source)
+{
+    if (isRecent(source)) {
+        const QList<Note> listed = notes(store, source);
+        return listed.isEmpty() ? std::nullopt : std::optional<QUuid>(listed.first().id);
+    }
+    const SourceTest belongs(store, source);
+    const std::optional<QUuid> selected = store.selectedNoteID();
+    const Note *best = nullptr;
+    for (const Note &note : store.notes()) {
+        if (!belongs(note) || (note.isBlank() && note.id != selected))
+            continue;
+        // The first in list order: pinned first, then the latest change,
+        // ties the earlier in the library.
+        if (!best || (note.pinned != best->pinned ? note.pinned : note.updatedAt > best->updatedAt))
+            best = &note;
+    }
+    return best ? std::optional<QUuid>(best->id) : std::nullopt;
 }
 
 QString title(const Store &store, const PeekSource &source)

@@ -3,10 +3,11 @@
 // What the board's quick look lists: the list that shows a note, the notes
 // of a source in the order the panel shows them, its title, a new note that
 // belongs to it and where things dropped on it go. Each answer is worked out
-// from the store at the call; nothing is cached.
+// from the store at the call; nothing is cached here.
 
 #include "board/BoardContext.h"
 #include "model/Models.h"
+#include "store/NoteFilter.h"
 
 #include <QList>
 #include <QString>
@@ -19,9 +20,18 @@ namespace BoardPeek {
 // (also for an id that names no live note).
 PeekSource sourceFor(const Store &store, const QUuid &noteID);
 
-// The live notes of the source: blank notes only while selected; pinned
-// first, then the latest change first, ties in library order.
-QList<Note> notes(const Store &store, const PeekSource &source);
+// The live notes of the source that contain the query and pass the filter
+// (blank notes only while selected); pinned first, then the latest change
+// first, ties in library order. The query is answered by the store's search
+// index, so typing on costs the notes found so far, not the library.
+QList<Note> notes(const Store &store, const PeekSource &source, const QString &query = {},
+                  const NoteFilter &filter = {}, const QDateTime &now = {});
+// How many notes the source lists with no query and no filter.
+int count(const Store &store, const PeekSource &source);
+// Whether the source lists the note (with no query and no filter).
+bool lists(const Store &store, const PeekSource &source, const QUuid &noteID);
+// The first note the source lists, if any.
+std::optional<QUuid> first(const Store &store, const PeekSource &source);
 
 // "Da fare", a section's or folder's name ("Sezione" or "Cartella" once it
 // has gone), "#tag", or the name of a fixed list.

@@ -129,7 +129,7 @@ QList<QUuid> BulkBar::ids() const
     // Notes deleted meanwhile are left out.
     QList<QUuid> result;
     for (const QUuid &id : m_store.multiSelection()) {
-        if (m_store.isLiveNote(id))
+        if (m_store.hasNote(id))
             result.append(id);
     }
     return result;

@@ -206,9 +206,16 @@ void NoteListModel::rowsChanged(const QSet<QUuid> &ids)
                 Q_EMIT dataChanged(index(*row), index(*row));
         }
     } else {
-        for (qsizetype i = 0; i < listed; ++i) {
-            if (ids.contains(m_noteIDs.at(i)))
-                Q_EMIT dataChanged(index(int(i)), index(int(i)));
+        // One notice per run of neighbouring changed rows, not one per row.
+        qsizetype runStart = -1;
+        for (qsizetype i = 0; i <= listed; ++i) {
+            const bool changed = i < listed && ids.contains(m_noteIDs.at(i));
+            if (changed && runStart < 0)
+                runStart = i;
+            if (!changed && runStart >= 0) {
+                Q_EMIT dataChanged(index(int(runStart)), index(int(i - 1)));
+                runStart = -1;
+            }
         }
     }
     // Past them only the few group rows remain: the changed notes' compact

@@ -80,7 +80,7 @@ QList<QUuid> liveNotes(const Store &store, const QList<QUuid> &ids)
 {
     QList<QUuid> live;
     for (const QUuid &id : ids) {
-        if (store.isLiveNote(id))
+        if (store.hasNote(id))
             live.append(id);
     }
     return live;

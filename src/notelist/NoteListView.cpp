@@ -57,6 +57,8 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
     setObjectName(QStringLiteral("NoteListView"));
     setAccessibleName(tr("Elenco delle note"));
     m_model = new NoteListModel(store, settings, this);
+    // Until the list is first shown it only notes what it falls behind on.
+    m_model->setActive(false);
     m_delegate = new NoteCardDelegate(
             store, settings, [this](const QUuid &id) { return marks(id); }, this);
 
@@ -220,6 +222,12 @@ QWidget *NoteListView::buildEmptyState()
 
 void NoteListView::refresh()
 {
+    // A list off screen is brought up to date when it is shown again.
+    if (!isVisible()) {
+        m_refreshBehind = true;
+        return;
+    }
+    m_refreshBehind = false;
     const Palette palette = PaletteEnvironment::of(this);
     const int count = int(m_model->noteIDs().size());
     const std::optional<SidebarItem> scope = m_store.sidebarSelection();
@@ -270,12 +278,15 @@ void NoteListView::updateSelectionChrome()
 {
     // Ids of notes that are gone leave the multi-selection.
     const QSet<QUuid> &selected = m_store.multiSelection();
-    QSet<QUuid> live;
-    for (const QUuid &id : selected) {
-        if (m_store.isLiveNote(id))
-            live.insert(id);
-    }
-    if (live.size() != selected.size()) {
+    const auto isLive = [this](const QUuid &id) {
+        return m_store.hasNote(id);
+    };
+    if (!std::all_of(selected.cbegin(), selected.cend(), isLive)) {
+        QSet<QUuid> live;
+        for (const QUuid &id : selected) {
+            if (isLive(id))
+                live.insert(id);
+        }
         m_store.setMultiSelection(live);
         return;
     }
@@ -621,6 +632,8 @@ void NoteListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_model->setActive(true);
+    if (m_refreshBehind)
+        refresh();
 }
 
 void NoteListView::hideEvent(QHideEvent *event)

@@ -136,5 +136,6 @@ private:
     bool m_selecting = false;
     bool m_showFilters = false;
     bool m_searching = false;
+    bool m_refreshBehind = false; // refreshed while hidden: done again when shown
     std::optional<QUuid> m_anchor;
 };

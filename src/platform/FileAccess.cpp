@@ -593,6 +593,38 @@ std::optional<QString> moveAside(const QString &path, const QString &stem, const
     return std::nullopt;
 }
 
+bool writeNew(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd =
+            ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failWith(error, errno);
+    int code = injectedErrorFor(path);
+    bool ok = code == 0 && writeFully(fd, bytes, &code);
+    if (::close(fd) != 0 && ok) {
+        code = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(encoded.constData());
+        return failWith(error, code);
+    }
+    return true;
+}
+
+bool syncFileSystem(const QString &folder, QString *error)
+{
+    const int fd =
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return failWith(error, errno);
+    const bool ok = ::syncfs(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    return ok || failWith(error, code);
+}
+
 bool makeFolder(const QString &path, QString *error)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());

@@ -132,6 +132,17 @@ bool copyAtomically(const QString &source, const QString &path, QString *error =
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
                                  QString *error = nullptr, const QString &intoFolder = {});
 
+// Makes a new file at path holding bytes, for a batch of files that did not
+// exist before: a name that is taken (by anything, a link included) is
+// refused, nothing is replaced, and the bytes are left to the system to put
+// on disk (syncFileSystem once after the batch). A failure names the system's
+// cause and leaves no file behind.
+bool writeNew(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Puts on disk everything written so far to the file system that holds
+// folder; false, with the system's cause in *error, when it could not.
+bool syncFileSystem(const QString &folder, QString *error = nullptr);
+
 // Makes the folder and any missing folder above it; true when it is there.
 // False, with the system's reason in Italian in *error, when it could not
 // (a folder above that may not be written, a file in the way …).

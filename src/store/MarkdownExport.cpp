@@ -183,17 +183,25 @@ std::optional<T> failed(QString *error, const QString &reason)
     return std::nullopt;
 }
 
+// How a note's file is written: replacing whatever is at its path at once,
+// or as a new file of a new export folder that is put on disk as a whole.
+enum class NoteFile { Replacing, New };
+
 // Writes the note's Markdown at path after copying its attachments into the
 // same directory.
 bool writeWithAttachments(const MarkdownExport::Source &source, const Note &note,
-                          const QString &path, QSet<QString> &used, QString *error)
+                          const QString &path, QSet<QString> &used, QString *error,
+                          NoteFile kind = NoteFile::Replacing)
 {
     QString reason;
     const std::optional<MarkdownExport::CopiedFiles> files = MarkdownExport::copyAttachments(
             note, source.dataFolder, QFileInfo(path).absolutePath(), used, &reason);
-    if (!files
-        || !FileAccess::writeAtomically(path, StoreText::markdown(note, *files).toUtf8(),
-                                        &reason)) {
+    const QByteArray bytes = files ? StoreText::markdown(note, *files).toUtf8() : QByteArray();
+    const bool written =
+            files
+            && (kind == NoteFile::New ? FileAccess::writeNew(path, bytes, &reason)
+                                      : FileAccess::writeAtomically(path, bytes, &reason));
+    if (!written) {
         if (error)
             *error = reason;
         return false;
@@ -270,11 +278,17 @@ std::optional<Tree> writeTree(const Source &source, const QString &directory,
             return failed<Tree>(error,
                                 exportTr("Non riesco a scrivere fuori dalla cartella scelta: ")
                                         + QDir::toNativeSeparators(path));
-        if (!writeWithAttachments(source, *planned.note, path, used, error))
+        // The root is new: its files are written directly and put on disk
+        // together at the end, not one by one.
+        if (!writeWithAttachments(source, *planned.note, path, used, error, NoteFile::New))
             return std::nullopt;
         if (progress && !progress(int(index + 1), int(plan.size())))
             return failed<Tree>(error, exportTr("Esportazione annullata."));
     }
+    QString syncReason;
+    if (!FileAccess::syncFileSystem(*root, &syncReason))
+        return failed<Tree>(error, exportTr("Non riesco a salvare su disco la cartella %1: %2")
+                                           .arg(QDir::toNativeSeparators(*root), syncReason));
     return Tree{int(plan.size()), *root};
 }
 

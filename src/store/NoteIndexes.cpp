@@ -27,6 +27,7 @@ void NoteIndexes::reset()
     m_counts.reset();
     m_titles.reset();
     m_links.reset();
+    m_hits.reset();
     // The text index keeps each note's entry while its strings stay the same.
 }
 
@@ -37,6 +38,7 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         reset();
         return;
     }
+    m_hits.changed(position);
     if (m_counts && after.folderID != before.folderID) {
         if (before.folderID && --(*m_counts)[*before.folderID] == 0)
             m_counts->remove(*before.folderID);
@@ -59,6 +61,7 @@ void NoteIndexes::appended()
     const Note &note = m_notes.last();
     if (m_positions)
         m_positions->insert(note.id, position);
+    m_hits.appended();
     if (m_counts && note.folderID)
         ++(*m_counts)[*note.folderID];
     if (m_titles)
@@ -76,6 +79,7 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
         else
             m_positions.reset();
     }
+    m_hits.removed(position);
     if (m_counts && gone.folderID && --(*m_counts)[*gone.folderID] == 0)
         m_counts->remove(*gone.folderID);
     if (m_titles)

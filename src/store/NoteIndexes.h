@@ -3,6 +3,8 @@
 #include "model/Models.h"
 #include "store/NoteLinks.h"
 #include "store/NoteTextIndex.h"
+#include "store/SearchHits.h"
+#include "store/TitleKeys.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +14,8 @@
 #include <optional>
 
 // The store's lookups over its live notes: id to position, notes per folder,
-// titles to the notes they name, the link index and the search text index.
+// titles to the notes they name, the link index, the search text index, the
+// hits of the last searches and the title collation keys.
 // Each is built on first use and then kept current by the store's changes of
 // one note: editing a note updates that note's entries only, adding or
 // removing one adds or removes its entries. Replacing the whole list drops
@@ -41,6 +44,8 @@ public:
     std::optional<QUuid> titled(const QString &title) const;
     const NoteLinks::LinkIndex &links() const;
     NoteTextIndex &text() const { return m_text; }
+    SearchHits &hits() const { return m_hits; }
+    TitleKeys &titleKeys() const { return m_titleKeys; }
 
 private:
     struct Titles
@@ -68,4 +73,6 @@ private:
     mutable std::optional<Titles> m_titles;
     mutable std::optional<Links> m_links;
     mutable NoteTextIndex m_text;
+    mutable SearchHits m_hits{m_notes, m_text};
+    mutable TitleKeys m_titleKeys;
 };

@@ -1,6 +1,5 @@
 #include "store/NoteListQuery.h"
 
-#include "platform/NameCollation.h"
 #include "store/NoteIndexes.h"
 #include "store/NoteSearch.h"
 
@@ -9,7 +8,6 @@
 NoteListQuery::NoteListQuery(const QList<Note> &notes, NoteIndexes &indexes)
     : m_notes(notes)
     , m_indexes(indexes)
-    , m_collator(NameCollation::makeCollator())
 { }
 
 QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectionFolders,
@@ -31,12 +29,22 @@ void NoteListQuery::build(const QDateTime &now)
     // The notes are read where they are, by position, never copied.
     m_now = now;
     QList<qsizetype> positions;
-    positions.reserve(m_notes.size());
-    for (qsizetype position = 0; position < m_notes.size(); ++position) {
-        if (includes(m_notes.at(position)))
-            positions.append(position);
+    if (m_query->text.isEmpty()) {
+        positions.reserve(m_notes.size());
+        for (qsizetype position = 0; position < m_notes.size(); ++position) {
+            if (includes(m_notes.at(position)))
+                positions.append(position);
+        }
+    } else {
+        // The store's search answers the text; the rest is tested on its hits.
+        const QList<qsizetype> hits = m_indexes.hits().positions(m_query->text);
+        positions.reserve(hits.size());
+        for (const qsizetype position : hits) {
+            if (includesBesidesText(m_notes.at(position)))
+                positions.append(position);
+        }
     }
-    NoteSearch::sortPositionsForList(m_notes, positions, m_query->order);
+    NoteSearch::sortPositionsForList(m_notes, positions, m_query->order, &m_indexes.titleKeys());
     m_ids.clear();
     m_ids.reserve(positions.size());
     for (const qsizetype position : std::as_const(positions))
@@ -51,9 +59,13 @@ void NoteListQuery::reset()
 
 bool NoteListQuery::includes(const Note &note) const
 {
+    return includesBesidesText(note)
+           && (m_query->text.isEmpty() || m_indexes.text().matches(note, m_query->text));
+}
+
+bool NoteListQuery::includesBesidesText(const Note &note) const
+{
     if (!NoteSearch::inScope(note, m_query->scope, m_sectionFolders))
-        return false;
-    if (!m_query->text.isEmpty() && !m_indexes.text().matches(note, m_query->text))
         return false;
     return !m_query->filter.isActive() || m_query->filter.passes(note, m_now);
 }
@@ -73,10 +85,13 @@ bool NoteListQuery::precedes(qsizetype a, qsizetype b) const
         if (first.createdAt != second.createdAt)
             return first.createdAt > second.createdAt;
         break;
-    case NoteOrder::Title:
-        if (const int order = m_collator.compare(first.displayTitle(), second.displayTitle()))
+    case NoteOrder::Title: {
+        TitleKeys &keys = m_indexes.titleKeys();
+        const QCollatorSortKey firstKey = keys.of(first);
+        if (const int order = firstKey.compare(keys.of(second)))
             return order < 0;
         break;
+    }
     }
     return a < b; // equal notes keep their stored order
 }

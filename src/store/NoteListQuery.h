@@ -5,7 +5,6 @@
 #include "model/Models.h"
 #include "store/NoteFilter.h"
 
-#include <QCollator>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -52,6 +51,8 @@ public:
 private:
     void build(const QDateTime &now);
     bool includes(const Note &note) const;
+    // The scope and the filter, the search text left out.
+    bool includesBesidesText(const Note &note) const;
     // Whether the note at position a comes before the one at b.
     bool precedes(qsizetype a, qsizetype b) const;
     void insert(qsizetype position);
@@ -61,6 +62,5 @@ private:
     std::optional<Query> m_query;
     QSet<QUuid> m_sectionFolders;
     QDateTime m_now;
-    QCollator m_collator;
     QList<QUuid> m_ids;
 };

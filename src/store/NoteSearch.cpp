@@ -1,6 +1,7 @@
 #include "store/NoteSearch.h"
 
 #include "store/NoteTextIndex.h"
+#include "store/TitleKeys.h"
 
 #include "platform/NameCollation.h"
 
@@ -120,7 +121,8 @@ void sortForList(QList<Note> &notes, NoteOrder order)
     arrange(notes, positions);
 }
 
-void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions, NoteOrder order)
+void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions, NoteOrder order,
+                          TitleKeys *keys)
 {
     switch (order) {
     case NoteOrder::Modified:
@@ -136,8 +138,11 @@ void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions,
         return;
     }
     case NoteOrder::Title: {
-        // One collation key per note: each comparison is then a byte compare.
-        const QCollator collator = NameCollation::makeCollator();
+        // One collation key per note, kept ones when given: each comparison
+        // is then a byte compare.
+        std::optional<QCollator> collator;
+        if (!keys)
+            collator = NameCollation::makeCollator();
         struct TitleKey
         {
             int rank;
@@ -146,7 +151,8 @@ void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions,
         stableSortPositions(
                 notes, positions,
                 [&](const Note &n) {
-                    return TitleKey{n.pinned ? 0 : 1, collator.sortKey(n.displayTitle())};
+                    return TitleKey{n.pinned ? 0 : 1,
+                                    keys ? keys->of(n) : collator->sortKey(n.displayTitle())};
                 },
                 [](const TitleKey &a, const TitleKey &b) {
                     if (a.rank != b.rank)
@@ -214,36 +220,38 @@ QList<Note> refine(const QList<Note> &notes, const QString &searchText, const No
 QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
                    const QDateTime &now, NoteTextIndex *index)
 {
-    const QString trimmed = trimmedQuery(query);
-    QList<Note> kept;
-    for (const Note &note : notes) {
-        const bool textMatches =
-                trimmed.isEmpty()
-                || (index ? index->matches(note, trimmed) : matches(note, trimmed));
-        if (textMatches && filter.passes(note, now))
-            kept.append(note);
-    }
-    sortByUpdate(kept);
-    return kept;
+    return searchFirst(notes, query, filter, now, notes.size(), index).first;
 }
 
 SearchPage searchFirst(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
                        const QDateTime &now, qsizetype limit, NoteTextIndex *index)
 {
     const QString trimmed = trimmedQuery(query);
+    QList<qsizetype> found;
+    found.reserve(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const Note &note = notes.at(i);
+        if (trimmed.isEmpty() || (index ? index->matches(note, trimmed) : matches(note, trimmed)))
+            found.append(i);
+    }
+    return searchFirstAmong(notes, found, filter, now, limit);
+}
+
+SearchPage searchFirstAmong(const QList<Note> &notes, const QList<qsizetype> &textHits,
+                            const NoteFilter &filter, const QDateTime &now, qsizetype limit)
+{
     struct Hit
     {
         qint64 updated;
         qsizetype position;
     };
     std::vector<Hit> hits;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const Note &note = notes.at(i);
-        const bool textMatches =
-                trimmed.isEmpty()
-                || (index ? index->matches(note, trimmed) : matches(note, trimmed));
-        if (textMatches && filter.passes(note, now))
-            hits.push_back({note.updatedAt.toMSecsSinceEpoch(), i});
+    hits.reserve(size_t(textHits.size()));
+    const bool filtering = filter.isActive();
+    for (const qsizetype position : textHits) {
+        const Note &note = notes.at(position);
+        if (!filtering || filter.passes(note, now))
+            hits.push_back({note.updatedAt.toMSecsSinceEpoch(), position});
     }
     SearchPage page;
     page.total = qsizetype(hits.size());

@@ -15,6 +15,7 @@
 #include <optional>
 
 class NoteTextIndex;
+class TitleKeys;
 
 // The note list's questions answered over plain arrays of notes, so the
 // store's queries stay thin and each rule can be tested on its own.
@@ -36,8 +37,10 @@ bool isUnfiled(const Note &note);
 NoteOrder orderFromRaw(const QString &raw);
 // Pinned notes first, then by the order; ties keep their given order.
 void sortForList(QList<Note> &notes, NoteOrder order);
-// The same order for positions in notes, which are only read.
-void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions, NoteOrder order);
+// The same order for positions in notes, which are only read. Kept title
+// keys, when given, spare making one per note.
+void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions, NoteOrder order,
+                          TitleKeys *keys = nullptr);
 
 // Whether the note belongs to the scope; never for the recent scope, which
 // depends on the viewing history.
@@ -68,6 +71,10 @@ struct SearchPage
 // costs the matching, not a copy of every hit.
 SearchPage searchFirst(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
                        const QDateTime &now, qsizetype limit, NoteTextIndex *index = nullptr);
+// The same over the positions in notes that the search text already matched
+// (ascending): the filter and the order are applied here.
+SearchPage searchFirstAmong(const QList<Note> &notes, const QList<qsizetype> &textHits,
+                            const NoteFilter &filter, const QDateTime &now, qsizetype limit);
 // The notes that are not blank, latest update first, at most `limit` (clamped to 0..size).
 QList<Note> latest(const QList<Note> &notes, qsizetype limit);
 // Link picker candidates: display titles containing the typed text, those

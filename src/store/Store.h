@@ -267,8 +267,11 @@ public:
 
     // ----- Note operations -----
     std::optional<Note> note(const QUuid &id) const;
-    // Whether a live note has the id; copies nothing.
-    bool isLiveNote(const QUuid &id) const { return noteIndex(id).has_value(); }
+    // Whether a live note has the id, without copying it.
+    bool hasNote(const QUuid &id) const { return noteIndex(id).has_value(); }
+    // The live note of id where the store keeps it, for reading within one
+    // call: the pointer is not to be kept past the next change of the notes.
+    const Note *findNote(const QUuid &id) const;
     // The one way to change a live note: the change runs on a copy, touch
     // stamps updatedAt, and the copy is written back (always).
     void update(const QUuid &id, bool touch, const std::function<void(Note &)> &change);
@@ -346,7 +349,11 @@ public:
     QList<QUuid> filteredNoteIDs() const;
     // The board's search: every live note matching query and filter, latest first.
     QList<Note> search(const QString &query, const NoteFilter &filter) const;
-    // The same search, copying out only its first `limit` hits, with their count.
+    // Where in notes() the notes stand whose title, body or tags contain the
+    // search text (trimmed, not empty), ascending. The last few answers are
+    // kept: a text that grows is looked for only where the shorter one was.
+    QList<qsizetype> searchPositions(const QString &query) const;
+    // The board's search, copying out only its first `limit` hits, with their count.
     NoteSearch::SearchPage searchFirst(const QString &query, const NoteFilter &filter,
                                        qsizetype limit) const;
     // The non-empty notes, latest first, at most n (a negative n gives none).

@@ -41,6 +41,12 @@ std::optional<Note> Store::note(const QUuid &id) const
     return m_notes.at(*position);
 }
 
+const Note *Store::findNote(const QUuid &id) const
+{
+    const std::optional<qsizetype> position = noteIndex(id);
+    return position ? &m_notes.at(*position) : nullptr;
+}
+
 void Store::update(const QUuid &id, bool touch, const std::function<void(Note &)> &change)
 {
     if (const std::optional<qsizetype> position = noteIndex(id))

@@ -23,10 +23,14 @@ void Store::setNoteFilter(const NoteFilter &filter)
 
 QList<QUuid> Store::filteredNoteIDs() const
 {
-    // Folded copies of notes that are gone are dropped once they add up.
+    // Folded copies and title keys of notes that are gone are dropped once
+    // they add up.
     NoteTextIndex &textIndex = m_indexes->text();
     if (textIndex.size() > m_notes.size() + 64)
         textIndex.retainOnly(m_notes);
+    TitleKeys &titleKeys = m_indexes->titleKeys();
+    if (titleKeys.size() > m_notes.size() + 64)
+        titleKeys.retainOnly(m_notes);
     const SidebarItem scope = m_sidebarSelection.value_or(SidebarItem::all());
     if (scope.kind == SidebarItem::Kind::Recent) {
         // A handful of notes, in the order they were viewed.
@@ -62,14 +66,22 @@ QList<Note> Store::filteredNotes() const
 
 QList<Note> Store::search(const QString &query, const NoteFilter &filter) const
 {
-    return NoteSearch::search(m_notes, query, filter, m_clock.now(), &m_indexes->text());
+    return searchFirst(query, filter, m_notes.size()).first;
+}
+
+QList<qsizetype> Store::searchPositions(const QString &query) const
+{
+    return m_indexes->hits().positions(query);
 }
 
 NoteSearch::SearchPage Store::searchFirst(const QString &query, const NoteFilter &filter,
                                           qsizetype limit) const
 {
-    return NoteSearch::searchFirst(m_notes, query, filter, m_clock.now(), limit,
-                                   &m_indexes->text());
+    const QString trimmed = NoteSearch::trimmedQuery(query);
+    if (trimmed.isEmpty())
+        return NoteSearch::searchFirst(m_notes, trimmed, filter, m_clock.now(), limit);
+    return NoteSearch::searchFirstAmong(m_notes, searchPositions(trimmed), filter, m_clock.now(),
+                                        limit);
 }
 
 QList<Note> Store::latestNotes(qsizetype n) const

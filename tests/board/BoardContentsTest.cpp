@@ -11,6 +11,7 @@
 #include "board/PeekListColumn.h"
 #include "board/PeekModel.h"
 #include "notelist/FilterChips.h"
+#include "store/NoteSearch.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -93,6 +94,51 @@ TEST_F(BoardFixture, PeekSourcesListTitleAndTakeDropsByKind)
         EXPECT_EQ(fixture::titles(BoardPeek::notes(*store, c.source)), c.titles);
         EXPECT_EQ(BoardPeek::title(*store, c.source), c.title);
         EXPECT_EQ(BoardPeek::dropTarget(c.source), c.dropTarget);
+    }
+}
+
+// The quick look's search goes through the store's index: it must find what
+// the plain match finds in every source, for a query typed on and taken back,
+// and its count, first note and membership agree with the list.
+TEST_F(BoardFixture, PeekSearchCountAndFirstAgreeWithTheListedNotes)
+{
+    store->update(gamma, false, [](Note &note) { note.tags = {"cena"}; });
+    store->update(delta, false, [](Note &note) { note.body = "alfabeto e ALTRO"; });
+    store->markViewed(delta);
+    store->markViewed(eta);
+    const QList<PeekSource> sources{
+            PeekSource::todos(),
+            PeekSource::list(SidebarItem::section(quaderno)),
+            PeekSource::list(SidebarItem::folder(casa)),
+            PeekSource::list(SidebarItem::tagNamed("cena")),
+            PeekSource::list(SidebarItem::all()),
+            PeekSource::list(SidebarItem::pinned()),
+            PeekSource::list(SidebarItem::recent()),
+            PeekSource::list(SidebarItem::unfiled()),
+    };
+    const QStringList queries{"a", "al", "alf", "alfa", "al", " ALT ",
+                              "e", "et", "eta", "cena", "x",  ""};
+    for (const PeekSource &source : sources) {
+        const QList<Note> listed = BoardPeek::notes(*store, source);
+        SCOPED_TRACE(BoardPeek::title(*store, source).toStdString());
+        EXPECT_EQ(BoardPeek::count(*store, source), listed.size());
+        EXPECT_EQ(BoardPeek::first(*store, source),
+                  listed.isEmpty() ? std::nullopt : std::optional<QUuid>(listed.first().id));
+        for (const Note &note : store->notes()) {
+            const bool shown = std::any_of(listed.cbegin(), listed.cend(),
+                                           [&](const Note &n) { return n.id == note.id; });
+            EXPECT_EQ(BoardPeek::lists(*store, source, note.id), shown) << note.title.toStdString();
+        }
+        for (const QString &query : queries) {
+            SCOPED_TRACE(query.toStdString());
+            QStringList expected;
+            const QString trimmed = NoteSearch::trimmedQuery(query);
+            for (const Note &note : listed) {
+                if (trimmed.isEmpty() || NoteSearch::matches(note, trimmed))
+                    expected.append(note.title);
+            }
+            EXPECT_EQ(fixture::titles(BoardPeek::notes(*store, source, query)), expected);
+        }
     }
 }
 

@@ -43,6 +43,31 @@ TEST_F(NoteListModelTest, AnEditInPlaceChangesOnlyThatRow)
     EXPECT_EQ(changed.first().at(1).toModelIndex().row(), 1);
 }
 
+// A bulk edit that moves no row tells the views once per run of changed
+// neighbouring rows, not once per note.
+TEST_F(NoteListModelTest, ABulkEditInPlaceIsOneChangePerRunOfRows)
+{
+    QList<Note> notes;
+    for (int n = 0; n < 40; ++n)
+        notes.append(fixture::note(200 + n, QStringLiteral("Nota %1").arg(n),
+                                   fixture::at(9).addSecs(60 * (40 - n))));
+    store->setNotes(notes);
+    ASSERT_EQ(model.noteIDs().size(), 40); // latest first: the stored order
+    QList<QUuid> chosen;
+    for (int row = 0; row < 40; ++row) {
+        if (row < 12 || (row >= 20 && row < 35))
+            chosen.append(model.noteIDs().at(row));
+    }
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    store->updateNotes(chosen, false, [](Note &note) { note.body = QStringLiteral("cambiata"); });
+    EXPECT_EQ(moved.count(), 0);
+    QList<std::pair<int, int>> ranges;
+    for (const QList<QVariant> &signal : std::as_const(changed))
+        ranges.append({signal.at(0).toModelIndex().row(), signal.at(1).toModelIndex().row()});
+    EXPECT_EQ(ranges, (QList<std::pair<int, int>>{{0, 11}, {20, 34}}));
+}
+
 TEST_F(NoteListModelTest, AnEditThatReordersIsOneMove)
 {
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);

@@ -514,6 +514,31 @@ TEST_F(NoteListViewTest, GroupHeadersFoldOnClickAndTakeDroppedNotes)
     EXPECT_EQ(store->note(a)->folderID, ricette);
 }
 
+// A list on a page that was never shown (the board shown first) answers no
+// search key and no edit; it catches up once when it appears.
+TEST_F(NoteListViewTest, AListNeverShownWorksNothingOutUntilItAppears)
+{
+    NoteListServices services;
+    NoteListView hidden(*store, settings, services);
+    PaletteEnvironment::set(&hidden, Palette::qLight());
+    hidden.resize(320, 700);
+    NoteListModel *model = hidden.model();
+    const QList<QUuid> before = model->noteIDs();
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    for (const char *typed : {"a", "al", "alf", "alfa"})
+        store->setSearchText(QString::fromLatin1(typed));
+    store->togglePin(a);
+    EXPECT_EQ(removed.count() + inserted.count() + changed.count(), 0);
+    EXPECT_EQ(model->noteIDs(), before);
+
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_EQ(model->noteIDs(), store->filteredNoteIDs());
+    EXPECT_EQ(model->noteIDs(), QList<QUuid>{a});
+}
+
 } // namespace
 
 TEST_F(NoteListViewTest, AShortenedHeaderTitleShowsWholeInItsTooltip)

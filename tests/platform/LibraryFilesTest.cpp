@@ -63,6 +63,38 @@ TEST(FileAccess, AFailedWriteNamesItsCauseAndLeavesTheFileAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.json"});
 }
 
+// A file of a new batch is made, never put in the place of anything: a
+// taken name (a file, a link, one that leads nowhere) is refused untouched,
+// and a failed write leaves no file.
+TEST(FileAccess, ANewFileNeverReplacesAndAFailureLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nota.md");
+    ASSERT_TRUE(FileAccess::writeNew(path, "prima è"));
+    EXPECT_EQ(contents(path), QByteArray("prima è"));
+    QString error;
+    EXPECT_FALSE(FileAccess::writeNew(path, "dopo", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contents(path), QByteArray("prima è"));
+
+    const QString link = dir.filePath("legame.md");
+    ASSERT_TRUE(QFile::link(dir.filePath("non-c-e.md"), link));
+    EXPECT_FALSE(FileAccess::writeNew(link, "attraverso"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("non-c-e.md")));
+
+    const QString failing = dir.filePath("piena.md");
+    {
+        FileAccess::InjectedWriteFailure full(ENOSPC);
+        EXPECT_FALSE(FileAccess::writeNew(failing, "x", &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("spazio esaurito sul disco (ENOSPC)"));
+    EXPECT_FALSE(QFileInfo::exists(failing));
+
+    EXPECT_TRUE(FileAccess::syncFileSystem(dir.path(), &error));
+    EXPECT_FALSE(FileAccess::syncFileSystem(dir.filePath("manca"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(FileAccess, SystemErrorsAreSaidInItalianWithTheirName)
 {
     const struct

@@ -1,0 +1,159 @@
+#include "StoreOpsFixture.h"
+
+#include "store/NoteSearch.h"
+#include "store/NoteTextIndex.h"
+#include "store/SearchHits.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Notes whose texts share beginnings, letter case, accents and tags, so a
+// query typed letter by letter finds fewer notes at each step.
+QList<Note> searchHitsLibrary()
+{
+    QList<Note> notes{
+            fixture::note(u"Caffè del mattino"_s, u"latte e zucchero"_s, 1),
+            fixture::note(u"CAFFETTIERA"_s, u"da lavare"_s, 2),
+            fixture::note(u"Cena"_s, u"caffè e dolce, poi la Straße"_s, 3),
+            fixture::note(u"Spesa"_s, u"pane, LATTE, caffe"_s, 4),
+            fixture::note(u""_s, u"prima riga: cafe\nseconda"_s, 5),
+            fixture::note(u"Giardino"_s, u"rose e gerani"_s, 6),
+            fixture::note(u"Viaggio"_s, u"東京 e 🚀 partenza"_s, 7),
+            fixture::note(u"Ricetta"_s, u"farina"_s, 8),
+    };
+    notes[7].tags = {u"caffetteria"_s, u"dolci"_s};
+    notes[5].tags = {u"Giardinaggio"_s};
+    return notes;
+}
+
+// The positions a plain scan finds the query at.
+QList<qsizetype> scannedPositions(const QList<Note> &notes, const QString &query)
+{
+    QList<qsizetype> found;
+    for (qsizetype at = 0; at < notes.size(); ++at) {
+        if (NoteSearch::matches(notes.at(at), query))
+            found.append(at);
+    }
+    return found;
+}
+
+QList<QUuid> searchHitIDs(const QList<Note> &notes)
+{
+    QList<QUuid> ids;
+    for (const Note &note : notes)
+        ids.append(note.id);
+    return ids;
+}
+
+// Words typed letter by letter, taken back, and typed anew.
+const QStringList searchHitQueries{
+        u"c"_s,        u"ca"_s,      u"caf"_s,    u"caff"_s, u"caffè"_s, u"caff"_s, u"caffe"_s,
+        u"caffet"_s,   u"CAFFET"_s,  u"caf"_s,    u"ca"_s,   u"l"_s,     u"la"_s,   u"lat"_s,
+        u"latte"_s,    u"STRASSE"_s, u"straße"_s, u"東"_s,   u"東京"_s,  u"🚀"_s,    u"giardin"_s,
+        u"giardina"_s, u"x"_s,       u"xy"_s,     u"e"_s,    u"e "_s,    u"e z"_s,  u"dolci"_s};
+
+TEST(SearchHits, EveryTypedQueryFindsWhatAPlainScanFinds)
+{
+    const QList<Note> notes = searchHitsLibrary();
+    NoteTextIndex text;
+    SearchHits hits(notes, text);
+    for (const QString &query : searchHitQueries) {
+        SCOPED_TRACE(query.toStdString());
+        EXPECT_EQ(hits.positions(query), scannedPositions(notes, query));
+    }
+}
+
+TEST(SearchHits, AGrowingQueryTestsOnlyTheEarlierHitsAndARepeatedOneNothing)
+{
+    const QList<Note> notes = searchHitsLibrary();
+    NoteTextIndex text;
+    SearchHits hits(notes, text);
+    const qsizetype found = hits.positions(u"caf"_s).size();
+    ASSERT_GT(found, 0);
+    ASSERT_LT(found, notes.size());
+    const qsizetype before = hits.tested();
+    EXPECT_EQ(hits.positions(u"caff"_s), scannedPositions(notes, u"caff"_s));
+    EXPECT_EQ(hits.tested() - before, found) << "only the hits of \"caf\" were tested";
+
+    const qsizetype afterGrowing = hits.tested();
+    EXPECT_EQ(hits.positions(u"caf"_s), scannedPositions(notes, u"caf"_s));
+    EXPECT_EQ(hits.tested(), afterGrowing) << "a letter taken back is answered at once";
+
+    // A query that holds no earlier one looks through every note.
+    hits.positions(u"rose"_s);
+    EXPECT_EQ(hits.tested() - afterGrowing, notes.size());
+}
+
+TEST(SearchHits, KeptAnswersFollowEditsAdditionsAndRemovals)
+{
+    QList<Note> notes = searchHitsLibrary();
+    NoteTextIndex text;
+    SearchHits hits(notes, text);
+    const QStringList kept{u"caf"_s, u"caffè"_s, u"latte"_s, u"dolci"_s};
+    for (const QString &query : kept)
+        hits.positions(query);
+    const auto expectAllAgree = [&](const char *step) {
+        for (const QString &query : kept) {
+            SCOPED_TRACE(std::string(step) + ": " + query.toStdString());
+            EXPECT_EQ(hits.positions(query), scannedPositions(notes, query));
+        }
+    };
+
+    notes[5].body = u"un caffè tra le rose"_s; // now found
+    hits.changed(5);
+    notes[0].title = u"Colazione"_s; // still found by its body for "latte" only
+    notes[0].body = u"latte"_s;
+    hits.changed(0);
+    expectAllAgree("edited");
+
+    notes.append(fixture::note(u"Ultima"_s, u"dolci al caffè"_s));
+    hits.appended();
+    expectAllAgree("appended");
+
+    notes.removeAt(2);
+    hits.removed(2);
+    notes.removeAt(0);
+    hits.removed(0);
+    expectAllAgree("removed");
+
+    notes = searchHitsLibrary();
+    hits.reset();
+    expectAllAgree("replaced");
+}
+
+// The store's board search and its positions against the plain search, over
+// a query typed on while notes change between keys.
+class StoreSearchHits : public StoreOpsTest
+{
+};
+
+TEST_F(StoreSearchHits, TheBoardSearchEqualsThePlainSearchWhileNotesChange)
+{
+    store.setNotes(searchHitsLibrary());
+    const auto expectSameAsPlain = [&](const QString &query) {
+        SCOPED_TRACE(query.toStdString());
+        EXPECT_EQ(store.searchPositions(query), scannedPositions(store.notes(), query));
+        EXPECT_EQ(searchHitIDs(store.search(query, {})),
+                  searchHitIDs(NoteSearch::search(store.notes(), query, {}, clock.now())));
+        const NoteSearch::SearchPage page = store.searchFirst(query, {}, 2);
+        const QList<Note> plain = NoteSearch::search(store.notes(), query, {}, clock.now());
+        EXPECT_EQ(page.total, plain.size());
+        EXPECT_EQ(searchHitIDs(page.first), searchHitIDs(plain.mid(0, 2)));
+    };
+    for (const QString &query : searchHitQueries.mid(0, 8))
+        expectSameAsPlain(query);
+
+    const QUuid spesa = store.notes().at(3).id;
+    store.update(spesa, true, [](Note &note) { note.body = u"solo pane"_s; });
+    expectSameAsPlain(u"caffe"_s);
+    store.deleteNote(store.notes().at(0).id);
+    expectSameAsPlain(u"caff"_s);
+    store.newNote();
+    store.update(*store.selectedNoteID(), true,
+                 [](Note &note) { note.body = u"caffettiera nuova"_s; });
+    expectSameAsPlain(u"caffet"_s);
+    expectSameAsPlain(u"caf"_s);
+}
+
+} // namespace
