@@ -21,19 +21,12 @@
 
 namespace {
 
-// The bytes of the PDF at path encrypted with password, for the user and the
-// owner alike.
+// The bytes of the PDF at path encrypted with password.
 QByteArray passwordProtected(const QString &path, const char *password)
 {
-    QPDF pdf;
-    const QByteArray name = QFile::encodeName(path);
-    pdf.processFile(name.constData());
-    const QByteArray target = name + ".protetto";
-    QPDFWriter writer(pdf, target.constData());
-    writer.setR6EncryptionParameters(password, password, true, true, true, true, true, true,
-                                     qpdf_r3p_full, true);
-    writer.write();
-    return *FileAccess::readAll(QFile::decodeName(target));
+    const QString target = path + QStringLiteral(".protetto");
+    PDFFiles::writeProtected(path, target, password);
+    return *FileAccess::readAll(target);
 }
 
 } // namespace
