@@ -236,7 +236,7 @@ TEST(CanvaFile, ADrawingBeyondItsLimitsIsRefusedAsTooLarge)
         EXPECT_EQ(error, row.expected);
     }
 
-    EXPECT_FALSE(CanvaFile::decode(withoutMember("title"), nullptr, &failure, exact));
+    EXPECT_FALSE(CanvaFile::decode(withoutMember("title"), nullptr, &failure));
     EXPECT_EQ(failure, CanvaFile::DecodeFailure::Malformed);
 }
 

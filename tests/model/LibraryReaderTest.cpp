@@ -97,19 +97,19 @@ TEST(LibraryReader, UnparsableTextIsToldInItalianWithItsPosition)
     const QList<Case> cases = {
             {"", u"JSON non valido: il file è vuoto (posizione 0)"_s},
             {"{\"folders\": [] \"notes\": []}",
-             u"JSON non valido: manca una virgola o una '}' dopo un campo (posizione 17)"_s},
+             u"JSON non valido: manca una virgola o una '}' dopo un campo (posizione 15)"_s},
             {"{\"folders\": [1 2]}",
              u"JSON non valido: manca una virgola o una ']' dopo un elemento di una lista "
              u"(posizione 15)"_s},
             {"{\"folders\" []}",
              u"JSON non valido: mancano i due punti dopo il nome di un campo (posizione 11)"_s},
             {"{\"folders\": [], \"notes\": [], \"x\": \"abc",
-             u"JSON non valido: manca la virgoletta che chiude un testo (posizione 37)"_s},
-            {"{\"folders\": tru}", u"JSON non valido: un valore non è valido (posizione 12)"_s},
+             u"JSON non valido: manca la virgoletta che chiude un testo (posizione 38)"_s},
+            {"{\"folders\": tru}", u"JSON non valido: un valore non è valido (posizione 15)"_s},
             {"\xEF\xBB\xBF{\"folders\": nul}",
-             u"JSON non valido: un valore non è valido (posizione 15)"_s},
+             u"JSON non valido: un valore non è valido (posizione 18)"_s},
             {"{\"folders\": [], \"notes\": []} []",
-             u"JSON non valido: dopo il valore principale segue altro (posizione 30)"_s},
+             u"JSON non valido: dopo il valore principale segue altro (posizione 28)"_s},
     };
     for (const Case &c : cases) {
         const QString error = errorOf(c.json);

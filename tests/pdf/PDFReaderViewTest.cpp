@@ -453,7 +453,8 @@ TEST_F(PDFReaderViewTest, AProtectedPDFAsksForItsPasswordAndIsNeverWritten)
 
     pickTool(PDFTool::Ink);
     drag(at(0, {100, 100}), at(0, {220, 160}));
-    EXPECT_TRUE(doc().annotations().annotations(0).isEmpty());
+    EXPECT_FALSE(doc().isLoaded()) << "a protected file's annotations are never read";
+    EXPECT_FALSE(doc().hasUnsavedChanges()) << "nothing was taken to write";
     EXPECT_TRUE(doc().flush());
     clock.advance(PDFReaderDocument::writeDelayMs);
     reader.reset();
