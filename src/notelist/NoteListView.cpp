@@ -147,14 +147,15 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
           &Store::sectionsChanged, &Store::notesChanged})
         connect(&store, signal, this, &NoteListView::refresh);
     // The window's search field, once it has the focus, shows the chips.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        const bool searching =
-                now && now->objectName() == searchFieldName && now->window() == window();
-        if (searching == m_searching)
-            return;
-        m_searching = searching;
-        refresh();
-    });
+    m_focusWatch =
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+                const bool searching =
+                        now && now->objectName() == searchFieldName && now->window() == window();
+                if (searching == m_searching)
+                    return;
+                m_searching = searching;
+                refresh();
+            });
     connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String("compactList") || key == QLatin1String("showPreview")) {
             m_list->doItemsLayout();
@@ -164,6 +165,11 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
         }
     });
     refresh();
+}
+
+NoteListView::~NoteListView()
+{
+    disconnect(m_focusWatch);
 }
 
 QWidget *NoteListView::buildEmptyState()

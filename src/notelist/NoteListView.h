@@ -50,6 +50,7 @@ public:
 
     NoteListView(Store &store, Settings &settings, NoteListServices services,
                  QWidget *parent = nullptr);
+    ~NoteListView() override;
 
     NoteListModel *model() const { return m_model; }
     NoteCardList *list() const { return m_list; }
@@ -119,5 +120,8 @@ private:
     bool m_selecting = false;
     bool m_showFilters = false;
     bool m_searching = false;
+    // The application's focus changes reach this view until its own
+    // destructor, not while the widget underneath is torn down.
+    QMetaObject::Connection m_focusWatch;
     std::optional<QUuid> m_anchor;
 };

@@ -55,7 +55,9 @@ inline QString writeProtected(const QString &source, const QString &target, cons
 {
     QPDF pdf;
     pdf.processFile(QFile::encodeName(source).constData());
-    QPDFWriter writer(pdf, QFile::encodeName(target).constData());
+    // The writer keeps the name's bytes until it writes.
+    const QByteArray targetName = QFile::encodeName(target);
+    QPDFWriter writer(pdf, targetName.constData());
     writer.setR6EncryptionParameters(password, password, true, true, true, true, true, true,
                                      qpdf_r3p_full, true);
     writer.write();
