@@ -421,10 +421,6 @@ void NoteListView::deleteNotes(const QList<QUuid> &chosen)
     connect(remove, &QAbstractButton::clicked, this, [this, ids] { removeNow(ids); });
     // The question held the pointer: the card it was over lets go of its hover.
     connect(alert, &QDialog::finished, m_list, &NoteCardList::followPointer);
-    connect(alert, &QObject::destroyed, this, [this, alert] {
-        if (m_confirm == alert)
-            m_confirm = nullptr;
-    });
     m_confirm = alert;
     alert->setWindowModality(Qt::WindowModal);
     alert->open();

@@ -3,6 +3,7 @@
 #include "notelist/NoteCardDelegate.h"
 
 #include <QList>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -115,7 +116,7 @@ private:
     QLabel *m_emptyText = nullptr;
     QWidget *m_emptyButton = nullptr;
     BulkBar *m_bulk;
-    QMessageBox *m_confirm = nullptr;
+    QPointer<QMessageBox> m_confirm; // lets go by itself when the question goes
 
     bool m_selecting = false;
     bool m_showFilters = false;
