@@ -3,6 +3,7 @@
 #include "notelist/NoteCardDelegate.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -18,7 +19,6 @@ class NoteListHeader;
 class NoteListModel;
 class QLabel;
 class QMenu;
-class QMessageBox;
 class QStackedWidget;
 class Settings;
 class Store;
