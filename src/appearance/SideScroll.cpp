@@ -61,6 +61,7 @@ private:
 SideScroll::SideScroll(QAbstractScrollArea *area, std::function<QColor()> backdrop)
     : QObject(area)
     , m_area(area)
+    , m_viewport(area->viewport())
     , m_fades(new SideScrollFades(*this, std::move(backdrop), area->viewport()))
 {
     area->viewport()->installEventFilter(this);
@@ -88,11 +89,11 @@ bool SideScroll::moreAfter() const
 
 bool SideScroll::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_area->viewport())
+    if (watched != m_viewport)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Resize:
-        m_fades->setGeometry(m_area->viewport()->rect());
+        m_fades->setGeometry(m_viewport->rect());
         m_fades->raise();
         break;
     case QEvent::ChildAdded:

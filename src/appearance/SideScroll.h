@@ -33,5 +33,8 @@ protected:
 
 private:
     QAbstractScrollArea *m_area;
+    // Kept apart from the area: the viewport still has events while the area
+    // is being destroyed, when the area's own functions may not be called.
+    QWidget *m_viewport;
     QWidget *m_fades;
 };

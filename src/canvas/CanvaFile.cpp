@@ -179,8 +179,29 @@ std::optional<CanvaPoint> decodePoint(const QJsonObject &object, const QString &
     return CanvaPoint{*x, *y};
 }
 
+// What the elements read so far leave of the limits.
+struct DecodeBudget
+{
+    explicit DecodeBudget(const CanvaFile::DecodeLimits &limits)
+        : limits(limits)
+        , points(limits.points)
+        , textCharacters(limits.textCharacters)
+    { }
+
+    // Records that the drawing holds more than limit things of what.
+    void exceed(qsizetype limit, const QString &what)
+    {
+        exceeded = u"più di %1 %2"_s.arg(limit).arg(what);
+    }
+
+    const CanvaFile::DecodeLimits &limits;
+    qsizetype points;
+    qsizetype textCharacters;
+    QString exceeded; // what went beyond its limit, in Italian
+};
+
 std::optional<CanvaElement> decodeElement(const QJsonObject &object, const QString &path,
-                                          QString *error)
+                                          DecodeBudget &budget, QString *error)
 {
     JsonFields fields(object, JsonFields::Wording::KeyColon, path);
     CanvaElement element;
@@ -198,6 +219,11 @@ std::optional<CanvaElement> decodeElement(const QJsonObject &object, const QStri
             caseOf<CanvaElement::Kind>(fields, "kind"_L1, Need::Required, &CanvaElement::kindNamed);
     const auto opacity = finiteNumber(fields, "opacity"_L1);
     if (const auto points = fields.array("points"_L1, Need::Required)) {
+        if (points->size() > budget.points) {
+            budget.exceed(budget.limits.points, u"punti"_s);
+            return std::nullopt;
+        }
+        budget.points -= points->size();
         element.points.reserve(points->size());
         for (qsizetype index = 0; index < points->size() && !fields.failed(); ++index) {
             const QString pointPath = JsonFields::elementPath("points"_L1, index);
@@ -220,6 +246,13 @@ std::optional<CanvaElement> decodeElement(const QJsonObject &object, const QStri
     const auto stroke = wholeNumber(fields, "stroke"_L1, Need::Required, 0, colourMax);
     const auto strokeWidth = finiteNumber(fields, "strokeWidth"_L1);
     const auto text = fields.string("text"_L1, Need::Required);
+    if (text) {
+        if (text->size() > budget.textCharacters) {
+            budget.exceed(budget.limits.textCharacters, u"caratteri di testo"_s);
+            return std::nullopt;
+        }
+        budget.textCharacters -= text->size();
+    }
     const auto w = finiteNumber(fields, "w"_L1);
     const auto x = finiteNumber(fields, "x"_L1);
     const auto y = finiteNumber(fields, "y"_L1);
@@ -279,8 +312,11 @@ bool isJson(const QByteArray &bytes)
     return parseError.error == QJsonParseError::NoError;
 }
 
-std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error)
+std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error, DecodeFailure *failure,
+                               const DecodeLimits &limits)
 {
+    if (failure)
+        *failure = DecodeFailure::Malformed;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
@@ -289,6 +325,14 @@ std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error)
                                                                   : u"not a JSON object"_s;
         return std::nullopt;
     }
+    DecodeBudget budget(limits);
+    const auto tooLarge = [&]() -> std::optional<CanvaDoc> {
+        if (error)
+            *error = budget.exceeded;
+        if (failure)
+            *failure = DecodeFailure::TooLarge;
+        return std::nullopt;
+    };
     const QJsonObject root = document.object(); // the fields read from it in place
     JsonFields fields(root);
     CanvaDoc doc;
@@ -297,6 +341,10 @@ std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error)
     const auto createdAt = date(fields, "createdAt"_L1);
     QList<CanvaElement> elements;
     if (const auto array = fields.array("elements"_L1, Need::Required)) {
+        if (array->size() > limits.elements) {
+            budget.exceed(limits.elements, u"elementi"_s);
+            return tooLarge();
+        }
         elements.reserve(array->size());
         for (qsizetype index = 0; index < array->size() && !fields.failed(); ++index) {
             const QString path = JsonFields::elementPath("elements"_L1, index);
@@ -306,7 +354,10 @@ std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error)
                 break;
             }
             QString why;
-            std::optional<CanvaElement> element = decodeElement(value.toObject(), path, &why);
+            std::optional<CanvaElement> element =
+                    decodeElement(value.toObject(), path, budget, &why);
+            if (!budget.exceeded.isEmpty())
+                return tooLarge();
             if (!element)
                 fields.fail(why);
             else

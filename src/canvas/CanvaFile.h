@@ -16,11 +16,31 @@ namespace CanvaFile {
 // holds a number that JSON cannot express (not a number, or infinite).
 std::optional<QByteArray> encode(const CanvaDoc &doc, QString *error = nullptr);
 
+// The most one drawing may hold once read, far beyond any drawing made by
+// hand: they bound the memory a file written by anyone can make the program
+// take, whatever its size on disk.
+struct DecodeLimits
+{
+    qsizetype elements = 200'000;
+    qsizetype points = 4'000'000; // over all the elements
+    qsizetype textCharacters = 16 * 1024 * 1024; // over all the elements
+};
+
+// Why decode gave no drawing.
+enum class DecodeFailure {
+    Malformed, // the file breaks the format
+    TooLarge, // the drawing holds more than the limits allow
+};
+
 // The drawing, or nothing when any part of the file breaks the format: a
 // missing required key, a wrong type, an unknown case name, a bad date or
-// id, an integer out of range or a number that is not finite. There is no
-// partly read drawing. *error says where it went wrong.
-std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error = nullptr);
+// id, an integer out of range or a number that is not finite; or when it
+// holds more than limits allow, found before the elements take their memory.
+// There is no partly read drawing. *error says where it went wrong (for a
+// drawing too large, in Italian, as "più di 200000 elementi") and *failure
+// which of the two it was.
+std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error = nullptr,
+                               DecodeFailure *failure = nullptr, const DecodeLimits &limits = {});
 
 // Whether the bytes are a JSON document at all, whatever it holds: a file
 // that is but cannot be decoded may come from a newer version.

@@ -203,17 +203,13 @@ void CanvaLibrary::reload()
             readInBackground(path);
             continue;
         }
-        QString error;
-        const std::optional<QByteArray> bytes = FileAccess::readAll(path, &error);
-        std::optional<CanvaDoc> doc;
-        if (bytes)
-            doc = CanvaFile::decode(*bytes, &error);
-        if (!doc) {
-            takeRead(m_readGeneration, path, std::nullopt, readOutcome(bytes), error);
+        ReadResult read = readDrawing(path);
+        if (!read.doc) {
+            takeRead(m_readGeneration, path, read);
             continue;
         }
         m_unreadable.remove(path);
-        docs.append(std::move(*doc));
+        docs.append(std::move(*read.doc));
         files.append(path);
     }
     giveCopiesIdsOfTheirOwn(docs, files);
@@ -233,44 +229,51 @@ void CanvaLibrary::readInBackground(const QString &path)
 {
     const quint64 generation = m_readGeneration;
     m_readers.start([this, generation, path] {
-        QString error;
-        std::optional<CanvaDoc> doc;
-        ReadOutcome outcome = ReadOutcome::Unreadable;
-        {
-            // The bytes go before the drawing is handed over.
-            const std::optional<QByteArray> bytes = FileAccess::readAll(path, &error);
-            outcome = readOutcome(bytes);
-            if (bytes)
-                doc = CanvaFile::decode(*bytes, &error);
-        }
         QMetaObject::invokeMethod(
                 this,
-                [this, generation, path, doc = std::move(doc), outcome, error] {
-                    takeRead(generation, path, doc, outcome, error);
+                [this, generation, path, read = readDrawing(path)] {
+                    takeRead(generation, path, read);
                 },
                 Qt::QueuedConnection);
     });
 }
 
-CanvaLibrary::ReadOutcome CanvaLibrary::readOutcome(const std::optional<QByteArray> &bytes)
+CanvaLibrary::ReadResult CanvaLibrary::readDrawing(const QString &path)
 {
+    ReadResult read;
+    // The bytes go before the drawing is handed over.
+    const std::optional<QByteArray> bytes = FileAccess::readAll(path, &read.error);
     if (!bytes)
-        return ReadOutcome::Unreadable;
-    return CanvaFile::isJson(*bytes) ? ReadOutcome::UnknownJson : ReadOutcome::NotJson;
+        return read;
+    CanvaFile::DecodeFailure failure = CanvaFile::DecodeFailure::Malformed;
+    read.doc = CanvaFile::decode(*bytes, &read.error, &failure);
+    if (read.doc)
+        return read;
+    if (failure == CanvaFile::DecodeFailure::TooLarge)
+        read.outcome = ReadOutcome::TooLarge;
+    else
+        read.outcome = CanvaFile::isJson(*bytes) ? ReadOutcome::UnknownJson : ReadOutcome::NotJson;
+    return read;
 }
 
-void CanvaLibrary::takeRead(quint64 generation, const QString &path,
-                            const std::optional<CanvaDoc> &doc, ReadOutcome outcome,
-                            const QString &error)
+void CanvaLibrary::takeRead(quint64 generation, const QString &path, const ReadResult &read)
 {
     if (generation != m_readGeneration)
         return;
     const bool inBackground = m_reading.remove(path);
+    const std::optional<CanvaDoc> &doc = read.doc;
+    const QString &error = read.error;
     if (!doc) {
-        if (outcome == ReadOutcome::NotJson) {
+        if (read.outcome == ReadOutcome::NotJson) {
             m_readProblems.append(setAside(path, error));
-        } else if (outcome == ReadOutcome::UnknownJson) {
+        } else if (read.outcome == ReadOutcome::UnknownJson) {
             m_readProblems.append(keepUnknown(path, error));
+        } else if (read.outcome == ReadOutcome::TooLarge) {
+            m_unreadable.insert(path);
+            m_readProblems.append(
+                    libraryText("Il disegno %1 contiene troppo per essere aperto (%2) "
+                                "e resta nella cartella Canva, intatto.")
+                            .arg(QFileInfo(path).fileName(), error));
         } else {
             // Perhaps still arriving, or closed to this user: left where it
             // is, and never written over.

@@ -144,10 +144,18 @@ private:
     void cancel(const QUuid &id);
     // Writes the first drawing with the id; false when it failed.
     bool write(const QUuid &id);
-    // How a drawing file read: not at all, as bytes that are no JSON, or as
-    // JSON that is no drawing this version knows.
-    enum class ReadOutcome { Unreadable, NotJson, UnknownJson };
-    static ReadOutcome readOutcome(const std::optional<QByteArray> &bytes);
+    // How a drawing file read: not at all, as bytes that are no JSON, as
+    // JSON that is no drawing this version knows, or as a drawing holding
+    // more than one drawing may.
+    enum class ReadOutcome { Unreadable, NotJson, UnknownJson, TooLarge };
+    struct ReadResult
+    {
+        std::optional<CanvaDoc> doc;
+        ReadOutcome outcome = ReadOutcome::Unreadable; // when there is no doc
+        QString error;
+    };
+    // Reads and decodes one file; safe on any thread.
+    static ReadResult readDrawing(const QString &path);
     // A file that is no JSON at all goes into "Illeggibili"; one that is
     // JSON but not a drawing this version knows stays where it is. Each says
     // what to tell the user about the file.
@@ -155,8 +163,7 @@ private:
     QString keepUnknown(const QString &path, const QString &why);
     // Reads and decodes a large file on the reading thread.
     void readInBackground(const QString &path);
-    void takeRead(quint64 generation, const QString &path, const std::optional<CanvaDoc> &doc,
-                  ReadOutcome outcome, const QString &error);
+    void takeRead(quint64 generation, const QString &path, const ReadResult &read);
     // Tells every file of the last reading that did not open.
     void tellReadProblems();
     void giveCopiesIdsOfTheirOwn(QList<CanvaDoc> &docs, const QList<QString> &files) const;

@@ -1,9 +1,8 @@
 #include "model/LibraryReader.h"
 
+#include "model/JsonParseErrors.h"
 #include "model/JsonStandIns.h"
 #include "model/LibraryDecoder.h"
-
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 
@@ -124,18 +123,18 @@ std::optional<Decoder> decode(Stream &stream, qsizetype base,
     if (decoder.invalidText
         || result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
         *invalidText = true;
-        return fail(u"not JSON: text that is not valid UTF-8"_s);
+        return fail(u"JSON non valido: un testo non è UTF-8 valido"_s);
     }
     if (decoder.failure)
         return fail(*decoder.failure);
     if (result.IsError()) {
-        return fail(u"not JSON: "_s + QString::fromUtf8(rapidjson::GetParseError_En(result.Code()))
-                    + u" at offset "_s + QString::number(qsizetype(result.Offset()) + base));
+        return fail(JsonParseErrors::describe(result.Code(), qint64(result.Offset()) + base));
     }
     // The parser stops after the value, or at a NUL byte.
     const qsizetype end = base + qsizetype(stream.Tell());
     if (!decoder.finished || !restIsWhitespace(end))
-        return fail(u"not JSON: something follows the value at offset "_s + QString::number(end));
+        return fail(u"JSON non valido: dopo il valore principale segue altro (posizione %1)"_s.arg(
+                end));
     return decoder;
 }
 

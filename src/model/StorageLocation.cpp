@@ -9,14 +9,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
-
-#include <filesystem>
 
 namespace {
 
@@ -57,20 +54,40 @@ bool exists(const QString &path)
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-// Copies a file or a whole folder; never replaces anything at the target.
+bool isLink(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+// Whether a folder between root and root/relative is a link: a folder linked
+// into the target may lead anywhere, and nothing is written through it.
+bool reachedThroughLink(const QString &root, const QString &relative)
+{
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString walked = root;
+    for (qsizetype index = 0; index + 1 < parts.size(); ++index) {
+        walked = QDir(walked).filePath(parts.at(index));
+        if (isLink(walked))
+            return true;
+    }
+    return false;
+}
+
+// Copies a file or a whole folder; never replaces anything at the target and
+// never writes through a link found there.
 bool copyItem(const QString &source, const QString &target, QString *error)
 {
-    const QFileInfo info(source);
-    if (!info.isDir()) {
-        QFile file(source);
-        if (!file.copy(target)) {
-            *error = FileAccess::inItalian(file.errorString());
-            return false;
-        }
-        return true;
+    if (exists(target)) {
+        *error = QStringLiteral("c'è già qualcosa in ") + target;
+        return false;
     }
-    if (!QDir().mkpath(target)) {
-        *error = QStringLiteral("impossibile creare ") + target;
+    const QFileInfo info(source);
+    if (!info.isDir())
+        return FileAccess::copyAtomically(source, target, error);
+    if (!FileAccess::makeFolder(target, error))
+        return false;
+    if (isLink(target)) { // put there since the look above
+        *error = QStringLiteral("al posto di %1 c'è un collegamento").arg(target);
         return false;
     }
     const QDir folder(source);
@@ -84,9 +101,11 @@ bool copyItem(const QString &source, const QString &target, QString *error)
 }
 
 // Adds to target whatever of source it lacks, entry by entry; failures of
-// single entries are ignored.
+// single entries are ignored, and so is whatever lies behind a link in target.
 void mergeInto(const QString &source, const QString &target)
 {
+    if (isLink(target))
+        return;
     QDirIterator walk(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
     while (walk.hasNext()) {
@@ -95,10 +114,11 @@ void mergeInto(const QString &source, const QString &target)
             continue;
         const QString relative = QDir(source).relativeFilePath(entry);
         const QString destination = QDir(target).filePath(relative);
-        if (exists(destination))
+        if (reachedThroughLink(target, relative) || exists(destination))
             continue;
-        QDir().mkpath(QFileInfo(destination).absolutePath());
         QString ignored;
+        if (!FileAccess::makeFolder(QFileInfo(destination).absolutePath(), &ignored))
+            continue;
         copyItem(entry, destination, &ignored);
     }
 }
@@ -326,22 +346,10 @@ bool StorageLocation::copyMissing(const QString &source, const QString &destinat
     }
     if (failure.isEmpty() && includeLibrary) {
         // Copied beside the target first and then put in its place in one
-        // step, so a failed copy never leaves the container without a library.
-        const QString target = to.filePath(QStringLiteral("library.json"));
-        const QString staged = to.filePath(QStringLiteral(".library.json.migrating"));
-        QFile::remove(staged);
-        QFile library(from.filePath(QStringLiteral("library.json")));
-        std::error_code replaceError;
-        if (!library.copy(staged)) {
-            failure = FileAccess::inItalian(library.errorString());
-        } else {
-            std::filesystem::rename(QFile::encodeName(staged).toStdString(),
-                                    QFile::encodeName(target).toStdString(), replaceError);
-            if (replaceError) {
-                failure = QString::fromStdString(replaceError.message());
-                QFile::remove(staged);
-            }
-        }
+        // step, so a failed copy never leaves the container without a library;
+        // a link in its place is replaced, never written through.
+        FileAccess::copyAtomically(from.filePath(QStringLiteral("library.json")),
+                                   to.filePath(QStringLiteral("library.json")), &failure);
     }
     if (failure.isEmpty())
         return true;

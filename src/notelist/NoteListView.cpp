@@ -179,14 +179,15 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
           &Store::sectionsChanged, &Store::notesChanged})
         connect(&store, signal, this, &NoteListView::refresh);
     // The window's search field, once it has the focus, shows the chips.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        const bool searching =
-                now && now->objectName() == searchFieldName && now->window() == window();
-        if (searching == m_searching)
-            return;
-        m_searching = searching;
-        refresh();
-    });
+    m_focusWatch =
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+                const bool searching =
+                        now && now->objectName() == searchFieldName && now->window() == window();
+                if (searching == m_searching)
+                    return;
+                m_searching = searching;
+                refresh();
+            });
     connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String("compactList") || key == QLatin1String("showPreview")) {
             m_list->doItemsLayout();
@@ -196,6 +197,11 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
         }
     });
     refresh();
+}
+
+NoteListView::~NoteListView()
+{
+    disconnect(m_focusWatch);
 }
 
 QWidget *NoteListView::buildEmptyState()
@@ -520,10 +526,6 @@ void NoteListView::deleteNotes(const QList<QUuid> &chosen)
     connect(remove, &QAbstractButton::clicked, this, [this, ids] { removeNow(ids); });
     // The question held the pointer: the card it was over lets go of its hover.
     connect(alert, &QDialog::finished, m_list, &NoteCardList::followPointer);
-    connect(alert, &QObject::destroyed, this, [this, alert] {
-        if (m_confirm == alert)
-            m_confirm = nullptr;
-    });
     m_confirm = alert;
     alert->setWindowModality(Qt::WindowModal);
     alert->open();

@@ -3,6 +3,8 @@
 #include "notelist/NoteCardDelegate.h"
 
 #include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 #include <QWidget>
@@ -18,7 +20,6 @@ class NoteListHeader;
 class NoteListModel;
 class QLabel;
 class QMenu;
-class QMessageBox;
 class QStackedWidget;
 class QVariantAnimation;
 class Settings;
@@ -52,6 +53,7 @@ public:
 
     NoteListView(Store &store, Settings &settings, NoteListServices services,
                  QWidget *parent = nullptr);
+    ~NoteListView() override;
 
     NoteListModel *model() const { return m_model; }
     NoteCardList *list() const { return m_list; }
@@ -131,11 +133,14 @@ private:
     QUuid m_dotNote;
     qreal m_dotShown = 0;
     QSet<QUuid> m_checkedBefore;
-    QMessageBox *m_confirm = nullptr;
+    QPointer<QMessageBox> m_confirm; // lets go by itself when the question goes
 
     bool m_selecting = false;
     bool m_showFilters = false;
     bool m_searching = false;
     bool m_refreshBehind = false; // refreshed while hidden: done again when shown
+    // The application's focus changes reach this view until its own
+    // destructor, not while the widget underneath is torn down.
+    QMetaObject::Connection m_focusWatch;
     std::optional<QUuid> m_anchor;
 };

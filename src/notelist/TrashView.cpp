@@ -327,7 +327,6 @@ void TrashView::confirmEmpty()
     QPushButton *all = alert->addButton(tr("Elimina tutte"), QMessageBox::DestructiveRole);
     DestructiveQuestion::keepCancelDefault(alert, cancel, all);
     connect(all, &QAbstractButton::clicked, this, [this] { m_store.setTrash({}); });
-    connect(alert, &QObject::destroyed, this, [this] { m_confirm = nullptr; });
     m_confirm = alert;
     alert->setWindowModality(Qt::WindowModal);
     alert->open();

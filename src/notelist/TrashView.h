@@ -3,6 +3,8 @@
 #include "model/Models.h"
 
 #include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -10,7 +12,6 @@
 class Clock;
 class QAbstractButton;
 class QLabel;
-class QMessageBox;
 class QPixmap;
 class QStackedWidget;
 class QVBoxLayout;
@@ -71,5 +72,5 @@ private:
     QVBoxLayout *m_listLayout;
     QList<QWidget *> m_rows;
     QList<QUuid> m_rowIDs;
-    QMessageBox *m_confirm = nullptr;
+    QPointer<QMessageBox> m_confirm; // lets go by itself when the question goes
 };

@@ -107,11 +107,14 @@ PDFImportCopy::Outcome PDFImportCopy::run(const QString &source, const QString &
         outcome.kind = Kind::NotPDF;
         return outcome;
     }
-    const int pageCount = document->numPages();
+    // A protected file is copied as it is, its pages unknown until the
+    // reader is given its password; poppler has nothing to tell of it before.
+    const bool locked = document->isLocked();
+    const int pageCount = locked ? 0 : document->numPages();
     QDir().mkpath(QFileInfo(target).absolutePath());
 
     outcome = copyBytes(source, target, progress);
-    if (outcome.kind == Kind::Failed) {
+    if (outcome.kind == Kind::Failed && !locked) {
         // The bytes could not be read or written; the document poppler holds
         // can still be written out whole.
         const std::unique_ptr<Poppler::PDFConverter> converter = document->pdfConverter();

@@ -1,6 +1,7 @@
 #include "pdf/PDFPageRenderer.h"
 
 #include "pdf/PDFAnnotation.h"
+#include "pdf/PDFPassword.h"
 #include "pdf/PopplerLog.h"
 
 #include <poppler-annotation.h>
@@ -43,11 +44,11 @@ bool sameBox(const QRectF &a, const QRectF &b)
 
 } // namespace
 
-PDFPageRenderer::PDFPageRenderer(const QString &path, QObject *parent)
+PDFPageRenderer::PDFPageRenderer(const QString &path, const QString &password, QObject *parent)
     : QObject(parent)
     , m_cache(cacheKilobytes)
 {
-    m_thread = QThread::create([this, path] { run(path); });
+    m_thread = QThread::create([this, path, password] { run(path, password); });
     m_thread->setObjectName(QStringLiteral("PDF pages"));
     m_thread->start(QThread::LowPriority);
 }
@@ -129,10 +130,10 @@ QImage PDFPageRenderer::render(Poppler::Document &document, int index, double sc
     return page->renderToImage(72.0 * resolution, 72.0 * resolution);
 }
 
-void PDFPageRenderer::run(const QString &path)
+void PDFPageRenderer::run(const QString &path, const QString &password)
 {
     PopplerLog::install();
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    std::unique_ptr<Poppler::Document> document = PDFPassword::open(path, password);
     if (document && document->isLocked())
         document.reset();
     if (document) {

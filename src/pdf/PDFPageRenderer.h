@@ -36,7 +36,9 @@ public:
     // stretched.
     static constexpr qint64 maxPixels = 24 * 1024 * 1024;
 
-    explicit PDFPageRenderer(const QString &path, QObject *parent = nullptr);
+    // Opens the file with the password when one is given.
+    explicit PDFPageRenderer(const QString &path, const QString &password = {},
+                             QObject *parent = nullptr);
     ~PDFPageRenderer() override;
 
     // The picture of a page at this zoom (pixels per point = scale × dpr),
@@ -78,7 +80,7 @@ private:
         bool hidden = true;
     };
     QString key(int page, double scale, qreal dpr) const;
-    void run(const QString &path);
+    void run(const QString &path, const QString &password);
     void delivered(int page, const QString &key, const QImage &image);
     void invalidate(int page);
 

@@ -1,5 +1,6 @@
 #include "pdf/PDFPageText.h"
 
+#include "pdf/PDFPassword.h"
 #include "pdf/PopplerLog.h"
 #include "platform/FilePieces.h"
 
@@ -31,23 +32,27 @@ bool continuesLine(const QRectF &line, const QRectF &word)
 
 } // namespace
 
-PDFPageText::PDFPageText(const QString &path)
+PDFPageText::PDFPageText(const QString &path, const QString &password)
 {
     PopplerLog::install();
     // Read first with the program's own checks, so that a file that cannot
     // be read says why rather than passing for a damaged one.
     const QString readError = FilePieces(path, std::numeric_limits<qint64>::max()).error();
     if (readError.isEmpty())
-        m_document = Poppler::Document::load(path);
+        m_document = PDFPassword::open(path, password);
     if (!readError.isEmpty())
         m_openProblem = QCoreApplication::translate("PDFPageText", "il file non si può leggere: %1")
                                 .arg(readError);
     else if (!m_document)
         m_openProblem =
                 QCoreApplication::translate("PDFPageText", "il file è danneggiato o non è un PDF");
-    else if (m_document->isLocked())
-        m_openProblem = QCoreApplication::translate("PDFPageText", "è protetto da una password");
-    else if (m_document->numPages() < 1)
+    else if (m_document->isLocked()) {
+        m_locked = true;
+        m_openProblem =
+                password.isEmpty()
+                        ? QCoreApplication::translate("PDFPageText", "è protetto da una password")
+                        : QCoreApplication::translate("PDFPageText", "la password non è giusta");
+    } else if (m_document->numPages() < 1)
         m_openProblem = QCoreApplication::translate("PDFPageText", "non ha pagine");
     if (!m_openProblem.isEmpty()) {
         m_document.reset();

@@ -48,10 +48,14 @@ struct PDFTextPosition
 class PDFPageText
 {
 public:
-    explicit PDFPageText(const QString &path);
+    // Opens the file with the password when one is given.
+    explicit PDFPageText(const QString &path, const QString &password = {});
     ~PDFPageText();
 
     bool isOpen() const;
+    // Whether the file is a PDF that a password keeps closed: none was given,
+    // or not the right one.
+    bool isLocked() const { return m_locked; }
     // Why the file did not open, in Italian ("è protetto da una password");
     // empty when it opened.
     const QString &openProblem() const { return m_openProblem; }
@@ -84,6 +88,7 @@ private:
 
     std::unique_ptr<Poppler::Document> m_document;
     QString m_openProblem;
+    bool m_locked = false;
     QList<QSizeF> m_sizes;
     QList<std::shared_ptr<Page>> m_pages;
 };

@@ -66,6 +66,33 @@ QString PDFReaderDocument::openProblem() const
     return tr("Questo PDF non si può aprire: %1.").arg(m_text->openProblem());
 }
 
+bool PDFReaderDocument::needsPassword() const
+{
+    return m_text->isLocked();
+}
+
+bool PDFReaderDocument::unlock(const QString &password)
+{
+    if (!needsPassword())
+        return opens();
+    auto text = std::make_unique<PDFPageText>(m_path, password);
+    if (!text->isOpen())
+        return false;
+    m_text = std::move(text);
+    m_renderer = std::make_unique<PDFPageRenderer>(m_path, password);
+    m_unlockedWithPassword = true;
+    Q_EMIT unlocked();
+    return true;
+}
+
+QString PDFReaderDocument::annotationProblem() const
+{
+    if (!m_unlockedWithPassword)
+        return {};
+    return tr("Questo PDF è protetto da una password: si può leggere, ma le annotazioni non si "
+              "possono salvare e restano disattivate.");
+}
+
 int PDFReaderDocument::pageCount() const
 {
     return m_text->pageCount();
@@ -75,7 +102,7 @@ int PDFReaderDocument::pageCount() const
 
 void PDFReaderDocument::startLoading()
 {
-    if (!opens())
+    if (!opens() || m_unlockedWithPassword)
         return;
     const QString path = m_path;
     m_fileStamp = FileStamp::of(path);

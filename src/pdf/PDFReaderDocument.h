@@ -55,6 +55,14 @@ public:
     bool opens() const;
     // Why the file did not open, as a sentence for the reader to show.
     QString openProblem() const;
+    // Whether a password keeps the file closed until unlock() is given it.
+    bool needsPassword() const;
+    // Opens the file with its password; false when it is not the right one.
+    // Its pages show from then on, but its annotations are neither read nor
+    // written: nothing here can write the file again with its protection.
+    bool unlock(const QString &password);
+    // Why no annotation can be made, as a sentence; empty when they can.
+    QString annotationProblem() const;
     int pageCount() const;
     PDFPageText &text() { return *m_text; }
     PDFPageRenderer &renderer() { return *m_renderer; }
@@ -91,6 +99,8 @@ public:
 
 Q_SIGNALS:
     void loaded();
+    // The right password opened the file.
+    void unlocked();
     // A write begins: what is being typed should be in the annotations now.
     void aboutToWrite();
     // The annotations of the page changed, or how they show.
@@ -118,6 +128,7 @@ private:
     std::unique_ptr<PDFPageRenderer> m_renderer;
     PDFAnnotationModel m_model;
     bool m_loaded = false;
+    bool m_unlockedWithPassword = false;
     bool m_writing = false;
     bool m_writeAgain = false;
     QString m_writeError;

@@ -8,6 +8,7 @@
 #include "pdf/PDFKeys.h"
 #include "pdf/PDFLibrary.h"
 #include "pdf/PDFPageView.h"
+#include "pdf/PDFPasswordPrompt.h"
 #include "pdf/PDFReaderDocument.h"
 #include "pdf/PDFReaderToolbar.h"
 #include "pdf/PDFTextBoxes.h"
@@ -17,6 +18,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -251,7 +253,10 @@ void PDFReaderView::buildPages(QWidget *content)
     delete m_problem;
     // Instead of the pages: why there are none.
     const auto showProblem = [&](const QString &objectName, const QString &text) {
-        auto *label = new QLabel(text, content);
+        auto *holder = new QWidget(content);
+        auto *column = new QVBoxLayout(holder);
+        column->addStretch(1);
+        auto *label = new QLabel(text, holder);
         label->setObjectName(objectName);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
@@ -259,8 +264,10 @@ void PDFReaderView::buildPages(QWidget *content)
         QPalette colors = label->palette();
         colors.setColor(QPalette::WindowText, PaletteEnvironment::of(this).secondary);
         label->setPalette(colors);
-        layout->addWidget(label);
-        m_problem = label;
+        column->addWidget(label);
+        column->addStretch(1);
+        layout->addWidget(holder);
+        m_problem = holder;
         m_controller->setPageCount(0);
         m_controller->setHasSelection(false);
     };
@@ -271,8 +278,38 @@ void PDFReaderView::buildPages(QWidget *content)
     m_document = m_library.documents().open(m_id);
     if (!m_document->opens()) {
         showProblem(QStringLiteral("pdfUnreadable"), m_document->openProblem());
+        if (m_document->needsPassword())
+            askPassword(content);
         return;
     }
+    showPages(content);
+}
+
+void PDFReaderView::askPassword(QWidget *content)
+{
+    auto *prompt = new PDFPasswordPrompt(m_problem);
+    auto *column = static_cast<QVBoxLayout *>(m_problem->layout());
+    column->insertWidget(column->count() - 1, prompt);
+    connect(prompt, &PDFPasswordPrompt::passwordEntered, this, [this, prompt](const QString &text) {
+        if (m_document && !m_document->unlock(text))
+            prompt->showWrong();
+    });
+    // Unlocked here or in another reader of the same file. The prompt that
+    // asked goes once its click is over.
+    connect(m_document.get(), &PDFReaderDocument::unlocked, this, [this, content] {
+        if (!m_document || m_pages || !m_problem || !m_document->opens())
+            return;
+        m_problem->hide();
+        m_problem->deleteLater();
+        m_problem = nullptr;
+        showPages(content);
+    });
+    prompt->field()->setFocus();
+}
+
+void PDFReaderView::showPages(QWidget *content)
+{
+    QLayout *layout = content->layout();
     m_pages = new PDFPageView(m_document, content);
     layout->addWidget(m_pages);
     m_tools = new PDFAnnotationTools(*m_pages, *m_controller, m_settings, this);
@@ -312,7 +349,9 @@ void PDFReaderView::buildPages(QWidget *content)
     QTimer::singleShot(restoreDelayMs, this, [this] {
         if (!m_document)
             return;
-        if (m_document->isLoaded() || !m_document->opens())
+        // A protected file's annotations are never read: nothing to wait for.
+        if (m_document->isLoaded() || !m_document->opens()
+            || !m_document->annotationProblem().isEmpty())
             restore();
         else
             connect(m_document.get(), &PDFReaderDocument::loaded, this, &PDFReaderView::restore,
@@ -421,7 +460,8 @@ QWidget *PDFReaderView::saveNotice() const
 void PDFReaderView::updateSaveNotice()
 {
     const QString error = m_document ? m_document->writeError() : QString();
-    if (error.isEmpty()) {
+    const QString refused = m_document ? m_document->annotationProblem() : QString();
+    if (error.isEmpty() && refused.isEmpty()) {
         if (m_saveNotice)
             m_saveNotice->hide();
         return;
@@ -448,9 +488,14 @@ void PDFReaderView::updateSaveNotice()
         });
         row->addWidget(retry);
     }
-    m_saveText->setText(tr("Le annotazioni non sono state salvate nel PDF (%1). Il file è "
-                           "rimasto com'era e le annotazioni restano qui: riprovo tra poco.")
-                                .arg(error));
+    m_saveNotice->findChild<QPushButton *>(QStringLiteral("pdfSaveRetry"))
+            ->setVisible(!error.isEmpty());
+    if (error.isEmpty())
+        m_saveText->setText(refused);
+    else
+        m_saveText->setText(tr("Le annotazioni non sono state salvate nel PDF (%1). Il file è "
+                               "rimasto com'era e le annotazioni restano qui: riprovo tra poco.")
+                                    .arg(error));
     m_saveNotice->setGeometry(0, 0, m_content->width(), m_saveNotice->sizeHint().height());
     m_saveNotice->show();
     m_saveNotice->raise();

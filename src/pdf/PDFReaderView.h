@@ -61,6 +61,9 @@ protected:
 
 private:
     void buildPages(QWidget *content);
+    // Asks for the password of a protected file below the problem shown.
+    void askPassword(QWidget *content);
+    void showPages(QWidget *content);
     void settingChanged(const QString &key);
     void applySettings();
     void showTextOptions(bool shown);
@@ -76,7 +79,7 @@ private:
     PDFReaderController *m_controller;
     std::shared_ptr<PDFReaderDocument> m_document;
     // Says why no pages are shown: the PDF is gone or cannot be opened.
-    QPointer<QLabel> m_problem;
+    QPointer<QWidget> m_problem; // why there are no pages, instead of them
     PDFReaderToolbar *m_toolbar;
     PDFTextOptionsBar *m_textOptions;
     QWidget *m_textOptionsHolder;

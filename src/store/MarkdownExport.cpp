@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -373,12 +372,10 @@ std::optional<CopiedFiles> copyAttachments(const Note &note, const QString &data
         const QString extension = named.suffix().isEmpty() ? QString() : u'.' + named.suffix();
         const QString target = freePath(folder, named.completeBaseName(), extension, used);
         used.insert(target);
-        QFile copy(*stored);
-        if (!copy.copy(target))
-            return failed<CopiedFiles>(
-                    error,
-                    exportTr("Non riesco a copiare l'allegato “%1”: %2")
-                            .arg(attachment->name, FileAccess::inItalian(copy.errorString())));
+        QString reason;
+        if (!FileAccess::copyAtomically(*stored, target, &reason))
+            return failed<CopiedFiles>(error, exportTr("Non riesco a copiare l'allegato “%1”: %2")
+                                                      .arg(attachment->name, reason));
         files.insert(reference, QFileInfo(target).fileName());
     }
     return files;

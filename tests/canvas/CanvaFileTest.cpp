@@ -208,6 +208,38 @@ TEST(CanvaFile, RejectsTheWholeFileOnAnyFault)
     }
 }
 
+// A drawing holding more than the limits is refused as too large, whichever
+// limit it passes; one holding exactly as much reads whole.
+TEST(CanvaFile, ADrawingBeyondItsLimitsIsRefusedAsTooLarge)
+{
+    const CanvaDoc drawing = sketch(); // 7 elements, 12 points, 16 characters
+    const QByteArray bytes = *CanvaFile::encode(drawing);
+    const CanvaFile::DecodeLimits exact{7, 12, 16};
+    CanvaFile::DecodeFailure failure = CanvaFile::DecodeFailure::TooLarge;
+    EXPECT_EQ(CanvaFile::decode(bytes, nullptr, &failure, exact), drawing);
+
+    const struct
+    {
+        CanvaFile::DecodeLimits limits;
+        QString expected;
+    } cases[] = {
+            {{6, 12, 16}, QStringLiteral("più di 6 elementi")},
+            {{7, 11, 16}, QStringLiteral("più di 11 punti")},
+            {{7, 12, 15}, QStringLiteral("più di 15 caratteri di testo")},
+    };
+    for (const auto &row : cases) {
+        QString error;
+        failure = CanvaFile::DecodeFailure::Malformed;
+        EXPECT_FALSE(CanvaFile::decode(bytes, &error, &failure, row.limits))
+                << row.expected.toStdString();
+        EXPECT_EQ(failure, CanvaFile::DecodeFailure::TooLarge) << row.expected.toStdString();
+        EXPECT_EQ(error, row.expected);
+    }
+
+    EXPECT_FALSE(CanvaFile::decode(withoutMember("title"), nullptr, &failure));
+    EXPECT_EQ(failure, CanvaFile::DecodeFailure::Malformed);
+}
+
 TEST(CanvaFile, ReadsWhatTheFormatAllows)
 {
     const CanvaDoc original = sampleDrawing();

@@ -255,6 +255,30 @@ TEST_F(CanvaLibraryTest, LargeDrawingsAreReadInTheBackground)
     EXPECT_EQ(library->docs(), (QList<CanvaDoc>{small, large}));
 }
 
+// A drawing holding more than one may is left unread where it is, never set
+// aside, and told with what it holds too much of.
+TEST_F(CanvaLibraryTest, ADrawingHoldingTooMuchStaysInPlaceAndIsTold)
+{
+    const CanvaDoc small = doc(1, QStringLiteral("Piccolo"));
+    const qsizetype tooMany = CanvaFile::DecodeLimits().textCharacters + 1;
+    const CanvaDoc huge = doc(2, QStringLiteral("Enorme"), {text(QString(tooMany, u'x'), 0, 0)});
+    place(small);
+    place(huge, QStringLiteral("enorme.json"));
+    const QByteArray hugeBytes = readFile(canva("enorme.json"));
+
+    auto library = open();
+    library->waitUntilRead();
+    EXPECT_EQ(library->docs(), QList<CanvaDoc>{small});
+    ASSERT_TRUE(library->message());
+    const QString message = *library->message();
+    EXPECT_TRUE(message.contains(QStringLiteral("enorme.json"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("caratteri di testo"))) << message.toStdString();
+
+    library->flush();
+    EXPECT_EQ(readFile(canva("enorme.json")), hugeBytes);
+    EXPECT_FALSE(QFileInfo::exists(canva("Illeggibili/enorme.json")));
+}
+
 // Several drawings that do not open are told together, each with its name.
 TEST_F(CanvaLibraryTest, EveryDrawingThatDoesNotOpenIsListed)
 {

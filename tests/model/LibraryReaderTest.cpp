@@ -81,8 +81,42 @@ TEST(LibraryReader, SaysWhereAndWhyReadingFailed)
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorOf(c.json), c.expected) << c.json.constData();
-    EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": [],}").startsWith(u"not JSON: "_s));
-    EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": []} []").startsWith(u"not JSON: "_s));
+    EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": [],}").startsWith(u"JSON non valido: "_s));
+    EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": []} []").startsWith(u"JSON non valido: "_s));
+}
+
+// Text the parser refuses is said in Italian, with the byte where reading
+// stopped counted from the start of the file (a byte order mark included).
+TEST(LibraryReader, UnparsableTextIsToldInItalianWithItsPosition)
+{
+    struct Case
+    {
+        QByteArray json;
+        QString expected;
+    };
+    const QList<Case> cases = {
+            {"", u"JSON non valido: il file è vuoto (posizione 0)"_s},
+            {"{\"folders\": [] \"notes\": []}",
+             u"JSON non valido: manca una virgola o una '}' dopo un campo (posizione 15)"_s},
+            {"{\"folders\": [1 2]}",
+             u"JSON non valido: manca una virgola o una ']' dopo un elemento di una lista "
+             u"(posizione 15)"_s},
+            {"{\"folders\" []}",
+             u"JSON non valido: mancano i due punti dopo il nome di un campo (posizione 11)"_s},
+            {"{\"folders\": [], \"notes\": [], \"x\": \"abc",
+             u"JSON non valido: manca la virgoletta che chiude un testo (posizione 38)"_s},
+            {"{\"folders\": tru}", u"JSON non valido: un valore non è valido (posizione 15)"_s},
+            {"\xEF\xBB\xBF{\"folders\": nul}",
+             u"JSON non valido: un valore non è valido (posizione 18)"_s},
+            {"{\"folders\": [], \"notes\": []} []",
+             u"JSON non valido: dopo il valore principale segue altro (posizione 28)"_s},
+    };
+    for (const Case &c : cases) {
+        const QString error = errorOf(c.json);
+        EXPECT_EQ(error, c.expected) << c.json.constData();
+        for (const char *english : {"Missing", "Invalid", "offset", "not JSON"})
+            EXPECT_FALSE(error.contains(QLatin1StringView(english))) << error.toStdString();
+    }
 }
 
 TEST(LibraryReader, TheLastOccurrenceOfARepeatedKeyCounts)

@@ -3,6 +3,7 @@
 #include "pdf/PDFImportJob.h"
 #include "pdf/PDFIndex.h"
 #include "pdf/PDFLibrary.h"
+#include "pdf/QpdfHeaders.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 
@@ -46,6 +47,21 @@ inline QString write(const QString &path, int pages = 1)
     }
     painter.end();
     return path;
+}
+
+// The PDF at source encrypted with password, for the user and the owner
+// alike, written to target.
+inline QString writeProtected(const QString &source, const QString &target, const char *password)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(source).constData());
+    // The writer keeps the name's bytes until it writes.
+    const QByteArray targetName = QFile::encodeName(target);
+    QPDFWriter writer(pdf, targetName.constData());
+    writer.setR6EncryptionParameters(password, password, true, true, true, true, true, true,
+                                     qpdf_r3p_full, true);
+    writer.write();
+    return target;
 }
 
 inline QString writeText(const QString &path, const QByteArray &text = "solo testo, niente PDF\n")

@@ -77,6 +77,24 @@ TEST_F(PDFLibraryTest, ImportCopiesTheFileAndListsIt)
     EXPECT_FALSE(indexBytes().contains("scale"));
 }
 
+// A protected PDF comes in as it is, its pages unknown until the reader is
+// given its password.
+TEST_F(PDFLibraryTest, AProtectedPDFIsImportedAsItIs)
+{
+    const auto library = open();
+    const QString original =
+            PDFFiles::writeProtected(source(QStringLiteral("Aperto.pdf"), 2),
+                                     QDir(sources()).filePath("Chiuso.pdf"), "segreta");
+    const PDFImportReport report = importAll(*library, {original});
+
+    ASSERT_EQ(report.imported.size(), 1);
+    const std::optional<PDFItem> item = library->item(report.imported.first());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->title, QStringLiteral("Chiuso"));
+    EXPECT_EQ(item->pageCount, 0);
+    EXPECT_EQ(FileAccess::readAll(library->url(item->id)), FileAccess::readAll(original));
+}
+
 TEST_F(PDFLibraryTest, ImportTitlesLoseOnlyTheLastExtension)
 {
     const auto library = open();

@@ -149,7 +149,9 @@ void addSquareFromOutside(const QString &path)
     }
     annots.appendItem(square);
     const QString temporary = path + QStringLiteral(".altro");
-    QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
+    // The writer keeps the name's bytes until it writes.
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    QPDFWriter writer(pdf, temporaryName.constData());
     writer.write();
     ASSERT_EQ(
             ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()),

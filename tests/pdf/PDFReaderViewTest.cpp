@@ -15,7 +15,21 @@
 #include "support/Waits.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
+
+namespace {
+
+// The bytes of the PDF at path encrypted with password.
+QByteArray passwordProtected(const QString &path, const char *password)
+{
+    const QString target = path + QStringLiteral(".protetto");
+    PDFFiles::writeProtected(path, target, password);
+    return *FileAccess::readAll(target);
+}
+
+} // namespace
 
 // The reader on a library with one PDF of two A4 pages of text lines.
 class PDFReaderViewTest : public PDFAnnotationFixture
@@ -358,17 +372,7 @@ TEST_F(PDFReaderViewTest, APDFTheLibraryNoLongerHoldsSaysSo)
 TEST_F(PDFReaderViewTest, APDFThatCannotBeOpenedSaysWhy)
 {
     const QByteArray whole = *FileAccess::readAll(file());
-    const auto protectedCopy = [&] {
-        QPDF pdf;
-        const QByteArray name = QFile::encodeName(file());
-        pdf.processFile(name.constData());
-        const QByteArray target = name + ".protetto";
-        QPDFWriter writer(pdf, target.constData());
-        writer.setR6EncryptionParameters("segreta", "segreta", true, true, true, true, true, true,
-                                         qpdf_r3p_full, true);
-        writer.write();
-        return *FileAccess::readAll(QFile::decodeName(target));
-    }();
+    const QByteArray protectedCopy = passwordProtected(file(), "segreta");
     const struct
     {
         const char *what;
@@ -405,6 +409,56 @@ TEST_F(PDFReaderViewTest, APDFThatCannotBeOpenedSaysWhy)
         EXPECT_TRUE(problem->isVisible());
         reader.reset();
     }
+}
+
+// A protected PDF asks for its password below the reason it does not open;
+// a wrong one says so and asks again, the right one shows the pages. The
+// file is only read: annotations are refused, said, and never written.
+TEST_F(PDFReaderViewTest, AProtectedPDFAsksForItsPasswordAndIsNeverWritten)
+{
+    const QByteArray protectedCopy = passwordProtected(file(), "segreta");
+    ASSERT_TRUE(FileAccess::writeAtomically(file(), protectedCopy));
+    makeReader();
+    ASSERT_EQ(reader->pageView(), nullptr);
+    auto *field = reader->findChild<QLineEdit *>(QStringLiteral("pdfPassword"));
+    auto *open = reader->findChild<QPushButton *>(QStringLiteral("pdfUnlock"));
+    auto *wrong = reader->findChild<QLabel *>(QStringLiteral("pdfPasswordWrong"));
+    ASSERT_TRUE(field && open && wrong);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(open->isEnabled()) << "nothing to try yet";
+    EXPECT_FALSE(wrong->isVisible());
+
+    QTest::keyClicks(field, QStringLiteral("sbagliata"));
+    open->click();
+    EXPECT_EQ(reader->pageView(), nullptr);
+    EXPECT_TRUE(wrong->isVisible());
+    EXPECT_EQ(wrong->text(), QStringLiteral("La password non è giusta: riprova."));
+    EXPECT_TRUE(field->text().isEmpty());
+
+    QTest::keyClicks(field, QStringLiteral("segreta"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_NE(reader->pageView(), nullptr);
+    EXPECT_EQ(doc().pageCount(), 2);
+    ASSERT_EVENTUALLY(reader->isRestored());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(reader->findChild<QLineEdit *>(QStringLiteral("pdfPassword")), nullptr);
+    ASSERT_NE(reader->saveNotice(), nullptr);
+    auto *notice = reader->saveNotice()->findChild<QLabel *>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("protetto da una password")));
+    EXPECT_FALSE(reader->saveNotice()
+                         ->findChild<QPushButton *>(QStringLiteral("pdfSaveRetry"))
+                         ->isVisible());
+
+    pickTool(PDFTool::Ink);
+    drag(at(0, {100, 100}), at(0, {220, 160}));
+    EXPECT_FALSE(doc().isLoaded()) << "a protected file's annotations are never read";
+    EXPECT_FALSE(doc().hasUnsavedChanges()) << "nothing was taken to write";
+    EXPECT_TRUE(doc().flush());
+    clock.advance(PDFReaderDocument::writeDelayMs);
+    reader.reset();
+    EXPECT_EQ(*FileAccess::readAll(file()), protectedCopy);
 }
 
 TEST_F(PDFReaderViewTest, AFailedWriteIsShownUntilAWriteSucceeds)

@@ -4,6 +4,7 @@
 
 #include "model/StorageLocation.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +141,36 @@ TEST_F(CloudFolders, CopyMissingMergesFoldersAndSkipsWhatExists)
 
     EXPECT_TRUE(StorageLocation::copyMissing(legacy(), container(), true));
     EXPECT_EQ(readBytes(to.filePath("library.json")), "nuova");
+}
+
+// Links planted in the destination (a shared folder) lead nowhere the copy
+// writes: a linked folder is not merged into, a link in the library's place is
+// replaced by the copy, and what they point at stays as it was.
+TEST_F(CloudFolders, CopyMissingNeverWritesThroughLinksInTheDestination)
+{
+    const QDir from(legacy());
+    const QDir to(container());
+    QTemporaryDir elsewhere;
+    const QDir outside(elsewhere.path());
+    writeBytes(from.filePath("Allegati/a.png"), "a");
+    writeBytes(from.filePath("Canva/fogli/disegno.json"), "{}");
+    writeBytes(from.filePath("widget.json"), "{}");
+    writeBytes(from.filePath("library.json"), "nuova");
+    writeBytes(outside.filePath("tenuto.txt"), "tenuto");
+    QDir().mkpath(to.filePath("Canva"));
+    ASSERT_TRUE(QFile::link(outside.path(), to.filePath("Allegati")));
+    ASSERT_TRUE(QFile::link(outside.path(), to.filePath("Canva/fogli")));
+    ASSERT_TRUE(QFile::link(outside.filePath("widget.json"), to.filePath("widget.json")));
+    ASSERT_TRUE(QFile::link(outside.filePath("library.json"), to.filePath("library.json")));
+
+    StorageLocation::copyMissing(legacy(), container(), true);
+
+    EXPECT_EQ(outside.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"tenuto.txt"});
+    EXPECT_EQ(readBytes(outside.filePath("tenuto.txt")), "tenuto");
+    const QFileInfo library(to.filePath("library.json"));
+    EXPECT_FALSE(library.isSymLink());
+    EXPECT_EQ(readBytes(library.filePath()), "nuova");
 }
 
 // ----- Where the store keeps its library -----
