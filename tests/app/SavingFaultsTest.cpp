@@ -59,6 +59,17 @@ void answerNextQuestion(const QString &answer, QStringList *asked,
     poll->start(10);
 }
 
+// The editor the main window shows, if any.
+EditorView *visibleEditor(MainWindow *window)
+{
+    EditorView *editor = nullptr;
+    for (EditorView *shown : window->findChildren<EditorView *>()) {
+        if (shown->isVisible())
+            editor = shown;
+    }
+    return editor;
+}
+
 class SavingFaultsTest : public ::testing::Test
 {
 protected:
@@ -176,11 +187,7 @@ TEST_F(SavingFaultsTest, TheQuitQuestionLeavesTheWordsJustTypedInView)
     const QUuid id = writeNote(QStringLiteral("Appena scritta"));
     store().setSelectedNoteID(id);
     Waits::deliverPendingEvents();
-    EditorView *editor = nullptr;
-    for (EditorView *shown : window->findChildren<EditorView *>()) {
-        if (shown->isVisible())
-            editor = shown;
-    }
+    EditorView *editor = visibleEditor(window);
     ASSERT_NE(editor, nullptr);
     NoteTextView *text = editor->textView();
     text->setFocus();
@@ -271,11 +278,7 @@ TEST_F(SavingFaultsTest, KeysTypedRightAfterCtrlNReachTheNewTitle)
     store().update(first, true, [](Note &note) { note.body = QStringLiteral("corpo"); });
     store().setSelectedNoteID(first);
     Waits::deliverPendingEvents();
-    EditorView *editor = nullptr;
-    for (EditorView *shown : window->findChildren<EditorView *>()) {
-        if (shown->isVisible())
-            editor = shown;
-    }
+    EditorView *editor = visibleEditor(window);
     ASSERT_NE(editor, nullptr);
     editor->textView()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->hasFocus(); }));
