@@ -8,6 +8,7 @@
 #include "model/DragMime.h"
 #include "platform/Settings.h"
 #include "sidebar/SidebarAccessible.h"
+#include "sidebar/SidebarCountRolls.h"
 #include "sidebar/SidebarDrops.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/SidebarModel.h"
@@ -63,6 +64,7 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
     , m_model(new SidebarModel(store, settings, folds, this))
     , m_delegate(new SidebarDelegate([this] { return rowState(); }, this))
     , m_dropFade(new FolderZoneFade(this))
+    , m_countRolls(new SidebarCountRolls(settings, this))
 {
     SidebarAccessible::install();
     setObjectName(QStringLiteral("sidebarList"));
@@ -90,6 +92,16 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
             qOverload<>(&QWidget::update));
     // The line before a folder is drawn above its row, over the one before.
     connect(m_dropFade, &FolderZoneFade::changed, viewport(), qOverload<>(&QWidget::update));
+    // A changed count rolls on its own line while the list is on screen.
+    connect(m_model, &SidebarModel::countChanged, this,
+            [this](const QString &key, int from, int to) {
+                if (isVisible())
+                    m_countRolls->start(key, from, to);
+            });
+    connect(m_countRolls, &SidebarCountRolls::stepped, this, [this](const QString &key) {
+        if (const std::optional<int> row = m_model->rowOf(key))
+            updateRow(*row);
+    });
 }
 
 SidebarRowState SidebarListView::rowState() const
@@ -102,6 +114,7 @@ SidebarRowState SidebarListView::rowState() const
     state.dropZone = m_dropZone;
     state.lineShown = m_dropFade->before();
     state.insideShown = m_dropFade->inside();
+    state.countSteps = m_countRolls->steps();
     return state;
 }
 

@@ -11,6 +11,7 @@
 class Folds;
 class QMenu;
 class Settings;
+class SidebarCountRolls;
 class SidebarModel;
 class Store;
 
@@ -28,6 +29,8 @@ public:
 
     SidebarModel *sidebarModel() const { return m_model; }
     SidebarRowState rowState() const;
+    // The counts rolling after a change.
+    const SidebarCountRolls &countRolls() const { return *m_countRolls; }
 
     // The context menu of a line, filled as the right click shows it; null
     // for lines without one. The caller owns it.
@@ -76,4 +79,5 @@ private:
     int m_dropRow = -1;
     FolderDrop::Zone m_dropZone = FolderDrop::Zone::None;
     FolderZoneFade *m_dropFade;
+    SidebarCountRolls *m_countRolls;
 };
