@@ -140,6 +140,9 @@ public:
         m_still = true;
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    // With a still, lets the picture come down from the top edge as it
+    // fades in, by the cover's share of the height.
+    void slideFromTop() { m_slide = true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -157,6 +160,15 @@ protected:
             return; // the target is being drawn for its picture
         QPainter painter(this);
         const qreal cover = std::clamp(m_cover, 0.0, 1.0);
+        if (m_still && m_slide) {
+            // A spring past its end carries the picture a little below its place.
+            painter.fillRect(rect(), m_color);
+            if (!m_picture.isNull()) {
+                painter.setOpacity(1 - cover);
+                painter.drawPixmap(QPointF(0, -m_cover * height()), m_picture);
+            }
+            return;
+        }
         if (m_still) {
             if (!m_picture.isNull())
                 painter.drawPixmap(0, 0, m_picture);
@@ -191,8 +203,12 @@ private:
 
     void takeStill()
     {
+        // An opaque child is left out of its parent's drawing: the cover
+        // stops being one while the target is drawn for its picture.
         m_takingStill = true;
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
         m_picture = parentWidget()->grab();
+        setAttribute(Qt::WA_OpaquePaintEvent, m_still);
         m_takingStill = false;
     }
 
@@ -200,6 +216,7 @@ private:
     QPixmap m_picture;
     qreal m_cover = 1;
     bool m_still = false;
+    bool m_slide = false;
     bool m_takingStill = false;
 };
 
@@ -248,6 +265,19 @@ void Animation::fadeInStill(QWidget *target, const QColor &background, const Mot
     auto *cover = new FadeCover(target, background);
     if (background.alpha() == 255)
         cover->useStill();
+    fadeOut(cover, motion, {});
+}
+
+void Animation::slideInStill(QWidget *target, const QColor &background, const Motion &motion)
+{
+    if (background.alpha() != 255) {
+        fadeIn(target, background, motion);
+        return;
+    }
+    removeCover(target);
+    auto *cover = new FadeCover(target, background);
+    cover->useStill();
+    cover->slideFromTop();
     fadeOut(cover, motion, {});
 }
 

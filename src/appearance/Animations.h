@@ -77,6 +77,11 @@ void fadeIn(QWidget *target, const QColor &background, const Motion &motion,
 // fadeIn does.
 void fadeInStill(QWidget *target, const QColor &background, const Motion &motion);
 
+// fadeInStill that also brings the picture down from the target's top edge
+// into place, as if the target slid out from under what lies above it. A
+// background that is not opaque only fades, as fadeIn does.
+void slideInStill(QWidget *target, const QColor &background, const Motion &motion);
+
 // Lays a picture of target as it looks now over it and fades the picture
 // out, so whatever target shows next blends in. Nothing happens while
 // target is hidden.
