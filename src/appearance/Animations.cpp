@@ -20,6 +20,8 @@ constexpr double mainResponse = 0.42;
 constexpr double mainDamping = 0.72;
 constexpr double quickResponse = 0.28;
 constexpr double quickDamping = 0.6;
+constexpr double foldResponse = 0.3;
+constexpr double foldDamping = 1.0;
 
 // Easing functions take only the progress, so each spring gets its own.
 qreal mainSpring(qreal progress)
@@ -36,6 +38,14 @@ qreal quickSpring(qreal progress)
         return 1;
     const double length = Animation::springSettleTime(quickResponse, quickDamping);
     return Animation::springPosition(quickResponse, quickDamping, progress * length);
+}
+
+qreal foldSpring(qreal progress)
+{
+    if (progress >= 1)
+        return 1;
+    const double length = Animation::springSettleTime(foldResponse, foldDamping);
+    return Animation::springPosition(foldResponse, foldDamping, progress * length);
 }
 
 Motion spring(QEasingCurve::EasingFunction function, double response, double damping)
@@ -56,6 +66,8 @@ bool Animation::springsOn(const Settings &settings)
 double Animation::springPosition(double response, double damping, double t)
 {
     const double omega = 2 * std::numbers::pi / response;
+    if (damping >= 1) // critically damped: no overshoot
+        return 1 - (1 + omega * t) * std::exp(-omega * t);
     const double decay = damping * omega;
     const double damped = omega * std::sqrt(1 - damping * damping);
     return 1
@@ -65,6 +77,8 @@ double Animation::springPosition(double response, double damping, double t)
 double Animation::springSettleTime(double response, double damping)
 {
     const double omega = 2 * std::numbers::pi / response;
+    if (damping >= 1)
+        return 9.233 / omega; // where (1 + x) e^-x falls to 0.001
     return std::log(1000.0) / (damping * omega);
 }
 
@@ -80,6 +94,13 @@ Motion Animation::plumoraQuick(const Settings &settings)
     if (springsOn(settings))
         return spring(quickSpring, quickResponse, quickDamping);
     return {QEasingCurve(QEasingCurve::OutQuad), 150, false};
+}
+
+Motion Animation::sidebarFold(const Settings &settings)
+{
+    if (springsOn(settings))
+        return spring(foldSpring, foldResponse, foldDamping);
+    return {QEasingCurve(QEasingCurve::OutCubic), 300, false};
 }
 
 namespace {

@@ -32,6 +32,8 @@ bool springsOn(const Settings &settings);
 // animation.
 Motion plumora(const Settings &settings);
 Motion plumoraQuick(const Settings &settings);
+// Folding and unfolding in the sidebar: a spring that does not overshoot.
+Motion sidebarFold(const Settings &settings);
 
 // While one lives, the views that follow a change animate it with its
 // motion, the way a view animates a change of its own; a change made

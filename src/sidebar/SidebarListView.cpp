@@ -10,6 +10,7 @@
 #include "sidebar/SidebarAccessible.h"
 #include "sidebar/SidebarCountRolls.h"
 #include "sidebar/SidebarDrops.h"
+#include "sidebar/SidebarFoldPicture.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/SidebarModel.h"
 #include "store/Folds.h"
@@ -168,9 +169,57 @@ void SidebarListView::toggleFold(int row)
 {
     if (!foldable(row))
         return;
-    // The rows as they were fade out over the rows as they become: one
-    // picture of the list, drawn once, not the list on every step.
-    Animation::crossFade(viewport(), Animation::plumora(m_settings));
+    if (!isVisible()) {
+        foldNow(row);
+        return;
+    }
+    // The block moves as two pictures of the list, taken before and after
+    // the change, so the list is drawn twice, not on every step.
+    delete viewport()->findChild<SidebarFoldPicture *>(QString(), Qt::FindDirectChildrenOnly);
+    const QPixmap before = listPicture();
+    std::optional<SidebarFoldPicture::Span> span;
+    int changes = 0;
+    // The view forgets the places of lines about to go before this hears
+    // of it: the closing block is measured from the lines' heights, below
+    // the folding line's place now.
+    const int foldingBottom = visualRect(m_model->index(row)).bottom() + 1;
+    const auto linesHeight = [this](int first, int last) {
+        int height = 0;
+        for (int line = first; line <= last; ++line)
+            height += SidebarDelegate::heightOf(m_model->entry(line).kind);
+        return height;
+    };
+    const QMetaObject::Connection closing =
+            connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                    [&](const QModelIndex &, int first, int last) {
+                        ++changes;
+                        if (first > row)
+                            span = {foldingBottom + linesHeight(row + 1, first - 1),
+                                    linesHeight(first, last), false};
+                    });
+    std::optional<std::pair<int, int>> inserted;
+    const QMetaObject::Connection opening =
+            connect(m_model, &QAbstractItemModel::rowsInserted, this,
+                    [&](const QModelIndex &, int first, int last) {
+                        ++changes;
+                        inserted = {first, last};
+                    });
+    foldNow(row);
+    disconnect(closing);
+    disconnect(opening);
+    executeDelayedItemsLayout();
+    if (inserted) {
+        const int top = visualRect(m_model->index(inserted->first)).top();
+        span = {top, visualRect(m_model->index(inserted->second)).bottom() + 1 - top, true};
+    }
+    if (changes != 1 || !span || span->height <= 0)
+        return;
+    new SidebarFoldPicture(viewport(), before, listPicture(), *span,
+                           Animation::sidebarFold(m_settings));
+}
+
+void SidebarListView::foldNow(int row)
+{
     const SidebarEntry entry = m_model->entry(row);
     switch (entry.kind) {
     case Kind::Folder:
@@ -187,6 +236,13 @@ void SidebarListView::toggleFold(int row)
     default:
         return;
     }
+}
+
+QPixmap SidebarListView::listPicture() const
+{
+    // Taken from the window, so the column's background shows in it.
+    QWidget *host = window();
+    return host->grab(QRect(viewport()->mapTo(host, QPoint()), viewport()->size()));
 }
 
 void SidebarListView::activateRow(int row)

@@ -4,6 +4,7 @@
 #include "sidebar/SidebarMenus.h"
 
 #include <QListView>
+#include <QPixmap>
 #include <QPoint>
 
 #include <optional>
@@ -66,6 +67,10 @@ private:
     void setDropTarget(int row, FolderDrop::Zone zone);
     void startDrag(int row);
     void updateRow(int row);
+    // Folds or unfolds the block below the line, with no motion.
+    void foldNow(int row);
+    // The list as it shows now, background included.
+    QPixmap listPicture() const;
 
     Store &m_store;
     Settings &m_settings;

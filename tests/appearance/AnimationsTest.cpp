@@ -205,3 +205,20 @@ TEST(Animation, SlideInBringsThePictureDownFromTheTopEdge)
     ASSERT_EVENTUALLY(target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty());
     EXPECT_EQ(target.grab().toImage().pixelColor(60, 20), QColor(Qt::red));
 }
+
+// The fold's spring rises without passing its target and ends on it.
+TEST(Animation, TheFoldSpringNeverOvershoots)
+{
+    const Settings settings(std::make_unique<MemorySettingsBackend>());
+    const Motion fold = Animation::sidebarFold(settings);
+    EXPECT_TRUE(fold.isSpring);
+    qreal last = 0;
+    for (int step = 1; step <= 100; ++step) {
+        const qreal value = fold.curve.valueForProgress(step / 100.0);
+        EXPECT_GE(value, last - 1e-9) << "at " << step;
+        EXPECT_LE(value, 1.0) << "at " << step;
+        last = value;
+    }
+    EXPECT_NEAR(fold.curve.valueForProgress(0.99), 1.0, 0.002);
+    EXPECT_NEAR(fold.curve.valueForProgress(0.5), 0.95, 0.05);
+}
