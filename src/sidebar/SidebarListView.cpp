@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 using Kind = SidebarEntry::Kind;
@@ -212,7 +214,11 @@ void SidebarListView::toggleFold(int row)
         const int top = visualRect(m_model->index(inserted->first)).top();
         span = {top, visualRect(m_model->index(inserted->second)).bottom() + 1 - top, true};
     }
-    if (changes != 1 || !span || span->height <= 0)
+    if (changes != 1 || !span)
+        return;
+    // Only the part of the block on screen is in the pictures, and moves.
+    span->height = std::min(span->height, viewport()->height() - span->top);
+    if (span->top < 0 || span->height <= 0)
         return;
     new SidebarFoldPicture(viewport(), before, listPicture(), *span,
                            Animation::sidebarFold(m_settings));
