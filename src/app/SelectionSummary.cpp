@@ -41,60 +41,6 @@ SelectionSummary::Contents SelectionSummary::contents(const Store &store)
     return result;
 }
 
-namespace {
-
-// Where the first run of decimal digits starts, and its length.
-std::pair<qsizetype, qsizetype> digitRun(const QString &text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && !text.at(start).isDigit())
-        ++start;
-    qsizetype end = start;
-    while (end < text.size() && text.at(end).isDigit())
-        ++end;
-    return {start, end - start};
-}
-
-// The left edge of each character of text, centred on centreX.
-QList<qreal> characterLefts(const QFontMetricsF &metrics, const QString &text, qreal centreX)
-{
-    const qreal left = centreX - metrics.horizontalAdvance(text) / 2;
-    QList<qreal> lefts;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        lefts.append(left + metrics.horizontalAdvance(text.left(i)));
-    return lefts;
-}
-
-} // namespace
-
-SelectionSummary::CountRoll SelectionSummary::countRoll(const QString &from, const QString &to)
-{
-    CountRoll roll{QList<bool>(from.size(), false), QList<bool>(to.size(), false)};
-    const auto [fromStart, fromLength] = digitRun(from);
-    const auto [toStart, toLength] = digitRun(to);
-    const bool sameWords = from.left(fromStart) == to.left(toStart)
-                           && from.mid(fromStart + fromLength) == to.mid(toStart + toLength);
-    if (!sameWords) {
-        roll.outgoing.fill(true);
-        roll.incoming.fill(true);
-        return roll;
-    }
-    // Places counted from the right end of the digits: units, tens, ...
-    for (qsizetype place = 0; place < qMax(fromLength, toLength); ++place) {
-        const qsizetype f = fromStart + fromLength - 1 - place;
-        const qsizetype t = toStart + toLength - 1 - place;
-        const bool inFrom = place < fromLength;
-        const bool inTo = place < toLength;
-        if (inFrom && inTo && from.at(f) == to.at(t))
-            continue;
-        if (inFrom)
-            roll.outgoing[f] = true;
-        if (inTo)
-            roll.incoming[t] = true;
-    }
-    return roll;
-}
-
 SelectionSummary::SelectionSummary(Store &store, const Settings &settings, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
@@ -242,48 +188,11 @@ void SelectionSummary::drawCard(QPainter &painter, const CardLook &look)
 
 void SelectionSummary::paintHeading(QPainter &painter, const QRectF &line, const QString &text)
 {
-    if (m_motion->state() != QAbstractAnimation::Running || m_rollFrom == text) {
-        painter.drawText(line, Qt::AlignCenter, text);
-        m_paintedHeading = text;
-        return;
-    }
-    // The rolling characters slide by one line, the old ones out and the new
-    // ones in; the still ones glide from their old places to their new ones.
-    m_paintedHeading.clear();
-    const CountRoll roll = countRoll(m_rollFrom, text);
-    const QFontMetricsF metrics(painter.font());
-    const QList<qreal> fromLefts = characterLefts(metrics, m_rollFrom, line.center().x());
-    const QList<qreal> toLefts = characterLefts(metrics, text, line.center().x());
-    const qreal baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
-    const qreal travel = m_rollUp ? metrics.height() : -metrics.height();
-    const qreal fade = std::clamp<qreal>(m_progress, 0, 1);
-    painter.save();
-    painter.setClipRect(line);
-    painter.setOpacity(1 - fade);
-    for (qsizetype i = 0; i < m_rollFrom.size(); ++i) {
-        if (roll.outgoing.at(i))
-            painter.drawText(QPointF(fromLefts.at(i), baseline - travel * m_progress),
-                             QString(m_rollFrom.at(i)));
-    }
-    painter.setOpacity(1);
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (roll.incoming.at(i))
-            continue;
-        while (from < m_rollFrom.size() && roll.outgoing.at(from))
-            ++from;
-        const qreal start = from < fromLefts.size() ? fromLefts.at(from) : toLefts.at(i);
-        painter.drawText(QPointF(start + (toLefts.at(i) - start) * m_progress, baseline),
-                         QString(text.at(i)));
-        ++from;
-    }
-    painter.setOpacity(fade);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (roll.incoming.at(i))
-            painter.drawText(QPointF(toLefts.at(i), baseline + travel * (1 - m_progress)),
-                             QString(text.at(i)));
-    }
-    painter.restore();
+    const bool rolling = m_motion->state() == QAbstractAnimation::Running && m_rollFrom != text;
+    m_paintedHeading = rolling ? QString() : text;
+    RollingText::paint(painter, line, Qt::AlignHCenter, text,
+                       rolling ? RollingText::Step{m_rollFrom, m_rollUp, m_progress}
+                               : RollingText::Step{text});
 }
 
 void SelectionSummary::paintEvent(QPaintEvent *)

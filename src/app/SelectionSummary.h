@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/RollingText.h"
 #include "model/Models.h"
 
 #include <QHash>
@@ -36,18 +37,12 @@ public:
     static qreal cardRotation(qreal index) { return 4.0 * index - 6.0; }
     static QPointF cardOffset(qreal index) { return {10.0 * index, -6.0 * index}; }
 
-    // Which characters roll when the heading changes from `from` to `to`.
-    // The numbers are aligned on the right ends of their digits, and a place
-    // rolls where its digit differs (or where only one number has a digit);
-    // the rest of the text stays still. When the words around the number
-    // differ too, as between the singular and the plural, every character
-    // of both texts rolls.
-    struct CountRoll
+    // Which characters of the heading roll when it changes from `from` to `to`.
+    using CountRoll = RollingText::Roll;
+    static CountRoll countRoll(const QString &from, const QString &to)
     {
-        QList<bool> outgoing; // one per character of `from`: slides and fades out
-        QList<bool> incoming; // one per character of `to`: slides and fades in
-    };
-    static CountRoll countRoll(const QString &from, const QString &to);
+        return RollingText::roll(from, to);
+    }
 
     SelectionSummary(Store &store, const Settings &settings, QWidget *parent = nullptr);
 

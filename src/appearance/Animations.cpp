@@ -20,6 +20,8 @@ constexpr double mainResponse = 0.42;
 constexpr double mainDamping = 0.72;
 constexpr double quickResponse = 0.28;
 constexpr double quickDamping = 0.6;
+constexpr double foldResponse = 0.3;
+constexpr double foldDamping = 1.0;
 
 // Easing functions take only the progress, so each spring gets its own.
 qreal mainSpring(qreal progress)
@@ -36,6 +38,14 @@ qreal quickSpring(qreal progress)
         return 1;
     const double length = Animation::springSettleTime(quickResponse, quickDamping);
     return Animation::springPosition(quickResponse, quickDamping, progress * length);
+}
+
+qreal foldSpring(qreal progress)
+{
+    if (progress >= 1)
+        return 1;
+    const double length = Animation::springSettleTime(foldResponse, foldDamping);
+    return Animation::springPosition(foldResponse, foldDamping, progress * length);
 }
 
 Motion spring(QEasingCurve::EasingFunction function, double response, double damping)
@@ -56,6 +66,8 @@ bool Animation::springsOn(const Settings &settings)
 double Animation::springPosition(double response, double damping, double t)
 {
     const double omega = 2 * std::numbers::pi / response;
+    if (damping >= 1) // critically damped: no overshoot
+        return 1 - (1 + omega * t) * std::exp(-omega * t);
     const double decay = damping * omega;
     const double damped = omega * std::sqrt(1 - damping * damping);
     return 1
@@ -65,6 +77,8 @@ double Animation::springPosition(double response, double damping, double t)
 double Animation::springSettleTime(double response, double damping)
 {
     const double omega = 2 * std::numbers::pi / response;
+    if (damping >= 1)
+        return 9.233 / omega; // where (1 + x) e^-x falls to 0.001
     return std::log(1000.0) / (damping * omega);
 }
 
@@ -80,6 +94,13 @@ Motion Animation::plumoraQuick(const Settings &settings)
     if (springsOn(settings))
         return spring(quickSpring, quickResponse, quickDamping);
     return {QEasingCurve(QEasingCurve::OutQuad), 150, false};
+}
+
+Motion Animation::sidebarFold(const Settings &settings)
+{
+    if (springsOn(settings))
+        return spring(foldSpring, foldResponse, foldDamping);
+    return {QEasingCurve(QEasingCurve::OutCubic), 300, false};
 }
 
 namespace {
@@ -140,6 +161,9 @@ public:
         m_still = true;
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    // With a still, lets the picture come down from the top edge as it
+    // fades in, by the cover's share of the height.
+    void slideFromTop() { m_slide = true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -157,6 +181,15 @@ protected:
             return; // the target is being drawn for its picture
         QPainter painter(this);
         const qreal cover = std::clamp(m_cover, 0.0, 1.0);
+        if (m_still && m_slide) {
+            // A spring past its end carries the picture a little below its place.
+            painter.fillRect(rect(), m_color);
+            if (!m_picture.isNull()) {
+                painter.setOpacity(1 - cover);
+                painter.drawPixmap(QPointF(0, -m_cover * height()), m_picture);
+            }
+            return;
+        }
         if (m_still) {
             if (!m_picture.isNull())
                 painter.drawPixmap(0, 0, m_picture);
@@ -191,8 +224,12 @@ private:
 
     void takeStill()
     {
+        // An opaque child is left out of its parent's drawing: the cover
+        // stops being one while the target is drawn for its picture.
         m_takingStill = true;
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
         m_picture = parentWidget()->grab();
+        setAttribute(Qt::WA_OpaquePaintEvent, m_still);
         m_takingStill = false;
     }
 
@@ -200,6 +237,7 @@ private:
     QPixmap m_picture;
     qreal m_cover = 1;
     bool m_still = false;
+    bool m_slide = false;
     bool m_takingStill = false;
 };
 
@@ -248,6 +286,19 @@ void Animation::fadeInStill(QWidget *target, const QColor &background, const Mot
     auto *cover = new FadeCover(target, background);
     if (background.alpha() == 255)
         cover->useStill();
+    fadeOut(cover, motion, {});
+}
+
+void Animation::slideInStill(QWidget *target, const QColor &background, const Motion &motion)
+{
+    if (background.alpha() != 255) {
+        fadeIn(target, background, motion);
+        return;
+    }
+    removeCover(target);
+    auto *cover = new FadeCover(target, background);
+    cover->useStill();
+    cover->slideFromTop();
     fadeOut(cover, motion, {});
 }
 

@@ -32,6 +32,8 @@ bool springsOn(const Settings &settings);
 // animation.
 Motion plumora(const Settings &settings);
 Motion plumoraQuick(const Settings &settings);
+// Folding and unfolding in the sidebar: a spring that does not overshoot.
+Motion sidebarFold(const Settings &settings);
 
 // While one lives, the views that follow a change animate it with its
 // motion, the way a view animates a change of its own; a change made
@@ -76,6 +78,11 @@ void fadeIn(QWidget *target, const QColor &background, const Motion &motion,
 // the fade shows when it ends. A background that is not opaque fades as
 // fadeIn does.
 void fadeInStill(QWidget *target, const QColor &background, const Motion &motion);
+
+// fadeInStill that also brings the picture down from the target's top edge
+// into place, as if the target slid out from under what lies above it. A
+// background that is not opaque only fades, as fadeIn does.
+void slideInStill(QWidget *target, const QColor &background, const Motion &motion);
 
 // Lays a picture of target as it looks now over it and fades the picture
 // out, so whatever target shows next blends in. Nothing happens while

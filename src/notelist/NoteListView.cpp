@@ -245,9 +245,9 @@ void NoteListView::refresh()
     m_header->refresh(count, m_selecting, m_showFilters);
     const bool chipsBefore = m_chipsRow->isVisibleTo(this);
     m_chipsRow->setVisible(m_showFilters || filterActive || searching || m_searching);
-    // The chips fade in over the column where they appear.
+    // The chips come down from the row's top edge and fade in over the column.
     if (!chipsBefore && m_chipsRow->isVisibleTo(this) && isVisible())
-        Animation::fadeIn(m_chipsRow, palette.list, Animation::plumora(m_settings));
+        Animation::slideInStill(m_chipsRow, palette.list, Animation::plumora(m_settings));
     if (m_chipsRow->isVisibleTo(this))
         m_chips->refresh();
     m_bannerRow->setVisible(!isRecent && !searching && !filterActive);

@@ -4,6 +4,7 @@
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "sidebar/SidebarCountRolls.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/SidebarModel.h"
 
@@ -73,19 +74,40 @@ qreal paintText(QPainter &painter, const QFont &textFont, const QString &text, q
     return width;
 }
 
-// Numbers in the count's font; returns the width taken from the right edge.
-qreal paintCount(QPainter &painter, int count, qreal right, const QRectF &row, const QColor &color)
+// The count ending at right, rolling while the line's count changes;
+// returns the width taken from the right edge.
+qreal paintCount(QPainter &painter, const QFont &countFont, const QString &text, qreal right,
+                 const QRectF &row, const QColor &color,
+                 const std::optional<RollingText::Step> &step)
 {
-    if (count < 1)
+    if (text.isEmpty() && !step)
         return 0;
-    const QFont countFont = font(11, QFont::Normal);
-    const QString text = QString::number(count);
     const qreal width = QFontMetricsF(countFont).horizontalAdvance(text);
     painter.setFont(countFont);
     painter.setPen(color);
-    painter.drawText(QRectF(right - width - 1, row.top(), width + 2, row.height()),
-                     Qt::AlignVCenter | Qt::AlignRight, text);
+    const QRectF box(right - width - 1, row.top(), width + 2, row.height());
+    if (step)
+        RollingText::paint(painter, box.adjusted(-40, 0, 0, 0), Qt::AlignRight, text, *step);
+    else
+        painter.drawText(box, Qt::AlignVCenter | Qt::AlignRight, text);
     return width;
+}
+
+std::optional<RollingText::Step> countStep(const SidebarEntry &entry, const SidebarRowState &state)
+{
+    if (state.countSteps.isEmpty())
+        return std::nullopt;
+    const auto found = state.countSteps.constFind(entry.key());
+    if (found == state.countSteps.cend())
+        return std::nullopt;
+    return *found;
+}
+
+qreal paintCount(QPainter &painter, const SidebarEntry &entry, const SidebarRowState &state,
+                 qreal right, const QRectF &row, const QColor &color)
+{
+    return paintCount(painter, font(11, QFont::Normal), SidebarCountRolls::text(entry.count), right,
+                      row, color, countStep(entry, state));
 }
 
 bool hovering(const SidebarEntry &entry, const SidebarRowState &state)
@@ -139,7 +161,7 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
     x += 18 + 8;
 
     qreal right = r.right() - 10;
-    const qreal countWidth = paintCount(painter, entry.count, right, r,
+    const qreal countWidth = paintCount(painter, entry, state, right, r,
                                         selected ? palette.accent : palette.secondary);
     if (countWidth > 0)
         right -= countWidth + 8;
@@ -162,7 +184,7 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
 }
 
 void paintTrash(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
-                const Palette &palette)
+                const SidebarRowState &state, const Palette &palette)
 {
     const QRectF r = SidebarDelegate::body(entry, line.toAlignedRect());
     qreal x = r.left() + 10;
@@ -170,7 +192,7 @@ void paintTrash(QPainter &painter, const QRectF &line, const SidebarEntry &entry
                  palette.secondary);
     x += 18 + 8;
     const qreal right = r.right() - 10;
-    const qreal countWidth = paintCount(painter, entry.count, right, r, palette.secondary);
+    const qreal countWidth = paintCount(painter, entry, state, right, r, palette.secondary);
     paintText(painter, font(13, QFont::Normal), entry.title, x, right - countWidth - 8, r,
               palette.text);
 }
@@ -208,14 +230,14 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
     x += 4 + 8;
     qreal right = bar.right() - 10;
     if (entry.collapsed) {
-        const QFont countFont = font(10.5, QFont::Normal);
+        const std::optional<RollingText::Step> step = countStep(entry, state);
         const QString text = QString::number(entry.count);
-        const qreal width = QFontMetricsF(countFont).horizontalAdvance(text);
-        painter.setFont(countFont);
-        painter.setPen(palette.secondary);
-        painter.drawText(QRectF(right - width - 1, bar.top(), width + 2, bar.height()),
-                         Qt::AlignVCenter | Qt::AlignRight, text);
-        right -= width + 4;
+        right -= paintCount(painter, font(10.5, QFont::Normal), text, right, bar, palette.secondary,
+                            step ? std::optional(RollingText::Step{
+                                    step->from.isEmpty() ? QStringLiteral("0") : step->from,
+                                    step->up, step->progress})
+                                 : std::nullopt)
+                 + 4;
     }
     paintText(painter, font(10.5, QFont::Bold, 1.2), entry.title, x, right - 4, bar, color);
     if (targeted)
@@ -342,7 +364,7 @@ void SidebarDelegate::paintEntry(QPainter &painter, const QRectF &rect, const Si
         paintRow(painter, rect, entry, state, row, palette);
         break;
     case Kind::Trash:
-        paintTrash(painter, rect, entry, palette);
+        paintTrash(painter, rect, entry, state, palette);
         break;
     case Kind::SectionsTitle:
     case Kind::TagsTitle:

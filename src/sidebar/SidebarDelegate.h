@@ -1,9 +1,11 @@
 #pragma once
 
+#include "appearance/RollingText.h"
 #include "folders/FolderDrop.h"
 #include "model/Identifiers.h"
 #include "sidebar/SidebarEntries.h"
 
+#include <QHash>
 #include <QRectF>
 #include <QStyledItemDelegate>
 
@@ -22,6 +24,8 @@ struct SidebarRowState
     // How far the drop row's insertion line and its highlight have faded in.
     qreal lineShown = 0;
     qreal insideShown = 0;
+    // The counts rolling after a change, by the line's key.
+    QHash<QString, RollingText::Step> countSteps;
 };
 
 // Draws every kind of line of the sidebar's list, and tells where its small

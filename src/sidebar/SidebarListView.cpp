@@ -8,7 +8,9 @@
 #include "model/DragMime.h"
 #include "platform/Settings.h"
 #include "sidebar/SidebarAccessible.h"
+#include "sidebar/SidebarCountRolls.h"
 #include "sidebar/SidebarDrops.h"
+#include "sidebar/SidebarFoldPicture.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/SidebarModel.h"
 #include "store/Folds.h"
@@ -24,6 +26,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +67,7 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
     , m_model(new SidebarModel(store, settings, folds, this))
     , m_delegate(new SidebarDelegate([this] { return rowState(); }, this))
     , m_dropFade(new FolderZoneFade(this))
+    , m_countRolls(new SidebarCountRolls(settings, this))
 {
     SidebarAccessible::install();
     setObjectName(QStringLiteral("sidebarList"));
@@ -90,6 +95,16 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
             qOverload<>(&QWidget::update));
     // The line before a folder is drawn above its row, over the one before.
     connect(m_dropFade, &FolderZoneFade::changed, viewport(), qOverload<>(&QWidget::update));
+    // A changed count rolls on its own line while the list is on screen.
+    connect(m_model, &SidebarModel::countChanged, this,
+            [this](const QString &key, int from, int to) {
+                if (isVisible())
+                    m_countRolls->start(key, from, to);
+            });
+    connect(m_countRolls, &SidebarCountRolls::stepped, this, [this](const QString &key) {
+        if (const std::optional<int> row = m_model->rowOf(key))
+            updateRow(*row);
+    });
 }
 
 SidebarRowState SidebarListView::rowState() const
@@ -102,6 +117,7 @@ SidebarRowState SidebarListView::rowState() const
     state.dropZone = m_dropZone;
     state.lineShown = m_dropFade->before();
     state.insideShown = m_dropFade->inside();
+    state.countSteps = m_countRolls->steps();
     return state;
 }
 
@@ -155,9 +171,61 @@ void SidebarListView::toggleFold(int row)
 {
     if (!foldable(row))
         return;
-    // The rows as they were fade out over the rows as they become: one
-    // picture of the list, drawn once, not the list on every step.
-    Animation::crossFade(viewport(), Animation::plumora(m_settings));
+    if (!isVisible()) {
+        foldNow(row);
+        return;
+    }
+    // The block moves as two pictures of the list, taken before and after
+    // the change, so the list is drawn twice, not on every step.
+    delete viewport()->findChild<SidebarFoldPicture *>(QString(), Qt::FindDirectChildrenOnly);
+    const QPixmap before = listPicture();
+    std::optional<SidebarFoldPicture::Span> span;
+    int changes = 0;
+    // The view forgets the places of lines about to go before this hears
+    // of it: the closing block is measured from the lines' heights, below
+    // the folding line's place now.
+    const int foldingBottom = visualRect(m_model->index(row)).bottom() + 1;
+    const auto linesHeight = [this](int first, int last) {
+        int height = 0;
+        for (int line = first; line <= last; ++line)
+            height += SidebarDelegate::heightOf(m_model->entry(line).kind);
+        return height;
+    };
+    const QMetaObject::Connection closing =
+            connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                    [&](const QModelIndex &, int first, int last) {
+                        ++changes;
+                        if (first > row)
+                            span = {foldingBottom + linesHeight(row + 1, first - 1),
+                                    linesHeight(first, last), false};
+                    });
+    std::optional<std::pair<int, int>> inserted;
+    const QMetaObject::Connection opening =
+            connect(m_model, &QAbstractItemModel::rowsInserted, this,
+                    [&](const QModelIndex &, int first, int last) {
+                        ++changes;
+                        inserted = {first, last};
+                    });
+    foldNow(row);
+    disconnect(closing);
+    disconnect(opening);
+    executeDelayedItemsLayout();
+    if (inserted) {
+        const int top = visualRect(m_model->index(inserted->first)).top();
+        span = {top, visualRect(m_model->index(inserted->second)).bottom() + 1 - top, true};
+    }
+    if (changes != 1 || !span)
+        return;
+    // Only the part of the block on screen is in the pictures, and moves.
+    span->height = std::min(span->height, viewport()->height() - span->top);
+    if (span->top < 0 || span->height <= 0)
+        return;
+    new SidebarFoldPicture(viewport(), before, listPicture(), *span,
+                           Animation::sidebarFold(m_settings));
+}
+
+void SidebarListView::foldNow(int row)
+{
     const SidebarEntry entry = m_model->entry(row);
     switch (entry.kind) {
     case Kind::Folder:
@@ -174,6 +242,13 @@ void SidebarListView::toggleFold(int row)
     default:
         return;
     }
+}
+
+QPixmap SidebarListView::listPicture() const
+{
+    // Taken from the window, so the column's background shows in it.
+    QWidget *host = window();
+    return host->grab(QRect(viewport()->mapTo(host, QPoint()), viewport()->size()));
 }
 
 void SidebarListView::activateRow(int row)

@@ -4,6 +4,7 @@
 #include "sidebar/SidebarMenus.h"
 
 #include <QListView>
+#include <QPixmap>
 #include <QPoint>
 
 #include <optional>
@@ -11,6 +12,7 @@
 class Folds;
 class QMenu;
 class Settings;
+class SidebarCountRolls;
 class SidebarModel;
 class Store;
 
@@ -28,6 +30,8 @@ public:
 
     SidebarModel *sidebarModel() const { return m_model; }
     SidebarRowState rowState() const;
+    // The counts rolling after a change.
+    const SidebarCountRolls &countRolls() const { return *m_countRolls; }
 
     // The context menu of a line, filled as the right click shows it; null
     // for lines without one. The caller owns it.
@@ -63,6 +67,10 @@ private:
     void setDropTarget(int row, FolderDrop::Zone zone);
     void startDrag(int row);
     void updateRow(int row);
+    // Folds or unfolds the block below the line, with no motion.
+    void foldNow(int row);
+    // The list as it shows now, background included.
+    QPixmap listPicture() const;
 
     Store &m_store;
     Settings &m_settings;
@@ -76,4 +84,5 @@ private:
     int m_dropRow = -1;
     FolderDrop::Zone m_dropZone = FolderDrop::Zone::None;
     FolderZoneFade *m_dropFade;
+    SidebarCountRolls *m_countRolls;
 };

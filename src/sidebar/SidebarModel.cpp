@@ -183,8 +183,15 @@ void SidebarModel::apply()
             if (differs && start < 0)
                 start = row;
             if (!differs && start >= 0) {
-                for (qsizetype i = start; i < row; ++i)
+                QList<std::pair<qsizetype, int>> recounted; // rows and their old counts
+                for (qsizetype i = start; i < row; ++i) {
+                    if (m_entries.at(i).count != next.at(i).count)
+                        recounted.append({i, m_entries.at(i).count});
                     m_entries[i] = next.at(i);
+                }
+                for (const auto &[changedRow, before] : recounted)
+                    Q_EMIT countChanged(m_entries.at(changedRow).key(), before,
+                                        m_entries.at(changedRow).count);
                 Q_EMIT dataChanged(index(int(start)), index(int(row - 1)));
                 start = -1;
             }

@@ -47,6 +47,10 @@ public:
     void reloadOutline();
     void reloadCounts();
 
+Q_SIGNALS:
+    // A line that stays in its place shows another count.
+    void countChanged(const QString &key, int from, int to);
+
 private:
     // Lays out the entries from the kept outline and counts and hands the
     // differences to the views.

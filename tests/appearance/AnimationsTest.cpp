@@ -6,6 +6,7 @@
 #include "support/Waits.h"
 
 #include <QJsonValue>
+#include <QPainter>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -159,4 +160,65 @@ TEST(Animation, CrossFadeLaysThePastLookOverTheTarget)
             [&] { return target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty(); }, 3000));
     const QImage after = target.grab().toImage();
     EXPECT_GT(qBlue(after.pixel(60, 40)), 200) << "the new look once the fade ends";
+}
+
+namespace {
+
+// Red above, blue below, whatever the style.
+class RedOverBlueWidget : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width(), height() / 2), Qt::red);
+        painter.fillRect(QRect(0, height() / 2, width(), height() - height() / 2), Qt::blue);
+    }
+};
+
+} // namespace
+
+// Half way, the picture of a red-over-blue target has come half way down:
+// its blue lower half shows at the top, half faded over the white
+// background, and below it lies the background alone.
+TEST(Animation, SlideInBringsThePictureDownFromTheTopEdge)
+{
+    RedOverBlueWidget target;
+    target.resize(120, 80);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    Animation::slideInStill(&target, Qt::white,
+                            {QEasingCurve(QEasingCurve::Linear), 100000, false});
+    auto *cover = target.findChild<QWidget *>(u"fadeCover"_qs);
+    ASSERT_NE(cover, nullptr);
+    auto *motion = cover->findChild<QVariantAnimation *>();
+    ASSERT_NE(motion, nullptr);
+    motion->setCurrentTime(50000);
+
+    const QImage half = target.grab().toImage();
+    const QColor high = half.pixelColor(60, 20);
+    EXPECT_GT(high.blue(), 240) << qPrintable(high.name());
+    EXPECT_NEAR(high.red(), 128, 20) << "half faded over white";
+    EXPECT_EQ(half.pixelColor(60, 60), QColor(Qt::white)) << "the picture has left the bottom";
+
+    motion->setCurrentTime(100000);
+    ASSERT_EVENTUALLY(target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty());
+    EXPECT_EQ(target.grab().toImage().pixelColor(60, 20), QColor(Qt::red));
+}
+
+// The fold's spring rises without passing its target and ends on it.
+TEST(Animation, TheFoldSpringNeverOvershoots)
+{
+    const Settings settings(std::make_unique<MemorySettingsBackend>());
+    const Motion fold = Animation::sidebarFold(settings);
+    EXPECT_TRUE(fold.isSpring);
+    qreal last = 0;
+    for (int step = 1; step <= 100; ++step) {
+        const qreal value = fold.curve.valueForProgress(step / 100.0);
+        EXPECT_GE(value, last - 1e-9) << "at " << step;
+        EXPECT_LE(value, 1.0) << "at " << step;
+        last = value;
+    }
+    EXPECT_NEAR(fold.curve.valueForProgress(0.99), 1.0, 0.002);
+    EXPECT_NEAR(fold.curve.valueForProgress(0.5), 0.95, 0.05);
 }

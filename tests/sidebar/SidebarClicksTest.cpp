@@ -1,12 +1,14 @@
 #include "SidebarFixture.h"
 
 #include "appearance/Theme.h"
+#include "sidebar/SidebarFoldPicture.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/ToolTile.h"
 #include "support/Waits.h"
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 
 class SidebarClicksTest : public SidebarFixture
 {
@@ -179,19 +181,35 @@ TEST_F(SidebarClicksTest, PicturesOfTheSidebarInBothPalettes)
     }
 }
 
-TEST_F(SidebarClicksTest, AFoldFadesTheRowsItChangesAtOnceInTheModel)
+// The block opens from the section's header down and closes back up: half
+// way it shows part of its height, its lines above their places, while
+// the model holds the new lines from the start.
+TEST_F(SidebarClicksTest, AFoldMovesTheBlockWhileTheModelChangesAtOnce)
 {
     showView();
-    const auto cover = [this] {
-        return list().viewport()->findChild<QWidget *>(QStringLiteral("fadeCover"),
-                                                       Qt::FindDirectChildrenOnly);
+    const auto picture = [this] {
+        return list().viewport()->findChild<SidebarFoldPicture *>(QString(),
+                                                                  Qt::FindDirectChildrenOnly);
     };
-    ASSERT_EQ(cover(), nullptr);
-    click(pointIn(rowOf(sectionKey(alfa)), 0.1));
-    EXPECT_TRUE(model().rowOf(folderKey(lavoro))) << "the rows are there at once";
-    EXPECT_NE(cover(), nullptr) << "the old picture fades out over them";
-    ASSERT_EVENTUALLY(cover() == nullptr);
-    click(pointIn(rowOf(sectionKey(alfa)), 0.1));
-    EXPECT_FALSE(model().rowOf(folderKey(lavoro)));
-    ASSERT_EVENTUALLY(cover() == nullptr);
+    ASSERT_EQ(picture(), nullptr);
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "opening" : "closing");
+        const int header = rowOf(sectionKey(alfa));
+        click(pointIn(header, 0.1));
+        EXPECT_EQ(model().rowOf(folderKey(lavoro)).has_value(), opening)
+                << "the lines change at once";
+        SidebarFoldPicture *fold = picture();
+        ASSERT_NE(fold, nullptr);
+        auto *motion = fold->findChild<QVariantAnimation *>();
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(fold->span().opening, opening);
+        const qreal full = fold->span().height;
+        EXPECT_GT(full, SidebarDelegate::rowHeight) << "the block holds the section's lines";
+        motion->setCurrentTime(motion->duration() / 2);
+        EXPECT_GT(fold->shownHeight(), 0);
+        EXPECT_LT(fold->shownHeight(), full);
+        EXPECT_LT(fold->blockOffset(), 0) << "the lines stand above their places";
+        EXPECT_NEAR(fold->shownHeight() - fold->blockOffset(), full, 0.5);
+        ASSERT_EVENTUALLY(picture() == nullptr);
+    }
 }
