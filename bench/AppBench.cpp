@@ -1,12 +1,21 @@
-// The whole program over a generated library of 10,000 and 100,000 notes: the
+// The whole program over a generated library of 1,000, 10,000 and 100,000
+// notes (the smallest to show which actions grow with the library): the
 // real main window with every hosted view, driven one user action at a time.
 // Each figure is the interface thread's processor time for the action and for
 // everything it sets going (coalesced refreshes, animations, repaints) within
-// the settling time after it; the time is that processor time, so waiting
+// the settling time after it; "frame_ms" is the part until the window has
+// answered and painted once. The time is processor time, so waiting
 // costs nothing and the figures hold on a busy machine better than wall time.
 //
-//   ./build/bench/plumora_app_bench                       (both sizes)
+//   ./build/bench/plumora_app_bench                       (every size)
 //   ./build/bench/plumora_app_bench --benchmark_filter=/10000
+//
+// To profile the user actions only, leaving out the library's generation and
+// the start-up, hand perf a control pipe and name it here:
+//
+//   mkfifo /tmp/ctl
+//   PLUMORA_PERF_CONTROL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g
+//       ./build/bench/plumora_app_bench ...
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise. The library of each size
 // is written once, the program started once per size and kept for every
@@ -44,6 +53,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +86,38 @@ void settle(int ms)
     loop.exec();
 }
 
+// Turns a profiler's recording on and off around each measured action, when
+// PLUMORA_PERF_CONTROL names its control pipe.
+class ProfilerControl
+{
+public:
+    ProfilerControl()
+    {
+        const QString path = qEnvironmentVariable("PLUMORA_PERF_CONTROL");
+        if (!path.isEmpty()) {
+            m_pipe.setFileName(path);
+            if (!m_pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                qWarning("The profiler's control pipe cannot be opened: %s",
+                         qPrintable(m_pipe.errorString()));
+        }
+    }
+
+    void send(const char *command)
+    {
+        if (m_pipe.isOpen())
+            m_pipe.write(command);
+    }
+
+private:
+    QFile m_pipe;
+};
+
+ProfilerControl &profiler()
+{
+    static ProfilerControl control;
+    return control;
+}
+
 // The interface thread's processor time of work and of what follows it for
 // settleMs, in milliseconds.
 double cpuOf(const std::function<void()> &work, int settleMs = appSettleMs)
@@ -84,6 +126,37 @@ double cpuOf(const std::function<void()> &work, int settleMs = appSettleMs)
     work();
     settle(settleMs);
     return threadCpuMs() - start;
+}
+
+// The part of the actions' time spent before the window had answered them
+// and painted once: what the user waits for, the animations that follow left
+// out.
+struct FirstFrames
+{
+    double ms = 0;
+    int actions = 0;
+};
+
+FirstFrames &firstFrames()
+{
+    static FirstFrames frames;
+    return frames;
+}
+
+// The processor time of a user action, which a profiler records, and of
+// what follows it for settleMs.
+double actionCpuOf(const std::function<void()> &work, int settleMs = appSettleMs)
+{
+    profiler().send("enable\n");
+    const double start = threadCpuMs();
+    work();
+    QCoreApplication::processEvents();
+    firstFrames().ms += threadCpuMs() - start;
+    ++firstFrames().actions;
+    settle(settleMs);
+    const double ms = threadCpuMs() - start;
+    profiler().send("disable\n");
+    return ms;
 }
 
 template<class T>
@@ -227,6 +300,7 @@ void runAction(benchmark::State &state, int notes, const Action &action)
     RunningApp &app = appOf(notes);
     state.counters["notes"] = double(app.store().notes().size());
     double total = 0;
+    firstFrames() = {};
     for (auto _ : state) {
         const double ms = action(app);
         if (ms < 0) {
@@ -237,6 +311,8 @@ void runAction(benchmark::State &state, int notes, const Action &action)
         state.SetIterationTime(ms / 1000);
     }
     state.counters["cpu_ms"] = total / double(state.iterations());
+    if (firstFrames().actions > 0)
+        state.counters["frame_ms"] = firstFrames().ms / firstFrames().actions;
 }
 
 // ----- The actions -----
@@ -244,33 +320,33 @@ void runAction(benchmark::State &state, int notes, const Action &action)
 double switchToNotes(RunningApp &app)
 {
     app.showPage(QStringLiteral("Bacheca"));
-    return cpuOf([&] { app.trigger(QStringLiteral("Note")); }, pageSettleMs);
+    return actionCpuOf([&] { app.trigger(QStringLiteral("Note")); }, pageSettleMs);
 }
 
 double switchToBoard(RunningApp &app)
 {
     app.showPage(QStringLiteral("Note"));
-    return cpuOf([&] { app.trigger(QStringLiteral("Bacheca")); }, pageSettleMs);
+    return actionCpuOf([&] { app.trigger(QStringLiteral("Bacheca")); }, pageSettleMs);
 }
 
 double openDashboard(RunningApp &app)
 {
     app.showPage(QStringLiteral("Note"));
-    return cpuOf([&] { app.trigger(QStringLiteral("Dashboard")); }, pageSettleMs);
+    return actionCpuOf([&] { app.trigger(QStringLiteral("Dashboard")); }, pageSettleMs);
 }
 
 Action sidebarRow(const SidebarItem &item)
 {
     return [item](RunningApp &app) {
         app.showList(SidebarItem::all());
-        return cpuOf([&] { app.store().setSidebarSelection(item); });
+        return actionCpuOf([&] { app.store().setSidebarSelection(item); });
     };
 }
 
 double newNoteInBigFolder(RunningApp &app)
 {
     app.showList(SidebarItem::folder(app.library().bigFolder));
-    const double ms = cpuOf([&] { app.trigger(QStringLiteral("Nuova nota")); });
+    const double ms = actionCpuOf([&] { app.trigger(QStringLiteral("Nuova nota")); });
     // The blank note goes as another note is selected.
     const std::optional<QUuid> created = app.store().selectedNoteID();
     if (!created || app.store().note(*created)->folderID != app.library().bigFolder)
@@ -296,14 +372,14 @@ QUuid selectedNote(RunningApp &app)
 double pinOne(RunningApp &app)
 {
     const QUuid id = selectedNote(app);
-    return cpuOf([&] { app.store().togglePin(id); });
+    return actionCpuOf([&] { app.store().togglePin(id); });
 }
 
 double moveOne(RunningApp &app)
 {
     const QUuid id = selectedNote(app);
     const QUuid other = app.store().folders().last().id;
-    const double ms = cpuOf([&] { app.store().moveNote(id, other); });
+    const double ms = actionCpuOf([&] { app.store().moveNote(id, other); });
     app.store().moveNote(id, app.library().bigFolder);
     QTest::qWait(appSettleMs);
     return ms;
@@ -314,7 +390,7 @@ double renameFolder(RunningApp &app)
     app.showList(SidebarItem::all());
     static int round = 0;
     const QUuid id = app.library().bigFolder;
-    return cpuOf([&] {
+    return actionCpuOf([&] {
         app.store().renameFolder(id, QStringLiteral("Cartella grande %1").arg(++round));
     });
 }
@@ -322,7 +398,7 @@ double renameFolder(RunningApp &app)
 double deleteOne(RunningApp &app)
 {
     const QUuid id = selectedNote(app);
-    const double ms = cpuOf([&] { app.store().deleteNote(id); });
+    const double ms = actionCpuOf([&] { app.store().deleteNote(id); });
     app.store().restoreNote(id);
     QTest::qWait(appSettleMs);
     return ms;
@@ -333,7 +409,7 @@ double restoreOne(RunningApp &app)
     const QUuid id = selectedNote(app);
     app.store().deleteNote(id);
     QTest::qWait(appSettleMs);
-    return cpuOf([&] { app.store().restoreNote(id); });
+    return actionCpuOf([&] { app.store().restoreNote(id); });
 }
 
 double boardSearch(RunningApp &app)
@@ -345,7 +421,7 @@ double boardSearch(RunningApp &app)
     QLineEdit *field = header->searchField();
     field->clear();
     QTest::qWait(appSettleMs);
-    const double ms = cpuOf([&] {
+    const double ms = actionCpuOf([&] {
         for (const QChar key : QStringLiteral("giardino"))
             QTest::keyClick(field, key.toLatin1());
     });
@@ -376,7 +452,7 @@ double boardSearchPerKey(RunningApp &app)
     const QString word = QStringLiteral("giardino");
     double total = 0;
     for (const QChar key : word)
-        total += cpuOf([&] { QTest::keyClick(field, key.toLatin1()); });
+        total += actionCpuOf([&] { QTest::keyClick(field, key.toLatin1()); });
     field->clear();
     QTest::qWait(appSettleMs);
     return total / double(word.size());
@@ -393,7 +469,7 @@ PeekListColumn *openAllNotesPeek(RunningApp &app, double *ms)
         return nullptr;
     board->closePeek();
     QTest::qWait(pageSettleMs);
-    *ms = cpuOf([&] { header->allNotesButton()->click(); }, pageSettleMs);
+    *ms = actionCpuOf([&] { header->allNotesButton()->click(); }, pageSettleMs);
     return shownChild<PeekListColumn>(app.window());
 }
 
@@ -423,7 +499,7 @@ double allNotesPeekPerKey(RunningApp &app)
     const QString word = QStringLiteral("giardino");
     double total = 0;
     for (const QChar key : word)
-        total += cpuOf([&] { QTest::keyClick(field, key.toLatin1()); });
+        total += actionCpuOf([&] { QTest::keyClick(field, key.toLatin1()); });
     closePeekOf(app);
     return total / double(word.size());
 }
@@ -434,7 +510,7 @@ double selectAll(RunningApp &app)
     auto *list = shownChild<NoteCardList>(app.window());
     if (!list)
         return -1;
-    const double ms = cpuOf([&] { QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier); });
+    const double ms = actionCpuOf([&] { QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier); });
     if (app.store().multiSelection().isEmpty())
         return -1;
     return ms;
@@ -458,7 +534,7 @@ double bulkPinOf(RunningApp &app, const SidebarItem &list, qsizetype count)
     }
     if (!pin)
         return -1;
-    const double ms = cpuOf([&] { pin->click(); });
+    const double ms = actionCpuOf([&] { pin->click(); });
     app.store().setMultiSelection({});
     app.store().setPinned(listed, false);
     QTest::qWait(appSettleMs);
@@ -484,7 +560,7 @@ double bulkMove10000(RunningApp &app)
     for (const QUuid &id : listed)
         byFolder[app.store().note(id)->folderID.value_or(QUuid())].append(id);
     const QUuid target = app.store().folders().last().id;
-    const double ms = cpuOf([&] { app.store().moveNotes(listed, target); });
+    const double ms = actionCpuOf([&] { app.store().moveNotes(listed, target); });
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
         app.store().moveNotes(it.value(),
                               it.key().isNull() ? std::nullopt : std::optional<QUuid>(it.key()));
@@ -502,12 +578,12 @@ double typedKey(RunningApp &app)
     auto *text = shownChild<NoteTextView>(app.window());
     if (!text)
         return -1;
-    return cpuOf([&] { QTest::keyClick(text, Qt::Key_X); });
+    return actionCpuOf([&] { QTest::keyClick(text, Qt::Key_X); });
 }
 
 double openSettings(RunningApp &app)
 {
-    const double ms = cpuOf([&] { app.app().openSettingsWindow(); }, pageSettleMs);
+    const double ms = actionCpuOf([&] { app.app().openSettingsWindow(); }, pageSettleMs);
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window != app.window() && window->isVisible()
             && window->testAttribute(Qt::WA_DeleteOnClose))
@@ -522,7 +598,7 @@ double idleSecond(RunningApp &app)
 {
     app.showList(SidebarItem::all());
     QTest::qWait(appSettleMs);
-    return cpuOf([] {}, 1000);
+    return actionCpuOf([] {}, 1000);
 }
 
 // Quitting with nothing changed since the last save, as the program leaves:
@@ -594,7 +670,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    for (const int notes : {10000, 100000})
+    for (const int notes : {1000, 10000, 100000})
         registerActions(notes);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
