@@ -126,20 +126,14 @@ int BulkBar::fitTo(int available)
 
 QList<QUuid> BulkBar::ids() const
 {
-    // Notes deleted meanwhile are left out.
-    QList<QUuid> result;
-    for (const QUuid &id : m_store.multiSelection()) {
-        if (m_store.hasNote(id))
-            result.append(id);
-    }
-    return result;
+    const QSet<QUuid> &selected = m_store.multiSelection();
+    return QList<QUuid>(selected.cbegin(), selected.cend());
 }
 
 void BulkBar::refresh()
 {
     const Palette palette = PaletteEnvironment::of(this);
-    const QList<QUuid> selected = ids();
-    m_count->setText(QString::number(selected.size()));
+    m_count->setText(QString::number(m_store.multiSelection().size()));
     // A round badge that grows into a capsule as its number gets longer.
     const int textWidth = m_count->fontMetrics().horizontalAdvance(m_count->text());
     m_count->setFixedSize(std::max(26, textWidth + 14), 26);

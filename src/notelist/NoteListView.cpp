@@ -282,20 +282,7 @@ void NoteListView::refreshMarks()
 
 void NoteListView::updateSelectionChrome()
 {
-    // Ids of notes that are gone leave the multi-selection.
     const QSet<QUuid> &selected = m_store.multiSelection();
-    const auto isLive = [this](const QUuid &id) {
-        return m_store.hasNote(id);
-    };
-    if (!std::all_of(selected.cbegin(), selected.cend(), isLive)) {
-        QSet<QUuid> live;
-        for (const QUuid &id : selected) {
-            if (isLive(id))
-                live.insert(id);
-        }
-        m_store.setMultiSelection(live);
-        return;
-    }
     m_header->refresh(int(m_model->noteIDs().size()), m_selecting, m_showFilters);
     moveCheckMarks(m_selecting || !selected.isEmpty(), selected);
     const bool bulk = selected.size() >= 2;
@@ -452,10 +439,10 @@ void NoteListView::step(int step)
 
 void NoteListView::selectAll()
 {
+    // The store's notice redraws the marks.
     m_selecting = true;
     const QList<QUuid> &notes = m_model->noteIDs();
     m_store.setMultiSelection(QSet<QUuid>(notes.cbegin(), notes.cend()));
-    refreshMarks();
 }
 
 void NoteListView::endSelection()

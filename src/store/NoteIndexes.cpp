@@ -59,8 +59,10 @@ void NoteIndexes::appended()
 {
     const qsizetype position = m_notes.size() - 1;
     const Note &note = m_notes.last();
-    if (m_positions)
+    if (m_positions) {
+        m_repeatedIDs = m_repeatedIDs || m_positions->contains(note.id);
         m_positions->insert(note.id, position);
+    }
     m_hits.appended();
     if (m_counts && note.folderID)
         ++(*m_counts)[*note.folderID];
@@ -73,8 +75,9 @@ void NoteIndexes::appended()
 void NoteIndexes::removed(qsizetype position, const Note &gone)
 {
     if (m_positions) {
-        // Removing the last note moves no other; any other removal does.
-        if (position == m_notes.size())
+        // Removing the last note moves no other; any other removal does, and
+        // with an id repeated the removed one may be the one the map names.
+        if (position == m_notes.size() && !m_repeatedIDs)
             m_positions->remove(gone.id);
         else
             m_positions.reset();
@@ -88,23 +91,39 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
         removeLinks(gone.id);
 }
 
-std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
+const QHash<QUuid, qsizetype> &NoteIndexes::positions() const
 {
     if (!m_positions) {
         QHash<QUuid, qsizetype> map;
         map.reserve(m_notes.size());
         for (qsizetype at = 0; at < m_notes.size(); ++at)
             map.insert(m_notes.at(at).id, at); // a repeated id: the later one
+        m_repeatedIDs = map.size() != m_notes.size();
         m_positions = std::move(map);
     }
-    const auto found = m_positions->constFind(id);
-    if (found != m_positions->cend() && *found < m_notes.size() && m_notes.at(*found).id == id)
-        return *found;
-    for (qsizetype at = m_notes.size() - 1; at >= 0; --at) {
-        if (m_notes.at(at).id == id)
-            return at;
+    return *m_positions;
+}
+
+std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
+{
+    // The map follows every change of the notes, so an id it lacks is no
+    // live note's. A position that no longer holds the id would be a missed
+    // change: the map is read again from the notes rather than trusted.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QHash<QUuid, qsizetype> &map = positions();
+        const auto found = map.constFind(id);
+        if (found == map.cend())
+            return std::nullopt;
+        if (*found < m_notes.size() && m_notes.at(*found).id == id)
+            return *found;
+        m_positions.reset();
     }
     return std::nullopt;
+}
+
+bool NoteIndexes::contains(const QUuid &id) const
+{
+    return positions().contains(id);
 }
 
 int NoteIndexes::folderCount(const QUuid &folderID) const

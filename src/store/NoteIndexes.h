@@ -37,6 +37,9 @@ public:
     // ----- Lookups -----
     // Where the note of id is; with a repeated id, the later one.
     std::optional<qsizetype> position(const QUuid &id) const;
+    // Whether a live note has id; cheaper than its position, which reads the
+    // note itself.
+    bool contains(const QUuid &id) const;
     // Live notes directly in the folder.
     int folderCount(const QUuid &folderID) const;
     // The note a link title names: among the notes whose display title has
@@ -67,8 +70,11 @@ private:
     void addLinks(const Note &note, qsizetype position, bool last) const;
     void removeLinks(const QUuid &id) const;
 
+    const QHash<QUuid, qsizetype> &positions() const;
+
     const QList<Note> &m_notes;
     mutable std::optional<QHash<QUuid, qsizetype>> m_positions;
+    mutable bool m_repeatedIDs = false; // two live notes share an id
     mutable std::optional<QHash<QUuid, int>> m_counts;
     mutable std::optional<Titles> m_titles;
     mutable std::optional<Links> m_links;

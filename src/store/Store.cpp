@@ -59,9 +59,33 @@ void Store::setNotes(QList<Note> notes)
 void Store::notesAssigned(const NotesChange &change)
 {
     ++m_notesStamp;
+    const bool selectionShrank = dropGoneFromMultiSelection(change);
     Q_EMIT notesUpdated(change);
     Q_EMIT notesChanged();
+    if (selectionShrank)
+        Q_EMIT multiSelectionChanged();
     m_persistence->scheduleSave();
+}
+
+bool Store::dropGoneFromMultiSelection(const NotesChange &change)
+{
+    QSet<QUuid> &selected = m_requests->multiSelection;
+    if (selected.isEmpty())
+        return false;
+    const qsizetype before = selected.size();
+    switch (change.kind) {
+    case NotesChange::Kind::Removed:
+        for (const QUuid &id : change.ids)
+            selected.remove(id);
+        break;
+    case NotesChange::Kind::Reset:
+        selected.removeIf([this](const QUuid &id) { return !hasNote(id); });
+        break;
+    case NotesChange::Kind::Updated:
+    case NotesChange::Kind::Added:
+        break;
+    }
+    return selected.size() != before;
 }
 
 std::optional<qsizetype> Store::noteIndex(const QUuid &id) const

@@ -208,6 +208,9 @@ public:
     // Set by menus and views and answered where each is shown. None of it is
     // saved: every run starts with nothing selected, focus mode off and no
     // request open. Every assignment notifies, also of an equal value.
+    // The notes checked in the list: live notes only. Ids of notes not in the
+    // library are left out, and a note that leaves the library leaves the
+    // selection with it (one more notice).
     const QSet<QUuid> &multiSelection() const;
     void setMultiSelection(QSet<QUuid> ids);
     bool focusMode() const;
@@ -268,7 +271,7 @@ public:
     // ----- Note operations -----
     std::optional<Note> note(const QUuid &id) const;
     // Whether a live note has the id, without copying it.
-    bool hasNote(const QUuid &id) const { return noteIndex(id).has_value(); }
+    bool hasNote(const QUuid &id) const;
     // The live note of id where the store keeps it, for reading within one
     // call: the pointer is not to be kept past the next change of the notes.
     const Note *findNote(const QUuid &id) const;
@@ -557,6 +560,8 @@ private:
     void removeNotes(const QUuid &id);
     // The array rules of the notes, with the notice of what changed.
     void notesAssigned(const NotesChange &change);
+    // Whether notes gone with change left the multi-selection.
+    bool dropGoneFromMultiSelection(const NotesChange &change);
     QList<Folder> withFolder(const QUuid &id, const std::function<void(Folder &)> &change) const;
     void restoreViewState();
     void selectionChanged(std::optional<QUuid> previous, std::optional<QUuid> current);

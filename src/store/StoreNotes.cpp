@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "store/AttachmentFiles.h"
+#include "store/NoteIndexes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -39,6 +40,11 @@ std::optional<Note> Store::note(const QUuid &id) const
     if (!position)
         return std::nullopt;
     return m_notes.at(*position);
+}
+
+bool Store::hasNote(const QUuid &id) const
+{
+    return m_indexes->contains(id);
 }
 
 const Note *Store::findNote(const QUuid &id) const

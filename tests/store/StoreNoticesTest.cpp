@@ -79,6 +79,40 @@ TEST_F(StoreNotices, AViewNotifiedOfOneNoteReadsItsNewState)
     EXPECT_TRUE(seen);
 }
 
+// The store keeps the multi-selection to live notes, so that no view has to
+// check each selected id on every change; the selection's notice comes after
+// the notes' own.
+TEST_F(StoreNotices, NotesLeavingTheLibraryLeaveTheMultiSelection)
+{
+    const Note a = addNote(u"a"_qs);
+    const Note b = addNote(u"b"_qs);
+    const Note c = addNote(u"c"_qs);
+    const Note d = addNote(u"d"_qs);
+    store.setMultiSelection({a.id, b.id, c.id, d.id, QUuid::createUuid()});
+    EXPECT_EQ(store.multiSelection(), (QSet<QUuid>{a.id, b.id, c.id, d.id}));
+
+    QStringList heard;
+    QObject::connect(&store, &Store::notesUpdated, &store,
+                     [&](const NotesChange &) { heard.append(u"notes"_qs); });
+    QObject::connect(&store, &Store::multiSelectionChanged, &store,
+                     [&] { heard.append(u"selection"_qs); });
+
+    store.deleteNotes({a.id, b.id});
+    EXPECT_EQ(store.multiSelection(), (QSet<QUuid>{c.id, d.id}));
+    EXPECT_EQ(heard, (QStringList{u"notes"_qs, u"selection"_qs}));
+
+    heard.clear();
+    store.update(c.id, true, [](Note &note) { note.body = u"corpo"_qs; });
+    EXPECT_EQ(heard, QStringList{u"notes"_qs}) << "an edit leaves the selection as it is";
+
+    heard.clear();
+    QList<Note> withoutD = store.notes();
+    withoutD.removeIf([&](const Note &note) { return note.id == d.id; });
+    store.setNotes(withoutD);
+    EXPECT_EQ(store.multiSelection(), QSet<QUuid>{c.id});
+    EXPECT_EQ(heard, (QStringList{u"notes"_qs, u"selection"_qs}));
+}
+
 TEST_F(StoreNotices, ANewFolderIsSeenInItsSectionDuringTheNotice)
 {
     const Notebook s = addSection(u"S"_qs);
@@ -318,6 +352,32 @@ TEST(NoteIndexes, AnEditLeavesTheOtherNotesEntriesAlone)
     // The third note's entry is the very list it was, not a rebuilt one.
     EXPECT_EQ(sourcesOf(linkedByThird).constData(), before.constData());
     EXPECT_EQ(text.folds(), folds + 1);
+}
+
+// A file may carry two notes with one id: the later one is the note of that
+// id, and once it goes the earlier one is found again.
+TEST(NoteIndexes, ARepeatedIDIsTheLaterNoteUntilItGoes)
+{
+    const Note first = fixture::note(u"Prima"_qs);
+    Note again = fixture::note(u"Seconda"_qs);
+    again.id = first.id;
+    const Note other = fixture::note(u"Altra"_qs);
+    QList<Note> notes{first, other};
+    NoteIndexes indexes(notes);
+    ASSERT_EQ(indexes.position(first.id), 0);
+
+    notes.append(again);
+    indexes.appended();
+    EXPECT_EQ(indexes.position(first.id), 2);
+
+    const Note gone = notes.takeLast();
+    indexes.removed(2, gone);
+    EXPECT_EQ(indexes.position(first.id), 0);
+    EXPECT_TRUE(indexes.contains(first.id));
+
+    const Note unknown = fixture::note(u"Mai vista"_qs);
+    EXPECT_EQ(indexes.position(unknown.id), std::nullopt);
+    EXPECT_FALSE(indexes.contains(unknown.id));
 }
 
 } // namespace
