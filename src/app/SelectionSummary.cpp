@@ -21,11 +21,21 @@ SelectionSummary::Contents SelectionSummary::contents(const Store &store)
         QUuid id;
         qsizetype order;
     };
+    const QSet<QUuid> &selected = store.multiSelection();
     QList<Dated> found;
-    found.reserve(store.multiSelection().size());
-    for (const QUuid &id : store.multiSelection()) {
-        if (const Note *note = store.findNote(id))
-            found.append({note->updatedAt, id, found.size()});
+    found.reserve(selected.size());
+    if (selected.size() * 4 >= store.notes().size()) {
+        // Much of the library: one pass over the notes in their order reads
+        // far less memory than looking up each selected note.
+        for (const Note &note : store.notes()) {
+            if (selected.contains(note.id))
+                found.append({note.updatedAt, note.id, found.size()});
+        }
+    } else {
+        for (const QUuid &id : selected) {
+            if (const Note *note = store.findNote(id))
+                found.append({note->updatedAt, id, found.size()});
+        }
     }
     const qsizetype shown = std::min<qsizetype>(maxCards, found.size());
     std::partial_sort(found.begin(), found.begin() + shown, found.end(),

@@ -7,21 +7,40 @@
 
 using namespace fixture;
 
+// A selection of most of the library and one of a few notes are read in two
+// ways; both give the newest four.
 TEST_F(ShellTest, SummaryShowsTheNewestFourAndCountsEveryLiveNote)
 {
     QList<Note> notes;
-    for (int n = 1; n <= 7; ++n)
-        notes.append(note(n, QStringLiteral("Nota %1 ✨").arg(n), at(n)));
+    for (int n = 1; n <= 40; ++n)
+        notes.append(note(n, QStringLiteral("Nota %1 ✨").arg(n), at(0, n % 40)));
     store->setNotes(notes);
-    QSet<QUuid> ids;
-    for (int n = 1; n <= 7; ++n)
-        ids.insert(id(n));
-    store->setMultiSelection(ids);
-    const SelectionSummary::Contents shown = SelectionSummary::contents(*store);
-    EXPECT_EQ(shown.count, 7);
-    ASSERT_EQ(shown.cards.size(), 4);
-    EXPECT_EQ(shown.cards.at(0).id, id(7));
-    EXPECT_EQ(shown.cards.at(3).id, id(4));
+    const struct
+    {
+        QList<int> selected;
+        QList<int> newestFour;
+    } cases[] = {
+            {{3, 9, 17, 25, 38, 2}, {38, 25, 17, 9}},
+            {{}, {39, 38, 37, 36}}, // none named: every note, of which 40 is the oldest
+    };
+    for (const auto &c : cases) {
+        QSet<QUuid> ids;
+        for (int n = 1; n <= 40; ++n) {
+            if (c.selected.isEmpty() || c.selected.contains(n))
+                ids.insert(id(n));
+        }
+        store->setMultiSelection(ids);
+        const SelectionSummary::Contents shown = SelectionSummary::contents(*store);
+        EXPECT_EQ(shown.count, ids.size());
+        QList<int> cards;
+        for (const Note &card : shown.cards) {
+            for (int n = 1; n <= 40; ++n) {
+                if (card.id == id(n))
+                    cards.append(n);
+            }
+        }
+        EXPECT_EQ(cards, c.newestFour);
+    }
 }
 
 TEST_F(ShellTest, SummarySkipsNotesThatAreNoLongerLive)
