@@ -551,19 +551,29 @@ double bulkPin10000(RunningApp &app)
     return bulkPinOf(app, SidebarItem::all(), 10000);
 }
 
-// 10,000 notes of every folder moved into the last folder at once, then put back.
+// 10,000 notes of every folder moved into the last folder at once, then put
+// back in one change.
 double bulkMove10000(RunningApp &app)
 {
     app.showList(SidebarItem::all());
     const QList<QUuid> listed = app.store().filteredNoteIDs().mid(0, 10000);
-    QHash<QUuid, QList<QUuid>> byFolder; // the null id: no folder
-    for (const QUuid &id : listed)
-        byFolder[app.store().note(id)->folderID.value_or(QUuid())].append(id);
+    struct Place
+    {
+        std::optional<QUuid> folderID;
+        std::optional<QUuid> sectionID;
+    };
+    QHash<QUuid, Place> places;
+    for (const QUuid &id : listed) {
+        const Note *note = app.store().findNote(id);
+        places.insert(id, {note->folderID, note->sectionID});
+    }
     const QUuid target = app.store().folders().last().id;
     const double ms = actionCpuOf([&] { app.store().moveNotes(listed, target); });
-    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
-        app.store().moveNotes(it.value(),
-                              it.key().isNull() ? std::nullopt : std::optional<QUuid>(it.key()));
+    app.store().updateNotes(listed, false, [&places](Note &note) {
+        const Place &place = places[note.id];
+        note.folderID = place.folderID;
+        note.sectionID = place.sectionID;
+    });
     QTest::qWait(appSettleMs);
     return ms;
 }
