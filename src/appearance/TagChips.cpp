@@ -304,6 +304,14 @@ TagSuggestions::TagSuggestions(const Store &store, const Settings &settings, con
     refresh();
 }
 
+void TagSuggestions::setNoteID(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    m_noteID = noteID;
+    refresh();
+}
+
 void TagSuggestions::notesUpdated(const NotesChange &change)
 {
     // The suggestions read the other notes and leave this note's own tags

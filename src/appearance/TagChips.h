@@ -93,6 +93,8 @@ public:
 
     void setQuery(const QString &query);
     QString query() const { return m_query; }
+    // Suggests for another note from now on.
+    void setNoteID(const QUuid &noteID);
     // Works the suggestions out again; runs whenever the store's notes change.
     void refresh();
 

@@ -120,6 +120,26 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
     m_lastStyle = inputs.style;
 }
 
+void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inputs)
+{
+    // Nothing of the document shown before may reach the new one: neither
+    // what was last published nor the steps to undo.
+    m_lastDoc.reset();
+    m_bound.reset();
+    m_read.reset();
+    m_lastParagraph.reset();
+    m_typedAt.reset();
+    m_pending.reset();
+    m_pendingTrailing.reset();
+    m_unannounced = false;
+    update(doc, inputs);
+    m_document->clearUndoRedoStacks();
+    m_relayoutSteps.clear();
+    setSelection(0);
+    if (m_tv)
+        m_tv->verticalScrollBar()->setValue(0);
+}
+
 void NoteTextCoordinator::load(const RichDoc &doc)
 {
     m_busy = true;
