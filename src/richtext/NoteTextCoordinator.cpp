@@ -138,6 +138,9 @@ void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inpu
     setSelection(0);
     if (m_tv)
         m_tv->verticalScrollBar()->setValue(0);
+    // What follows the text (the undo buttons) reads it again.
+    if (m_parent.controller)
+        m_parent.controller->noteEdit();
 }
 
 void NoteTextCoordinator::load(const RichDoc &doc)

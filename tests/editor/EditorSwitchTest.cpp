@@ -4,7 +4,9 @@
 #include "editor/ActionBar.h"
 #include "editor/AttachmentStrip.h"
 #include "editor/FolderChip.h"
+#include "editor/FormatBar.h"
 #include "editor/LinksPanel.h"
+#include "editor/SymbolButton.h"
 #include "editor/TagEditor.h"
 #include "richtext/NoteTextView.h"
 #include "support/Waits.h"
@@ -133,17 +135,21 @@ TEST_F(EditorSwitchTest, UndoStopsWhereTheNoteWasSwitched)
     typeText(view->titleField(), QStringLiteral("Il "));
     const Note logBefore = live(1);
 
-    view->switchNote(id(3));
-    const Note listBefore = live(3);
+    SymbolButton *undoButton = view->formatBar()->button(QStringLiteral("arrow.uturn.backward"));
+    ASSERT_EVENTUALLY(undoButton->isEnabled());
+
+    view->switchNote(id(2));
+    const Note blankBefore = live(2);
     EXPECT_FALSE(view->textView()->document()->isUndoAvailable());
     EXPECT_FALSE(view->titleField()->document()->isUndoAvailable());
+    ASSERT_EVENTUALLY(!undoButton->isEnabled());
     view->textView()->setFocus();
     QTest::keyClick(view->textView(), Qt::Key_Z, Qt::ControlModifier);
     view->titleField()->setFocus();
     QTest::keyClick(view->titleField(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(live(1), logBefore);
-    EXPECT_EQ(live(3), listBefore);
-    EXPECT_EQ(view->textView()->coordinator()->currentDoc(), *live(3).rich);
+    EXPECT_EQ(live(2), blankBefore);
+    EXPECT_EQ(view->textView()->coordinator()->currentDoc(), RichDoc());
 }
 
 TEST_F(EditorSwitchTest, TagsGoToTheNoteTheyWereMeantFor)
