@@ -190,3 +190,16 @@ TEST_F(EditorSwitchTest, ABlankNoteSwitchedToIsTitledFirst)
     EXPECT_TRUE(view->titleField()->toPlainText().isEmpty());
     EXPECT_TRUE(bodyText(*view).isEmpty());
 }
+
+TEST_F(EditorSwitchTest, TagSuggestionsReadTheLibraryAsItIsOnceTheFieldIsUsed)
+{
+    EditorView *view = shown(1);
+    TagSuggestions *suggestions = view->tagEditor()->suggestions();
+    store->addTags(QStringLiteral("viaggio"), id(2));
+    view->switchNote(id(3));
+    EXPECT_FALSE(suggestions->isVisible());
+
+    view->tagEditor()->field()->setFocus();
+    ASSERT_EVENTUALLY(suggestions->isVisible());
+    EXPECT_EQ(suggestions->shownTags(), QStringList{QStringLiteral("viaggio")});
+}
