@@ -340,7 +340,7 @@ TEST_F(EditorJourneyTest, TheInspectorOpensAnotherNoteInTheEditorThatAskedForIt)
     ASSERT_EQ(editor->noteID(), original);
 
     // The copy opens in the same editor: the panel, which was about the
-    // original, closes once its click is over.
+    // note copied, closes once its click is over.
     editor->actionBar()->infoButton()->click();
     ASSERT_NE(editor->actionBar()->inspector(), nullptr);
     QPointer<QWidget> panel = editor->actionBar()->inspector();
