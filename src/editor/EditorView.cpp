@@ -790,9 +790,13 @@ void EditorView::switchNote(const QUuid &noteID)
     m_linksPanel->setNoteID(noteID);
     m_linkTargets.clear();
     m_linkTargetsMoved = false;
-    // The text's inputs and the focus bar name the note they were made for.
+    // The text's inputs and the focus bar name the note they were made for;
+    // the bar goes once whatever it is doing is over.
     m_inputs.reset();
-    delete m_focusBar;
+    if (QWidget *bar = std::exchange(m_focusBar, nullptr)) {
+        bar->hide();
+        bar->deleteLater();
+    }
     m_noteSwitched = true;
     showNote();
     updateFocusOverlays();

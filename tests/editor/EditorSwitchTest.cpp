@@ -203,3 +203,24 @@ TEST_F(EditorSwitchTest, TagSuggestionsReadTheLibraryAsItIsOnceTheFieldIsUsed)
     ASSERT_EVENTUALLY(suggestions->isVisible());
     EXPECT_EQ(suggestions->shownTags(), QStringList{QStringLiteral("viaggio")});
 }
+
+TEST_F(EditorSwitchTest, InFocusModeTheFocusBarIsMadeForTheNextNote)
+{
+    EditorView *view = shown(1);
+    QList<std::pair<QUuid, QPointer<QWidget>>> bars;
+    view->setFocusTools({{}, [&](const QUuid &noteID, EditorController *, QWidget *parent) {
+                             auto *bar = new QWidget(parent);
+                             bars.append({noteID, bar});
+                             return bar;
+                         }});
+    store->setFocusMode(true);
+    ASSERT_EQ(bars.size(), 1);
+
+    view->switchNote(id(3));
+    ASSERT_EQ(bars.size(), 2);
+    EXPECT_TRUE(bars.at(0).second->isHidden());
+    ASSERT_EVENTUALLY(bars.at(0).second.isNull());
+    EXPECT_EQ(bars.at(1).first, id(3));
+    EXPECT_FALSE(bars.at(1).second.isNull());
+    store->setFocusMode(false);
+}
