@@ -281,6 +281,7 @@ TagSuggestions::TagSuggestions(const Store &store, const Settings &settings, con
     m_buttons->setSpacing(6);
     m_buttons->addStretch(1);
     m_scroll->setWidget(strip);
+    strip->setAutoFillBackground(false); // setWidget turned it on: no band behind the tags
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
