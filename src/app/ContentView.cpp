@@ -84,7 +84,10 @@ void SingleNoteDetail::refresh()
         m_stack->setCurrentWidget(m_welcome);
         return;
     }
-    if (m_editorNote != selected) {
+    if (m_editorNote != selected && m_editor && m_services.views.switchEditorNote
+        && m_services.views.switchEditorNote(m_editor, *selected)) {
+        m_editorNote = selected;
+    } else if (m_editorNote != selected) {
         delete m_editor;
         m_editor = m_services.views.editor
                            ? m_services.views.editor(*selected, {}, true, m_stack)

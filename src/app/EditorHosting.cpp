@@ -16,4 +16,11 @@ void hostEditor(PlumoraApp &app)
         });
         return editor;
     };
+    app.services().views.switchEditorNote = [](QWidget *view, const QUuid &noteID) {
+        auto *editor = qobject_cast<EditorView *>(view);
+        if (!editor)
+            return false;
+        editor->switchNote(noteID);
+        return true;
+    };
 }

@@ -21,6 +21,10 @@ PaneContext paneContext(PlumoraApp &app)
         const auto &build = app.services().views.editor;
         return build ? build(noteID, std::move(onOpenNote), true, parent) : nullptr;
     };
+    views.switchEditorNote = [&app](QWidget *editor, const QUuid &noteID) {
+        const auto &switchNote = app.services().views.switchEditorNote;
+        return switchNote && switchNote(editor, noteID);
+    };
     views.pdfReader = [&app](const QUuid &id, QWidget *parent) -> QWidget * {
         const auto &build = app.services().views.pdfReader;
         return build ? build(id, parent) : nullptr;

@@ -53,6 +53,9 @@ struct ShellViews
     std::function<QWidget *(const QUuid &noteID, IdCallback onOpenNote, bool showsToolbar,
                             QWidget *parent)>
             editor;
+    // Shows another note in an editor built above; false when it cannot,
+    // and a new editor is built instead.
+    std::function<bool(QWidget *editor, const QUuid &noteID)> switchEditorNote;
     std::function<QWidget *(QWidget *parent)> settings;
     std::function<QWidget *(QWidget *parent)> feedback;
     // handOverToDelete asks the main window to open the folder delete sheet

@@ -281,6 +281,7 @@ TagSuggestions::TagSuggestions(const Store &store, const Settings &settings, con
     m_buttons->setSpacing(6);
     m_buttons->addStretch(1);
     m_scroll->setWidget(strip);
+    strip->setAutoFillBackground(false); // setWidget turned it on: no band behind the tags
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -301,6 +302,14 @@ TagSuggestions::TagSuggestions(const Store &store, const Settings &settings, con
         setRevealed(1);
     });
     connect(&m_store, &Store::notesUpdated, this, &TagSuggestions::notesUpdated);
+    refresh();
+}
+
+void TagSuggestions::setNoteID(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    m_noteID = noteID;
     refresh();
 }
 
@@ -368,13 +377,15 @@ void TagSuggestions::setWanted(bool wanted)
     m_wanted = wanted;
     m_reveal->stop();
     if (!wanted && !isVisible()) {
-        m_hiddenWhileEmpty = m_hiddenWhileEmpty || !isHidden();
+        // A row never shown yet counts as hidden here, not by its owner.
+        const bool ownerHid = isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
+        m_hiddenWhileEmpty = m_hiddenWhileEmpty || !ownerHid;
         hide();
         setRevealed(1);
         return;
     }
     if (wanted && isHidden()) {
-        if (!m_hiddenWhileEmpty)
+        if (!m_hiddenWhileEmpty || !parentWidget())
             return;
         m_hiddenWhileEmpty = false;
         show();
@@ -408,8 +419,30 @@ QStringList TagSuggestions::shownTags() const
     return tags;
 }
 
+bool TagSuggestions::event(QEvent *event)
+{
+    // The parent's showing is what a waiting refresh waits for.
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
+    return QWidget::event(event);
+}
+
+bool TagSuggestions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_stale && watched == parentWidget() && event->type() == QEvent::Show)
+        refresh();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TagSuggestions::refresh()
 {
+    if (parentWidget() && !parentWidget()->isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const std::optional<Note> note = m_store.note(m_noteID);
     m_ownTags = note ? note->tags : QStringList();
     const auto suggestions = TagCompletion::suggestionsFor(m_store, m_noteID, m_query);

@@ -93,7 +93,11 @@ public:
 
     void setQuery(const QString &query);
     QString query() const { return m_query; }
+    // Suggests for another note from now on.
+    void setNoteID(const QUuid &noteID);
     // Works the suggestions out again; runs whenever the store's notes change.
+    // They are read from the whole library: while the row's parent is
+    // hidden, that waits until the parent is shown.
     void refresh();
 
     QString caption() const;
@@ -109,6 +113,8 @@ Q_SIGNALS:
     void picked(const QString &tag);
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -127,6 +133,7 @@ private:
     bool m_recentOnly = true;
     bool m_wanted = true; // whether there is something to suggest
     bool m_hiddenWhileEmpty = false;
+    bool m_stale = false; // a refresh waits for the parent to be shown
     qreal m_revealed = 1;
     QWidget *m_content;
     Caption *m_caption;

@@ -81,9 +81,11 @@ ActionBar::ActionBar(Store &store, Settings &settings, const QUuid &noteID, Serv
                 const std::optional<Note> note = m_store.note(m_noteID);
                 return note ? note->paper : std::nullopt;
             },
-            [store = &m_store, id = m_noteID](PaperStyle paper) {
+            [this](PaperStyle paper) {
                 // After the menu's own event, in case the new paper rebuilds the editor.
-                QTimer::singleShot(0, store, [store, id, paper] { store->setPaper(id, paper); });
+                QTimer::singleShot(0, &m_store, [store = &m_store, id = m_noteID, paper] {
+                    store->setPaper(id, paper);
+                });
             },
             m_settings, this);
     m_paper->setDropMenu(paperMenu);
@@ -182,6 +184,16 @@ void ActionBar::applyRoom()
             button->setVisible(shown.contains(button));
     }
     m_timerRule->setVisible(m_timer && shown.contains(m_timer.data()));
+}
+
+void ActionBar::setNoteID(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    m_noteID = noteID;
+    if (m_inspector)
+        m_inspector->close();
+    refresh();
 }
 
 void ActionBar::setServices(Services services)

@@ -56,6 +56,9 @@ public:
 
     // Follows the note, focus mode and the information panel.
     void refresh();
+    // Acts on another note from now on; the information panel of the note
+    // before closes.
+    void setNoteID(const QUuid &noteID);
 
     // Keeps the bar within the width given: the buttons that can be reached
     // elsewhere give way first (export, paper, the timer, focus, pin,

@@ -133,6 +133,14 @@ QList<QAbstractButton *> AttachmentStrip::tiles() const
     return m_tileButtons;
 }
 
+void AttachmentStrip::setNoteID(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    m_noteID = noteID;
+    refresh();
+}
+
 void AttachmentStrip::refresh()
 {
     const std::optional<Note> note = m_store.note(m_noteID);

@@ -28,6 +28,8 @@ public:
 
     QList<QAbstractButton *> tiles() const;
     void refresh();
+    // Shows another note's attachments from now on.
+    void setNoteID(const QUuid &noteID);
 
 private:
     enum class Act { Open, Reveal };

@@ -58,6 +58,13 @@ qreal mixed(qreal from, qreal to, double amount)
     return from + (to - from) * amount;
 }
 
+// Whether a text is empty after trimming. Asked of the body on every
+// keystroke: it is read only up to its first visible character, never copied.
+bool blankText(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSpace(); });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -265,7 +272,7 @@ QFont EditorView::titleFont() const
 
 QString EditorView::titlePlaceholder(const Note &note) const
 {
-    if (!note.body.trimmed().isEmpty() || !note.attachments.isEmpty())
+    if (!blankText(note.body) || !note.attachments.isEmpty())
         return Store::defaultTitle(note.createdAt);
     return tr("Un titolo…");
 }
@@ -371,8 +378,13 @@ void EditorView::showNote()
     if (m_settings.showWordCount)
         m_footer->showNote(*note, QDateTime::currentDateTime());
     m_title->setPlaceholderText(titlePlaceholder(*note));
-    m_title->showTitle(note->title);
-    m_textView->updateView(m_bindings.doc(), *m_inputs);
+    if (std::exchange(m_noteSwitched, false)) {
+        m_title->showAnotherTitle(note->title);
+        m_textView->replaceView(m_bindings.doc(), *m_inputs);
+    } else {
+        m_title->showTitle(note->title);
+        m_textView->updateView(m_bindings.doc(), *m_inputs);
+    }
     if (std::exchange(m_linkTargetsMoved, false))
         m_textView->coordinator()->restyleLinks();
     layoutSheet();
@@ -590,7 +602,7 @@ void EditorView::fitLinksPanel(qreal cardHeight)
 
 bool EditorView::wantsPlaceholder(const Note &note)
 {
-    if (!note.body.trimmed().isEmpty() || (note.rich && note.rich->paras.size() >= 2))
+    if (!blankText(note.body) || (note.rich && note.rich->paras.size() >= 2))
         return false;
     const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
     return !doc.paras.isEmpty() && doc.paras.first().list == RichList::None;
@@ -759,7 +771,42 @@ void EditorView::resizeEvent(QResizeEvent *event)
 void EditorView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    scheduleJump(jumpOnShowDelayMs);
+    greetNote(jumpOnShowDelayMs);
+}
+
+void EditorView::switchNote(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    // The tag field's text still belongs to the note before.
+    m_tags->commitTag();
+    m_noteID = noteID;
+    m_bindings.setNoteID(noteID);
+    m_actionBar->setNoteID(noteID);
+    m_tags->setNoteID(noteID);
+    m_folderChip->setNoteID(noteID);
+    m_strip->setNoteID(noteID);
+    m_picker->setNoteID(noteID);
+    m_linksPanel->setNoteID(noteID);
+    m_linkTargets.clear();
+    m_linkTargetsMoved = false;
+    // The text's inputs and the focus bar name the note they were made for;
+    // the bar goes once whatever it is doing is over.
+    m_inputs.reset();
+    if (QWidget *bar = std::exchange(m_focusBar, nullptr)) {
+        bar->hide();
+        bar->deleteLater();
+    }
+    m_noteSwitched = true;
+    showNote();
+    updateFocusOverlays();
+    if (isVisible())
+        greetNote(jumpDelayMs);
+}
+
+void EditorView::greetNote(int jumpDelayMs)
+{
+    scheduleJump(jumpDelayMs);
     const std::optional<Note> note = m_store.note(m_noteID);
     if (!note || !note->title.isEmpty() || !note->body.isEmpty())
         return;

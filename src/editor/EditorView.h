@@ -89,6 +89,11 @@ public:
     ~EditorView() override;
 
     QUuid noteID() const { return m_noteID; }
+    // Shows another note in the same screen, as a new screen would show it:
+    // its text from the start with an undo history of its own, its title,
+    // tags, place, links and attachments. The note before keeps every edit
+    // made to it, a tag still being typed included.
+    void switchNote(const QUuid &noteID);
     bool showsToolbar() const { return m_showsToolbar; }
     EditorController *controller() const { return m_controller; }
     const NoteBindings &bindings() const { return m_bindings; }
@@ -178,6 +183,9 @@ private:
     void layoutHeader(qreal available, bool oneRow);
     void fitLinksPanel(qreal cardHeight);
     void scheduleJump(int delayMs);
+    // What a note coming into view gets: the place a jump asks for, and the
+    // title's focus when the note is blank.
+    void greetNote(int jumpDelayMs);
     void setFocusMode(bool on);
     NoteTextInputs textInputs() const;
     // Whether a link of the note found or lost its target since last asked.
@@ -205,6 +213,7 @@ private:
     ShownLook m_look;
     std::unique_ptr<NoteTextInputs> m_inputs; // built with the look
     bool m_showsNote = false;
+    bool m_noteSwitched = false; // the next showing is of another note
     // The note's link titles that name a note, when last asked.
     QStringList m_linkTargets;
     bool m_linkTargetsMoved = false; // the body's links wait to be restyled

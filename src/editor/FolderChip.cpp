@@ -54,6 +54,16 @@ FolderChip::FolderChip(Store &store, const QUuid &noteID, QWidget *parent)
 
 FolderChip::~FolderChip() = default;
 
+void FolderChip::setNoteID(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    m_noteID = noteID;
+    m_menu->close();
+    m_destinations = std::make_unique<MoveDestinations>(m_store, QList<QUuid>{noteID});
+    refresh();
+}
+
 FolderChip::Place FolderChip::place() const
 {
     return m_place;

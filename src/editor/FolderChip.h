@@ -34,6 +34,8 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     void refresh();
+    // Shows and moves another note from now on.
+    void setNoteID(const QUuid &noteID);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -341,6 +341,14 @@ void LinkPicker::pick(int row)
         controller->insertLink(title, {request.location, request.length}, request.query);
 }
 
+void LinkPicker::setNoteID(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    close();
+    m_noteID = noteID;
+}
+
 void LinkPicker::close()
 {
     if (m_controller)

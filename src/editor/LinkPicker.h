@@ -51,6 +51,8 @@ public:
     // Acts on a row of the index space (the create row is the last).
     void pick(int row);
     void close();
+    // Links from another note from now on; a search under way ends.
+    void setNoteID(const QUuid &noteID);
 
     QSize sizeHint() const override;
 

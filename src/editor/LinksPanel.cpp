@@ -109,6 +109,17 @@ QString LinksPanel::mentionTitle(const Note &note, const QStringList &lines)
     return title;
 }
 
+void LinksPanel::setNoteID(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    m_noteID = noteID;
+    m_outgoing.all = false;
+    m_mentions.all = false;
+    m_signature.clear();
+    refresh();
+}
+
 void LinksPanel::refresh()
 {
     const QList<Note> outgoing = m_store.outgoingLinks(m_noteID);

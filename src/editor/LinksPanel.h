@@ -34,6 +34,8 @@ public:
     static QString mentionTitle(const Note &note, const QStringList &lines);
 
     void refresh();
+    // Shows another note's links, each group folded to its first chips.
+    void setNoteID(const QUuid &noteID);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -55,6 +55,10 @@ class NoteBindings
 public:
     NoteBindings(Store &store, const QUuid &noteID);
 
+    QUuid noteID() const { return m_noteID; }
+    // Binds another note: every read and write from now on is of that note.
+    void setNoteID(const QUuid &noteID) { m_noteID = noteID; }
+
     // The note's title; empty when the store has no such note.
     QString title() const;
     // Stores a new title. Line breaks become single spaces; the answer says

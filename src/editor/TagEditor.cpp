@@ -182,6 +182,22 @@ void TagEditor::commitTag()
         m_store.addTags(text, m_noteID);
 }
 
+void TagEditor::setNoteID(const QUuid &noteID)
+{
+    if (noteID == m_noteID)
+        return;
+    commitTag();
+    m_field->setText(QString()); // no undo step of the note before
+    m_noteID = noteID;
+    // The chips remove their tag from the note they were made for: even the
+    // same tags get chips of their own.
+    const std::optional<Note> note = m_store.note(m_noteID);
+    showChips(note ? note->tags : QStringList());
+    if (m_suggestions)
+        m_suggestions->setNoteID(noteID);
+    updateSuggestions();
+}
+
 bool TagEditor::completeWithTab()
 {
     if (m_field->text().isEmpty())
@@ -218,8 +234,12 @@ void TagEditor::refresh()
 {
     const std::optional<Note> note = m_store.note(m_noteID);
     const QStringList tags = note ? note->tags : QStringList();
-    if (tags == m_shown)
-        return;
+    if (tags != m_shown)
+        showChips(tags);
+}
+
+void TagEditor::showChips(const QStringList &tags)
+{
     m_shown = tags;
     // A chip may be inside its own remove click: it goes once that is over.
     for (QWidget *chip : std::as_const(m_chips)) {
@@ -294,7 +314,7 @@ void EditorFooter::showNote(const Note &note, const QDateTime &now)
         if (label->text() != text)
             label->setText(text);
     };
-    show(m_words, FooterTexts::words(note.wordCount()));
+    show(m_words, FooterTexts::words(note.rich ? m_tally.count(*note.rich) : note.wordCount()));
     const int attached = int(note.attachments.size());
     m_dot->setVisible(attached > 0);
     m_attachments->setVisible(attached > 0);

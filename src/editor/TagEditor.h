@@ -4,6 +4,7 @@
 // tags, and the footer line of facts under the note.
 
 #include "appearance/TagChips.h"
+#include "editor/WordTally.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -62,6 +63,9 @@ public:
     // The text a commit hands to the store: trimmed of white space and commas.
     static QString committedText(const QString &typed);
     void refresh();
+    // Shows and edits another note's tags; text left in the field becomes a
+    // tag of the note before, and the field starts empty.
+    void setNoteID(const QUuid &noteID);
     // The suggestions are wanted while the field has the focus or holds text.
     bool suggestionsWanted() const { return m_suggestionsWanted; }
 
@@ -74,6 +78,7 @@ protected:
 private:
     bool completeWithTab();
     void updateSuggestions();
+    void showChips(const QStringList &tags);
 
     Store &m_store;
     QUuid m_noteID;
@@ -108,4 +113,5 @@ private:
     QLabel *m_dot;
     QLabel *m_attachments;
     QLabel *m_changed;
+    WordTally m_tally;
 };

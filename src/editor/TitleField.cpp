@@ -43,6 +43,14 @@ void TitleField::showTitle(const QString &title)
     setTextCursor(cursor);
 }
 
+void TitleField::showAnotherTitle(const QString &title)
+{
+    m_showing = true;
+    setPlainText(title); // which also empties the undo history
+    m_showing = false;
+    setTextCursor(QTextCursor(document()));
+}
+
 QSize TitleField::sizeHint() const
 {
     const int height = int(std::ceil(document()->size().height()));

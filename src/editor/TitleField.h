@@ -13,6 +13,8 @@ public:
 
     // Replaces the text only when it differs, keeping the caret where it was.
     void showTitle(const QString &title);
+    // Shows another note's title, the caret at its start and nothing to undo.
+    void showAnotherTitle(const QString &title);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

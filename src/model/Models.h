@@ -44,6 +44,8 @@ struct Note
     // Derived values.
     QString displayTitle() const;
     int wordCount() const;
+    // The words of a text, as wordCount() counts those of the body.
+    static int wordsIn(QStringView text);
     QString preview() const;
     bool isInbox() const;
     // Title and body empty after trimming, and no attachments: such a note is

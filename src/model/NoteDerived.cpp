@@ -132,14 +132,19 @@ QString Note::displayTitle() const
 
 int Note::wordCount() const
 {
+    return wordsIn(body);
+}
+
+int Note::wordsIn(QStringView text)
+{
     int count = 0;
     bool inWord = false;
-    const qsizetype size = body.size();
+    const qsizetype size = text.size();
     for (qsizetype index = 0; index < size; ++index) {
-        char32_t scalar = body.at(index).unicode();
+        char32_t scalar = text.at(index).unicode();
         if (QChar::isHighSurrogate(scalar) && index + 1 < size
-            && body.at(index + 1).isLowSurrogate()) {
-            scalar = QChar::surrogateToUcs4(body.at(index), body.at(index + 1));
+            && text.at(index + 1).isLowSurrogate()) {
+            scalar = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
             ++index;
         }
         // QChar::isSpace is true exactly for the White_Space scalars.

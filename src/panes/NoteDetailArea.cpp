@@ -114,11 +114,19 @@ public:
         m_bar->raise();
     }
 
-    // Replaces the content when it shows something else.
-    void showContent(const QString &key, const std::function<QWidget *(QWidget *)> &build)
+    // Replaces the content when it shows something else, unless the content
+    // can show the new item itself.
+    void
+    showContent(const QString &key, const std::function<QWidget *(QWidget *)> &build,
+                const std::function<bool(QWidget *, const QString &, const QString &)> &retarget)
     {
         if (key == m_key && m_content)
             return;
+        if (m_content && retarget(m_content, m_key, key)) {
+            m_key = key;
+            m_content->setObjectName(key);
+            return;
+        }
         if (m_content) {
             // The old view may be the one whose action led here.
             m_content->hide();
@@ -311,6 +319,18 @@ QWidget *NoteDetailArea::build(const QString &key, int pane, QWidget *parent) co
     return view;
 }
 
+// A note's editor shows the next note itself rather than make way for a
+// new editor.
+bool NoteDetailArea::retarget(QWidget *content, const QString &from, const QString &to) const
+{
+    const std::optional<PaneItem> before = PaneItem::parse(from);
+    const std::optional<PaneItem> after = PaneItem::parse(to);
+    if (!before || !after || before->kind != PaneItem::Kind::Note
+        || after->kind != PaneItem::Kind::Note || !m_context.views.switchEditorNote)
+        return false;
+    return m_context.views.switchEditorNote(content, after->id);
+}
+
 void NoteDetailArea::refresh()
 {
     m_refreshPending = false;
@@ -327,9 +347,14 @@ void NoteDetailArea::refresh()
     for (int pane = 0; pane < 2; ++pane) {
         if (pane == 1 && !open)
             continue;
-        m_frames[pane]->showContent(keys[pane], [this, key = keys[pane], pane](QWidget *parent) {
-            return build(key, pane, parent);
-        });
+        m_frames[pane]->showContent(
+                keys[pane],
+                [this, key = keys[pane], pane](QWidget *parent) {
+                    return build(key, pane, parent);
+                },
+                [this](QWidget *content, const QString &from, const QString &to) {
+                    return retarget(content, from, to);
+                });
         m_frames[pane]->setChrome(open, store.activePane() == pane);
     }
     m_frames[1]->setVisible(open);

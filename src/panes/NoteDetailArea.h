@@ -87,6 +87,7 @@ private:
     // The key of what a pane shows, and the view for it.
     QString shownKey(int pane) const;
     QWidget *build(const QString &key, int pane, QWidget *parent) const;
+    bool retarget(QWidget *content, const QString &from, const QString &to) const;
     std::optional<int> paneAt(QPoint point) const;
     QRectF previewRect(PaneDropZone zone, QPoint point) const;
     void dividerDragged(qreal translation);

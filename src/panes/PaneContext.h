@@ -25,6 +25,9 @@ struct PaneViews
     // A note's editor with its toolbar; onOpenNote, when set, takes the
     // links followed in it.
     std::function<QWidget *(const QUuid &noteID, OpenNote onOpenNote, QWidget *parent)> editor;
+    // Shows another note in an editor built above; false when it cannot,
+    // and a new editor is built instead.
+    std::function<bool(QWidget *editor, const QUuid &noteID)> switchEditorNote;
     std::function<QWidget *(const QUuid &pdfID, QWidget *parent)> pdfReader;
     std::function<QWidget *(const QUuid &drawingID, QWidget *parent)> canvaEditor;
     // What the single pane shows with no note open.

@@ -120,6 +120,29 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
     m_lastStyle = inputs.style;
 }
 
+void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inputs)
+{
+    // Nothing of the document shown before may reach the new one: neither
+    // what was last published nor the steps to undo.
+    m_lastDoc.reset();
+    m_bound.reset();
+    m_read.reset();
+    m_lastParagraph.reset();
+    m_typedAt.reset();
+    m_pending.reset();
+    m_pendingTrailing.reset();
+    m_unannounced = false;
+    update(doc, inputs);
+    m_document->clearUndoRedoStacks();
+    m_relayoutSteps.clear();
+    setSelection(0);
+    if (m_tv)
+        m_tv->verticalScrollBar()->setValue(0);
+    // What follows the text (the undo buttons) reads it again.
+    if (m_parent.controller)
+        m_parent.controller->noteEdit();
+}
+
 void NoteTextCoordinator::load(const RichDoc &doc)
 {
     m_busy = true;

@@ -92,6 +92,10 @@ public:
     // document differs from the one last loaded or published, and restyles
     // only when the style changed.
     void update(const RichDoc &bound, const NoteTextInputs &inputs);
+    // Takes another note's document and inputs: loads it whatever was shown
+    // before, with the caret at its start, the view at its top and an undo
+    // history of its own, empty.
+    void replace(const RichDoc &doc, const NoteTextInputs &inputs);
     // The width of the text column, which sizes pictures and tables.
     void setWidth(qreal width);
     // Undo and redo of the text, one step the user sees at a time.

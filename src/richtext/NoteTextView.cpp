@@ -78,14 +78,25 @@ void NoteTextView::extendScrollRange()
 
 void NoteTextView::updateView(const RichDoc &bound, const NoteTextInputs &inputs)
 {
+    takeCaretColour(inputs.style);
+    m_coordinator->update(bound, inputs);
+}
+
+void NoteTextView::replaceView(const RichDoc &doc, const NoteTextInputs &inputs)
+{
+    takeCaretColour(inputs.style);
+    m_coordinator->replace(doc, inputs);
+}
+
+void NoteTextView::takeCaretColour(const EditorStyle &style)
+{
     // Every run has its colour from the styling, so the palette's text colour
     // only paints the insertion point.
-    if (palette().color(QPalette::Text) != inputs.style.accent) {
+    if (palette().color(QPalette::Text) != style.accent) {
         QPalette colours = palette();
-        colours.setColor(QPalette::Text, inputs.style.accent);
+        colours.setColor(QPalette::Text, style.accent);
         setPalette(colours);
     }
-    m_coordinator->update(bound, inputs);
 }
 
 QPointF NoteTextView::toDocument(QPoint viewportPoint) const

@@ -26,6 +26,8 @@ public:
     // Takes new inputs and the bound document; reloads only when the
     // document differs from the one last loaded or published.
     void updateView(const RichDoc &bound, const NoteTextInputs &inputs);
+    // Shows another note's document from its start, with no undo history.
+    void replaceView(const RichDoc &doc, const NoteTextInputs &inputs);
     // Document coordinates of a point of the viewport.
     QPointF toDocument(QPoint viewportPoint) const;
     // Extra room to scroll below the end of the text (typewriter scrolling).
@@ -67,6 +69,7 @@ private:
         int paragraph = 0;
         qreal fraction = 0;
     };
+    void takeCaretColour(const EditorStyle &style);
     std::optional<ReadingPlace> readingPlace() const;
     void showReadingPlace(const ReadingPlace &place);
     void extendScrollRange();

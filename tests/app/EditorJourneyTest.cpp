@@ -2,6 +2,7 @@
 
 #include "app/EditorHosting.h"
 #include "app/MainToolbar.h"
+#include "app/PanesHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
 #include "appearance/CommandKeys.h"
@@ -37,11 +38,13 @@ namespace {
 
 // The program as it starts: its own settings, the library in the folder of
 // PLUMORA_DATA_DIR, the editor built in, the main window shown.
-std::unique_ptr<PlumoraApp> launch()
+std::unique_ptr<PlumoraApp> launch(bool withPanes = false)
 {
     auto app = std::make_unique<PlumoraApp>(
             std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
     hostEditor(*app);
+    if (withPanes)
+        hostPanes(*app);
     app->start();
     EXPECT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
     return app;
@@ -325,7 +328,7 @@ TEST_F(EditorJourneyTest, CtrlShiftLInTheTextMakesACheckListInsteadOfTheMenuComm
     EXPECT_NE(app->settings().boolValue(QStringLiteral("sidebarHidden"), false), panelsHidden);
 }
 
-TEST_F(EditorJourneyTest, TheInspectorOpensAnotherNoteThoughThatTakesDownItsEditor)
+TEST_F(EditorJourneyTest, TheInspectorOpensAnotherNoteInTheEditorThatAskedForIt)
 {
     auto app = launch();
     QTest::mouseClick(app->mainWindow()->toolbar()->notesButton(), Qt::LeftButton);
@@ -336,19 +339,21 @@ TEST_F(EditorJourneyTest, TheInspectorOpensAnotherNoteThoughThatTakesDownItsEdit
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->noteID(), original);
 
-    // The copy opens in the main editor, which is built anew for it: the
-    // panel that asked goes with the old editor.
+    // The copy opens in the same editor: the panel, which was about the
+    // note copied, closes once its click is over.
     editor->actionBar()->infoButton()->click();
     ASSERT_NE(editor->actionBar()->inspector(), nullptr);
-    auto *inspector = editor->actionBar()->inspector()->findChild<NoteInspector *>();
+    QPointer<QWidget> panel = editor->actionBar()->inspector();
+    auto *inspector = panel->findChild<NoteInspector *>();
     ASSERT_NE(inspector, nullptr);
     static_cast<QAbstractButton *>(inspector->actionButton(QStringLiteral("Duplica")))->click();
     ASSERT_EVENTUALLY(app->store()->selectedNoteID() != original);
-    EXPECT_TRUE(editor.isNull());
-    EditorView *copy = shownEditor(app->mainWindow());
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->noteID(), app->store()->selectedNoteID());
-    EXPECT_EQ(app->store()->note(copy->noteID())->title, QStringLiteral("Diario (copia)"));
+    ASSERT_EVENTUALLY(panel.isNull());
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(shownEditor(app->mainWindow()), editor.data());
+    EXPECT_EQ(editor->noteID(), app->store()->selectedNoteID());
+    EXPECT_EQ(editor->titleField()->toPlainText(), QStringLiteral("Diario (copia)"));
+    EXPECT_EQ(app->store()->note(original)->title, QStringLiteral("Diario"));
 }
 
 TEST_F(EditorJourneyTest, NoTwoCommandsOfTheMainWindowShareAKey)
@@ -438,4 +443,29 @@ TEST_F(EditorJourneyTest, HelpTextsNameTheirKeysAsTheMenusDo)
     app.reset();
     QCoreApplication::removeTranslator(italian);
     delete italian;
+}
+
+TEST_F(EditorJourneyTest, ThePanesShowEachChosenNoteInTheSameEditor)
+{
+    auto app = launch(true);
+    Store &store = *app->store();
+    QTest::mouseClick(app->mainWindow()->toolbar()->notesButton(), Qt::LeftButton);
+    store.newNote();
+    const QUuid first = *store.selectedNoteID();
+    store.update(first, true, [](Note &note) { note.title = QStringLiteral("Prima"); });
+    ASSERT_EVENTUALLY(shownEditor(app->mainWindow()));
+    QPointer<EditorView> editor = shownEditor(app->mainWindow());
+    ASSERT_EQ(editor->noteID(), first);
+
+    // A new note, then the first again: one editor throughout, showing
+    // whichever note is selected, a blank one titled first.
+    store.newNote();
+    const QUuid blank = *store.selectedNoteID();
+    ASSERT_EVENTUALLY(editor && editor->noteID() == blank);
+    EXPECT_TRUE(editor->titleField()->toPlainText().isEmpty());
+    ASSERT_EVENTUALLY(editor->titleField()->hasFocus());
+    store.setSelectedNoteID(first);
+    ASSERT_EVENTUALLY(editor && editor->noteID() == first);
+    EXPECT_EQ(editor->titleField()->toPlainText(), QStringLiteral("Prima"));
+    EXPECT_EQ(shownEditor(app->mainWindow()), editor.data());
 }

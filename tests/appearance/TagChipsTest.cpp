@@ -147,6 +147,28 @@ TEST_F(TagSuggestionsTest, TheRowFadesAndSlidesInAndOut)
     EXPECT_TRUE(row->isHidden());
 }
 
+TEST_F(TagSuggestionsTest, AHiddenRowCatchesUpOnceItsParentShows)
+{
+    Note mine = noteWith({}, 30);
+    store->setNotes({mine, noteWith({u"prova"_qs}, 10)});
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *box = new QWidget;
+    auto *boxLayout = new QVBoxLayout(box);
+    auto *row = new TagSuggestions(*store, settings, mine.id);
+    boxLayout->addWidget(row);
+    layout->addWidget(box);
+    host.show();
+    ASSERT_EQ(row->shownTags(), QStringList{u"prova"_qs});
+
+    // Nothing is worked out over the library while no one can see the row.
+    box->hide();
+    store->setNotes({mine, noteWith({u"prova"_qs}, 10), noteWith({u"viaggio"_qs}, 40)});
+    EXPECT_EQ(row->shownTags(), QStringList{u"prova"_qs});
+    box->show();
+    EXPECT_EQ(row->shownTags(), QStringList({u"viaggio"_qs, u"prova"_qs}));
+}
+
 TEST_F(TagSuggestionsTest, Gallery)
 {
     store->setNotes({noteWith({u"pro-jects"_qs, u"progetto"_qs, u"myproject"_qs}, 1)});

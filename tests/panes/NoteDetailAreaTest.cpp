@@ -277,3 +277,28 @@ TEST_F(NoteDetailAreaTest, NoteDragsRelayedByAnEditorLandInTheArea)
 }
 
 } // namespace
+
+TEST_F(NoteDetailAreaTest, AnEditorShowsTheNextNoteItselfWhenItCan)
+{
+    for (const bool canSwitch : {true, false}) {
+        m_area.reset();
+        store->setSelectedNoteID(id(1));
+        QList<QUuid> switchedTo;
+        views.switchEditorNote = [&](QWidget *editor, const QUuid &noteID) {
+            if (!canSwitch)
+                return false;
+            switchedTo.append(noteID);
+            static_cast<QLabel *>(editor)->setText(QStringLiteral("editor ") + noteID.toString());
+            return true;
+        };
+        QPointer<QWidget> editor = area().content(0);
+
+        store->setSelectedNoteID(id(2));
+        QWidget *shownNow = area().content(0);
+        EXPECT_EQ(shownNow == editor.data(), canSwitch);
+        EXPECT_EQ(static_cast<QLabel *>(shownNow)->text(),
+                  QStringLiteral("editor ") + id(2).toString());
+        EXPECT_EQ(shown(0), PaneItem::note(id(2)).raw());
+        EXPECT_EQ(switchedTo, canSwitch ? QList<QUuid>{id(2)} : QList<QUuid>{});
+    }
+}

@@ -1,0 +1,79 @@
+#include "EditorFixture.h"
+
+#include "editor/WordTally.h"
+
+#include <functional>
+
+using namespace editortest;
+
+namespace {
+
+RichPara twoRuns(const QString &first, const QString &second)
+{
+    RichPara para = editortest::para(first);
+    RichRun bold;
+    bold.text = second;
+    bold.bold = true;
+    para.runs.append(bold);
+    return para;
+}
+
+} // namespace
+
+// The tally goes through the edits a writer makes, each document sharing
+// the paragraphs it did not change with the one before, and always agrees
+// with a count of the whole plain text.
+TEST(WordTally, AgreesWithTheWholeTextThroughEveryKindOfEdit)
+{
+    using Edit = std::function<void(QList<RichPara> &)>;
+    const QList<std::pair<const char *, Edit>> edits{
+            {"a word typed in a paragraph",
+             [](QList<RichPara> &paras) {
+                 paras[1].runs[0].text += QStringLiteral(" mare");
+             }},
+            {"a paragraph split in two",
+             [](QList<RichPara> &paras) {
+                 paras.insert(2, para(QStringLiteral("nuova riga")));
+             }},
+            {"a paragraph joined to the one before",
+             [](QList<RichPara> &paras) {
+                 paras[0].runs[0].text += paras[1].runs[0].text;
+                 paras.removeAt(1);
+             }},
+            {"a word across two runs",
+             [](QList<RichPara> &paras) {
+                 paras.append(twoRuns(QStringLiteral("ca"), QStringLiteral("sa bella")));
+             }},
+            {"the last paragraph emptied",
+             [](QList<RichPara> &paras) {
+                 paras.last().runs.clear();
+             }},
+            {"a paragraph moved to the top",
+             [](QList<RichPara> &paras) {
+                 paras.move(paras.size() - 2, 0);
+             }},
+            {"pictures and letters beyond the first plane",
+             [](QList<RichPara> &paras) {
+                 paras.insert(1, para(QStringLiteral("🍎 mela  𝒳 ")));
+             }},
+            {"everything selected and deleted",
+             [](QList<RichPara> &paras) {
+                 paras = {RichPara{}};
+             }},
+            {"text again",
+             [](QList<RichPara> &paras) {
+                 paras = {para(QStringLiteral("di nuovo")), para(QStringLiteral("qui"))};
+             }},
+    };
+
+    QList<RichPara> paras{para(QStringLiteral("Rotta verso nord")),
+                          para(QStringLiteral("vento forte")), para(QString()),
+                          para(QStringLiteral("  spazi   intorno  "))};
+    WordTally tally;
+    ASSERT_EQ(tally.count(RichDoc(paras)), Note::wordsIn(RichDoc(paras).plain()));
+    for (const auto &[name, edit] : edits) {
+        edit(paras);
+        const RichDoc doc(paras);
+        EXPECT_EQ(tally.count(doc), Note::wordsIn(doc.plain())) << name;
+    }
+}
