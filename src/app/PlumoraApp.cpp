@@ -31,6 +31,34 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Reading a large library makes millions of small allocations. Meanwhile the
+// heap grows in large steps rather than the allocator's usual 128 KiB ones,
+// each of which costs a system call and a change of the address space.
+class LargeHeapSteps
+{
+public:
+    LargeHeapSteps() { setStep(64 * 1024 * 1024); }
+    ~LargeHeapSteps() { setStep(128 * 1024); }
+    LargeHeapSteps(const LargeHeapSteps &) = delete;
+    LargeHeapSteps &operator=(const LargeHeapSteps &) = delete;
+
+private:
+    static void setStep([[maybe_unused]] int bytes)
+    {
+#ifdef __GLIBC__
+        mallopt(M_TOP_PAD, bytes);
+#endif
+    }
+};
+
+} // namespace
+
 PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
@@ -83,7 +111,10 @@ PlumoraApp::~PlumoraApp()
 void PlumoraApp::start()
 {
     if (!m_store) {
-        m_store = std::make_unique<Store>(*m_settings, Clock::system());
+        {
+            const LargeHeapSteps steps;
+            m_store = std::make_unique<Store>(*m_settings, Clock::system());
+        }
         // Leaving the program in any way saves at once.
         connect(this, &PlumoraApp::quitting, m_store.get(), &Store::saveNow);
         connect(qApp, &QGuiApplication::applicationStateChanged, m_store.get(),

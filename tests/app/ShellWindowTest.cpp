@@ -168,6 +168,31 @@ TEST_F(MainWindowTest, PagesFollowTheHomeMode)
             2000));
 }
 
+TEST_F(MainWindowTest, OnlyTheFirstPageIsBuiltAtOnceAndTheOthersFollowOnTheirOwn)
+{
+    const auto builtPages = [this] {
+        QStringList names;
+        for (const PlaceholderPage *page : content()->findChildren<PlaceholderPage *>())
+            names << page->viewName();
+        names.sort();
+        return names;
+    };
+    const QStringList others{QStringLiteral("CanvaHome"), QStringLiteral("DashboardView"),
+                             QStringLiteral("HomepageView"), QStringLiteral("PDFHome")};
+    ASSERT_EQ(navigation->homeMode(), HomeMode::Notes);
+    for (const QString &name : others)
+        EXPECT_FALSE(builtPages().contains(name)) << name.toStdString();
+    EXPECT_NE(content()->noteListColumn(), nullptr);
+
+    window->show();
+    ASSERT_EVENTUALLY(std::all_of(others.cbegin(), others.cend(), [&](const QString &name) {
+        return builtPages().contains(name);
+    }));
+    // Each page once, the shown one still in front.
+    EXPECT_EQ(builtPages().count(QStringLiteral("HomepageView")), 1);
+    EXPECT_EQ(content()->currentPage(), content()->page(navigation->homeMode()));
+}
+
 TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
 {
     window->show();
