@@ -40,21 +40,29 @@ namespace {
 // Reading a large library makes millions of small allocations. Meanwhile the
 // heap grows in large steps rather than the allocator's usual 128 KiB ones,
 // each of which costs a system call and a change of the address space.
+// Setting any of these limits stops the allocator from adapting its own, so
+// afterwards they are set where it would have adapted to: blocks up to
+// 32 MiB come from the heap and are used again, not mapped and faulted in
+// afresh each time, and the heap keeps up to 64 MiB spare.
 class LargeHeapSteps
 {
 public:
-    LargeHeapSteps() { setStep(64 * 1024 * 1024); }
-    ~LargeHeapSteps() { setStep(128 * 1024); }
+#ifdef __GLIBC__
+    LargeHeapSteps()
+    {
+        mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    }
+    ~LargeHeapSteps()
+    {
+        mallopt(M_TOP_PAD, 128 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    }
+#else
+    LargeHeapSteps() = default;
+#endif
     LargeHeapSteps(const LargeHeapSteps &) = delete;
     LargeHeapSteps &operator=(const LargeHeapSteps &) = delete;
-
-private:
-    static void setStep([[maybe_unused]] int bytes)
-    {
-#ifdef __GLIBC__
-        mallopt(M_TOP_PAD, bytes);
-#endif
-    }
 };
 
 } // namespace
