@@ -174,6 +174,38 @@ TEST_F(NoteListModelTest, DragsThePressedNoteAsOneNotePayload)
               QStringList{QStringLiteral("note:") + a.toString(QUuid::WithoutBraces).toUpper()});
 }
 
+// A folder renamed keeps every row and draws them again; a folder given its
+// first sub-folder while it is the list's scope gains the group.
+TEST_F(NoteListModelTest, FolderChangesKeepTheRowsUnlessGroupsAppear)
+{
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto rowChanges = [&] {
+        return reset.count() + inserted.count() + removed.count();
+    };
+
+    store->renameFolder(casa, QStringLiteral("Casa mia"));
+    EXPECT_EQ(rowChanges(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changed.first().at(1).toModelIndex().row(), model.rowCount() - 1);
+
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    const int groupRow = int(model.noteIDs().size()) + 1; // past the heading
+    store->renameFolder(ricette, QStringLiteral("Cucina"));
+    EXPECT_EQ(model.index(groupRow).data().toString(), QStringLiteral("Cucina"));
+
+    store->setSidebarSelection(SidebarItem::folder(lavoro));
+    ASSERT_FALSE(model.hasSubfolders());
+    const int before = model.rowCount();
+    Folder sub = fixture::folder(21, "Progetti", lavoro, {}, {});
+    store->setFolders(store->folders() + QList<Folder>{sub});
+    EXPECT_TRUE(model.hasSubfolders());
+    EXPECT_EQ(model.rowCount(), before + 2); // the heading and the group
+}
+
 // Counts the paint events of what it watches.
 class NoteListPaintCounter : public QObject
 {
