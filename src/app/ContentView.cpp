@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
@@ -130,11 +131,35 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
             m_navigation.requestSidebar(false);
     });
 
-    for (HomeMode mode : homeModes.all())
-        m_pages->addWidget(buildPage(mode));
+    // Only the page shown first is built now; the others when first shown,
+    // or one per turn of the event loop once the window is up.
+    m_pageBuilder = new QTimer(this);
+    m_pageBuilder->setSingleShot(true);
+    connect(m_pageBuilder, &QTimer::timeout, this, &ContentView::buildNextPage);
+    m_pageBuilder->start(firstSparePageDelayMs);
 
     connect(&m_navigation, &Navigation::layoutChanged, this, &ContentView::refresh);
     refresh();
+}
+
+void ContentView::buildNextPage()
+{
+    for (HomeMode mode : homeModes.all()) {
+        if (!builtPage(mode)) {
+            page(mode);
+            m_pageBuilder->start(sparePageGapMs);
+            return;
+        }
+    }
+}
+
+QWidget *ContentView::builtPage(HomeMode mode) const
+{
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i)->property("homeMode").toString() == homeModes.raw(mode))
+            return m_pages->widget(i);
+    }
+    return nullptr;
 }
 
 QWidget *ContentView::buildPage(HomeMode mode)
@@ -219,16 +244,22 @@ QWidget *ContentView::buildNotesPage()
         m_noteList->setVisible(m_listShown);
         m_noteList->setFixedWidth(noteListWidth);
     });
+    m_listShown = m_navigation.noteListShown();
+    m_noteList->setVisible(m_listShown);
+    m_rule->setVisible(m_listShown);
+    m_notesDetail->setCurrentWidget(m_navigation.showsSelectionSummary()
+                                            ? static_cast<QWidget *>(m_summary)
+                                            : m_detailArea);
     return page;
 }
 
-QWidget *ContentView::page(HomeMode mode) const
+QWidget *ContentView::page(HomeMode mode)
 {
-    for (int i = 0; i < m_pages->count(); ++i) {
-        if (m_pages->widget(i)->property("homeMode").toString() == homeModes.raw(mode))
-            return m_pages->widget(i);
-    }
-    return nullptr;
+    if (QWidget *built = builtPage(mode))
+        return built;
+    QWidget *built = buildPage(mode);
+    m_pages->addWidget(built);
+    return built;
 }
 
 QWidget *ContentView::currentPage() const
@@ -238,7 +269,7 @@ QWidget *ContentView::currentPage() const
 
 QWidget *ContentView::notesDetail() const
 {
-    return m_notesDetail->currentWidget();
+    return m_notesDetail ? m_notesDetail->currentWidget() : nullptr;
 }
 
 void ContentView::refresh()
@@ -260,6 +291,8 @@ void ContentView::refresh()
             fadeIn(target);
     }
 
+    if (!m_noteList)
+        return; // the notes page is laid out as it is built
     showNoteList(m_navigation.noteListShown());
     m_notesDetail->setCurrentWidget(m_navigation.showsSelectionSummary()
                                             ? static_cast<QWidget *>(m_summary)

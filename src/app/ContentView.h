@@ -10,6 +10,7 @@ class EmptyDetailView;
 class Navigation;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 class QVariantAnimation;
 class SelectionSummary;
 class Store;
@@ -50,10 +51,15 @@ public:
 
     ContentView(Navigation &navigation, QWidget *parent = nullptr);
 
+    // After the window is up, the pages not yet shown are built one by one.
+    static constexpr int firstSparePageDelayMs = 300;
+    static constexpr int sparePageGapMs = 50;
+
     QWidget *sidebarColumn() const { return m_sidebar; }
     QWidget *noteListColumn() const { return m_noteList; }
     QWidget *currentPage() const;
-    QWidget *page(HomeMode mode) const;
+    // The page of the mode, built when first asked for.
+    QWidget *page(HomeMode mode);
     QWidget *notesDetail() const;
     SelectionSummary *selectionSummary() const { return m_summary; }
     // Whether the note list is shown, or sliding in; false while it slides out.
@@ -65,6 +71,8 @@ protected:
 
 private:
     QWidget *buildPage(HomeMode mode);
+    QWidget *builtPage(HomeMode mode) const;
+    void buildNextPage();
     QWidget *buildNotesPage();
     void refresh();
     void fadeIn(QWidget *page);
@@ -84,4 +92,5 @@ private:
     std::optional<HomeMode> m_shownMode;
     bool m_listShown = true;
     QVariantAnimation *m_listSlide = nullptr;
+    QTimer *m_pageBuilder = nullptr;
 };

@@ -31,6 +31,42 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Reading a large library makes millions of small allocations. Meanwhile the
+// heap grows in large steps rather than the allocator's usual 128 KiB ones,
+// each of which costs a system call and a change of the address space.
+// Setting any of these limits stops the allocator from adapting its own, so
+// afterwards they are set where it would have adapted to: blocks up to
+// 32 MiB come from the heap and are used again, not mapped and faulted in
+// afresh each time, and the heap keeps up to 64 MiB spare.
+class LargeHeapSteps
+{
+public:
+#ifdef __GLIBC__
+    LargeHeapSteps()
+    {
+        mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    }
+    ~LargeHeapSteps()
+    {
+        mallopt(M_TOP_PAD, 128 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    }
+#else
+    LargeHeapSteps() = default;
+#endif
+    LargeHeapSteps(const LargeHeapSteps &) = delete;
+    LargeHeapSteps &operator=(const LargeHeapSteps &) = delete;
+};
+
+} // namespace
+
 PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
@@ -83,7 +119,10 @@ PlumoraApp::~PlumoraApp()
 void PlumoraApp::start()
 {
     if (!m_store) {
-        m_store = std::make_unique<Store>(*m_settings, Clock::system());
+        {
+            const LargeHeapSteps steps;
+            m_store = std::make_unique<Store>(*m_settings, Clock::system());
+        }
         // Leaving the program in any way saves at once.
         connect(this, &PlumoraApp::quitting, m_store.get(), &Store::saveNow);
         connect(qApp, &QGuiApplication::applicationStateChanged, m_store.get(),

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtMath>
 
 #include <optional>
 
@@ -285,9 +286,11 @@ HomeWelcome::HomeWelcome(Store &store, const ShellServices &services, QWidget *p
     m_entrance->setDuration(entranceMs);
     m_entrance->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        // Only the card and its shadow change: the rest of the backdrop stays.
+        const QRect before = cardAndShadow();
         m_progress = value.toReal();
         placeCard();
-        update();
+        update(before.united(cardAndShadow()));
     });
 }
 
@@ -305,6 +308,13 @@ QRect HomeWelcome::cardRect() const
                                    : m_card->sizeHint().height();
     const int offset = qRound(entranceOffset * (1 - m_progress));
     return {(width() - cardWidth) / 2, (height() - cardHeight) / 2 + offset, cardWidth, cardHeight};
+}
+
+QRect HomeWelcome::cardAndShadow() const
+{
+    const int margin = qCeil(CardShadowLook::margin);
+    const int drop = qCeil(CardShadowLook::dy);
+    return m_card->geometry().adjusted(-margin, -margin, margin, margin + drop);
 }
 
 void HomeWelcome::placeCard()

@@ -60,6 +60,8 @@ protected:
 private:
     void placeCard();
     QRect cardRect() const;
+    // Where the card and its shadow are drawn now.
+    QRect cardAndShadow() const;
 
     Store &m_store;
     QWidget *m_card;

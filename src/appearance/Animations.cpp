@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -151,6 +152,14 @@ public:
         m_cover = cover;
         if (m_still && m_picture.isNull() && cover < 1)
             takeStill();
+        // A step that changes no pixel is not drawn: past its first crossing
+        // a spring's cover stays within one step of nothing for most of its
+        // length, and each drawing covers the whole target.
+        const std::pair<int, int> look{int(std::lround(std::clamp(cover, 0.0, 1.0) * 255)),
+                                       m_slide ? int(std::lround(cover * height())) : 0};
+        if (look == m_drawnLook)
+            return;
+        m_drawnLook = look;
         update();
     }
 
@@ -236,6 +245,8 @@ private:
     QColor m_color;
     QPixmap m_picture;
     qreal m_cover = 1;
+    // The opacity step and slide offset last drawn.
+    std::pair<int, int> m_drawnLook{255, 0};
     bool m_still = false;
     bool m_slide = false;
     bool m_takingStill = false;

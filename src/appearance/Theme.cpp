@@ -11,7 +11,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -240,13 +242,21 @@ void Themed::apply()
                 "QHeaderView",      "QTabBar",     "QLabel",    "QGroupBox",
                 "QMessageBoxLabel", "QTipLabel"};
         const QPalette palette = widgetPalette(current);
-        for (const char *className : classes)
-            QApplication::setPalette(palette, className);
-        // Qt tells only widgets inside windows; open windows (menus, dialogs)
-        // are told here.
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            QEvent change(QEvent::ApplicationPaletteChange);
-            QCoreApplication::sendEvent(window, &change);
+        // Another window of the same theme may have set it already: setting
+        // it again would walk every widget of the program once per class.
+        const bool set = std::all_of(std::cbegin(classes), std::cend(classes),
+                                     [&palette](const char *className) {
+                                         return QApplication::palette(className) == palette;
+                                     });
+        if (!set) {
+            for (const char *className : classes)
+                QApplication::setPalette(palette, className);
+            // Qt tells only widgets inside windows; open windows (menus,
+            // dialogs) are told here.
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                QEvent change(QEvent::ApplicationPaletteChange);
+                QCoreApplication::sendEvent(window, &change);
+            }
         }
     }
     Q_EMIT paletteChanged(current);

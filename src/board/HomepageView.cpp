@@ -657,8 +657,10 @@ void HomepageView::resetViewState()
     showPeekPanel();
     m_homeFilter = NoteFilter();
     m_header->setShowFilters(false);
-    m_panels->collapse();
-    schedule(PanelsPart); // drawn folded when the board is shown again
+    if (m_panels->expanded()) {
+        m_panels->collapse();
+        schedule(PanelsPart); // drawn folded when the board is shown again
+    }
     m_allFolders.clear();
     m_renaming.reset();
     if (m_dialog)
@@ -669,9 +671,10 @@ void HomepageView::resetViewState()
 void HomepageView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // What changed while the board was away, and the header's greeting and
-    // dates, which follow the clock.
-    schedule(HeaderPart | ResumePart | FooterPart);
+    // The header's greeting and date follow the clock. What changed while
+    // the board was away was marked as it happened, and the cards work out
+    // their dates as they are drawn: nothing else is looked at again.
+    schedule(HeaderPart);
     // The tour starts by itself until it was finished or skipped once; the
     // wait dies with the board's time on screen.
     if (!m_settings.boolValue(BoardKeys::tourDone) && !m_tourStep)

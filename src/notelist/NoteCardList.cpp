@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -143,7 +144,23 @@ void NoteCardList::followRowKinds()
 void NoteCardList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                const QList<int> &roles)
 {
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    // The base class measures every row of a range to find the part on
+    // screen, a pass over the whole list when every card changed: past a
+    // screenful the viewport is simply drawn again.
+    constexpr int screenfulRows = 64;
+    if (bottomRight.row() - topLeft.row() < screenfulRows) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setLastRow(bottomRight.row());
+        event.setFirstColumn(0);
+        event.setLastColumn(0);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int NoteCardList::groupHeaderAt(const QPoint &position) const

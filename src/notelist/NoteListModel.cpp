@@ -16,11 +16,13 @@ NoteListModel::NoteListModel(Store &store, Settings &settings, QObject *parent)
 {
     m_rows = buildRows(&m_noteIDs, &m_hasSubfolders);
     connect(&store, &Store::notesUpdated, this, &NoteListModel::notesUpdated);
-    // A renamed or moved folder or section keeps the rows but changes the
-    // names cards and group headers show: they are drawn again.
+    // A renamed or moved folder or section changes the names cards and group
+    // headers show: they are drawn again. A rename keeps the store's list as
+    // it was, and without sub-folder groups then every row too.
     for (const auto signal : {&Store::foldersChanged, &Store::sectionsChanged}) {
         connect(&store, signal, this, [this] {
-            reload();
+            if (mayHaveGroups() || m_store.filteredNoteIDs() != m_noteIDs)
+                reload();
             repaintAll();
         });
     }
@@ -169,6 +171,14 @@ void NoteListModel::reload()
     apply(rows);
     if (listMoved)
         Q_EMIT listChanged();
+}
+
+bool NoteListModel::mayHaveGroups() const
+{
+    if (m_hasSubfolders)
+        return true;
+    const std::optional<QUuid> folderID = m_store.currentFolderID();
+    return folderID && !m_store.subfolders(*folderID).isEmpty();
 }
 
 void NoteListModel::repaintAll()

@@ -85,6 +85,8 @@ Q_SIGNALS:
 
 private:
     void notesUpdated(const NotesChange &change);
+    // Whether the rows hold, or may now hold, sub-folder groups.
+    bool mayHaveGroups() const;
     QList<NoteListRow> buildRows(QList<QUuid> *noteIDs, bool *hasSubfolders) const;
     void appendGroup(QList<NoteListRow> &rows, const QUuid &folderID, int depth) const;
     // Turns m_rows into rows with the fewest row changes it can find: one

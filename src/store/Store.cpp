@@ -9,6 +9,8 @@
 #include "store/PaneState.h"
 #include "store/SheetRequests.h"
 
+#include <algorithm>
+
 Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
@@ -39,11 +41,28 @@ void Store::setFirstRunContent(FirstRunContent content)
     LibraryPersistence::setFirstRunContent(std::move(content));
 }
 
+namespace {
+
+// Which notes a list holds follows where the folders sit, not how they look:
+// a rename or a new colour leaves every list as it was.
+bool samePlaces(const QList<Folder> &before, const QList<Folder> &after)
+{
+    return std::equal(before.cbegin(), before.cend(), after.cbegin(), after.cend(),
+                      [](const Folder &a, const Folder &b) {
+                          return a.id == b.id && a.parentID == b.parentID
+                                 && a.sectionID == b.sectionID;
+                      });
+}
+
+} // namespace
+
 void Store::setFolders(QList<Folder> folders)
 {
+    const bool moved = !samePlaces(m_folders, folders);
     m_folders = std::move(folders);
     m_sectionCache.reset();
-    m_listQuery->reset();
+    if (moved)
+        m_listQuery->reset();
     Q_EMIT foldersChanged();
     m_persistence->scheduleSave();
 }

@@ -129,7 +129,11 @@ int Store::noteCount(const QUuid &folderID) const
 
 int Store::noteCountDeep(const QUuid &folderID) const
 {
-    return FolderTree::noteCountDeep(m_folders, m_notes, folderID);
+    // Summed over the folder tree from the kept counts, never over the notes.
+    int count = m_indexes->folderCount(folderID);
+    for (const QUuid &id : FolderTree::descendants(m_folders, folderID))
+        count += m_indexes->folderCount(id);
+    return count;
 }
 
 int Store::inboxCount() const

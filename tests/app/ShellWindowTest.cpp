@@ -25,11 +25,36 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
 using namespace fixture;
+
+namespace {
+
+// Records where a widget is asked to paint.
+class WelcomePaintRecorder : public QObject
+{
+public:
+    explicit WelcomePaintRecorder(QList<QRect> *painted)
+        : m_painted(painted)
+    { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted->append(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+
+private:
+    QList<QRect> *m_painted;
+};
+
+} // namespace
 
 class MainWindowTest : public ShellTest
 {
@@ -168,6 +193,31 @@ TEST_F(MainWindowTest, PagesFollowTheHomeMode)
             2000));
 }
 
+TEST_F(MainWindowTest, OnlyTheFirstPageIsBuiltAtOnceAndTheOthersFollowOnTheirOwn)
+{
+    const auto builtPages = [this] {
+        QStringList names;
+        for (const PlaceholderPage *page : content()->findChildren<PlaceholderPage *>())
+            names << page->viewName();
+        names.sort();
+        return names;
+    };
+    const QStringList others{QStringLiteral("CanvaHome"), QStringLiteral("DashboardView"),
+                             QStringLiteral("HomepageView"), QStringLiteral("PDFHome")};
+    ASSERT_EQ(navigation->homeMode(), HomeMode::Notes);
+    for (const QString &name : others)
+        EXPECT_FALSE(builtPages().contains(name)) << name.toStdString();
+    EXPECT_NE(content()->noteListColumn(), nullptr);
+
+    window->show();
+    ASSERT_EVENTUALLY(std::all_of(others.cbegin(), others.cend(), [&](const QString &name) {
+        return builtPages().contains(name);
+    }));
+    // Each page once, the shown one still in front.
+    EXPECT_EQ(builtPages().count(QStringLiteral("HomepageView")), 1);
+    EXPECT_EQ(content()->currentPage(), content()->page(navigation->homeMode()));
+}
+
 TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
 {
     window->show();
@@ -216,6 +266,29 @@ TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
     EXPECT_LT(welcome->entranceProgress(), 1.0);
     EXPECT_TRUE(QTest::qWaitFor([welcome] { return welcome->entranceProgress() == 1.0; }, 2000));
     EXPECT_EQ(welcome->quoteLabel()->text(), quotation);
+}
+
+// While the card enters, the backdrop away from it is not drawn again: each
+// step repaints the card's own place and its shadow.
+TEST_F(MainWindowTest, TheWelcomeEntranceRepaintsOnlyAroundTheCard)
+{
+    HomeWelcome welcome(*store, services);
+    welcome.resize(900, 760);
+    welcome.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
+    ASSERT_EVENTUALLY(welcome.entranceProgress() == 1.0);
+
+    QList<QRect> painted;
+    WelcomePaintRecorder recorder(&painted);
+    welcome.installEventFilter(&recorder);
+    welcome.hide();
+    welcome.show(); // enters again
+    ASSERT_EVENTUALLY(welcome.entranceProgress() == 1.0 && painted.size() >= 3);
+    const QRect corner(0, 0, 40, 40);
+    // The first drawing after showing covers everything; the steps after it
+    // stay off the corner, far from the card.
+    for (qsizetype i = 1; i < painted.size(); ++i)
+        EXPECT_FALSE(painted.at(i).intersects(corner)) << i;
 }
 
 TEST_F(MainWindowTest, WelcomeWithoutAQuotationLeavesItsSlotEmpty)

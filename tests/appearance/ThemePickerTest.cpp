@@ -4,6 +4,7 @@
 #include "appearance/Typography.h"
 #include "platform/Settings.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,7 +23,48 @@ QString markedCard(const ThemePicker &picker)
     return marked;
 }
 
+// Counts the palette changes the program announces to a window.
+class PaletteNoticeCounter : public QObject
+{
+public:
+    int notices = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            ++notices;
+        return false;
+    }
+};
+
 } // namespace
+
+// A second window of the theme already set leaves the program's palette
+// alone (setting it walks every widget); a change of theme still reaches
+// every open window.
+TEST(Themed, ANewWindowOfTheSameThemeSetsThePaletteOnlyOnce)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setString(Themed::themeKey, u"dark"_qs);
+    QWidget first;
+    new Themed(&first, settings);
+    first.show();
+    PaletteNoticeCounter counter;
+    first.installEventFilter(&counter);
+
+    QWidget second;
+    new Themed(&second, settings);
+    EXPECT_EQ(counter.notices, 0);
+    EXPECT_EQ(PaletteEnvironment::of(&second).isDark, true);
+
+    settings.setString(Themed::themeKey, u"light"_qs);
+    EXPECT_GE(counter.notices, 1);
+    EXPECT_EQ(QApplication::palette("QLabel").color(QPalette::Window),
+              QApplication::palette("QWidget").color(QPalette::Window));
+    EXPECT_EQ(PaletteEnvironment::of(&first).isDark, false);
+    EXPECT_EQ(PaletteEnvironment::of(&second).isDark, false);
+}
 
 TEST(ThemePicker, MarksTheCardForWhatTheSettingHolds)
 {

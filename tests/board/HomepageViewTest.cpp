@@ -337,6 +337,25 @@ TEST_F(BoardFixture, LeavingTheBoardResetsItsViewStateButNotItsSettings)
     EXPECT_EQ(settings.stringValue(BoardKeys::collapsed), LibraryJson::uuidText(quaderno));
 }
 
+TEST_F(BoardFixture, WhatChangedWhileAwayShowsWhenTheBoardReturns)
+{
+    HomepageView &view = board();
+    view.hide();
+    store->update(eta, true, [](Note &note) { note.tags = {"viaggio"}; });
+    store->deleteNote(delta);
+    view.show();
+    view.flush();
+
+    const QList<BoardNoteCard *> latest = view.resumeStrip()->visibleCards();
+    ASSERT_FALSE(latest.isEmpty());
+    EXPECT_EQ(latest.first()->note().id, eta);
+    QStringList chips;
+    for (const QAbstractButton *chip : view.footer()->tagChips())
+        chips << chip->text();
+    EXPECT_TRUE(chips.contains("#viaggio")) << chips.join(' ').toStdString();
+    EXPECT_FALSE(view.footer()->trashButton()->isHidden());
+}
+
 TEST_F(BoardFixture, TourStartsLateRunsNineStepsAndIsRemembered)
 {
     settings.setBool(BoardKeys::tourDone, false);

@@ -2,10 +2,14 @@
 
 #include "model/DisplayChoices.h"
 #include "model/DragMime.h"
+#include "notelist/NoteCardDelegate.h"
+#include "notelist/NoteCardList.h"
+#include "support/Waits.h"
 
 #include <QMimeData>
 
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -168,6 +172,101 @@ TEST_F(NoteListModelTest, DragsThePressedNoteAsOneNotePayload)
     ASSERT_TRUE(data);
     EXPECT_EQ(DragMime::payloads(data.get()),
               QStringList{QStringLiteral("note:") + a.toString(QUuid::WithoutBraces).toUpper()});
+}
+
+// A folder renamed keeps every row and draws them again; a folder given its
+// first sub-folder while it is the list's scope gains the group.
+TEST_F(NoteListModelTest, FolderChangesKeepTheRowsUnlessGroupsAppear)
+{
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto rowChanges = [&] {
+        return reset.count() + inserted.count() + removed.count();
+    };
+
+    store->renameFolder(casa, QStringLiteral("Casa mia"));
+    EXPECT_EQ(rowChanges(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changed.first().at(1).toModelIndex().row(), model.rowCount() - 1);
+
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    const int groupRow = int(model.noteIDs().size()) + 1; // past the heading
+    store->renameFolder(ricette, QStringLiteral("Cucina"));
+    EXPECT_EQ(model.index(groupRow).data().toString(), QStringLiteral("Cucina"));
+
+    store->setSidebarSelection(SidebarItem::folder(lavoro));
+    ASSERT_FALSE(model.hasSubfolders());
+    const int before = model.rowCount();
+    Folder sub = fixture::folder(21, "Progetti", lavoro, {}, {});
+    store->setFolders(store->folders() + QList<Folder>{sub});
+    EXPECT_TRUE(model.hasSubfolders());
+    EXPECT_EQ(model.rowCount(), before + 2); // the heading and the group
+}
+
+// Counts the paint events of what it watches.
+class NoteListPaintCounter : public QObject
+{
+public:
+    explicit NoteListPaintCounter(int *paints)
+        : m_paints(paints)
+    { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int *m_paints;
+};
+
+// A card list that counts how often it is asked where a row lies.
+class MeasuredNoteCardList : public NoteCardList
+{
+public:
+    using NoteCardList::NoteCardList;
+    QRect visualRect(const QModelIndex &index) const override
+    {
+        ++measured;
+        return NoteCardList::visualRect(index);
+    }
+    mutable int measured = 0;
+};
+
+// Every card drawn again (a renamed folder, say) repaints what is on screen
+// without measuring each of the list's rows; one changed card is still
+// repainted alone.
+TEST_F(NoteListModelTest, AWholeListChangeRepaintsTheScreenWithoutMeasuringEveryRow)
+{
+    QList<Note> notes;
+    for (int n = 0; n < 3000; ++n)
+        notes.append(fixture::note(1000 + n, QStringLiteral("Nota %1").arg(n),
+                                   fixture::at(9).addSecs(-n)));
+    store->setNotes(notes);
+    NoteCardDelegate delegate(*store, settings, [](const QUuid &) { return NoteCardMarks{}; });
+    MeasuredNoteCardList list(*store, &model, &delegate);
+    list.resize(320, 600);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    int paints = 0;
+    NoteListPaintCounter counter(&paints);
+    list.viewport()->installEventFilter(&counter);
+    list.measured = 0;
+    model.repaintAll();
+    EXPECT_LT(list.measured, 64);
+    ASSERT_EVENTUALLY(paints > 0);
+
+    list.measured = 0;
+    store->update(model.noteIDs().at(1), false, [](Note &note) { note.body = "nuovo"; });
+    EXPECT_GE(list.measured, 1);
+    EXPECT_LT(list.measured, 64);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "StoreOpsFixture.h"
 
+#include "store/FolderTree.h"
+
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -227,6 +229,59 @@ TEST_F(StoreQueries, CountsFollowEveryChangeOfTheNotes)
 
     store.deleteNote(n1.id); // trash entries are never counted
     EXPECT_EQ(store.noteCount(empty.id), 0);
+}
+
+TEST_F(StoreQueries, DeepCountsMatchACountOverEveryNoteAfterEachChange)
+{
+    const Folder top = addFolder(u"Alto"_s);
+    const Folder middle = addFolder(u"Mezzo"_s, top.id);
+    const Folder low = addFolder(u"Basso"_s, middle.id);
+    const Folder other = addFolder(u"Altra"_s);
+    const Note a = addNote(u"a"_s, low.id);
+    addNote(u"b"_s, middle.id);
+    addNote(u"c"_s, top.id);
+    addNote(u"d"_s, other.id);
+    addNote(u"e"_s);
+
+    const auto expectCountsOverNotes = [&](const char *step) {
+        SCOPED_TRACE(step);
+        for (const Folder &folder : store.folders())
+            EXPECT_EQ(store.noteCountDeep(folder.id),
+                      FolderTree::noteCountDeep(store.folders(), store.notes(), folder.id))
+                    << folder.name.toStdString();
+    };
+    expectCountsOverNotes("as built");
+    store.moveNote(a.id, other.id);
+    expectCountsOverNotes("a note moved out of the tree");
+    store.moveFolder(middle.id, other.id);
+    expectCountsOverNotes("a folder moved with its sub-folder");
+    store.deleteNote(a.id);
+    expectCountsOverNotes("a note deleted");
+    EXPECT_EQ(store.noteCountDeep(other.id), 2); // its own note and the moved folder's
+    EXPECT_EQ(store.noteCountDeep(top.id), 1);
+}
+
+TEST_F(StoreQueries, RenamingAFolderKeepsTheListButMovingOneRebuildsIt)
+{
+    const Notebook section = addSection(u"Lavoro"_s);
+    const Folder inside = addFolder(u"Dentro"_s, std::nullopt, section.id);
+    const Folder outside = addFolder(u"Fuori"_s);
+    addNote(u"uno"_s, inside.id);
+    addNote(u"due"_s, outside.id);
+    store.setSidebarSelection(SidebarItem::section(section.id));
+    ASSERT_EQ(listTitles(), QStringList{u"uno"_s});
+
+    // The list is the one already built, not merely equal to it.
+    const QList<QUuid> before = store.filteredNoteIDs();
+    store.renameFolder(inside.id, u"Rinominata"_s);
+    EXPECT_EQ(store.filteredNoteIDs().constData(), before.constData());
+
+    store.moveFolderToSection(outside.id, section.id);
+    QStringList both = listTitles();
+    both.sort();
+    EXPECT_EQ(both, (QStringList{u"due"_s, u"uno"_s}));
+    store.moveFolderToNoSection(inside.id);
+    EXPECT_EQ(listTitles(), QStringList{u"due"_s});
 }
 
 TEST_F(StoreQueries, DeletingTheSelectedNoteSelectsItsNeighbourInTheList)
