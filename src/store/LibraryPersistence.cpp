@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr int kDownloadPollMs = 200;
@@ -498,10 +501,35 @@ bool sameStamp(const std::optional<FileStamp> &a, const std::optional<FileStamp>
     return a.has_value() == b.has_value() && (!a || *a == *b);
 }
 
-// A list of its own holding the same notes, whose texts stay shared.
+// A list of its own holding the same notes, whose texts stay shared. Copying
+// a note is mostly reading the counts of its texts from memory, so a long
+// list is copied in parts on several threads: an edit waiting for the copy
+// waits a fraction of the time.
 QList<Note> ownNoteList(const QList<Note> &notes)
 {
-    return QList<Note>(notes.cbegin(), notes.cend());
+    constexpr qsizetype notesPerPart = 8192;
+    constexpr qsizetype mostParts = 4;
+    const qsizetype parts = std::min(mostParts, (notes.size() + notesPerPart - 1) / notesPerPart);
+    if (parts <= 1)
+        return QList<Note>(notes.cbegin(), notes.cend());
+    const qsizetype step = (notes.size() + parts - 1) / parts;
+    std::vector<QList<Note>> pieces(parts);
+    const auto copyPiece = [&notes, &pieces, step](qsizetype piece) {
+        const auto from = notes.cbegin() + piece * step;
+        const auto to = notes.cbegin() + std::min(notes.size(), (piece + 1) * step);
+        pieces[piece] = QList<Note>(from, to);
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype piece = 1; piece < parts; ++piece)
+        helpers.emplace_back(copyPiece, piece);
+    copyPiece(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    QList<Note> whole;
+    whole.reserve(notes.size());
+    for (QList<Note> &piece : pieces)
+        whole.append(std::move(piece));
+    return whole;
 }
 
 void ownNoteLists(Library &library)
@@ -659,11 +687,14 @@ void LibraryPersistence::saveInBackground()
     m_writeInFlight = true;
     WriteJob job{m_store.library(), libraryFilePath, ticket->expected, ticket->expectedContent,
                  replacedFileName()};
-    m_writer.start([this, job = std::move(job)]() mutable {
+    auto owned = std::make_shared<std::promise<void>>();
+    m_notesOwned = owned->get_future().share();
+    m_writer.start([this, job = std::move(job), owned]() mutable {
         // The snapshot shares its lists with the store until the store
         // changes; a copy of its own, made here, lets the store's next change
         // edit its note in place while the long encoding and write go on.
         ownNoteLists(job.library);
+        owned->set_value();
         WriteResult result = runWrite(job);
         QMetaObject::invokeMethod(
                 &m_store,
@@ -682,6 +713,14 @@ void LibraryPersistence::saveInBackground()
                 },
                 Qt::QueuedConnection);
     });
+}
+
+void LibraryPersistence::waitUntilNotesOwned()
+{
+    if (!m_notesOwned.valid())
+        return;
+    m_notesOwned.wait();
+    m_notesOwned = {};
 }
 
 void LibraryPersistence::waitForWrite()

@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 class Clock;
@@ -48,6 +49,11 @@ public:
     // was last read or written, no save is due, and no one else wrote it.
     bool isWrittenAsItIs() const;
     void waitForWrite();
+    // Returns once no write still shares the store's note lists: a write
+    // takes them as they are and makes its own copy first thing, on its
+    // thread. An edit that waits for that copy changes its list in place,
+    // where one that did not would copy every note on this thread.
+    void waitUntilNotesOwned();
     void checkExternalChanges();
     // Points the library file, and its watcher, at another place.
     void pointLibraryAt(const QString &file);
@@ -139,6 +145,8 @@ private:
     ClockTimer *m_saveTimer = nullptr;
     QThreadPool m_writer; // one thread: writes never overlap
     bool m_writeInFlight = false;
+    // Ready once the write in flight holds note lists of its own.
+    std::shared_future<void> m_notesOwned;
     bool m_saveAgain = false;
     // How many writes in a row met another program's write.
     static constexpr int maxWriteAttempts = 3;

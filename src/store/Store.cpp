@@ -107,6 +107,14 @@ bool Store::dropGoneFromMultiSelection(const NotesChange &change)
     return selected.size() != before;
 }
 
+QList<Note> &Store::editableNotes()
+{
+    // A write that still shares the list is about to copy it for itself.
+    if (!m_notes.isDetached())
+        m_persistence->waitUntilNotesOwned();
+    return m_notes;
+}
+
 std::optional<qsizetype> Store::noteIndex(const QUuid &id) const
 {
     return m_indexes->position(id);
@@ -115,7 +123,7 @@ std::optional<qsizetype> Store::noteIndex(const QUuid &id) const
 void Store::changeNoteAt(qsizetype position, bool touch, const std::function<void(Note &)> &change)
 {
     const Note before = m_notes.at(position);
-    Note &note = m_notes[position];
+    Note &note = editableNotes()[position];
     change(note);
     if (touch)
         note.updatedAt = m_clock.now();
@@ -127,7 +135,7 @@ void Store::changeNoteAt(qsizetype position, bool touch, const std::function<voi
 void Store::appendNote(Note note)
 {
     const QUuid id = note.id;
-    m_notes.append(std::move(note));
+    editableNotes().append(std::move(note));
     m_indexes->appended();
     m_listQuery->appended();
     notesAssigned({NotesChange::Kind::Added, {id}});
@@ -135,7 +143,7 @@ void Store::appendNote(Note note)
 
 void Store::removeNoteAt(qsizetype position)
 {
-    const Note gone = m_notes.takeAt(position);
+    const Note gone = editableNotes().takeAt(position);
     m_indexes->removed(position, gone);
     m_listQuery->removed(gone.id);
     notesAssigned({NotesChange::Kind::Removed, {gone.id}});

@@ -560,6 +560,8 @@ private:
     void removeNotes(const QUuid &id);
     // The array rules of the notes, with the notice of what changed.
     void notesAssigned(const NotesChange &change);
+    // The notes, to be changed in place: every such change goes through here.
+    QList<Note> &editableNotes();
     // Whether notes gone with change left the multi-selection.
     bool dropGoneFromMultiSelection(const NotesChange &change);
     QList<Folder> withFolder(const QUuid &id, const std::function<void(Folder &)> &change) const;

@@ -44,7 +44,7 @@ void Store::updateNotes(const QList<QUuid> &ids, bool touch,
         if (!position)
             continue;
         const Note before = m_notes.at(*position);
-        Note &note = m_notes[*position];
+        Note &note = editableNotes()[*position];
         change(note);
         if (touch)
             note.updatedAt = now;
@@ -184,7 +184,7 @@ void Store::restoreNotes(const QList<QUuid> &ids)
     added.reserve(restored.size());
     for (Note &note : restored) {
         added.append(note.id);
-        m_notes.append(std::move(note));
+        editableNotes().append(std::move(note));
         m_indexes->appended();
         m_listQuery->appended();
     }

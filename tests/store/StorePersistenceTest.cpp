@@ -184,6 +184,39 @@ TEST_F(StorePersistence, AChangeAfterAReadOrAWriteCopiesNoOtherNote)
     EXPECT_TRUE(pinnedOnDisk());
 }
 
+// A write takes the store's notes as they are and copies them on its own
+// thread, a long list in parts. A change made as the write starts waits for
+// that copy and edits its note in place, and the file gets every note in the
+// store's order.
+TEST_F(StorePersistence, AChangeAsAWriteStartsWaitsForTheWritesOwnCopy)
+{
+    QList<Note> many;
+    for (int n = 1; n <= 20000; ++n)
+        many.append(note(n, QStringLiteral("nota %1").arg(n)));
+    writeLibrary(libraryWith(many));
+    auto store = makeStore();
+    ASSERT_EVENTUALLY(store->notes().isDetached());
+    const QUuid first = store->notes().first().id;
+    const QUuid last = store->notes().last().id;
+    store->togglePin(first);
+    clock.advance(Store::saveDelayMs); // the write starts on the writer thread
+    ASSERT_TRUE(store->isWriting());
+    const Note *array = store->notes().constData();
+    store->togglePin(last);
+    EXPECT_EQ(store->notes().constData(), array);
+
+    advance(*store, Store::saveDelayMs + 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWriting() && !store->isSavePending(); }));
+    const QList<Note> written = diskLibrary().notes;
+    ASSERT_EQ(written.size(), store->notes().size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        ASSERT_EQ(written.at(i).id, store->notes().at(i).id) << "at " << i;
+        ASSERT_EQ(written.at(i).pinned, store->notes().at(i).pinned) << "at " << i;
+    }
+    EXPECT_TRUE(written.first().pinned);
+    EXPECT_TRUE(written.last().pinned);
+}
+
 TEST_F(StorePersistence, AssigningAnEqualArrayStillRunsTheRules)
 {
     writeLibrary(libraryWith({note(1, "uno")}));
