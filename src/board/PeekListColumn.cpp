@@ -52,6 +52,11 @@ QFont placeFont()
 
 } // namespace
 
+PeekNotesModel::PeekNotesModel(const Store &store, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+{ }
+
 int PeekNotesModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_notes.size());
@@ -66,19 +71,63 @@ QVariant PeekNotesModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void PeekNotesModel::setNotes(QList<Note> notes)
+bool PeekNotesModel::canFetchMore(const QModelIndex &parent) const
 {
-    const bool sameRows = notes.size() == m_notes.size()
-                          && std::equal(notes.cbegin(), notes.cend(), m_notes.cbegin(),
-                                        [](const Note &a, const Note &b) { return a.id == b.id; });
+    return !parent.isValid() && m_notes.size() < m_rows.size();
+}
+
+void PeekNotesModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const qsizetype from = m_notes.size();
+    const qsizetype to = std::min(m_rows.size(), from + pageSize);
+    m_rows.orderFirst(to);
+    beginInsertRows({}, int(from), int(to) - 1);
+    m_notes.append(notesOf(from, to));
+    endInsertRows();
+}
+
+QList<Note> PeekNotesModel::notesOf(qsizetype from, qsizetype to) const
+{
+    QList<Note> notes;
+    notes.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const QUuid &id = m_rows.at(i).id;
+        // A note gone since the rows were made stands as an empty one until
+        // the rows are made again, which the store's notice has scheduled.
+        const Note *note = m_store.findNote(id);
+        if (note) {
+            notes.append(*note);
+        } else {
+            Note gone;
+            gone.id = id;
+            notes.append(gone);
+        }
+    }
+    return notes;
+}
+
+void PeekNotesModel::setRows(BoardPeek::PeekRows rows)
+{
+    const qsizetype kept = std::min(rows.size(), std::max<qsizetype>(pageSize, m_notes.size()));
+    rows.orderFirst(kept);
+    bool sameRows = kept == m_notes.size();
+    for (qsizetype i = 0; sameRows && i < kept; ++i)
+        sameRows = rows.at(i).id == m_notes.at(i).id;
+    m_rows = std::move(rows);
     if (sameRows) {
-        m_notes = std::move(notes);
-        if (!m_notes.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_notes.size()) - 1));
+        QList<Note> fresh = notesOf(0, kept);
+        for (qsizetype i = 0; i < kept; ++i) {
+            if (fresh.at(i) == m_notes.at(i))
+                continue;
+            m_notes[i] = std::move(fresh[i]);
+            Q_EMIT dataChanged(index(int(i)), index(int(i)));
+        }
         return;
     }
     beginResetModel();
-    m_notes = std::move(notes);
+    m_notes = notesOf(0, std::min<qsizetype>(kept, pageSize));
     endResetModel();
 }
 
@@ -383,7 +432,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_filterChips->hide();
     header->addWidget(m_filterChips);
 
-    m_model = new PeekNotesModel(this);
+    m_model = new PeekNotesModel(m_context.store, this);
     m_delegate = new PeekNoteRow(m_context, this);
     m_delegate->setShowFolder(!(source.kind == PeekSource::Kind::List
                                 && source.item.kind == SidebarItem::Kind::Folder));
@@ -425,8 +474,12 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     connect(m_coalesce, &QTimer::timeout, this, &PeekListColumn::refresh);
     Store &store = m_context.store;
     connect(&store, &Store::notesUpdated, this, &PeekListColumn::scheduleRefresh);
-    connect(&store, &Store::foldersChanged, this, &PeekListColumn::scheduleRefresh);
-    connect(&store, &Store::sectionsChanged, this, &PeekListColumn::scheduleRefresh);
+    // A section lists the notes of its folders: its count follows them.
+    for (const auto changed : {&Store::foldersChanged, &Store::sectionsChanged})
+        connect(&store, changed, this, [this] {
+            m_total = {};
+            scheduleRefresh();
+        });
     connect(&store, &Store::selectedNoteIDChanged, this, &PeekListColumn::scheduleRefresh);
     // The board's search text carries over into the column when it changes.
     connect(&store, &Store::searchTextChanged, this, [this] {
@@ -520,20 +573,31 @@ void PeekListColumn::refreshChips()
     m_chipBox->setVisible(!children.isEmpty());
 }
 
+int PeekListColumn::unfilteredCount()
+{
+    // Counted once per change of the notes, not at every typed key.
+    const Store &store = m_context.store;
+    if (m_total.notesStamp != store.notesStamp() || m_total.selected != store.selectedNoteID()) {
+        m_total.count = BoardPeek::count(store, m_source);
+        m_total.notesStamp = store.notesStamp();
+        m_total.selected = store.selectedNoteID();
+    }
+    return m_total.count;
+}
+
 void PeekListColumn::refresh()
 {
     m_coalesce->stop();
     const Store &store = m_context.store;
     const bool filtering = isFiltering();
-    QList<Note> shown =
-            BoardPeek::notes(store, m_source, m_search->text(), m_filter, m_context.clock.now());
-    m_total = filtering ? BoardPeek::count(store, m_source) : int(shown.size());
-    const int shownCount = int(shown.size());
-    m_model->setNotes(std::move(shown));
+    m_model->setRows(
+            BoardPeek::rows(store, m_source, m_search->text(), m_filter, m_context.clock.now()));
+    const int shownCount = int(m_model->total());
+    const int total = filtering ? unfilteredCount() : shownCount;
     m_title->setText(BoardPeek::title(store, m_source));
     m_title->setToolTip(m_title->text());
-    m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(m_total)
-                               : Counts::notes(m_total));
+    m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(total)
+                               : Counts::notes(total));
     refreshChips();
 
     const Palette palette = PaletteEnvironment::of(this);

@@ -7,6 +7,7 @@
 // text, its filter and whether the filter chips are open.
 
 #include "board/BoardContext.h"
+#include "board/PeekModel.h"
 #include "model/Models.h"
 #include "store/NoteFilter.h"
 
@@ -24,23 +25,39 @@ class FlowLayout;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class Store;
 
-// The notes of the column, one row each.
+// The notes of the column, one row each. Rows are handed to the view a
+// page at a time as it scrolls on, so a list of a whole library lays out
+// and copies only the notes scrolled to.
 class PeekNotesModel : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    static constexpr int pageSize = 100;
+
+    explicit PeekNotesModel(const Store &store, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    // Replaces the notes: in place when the same notes stand in the same
-    // order, else anew.
-    void setNotes(QList<Note> notes);
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    // Replaces the rows. When the rows handed out so far stay the same notes
+    // in the same order, as many are kept and only the changed ones are
+    // told; else the model starts anew with the first page.
+    void setRows(BoardPeek::PeekRows rows);
+    // How many notes the rows hold, handed out or not.
+    qsizetype total() const { return m_rows.size(); }
+    // The notes handed out so far.
     const QList<Note> &notes() const { return m_notes; }
     const Note &note(int row) const { return m_notes.at(row); }
 
 private:
+    // Copies of the notes of rows [from, to).
+    QList<Note> notesOf(qsizetype from, qsizetype to) const;
+
+    const Store &m_store;
+    BoardPeek::PeekRows m_rows;
     QList<Note> m_notes;
 };
 
@@ -122,7 +139,8 @@ public:
     QString titleText() const;
     QLabel *titleLabel() const { return m_title; }
     QString countText() const;
-    // The notes shown now, after the query and the filter.
+    // The notes shown now, after the query and the filter: the first page
+    // and the pages scrolled to.
     QList<Note> shownNotes() const;
     bool isFiltering() const;
     QString emptyText() const; // empty while rows are shown
@@ -148,6 +166,7 @@ private:
     void scheduleRefresh();
     void refreshChips();
     void showFilters(bool show);
+    int unfilteredCount();
 
     const BoardContext &m_context;
     PeekSource m_source;
@@ -157,7 +176,15 @@ private:
     bool m_showFilters = false;
     bool m_targeted = false;
     std::optional<QUuid> m_selected;
-    int m_total = 0;
+    // How many notes the source lists with no query and no filter, and the
+    // state of the notes it was counted for.
+    struct Total
+    {
+        int notesStamp = -1;
+        std::optional<QUuid> selected;
+        int count = 0;
+    };
+    Total m_total;
 
     QLabel *m_title;
     QLabel *m_count;

@@ -67,57 +67,81 @@ bool isRecent(const PeekSource &source)
     return source.kind == PeekSource::Kind::List && source.item.kind == SidebarItem::Kind::Recent;
 }
 
-// Pinned first, then the latest change first; stable, so ties keep the
-// order they come in.
-void sortForPeek(QList<const Note *> &notes)
+bool comesBefore(const PeekRows::Row &a, const PeekRows::Row &b)
 {
-    std::stable_sort(notes.begin(), notes.end(), [](const Note *a, const Note *b) {
-        if (a->pinned != b->pinned)
-            return a->pinned;
-        return a->updatedAt > b->updatedAt;
-    });
+    if (a.pinned != b.pinned)
+        return a.pinned;
+    if (a.updated != b.updated)
+        return a.updated > b.updated;
+    return a.found < b.found;
 }
 
 } // namespace
 
-QList<Note> notes(const Store &store, const PeekSource &source, const QString &query,
-                  const NoteFilter &filter, const QDateTime &now)
+PeekRows::PeekRows(std::vector<Row> rows)
+    : m_rows(std::move(rows))
+{ }
+
+void PeekRows::orderFirst(qsizetype count)
+{
+    count = std::clamp<qsizetype>(count, 0, size());
+    if (count <= m_ordered)
+        return;
+    // What is already in order comes before every row left.
+    std::partial_sort(m_rows.begin() + m_ordered, m_rows.begin() + count, m_rows.end(),
+                      comesBefore);
+    m_ordered = count;
+}
+
+PeekRows rows(const Store &store, const PeekSource &source, const QString &query,
+              const NoteFilter &filter, const QDateTime &now)
 {
     const QString trimmed = NoteSearch::trimmedQuery(query);
     const SourceTest belongs(store, source);
     const std::optional<QUuid> selected = store.selectedNoteID();
     const bool filtering = filter.isActive();
-    const auto listed = [&](const Note &note) {
-        return belongs(note) && (!note.isBlank() || note.id == selected)
-               && (!filtering || filter.passes(note, now));
+    std::vector<PeekRows::Row> found;
+    const auto take = [&](const Note &note) {
+        if (belongs(note) && (!note.isBlank() || note.id == selected)
+            && (!filtering || filter.passes(note, now)))
+            found.push_back({note.pinned, note.updatedAt.toMSecsSinceEpoch(),
+                             qsizetype(found.size()), note.id});
     };
-    QList<const Note *> kept;
-    // The recent notes are a handful, in the order they were viewed.
-    const QList<Note> recent = isRecent(source) ? store.recentNotes() : QList<Note>();
     if (isRecent(source)) {
-        for (const Note &note : recent) {
-            if (listed(note) && (trimmed.isEmpty() || NoteSearch::matches(note, trimmed)))
-                kept.append(&note);
+        // The recent notes are a handful, in the order they were viewed.
+        for (const Note &note : store.recentNotes()) {
+            if (trimmed.isEmpty() || NoteSearch::matches(note, trimmed))
+                take(note);
         }
     } else if (!trimmed.isEmpty()) {
         // The store's search index answers the query, narrowing its last
         // answer as the query grows.
         const QList<Note> &all = store.notes();
-        for (const qsizetype at : store.searchPositions(trimmed)) {
-            if (listed(all.at(at)))
-                kept.append(&all.at(at));
-        }
+        const QList<qsizetype> hits = store.searchPositions(trimmed);
+        found.reserve(size_t(hits.size()));
+        for (const qsizetype at : hits)
+            take(all.at(at));
     } else {
-        for (const Note &note : store.notes()) {
-            if (listed(note))
-                kept.append(&note);
-        }
+        const QList<Note> &all = store.notes();
+        found.reserve(size_t(all.size()));
+        for (const Note &note : all)
+            take(note);
     }
-    sortForPeek(kept);
+    return PeekRows(std::move(found));
+}
+
+QList<Note> notes(const Store &store, const PeekSource &source, const QString &query,
+                  const NoteFilter &filter, const QDateTime &now)
+{
+    PeekRows listed = rows(store, source, query, filter, now);
+    listed.orderFirst(listed.size());
+    // The recent notes are copies: look them up by id.
     QList<Note> result;
-    result.reserve(kept.size());
-    for (const Note *note : std::as_const(kept))
-        result.append(*note);
+    result.reserve(listed.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (const Note *note = store.findNote(listed.at(i).id))
+            result.append(*note);
+    }
     return result;
 }
 

@@ -3,9 +3,12 @@
 #include "store/NoteSearch.h"
 
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -103,12 +106,46 @@ bool holdsAll(const Set &set, const Set &wanted)
 
 } // namespace
 
+// The texts of the notes to fold, taken on the interface thread (shared
+// buffers, no copy), and the entries the worker made of them.
+struct NoteTextIndex::Preparation
+{
+    struct Texts
+    {
+        QUuid id;
+        QString title;
+        QString body;
+        QStringList tags;
+    };
+
+    std::vector<Texts> texts;
+    QHash<QUuid, Entry> entries;
+    std::atomic<bool> done = false;
+    std::atomic<bool> cancelled = false;
+};
+
+NoteTextIndex::NoteTextIndex() = default;
+
+NoteTextIndex::~NoteTextIndex()
+{
+    if (m_preparation)
+        m_preparation->cancelled = true;
+    // The pool waits for its worker as it goes.
+}
+
 bool NoteTextIndex::matches(const Note &note, const QString &query)
 {
     if (query.isEmpty())
         return true;
     setQuery(query);
-    Entry &cached = entry(note);
+    auto kept = m_entries.find(note.id);
+    if (kept == m_entries.end() || !isCurrent(*kept, note)) {
+        if (m_preparation)
+            return NoteSearch::matches(note, query); // the worker folds it
+        ++m_folds;
+        kept = m_entries.insert(note.id, makeEntry(note.title, note.body, note.tags));
+    }
+    Entry &cached = *kept;
     if (!m_queryFolded || !cached.folded)
         return NoteSearch::matches(note, query);
     if (!cached.missed.isEmpty() && containsBytes(m_foldedQuery, cached.missed))
@@ -134,37 +171,89 @@ void NoteTextIndex::retainOnly(const QList<Note> &notes)
     m_entries.removeIf([&](const auto &item) { return !live.contains(item.key()); });
 }
 
-NoteTextIndex::Entry &NoteTextIndex::entry(const Note &note)
+void NoteTextIndex::prepare(const QList<Note> &notes)
 {
-    auto it = m_entries.find(note.id);
-    if (it != m_entries.end() && sameBuffer(it->title, note.title)
-        && sameBuffer(it->body, note.body) && sameTags(it->tags, note.tags))
-        return *it;
-    ++m_folds;
+    collectPrepared();
+    if (m_preparation || m_entries.size() >= notes.size() / 2)
+        return;
+    auto preparation = std::make_shared<Preparation>();
+    preparation->texts.reserve(size_t(notes.size()));
+    for (const Note &note : notes) {
+        const auto kept = m_entries.constFind(note.id);
+        if (kept == m_entries.cend() || !isCurrent(*kept, note))
+            preparation->texts.push_back({note.id, note.title, note.body, note.tags});
+    }
+    if (!m_worker) {
+        m_worker = std::make_unique<QThreadPool>();
+        m_worker->setMaxThreadCount(1);
+    }
+    m_preparation = preparation;
+    m_worker->start([preparation] {
+        QHash<QUuid, Entry> entries;
+        entries.reserve(qsizetype(preparation->texts.size()));
+        for (const Preparation::Texts &texts : preparation->texts) {
+            if (preparation->cancelled)
+                return;
+            entries.insert(texts.id, makeEntry(texts.title, texts.body, texts.tags));
+        }
+        preparation->entries = std::move(entries);
+        preparation->done.store(true, std::memory_order_release);
+    });
+}
+
+void NoteTextIndex::finishPreparing()
+{
+    if (m_worker)
+        m_worker->waitForDone();
+    collectPrepared();
+}
+
+void NoteTextIndex::collectPrepared()
+{
+    if (!m_preparation || !m_preparation->done.load(std::memory_order_acquire))
+        return;
+    QHash<QUuid, Entry> prepared = std::move(m_preparation->entries);
+    m_preparation.reset();
+    // The entries made here meanwhile are as new as the worker's, or newer.
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        prepared.insert(it.key(), std::move(it.value()));
+    m_entries = std::move(prepared);
+}
+
+bool NoteTextIndex::isCurrent(const Entry &entry, const Note &note)
+{
+    return sameBuffer(entry.title, note.title) && sameBuffer(entry.body, note.body)
+           && sameTags(entry.tags, note.tags);
+}
+
+NoteTextIndex::Entry NoteTextIndex::makeEntry(const QString &title, const QString &body,
+                                              const QStringList &tags)
+{
     Entry fresh;
-    fresh.title = note.title;
-    fresh.body = note.body;
-    fresh.tags = note.tags;
-    fresh.folded = note.title.isValidUtf16() && note.body.isValidUtf16()
-                   && std::all_of(note.tags.cbegin(), note.tags.cend(),
+    fresh.title = title;
+    fresh.body = body;
+    fresh.tags = tags;
+    fresh.folded = title.isValidUtf16() && body.isValidUtf16()
+                   && std::all_of(tags.cbegin(), tags.cend(),
                                   [](const QString &tag) { return tag.isValidUtf16(); });
     if (fresh.folded) {
-        fresh.foldedTitle = folded(note.title);
-        fresh.foldedBody = folded(note.body);
-        for (const QString &tag : note.tags)
+        fresh.foldedTitle = folded(title);
+        fresh.foldedBody = folded(body);
+        for (const QString &tag : tags)
             fresh.foldedTags.append(folded(tag));
         addTriples(fresh.triples, fresh.foldedTitle);
         addTriples(fresh.triples, fresh.foldedBody);
         for (const QByteArray &tag : std::as_const(fresh.foldedTags))
             addTriples(fresh.triples, tag);
     }
-    return *m_entries.insert(note.id, std::move(fresh));
+    return fresh;
 }
 
 void NoteTextIndex::setQuery(const QString &query)
 {
     if (m_hasQuery && query == m_query)
         return;
+    collectPrepared();
     m_hasQuery = true;
     m_query = query;
     m_queryFolded = query.isValidUtf16();

@@ -10,6 +10,9 @@
 #include <QUuid>
 
 #include <array>
+#include <memory>
+
+class QThreadPool;
 
 // Makes the note list's text search fast enough for every keystroke.
 //
@@ -28,19 +31,37 @@
 // occur, and the texts are not scanned. Each also remembers the last query it did not contain:
 // a longer query that contains that one cannot match either, so typing a
 // word letter by letter scans fewer texts at every keystroke.
+//
+// Folding a large library's texts takes seconds. prepare() folds them on a
+// worker thread instead: until the worker is done, a note without an entry
+// is answered by the plain match, and the next question after it is done
+// takes the worker's entries in at once.
 class NoteTextIndex
 {
 public:
+    NoteTextIndex();
+    ~NoteTextIndex();
+    NoteTextIndex(const NoteTextIndex &) = delete;
+    NoteTextIndex &operator=(const NoteTextIndex &) = delete;
+
     // query: non-empty, already trimmed.
     bool matches(const Note &note, const QString &query);
     // Forgets the notes that are not in the list.
     void retainOnly(const QList<Note> &notes);
     qsizetype size() const { return m_entries.size(); }
-    // How many times a note's texts were folded so far.
+    // How many times a note's texts were folded on this thread so far.
     qsizetype folds() const { return m_folds; }
+
+    // Starts folding the texts of the notes that have no entry on the worker
+    // thread, unless most have one or a preparation is under way.
+    void prepare(const QList<Note> &notes);
+    bool isPreparing() const { return bool(m_preparation); }
+    // Waits for the worker and takes its entries in (for tests).
+    void finishPreparing();
 
 private:
     using TripleSet = std::array<quint64, 32>;
+    struct Preparation;
 
     struct Entry
     {
@@ -55,10 +76,15 @@ private:
         TripleSet triples{};
     };
 
-    Entry &entry(const Note &note);
+    static Entry makeEntry(const QString &title, const QString &body, const QStringList &tags);
+    static bool isCurrent(const Entry &entry, const Note &note);
     void setQuery(const QString &query);
+    // Takes the worker's entries in when it is done.
+    void collectPrepared();
 
     QHash<QUuid, Entry> m_entries;
+    std::shared_ptr<Preparation> m_preparation;
+    std::unique_ptr<QThreadPool> m_worker;
     qsizetype m_folds = 0;
     bool m_hasQuery = false;
     QString m_query;

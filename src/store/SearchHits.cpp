@@ -51,6 +51,9 @@ QList<qsizetype> SearchHits::positions(const QString &query)
                 answer.positions.append(position);
         }
     } else {
+        // A look through every note: the texts not folded yet are folded
+        // away from this thread, and answered plainly meanwhile.
+        m_text.prepare(m_notes);
         for (qsizetype position = 0; position < m_notes.size(); ++position) {
             if (matchesAt(position, query))
                 answer.positions.append(position);

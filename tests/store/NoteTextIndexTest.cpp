@@ -79,3 +79,39 @@ TEST(NoteTextIndex, UnpairedSurrogatesTakeThePlainPath)
     const QString loneQuery = QString(QChar(0xD800));
     EXPECT_TRUE(index.matches(broken, loneQuery));
 }
+
+// Prepared on the worker, the texts answer as the plain match does, before
+// the worker is done and after; once it is done only a note edited
+// meanwhile is folded here.
+TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
+{
+    const QStringList bodies{u"pane e latte"_s, u"CAFFÈ al mattino"_s, u"東京 viaggio 🚀"_s,
+                             u"die Straße"_s, u""_s};
+    QList<Note> notes;
+    for (int n = 0; n < 200; ++n)
+        notes.append(note(u"Nota %1"_s.arg(n), bodies.at(n % bodies.size())));
+    const QStringList queries{u"latte"_s, u"caffè"_s, u"東京"_s, u"STRASSE"_s, u"nota 1"_s, u"x"_s};
+    const auto expectPlainAnswers = [&](NoteTextIndex &index) {
+        for (const QString &query : queries) {
+            SCOPED_TRACE(query.toStdString());
+            for (const Note &n : std::as_const(notes))
+                ASSERT_EQ(index.matches(n, query), NoteSearch::matches(n, query))
+                        << n.title.toStdString();
+        }
+    };
+
+    NoteTextIndex index;
+    index.prepare(notes);
+    ASSERT_TRUE(index.isPreparing());
+    expectPlainAnswers(index);
+    notes[7].body = u"latte di mandorla"_s; // edited while the worker runs
+    index.finishPreparing();
+    EXPECT_FALSE(index.isPreparing());
+    EXPECT_EQ(index.size(), notes.size());
+
+    const qsizetype folds = index.folds();
+    expectPlainAnswers(index);
+    EXPECT_EQ(index.folds(), folds + 1) << "only the edited note is folded here";
+    index.prepare(notes);
+    EXPECT_FALSE(index.isPreparing()) << "nothing left to prepare";
+}
