@@ -480,13 +480,26 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
             m_total = {};
             scheduleRefresh();
         });
-    connect(&store, &Store::selectedNoteIDChanged, this, &PeekListColumn::scheduleRefresh);
+    // Only a blank note is listed just while selected: choosing between
+    // notes with content leaves the rows as they are.
+    connect(&store, &Store::selectedNoteIDChanged, this, [this] {
+        const std::optional<QUuid> now = m_context.store.selectedNoteID();
+        if (isBlankNote(m_rowsSelected) || isBlankNote(now))
+            scheduleRefresh();
+        m_rowsSelected = now;
+    });
     // The board's search text carries over into the column when it changes.
     connect(&store, &Store::searchTextChanged, this, [this] {
         if (m_search->text() != m_context.store.searchText())
             m_search->setText(m_context.store.searchText());
     });
     refresh();
+}
+
+bool PeekListColumn::isBlankNote(const std::optional<QUuid> &id) const
+{
+    const Note *note = id ? m_context.store.findNote(*id) : nullptr;
+    return note && note->isBlank();
 }
 
 void PeekListColumn::scheduleRefresh()
@@ -590,6 +603,7 @@ void PeekListColumn::refresh()
     m_coalesce->stop();
     const Store &store = m_context.store;
     const bool filtering = isFiltering();
+    m_rowsSelected = store.selectedNoteID();
     m_model->setRows(
             BoardPeek::rows(store, m_source, m_search->text(), m_filter, m_context.clock.now()));
     const int shownCount = int(m_model->total());

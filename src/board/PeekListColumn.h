@@ -167,6 +167,7 @@ private:
     void refreshChips();
     void showFilters(bool show);
     int unfilteredCount();
+    bool isBlankNote(const std::optional<QUuid> &id) const;
 
     const BoardContext &m_context;
     PeekSource m_source;
@@ -176,6 +177,7 @@ private:
     bool m_showFilters = false;
     bool m_targeted = false;
     std::optional<QUuid> m_selected;
+    std::optional<QUuid> m_rowsSelected; // the store's selection the rows were made for
     // How many notes the source lists with no query and no filter, and the
     // state of the notes it was counted for.
     struct Total

@@ -3,6 +3,7 @@
 #include "store/NoteSearch.h"
 
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -34,9 +35,45 @@ bool sameTags(const QStringList &a, const QStringList &b)
     return true;
 }
 
+void appendUtf8(char *&out, char32_t code)
+{
+    if (code < 0x800) {
+        *out++ = char(0xC0 | (code >> 6));
+    } else if (code < 0x10000) {
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+    }
+    *out++ = char(0x80 | (code & 0x3F));
+}
+
+// text.toCaseFolded().toUtf8() for valid UTF-16, in one pass and one
+// allocation of the exact size: Qt folds each code point on its own, and
+// most are ASCII.
 QByteArray folded(const QString &text)
 {
-    return text.toCaseFolded().toUtf8();
+    // Four bytes at most for each code unit, whatever the folding gives.
+    thread_local std::vector<char> scratch;
+    scratch.resize(size_t(text.size()) * 4);
+    char *const start = scratch.data();
+    char *out = start;
+    const auto *at = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = at + text.size();
+    while (at < end) {
+        const char16_t unit = *at++;
+        if (unit < 0x80) {
+            *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+            continue;
+        }
+        char32_t code = unit;
+        if (QChar::isHighSurrogate(unit) && at < end && QChar::isLowSurrogate(*at))
+            code = QChar::surrogateToUcs4(unit, *at++);
+        appendUtf8(out, QChar::toCaseFolded(code));
+    }
+    return QByteArray(start, out - start);
 }
 
 // Substring search over bytes. With SSE2 it tests 16 positions at once on
@@ -119,9 +156,28 @@ struct NoteTextIndex::Preparation
     };
 
     std::vector<Texts> texts;
-    QHash<QUuid, Entry> entries;
+    std::vector<Entry> made; // one for each of texts, each part by its worker
+    std::atomic<int> partsLeft = 0;
+    QHash<QUuid, Entry> entries; // by the worker of the last part
     std::atomic<bool> done = false;
     std::atomic<bool> cancelled = false;
+
+    // Folds texts [from, to); the last part to finish files them all by id.
+    void run(size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i) {
+            if (cancelled)
+                return;
+            made[i] = makeEntry(texts[i].title, texts[i].body, texts[i].tags);
+        }
+        if (--partsLeft > 0)
+            return;
+        entries.reserve(qsizetype(made.size()));
+        for (size_t i = 0; i < made.size(); ++i)
+            entries.insert(texts[i].id, std::move(made[i]));
+        made = {};
+        done.store(true, std::memory_order_release);
+    }
 };
 
 NoteTextIndex::NoteTextIndex() = default;
@@ -183,22 +239,22 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
         if (kept == m_entries.cend() || !isCurrent(*kept, note))
             preparation->texts.push_back({note.id, note.title, note.body, note.tags});
     }
+    // A few threads share the work, leaving cores to the interface.
+    const int threads = std::clamp(QThread::idealThreadCount() - 2, 1, 4);
     if (!m_worker) {
         m_worker = std::make_unique<QThreadPool>();
-        m_worker->setMaxThreadCount(1);
+        m_worker->setMaxThreadCount(threads);
     }
+    const size_t count = preparation->texts.size();
+    const size_t parts = std::min<size_t>(size_t(threads), std::max<size_t>(count, 1));
+    preparation->made.resize(count);
+    preparation->partsLeft = int(parts);
     m_preparation = preparation;
-    m_worker->start([preparation] {
-        QHash<QUuid, Entry> entries;
-        entries.reserve(qsizetype(preparation->texts.size()));
-        for (const Preparation::Texts &texts : preparation->texts) {
-            if (preparation->cancelled)
-                return;
-            entries.insert(texts.id, makeEntry(texts.title, texts.body, texts.tags));
-        }
-        preparation->entries = std::move(entries);
-        preparation->done.store(true, std::memory_order_release);
-    });
+    for (size_t part = 0; part < parts; ++part) {
+        const size_t from = count * part / parts;
+        const size_t to = count * (part + 1) / parts;
+        m_worker->start([preparation, from, to] { preparation->run(from, to); });
+    }
 }
 
 void NoteTextIndex::finishPreparing()
