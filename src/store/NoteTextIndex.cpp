@@ -2,7 +2,6 @@
 
 #include "store/NoteSearch.h"
 
-#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 
@@ -144,25 +143,25 @@ bool holdsAll(const Set &set, const Set &wanted)
 } // namespace
 
 // The texts of the notes to fold, taken on the interface thread (shared
-// buffers, no copy), and the entries the worker made of them.
+// buffers, no copy), and the entries the workers made of them.
 struct NoteTextIndex::Preparation
 {
     struct Texts
     {
-        QUuid id;
+        qsizetype position;
         QString title;
         QString body;
         QStringList tags;
     };
 
     std::vector<Texts> texts;
-    std::vector<Entry> made; // one for each of texts, each part by its worker
+    std::vector<std::unique_ptr<Entry>> made; // one for each of texts
+    std::vector<qsizetype> positions; // where each of made goes
     std::atomic<int> partsLeft = 0;
-    QHash<QUuid, Entry> entries; // by the worker of the last part
     std::atomic<bool> done = false;
     std::atomic<bool> cancelled = false;
 
-    // Folds texts [from, to); the last part to finish files them all by id.
+    // Folds texts [from, to), each part on a worker of its own.
     void run(size_t from, size_t to)
     {
         for (size_t i = from; i < to; ++i) {
@@ -172,10 +171,11 @@ struct NoteTextIndex::Preparation
         }
         if (--partsLeft > 0)
             return;
-        entries.reserve(qsizetype(made.size()));
-        for (size_t i = 0; i < made.size(); ++i)
-            entries.insert(texts[i].id, std::move(made[i]));
-        made = {};
+        // The last part lets the texts go here, not on the interface thread.
+        positions.reserve(texts.size());
+        for (const Texts &text : texts)
+            positions.push_back(text.position);
+        texts = {};
         done.store(true, std::memory_order_release);
     }
 };
@@ -186,22 +186,26 @@ NoteTextIndex::~NoteTextIndex()
 {
     if (m_preparation)
         m_preparation->cancelled = true;
-    // The pool waits for its worker as it goes.
+    // The pool waits for its workers as it goes.
 }
 
-bool NoteTextIndex::matches(const Note &note, const QString &query)
+bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString &query)
 {
     if (query.isEmpty())
         return true;
     setQuery(query);
-    auto kept = m_entries.find(note.id);
-    if (kept == m_entries.end() || !isCurrent(*kept, note)) {
+    if (size_t(position) >= m_entries.size())
+        m_entries.resize(size_t(position) + 1);
+    std::unique_ptr<Entry> &slot = m_entries[size_t(position)];
+    if (!slot || !isCurrent(*slot, note)) {
         if (m_preparation)
-            return NoteSearch::matches(note, query); // the worker folds it
+            return NoteSearch::matches(note, query); // the workers fold it
         ++m_folds;
-        kept = m_entries.insert(note.id, makeEntry(note.title, note.body, note.tags));
+        if (!slot)
+            ++m_kept;
+        slot = makeEntry(note.title, note.body, note.tags);
     }
-    Entry &cached = *kept;
+    Entry &cached = *slot;
     if (!m_queryFolded || !cached.folded)
         return NoteSearch::matches(note, query);
     if (!cached.missed.isEmpty() && containsBytes(m_foldedQuery, cached.missed))
@@ -218,26 +222,45 @@ bool NoteTextIndex::matches(const Note &note, const QString &query)
     return found;
 }
 
-void NoteTextIndex::retainOnly(const QList<Note> &notes)
+void NoteTextIndex::removed(qsizetype position)
 {
-    QSet<QUuid> live;
-    live.reserve(notes.size());
-    for (const Note &note : notes)
-        live.insert(note.id);
-    m_entries.removeIf([&](const auto &item) { return !live.contains(item.key()); });
+    if (m_preparation)
+        m_removedSincePreparing.push_back(position);
+    if (size_t(position) >= m_entries.size())
+        return;
+    const auto at = m_entries.begin() + position;
+    if (*at)
+        --m_kept;
+    m_entries.erase(at);
+}
+
+void NoteTextIndex::truncate(qsizetype count)
+{
+    while (m_entries.size() > size_t(count)) {
+        if (m_entries.back())
+            --m_kept;
+        m_entries.pop_back();
+    }
 }
 
 void NoteTextIndex::prepare(const QList<Note> &notes)
 {
     collectPrepared();
-    if (m_preparation || m_entries.size() >= notes.size() / 2)
+    if (m_preparation || m_kept >= notes.size() / 2)
         return;
     auto preparation = std::make_shared<Preparation>();
     preparation->texts.reserve(size_t(notes.size()));
-    for (const Note &note : notes) {
-        const auto kept = m_entries.constFind(note.id);
-        if (kept == m_entries.cend() || !isCurrent(*kept, note))
-            preparation->texts.push_back({note.id, note.title, note.body, note.tags});
+    for (qsizetype position = 0; position < notes.size(); ++position) {
+        const Note &note = notes.at(position);
+        const Entry *kept =
+                size_t(position) < m_entries.size() ? m_entries[size_t(position)].get() : nullptr;
+        if (kept && isCurrent(*kept, note))
+            continue;
+        if (kept) {
+            m_entries[size_t(position)].reset();
+            --m_kept;
+        }
+        preparation->texts.push_back({position, note.title, note.body, note.tags});
     }
     // A few threads share the work, leaving cores to the interface.
     const int threads = std::clamp(QThread::idealThreadCount() - 2, 1, 4);
@@ -250,6 +273,7 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
     preparation->made.resize(count);
     preparation->partsLeft = int(parts);
     m_preparation = preparation;
+    m_removedSincePreparing.clear();
     for (size_t part = 0; part < parts; ++part) {
         const size_t from = count * part / parts;
         const size_t to = count * (part + 1) / parts;
@@ -268,12 +292,30 @@ void NoteTextIndex::collectPrepared()
 {
     if (!m_preparation || !m_preparation->done.load(std::memory_order_acquire))
         return;
-    QHash<QUuid, Entry> prepared = std::move(m_preparation->entries);
-    m_preparation.reset();
-    // The entries made here meanwhile are as new as the worker's, or newer.
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-        prepared.insert(it.key(), std::move(it.value()));
-    m_entries = std::move(prepared);
+    const std::shared_ptr<Preparation> prepared = std::move(m_preparation);
+    for (size_t i = 0; i < prepared->made.size(); ++i) {
+        // Where the note stands now, after the removals made meanwhile.
+        qsizetype position = prepared->positions[i];
+        for (const qsizetype removed : m_removedSincePreparing) {
+            if (position == removed) {
+                position = -1;
+                break;
+            }
+            if (position > removed)
+                --position;
+        }
+        if (position < 0)
+            continue;
+        if (size_t(position) >= m_entries.size())
+            m_entries.resize(size_t(position) + 1);
+        std::unique_ptr<Entry> &slot = m_entries[size_t(position)];
+        // An entry here is as new as the workers' one, or newer.
+        if (!slot) {
+            slot = std::move(prepared->made[i]);
+            ++m_kept;
+        }
+    }
+    m_removedSincePreparing.clear();
 }
 
 bool NoteTextIndex::isCurrent(const Entry &entry, const Note &note)
@@ -282,25 +324,25 @@ bool NoteTextIndex::isCurrent(const Entry &entry, const Note &note)
            && sameTags(entry.tags, note.tags);
 }
 
-NoteTextIndex::Entry NoteTextIndex::makeEntry(const QString &title, const QString &body,
-                                              const QStringList &tags)
+std::unique_ptr<NoteTextIndex::Entry>
+NoteTextIndex::makeEntry(const QString &title, const QString &body, const QStringList &tags)
 {
-    Entry fresh;
-    fresh.title = title;
-    fresh.body = body;
-    fresh.tags = tags;
-    fresh.folded = title.isValidUtf16() && body.isValidUtf16()
-                   && std::all_of(tags.cbegin(), tags.cend(),
-                                  [](const QString &tag) { return tag.isValidUtf16(); });
-    if (fresh.folded) {
-        fresh.foldedTitle = folded(title);
-        fresh.foldedBody = folded(body);
+    auto fresh = std::make_unique<Entry>();
+    fresh->title = title;
+    fresh->body = body;
+    fresh->tags = tags;
+    fresh->folded = title.isValidUtf16() && body.isValidUtf16()
+                    && std::all_of(tags.cbegin(), tags.cend(),
+                                   [](const QString &tag) { return tag.isValidUtf16(); });
+    if (fresh->folded) {
+        fresh->foldedTitle = folded(title);
+        fresh->foldedBody = folded(body);
         for (const QString &tag : tags)
-            fresh.foldedTags.append(folded(tag));
-        addTriples(fresh.triples, fresh.foldedTitle);
-        addTriples(fresh.triples, fresh.foldedBody);
-        for (const QByteArray &tag : std::as_const(fresh.foldedTags))
-            addTriples(fresh.triples, tag);
+            fresh->foldedTags.append(folded(tag));
+        addTriples(fresh->triples, fresh->foldedTitle);
+        addTriples(fresh->triples, fresh->foldedBody);
+        for (const QByteArray &tag : std::as_const(fresh->foldedTags))
+            addTriples(fresh->triples, tag);
     }
     return fresh;
 }

@@ -3,14 +3,13 @@
 #include "model/Models.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QThreadPool;
 
@@ -24,13 +23,14 @@ class QThreadPool;
 // point boundaries. Texts or queries with unpaired surrogates take the plain
 // QString path.
 //
-// Each note's copies are kept by note id and reused as long as the note's
-// strings are still the very same shared buffers, so an edit refolds only the
-// note it changed. Each entry also keeps a 2048-bit set of the runs of three
-// bytes of its folded texts: a query with a run that is not in the set cannot
-// occur, and the texts are not scanned. Each also remembers the last query it did not contain:
-// a longer query that contains that one cannot match either, so typing a
-// word letter by letter scans fewer texts at every keystroke.
+// Each note's copies are kept by its position in the store's list of notes
+// and reused as long as the note's strings are still the very same shared
+// buffers, so an edit refolds only the note it changed (and a note found at
+// another position is simply folded again). Each entry also keeps a 2048-bit set of the runs of
+// three bytes of its folded texts: a query with a run that is not in the set cannot occur, and the
+// texts are not scanned. Each also remembers the last query it did not contain: a longer query that
+// contains that one cannot match either, so typing a word letter by letter scans fewer texts at
+// every keystroke.
 //
 // Folding a large library's texts takes seconds. prepare() folds them on a
 // worker thread instead: until the worker is done, a note without an entry
@@ -44,19 +44,23 @@ public:
     NoteTextIndex(const NoteTextIndex &) = delete;
     NoteTextIndex &operator=(const NoteTextIndex &) = delete;
 
-    // query: non-empty, already trimmed.
-    bool matches(const Note &note, const QString &query);
-    // Forgets the notes that are not in the list.
-    void retainOnly(const QList<Note> &notes);
-    qsizetype size() const { return m_entries.size(); }
+    // Whether note, found at position in the list, contains query
+    // (non-empty, already trimmed).
+    bool matches(qsizetype position, const Note &note, const QString &query);
+    // The note at position is gone: the entries after it move up one.
+    void removed(qsizetype position);
+    // Forgets the entries at positions from count on.
+    void truncate(qsizetype count);
+    // How many notes have an entry.
+    qsizetype size() const { return m_kept; }
     // How many times a note's texts were folded on this thread so far.
     qsizetype folds() const { return m_folds; }
 
-    // Starts folding the texts of the notes that have no entry on the worker
-    // thread, unless most have one or a preparation is under way.
+    // Starts folding the texts of the notes that have no entry on worker
+    // threads, unless most have one or a preparation is under way.
     void prepare(const QList<Note> &notes);
     bool isPreparing() const { return bool(m_preparation); }
-    // Waits for the worker and takes its entries in (for tests).
+    // Waits for the workers and takes their entries in (for tests).
     void finishPreparing();
 
 private:
@@ -76,14 +80,18 @@ private:
         TripleSet triples{};
     };
 
-    static Entry makeEntry(const QString &title, const QString &body, const QStringList &tags);
+    static std::unique_ptr<Entry> makeEntry(const QString &title, const QString &body,
+                                            const QStringList &tags);
     static bool isCurrent(const Entry &entry, const Note &note);
     void setQuery(const QString &query);
-    // Takes the worker's entries in when it is done.
+    // Takes the workers' entries in when they are done.
     void collectPrepared();
 
-    QHash<QUuid, Entry> m_entries;
+    std::vector<std::unique_ptr<Entry>> m_entries; // by position
+    qsizetype m_kept = 0;
     std::shared_ptr<Preparation> m_preparation;
+    // Positions removed since the preparation began, in order.
+    std::vector<qsizetype> m_removedSincePreparing;
     std::unique_ptr<QThreadPool> m_worker;
     qsizetype m_folds = 0;
     bool m_hasQuery = false;

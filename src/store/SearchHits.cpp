@@ -19,7 +19,7 @@ SearchHits::SearchHits(const QList<Note> &notes, NoteTextIndex &text)
 bool SearchHits::matchesAt(qsizetype position, const QString &query)
 {
     ++m_tested;
-    return m_text.matches(m_notes.at(position), query);
+    return m_text.matches(position, m_notes.at(position), query);
 }
 
 QList<qsizetype> SearchHits::positions(const QString &query)

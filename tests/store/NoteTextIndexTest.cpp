@@ -31,7 +31,7 @@ TEST(NoteTextIndex, AgreesWithCaseInsensitiveContainsOnEveryCodePoint)
         n.body = u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s;
         for (const QString &query :
              QStringList{text, text.toUpper(), text.toLower(), text + u" fi"_s}) {
-            if (index.matches(n, query) != NoteSearch::matches(n, query))
+            if (index.matches(0, n, query) != NoteSearch::matches(n, query))
                 ++disagreements;
         }
     }
@@ -48,7 +48,7 @@ TEST(NoteTextIndex, MatchesLikeTheReferenceOnMixedTexts)
     NoteTextIndex index;
     for (const QString &query : queries) {
         SCOPED_TRACE(query.toStdString());
-        EXPECT_EQ(index.matches(n, query), NoteSearch::matches(n, query));
+        EXPECT_EQ(index.matches(0, n, query), NoteSearch::matches(n, query));
     }
 }
 
@@ -56,17 +56,26 @@ TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
 {
     NoteTextIndex index;
     Note n = note(u"Lista"_s, u"pane e latte"_s);
-    EXPECT_TRUE(index.matches(n, u"LATTE"_s));
+    EXPECT_TRUE(index.matches(0, n, u"LATTE"_s));
     n.body = u"solo pane"_s; // same id, new text
-    EXPECT_FALSE(index.matches(n, u"latte"_s));
+    EXPECT_FALSE(index.matches(0, n, u"latte"_s));
     n.tags = {u"latte"_s};
-    EXPECT_TRUE(index.matches(n, u"latte"_s));
+    EXPECT_TRUE(index.matches(0, n, u"latte"_s));
 
     const Note other = note(u"Altra"_s);
-    EXPECT_FALSE(index.matches(other, u"latte"_s));
+    EXPECT_FALSE(index.matches(1, other, u"latte"_s));
     EXPECT_EQ(index.size(), 2);
-    index.retainOnly({other});
+    // The first note goes: the other's entry moves up and is still its own.
+    index.removed(0);
     EXPECT_EQ(index.size(), 1);
+    const qsizetype folds = index.folds();
+    EXPECT_TRUE(index.matches(0, other, u"ALTRA"_s));
+    EXPECT_EQ(index.folds(), folds);
+    // Another note at the same place is folded anew.
+    EXPECT_TRUE(index.matches(0, n, u"latte"_s));
+    EXPECT_EQ(index.folds(), folds + 1);
+    index.truncate(0);
+    EXPECT_EQ(index.size(), 0);
 }
 
 TEST(NoteTextIndex, UnpairedSurrogatesTakeThePlainPath)
@@ -74,15 +83,16 @@ TEST(NoteTextIndex, UnpairedSurrogatesTakeThePlainPath)
     NoteTextIndex index;
     Note broken = note(u"rotto"_s, u"a"_s + QChar(0xD800) + u"b"_s);
     const QString replacement = QString(QChar(0xFFFD));
-    EXPECT_EQ(index.matches(broken, replacement), NoteSearch::matches(broken, replacement));
-    EXPECT_FALSE(index.matches(broken, replacement));
+    EXPECT_EQ(index.matches(0, broken, replacement), NoteSearch::matches(broken, replacement));
+    EXPECT_FALSE(index.matches(0, broken, replacement));
     const QString loneQuery = QString(QChar(0xD800));
-    EXPECT_TRUE(index.matches(broken, loneQuery));
+    EXPECT_TRUE(index.matches(0, broken, loneQuery));
 }
 
-// Prepared on the worker, the texts answer as the plain match does, before
-// the worker is done and after; once it is done only a note edited
-// meanwhile is folded here.
+// Prepared on the workers, the texts answer as the plain match does, before
+// the workers are done and after; once they are done only a note edited
+// meanwhile is folded here, and the entries after a note removed meanwhile
+// moved up with their notes.
 TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
 {
     const QStringList bodies{u"pane e latte"_s, u"CAFFÈ al mattino"_s, u"東京 viaggio 🚀"_s,
@@ -94,9 +104,11 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
     const auto expectPlainAnswers = [&](NoteTextIndex &index) {
         for (const QString &query : queries) {
             SCOPED_TRACE(query.toStdString());
-            for (const Note &n : std::as_const(notes))
-                ASSERT_EQ(index.matches(n, query), NoteSearch::matches(n, query))
+            for (qsizetype at = 0; at < notes.size(); ++at) {
+                const Note &n = notes.at(at);
+                ASSERT_EQ(index.matches(at, n, query), NoteSearch::matches(n, query))
                         << n.title.toStdString();
+            }
         }
     };
 
@@ -104,7 +116,10 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
     index.prepare(notes);
     ASSERT_TRUE(index.isPreparing());
     expectPlainAnswers(index);
-    notes[7].body = u"latte di mandorla"_s; // edited while the worker runs
+    // Edited and removed while the workers run.
+    notes[7].body = u"latte di mandorla"_s;
+    notes.removeAt(3);
+    index.removed(3);
     index.finishPreparing();
     EXPECT_FALSE(index.isPreparing());
     EXPECT_EQ(index.size(), notes.size());
@@ -112,6 +127,7 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
     const qsizetype folds = index.folds();
     expectPlainAnswers(index);
     EXPECT_EQ(index.folds(), folds + 1) << "only the edited note is folded here";
+    EXPECT_EQ(index.size(), notes.size());
     index.prepare(notes);
     EXPECT_FALSE(index.isPreparing()) << "nothing left to prepare";
 }
