@@ -130,6 +130,16 @@ void addTriples(Set &set, const QByteArray &bytes)
     }
 }
 
+// Adds every byte to a 256-bit set.
+template<typename Set>
+void addBytes(Set &set, const QByteArray &bytes)
+{
+    for (const char byte : bytes) {
+        const auto value = uchar(byte);
+        set[value >> 6] |= quint64(1) << (value & 63);
+    }
+}
+
 template<typename Set>
 bool holdsAll(const Set &set, const Set &wanted)
 {
@@ -194,20 +204,26 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
     if (query.isEmpty())
         return true;
     setQuery(query);
-    if (size_t(position) >= m_entries.size())
-        m_entries.resize(size_t(position) + 1);
-    std::unique_ptr<Entry> &slot = m_entries[size_t(position)];
-    if (!slot || !isCurrent(*slot, note)) {
+    if (size_t(position) >= m_slots.size())
+        m_slots.resize(size_t(position) + 1);
+    Slot &slot = m_slots[size_t(position)];
+    if (!slot.entry || !isCurrent(slot, note)) {
         if (m_preparation)
             return NoteSearch::matches(note, query); // the workers fold it
         ++m_folds;
-        if (!slot)
+        if (!slot.entry)
             ++m_kept;
-        slot = makeEntry(note.title, note.body, note.tags);
+        slot = slotOf(makeEntry(note.title, note.body, note.tags));
     }
-    Entry &cached = *slot;
+    Entry &cached = *slot.entry;
     if (!m_queryFolded || !cached.folded)
         return NoteSearch::matches(note, query);
+    // A byte of the query missing from the texts rules the note out, and a
+    // query of one byte is there when its byte is.
+    if (!holdsAll(slot.bytes, m_queryBytes))
+        return false;
+    if (m_foldedQuery.size() == 1)
+        return true;
     if (!cached.missed.isEmpty() && containsBytes(m_foldedQuery, cached.missed))
         return false;
     const bool found = holdsAll(cached.triples, m_queryTriples)
@@ -226,20 +242,20 @@ void NoteTextIndex::removed(qsizetype position)
 {
     if (m_preparation)
         m_removedSincePreparing.push_back(position);
-    if (size_t(position) >= m_entries.size())
+    if (size_t(position) >= m_slots.size())
         return;
-    const auto at = m_entries.begin() + position;
-    if (*at)
+    const auto at = m_slots.begin() + position;
+    if (at->entry)
         --m_kept;
-    m_entries.erase(at);
+    m_slots.erase(at);
 }
 
 void NoteTextIndex::truncate(qsizetype count)
 {
-    while (m_entries.size() > size_t(count)) {
-        if (m_entries.back())
+    while (m_slots.size() > size_t(count)) {
+        if (m_slots.back().entry)
             --m_kept;
-        m_entries.pop_back();
+        m_slots.pop_back();
     }
 }
 
@@ -252,12 +268,11 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
     preparation->texts.reserve(size_t(notes.size()));
     for (qsizetype position = 0; position < notes.size(); ++position) {
         const Note &note = notes.at(position);
-        const Entry *kept =
-                size_t(position) < m_entries.size() ? m_entries[size_t(position)].get() : nullptr;
-        if (kept && isCurrent(*kept, note))
+        Slot *kept = size_t(position) < m_slots.size() ? &m_slots[size_t(position)] : nullptr;
+        if (kept && kept->entry && isCurrent(*kept, note))
             continue;
-        if (kept) {
-            m_entries[size_t(position)].reset();
+        if (kept && kept->entry) {
+            *kept = Slot();
             --m_kept;
         }
         preparation->texts.push_back({position, note.title, note.body, note.tags});
@@ -306,22 +321,44 @@ void NoteTextIndex::collectPrepared()
         }
         if (position < 0)
             continue;
-        if (size_t(position) >= m_entries.size())
-            m_entries.resize(size_t(position) + 1);
-        std::unique_ptr<Entry> &slot = m_entries[size_t(position)];
+        if (size_t(position) >= m_slots.size())
+            m_slots.resize(size_t(position) + 1);
+        Slot &slot = m_slots[size_t(position)];
         // An entry here is as new as the workers' one, or newer.
-        if (!slot) {
-            slot = std::move(prepared->made[i]);
+        if (!slot.entry) {
+            slot = slotOf(std::move(prepared->made[i]));
             ++m_kept;
         }
     }
     m_removedSincePreparing.clear();
 }
 
-bool NoteTextIndex::isCurrent(const Entry &entry, const Note &note)
+NoteTextIndex::Slot NoteTextIndex::slotOf(std::unique_ptr<Entry> entry)
 {
-    return sameBuffer(entry.title, note.title) && sameBuffer(entry.body, note.body)
-           && sameTags(entry.tags, note.tags);
+    Slot slot;
+    slot.title = entry->title.constData();
+    slot.titleSize = entry->title.size();
+    slot.body = entry->body.constData();
+    slot.bodySize = entry->body.size();
+    slot.tags = entry->tags.constData();
+    slot.tagCount = entry->tags.size();
+    slot.bytes = entry->bytes;
+    slot.entry = std::move(entry);
+    return slot;
+}
+
+bool NoteTextIndex::isCurrent(const Slot &slot, const Note &note)
+{
+    // The entry holds its texts, so their buffers cannot be reused by
+    // others: the same place means the same text.
+    const auto same = [](const QChar *kept, qsizetype keptSize, const QString &text) {
+        return keptSize == text.size() && (keptSize == 0 || kept == text.constData());
+    };
+    if (!same(slot.title, slot.titleSize, note.title) || !same(slot.body, slot.bodySize, note.body))
+        return false;
+    if (slot.tagCount != note.tags.size())
+        return false;
+    return slot.tags == note.tags.constData() || sameTags(slot.entry->tags, note.tags);
 }
 
 std::unique_ptr<NoteTextIndex::Entry>
@@ -341,8 +378,12 @@ NoteTextIndex::makeEntry(const QString &title, const QString &body, const QStrin
             fresh->foldedTags.append(folded(tag));
         addTriples(fresh->triples, fresh->foldedTitle);
         addTriples(fresh->triples, fresh->foldedBody);
-        for (const QByteArray &tag : std::as_const(fresh->foldedTags))
+        addBytes(fresh->bytes, fresh->foldedTitle);
+        addBytes(fresh->bytes, fresh->foldedBody);
+        for (const QByteArray &tag : std::as_const(fresh->foldedTags)) {
             addTriples(fresh->triples, tag);
+            addBytes(fresh->bytes, tag);
+        }
     }
     return fresh;
 }
@@ -358,4 +399,6 @@ void NoteTextIndex::setQuery(const QString &query)
     m_foldedQuery = m_queryFolded ? folded(query) : QByteArray();
     m_queryTriples = {};
     addTriples(m_queryTriples, m_foldedQuery);
+    m_queryBytes = {};
+    addBytes(m_queryBytes, m_foldedQuery);
 }

@@ -65,6 +65,7 @@ public:
 
 private:
     using TripleSet = std::array<quint64, 32>;
+    using ByteSet = std::array<quint64, 4>;
     struct Preparation;
 
     struct Entry
@@ -77,17 +78,35 @@ private:
         QList<QByteArray> foldedTags;
         bool folded = false; // false: some text is not valid UTF-16
         QByteArray missed; // folded query known not to occur
+        ByteSet bytes{}; // the bytes of the folded texts
         TripleSet triples{};
+    };
+
+    // A note's entry with what a question reads first kept at hand: where
+    // its texts are (to tell whether they are still the note's) and which
+    // bytes they hold. A look through every note then reads these side by
+    // side and touches an entry only where its bytes allow a match.
+    struct Slot
+    {
+        std::unique_ptr<Entry> entry;
+        const QChar *title = nullptr;
+        const QChar *body = nullptr;
+        const QString *tags = nullptr;
+        qsizetype titleSize = 0;
+        qsizetype bodySize = 0;
+        qsizetype tagCount = 0;
+        ByteSet bytes{};
     };
 
     static std::unique_ptr<Entry> makeEntry(const QString &title, const QString &body,
                                             const QStringList &tags);
-    static bool isCurrent(const Entry &entry, const Note &note);
+    static Slot slotOf(std::unique_ptr<Entry> entry);
+    static bool isCurrent(const Slot &slot, const Note &note);
     void setQuery(const QString &query);
     // Takes the workers' entries in when they are done.
     void collectPrepared();
 
-    std::vector<std::unique_ptr<Entry>> m_entries; // by position
+    std::vector<Slot> m_slots; // by position
     qsizetype m_kept = 0;
     std::shared_ptr<Preparation> m_preparation;
     // Positions removed since the preparation began, in order.
@@ -98,5 +117,6 @@ private:
     QString m_query;
     QByteArray m_foldedQuery;
     TripleSet m_queryTriples{};
+    ByteSet m_queryBytes{};
     bool m_queryFolded = false;
 };
