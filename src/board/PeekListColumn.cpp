@@ -325,12 +325,14 @@ void PeekNoteList::contextMenuEvent(QContextMenuEvent *event)
 
 PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &source,
                                const BoardActions &actions,
-                               std::function<void(const QUuid &)> onSelect, QWidget *parent)
+                               std::function<void(const QUuid &)> onSelect, QWidget *parent,
+                               BoardPeek::UnfilteredRows *unfiltered)
     : QWidget(parent)
     , m_context(context)
     , m_source(source)
     , m_actions(actions)
     , m_onSelect(std::move(onSelect))
+    , m_unfiltered(unfiltered)
 {
     setFixedWidth(columnWidth);
     setAccessibleName(tr("Elenco"));
@@ -604,8 +606,9 @@ void PeekListColumn::refresh()
     const Store &store = m_context.store;
     const bool filtering = isFiltering();
     m_rowsSelected = store.selectedNoteID();
-    m_model->setRows(
-            BoardPeek::rows(store, m_source, m_search->text(), m_filter, m_context.clock.now()));
+    m_model->setRows(!filtering && m_unfiltered ? m_unfiltered->of(store, m_source)
+                                                : BoardPeek::rows(store, m_source, m_search->text(),
+                                                                  m_filter, m_context.clock.now()));
     const int shownCount = int(m_model->total());
     const int total = filtering ? unfilteredCount() : shownCount;
     m_title->setText(BoardPeek::title(store, m_source));

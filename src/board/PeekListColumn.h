@@ -129,9 +129,10 @@ class PeekListColumn : public QWidget
     Q_OBJECT
 
 public:
+    // unfiltered, when given, keeps the rows of the source between columns.
     PeekListColumn(const BoardContext &context, const PeekSource &source,
                    const BoardActions &actions, std::function<void(const QUuid &)> onSelect,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, BoardPeek::UnfilteredRows *unfiltered = nullptr);
 
     const PeekSource &source() const { return m_source; }
     void setSelected(std::optional<QUuid> id);
@@ -187,6 +188,7 @@ private:
         int count = 0;
     };
     Total m_total;
+    BoardPeek::UnfilteredRows *m_unfiltered;
 
     QLabel *m_title;
     QLabel *m_count;

@@ -145,6 +145,23 @@ QList<Note> notes(const Store &store, const PeekSource &source, const QString &q
     return result;
 }
 
+PeekRows UnfilteredRows::of(const Store &store, const PeekSource &source)
+{
+    const bool keepable = source.kind == PeekSource::Kind::Todos
+                          || (source.item.kind != SidebarItem::Kind::Section
+                              && source.item.kind != SidebarItem::Kind::Recent);
+    if (!keepable)
+        return rows(store, source);
+    if (m_source != source || m_notesStamp != store.notesStamp()
+        || m_selected != store.selectedNoteID()) {
+        m_rows = rows(store, source);
+        m_source = source;
+        m_notesStamp = store.notesStamp();
+        m_selected = store.selectedNoteID();
+    }
+    return m_rows;
+}
+
 int count(const Store &store, const PeekSource &source)
 {
     if (isRecent(source))

@@ -61,6 +61,22 @@ QList<Note> notes(const Store &store, const PeekSource &source, const QString &q
 // The same notes as rows, none put in order yet.
 PeekRows rows(const Store &store, const PeekSource &source, const QString &query = {},
               const NoteFilter &filter = {}, const QDateTime &now = {});
+// The rows of a source with no query and no filter, kept while the notes
+// and the selection stay as they were: the quick look opened again over an
+// unchanged library lists nothing anew. A section's rows, which follow its
+// folders, and the recent notes, which follow the viewing, are made afresh.
+class UnfilteredRows
+{
+public:
+    PeekRows of(const Store &store, const PeekSource &source);
+
+private:
+    int m_notesStamp = -1;
+    std::optional<QUuid> m_selected;
+    std::optional<PeekSource> m_source;
+    PeekRows m_rows;
+};
+
 // How many notes the source lists with no query and no filter.
 int count(const Store &store, const PeekSource &source);
 // Whether the source lists the note (with no query and no filter).

@@ -120,3 +120,26 @@ TEST_F(PeekPagingFixture, AChangedNoteTouchesItsRowOnly)
     fetchAll(model);
     EXPECT_EQ(idsOf(model.notes()), expectedOrder());
 }
+
+// Rows kept for opening the list again follow every change of the notes.
+TEST_F(PeekPagingFixture, KeptRowsFollowTheNotes)
+{
+    BoardPeek::UnfilteredRows kept;
+    const auto keptIds = [&] {
+        PeekNotesModel model(*store);
+        model.setRows(kept.of(*store, all));
+        fetchAll(model);
+        return idsOf(model.notes());
+    };
+    EXPECT_EQ(keptIds(), expectedOrder());
+    EXPECT_EQ(keptIds(), expectedOrder()) << "asked again, unchanged";
+
+    clock.advance(60000);
+    const QUuid last = store->notes().constLast().id;
+    store->update(last, true, [](Note &note) { note.body = QStringLiteral("cambiata"); });
+    const QList<QUuid> changed = keptIds();
+    EXPECT_EQ(changed, expectedOrder());
+    const auto pinned = std::count_if(store->notes().cbegin(), store->notes().cend(),
+                                      [](const Note &note) { return note.pinned; });
+    EXPECT_EQ(changed.indexOf(last), pinned) << "first after the pinned notes";
+}
