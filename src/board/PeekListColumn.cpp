@@ -401,6 +401,11 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
         refresh();
     });
     clear->setVisible(false);
+    // Typing follows a click in the field: the search gets ready meanwhile.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == m_search)
+            m_context.store.prepareSearch();
+    });
     searchRow->addWidget(m_search, 1);
     m_filterButton = new BoardButton(
             QStringLiteral("line.3.horizontal.decrease.circle"), {},

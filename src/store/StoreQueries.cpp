@@ -70,6 +70,11 @@ QList<qsizetype> Store::searchPositions(const QString &query) const
     return m_indexes->hits().positions(query);
 }
 
+void Store::prepareSearch() const
+{
+    m_indexes->text().prepare(m_notes);
+}
+
 NoteSearch::SearchPage Store::searchFirst(const QString &query, const NoteFilter &filter,
                                           qsizetype limit) const
 {
