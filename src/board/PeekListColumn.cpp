@@ -399,6 +399,8 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     connect(m_search, &QLineEdit::textChanged, this, [this, clear] {
         clear->setVisible(!m_search->text().isEmpty());
         refresh();
+        // Other notes are found: they are shown from the first.
+        m_list->scrollToTop();
     });
     clear->setVisible(false);
     // Typing follows a click in the field: the search gets ready meanwhile.
@@ -531,6 +533,7 @@ void PeekListColumn::setFilter(const NoteFilter &filter)
         showFilters(true);
     m_filterChips->refresh();
     refresh();
+    m_list->scrollToTop();
 }
 
 void PeekListColumn::showFilters(bool show)
