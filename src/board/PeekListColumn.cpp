@@ -108,6 +108,19 @@ QList<Note> PeekNotesModel::notesOf(qsizetype from, qsizetype to) const
     return notes;
 }
 
+bool PeekNotesModel::updateRows(const PeekSource &source, const QList<QUuid> &ids,
+                                const QString &query, const NoteFilter &filter,
+                                const QDateTime &now)
+{
+    BoardPeek::PeekRows rows = std::exchange(m_rows, {});
+    const bool updated = BoardPeek::updateRows(rows, m_store, source, ids, query, filter, now);
+    if (updated)
+        setRows(std::move(rows));
+    else
+        m_rows = std::move(rows);
+    return updated;
+}
+
 void PeekNotesModel::setRows(BoardPeek::PeekRows rows)
 {
     const qsizetype kept = std::min(rows.size(), std::max<qsizetype>(pageSize, m_notes.size()));
@@ -482,7 +495,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_coalesce->setInterval(0);
     connect(m_coalesce, &QTimer::timeout, this, &PeekListColumn::refresh);
     Store &store = m_context.store;
-    connect(&store, &Store::notesUpdated, this, &PeekListColumn::scheduleRefresh);
+    connect(&store, &Store::notesUpdated, this, &PeekListColumn::notesUpdated);
     // A section lists the notes of its folders: its count follows them.
     for (const auto changed : {&Store::foldersChanged, &Store::sectionsChanged})
         connect(&store, changed, this, [this] {
@@ -614,16 +627,40 @@ void PeekListColumn::refresh()
     const Store &store = m_context.store;
     const bool filtering = isFiltering();
     m_rowsSelected = store.selectedNoteID();
+    ++m_rowPasses;
     m_model->setRows(!filtering && m_unfiltered ? m_unfiltered->of(store, m_source)
                                                 : BoardPeek::rows(store, m_source, m_search->text(),
                                                                   m_filter, m_context.clock.now()));
+    refreshChips();
+    showRows();
+}
+
+void PeekListColumn::notesUpdated(const NotesChange &change)
+{
+    // A few notes changed in place or added: only their rows are redone.
+    // Anything else, or a change while a full refresh waits, is made anew.
+    const bool few =
+            (change.kind == NotesChange::Kind::Updated || change.kind == NotesChange::Kind::Added)
+            && change.ids.size() <= 64;
+    if (!few || m_coalesce->isActive() || !m_chips.isEmpty()
+        || !m_model->updateRows(m_source, change.ids, m_search->text(), m_filter,
+                                m_context.clock.now())) {
+        scheduleRefresh();
+        return;
+    }
+    showRows();
+}
+
+void PeekListColumn::showRows()
+{
+    const Store &store = m_context.store;
+    const bool filtering = isFiltering();
     const int shownCount = int(m_model->total());
     const int total = filtering ? unfilteredCount() : shownCount;
     m_title->setText(BoardPeek::title(store, m_source));
     m_title->setToolTip(m_title->text());
     m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(total)
                                : Counts::notes(total));
-    refreshChips();
 
     const Palette palette = PaletteEnvironment::of(this);
     for (QLabel *label : {m_count, m_emptyText}) {

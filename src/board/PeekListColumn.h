@@ -10,6 +10,7 @@
 #include "board/PeekModel.h"
 #include "model/Models.h"
 #include "store/NoteFilter.h"
+#include "store/NotesChange.h"
 
 #include <QAbstractListModel>
 #include <QFontMetricsF>
@@ -46,6 +47,10 @@ public:
     // in the same order, as many are kept and only the changed ones are
     // told; else the model starts anew with the first page.
     void setRows(BoardPeek::PeekRows rows);
+    // Brings the rows up to date with the notes of ids, looking at those
+    // notes only; false when the rows must be made anew.
+    bool updateRows(const PeekSource &source, const QList<QUuid> &ids, const QString &query,
+                    const NoteFilter &filter, const QDateTime &now);
     // How many notes the rows hold, handed out or not.
     qsizetype total() const { return m_rows.size(); }
     // The notes handed out so far.
@@ -159,12 +164,17 @@ public:
 
     // Brings the column up to date with the store now.
     void refresh();
+    // How many times the rows were made from all the notes (for tests).
+    int rowPasses() const { return m_rowPasses; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void scheduleRefresh();
+    void notesUpdated(const NotesChange &change);
+    // Shows the rows' count, or the empty state, in the current colours.
+    void showRows();
     void refreshChips();
     void showFilters(bool show);
     int unfilteredCount();
@@ -189,6 +199,7 @@ private:
     };
     Total m_total;
     BoardPeek::UnfilteredRows *m_unfiltered;
+    int m_rowPasses = 0;
 
     QLabel *m_title;
     QLabel *m_count;

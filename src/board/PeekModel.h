@@ -42,6 +42,10 @@ public:
     qsizetype ordered() const { return m_ordered; }
     // A row put in order: i < ordered().
     const Row &at(qsizetype i) const { return m_rows[size_t(i)]; }
+    // Takes the note's row out, if it has one.
+    void remove(const QUuid &id);
+    // Adds a row, in order when it comes before a row put in order.
+    void insert(const Row &row);
 
 private:
     std::vector<Row> m_rows;
@@ -61,6 +65,12 @@ QList<Note> notes(const Store &store, const PeekSource &source, const QString &q
 // The same notes as rows, none put in order yet.
 PeekRows rows(const Store &store, const PeekSource &source, const QString &query = {},
               const NoteFilter &filter = {}, const QDateTime &now = {});
+// Brings rows made by rows() up to date with the notes of ids, changed in
+// place or added at the end, looking at those notes only. False for the
+// recent notes, which follow the viewing: they are made anew.
+bool updateRows(PeekRows &rows, const Store &store, const PeekSource &source,
+                const QList<QUuid> &ids, const QString &query = {}, const NoteFilter &filter = {},
+                const QDateTime &now = {});
 // The rows of a source with no query and no filter, kept while the notes
 // and the selection stay as they were: the quick look opened again over an
 // unchanged library lists nothing anew. A section's rows, which follow its

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -142,4 +143,31 @@ TEST_F(PeekPagingFixture, KeptRowsFollowTheNotes)
     const auto pinned = std::count_if(store->notes().cbegin(), store->notes().cend(),
                                       [](const Note &note) { return note.pinned; });
     EXPECT_EQ(changed.indexOf(last), pinned) << "first after the pinned notes";
+}
+
+// Rows redone note by note, some among the rows handed out and some beyond,
+// end in the order the whole list would have.
+TEST_F(PeekPagingFixture, RowsRedoneNoteByNoteKeepTheListOrder)
+{
+    PeekNotesModel model(*store);
+    model.setRows(BoardPeek::rows(*store, all));
+    model.fetchMore({});
+    const auto change = [&](int n, bool touch, const std::function<void(Note &)> &edit) {
+        const QUuid id = fixture::id(1000 + n);
+        clock.advance(1000);
+        store->update(id, touch, edit);
+        EXPECT_TRUE(model.updateRows(all, {id}, {}, {}, {}));
+    };
+    change(5, true, [](Note &note) { note.pinned = true; });
+    change(200, true, [](Note &note) { note.body = QStringLiteral("la più recente"); });
+    change(3, false, [](Note &note) { note.pinned = false; });
+    change(150, false, [](Note &note) { note.title = QStringLiteral("Nuovo titolo"); });
+    change(10, false, [](Note &note) {
+        note.title.clear();
+        note.body.clear(); // blank and not selected: no longer listed
+    });
+    fetchAll(model);
+    QList<QUuid> expected = expectedOrder();
+    expected.removeOne(fixture::id(1010));
+    EXPECT_EQ(idsOf(model.notes()), expected);
 }
