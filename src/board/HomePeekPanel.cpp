@@ -259,7 +259,12 @@ void HomePeekPanel::autoSelect()
 {
     if (m_peek.noteID)
         return;
-    if (const std::optional<QUuid> first = BoardPeek::first(m_context.store, m_peek.source))
+    // The list shown already knows its first note.
+    const std::optional<QUuid> first =
+            m_column && m_column->source() == m_peek.source && !m_column->isFiltering()
+                    ? m_column->firstListed()
+                    : BoardPeek::first(m_context.store, m_peek.source);
+    if (first)
         select(*first);
 }
 

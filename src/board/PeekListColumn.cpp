@@ -566,6 +566,13 @@ bool PeekListColumn::isFiltering() const
     return !NoteSearch::trimmedQuery(m_search->text()).isEmpty() || m_filter.isActive();
 }
 
+std::optional<QUuid> PeekListColumn::firstListed() const
+{
+    if (m_model->rowCount() == 0)
+        return std::nullopt;
+    return m_model->note(0).id;
+}
+
 QList<Note> PeekListColumn::shownNotes() const
 {
     return m_model->notes();

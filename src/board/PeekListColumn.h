@@ -149,6 +149,8 @@ public:
     // and the pages scrolled to.
     QList<Note> shownNotes() const;
     bool isFiltering() const;
+    // The first note the list shows now.
+    std::optional<QUuid> firstListed() const;
     QString emptyText() const; // empty while rows are shown
     bool isTargeted() const { return m_targeted; }
     QList<BoardSubChip *> chips() const { return m_chips; }
