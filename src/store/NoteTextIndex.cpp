@@ -118,6 +118,72 @@ bool containsBytes(const QByteArray &haystack, const QByteArray &needle)
     return false;
 }
 
+// The ASCII letter Qt folds a code unit of another range to, else 0.
+char16_t asciiFoldOfOther(char16_t unit)
+{
+    switch (unit) {
+    case 0x212A: // KELVIN SIGN
+        return u'k';
+    case 0x017F: // LATIN SMALL LETTER LONG S
+        return u's';
+    default:
+        return 0;
+    }
+}
+
+bool foldsToAscii(char16_t unit, char16_t folded)
+{
+    if (unit < 0x80)
+        return (unit >= u'A' && unit <= u'Z' ? unit + 32 : unit) == folded;
+    return asciiFoldOfOther(unit) == folded;
+}
+
+// Whether text contains needle case-insensitively, needle being ASCII, case
+// folded, and starting with a character that only ASCII folds to. It looks
+// for the first character eight code units at a time.
+bool containsFoldedAscii(const QString &text, const QByteArray &needle)
+{
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    const qsizetype length = needle.size();
+    if (length > size)
+        return false;
+    const auto first = char16_t(needle.at(0));
+    const bool letter = first >= u'a' && first <= u'z';
+    const auto matchesAt = [&](qsizetype at) {
+        for (qsizetype j = 1; j < length; ++j) {
+            if (!foldsToAscii(units[at + j], char16_t(needle.at(j))))
+                return false;
+        }
+        return true;
+    };
+    const qsizetype last = size - length; // the last place the needle can start
+    qsizetype at = 0;
+#ifdef __SSE2__
+    // A letter is found in either case by setting the lower-case bit,
+    // which only letters among ASCII and nothing else can turn into it.
+    const __m128i wanted = _mm_set1_epi16(short(first));
+    const __m128i lowerBit = _mm_set1_epi16(letter ? 0x20 : 0);
+    for (; at + 8 <= last + 1; at += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        unsigned mask =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(block, lowerBit), wanted)));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (matchesAt(at + bit / 2))
+                return true;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        const char16_t unit = units[at];
+        if ((letter ? char16_t(unit | 0x20) : unit) == first && matchesAt(at))
+            return true;
+    }
+    return false;
+}
+
 // Adds every run of three neighbouring bytes to a 2048-bit set.
 template<typename Set>
 void addTriples(Set &set, const QByteArray &bytes)
@@ -209,7 +275,7 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
     Slot &slot = m_slots[size_t(position)];
     if (!slot.entry || !isCurrent(slot, note)) {
         if (m_preparation)
-            return NoteSearch::matches(note, query); // the workers fold it
+            return matchesPlainly(note, query); // the workers fold it
         ++m_folds;
         if (!slot.entry)
             ++m_kept;
@@ -236,6 +302,23 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
     if (!found)
         cached.missed = m_foldedQuery;
     return found;
+}
+
+bool NoteTextIndex::matchesPlainly(const Note &note, const QString &query)
+{
+    QByteArray needle(query.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const char16_t unit = query.at(i).unicode();
+        if (unit >= 0x80)
+            return NoteSearch::matches(note, query);
+        needle[i] = char(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+    }
+    // Other code units fold to these two: they take the plain path.
+    if (needle.isEmpty() || needle.at(0) == 'k' || needle.at(0) == 's')
+        return NoteSearch::matches(note, query);
+    return containsFoldedAscii(note.title, needle) || containsFoldedAscii(note.body, needle)
+           || std::any_of(note.tags.cbegin(), note.tags.cend(),
+                          [&](const QString &tag) { return containsFoldedAscii(tag, needle); });
 }
 
 void NoteTextIndex::removed(qsizetype position)

@@ -47,6 +47,9 @@ public:
     // Whether note, found at position in the list, contains query
     // (non-empty, already trimmed).
     bool matches(qsizetype position, const Note &note, const QString &query);
+    // The same answer with no entry, as NoteSearch::matches gives it; an
+    // ASCII query is looked for without folding the texts.
+    static bool matchesPlainly(const Note &note, const QString &query);
     // The note at position is gone: the entries after it move up one.
     void removed(qsizetype position);
     // Forgets the entries at positions from count on.

@@ -131,3 +131,32 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
     index.prepare(notes);
     EXPECT_FALSE(index.isPreparing()) << "nothing left to prepare";
 }
+
+// The plain answer for ASCII queries looks for them without folding the
+// texts: next to every code unit of the first plane, in the block scan and
+// in the tail, as the first character of the query and as a later one, it
+// answers as QString::contains(Qt::CaseInsensitive).
+TEST(NoteTextIndex, PlainAnswersAgreeNextToEveryCodeUnit)
+{
+    const QString pad = u"0123456789"_s;
+    QStringList queries;
+    for (const QChar c : u"abcdefghijklmnopqrstuvwxyzKS09 .-@`[{"_s) {
+        queries.append(QString(c) + u'x');
+        queries.append(u"y"_s + c);
+        queries.append((QString(c) + u'X').toUpper());
+    }
+    int disagreements = 0;
+    Note n = note(u"titolo"_s);
+    for (char32_t unit = 1; unit < 0x10000; ++unit) {
+        const QString c = QString(QChar(char16_t(unit)));
+        for (const QString &body :
+             {pad + u"y"_s + c + u"x"_s + pad, pad + pad + u"y"_s + c + u"x"_s}) {
+            n.body = body;
+            for (const QString &query : std::as_const(queries)) {
+                if (NoteTextIndex::matchesPlainly(n, query) != NoteSearch::matches(n, query))
+                    ++disagreements;
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+}
