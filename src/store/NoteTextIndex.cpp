@@ -281,8 +281,7 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
             ++m_kept;
         slot = slotOf(makeEntry(note.title, note.body, note.tags));
     }
-    Entry &cached = *slot.entry;
-    if (!m_queryFolded || !cached.folded)
+    if (!m_queryFolded || !slot.folded)
         return NoteSearch::matches(note, query);
     // A byte of the query missing from the texts rules the note out, and a
     // query of one byte is there when its byte is.
@@ -290,6 +289,7 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
         return false;
     if (m_foldedQuery.size() == 1)
         return true;
+    Entry &cached = *slot.entry;
     if (!cached.missed.isEmpty() && containsBytes(m_foldedQuery, cached.missed))
         return false;
     const bool found = holdsAll(cached.triples, m_queryTriples)
@@ -426,6 +426,7 @@ NoteTextIndex::Slot NoteTextIndex::slotOf(std::unique_ptr<Entry> entry)
     slot.tags = entry->tags.constData();
     slot.tagCount = entry->tags.size();
     slot.bytes = entry->bytes;
+    slot.folded = entry->folded;
     slot.entry = std::move(entry);
     return slot;
 }

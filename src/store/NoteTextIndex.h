@@ -98,6 +98,7 @@ private:
         qsizetype titleSize = 0;
         qsizetype bodySize = 0;
         qsizetype tagCount = 0;
+        bool folded = false;
         ByteSet bytes{};
     };
 
