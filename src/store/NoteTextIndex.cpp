@@ -345,15 +345,26 @@ void NoteTextIndex::truncate(qsizetype count)
 void NoteTextIndex::prepare(const QList<Note> &notes)
 {
     collectPrepared();
-    if (m_preparation || m_kept >= notes.size() / 2)
+    if (m_preparation)
+        return;
+    const auto isReady = [&](qsizetype position) {
+        const Slot *kept = size_t(position) < m_slots.size() ? &m_slots[size_t(position)] : nullptr;
+        return kept && kept->entry && isCurrent(*kept, notes.at(position));
+    };
+    // A few notes not ready (edited ones) are folded here as they come up;
+    // many (a library just read, or read again) are worth the workers.
+    qsizetype unready = 0;
+    for (qsizetype position = 0; position < notes.size(); ++position)
+        unready += isReady(position) ? 0 : 1;
+    if (unready < std::max<qsizetype>(64, notes.size() / 8))
         return;
     auto preparation = std::make_shared<Preparation>();
-    preparation->texts.reserve(size_t(notes.size()));
+    preparation->texts.reserve(size_t(unready));
     for (qsizetype position = 0; position < notes.size(); ++position) {
+        if (isReady(position))
+            continue;
         const Note &note = notes.at(position);
         Slot *kept = size_t(position) < m_slots.size() ? &m_slots[size_t(position)] : nullptr;
-        if (kept && kept->entry && isCurrent(*kept, note))
-            continue;
         if (kept && kept->entry) {
             *kept = Slot();
             --m_kept;

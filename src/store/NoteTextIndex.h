@@ -59,8 +59,9 @@ public:
     // How many times a note's texts were folded on this thread so far.
     qsizetype folds() const { return m_folds; }
 
-    // Starts folding the texts of the notes that have no entry on worker
-    // threads, unless most have one or a preparation is under way.
+    // Starts folding on worker threads the texts of the notes whose entry
+    // is missing or out of date, when they are many (an eighth of the notes
+    // and at least 64) and no preparation is under way.
     void prepare(const QList<Note> &notes);
     bool isPreparing() const { return bool(m_preparation); }
     // Waits for the workers and takes their entries in (for tests).

@@ -130,6 +130,16 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
     EXPECT_EQ(index.size(), notes.size());
     index.prepare(notes);
     EXPECT_FALSE(index.isPreparing()) << "nothing left to prepare";
+
+    // The same texts read again are other strings: they are prepared again.
+    for (Note &n : notes)
+        n.body = QString(n.body.constData(), n.body.size());
+    index.prepare(notes);
+    EXPECT_TRUE(index.isPreparing());
+    index.finishPreparing();
+    const qsizetype foldsBefore = index.folds();
+    expectPlainAnswers(index);
+    EXPECT_EQ(index.folds(), foldsBefore);
 }
 
 // The plain answer for ASCII queries looks for them without folding the
