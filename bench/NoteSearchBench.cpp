@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
@@ -181,6 +182,23 @@ void NoteSearch_OneWordUnindexed(benchmark::State &state)
     state.counters["found"] = double(found);
 }
 BENCHMARK(NoteSearch_OneWordUnindexed)->Unit(benchmark::kMillisecond);
+
+// Folding every note's texts for the index, as a first search over a fresh
+// library sets going on worker threads: the time until they are all ready.
+void NoteTextIndex_PrepareAll(benchmark::State &state)
+{
+    const GeneratedLibrary &lib = library();
+    for (auto _ : state) {
+        auto index = std::make_unique<NoteTextIndex>();
+        index->prepare(lib.notes);
+        index->finishPreparing();
+        benchmark::DoNotOptimize(index->size());
+        state.PauseTiming();
+        index.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(NoteTextIndex_PrepareAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void NoteSearch_AllNotesByTitle(benchmark::State &state)
 {

@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -159,6 +160,11 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
     controls->addWidget(m_searchBox, 1);
     connect(m_search, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_context.store.setSearchText(text); });
+    // Typing follows a click in the field: the search gets ready meanwhile.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == m_search)
+            m_context.store.prepareSearch();
+    });
     connect(m_clear, &QAbstractButton::clicked, this, [this] {
         m_context.store.setSearchText(QString());
         m_setFilter(NoteFilter());

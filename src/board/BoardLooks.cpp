@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -80,7 +82,9 @@ Tile tile(const Palette &palette, qreal hover, qreal darkHoverFill)
     return look;
 }
 
-void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile)
+namespace {
+
+void drawTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -108,6 +112,52 @@ void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &t
                                 radius - inset);
     }
     painter.restore();
+}
+
+bool isWhole(qreal value)
+{
+    return qFuzzyCompare(value + 1, qRound(value) + 1.0);
+}
+
+} // namespace
+
+void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile)
+{
+    // Cards of one size share one picture of their tile, drawn once. A tile
+    // that does not sit on whole pixels is drawn as it is, so that the
+    // picture looks the same as the drawing.
+    const QTransform &transform = painter.deviceTransform();
+    const QPointF at = transform.map(box.topLeft());
+    if (transform.type() > QTransform::TxTranslate || !isWhole(at.x()) || !isWhole(at.y())
+        || !isWhole(box.width()) || !isWhole(box.height())) {
+        drawTile(painter, box, radius, tile);
+        return;
+    }
+    const int margin = qCeil(tile.shadowRadius / 2 + tile.shadowDown) + 1;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("board.tile:%1x%2:%3:%4:%5:%6:%7:%8:%9:%10")
+                                .arg(qRound(box.width()))
+                                .arg(qRound(box.height()))
+                                .arg(radius)
+                                .arg(quint64(tile.fill.rgba64()))
+                                .arg(tile.border.isValid() ? quint64(tile.border.rgba64()) : 0)
+                                .arg(tile.borderWidth)
+                                .arg(tile.shadowOpacity)
+                                .arg(tile.shadowRadius)
+                                .arg(tile.shadowDown)
+                                .arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        const QSizeF size = box.size() + QSizeF(2 * margin, 2 * margin);
+        picture = QPixmap((size * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        drawTile(onPicture, QRectF(QPointF(margin, margin), box.size()), radius, tile);
+        onPicture.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter.drawPixmap(box.topLeft() - QPointF(margin, margin), picture);
 }
 
 void popUpMenu(QMenu *menu, QWidget *owner, const QPoint &globalPos, std::function<void()> left)

@@ -94,11 +94,12 @@ QString capitalisedWords(const QString &text)
 } // namespace
 
 HomePeekPanel::HomePeekPanel(const BoardContext &context, EditorBuilder editor, Change change,
-                             QWidget *parent)
+                             QWidget *parent, BoardPeek::UnfilteredRows *unfiltered)
     : QWidget(parent)
     , m_context(context)
     , m_editorBuilder(std::move(editor))
     , m_change(std::move(change))
+    , m_unfilteredRows(unfiltered)
 {
     setAccessibleName(tr("Anteprima"));
     // Inside the panel, opening a note or a list stays in the panel.
@@ -258,7 +259,12 @@ void HomePeekPanel::autoSelect()
 {
     if (m_peek.noteID)
         return;
-    if (const std::optional<QUuid> first = BoardPeek::first(m_context.store, m_peek.source))
+    // The list shown already knows its first note.
+    const std::optional<QUuid> first =
+            m_column && m_column->source() == m_peek.source && !m_column->isFiltering()
+                    ? m_column->firstListed()
+                    : BoardPeek::first(m_context.store, m_peek.source);
+    if (first)
         select(*first);
 }
 
@@ -303,7 +309,8 @@ void HomePeekPanel::rebuildColumn()
         m_column->deleteLater();
     }
     m_column = new PeekListColumn(
-            m_context, m_peek.source, m_inner, [this](const QUuid &id) { select(id); }, m_card);
+            m_context, m_peek.source, m_inner, [this](const QUuid &id) { select(id); }, m_card,
+            m_unfilteredRows);
     m_body->insertWidget(0, m_column);
     m_column->setVisible(showsList());
 }

@@ -7,6 +7,7 @@
 // no data: it shows the board's peek and asks the board to change it.
 
 #include "board/BoardContext.h"
+#include "board/PeekModel.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -30,8 +31,9 @@ public:
 
     inline static const QString showListKey = QStringLiteral("home.peekList");
 
+    // unfiltered, when given, keeps the rows of a list between panels.
     HomePeekPanel(const BoardContext &context, EditorBuilder editor, Change change,
-                  QWidget *parent = nullptr);
+                  QWidget *parent = nullptr, BoardPeek::UnfilteredRows *unfiltered = nullptr);
 
     // Shows the peek the board holds now.
     void setPeek(const HomePeek &peek);
@@ -92,4 +94,5 @@ private:
     QPointer<QWidget> m_editor;
     std::optional<QUuid> m_editorNote;
     QWidget *m_empty;
+    BoardPeek::UnfilteredRows *m_unfilteredRows;
 };

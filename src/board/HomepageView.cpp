@@ -338,7 +338,7 @@ void HomepageView::showPeekPanel()
                     else
                         closePeek();
                 },
-                this);
+                this, &m_peekRows);
         placeLayers();
         m_peekPanel->show();
         m_peekPanel->setFocus();

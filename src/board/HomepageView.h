@@ -10,6 +10,7 @@
 #include "board/BachecaTour.h"
 #include "board/BoardContext.h"
 #include "board/BoardRules.h"
+#include "board/PeekModel.h"
 #include "store/NoteFilter.h"
 #include "store/NotesChange.h"
 
@@ -192,5 +193,6 @@ private:
     BoardSelectionBar *m_bar;
     TourOverlay *m_tour;
     QPointer<HomePeekPanel> m_peekPanel;
+    BoardPeek::UnfilteredRows m_peekRows; // the quick look's last list, for opening it again
     QPointer<QMessageBox> m_dialog;
 };

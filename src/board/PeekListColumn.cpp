@@ -52,6 +52,11 @@ QFont placeFont()
 
 } // namespace
 
+PeekNotesModel::PeekNotesModel(const Store &store, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+{ }
+
 int PeekNotesModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_notes.size());
@@ -66,19 +71,76 @@ QVariant PeekNotesModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void PeekNotesModel::setNotes(QList<Note> notes)
+bool PeekNotesModel::canFetchMore(const QModelIndex &parent) const
 {
-    const bool sameRows = notes.size() == m_notes.size()
-                          && std::equal(notes.cbegin(), notes.cend(), m_notes.cbegin(),
-                                        [](const Note &a, const Note &b) { return a.id == b.id; });
+    return !parent.isValid() && m_notes.size() < m_rows.size();
+}
+
+void PeekNotesModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const qsizetype from = m_notes.size();
+    const qsizetype to = std::min(m_rows.size(), from + pageSize);
+    m_rows.orderFirst(to);
+    beginInsertRows({}, int(from), int(to) - 1);
+    m_notes.append(notesOf(from, to));
+    endInsertRows();
+}
+
+QList<Note> PeekNotesModel::notesOf(qsizetype from, qsizetype to) const
+{
+    QList<Note> notes;
+    notes.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const QUuid &id = m_rows.at(i).id;
+        // A note gone since the rows were made stands as an empty one until
+        // the rows are made again, which the store's notice has scheduled.
+        const Note *note = m_store.findNote(id);
+        if (note) {
+            notes.append(*note);
+        } else {
+            Note gone;
+            gone.id = id;
+            notes.append(gone);
+        }
+    }
+    return notes;
+}
+
+bool PeekNotesModel::updateRows(const PeekSource &source, const QList<QUuid> &ids,
+                                const QString &query, const NoteFilter &filter,
+                                const QDateTime &now)
+{
+    BoardPeek::PeekRows rows = std::exchange(m_rows, {});
+    const bool updated = BoardPeek::updateRows(rows, m_store, source, ids, query, filter, now);
+    if (updated)
+        setRows(std::move(rows));
+    else
+        m_rows = std::move(rows);
+    return updated;
+}
+
+void PeekNotesModel::setRows(BoardPeek::PeekRows rows)
+{
+    const qsizetype kept = std::min(rows.size(), std::max<qsizetype>(pageSize, m_notes.size()));
+    rows.orderFirst(kept);
+    bool sameRows = kept == m_notes.size();
+    for (qsizetype i = 0; sameRows && i < kept; ++i)
+        sameRows = rows.at(i).id == m_notes.at(i).id;
+    m_rows = std::move(rows);
     if (sameRows) {
-        m_notes = std::move(notes);
-        if (!m_notes.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_notes.size()) - 1));
+        QList<Note> fresh = notesOf(0, kept);
+        for (qsizetype i = 0; i < kept; ++i) {
+            if (fresh.at(i) == m_notes.at(i))
+                continue;
+            m_notes[i] = std::move(fresh[i]);
+            Q_EMIT dataChanged(index(int(i)), index(int(i)));
+        }
         return;
     }
     beginResetModel();
-    m_notes = std::move(notes);
+    m_notes = notesOf(0, std::min<qsizetype>(kept, pageSize));
     endResetModel();
 }
 
@@ -276,12 +338,14 @@ void PeekNoteList::contextMenuEvent(QContextMenuEvent *event)
 
 PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &source,
                                const BoardActions &actions,
-                               std::function<void(const QUuid &)> onSelect, QWidget *parent)
+                               std::function<void(const QUuid &)> onSelect, QWidget *parent,
+                               BoardPeek::UnfilteredRows *unfiltered)
     : QWidget(parent)
     , m_context(context)
     , m_source(source)
     , m_actions(actions)
     , m_onSelect(std::move(onSelect))
+    , m_unfiltered(unfiltered)
 {
     setFixedWidth(columnWidth);
     setAccessibleName(tr("Elenco"));
@@ -348,8 +412,15 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     connect(m_search, &QLineEdit::textChanged, this, [this, clear] {
         clear->setVisible(!m_search->text().isEmpty());
         refresh();
+        // Other notes are found: they are shown from the first.
+        m_list->scrollToTop();
     });
     clear->setVisible(false);
+    // Typing follows a click in the field: the search gets ready meanwhile.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == m_search)
+            m_context.store.prepareSearch();
+    });
     searchRow->addWidget(m_search, 1);
     m_filterButton = new BoardButton(
             QStringLiteral("line.3.horizontal.decrease.circle"), {},
@@ -383,7 +454,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_filterChips->hide();
     header->addWidget(m_filterChips);
 
-    m_model = new PeekNotesModel(this);
+    m_model = new PeekNotesModel(m_context.store, this);
     m_delegate = new PeekNoteRow(m_context, this);
     m_delegate->setShowFolder(!(source.kind == PeekSource::Kind::List
                                 && source.item.kind == SidebarItem::Kind::Folder));
@@ -424,16 +495,33 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_coalesce->setInterval(0);
     connect(m_coalesce, &QTimer::timeout, this, &PeekListColumn::refresh);
     Store &store = m_context.store;
-    connect(&store, &Store::notesUpdated, this, &PeekListColumn::scheduleRefresh);
-    connect(&store, &Store::foldersChanged, this, &PeekListColumn::scheduleRefresh);
-    connect(&store, &Store::sectionsChanged, this, &PeekListColumn::scheduleRefresh);
-    connect(&store, &Store::selectedNoteIDChanged, this, &PeekListColumn::scheduleRefresh);
+    connect(&store, &Store::notesUpdated, this, &PeekListColumn::notesUpdated);
+    // A section lists the notes of its folders: its count follows them.
+    for (const auto changed : {&Store::foldersChanged, &Store::sectionsChanged})
+        connect(&store, changed, this, [this] {
+            m_total = {};
+            scheduleRefresh();
+        });
+    // Only a blank note is listed just while selected: choosing between
+    // notes with content leaves the rows as they are.
+    connect(&store, &Store::selectedNoteIDChanged, this, [this] {
+        const std::optional<QUuid> now = m_context.store.selectedNoteID();
+        if (isBlankNote(m_rowsSelected) || isBlankNote(now))
+            scheduleRefresh();
+        m_rowsSelected = now;
+    });
     // The board's search text carries over into the column when it changes.
     connect(&store, &Store::searchTextChanged, this, [this] {
         if (m_search->text() != m_context.store.searchText())
             m_search->setText(m_context.store.searchText());
     });
     refresh();
+}
+
+bool PeekListColumn::isBlankNote(const std::optional<QUuid> &id) const
+{
+    const Note *note = id ? m_context.store.findNote(*id) : nullptr;
+    return note && note->isBlank();
 }
 
 void PeekListColumn::scheduleRefresh()
@@ -458,6 +546,7 @@ void PeekListColumn::setFilter(const NoteFilter &filter)
         showFilters(true);
     m_filterChips->refresh();
     refresh();
+    m_list->scrollToTop();
 }
 
 void PeekListColumn::showFilters(bool show)
@@ -475,6 +564,13 @@ void PeekListColumn::showFilters(bool show)
 bool PeekListColumn::isFiltering() const
 {
     return !NoteSearch::trimmedQuery(m_search->text()).isEmpty() || m_filter.isActive();
+}
+
+std::optional<QUuid> PeekListColumn::firstListed() const
+{
+    if (m_model->rowCount() == 0)
+        return std::nullopt;
+    return m_model->note(0).id;
 }
 
 QList<Note> PeekListColumn::shownNotes() const
@@ -520,21 +616,58 @@ void PeekListColumn::refreshChips()
     m_chipBox->setVisible(!children.isEmpty());
 }
 
+int PeekListColumn::unfilteredCount()
+{
+    // Counted once per change of the notes, not at every typed key.
+    const Store &store = m_context.store;
+    if (m_total.notesStamp != store.notesStamp() || m_total.selected != store.selectedNoteID()) {
+        m_total.count = BoardPeek::count(store, m_source);
+        m_total.notesStamp = store.notesStamp();
+        m_total.selected = store.selectedNoteID();
+    }
+    return m_total.count;
+}
+
 void PeekListColumn::refresh()
 {
     m_coalesce->stop();
     const Store &store = m_context.store;
     const bool filtering = isFiltering();
-    QList<Note> shown =
-            BoardPeek::notes(store, m_source, m_search->text(), m_filter, m_context.clock.now());
-    m_total = filtering ? BoardPeek::count(store, m_source) : int(shown.size());
-    const int shownCount = int(shown.size());
-    m_model->setNotes(std::move(shown));
+    m_rowsSelected = store.selectedNoteID();
+    ++m_rowPasses;
+    m_model->setRows(!filtering && m_unfiltered ? m_unfiltered->of(store, m_source)
+                                                : BoardPeek::rows(store, m_source, m_search->text(),
+                                                                  m_filter, m_context.clock.now()));
+    refreshChips();
+    showRows();
+}
+
+void PeekListColumn::notesUpdated(const NotesChange &change)
+{
+    // A few notes changed in place or added: only their rows are redone.
+    // Anything else, or a change while a full refresh waits, is made anew.
+    const bool few =
+            (change.kind == NotesChange::Kind::Updated || change.kind == NotesChange::Kind::Added)
+            && change.ids.size() <= 64;
+    if (!few || m_coalesce->isActive() || !m_chips.isEmpty()
+        || !m_model->updateRows(m_source, change.ids, m_search->text(), m_filter,
+                                m_context.clock.now())) {
+        scheduleRefresh();
+        return;
+    }
+    showRows();
+}
+
+void PeekListColumn::showRows()
+{
+    const Store &store = m_context.store;
+    const bool filtering = isFiltering();
+    const int shownCount = int(m_model->total());
+    const int total = filtering ? unfilteredCount() : shownCount;
     m_title->setText(BoardPeek::title(store, m_source));
     m_title->setToolTip(m_title->text());
-    m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(m_total)
-                               : Counts::notes(m_total));
-    refreshChips();
+    m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(total)
+                               : Counts::notes(total));
 
     const Palette palette = PaletteEnvironment::of(this);
     for (QLabel *label : {m_count, m_emptyText}) {

@@ -7,8 +7,10 @@
 // text, its filter and whether the filter chips are open.
 
 #include "board/BoardContext.h"
+#include "board/PeekModel.h"
 #include "model/Models.h"
 #include "store/NoteFilter.h"
+#include "store/NotesChange.h"
 
 #include <QAbstractListModel>
 #include <QFontMetricsF>
@@ -24,23 +26,43 @@ class FlowLayout;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class Store;
 
-// The notes of the column, one row each.
+// The notes of the column, one row each. Rows are handed to the view a
+// page at a time as it scrolls on, so a list of a whole library lays out
+// and copies only the notes scrolled to.
 class PeekNotesModel : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    static constexpr int pageSize = 100;
+
+    explicit PeekNotesModel(const Store &store, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    // Replaces the notes: in place when the same notes stand in the same
-    // order, else anew.
-    void setNotes(QList<Note> notes);
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    // Replaces the rows. When the rows handed out so far stay the same notes
+    // in the same order, as many are kept and only the changed ones are
+    // told; else the model starts anew with the first page.
+    void setRows(BoardPeek::PeekRows rows);
+    // Brings the rows up to date with the notes of ids, looking at those
+    // notes only; false when the rows must be made anew.
+    bool updateRows(const PeekSource &source, const QList<QUuid> &ids, const QString &query,
+                    const NoteFilter &filter, const QDateTime &now);
+    // How many notes the rows hold, handed out or not.
+    qsizetype total() const { return m_rows.size(); }
+    // The notes handed out so far.
     const QList<Note> &notes() const { return m_notes; }
     const Note &note(int row) const { return m_notes.at(row); }
 
 private:
+    // Copies of the notes of rows [from, to).
+    QList<Note> notesOf(qsizetype from, qsizetype to) const;
+
+    const Store &m_store;
+    BoardPeek::PeekRows m_rows;
     QList<Note> m_notes;
 };
 
@@ -112,9 +134,10 @@ class PeekListColumn : public QWidget
     Q_OBJECT
 
 public:
+    // unfiltered, when given, keeps the rows of the source between columns.
     PeekListColumn(const BoardContext &context, const PeekSource &source,
                    const BoardActions &actions, std::function<void(const QUuid &)> onSelect,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, BoardPeek::UnfilteredRows *unfiltered = nullptr);
 
     const PeekSource &source() const { return m_source; }
     void setSelected(std::optional<QUuid> id);
@@ -122,9 +145,12 @@ public:
     QString titleText() const;
     QLabel *titleLabel() const { return m_title; }
     QString countText() const;
-    // The notes shown now, after the query and the filter.
+    // The notes shown now, after the query and the filter: the first page
+    // and the pages scrolled to.
     QList<Note> shownNotes() const;
     bool isFiltering() const;
+    // The first note the list shows now.
+    std::optional<QUuid> firstListed() const;
     QString emptyText() const; // empty while rows are shown
     bool isTargeted() const { return m_targeted; }
     QList<BoardSubChip *> chips() const { return m_chips; }
@@ -140,14 +166,21 @@ public:
 
     // Brings the column up to date with the store now.
     void refresh();
+    // How many times the rows were made from all the notes (for tests).
+    int rowPasses() const { return m_rowPasses; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void scheduleRefresh();
+    void notesUpdated(const NotesChange &change);
+    // Shows the rows' count, or the empty state, in the current colours.
+    void showRows();
     void refreshChips();
     void showFilters(bool show);
+    int unfilteredCount();
+    bool isBlankNote(const std::optional<QUuid> &id) const;
 
     const BoardContext &m_context;
     PeekSource m_source;
@@ -157,7 +190,18 @@ private:
     bool m_showFilters = false;
     bool m_targeted = false;
     std::optional<QUuid> m_selected;
-    int m_total = 0;
+    std::optional<QUuid> m_rowsSelected; // the store's selection the rows were made for
+    // How many notes the source lists with no query and no filter, and the
+    // state of the notes it was counted for.
+    struct Total
+    {
+        int notesStamp = -1;
+        std::optional<QUuid> selected;
+        int count = 0;
+    };
+    Total m_total;
+    BoardPeek::UnfilteredRows *m_unfiltered;
+    int m_rowPasses = 0;
 
     QLabel *m_title;
     QLabel *m_count;

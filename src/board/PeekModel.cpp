@@ -67,58 +67,182 @@ bool isRecent(const PeekSource &source)
     return source.kind == PeekSource::Kind::List && source.item.kind == SidebarItem::Kind::Recent;
 }
 
-// Pinned first, then the latest change first; stable, so ties keep the
-// order they come in.
-void sortForPeek(QList<const Note *> &notes)
+bool comesBefore(const PeekRows::Row &a, const PeekRows::Row &b)
 {
-    std::stable_sort(notes.begin(), notes.end(), [](const Note *a, const Note *b) {
-        if (a->pinned != b->pinned)
-            return a->pinned;
-        return a->updatedAt > b->updatedAt;
-    });
+    if (a.pinned != b.pinned)
+        return a.pinned;
+    if (a.updated != b.updated)
+        return a.updated > b.updated;
+    return a.found < b.found;
 }
 
 } // namespace
 
-QList<Note> notes(const Store &store, const PeekSource &source, const QString &query,
-                  const NoteFilter &filter, const QDateTime &now)
+PeekRows::PeekRows(std::vector<Row> rows)
+    : m_rows(std::move(rows))
+{ }
+
+void PeekRows::orderFirst(qsizetype count)
 {
-    const QString trimmed = NoteSearch::trimmedQuery(query);
-    const SourceTest belongs(store, source);
-    const std::optional<QUuid> selected = store.selectedNoteID();
-    const bool filtering = filter.isActive();
-    const auto listed = [&](const Note &note) {
-        return belongs(note) && (!note.isBlank() || note.id == selected)
-               && (!filtering || filter.passes(note, now));
+    count = std::clamp<qsizetype>(count, 0, size());
+    if (count <= m_ordered)
+        return;
+    // What is already in order comes before every row left.
+    std::partial_sort(m_rows.begin() + m_ordered, m_rows.begin() + count, m_rows.end(),
+                      comesBefore);
+    m_ordered = count;
+}
+
+namespace {
+
+// Which notes a source lists for a query and a filter, and their rows.
+class PeekListing
+{
+public:
+    PeekListing(const Store &store, const PeekSource &source, const QString &query,
+                const NoteFilter &filter, const QDateTime &now)
+        : m_belongs(store, source)
+        , m_selected(store.selectedNoteID())
+        , m_query(NoteSearch::trimmedQuery(query))
+        , m_filter(filter)
+        , m_filtering(filter.isActive())
+        , m_now(now)
+    { }
+
+    const QString &query() const { return m_query; }
+
+    // The note's row, if the source lists it besides the query; found is
+    // its place in the order the notes are looked at.
+    std::optional<PeekRows::Row> row(const Note &note, qsizetype found) const
+    {
+        if (!m_belongs(note) || (note.isBlank() && note.id != m_selected)
+            || (m_filtering && !m_filter.passes(note, m_now)))
+            return std::nullopt;
+        return PeekRows::Row{note.pinned, note.updatedAt.toMSecsSinceEpoch(), found, note.id};
+    }
+
+private:
+    SourceTest m_belongs;
+    std::optional<QUuid> m_selected;
+    QString m_query;
+    NoteFilter m_filter;
+    bool m_filtering;
+    QDateTime m_now;
+};
+
+} // namespace
+
+void PeekRows::remove(const QUuid &id)
+{
+    const auto at = std::find_if(m_rows.begin(), m_rows.end(),
+                                 [&id](const Row &row) { return row.id == id; });
+    if (at == m_rows.end())
+        return;
+    if (at - m_rows.begin() < m_ordered)
+        --m_ordered;
+    m_rows.erase(at);
+}
+
+void PeekRows::insert(const Row &row)
+{
+    // Among the rows in order when it comes before the last of them (they
+    // all come before the rest), else with the rest.
+    const auto orderedEnd = m_rows.begin() + m_ordered;
+    if (m_ordered == size() || (m_ordered > 0 && comesBefore(row, *(orderedEnd - 1)))) {
+        m_rows.insert(std::upper_bound(m_rows.begin(), orderedEnd, row, comesBefore), row);
+        ++m_ordered;
+    } else {
+        m_rows.push_back(row);
+    }
+}
+
+PeekRows rows(const Store &store, const PeekSource &source, const QString &query,
+              const NoteFilter &filter, const QDateTime &now)
+{
+    const PeekListing listing(store, source, query, filter, now);
+    const QString &trimmed = listing.query();
+    std::vector<PeekRows::Row> found;
+    const auto take = [&](const Note &note, qsizetype at) {
+        if (const std::optional<PeekRows::Row> row = listing.row(note, at))
+            found.push_back(*row);
     };
-    QList<const Note *> kept;
-    // The recent notes are a handful, in the order they were viewed.
-    const QList<Note> recent = isRecent(source) ? store.recentNotes() : QList<Note>();
     if (isRecent(source)) {
-        for (const Note &note : recent) {
-            if (listed(note) && (trimmed.isEmpty() || NoteSearch::matches(note, trimmed)))
-                kept.append(&note);
+        // The recent notes are a handful, in the order they were viewed.
+        const QList<Note> recent = store.recentNotes();
+        for (qsizetype at = 0; at < recent.size(); ++at) {
+            if (trimmed.isEmpty() || NoteSearch::matches(recent.at(at), trimmed))
+                take(recent.at(at), at);
         }
     } else if (!trimmed.isEmpty()) {
         // The store's search index answers the query, narrowing its last
         // answer as the query grows.
         const QList<Note> &all = store.notes();
-        for (const qsizetype at : store.searchPositions(trimmed)) {
-            if (listed(all.at(at)))
-                kept.append(&all.at(at));
-        }
+        const QList<qsizetype> hits = store.searchPositions(trimmed);
+        found.reserve(size_t(hits.size()));
+        for (const qsizetype at : hits)
+            take(all.at(at), at);
     } else {
-        for (const Note &note : store.notes()) {
-            if (listed(note))
-                kept.append(&note);
-        }
+        const QList<Note> &all = store.notes();
+        found.reserve(size_t(all.size()));
+        for (qsizetype at = 0; at < all.size(); ++at)
+            take(all.at(at), at);
     }
-    sortForPeek(kept);
+    return PeekRows(std::move(found));
+}
+
+bool updateRows(PeekRows &rows, const Store &store, const PeekSource &source,
+                const QList<QUuid> &ids, const QString &query, const NoteFilter &filter,
+                const QDateTime &now)
+{
+    if (isRecent(source))
+        return false;
+    const PeekListing listing(store, source, query, filter, now);
+    const QList<Note> &all = store.notes();
+    for (const QUuid &id : ids) {
+        rows.remove(id);
+        const Note *note = store.findNote(id);
+        if (!note)
+            continue;
+        // Rows are found in library order: the note's place there.
+        const qsizetype at = note - all.constData();
+        if (!listing.query().isEmpty() && !NoteSearch::matches(*note, listing.query()))
+            continue;
+        if (const std::optional<PeekRows::Row> row = listing.row(*note, at))
+            rows.insert(*row);
+    }
+    return true;
+}
+
+QList<Note> notes(const Store &store, const PeekSource &source, const QString &query,
+                  const NoteFilter &filter, const QDateTime &now)
+{
+    PeekRows listed = rows(store, source, query, filter, now);
+    listed.orderFirst(listed.size());
+    // The recent notes are copies: look them up by id.
     QList<Note> result;
-    result.reserve(kept.size());
-    for (const Note *note : std::as_const(kept))
-        result.append(*note);
+    result.reserve(listed.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (const Note *note = store.findNote(listed.at(i).id))
+            result.append(*note);
+    }
     return result;
+}
+
+PeekRows UnfilteredRows::of(const Store &store, const PeekSource &source)
+{
+    const bool keepable = source.kind == PeekSource::Kind::Todos
+                          || (source.item.kind != SidebarItem::Kind::Section
+                              && source.item.kind != SidebarItem::Kind::Recent);
+    if (!keepable)
+        return rows(store, source);
+    if (m_source != source || m_notesStamp != store.notesStamp()
+        || m_selected != store.selectedNoteID()) {
+        m_rows = rows(store, source);
+        m_source = source;
+        m_notesStamp = store.notesStamp();
+        m_selected = store.selectedNoteID();
+    }
+    return m_rows;
 }
 
 int count(const Store &store, const PeekSource &source)

@@ -29,6 +29,7 @@ void NoteIndexes::reset()
     m_links.reset();
     m_hits.reset();
     // The text index keeps each note's entry while its strings stay the same.
+    m_text.truncate(m_notes.size());
 }
 
 void NoteIndexes::changed(qsizetype position, const Note &before)
@@ -83,6 +84,7 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
             m_positions.reset();
     }
     m_hits.removed(position);
+    m_text.removed(position);
     if (m_counts && gone.folderID && --(*m_counts)[*gone.folderID] == 0)
         m_counts->remove(*gone.folderID);
     if (m_titles)

@@ -32,7 +32,7 @@ void NoteListQuery::build(const QDateTime &now)
     if (m_query->text.isEmpty()) {
         positions.reserve(m_notes.size());
         for (qsizetype position = 0; position < m_notes.size(); ++position) {
-            if (includes(m_notes.at(position)))
+            if (includes(position))
                 positions.append(position);
         }
     } else {
@@ -57,10 +57,11 @@ void NoteListQuery::reset()
     m_ids.clear();
 }
 
-bool NoteListQuery::includes(const Note &note) const
+bool NoteListQuery::includes(qsizetype position) const
 {
+    const Note &note = m_notes.at(position);
     return includesBesidesText(note)
-           && (m_query->text.isEmpty() || m_indexes.text().matches(note, m_query->text));
+           && (m_query->text.isEmpty() || m_indexes.text().matches(position, note, m_query->text));
 }
 
 bool NoteListQuery::includesBesidesText(const Note &note) const
@@ -116,13 +117,13 @@ void NoteListQuery::changed(qsizetype position, const Note &before)
         reset();
         return;
     }
-    if (includes(after))
+    if (includes(position))
         insert(position);
 }
 
 void NoteListQuery::appended()
 {
-    if (m_query && includes(m_notes.last()))
+    if (m_query && includes(m_notes.size() - 1))
         insert(m_notes.size() - 1);
 }
 

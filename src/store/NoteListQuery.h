@@ -50,7 +50,7 @@ public:
 
 private:
     void build(const QDateTime &now);
-    bool includes(const Note &note) const;
+    bool includes(qsizetype position) const;
     // The scope and the filter, the search text left out.
     bool includesBesidesText(const Note &note) const;
     // Whether the note at position a comes before the one at b.

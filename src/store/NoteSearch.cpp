@@ -1,6 +1,5 @@
 #include "store/NoteSearch.h"
 
-#include "store/NoteTextIndex.h"
 #include "store/TitleKeys.h"
 
 #include "platform/NameCollation.h"
@@ -199,7 +198,7 @@ QList<Note> inScope(const QList<Note> &notes, const SidebarItem &scope,
 }
 
 QList<Note> refine(const QList<Note> &notes, const QString &searchText, const NoteFilter &filter,
-                   const QDateTime &now, NoteTextIndex *index)
+                   const QDateTime &now)
 {
     const QString query = trimmedQuery(searchText);
     const bool filtering = filter.isActive();
@@ -208,7 +207,7 @@ QList<Note> refine(const QList<Note> &notes, const QString &searchText, const No
     QList<Note> result;
     result.reserve(notes.size());
     for (const Note &note : notes) {
-        if (!query.isEmpty() && !(index ? index->matches(note, query) : matches(note, query)))
+        if (!query.isEmpty() && !matches(note, query))
             continue;
         if (filtering && !filter.passes(note, now))
             continue;
@@ -218,20 +217,20 @@ QList<Note> refine(const QList<Note> &notes, const QString &searchText, const No
 }
 
 QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
-                   const QDateTime &now, NoteTextIndex *index)
+                   const QDateTime &now)
 {
-    return searchFirst(notes, query, filter, now, notes.size(), index).first;
+    return searchFirst(notes, query, filter, now, notes.size()).first;
 }
 
 SearchPage searchFirst(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
-                       const QDateTime &now, qsizetype limit, NoteTextIndex *index)
+                       const QDateTime &now, qsizetype limit)
 {
     const QString trimmed = trimmedQuery(query);
     QList<qsizetype> found;
     found.reserve(notes.size());
     for (qsizetype i = 0; i < notes.size(); ++i) {
         const Note &note = notes.at(i);
-        if (trimmed.isEmpty() || (index ? index->matches(note, trimmed) : matches(note, trimmed)))
+        if (trimmed.isEmpty() || matches(note, trimmed))
             found.append(i);
     }
     return searchFirstAmong(notes, found, filter, now, limit);

@@ -14,7 +14,6 @@
 
 #include <optional>
 
-class NoteTextIndex;
 class TitleKeys;
 
 // The note list's questions answered over plain arrays of notes, so the
@@ -51,15 +50,14 @@ bool inScope(const Note &note, const SidebarItem &scope, const QSet<QUuid> &sect
 QList<Note> inScope(const QList<Note> &notes, const SidebarItem &scope,
                     const QSet<QUuid> &sectionFolders = {});
 // Keeps the notes that the trimmed search text matches and that pass an
-// active filter, in the given order. An index, when given, answers the text
-// match (with the same result, faster).
+// active filter, in the given order.
 QList<Note> refine(const QList<Note> &notes, const QString &searchText, const NoteFilter &filter,
-                   const QDateTime &now, NoteTextIndex *index = nullptr);
+                   const QDateTime &now);
 
 // The board's search: all notes matching the query and the filter, latest
 // update first.
 QList<Note> search(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
-                   const QDateTime &now, NoteTextIndex *index = nullptr);
+                   const QDateTime &now);
 // The first notes of the board's search and how many it finds in all.
 struct SearchPage
 {
@@ -70,7 +68,7 @@ struct SearchPage
 // (clamped to 0..total) are copied out: a keystroke over a large library
 // costs the matching, not a copy of every hit.
 SearchPage searchFirst(const QList<Note> &notes, const QString &query, const NoteFilter &filter,
-                       const QDateTime &now, qsizetype limit, NoteTextIndex *index = nullptr);
+                       const QDateTime &now, qsizetype limit);
 // The same over the positions in notes that the search text already matched
 // (ascending): the filter and the order are applied here.
 SearchPage searchFirstAmong(const QList<Note> &notes, const QList<qsizetype> &textHits,

@@ -2,10 +2,13 @@
 
 #include "store/NoteSearch.h"
 
-#include <QSet>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -31,9 +34,45 @@ bool sameTags(const QStringList &a, const QStringList &b)
     return true;
 }
 
+void appendUtf8(char *&out, char32_t code)
+{
+    if (code < 0x800) {
+        *out++ = char(0xC0 | (code >> 6));
+    } else if (code < 0x10000) {
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+    }
+    *out++ = char(0x80 | (code & 0x3F));
+}
+
+// text.toCaseFolded().toUtf8() for valid UTF-16, in one pass and one
+// allocation of the exact size: Qt folds each code point on its own, and
+// most are ASCII.
 QByteArray folded(const QString &text)
 {
-    return text.toCaseFolded().toUtf8();
+    // Four bytes at most for each code unit, whatever the folding gives.
+    thread_local std::vector<char> scratch;
+    scratch.resize(size_t(text.size()) * 4);
+    char *const start = scratch.data();
+    char *out = start;
+    const auto *at = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = at + text.size();
+    while (at < end) {
+        const char16_t unit = *at++;
+        if (unit < 0x80) {
+            *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+            continue;
+        }
+        char32_t code = unit;
+        if (QChar::isHighSurrogate(unit) && at < end && QChar::isLowSurrogate(*at))
+            code = QChar::surrogateToUcs4(unit, *at++);
+        appendUtf8(out, QChar::toCaseFolded(code));
+    }
+    return QByteArray(start, out - start);
 }
 
 // Substring search over bytes. With SSE2 it tests 16 positions at once on
@@ -79,6 +118,72 @@ bool containsBytes(const QByteArray &haystack, const QByteArray &needle)
     return false;
 }
 
+// The ASCII letter Qt folds a code unit of another range to, else 0.
+char16_t asciiFoldOfOther(char16_t unit)
+{
+    switch (unit) {
+    case 0x212A: // KELVIN SIGN
+        return u'k';
+    case 0x017F: // LATIN SMALL LETTER LONG S
+        return u's';
+    default:
+        return 0;
+    }
+}
+
+bool foldsToAscii(char16_t unit, char16_t folded)
+{
+    if (unit < 0x80)
+        return (unit >= u'A' && unit <= u'Z' ? unit + 32 : unit) == folded;
+    return asciiFoldOfOther(unit) == folded;
+}
+
+// Whether text contains needle case-insensitively, needle being ASCII, case
+// folded, and starting with a character that only ASCII folds to. It looks
+// for the first character eight code units at a time.
+bool containsFoldedAscii(const QString &text, const QByteArray &needle)
+{
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    const qsizetype length = needle.size();
+    if (length > size)
+        return false;
+    const auto first = char16_t(needle.at(0));
+    const bool letter = first >= u'a' && first <= u'z';
+    const auto matchesAt = [&](qsizetype at) {
+        for (qsizetype j = 1; j < length; ++j) {
+            if (!foldsToAscii(units[at + j], char16_t(needle.at(j))))
+                return false;
+        }
+        return true;
+    };
+    const qsizetype last = size - length; // the last place the needle can start
+    qsizetype at = 0;
+#ifdef __SSE2__
+    // A letter is found in either case by setting the lower-case bit,
+    // which only letters among ASCII and nothing else can turn into it.
+    const __m128i wanted = _mm_set1_epi16(short(first));
+    const __m128i lowerBit = _mm_set1_epi16(letter ? 0x20 : 0);
+    for (; at + 8 <= last + 1; at += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        unsigned mask =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(block, lowerBit), wanted)));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (matchesAt(at + bit / 2))
+                return true;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        const char16_t unit = units[at];
+        if ((letter ? char16_t(unit | 0x20) : unit) == first && matchesAt(at))
+            return true;
+    }
+    return false;
+}
+
 // Adds every run of three neighbouring bytes to a 2048-bit set.
 template<typename Set>
 void addTriples(Set &set, const QByteArray &bytes)
@@ -88,6 +193,16 @@ void addTriples(Set &set, const QByteArray &bytes)
         const quint32 triple = quint32(data[i]) << 16 | quint32(data[i + 1]) << 8 | data[i + 2];
         const quint32 slot = (triple * 2654435761u) >> 21;
         set[slot >> 6] |= quint64(1) << (slot & 63);
+    }
+}
+
+// Adds every byte to a 256-bit set.
+template<typename Set>
+void addBytes(Set &set, const QByteArray &bytes)
+{
+    for (const char byte : bytes) {
+        const auto value = uchar(byte);
+        set[value >> 6] |= quint64(1) << (value & 63);
     }
 }
 
@@ -103,14 +218,78 @@ bool holdsAll(const Set &set, const Set &wanted)
 
 } // namespace
 
-bool NoteTextIndex::matches(const Note &note, const QString &query)
+// The texts of the notes to fold, taken on the interface thread (shared
+// buffers, no copy), and the entries the workers made of them.
+struct NoteTextIndex::Preparation
+{
+    struct Texts
+    {
+        qsizetype position;
+        QString title;
+        QString body;
+        QStringList tags;
+    };
+
+    std::vector<Texts> texts;
+    std::vector<std::unique_ptr<Entry>> made; // one for each of texts
+    std::vector<qsizetype> positions; // where each of made goes
+    std::atomic<int> partsLeft = 0;
+    std::atomic<bool> done = false;
+    std::atomic<bool> cancelled = false;
+
+    // Folds texts [from, to), each part on a worker of its own.
+    void run(size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i) {
+            if (cancelled)
+                return;
+            made[i] = makeEntry(texts[i].title, texts[i].body, texts[i].tags);
+        }
+        if (--partsLeft > 0)
+            return;
+        // The last part lets the texts go here, not on the interface thread.
+        positions.reserve(texts.size());
+        for (const Texts &text : texts)
+            positions.push_back(text.position);
+        texts = {};
+        done.store(true, std::memory_order_release);
+    }
+};
+
+NoteTextIndex::NoteTextIndex() = default;
+
+NoteTextIndex::~NoteTextIndex()
+{
+    if (m_preparation)
+        m_preparation->cancelled = true;
+    // The pool waits for its workers as it goes.
+}
+
+bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString &query)
 {
     if (query.isEmpty())
         return true;
     setQuery(query);
-    Entry &cached = entry(note);
-    if (!m_queryFolded || !cached.folded)
+    if (size_t(position) >= m_slots.size())
+        m_slots.resize(size_t(position) + 1);
+    Slot &slot = m_slots[size_t(position)];
+    if (!slot.entry || !isCurrent(slot, note)) {
+        if (m_preparation)
+            return matchesPlainly(note, query); // the workers fold it
+        ++m_folds;
+        if (!slot.entry)
+            ++m_kept;
+        slot = slotOf(makeEntry(note.title, note.body, note.tags));
+    }
+    if (!m_queryFolded || !slot.folded)
         return NoteSearch::matches(note, query);
+    // A byte of the query missing from the texts rules the note out, and a
+    // query of one byte is there when its byte is.
+    if (!holdsAll(slot.bytes, m_queryBytes))
+        return false;
+    if (m_foldedQuery.size() == 1)
+        return true;
+    Entry &cached = *slot.entry;
     if (!cached.missed.isEmpty() && containsBytes(m_foldedQuery, cached.missed))
         return false;
     const bool found = holdsAll(cached.triples, m_queryTriples)
@@ -125,50 +304,196 @@ bool NoteTextIndex::matches(const Note &note, const QString &query)
     return found;
 }
 
-void NoteTextIndex::retainOnly(const QList<Note> &notes)
+bool NoteTextIndex::matchesPlainly(const Note &note, const QString &query)
 {
-    QSet<QUuid> live;
-    live.reserve(notes.size());
-    for (const Note &note : notes)
-        live.insert(note.id);
-    m_entries.removeIf([&](const auto &item) { return !live.contains(item.key()); });
+    QByteArray needle(query.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const char16_t unit = query.at(i).unicode();
+        if (unit >= 0x80)
+            return NoteSearch::matches(note, query);
+        needle[i] = char(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+    }
+    // Other code units fold to these two: they take the plain path.
+    if (needle.isEmpty() || needle.at(0) == 'k' || needle.at(0) == 's')
+        return NoteSearch::matches(note, query);
+    return containsFoldedAscii(note.title, needle) || containsFoldedAscii(note.body, needle)
+           || std::any_of(note.tags.cbegin(), note.tags.cend(),
+                          [&](const QString &tag) { return containsFoldedAscii(tag, needle); });
 }
 
-NoteTextIndex::Entry &NoteTextIndex::entry(const Note &note)
+void NoteTextIndex::removed(qsizetype position)
 {
-    auto it = m_entries.find(note.id);
-    if (it != m_entries.end() && sameBuffer(it->title, note.title)
-        && sameBuffer(it->body, note.body) && sameTags(it->tags, note.tags))
-        return *it;
-    ++m_folds;
-    Entry fresh;
-    fresh.title = note.title;
-    fresh.body = note.body;
-    fresh.tags = note.tags;
-    fresh.folded = note.title.isValidUtf16() && note.body.isValidUtf16()
-                   && std::all_of(note.tags.cbegin(), note.tags.cend(),
-                                  [](const QString &tag) { return tag.isValidUtf16(); });
-    if (fresh.folded) {
-        fresh.foldedTitle = folded(note.title);
-        fresh.foldedBody = folded(note.body);
-        for (const QString &tag : note.tags)
-            fresh.foldedTags.append(folded(tag));
-        addTriples(fresh.triples, fresh.foldedTitle);
-        addTriples(fresh.triples, fresh.foldedBody);
-        for (const QByteArray &tag : std::as_const(fresh.foldedTags))
-            addTriples(fresh.triples, tag);
+    if (m_preparation)
+        m_removedSincePreparing.push_back(position);
+    if (size_t(position) >= m_slots.size())
+        return;
+    const auto at = m_slots.begin() + position;
+    if (at->entry)
+        --m_kept;
+    m_slots.erase(at);
+}
+
+void NoteTextIndex::truncate(qsizetype count)
+{
+    while (m_slots.size() > size_t(count)) {
+        if (m_slots.back().entry)
+            --m_kept;
+        m_slots.pop_back();
     }
-    return *m_entries.insert(note.id, std::move(fresh));
+}
+
+void NoteTextIndex::prepare(const QList<Note> &notes)
+{
+    collectPrepared();
+    if (m_preparation)
+        return;
+    const auto isReady = [&](qsizetype position) {
+        const Slot *kept = size_t(position) < m_slots.size() ? &m_slots[size_t(position)] : nullptr;
+        return kept && kept->entry && isCurrent(*kept, notes.at(position));
+    };
+    // A few notes not ready (edited ones) are folded here as they come up;
+    // many (a library just read, or read again) are worth the workers.
+    qsizetype unready = 0;
+    for (qsizetype position = 0; position < notes.size(); ++position)
+        unready += isReady(position) ? 0 : 1;
+    if (unready < std::max<qsizetype>(64, notes.size() / 8))
+        return;
+    auto preparation = std::make_shared<Preparation>();
+    preparation->texts.reserve(size_t(unready));
+    for (qsizetype position = 0; position < notes.size(); ++position) {
+        if (isReady(position))
+            continue;
+        const Note &note = notes.at(position);
+        Slot *kept = size_t(position) < m_slots.size() ? &m_slots[size_t(position)] : nullptr;
+        if (kept && kept->entry) {
+            *kept = Slot();
+            --m_kept;
+        }
+        preparation->texts.push_back({position, note.title, note.body, note.tags});
+    }
+    // A few threads share the work, leaving cores to the interface.
+    const int threads = std::clamp(QThread::idealThreadCount() - 2, 1, 4);
+    if (!m_worker) {
+        m_worker = std::make_unique<QThreadPool>();
+        m_worker->setMaxThreadCount(threads);
+    }
+    const size_t count = preparation->texts.size();
+    const size_t parts = std::min<size_t>(size_t(threads), std::max<size_t>(count, 1));
+    preparation->made.resize(count);
+    preparation->partsLeft = int(parts);
+    m_preparation = preparation;
+    m_removedSincePreparing.clear();
+    for (size_t part = 0; part < parts; ++part) {
+        const size_t from = count * part / parts;
+        const size_t to = count * (part + 1) / parts;
+        m_worker->start([preparation, from, to] { preparation->run(from, to); });
+    }
+}
+
+void NoteTextIndex::finishPreparing()
+{
+    if (m_worker)
+        m_worker->waitForDone();
+    collectPrepared();
+}
+
+void NoteTextIndex::collectPrepared()
+{
+    if (!m_preparation || !m_preparation->done.load(std::memory_order_acquire))
+        return;
+    const std::shared_ptr<Preparation> prepared = std::move(m_preparation);
+    for (size_t i = 0; i < prepared->made.size(); ++i) {
+        // Where the note stands now, after the removals made meanwhile.
+        qsizetype position = prepared->positions[i];
+        for (const qsizetype removed : m_removedSincePreparing) {
+            if (position == removed) {
+                position = -1;
+                break;
+            }
+            if (position > removed)
+                --position;
+        }
+        if (position < 0)
+            continue;
+        if (size_t(position) >= m_slots.size())
+            m_slots.resize(size_t(position) + 1);
+        Slot &slot = m_slots[size_t(position)];
+        // An entry here is as new as the workers' one, or newer.
+        if (!slot.entry) {
+            slot = slotOf(std::move(prepared->made[i]));
+            ++m_kept;
+        }
+    }
+    m_removedSincePreparing.clear();
+}
+
+NoteTextIndex::Slot NoteTextIndex::slotOf(std::unique_ptr<Entry> entry)
+{
+    Slot slot;
+    slot.title = entry->title.constData();
+    slot.titleSize = entry->title.size();
+    slot.body = entry->body.constData();
+    slot.bodySize = entry->body.size();
+    slot.tags = entry->tags.constData();
+    slot.tagCount = entry->tags.size();
+    slot.bytes = entry->bytes;
+    slot.folded = entry->folded;
+    slot.entry = std::move(entry);
+    return slot;
+}
+
+bool NoteTextIndex::isCurrent(const Slot &slot, const Note &note)
+{
+    // The entry holds its texts, so their buffers cannot be reused by
+    // others: the same place means the same text.
+    const auto same = [](const QChar *kept, qsizetype keptSize, const QString &text) {
+        return keptSize == text.size() && (keptSize == 0 || kept == text.constData());
+    };
+    if (!same(slot.title, slot.titleSize, note.title) || !same(slot.body, slot.bodySize, note.body))
+        return false;
+    if (slot.tagCount != note.tags.size())
+        return false;
+    return slot.tags == note.tags.constData() || sameTags(slot.entry->tags, note.tags);
+}
+
+std::unique_ptr<NoteTextIndex::Entry>
+NoteTextIndex::makeEntry(const QString &title, const QString &body, const QStringList &tags)
+{
+    auto fresh = std::make_unique<Entry>();
+    fresh->title = title;
+    fresh->body = body;
+    fresh->tags = tags;
+    fresh->folded = title.isValidUtf16() && body.isValidUtf16()
+                    && std::all_of(tags.cbegin(), tags.cend(),
+                                   [](const QString &tag) { return tag.isValidUtf16(); });
+    if (fresh->folded) {
+        fresh->foldedTitle = folded(title);
+        fresh->foldedBody = folded(body);
+        for (const QString &tag : tags)
+            fresh->foldedTags.append(folded(tag));
+        addTriples(fresh->triples, fresh->foldedTitle);
+        addTriples(fresh->triples, fresh->foldedBody);
+        addBytes(fresh->bytes, fresh->foldedTitle);
+        addBytes(fresh->bytes, fresh->foldedBody);
+        for (const QByteArray &tag : std::as_const(fresh->foldedTags)) {
+            addTriples(fresh->triples, tag);
+            addBytes(fresh->bytes, tag);
+        }
+    }
+    return fresh;
 }
 
 void NoteTextIndex::setQuery(const QString &query)
 {
     if (m_hasQuery && query == m_query)
         return;
+    collectPrepared();
     m_hasQuery = true;
     m_query = query;
     m_queryFolded = query.isValidUtf16();
     m_foldedQuery = m_queryFolded ? folded(query) : QByteArray();
     m_queryTriples = {};
     addTriples(m_queryTriples, m_foldedQuery);
+    m_queryBytes = {};
+    addBytes(m_queryBytes, m_foldedQuery);
 }

@@ -3,13 +3,15 @@
 #include "model/Models.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 
 #include <array>
+#include <memory>
+#include <vector>
+
+class QThreadPool;
 
 // Makes the note list's text search fast enough for every keystroke.
 //
@@ -21,26 +23,54 @@
 // point boundaries. Texts or queries with unpaired surrogates take the plain
 // QString path.
 //
-// Each note's copies are kept by note id and reused as long as the note's
-// strings are still the very same shared buffers, so an edit refolds only the
-// note it changed. Each entry also keeps a 2048-bit set of the runs of three
-// bytes of its folded texts: a query with a run that is not in the set cannot
-// occur, and the texts are not scanned. Each also remembers the last query it did not contain:
-// a longer query that contains that one cannot match either, so typing a
-// word letter by letter scans fewer texts at every keystroke.
+// Each note's copies are kept by its position in the store's list of notes
+// and reused as long as the note's strings are still the very same shared
+// buffers, so an edit refolds only the note it changed (and a note found at
+// another position is simply folded again). Each entry also keeps a 2048-bit set of the runs of
+// three bytes of its folded texts: a query with a run that is not in the set cannot occur, and the
+// texts are not scanned. Each also remembers the last query it did not contain: a longer query that
+// contains that one cannot match either, so typing a word letter by letter scans fewer texts at
+// every keystroke.
+//
+// Folding a large library's texts takes seconds. prepare() folds them on a
+// worker thread instead: until the worker is done, a note without an entry
+// is answered by the plain match, and the next question after it is done
+// takes the worker's entries in at once.
 class NoteTextIndex
 {
 public:
-    // query: non-empty, already trimmed.
-    bool matches(const Note &note, const QString &query);
-    // Forgets the notes that are not in the list.
-    void retainOnly(const QList<Note> &notes);
-    qsizetype size() const { return m_entries.size(); }
-    // How many times a note's texts were folded so far.
+    NoteTextIndex();
+    ~NoteTextIndex();
+    NoteTextIndex(const NoteTextIndex &) = delete;
+    NoteTextIndex &operator=(const NoteTextIndex &) = delete;
+
+    // Whether note, found at position in the list, contains query
+    // (non-empty, already trimmed).
+    bool matches(qsizetype position, const Note &note, const QString &query);
+    // The same answer with no entry, as NoteSearch::matches gives it; an
+    // ASCII query is looked for without folding the texts.
+    static bool matchesPlainly(const Note &note, const QString &query);
+    // The note at position is gone: the entries after it move up one.
+    void removed(qsizetype position);
+    // Forgets the entries at positions from count on.
+    void truncate(qsizetype count);
+    // How many notes have an entry.
+    qsizetype size() const { return m_kept; }
+    // How many times a note's texts were folded on this thread so far.
     qsizetype folds() const { return m_folds; }
+
+    // Starts folding on worker threads the texts of the notes whose entry
+    // is missing or out of date, when they are many (an eighth of the notes
+    // and at least 64) and no preparation is under way.
+    void prepare(const QList<Note> &notes);
+    bool isPreparing() const { return bool(m_preparation); }
+    // Waits for the workers and takes their entries in (for tests).
+    void finishPreparing();
 
 private:
     using TripleSet = std::array<quint64, 32>;
+    using ByteSet = std::array<quint64, 4>;
+    struct Preparation;
 
     struct Entry
     {
@@ -52,17 +82,46 @@ private:
         QList<QByteArray> foldedTags;
         bool folded = false; // false: some text is not valid UTF-16
         QByteArray missed; // folded query known not to occur
+        ByteSet bytes{}; // the bytes of the folded texts
         TripleSet triples{};
     };
 
-    Entry &entry(const Note &note);
-    void setQuery(const QString &query);
+    // A note's entry with what a question reads first kept at hand: where
+    // its texts are (to tell whether they are still the note's) and which
+    // bytes they hold. A look through every note then reads these side by
+    // side and touches an entry only where its bytes allow a match.
+    struct Slot
+    {
+        std::unique_ptr<Entry> entry;
+        const QChar *title = nullptr;
+        const QChar *body = nullptr;
+        const QString *tags = nullptr;
+        qsizetype titleSize = 0;
+        qsizetype bodySize = 0;
+        qsizetype tagCount = 0;
+        bool folded = false;
+        ByteSet bytes{};
+    };
 
-    QHash<QUuid, Entry> m_entries;
+    static std::unique_ptr<Entry> makeEntry(const QString &title, const QString &body,
+                                            const QStringList &tags);
+    static Slot slotOf(std::unique_ptr<Entry> entry);
+    static bool isCurrent(const Slot &slot, const Note &note);
+    void setQuery(const QString &query);
+    // Takes the workers' entries in when they are done.
+    void collectPrepared();
+
+    std::vector<Slot> m_slots; // by position
+    qsizetype m_kept = 0;
+    std::shared_ptr<Preparation> m_preparation;
+    // Positions removed since the preparation began, in order.
+    std::vector<qsizetype> m_removedSincePreparing;
+    std::unique_ptr<QThreadPool> m_worker;
     qsizetype m_folds = 0;
     bool m_hasQuery = false;
     QString m_query;
     QByteArray m_foldedQuery;
     TripleSet m_queryTriples{};
+    ByteSet m_queryBytes{};
     bool m_queryFolded = false;
 };

@@ -19,7 +19,7 @@ SearchHits::SearchHits(const QList<Note> &notes, NoteTextIndex &text)
 bool SearchHits::matchesAt(qsizetype position, const QString &query)
 {
     ++m_tested;
-    return m_text.matches(m_notes.at(position), query);
+    return m_text.matches(position, m_notes.at(position), query);
 }
 
 QList<qsizetype> SearchHits::positions(const QString &query)
@@ -51,6 +51,9 @@ QList<qsizetype> SearchHits::positions(const QString &query)
                 answer.positions.append(position);
         }
     } else {
+        // A look through every note: the texts not folded yet are folded
+        // away from this thread, and answered plainly meanwhile.
+        m_text.prepare(m_notes);
         for (qsizetype position = 0; position < m_notes.size(); ++position) {
             if (matchesAt(position, query))
                 answer.positions.append(position);

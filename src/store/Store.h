@@ -356,6 +356,9 @@ public:
     // search text (trimmed, not empty), ascending. The last few answers are
     // kept: a text that grows is looked for only where the shorter one was.
     QList<qsizetype> searchPositions(const QString &query) const;
+    // Gets the search ready on worker threads, for a search about to begin
+    // (a search field took the focus); the first search does it anyway.
+    void prepareSearch() const;
     // The board's search, copying out only its first `limit` hits, with their count.
     NoteSearch::SearchPage searchFirst(const QString &query, const NoteFilter &filter,
                                        qsizetype limit) const;

@@ -23,11 +23,7 @@ void Store::setNoteFilter(const NoteFilter &filter)
 
 QList<QUuid> Store::filteredNoteIDs() const
 {
-    // Folded copies and title keys of notes that are gone are dropped once
-    // they add up.
-    NoteTextIndex &textIndex = m_indexes->text();
-    if (textIndex.size() > m_notes.size() + 64)
-        textIndex.retainOnly(m_notes);
+    // Title keys of notes that are gone are dropped once they add up.
     TitleKeys &titleKeys = m_indexes->titleKeys();
     if (titleKeys.size() > m_notes.size() + 64)
         titleKeys.retainOnly(m_notes);
@@ -35,8 +31,8 @@ QList<QUuid> Store::filteredNoteIDs() const
     if (scope.kind == SidebarItem::Kind::Recent) {
         // A handful of notes, in the order they were viewed.
         QList<QUuid> ids;
-        for (const Note &note : NoteSearch::refine(recentNotes(), m_searchText, m_noteFilter,
-                                                   m_clock.now(), &textIndex))
+        for (const Note &note :
+             NoteSearch::refine(recentNotes(), m_searchText, m_noteFilter, m_clock.now()))
             ids.append(note.id);
         return ids;
     }
@@ -72,6 +68,11 @@ QList<Note> Store::search(const QString &query, const NoteFilter &filter) const
 QList<qsizetype> Store::searchPositions(const QString &query) const
 {
     return m_indexes->hits().positions(query);
+}
+
+void Store::prepareSearch() const
+{
+    m_indexes->text().prepare(m_notes);
 }
 
 NoteSearch::SearchPage Store::searchFirst(const QString &query, const NoteFilter &filter,

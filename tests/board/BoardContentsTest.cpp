@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 
 namespace {
 
@@ -625,6 +626,34 @@ TEST_F(BoardFixture, QuickLookNewNotesCloseAndOpenInNotes)
     view.peekPanel()->openInNotes();
     EXPECT_EQ(left.last(), "note:" + LibraryJson::uuidText(alfa));
     EXPECT_EQ(store->selectedNoteID(), alfa); // a note with text stays selected
+}
+
+// The quick look's list answers a change of one note by redoing that note's
+// row: an edit in place tells its row only, a change that moves the note
+// puts it in its new place, and neither looks through all the notes.
+TEST_F(BoardFixture, QuickLookListRedoesOnlyTheRowOfAChangedNote)
+{
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::all());
+    PeekListColumn *column = view.peekPanel()->listColumn();
+    QCoreApplication::processEvents(); // what opening set going
+    const int passes = column->rowPasses();
+    QAbstractItemModel *model = column->list()->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+
+    store->update(gamma, false, [](Note &note) { note.title = "Gamma bis"; });
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first().at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(changes.first().at(1).toModelIndex().row(), 2);
+
+    store->update(delta, true, [](Note &note) { note.body = "ora la più recente"; });
+    EXPECT_EQ(fixture::titles(column->shownNotes()),
+              (QStringList{"Beta", "Delta", "Alfa", "Gamma bis", "Eta"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column->rowPasses(), passes);
+    EXPECT_EQ(column->countText(), "5 note");
 }
 
 TEST_F(BoardFixture, QuickLookListColumnSearchesFiltersAndTakesDrops)

@@ -31,7 +31,7 @@ TEST(NoteTextIndex, AgreesWithCaseInsensitiveContainsOnEveryCodePoint)
         n.body = u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s;
         for (const QString &query :
              QStringList{text, text.toUpper(), text.toLower(), text + u" fi"_s}) {
-            if (index.matches(n, query) != NoteSearch::matches(n, query))
+            if (index.matches(0, n, query) != NoteSearch::matches(n, query))
                 ++disagreements;
         }
     }
@@ -48,7 +48,7 @@ TEST(NoteTextIndex, MatchesLikeTheReferenceOnMixedTexts)
     NoteTextIndex index;
     for (const QString &query : queries) {
         SCOPED_TRACE(query.toStdString());
-        EXPECT_EQ(index.matches(n, query), NoteSearch::matches(n, query));
+        EXPECT_EQ(index.matches(0, n, query), NoteSearch::matches(n, query));
     }
 }
 
@@ -56,17 +56,26 @@ TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
 {
     NoteTextIndex index;
     Note n = note(u"Lista"_s, u"pane e latte"_s);
-    EXPECT_TRUE(index.matches(n, u"LATTE"_s));
+    EXPECT_TRUE(index.matches(0, n, u"LATTE"_s));
     n.body = u"solo pane"_s; // same id, new text
-    EXPECT_FALSE(index.matches(n, u"latte"_s));
+    EXPECT_FALSE(index.matches(0, n, u"latte"_s));
     n.tags = {u"latte"_s};
-    EXPECT_TRUE(index.matches(n, u"latte"_s));
+    EXPECT_TRUE(index.matches(0, n, u"latte"_s));
 
     const Note other = note(u"Altra"_s);
-    EXPECT_FALSE(index.matches(other, u"latte"_s));
+    EXPECT_FALSE(index.matches(1, other, u"latte"_s));
     EXPECT_EQ(index.size(), 2);
-    index.retainOnly({other});
+    // The first note goes: the other's entry moves up and is still its own.
+    index.removed(0);
     EXPECT_EQ(index.size(), 1);
+    const qsizetype folds = index.folds();
+    EXPECT_TRUE(index.matches(0, other, u"ALTRA"_s));
+    EXPECT_EQ(index.folds(), folds);
+    // Another note at the same place is folded anew.
+    EXPECT_TRUE(index.matches(0, n, u"latte"_s));
+    EXPECT_EQ(index.folds(), folds + 1);
+    index.truncate(0);
+    EXPECT_EQ(index.size(), 0);
 }
 
 TEST(NoteTextIndex, UnpairedSurrogatesTakeThePlainPath)
@@ -74,8 +83,90 @@ TEST(NoteTextIndex, UnpairedSurrogatesTakeThePlainPath)
     NoteTextIndex index;
     Note broken = note(u"rotto"_s, u"a"_s + QChar(0xD800) + u"b"_s);
     const QString replacement = QString(QChar(0xFFFD));
-    EXPECT_EQ(index.matches(broken, replacement), NoteSearch::matches(broken, replacement));
-    EXPECT_FALSE(index.matches(broken, replacement));
+    EXPECT_EQ(index.matches(0, broken, replacement), NoteSearch::matches(broken, replacement));
+    EXPECT_FALSE(index.matches(0, broken, replacement));
     const QString loneQuery = QString(QChar(0xD800));
-    EXPECT_TRUE(index.matches(broken, loneQuery));
+    EXPECT_TRUE(index.matches(0, broken, loneQuery));
+}
+
+// Prepared on the workers, the texts answer as the plain match does, before
+// the workers are done and after; once they are done only a note edited
+// meanwhile is folded here, and the entries after a note removed meanwhile
+// moved up with their notes.
+TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
+{
+    const QStringList bodies{u"pane e latte"_s, u"CAFFÈ al mattino"_s, u"東京 viaggio 🚀"_s,
+                             u"die Straße"_s, u""_s};
+    QList<Note> notes;
+    for (int n = 0; n < 200; ++n)
+        notes.append(note(u"Nota %1"_s.arg(n), bodies.at(n % bodies.size())));
+    const QStringList queries{u"latte"_s, u"caffè"_s, u"東京"_s, u"STRASSE"_s, u"nota 1"_s, u"x"_s};
+    const auto expectPlainAnswers = [&](NoteTextIndex &index) {
+        for (const QString &query : queries) {
+            SCOPED_TRACE(query.toStdString());
+            for (qsizetype at = 0; at < notes.size(); ++at) {
+                const Note &n = notes.at(at);
+                ASSERT_EQ(index.matches(at, n, query), NoteSearch::matches(n, query))
+                        << n.title.toStdString();
+            }
+        }
+    };
+
+    NoteTextIndex index;
+    index.prepare(notes);
+    ASSERT_TRUE(index.isPreparing());
+    expectPlainAnswers(index);
+    // Edited and removed while the workers run.
+    notes[7].body = u"latte di mandorla"_s;
+    notes.removeAt(3);
+    index.removed(3);
+    index.finishPreparing();
+    EXPECT_FALSE(index.isPreparing());
+    EXPECT_EQ(index.size(), notes.size());
+
+    const qsizetype folds = index.folds();
+    expectPlainAnswers(index);
+    EXPECT_EQ(index.folds(), folds + 1) << "only the edited note is folded here";
+    EXPECT_EQ(index.size(), notes.size());
+    index.prepare(notes);
+    EXPECT_FALSE(index.isPreparing()) << "nothing left to prepare";
+
+    // The same texts read again are other strings: they are prepared again.
+    for (Note &n : notes)
+        n.body = QString(n.body.constData(), n.body.size());
+    index.prepare(notes);
+    EXPECT_TRUE(index.isPreparing());
+    index.finishPreparing();
+    const qsizetype foldsBefore = index.folds();
+    expectPlainAnswers(index);
+    EXPECT_EQ(index.folds(), foldsBefore);
+}
+
+// The plain answer for ASCII queries looks for them without folding the
+// texts: next to every code unit of the first plane, in the block scan and
+// in the tail, as the first character of the query and as a later one, it
+// answers as QString::contains(Qt::CaseInsensitive).
+TEST(NoteTextIndex, PlainAnswersAgreeNextToEveryCodeUnit)
+{
+    const QString pad = u"0123456789"_s;
+    QStringList queries;
+    for (const QChar c : u"abcdefghijklmnopqrstuvwxyzKS09 .-@`[{"_s) {
+        queries.append(QString(c) + u'x');
+        queries.append(u"y"_s + c);
+        queries.append((QString(c) + u'X').toUpper());
+    }
+    int disagreements = 0;
+    Note n = note(u"titolo"_s);
+    for (char32_t unit = 1; unit < 0x10000; ++unit) {
+        const QString c = QString(QChar(char16_t(unit)));
+        for (const QString &body :
+             {pad + u"y"_s + c + u"x"_s + pad, pad + pad + u"y"_s + c + u"x"_s}) {
+            n.body = body;
+            for (const QString &query : std::as_const(queries)) {
+                if (NoteTextIndex::matchesPlainly(n, query) != NoteSearch::matches(n, query))
+                    ++disagreements;
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
 }

@@ -336,16 +336,16 @@ TEST(NoteIndexes, AnEditLeavesTheOtherNotesEntriesAlone)
     const QList<NoteLinks::LinkSource> before = sourcesOf(linkedByThird);
     ASSERT_EQ(before.size(), 1);
     NoteTextIndex &text = indexes.text();
-    for (const Note &note : std::as_const(notes))
-        text.matches(note, u"nota"_qs);
+    for (qsizetype at = 0; at < notes.size(); ++at)
+        text.matches(at, notes.at(at), u"nota"_qs);
     const qsizetype folds = text.folds();
 
     // The first note now links elsewhere and is searched again.
     const Note old = notes.first();
     notes.first().body = u"vedi [[Nota 2]]"_qs;
     indexes.changed(0, old);
-    for (const Note &note : std::as_const(notes))
-        text.matches(note, u"nota"_qs);
+    for (qsizetype at = 0; at < notes.size(); ++at)
+        text.matches(at, notes.at(at), u"nota"_qs);
 
     EXPECT_TRUE(sourcesOf(linkedByFirst).isEmpty());
     EXPECT_EQ(sourcesOf(NoteLinks::titleKey(u"Nota 2"_qs)).size(), 2);

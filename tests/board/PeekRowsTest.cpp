@@ -1,0 +1,173 @@
+#include "support/Fixtures.h"
+#include "support/StoreOnFolder.h"
+
+#include "board/PeekListColumn.h"
+#include "board/PeekModel.h"
+#include "store/NoteSearch.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// A list longer than a few pages: every seventh note pinned, and the change
+// times repeating every 40 notes, so that many notes tie and only the
+// library order tells them apart.
+class PeekPagingFixture : public StandardStoreOnFolder
+{
+protected:
+    static constexpr int noteCount = 345;
+
+    PeekPagingFixture()
+    {
+        QList<Note> notes;
+        for (int n = 0; n < noteCount; ++n) {
+            Note note = fixture::note(1000 + n, QStringLiteral("Nota %1").arg(n),
+                                      fixture::at(8, n % 40), QStringLiteral("testo %1").arg(n));
+            note.pinned = n % 7 == 3;
+            notes.append(note);
+        }
+        store->setNotes(notes);
+    }
+
+    // The panel's order worked out plainly: pinned first, the latest change
+    // first, ties in library order.
+    QList<QUuid> expectedOrder(const QString &query = {}) const
+    {
+        QList<Note> listed;
+        for (const Note &note : store->notes()) {
+            if (query.isEmpty() || NoteSearch::matches(note, query))
+                listed.append(note);
+        }
+        std::stable_sort(listed.begin(), listed.end(), [](const Note &a, const Note &b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            return a.updatedAt > b.updatedAt;
+        });
+        QList<QUuid> ids;
+        for (const Note &note : std::as_const(listed))
+            ids.append(note.id);
+        return ids;
+    }
+
+    static QList<QUuid> idsOf(const QList<Note> &notes)
+    {
+        QList<QUuid> ids;
+        for (const Note &note : notes)
+            ids.append(note.id);
+        return ids;
+    }
+
+    // Everything the model can hand out, page by page.
+    static void fetchAll(PeekNotesModel &model)
+    {
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+    }
+
+    const PeekSource all = PeekSource::list(SidebarItem::all());
+};
+
+} // namespace
+
+TEST_F(PeekPagingFixture, RowsComePageByPageInTheListOrder)
+{
+    for (const QString &query : {QString(), QStringLiteral("testo 1"), QStringLiteral("nota 3")}) {
+        SCOPED_TRACE(query.toStdString());
+        const QList<QUuid> expected = expectedOrder(query);
+        EXPECT_EQ(idsOf(BoardPeek::notes(*store, all, query)), expected);
+
+        PeekNotesModel model(*store);
+        model.setRows(BoardPeek::rows(*store, all, query));
+        EXPECT_EQ(model.total(), expected.size());
+        EXPECT_EQ(model.rowCount(), std::min<qsizetype>(PeekNotesModel::pageSize, expected.size()));
+        fetchAll(model);
+        EXPECT_EQ(idsOf(model.notes()), expected);
+    }
+}
+
+TEST_F(PeekPagingFixture, AChangedNoteTouchesItsRowOnly)
+{
+    PeekNotesModel model(*store);
+    model.setRows(BoardPeek::rows(*store, all));
+    model.fetchMore({}); // two pages handed out
+    const int handedOut = model.rowCount();
+    ASSERT_EQ(handedOut, 2 * PeekNotesModel::pageSize);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    // A new title keeps the note's place: one row is told, the pages stay.
+    const int row = 150;
+    const QUuid id = model.note(row).id;
+    store->update(id, false, [](Note &note) { note.title = QStringLiteral("Rinominata"); });
+    model.setRows(BoardPeek::rows(*store, all));
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first().at(0).toModelIndex().row(), row);
+    EXPECT_EQ(changes.first().at(1).toModelIndex().row(), row);
+    EXPECT_EQ(model.rowCount(), handedOut);
+    EXPECT_EQ(model.note(row).title, QStringLiteral("Rinominata"));
+
+    // A change that moves the note to the top starts the rows anew.
+    clock.advance(60000);
+    store->update(id, true, [](Note &note) { note.pinned = true; });
+    model.setRows(BoardPeek::rows(*store, all));
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(model.rowCount(), PeekNotesModel::pageSize);
+    EXPECT_EQ(model.note(0).id, id);
+    fetchAll(model);
+    EXPECT_EQ(idsOf(model.notes()), expectedOrder());
+}
+
+// Rows kept for opening the list again follow every change of the notes.
+TEST_F(PeekPagingFixture, KeptRowsFollowTheNotes)
+{
+    BoardPeek::UnfilteredRows kept;
+    const auto keptIds = [&] {
+        PeekNotesModel model(*store);
+        model.setRows(kept.of(*store, all));
+        fetchAll(model);
+        return idsOf(model.notes());
+    };
+    EXPECT_EQ(keptIds(), expectedOrder());
+    EXPECT_EQ(keptIds(), expectedOrder()) << "asked again, unchanged";
+
+    clock.advance(60000);
+    const QUuid last = store->notes().constLast().id;
+    store->update(last, true, [](Note &note) { note.body = QStringLiteral("cambiata"); });
+    const QList<QUuid> changed = keptIds();
+    EXPECT_EQ(changed, expectedOrder());
+    const auto pinned = std::count_if(store->notes().cbegin(), store->notes().cend(),
+                                      [](const Note &note) { return note.pinned; });
+    EXPECT_EQ(changed.indexOf(last), pinned) << "first after the pinned notes";
+}
+
+// Rows redone note by note, some among the rows handed out and some beyond,
+// end in the order the whole list would have.
+TEST_F(PeekPagingFixture, RowsRedoneNoteByNoteKeepTheListOrder)
+{
+    PeekNotesModel model(*store);
+    model.setRows(BoardPeek::rows(*store, all));
+    model.fetchMore({});
+    const auto change = [&](int n, bool touch, const std::function<void(Note &)> &edit) {
+        const QUuid id = fixture::id(1000 + n);
+        clock.advance(1000);
+        store->update(id, touch, edit);
+        EXPECT_TRUE(model.updateRows(all, {id}, {}, {}, {}));
+    };
+    change(5, true, [](Note &note) { note.pinned = true; });
+    change(200, true, [](Note &note) { note.body = QStringLiteral("la più recente"); });
+    change(3, false, [](Note &note) { note.pinned = false; });
+    change(150, false, [](Note &note) { note.title = QStringLiteral("Nuovo titolo"); });
+    change(10, false, [](Note &note) {
+        note.title.clear();
+        note.body.clear(); // blank and not selected: no longer listed
+    });
+    fetchAll(model);
+    QList<QUuid> expected = expectedOrder();
+    expected.removeOne(fixture::id(1010));
+    EXPECT_EQ(idsOf(model.notes()), expected);
+}
