@@ -22,12 +22,9 @@ QString normalize(const QString &text);
 // Up to limit tags that begin with the normalized query, then tags that
 // hold it elsewhere, each group by count. Counts and the order of equal
 // counts are those of the store's tags in use (Store::allTags). An empty
-// query gives up to four recent tags instead.
+// query gives up to four recent tags instead (Store::recentTags).
 QStringList matches(const Store &store, const QString &query, const QStringList &excluded,
                     int limit);
-
-// Distinct tags of the most recently updated notes first, up to limit.
-QStringList recent(const QList<Note> &notes, const QStringList &excluded, int limit);
 
 // What the suggestion row under a note's tag field shows.
 struct Suggestions

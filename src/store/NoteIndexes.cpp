@@ -1,11 +1,26 @@
 #include "store/NoteIndexes.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 // The text of a note that links and titles are read from, as shared buffers:
 // when neither buffer moved, neither changed.
+// Later first; equal times in list order.
+bool updatedBefore(const NoteIndexes::Updated &a, const NoteIndexes::Updated &b)
+{
+    if (a.msecs != b.msecs)
+        return a.msecs > b.msecs;
+    return a.position < b.position;
+}
+
+qint64 updatedMsecs(const Note &note)
+{
+    return note.updatedAt.isValid() ? note.updatedAt.toMSecsSinceEpoch()
+                                    : std::numeric_limits<qint64>::min();
+}
+
 bool sameLinkText(const Note &a, const Note &b)
 {
     if (a.rich.has_value() != b.rich.has_value())
@@ -25,6 +40,7 @@ void NoteIndexes::reset()
 {
     m_positions.reset();
     m_counts.reset();
+    m_byUpdate.reset();
     m_titles.reset();
     m_links.reset();
     m_hits.reset();
@@ -40,6 +56,11 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         return;
     }
     m_hits.changed(position);
+    if (m_byUpdate && after.updatedAt != before.updatedAt) {
+        removeUpdated(before, position);
+        if (m_byUpdate)
+            addUpdated(after, position);
+    }
     if (m_counts && after.folderID != before.folderID) {
         if (before.folderID && --(*m_counts)[*before.folderID] == 0)
             m_counts->remove(*before.folderID);
@@ -65,6 +86,8 @@ void NoteIndexes::appended()
         m_positions->insert(note.id, position);
     }
     m_hits.appended();
+    if (m_byUpdate)
+        addUpdated(note, position);
     if (m_counts && note.folderID)
         ++(*m_counts)[*note.folderID];
     if (m_titles)
@@ -85,6 +108,15 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
     }
     m_hits.removed(position);
     m_text.removed(position);
+    if (m_byUpdate)
+        removeUpdated(gone, position);
+    if (m_byUpdate) {
+        // The notes after it moved up one place.
+        for (Updated &entry : *m_byUpdate) {
+            if (entry.position > position)
+                --entry.position;
+        }
+    }
     if (m_counts && gone.folderID && --(*m_counts)[*gone.folderID] == 0)
         m_counts->remove(*gone.folderID);
     if (m_titles)
@@ -126,6 +158,37 @@ std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
 bool NoteIndexes::contains(const QUuid &id) const
 {
     return positions().contains(id);
+}
+
+const std::vector<NoteIndexes::Updated> &NoteIndexes::byUpdate() const
+{
+    if (!m_byUpdate) {
+        std::vector<Updated> entries;
+        entries.reserve(size_t(m_notes.size()));
+        for (qsizetype position = 0; position < m_notes.size(); ++position)
+            entries.push_back({updatedMsecs(m_notes.at(position)), position});
+        std::sort(entries.begin(), entries.end(), updatedBefore);
+        m_byUpdate = std::move(entries);
+    }
+    return *m_byUpdate;
+}
+
+void NoteIndexes::addUpdated(const Note &note, qsizetype position) const
+{
+    const Updated entry{updatedMsecs(note), position};
+    m_byUpdate->insert(
+            std::lower_bound(m_byUpdate->begin(), m_byUpdate->end(), entry, updatedBefore), entry);
+}
+
+void NoteIndexes::removeUpdated(const Note &note, qsizetype position) const
+{
+    const Updated entry{updatedMsecs(note), position};
+    const auto found =
+            std::lower_bound(m_byUpdate->begin(), m_byUpdate->end(), entry, updatedBefore);
+    if (found != m_byUpdate->end() && found->position == position && found->msecs == entry.msecs)
+        m_byUpdate->erase(found);
+    else
+        m_byUpdate.reset(); // not where it should be: read again from the notes
 }
 
 int NoteIndexes::folderCount(const QUuid &folderID) const

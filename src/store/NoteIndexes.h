@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 // The store's lookups over its live notes: id to position, notes per folder,
 // titles to the notes they name, the link index, the search text index, the
@@ -46,6 +47,14 @@ public:
     // the same key, the one updated last, and of those the earlier in the list.
     std::optional<QUuid> titled(const QString &title) const;
     const NoteLinks::LinkIndex &links() const;
+    // The positions of the live notes from the latest updated to the
+    // earliest; notes updated at the same time in list order.
+    struct Updated
+    {
+        qint64 msecs;
+        qsizetype position;
+    };
+    const std::vector<Updated> &byUpdate() const;
     NoteTextIndex &text() const { return m_text; }
     SearchHits &hits() const { return m_hits; }
     TitleKeys &titleKeys() const { return m_titleKeys; }
@@ -71,11 +80,14 @@ private:
     void removeLinks(const QUuid &id) const;
 
     const QHash<QUuid, qsizetype> &positions() const;
+    void addUpdated(const Note &note, qsizetype position) const;
+    void removeUpdated(const Note &note, qsizetype position) const;
 
     const QList<Note> &m_notes;
     mutable std::optional<QHash<QUuid, qsizetype>> m_positions;
     mutable bool m_repeatedIDs = false; // two live notes share an id
     mutable std::optional<QHash<QUuid, int>> m_counts;
+    mutable std::optional<std::vector<Updated>> m_byUpdate;
     mutable std::optional<Titles> m_titles;
     mutable std::optional<Links> m_links;
     mutable NoteTextIndex m_text;

@@ -321,6 +321,9 @@ public:
     void renameTag(const QString &from, const QString &to);
     void deleteTag(const QString &name);
     QList<TagInfo> allTags() const;
+    // Up to limit tags of the latest updated notes, latest first, leaving
+    // out excluded; it reads only as many notes as the tags need.
+    QStringList recentTags(const QStringList &excluded, int limit) const;
 
     // ----- Sections -----
     QList<Notebook> sortedSections() const;

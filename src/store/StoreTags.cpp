@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "store/NoteIndexes.h"
 #include "store/TagEdits.h"
 
 void Store::addTags(const QString &typed, const QUuid &noteID)
@@ -32,6 +33,25 @@ void Store::deleteTag(const QString &name)
     setNotes(TagEdits::removed(m_notes, name));
     if (m_sidebarSelection && *m_sidebarSelection == SidebarItem::tagNamed(name))
         setSidebarSelection(SidebarItem::all());
+}
+
+QStringList Store::recentTags(const QStringList &excluded, int limit) const
+{
+    QStringList result;
+    if (limit < 1)
+        return result;
+    QSet<QString> seen(excluded.cbegin(), excluded.cend());
+    for (const NoteIndexes::Updated &entry : m_indexes->byUpdate()) {
+        for (const QString &tag : m_notes.at(entry.position).tags) {
+            if (seen.contains(tag))
+                continue;
+            seen.insert(tag);
+            result.append(tag);
+            if (result.size() >= limit)
+                return result;
+        }
+    }
+    return result;
 }
 
 QList<TagInfo> Store::allTags() const

@@ -120,10 +120,11 @@ TEST_F(TagCompletionTest, EmptyQueriesGiveAtMostFourRecentTags)
     const QStringList expected{u"newest"_qs, u"shared"_qs, u"b"_qs, u"tie-first"_qs};
     EXPECT_EQ(TagCompletion::matches(*store, QString(), {}, 6), expected);
     EXPECT_EQ(TagCompletion::matches(*store, u"  ##  "_qs, {}, 6), expected);
-    EXPECT_EQ(TagCompletion::recent(notes, {u"shared"_qs}, 10),
+    EXPECT_EQ(store->recentTags({u"shared"_qs}, 10),
               QStringList({u"newest"_qs, u"b"_qs, u"tie-first"_qs, u"tie-second"_qs, u"old"_qs}));
-    EXPECT_EQ(TagCompletion::recent(notes, {}, 1), QStringList({u"newest"_qs}));
-    EXPECT_TRUE(TagCompletion::recent({}, {}, 4).isEmpty());
+    EXPECT_EQ(store->recentTags({}, 1), QStringList({u"newest"_qs}));
+    store->setNotes({});
+    EXPECT_TRUE(store->recentTags({}, 4).isEmpty());
 }
 
 TEST_F(TagCompletionTest, SuggestionsLeaveOutTheNotesOwnTags)

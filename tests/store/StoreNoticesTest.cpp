@@ -181,6 +181,22 @@ QList<QUuid> referenceList(const Store &store, const SidebarItem &scope, const Q
     return ids;
 }
 
+// Every tag once, those of the latest updated notes first; notes updated at
+// the same time in list order.
+QStringList referenceRecentTags(QList<Note> notes)
+{
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const Note &a, const Note &b) { return a.updatedAt > b.updatedAt; });
+    QStringList tags;
+    for (const Note &note : std::as_const(notes)) {
+        for (const QString &tag : note.tags) {
+            if (!tags.contains(tag))
+                tags.append(tag);
+        }
+    }
+    return tags;
+}
+
 struct ListCase
 {
     const char *name;
@@ -227,7 +243,8 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
                                       random.bounded(4) ? std::optional(pick(folders).id)
                                                         : std::nullopt);
         note.body = body();
-        note.tags = {u"t%1"_qs.arg(random.bounded(3))};
+        // A tag of its own shows where the note stands among the latest.
+        note.tags = {u"t%1"_qs.arg(random.bounded(3)), u"n%1"_qs.arg(n)};
         note.pinned = random.bounded(6) == 0;
         addNote(note);
     }
@@ -297,6 +314,8 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
         }
         for (const Folder &folder : folders)
             ASSERT_EQ(store.noteCount(folder.id), reference.counts.value(folder.id));
+        ASSERT_EQ(store.recentTags({}, 1000), referenceRecentTags(store.notes()))
+                << "step " << step;
         for (const Note &note : store.notes()) {
             QList<QUuid> backlinks;
             for (const Note &linking : store.backlinks(note.id))
