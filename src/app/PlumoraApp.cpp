@@ -13,10 +13,12 @@
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "editor/NoteBindings.h"
 #include "platform/Clock.h"
 #include "platform/FileReveal.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
+#include "richtext/SpellChecker.h"
 #include "store/Store.h"
 
 #include <QAction>
@@ -139,6 +141,9 @@ void PlumoraApp::start()
         m_commands->setQuitAction(m_quitAction);
         m_commands->setSettingsAction(m_settingsAction);
     }
+    // The editor's spell checker reads its dictionary meanwhile.
+    if (EditorSettings::read(*m_settings).spellCheck)
+        SpellChecker::startLoadingShared();
     showMainWindow();
     tellAboutEmergencyCopies();
 }

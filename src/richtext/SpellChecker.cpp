@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
+#include <future>
+
 #include <hunspell/hunspell.h>
 
 struct SpellChecker::Handle
@@ -88,10 +90,29 @@ std::shared_ptr<SpellChecker> SpellChecker::forLocale(const QString &localeName)
     return std::shared_ptr<SpellChecker>(new SpellChecker(std::move(handle), name));
 }
 
+namespace {
+
+// The user's checker, read from its dictionary once on a thread of its own:
+// a dictionary takes long enough to read to be felt in the window.
+const std::shared_future<std::shared_ptr<SpellChecker>> &sharedLoad()
+{
+    static const std::shared_future<std::shared_ptr<SpellChecker>> load =
+            std::async(std::launch::async, [name = QLocale::system().name()] {
+                return SpellChecker::forLocale(name);
+            }).share();
+    return load;
+}
+
+} // namespace
+
+void SpellChecker::startLoadingShared()
+{
+    sharedLoad();
+}
+
 std::shared_ptr<SpellChecker> SpellChecker::shared()
 {
-    static std::shared_ptr<SpellChecker> checker = forLocale(QLocale::system().name());
-    return checker;
+    return sharedLoad().get();
 }
 
 bool SpellChecker::isCorrect(const QString &word)

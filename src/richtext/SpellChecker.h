@@ -22,8 +22,11 @@ public:
     // main one of the same language (it_IT for it_SM), else another of it,
     // else English; empty when none of these is installed.
     static QString dictionaryFor(const QString &localeName);
-    // The checker of the user's locale, made once and shared.
+    // The checker of the user's locale, made once and shared; the first call
+    // waits for its dictionary, which startLoadingShared() begins to read in
+    // the background.
     static std::shared_ptr<SpellChecker> shared();
+    static void startLoadingShared();
 
     ~SpellChecker();
     SpellChecker(const SpellChecker &) = delete;
