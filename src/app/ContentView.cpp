@@ -85,18 +85,20 @@ void SingleNoteDetail::refresh()
         m_stack->setCurrentWidget(m_welcome);
         return;
     }
-    if (m_editorNote != selected && m_editor && m_services.views.switchEditorNote
-        && m_services.views.switchEditorNote(m_editor, *selected)) {
+    if (m_editorNote != selected) {
+        // The editor shows the next note in its own widgets where it can.
+        const bool switched = m_editor && m_services.views.switchEditorNote
+                              && m_services.views.switchEditorNote(m_editor, *selected);
+        if (!switched) {
+            delete m_editor;
+            m_editor = m_services.views.editor
+                               ? m_services.views.editor(*selected, {}, true, m_stack)
+                               : new PlaceholderPage(
+                                       QStringLiteral("EditorView"),
+                                       tr("L'editor della nota selezionata si apre qui."), m_stack);
+            m_stack->addWidget(m_editor);
+        }
         m_editorNote = selected;
-    } else if (m_editorNote != selected) {
-        delete m_editor;
-        m_editor = m_services.views.editor
-                           ? m_services.views.editor(*selected, {}, true, m_stack)
-                           : new PlaceholderPage(QStringLiteral("EditorView"),
-                                                 tr("L'editor della nota selezionata si apre qui."),
-                                                 m_stack);
-        m_editorNote = selected;
-        m_stack->addWidget(m_editor);
     }
     m_stack->setCurrentWidget(m_editor);
 }
@@ -247,9 +249,7 @@ QWidget *ContentView::buildNotesPage()
     m_listShown = m_navigation.noteListShown();
     m_noteList->setVisible(m_listShown);
     m_rule->setVisible(m_listShown);
-    m_notesDetail->setCurrentWidget(m_navigation.showsSelectionSummary()
-                                            ? static_cast<QWidget *>(m_summary)
-                                            : m_detailArea);
+    showNotesDetail();
     return page;
 }
 
@@ -294,6 +294,12 @@ void ContentView::refresh()
     if (!m_noteList)
         return; // the notes page is laid out as it is built
     showNoteList(m_navigation.noteListShown());
+    showNotesDetail();
+}
+
+// The selection's summary while several notes are chosen, else the note.
+void ContentView::showNotesDetail()
+{
     m_notesDetail->setCurrentWidget(m_navigation.showsSelectionSummary()
                                             ? static_cast<QWidget *>(m_summary)
                                             : m_detailArea);

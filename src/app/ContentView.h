@@ -77,6 +77,7 @@ private:
     void refresh();
     void fadeIn(QWidget *page);
     void showNoteList(bool shown);
+    void showNotesDetail();
 
     Navigation &m_navigation;
     Store &m_store;
