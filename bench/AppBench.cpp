@@ -4,7 +4,9 @@
 // Each figure is the interface thread's processor time for the action and for
 // everything it sets going (coalesced refreshes, animations, repaints) within
 // the settling time after it; "frame_ms" is the part until the window has
-// answered and painted once. The time is processor time, so waiting
+// answered and painted once, and "longest_ms" the longest stretch the thread
+// worked without returning to wait for events (the worst frame the action
+// made: past 16 ms the window skips a frame). The time is processor time, so waiting
 // costs nothing and the figures hold on a busy machine better than wall time.
 //
 //   ./build/bench/plumora_app_bench                       (every size)
@@ -50,6 +52,7 @@
 #include "store/Store.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -60,6 +63,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -143,17 +147,70 @@ FirstFrames &firstFrames()
     return frames;
 }
 
+// The longest stretch of work between two waits of the event loop, while on.
+class BusyStretches
+{
+public:
+    BusyStretches()
+    {
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        // The dispatcher also says it is awake as it hands out posted events,
+        // without having waited: only a wake after a wait starts a stretch.
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] {
+            if (m_waiting)
+                m_stretchStart = threadCpuMs();
+            m_waiting = false;
+        });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            close();
+            m_waiting = true;
+        });
+    }
+
+    void start(double now)
+    {
+        m_on = true;
+        m_waiting = false;
+        m_stretchStart = now;
+    }
+    void stop()
+    {
+        close();
+        m_on = false;
+    }
+    double longest = 0;
+
+private:
+    void close()
+    {
+        if (m_on)
+            longest = std::max(longest, threadCpuMs() - m_stretchStart);
+    }
+
+    bool m_on = false;
+    bool m_waiting = false;
+    double m_stretchStart = 0;
+};
+
+BusyStretches &busyStretches()
+{
+    static BusyStretches stretches;
+    return stretches;
+}
+
 // The processor time of a user action, which a profiler records, and of
 // what follows it for settleMs.
 double actionCpuOf(const std::function<void()> &work, int settleMs = appSettleMs)
 {
     profiler().send("enable\n");
     const double start = threadCpuMs();
+    busyStretches().start(start);
     work();
     QCoreApplication::processEvents();
     firstFrames().ms += threadCpuMs() - start;
     ++firstFrames().actions;
     settle(settleMs);
+    busyStretches().stop();
     const double ms = threadCpuMs() - start;
     profiler().send("disable\n");
     return ms;
@@ -301,6 +358,7 @@ void runAction(benchmark::State &state, int notes, const Action &action)
     state.counters["notes"] = double(app.store().notes().size());
     double total = 0;
     firstFrames() = {};
+    busyStretches().longest = 0;
     for (auto _ : state) {
         const double ms = action(app);
         if (ms < 0) {
@@ -313,6 +371,8 @@ void runAction(benchmark::State &state, int notes, const Action &action)
     state.counters["cpu_ms"] = total / double(state.iterations());
     if (firstFrames().actions > 0)
         state.counters["frame_ms"] = firstFrames().ms / firstFrames().actions;
+    if (busyStretches().longest > 0)
+        state.counters["longest_ms"] = busyStretches().longest;
 }
 
 // ----- The actions -----
@@ -591,6 +651,20 @@ double typedKey(RunningApp &app)
     return actionCpuOf([&] { QTest::keyClick(text, Qt::Key_X); });
 }
 
+// Back to the board after a note was typed into on the notes page: the
+// board, hidden meanwhile, catches up with the one changed note.
+double boardAfterEdits(RunningApp &app)
+{
+    selectedNote(app);
+    auto *text = shownChild<NoteTextView>(app.window());
+    if (!text)
+        return -1;
+    for (const QChar key : QStringLiteral("appunti"))
+        QTest::keyClick(text, key.toLatin1());
+    QTest::qWait(appSettleMs);
+    return actionCpuOf([&] { app.trigger(QStringLiteral("Bacheca")); }, pageSettleMs);
+}
+
 double openSettings(RunningApp &app)
 {
     const double ms = actionCpuOf([&] { app.app().openSettingsWindow(); }, pageSettleMs);
@@ -651,6 +725,7 @@ void registerActions(int notes)
     add("Idle_PerSecond", idleSecond, 2);
     add("SwitchToNotes", switchToNotes);
     add("SwitchToBoard", switchToBoard);
+    add("BoardAfterEdits", boardAfterEdits);
     add("SidebarRecent", sidebarRow(SidebarItem::recent()));
     add("SidebarInbox", sidebarRow(SidebarItem::unfiled()));
     add("NewNoteInBigFolder", newNoteInBigFolder);
