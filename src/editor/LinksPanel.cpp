@@ -89,6 +89,7 @@ LinksPanel::LinksPanel(Store &store, const QUuid &noteID, std::function<void(con
         column->addWidget(group->box);
     }
     connect(&m_store, &Store::notesChanged, this, &LinksPanel::refresh);
+    connect(&m_store, &Store::linksPrepared, this, &LinksPanel::refresh);
     refresh();
 }
 
@@ -122,8 +123,14 @@ void LinksPanel::setNoteID(const QUuid &noteID)
 
 void LinksPanel::refresh()
 {
+    // The notes that mention this one are looked up in the store's link
+    // index, which a large library reads on worker threads at first: they
+    // are shown once it is ready.
+    if (!m_store.linksReady())
+        m_store.prepareLinks();
     const QList<Note> outgoing = m_store.outgoingLinks(m_noteID);
-    const QList<Store::Mention> mentions = m_store.mentions(m_noteID);
+    const QList<Store::Mention> mentions =
+            m_store.linksReady() ? m_store.mentions(m_noteID) : QList<Store::Mention>();
     // Most edits change no link: the chips stay as they are.
     QStringList signature{QString::number(m_outgoing.all), QString::number(m_mentions.all)};
     for (const Note &note : outgoing)

@@ -1,7 +1,10 @@
 #include "store/NoteIndexes.h"
 
+#include "store/LinkPreparation.h"
+
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -36,6 +39,8 @@ NoteIndexes::NoteIndexes(const QList<Note> &notes)
     : m_notes(notes)
 { }
 
+NoteIndexes::~NoteIndexes() = default;
+
 void NoteIndexes::reset()
 {
     m_positions.reset();
@@ -43,6 +48,8 @@ void NoteIndexes::reset()
     m_byUpdate.reset();
     m_titles.reset();
     m_links.reset();
+    m_linkPreparation.reset();
+    m_linksMeanwhile = {};
     m_hits.reset();
     // The text index keeps each note's entry while its strings stay the same.
     m_text.truncate(m_notes.size());
@@ -75,6 +82,8 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         removeLinks(after.id);
         addLinks(after, position, false);
     }
+    if (m_linkPreparation && !sameLinkText(before, after))
+        m_linksMeanwhile.changed.append(after.id);
 }
 
 void NoteIndexes::appended()
@@ -123,6 +132,10 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
         removeTitle(gone.id);
     if (m_links)
         removeLinks(gone.id);
+    if (m_linkPreparation && position < m_linksMeanwhile.readLeft) {
+        --m_linksMeanwhile.readLeft;
+        m_linksMeanwhile.removed.append(gone.id);
+    }
 }
 
 const QHash<QUuid, qsizetype> &NoteIndexes::positions() const
@@ -263,6 +276,10 @@ std::optional<QUuid> NoteIndexes::titled(const QString &title) const
 
 NoteIndexes::Links &NoteIndexes::linksBuilt() const
 {
+    if (!m_links && m_linkPreparation) {
+        m_linkPreparation->wait();
+        collectLinks();
+    }
     if (!m_links) {
         m_links.emplace();
         for (qsizetype at = 0; at < m_notes.size(); ++at)
@@ -274,6 +291,50 @@ NoteIndexes::Links &NoteIndexes::linksBuilt() const
 const NoteLinks::LinkIndex &NoteIndexes::links() const
 {
     return linksBuilt().index;
+}
+
+bool NoteIndexes::linksReady() const
+{
+    collectLinks();
+    return m_links.has_value();
+}
+
+bool NoteIndexes::prepareLinks(std::function<void()> done) const
+{
+    if (linksReady())
+        return true;
+    if (m_linkPreparation)
+        return false;
+    if (m_notes.size() < linkPreparationMinimum) {
+        linksBuilt();
+        return true;
+    }
+    m_linksMeanwhile = {{}, {}, m_notes.size()};
+    m_linkPreparation = std::make_unique<LinkPreparation>(m_notes, std::move(done));
+    return false;
+}
+
+void NoteIndexes::collectLinks() const
+{
+    if (!m_linkPreparation || !m_linkPreparation->isDone())
+        return;
+    LinkPreparation::Built built = m_linkPreparation->take();
+    m_linkPreparation.reset();
+    const LinksMeanwhile meanwhile = std::exchange(m_linksMeanwhile, {});
+    m_links.emplace(Links{std::move(built.index), std::move(built.keysOf)});
+    for (const QUuid &id : meanwhile.removed)
+        removeLinks(id);
+    // Notes edited since they were read are read again in their place...
+    for (const QUuid &id : meanwhile.changed) {
+        const std::optional<qsizetype> at = position(id);
+        if (!at || *at >= meanwhile.readLeft)
+            continue;
+        removeLinks(id);
+        addLinks(m_notes.at(*at), *at, false);
+    }
+    // ...and the notes added since come after all of them.
+    for (qsizetype at = meanwhile.readLeft; at < m_notes.size(); ++at)
+        addLinks(m_notes.at(at), at, true);
 }
 
 void NoteIndexes::addLinks(const Note &note, qsizetype position, bool last) const

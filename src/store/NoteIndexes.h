@@ -11,8 +11,12 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class LinkPreparation;
 
 // The store's lookups over its live notes: id to position, notes per folder,
 // titles to the notes they name, the link index, the search text index, the
@@ -25,6 +29,7 @@ class NoteIndexes
 {
 public:
     explicit NoteIndexes(const QList<Note> &notes);
+    ~NoteIndexes();
 
     // ----- Keeping up with the notes -----
     void reset();
@@ -46,7 +51,18 @@ public:
     // The note a link title names: among the notes whose display title has
     // the same key, the one updated last, and of those the earlier in the list.
     std::optional<QUuid> titled(const QString &title) const;
+    // Built at the first question, or taken from the preparation (waiting
+    // for it when it is still under way).
     const NoteLinks::LinkIndex &links() const;
+    // Whether the link index is built, taking in a finished preparation.
+    bool linksReady() const;
+    // Gets the link index ready without holding up this thread: a library
+    // of linkPreparationMinimum notes or more is read on worker threads,
+    // and done is called on one of them when the index can be taken; a
+    // smaller one is indexed here and now. False while the index is not
+    // ready; nothing is started when it is ready or under way.
+    bool prepareLinks(std::function<void()> done) const;
+    static constexpr qsizetype linkPreparationMinimum = 2000;
     // The positions of the live notes from the latest updated to the
     // earliest; notes updated at the same time in list order.
     struct Updated
@@ -73,6 +89,9 @@ private:
 
     const Titles &titles() const;
     Links &linksBuilt() const;
+    // Takes in the preparation's index once it is done, brought up to date
+    // with the changes made while it was read.
+    void collectLinks() const;
     void addTitle(const Note &note) const;
     void removeTitle(const QUuid &id) const;
     // last: the note is the last one, so its sources go at the end.
@@ -90,6 +109,17 @@ private:
     mutable std::optional<std::vector<Updated>> m_byUpdate;
     mutable std::optional<Titles> m_titles;
     mutable std::optional<Links> m_links;
+    // A link index being read on worker threads, and what happened to the
+    // notes it read meanwhile: notes edited, notes gone, and how many of
+    // the notes it read are left (the ones after them were added since).
+    struct LinksMeanwhile
+    {
+        QList<QUuid> changed;
+        QList<QUuid> removed;
+        qsizetype readLeft = 0;
+    };
+    mutable std::unique_ptr<LinkPreparation> m_linkPreparation;
+    mutable LinksMeanwhile m_linksMeanwhile;
     mutable NoteTextIndex m_text;
     mutable SearchHits m_hits{m_notes, m_text};
     mutable TitleKeys m_titleKeys;

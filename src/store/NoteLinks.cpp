@@ -128,11 +128,16 @@ QHash<QString, QUuid> titleMap(const QList<Note> &notes)
 
 QList<NoteLink> linksOf(const Note &note)
 {
+    return linksOf(note.rich, note.body);
+}
+
+QList<NoteLink> linksOf(const std::optional<RichDoc> &rich, const QString &body)
+{
     NoteLinkCollector collector;
-    if (note.rich)
-        collectRich(*note.rich, collector);
+    if (rich)
+        collectRich(*rich, collector);
     else
-        collectPlain(note.body, collector);
+        collectPlain(body, collector);
     return collector.links();
 }
 

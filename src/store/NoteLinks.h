@@ -42,6 +42,9 @@ struct NoteLink
 };
 // The titles one note links to, in order of first appearance.
 QList<NoteLink> linksOf(const Note &note);
+// The same from the note's texts: its rich document when it has one, else
+// its plain body.
+QList<NoteLink> linksOf(const std::optional<RichDoc> &rich, const QString &body);
 
 // The text that a rich paragraph shows in a mention: its plain text without
 // object characters, trimmed of spaces and tabs.

@@ -399,6 +399,11 @@ public:
     QList<Note> outgoingLinks(const QUuid &id) const;
     QList<Mention> mentions(const QUuid &id) const;
     QList<Note> backlinks(const QUuid &id) const;
+    // Whether mentions can be answered at once. The first answer of a large
+    // library reads every note: prepareLinks() has that done on worker
+    // threads, and linksPrepared() says when it is over.
+    bool linksReady() const;
+    void prepareLinks();
     // Link picker candidates; limit is clamped to 0..the number of notes.
     QList<Note> notesMatching(const QString &typed, std::optional<QUuid> excluding,
                               qsizetype limit) const;
@@ -498,6 +503,8 @@ Q_SIGNALS:
     // Comes just before notesChanged(), saying which notes changed.
     void notesUpdated(const NotesChange &change);
     void notesChanged();
+    // The link index asked for by prepareLinks() is ready.
+    void linksPrepared();
     void sectionsChanged();
     void trashChanged();
     void selectedNoteIDChanged();

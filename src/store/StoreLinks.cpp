@@ -28,6 +28,26 @@ const NoteLinks::LinkIndex &Store::linkIndex() const
     return m_indexes->links();
 }
 
+bool Store::linksReady() const
+{
+    return m_indexes->linksReady();
+}
+
+void Store::prepareLinks()
+{
+    // The workers tell this thread, where the index is taken in.
+    const auto done = [this] {
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_indexes->linksReady())
+                        Q_EMIT linksPrepared();
+                },
+                Qt::QueuedConnection);
+    };
+    m_indexes->prepareLinks(done);
+}
+
 QList<Note> Store::outgoingLinks(const QUuid &id) const
 {
     const std::optional<Note> source = note(id);

@@ -375,6 +375,33 @@ TEST_F(EditorPartsTest, LinksPanelFoldsLongGroups)
     EXPECT_EQ(lonely.mentionTitles(), QStringList{QStringLiteral("Indice ×2")});
 }
 
+// A large library's mentions come from an index read on worker threads:
+// they show once it is ready, the same as a small library's at once.
+TEST_F(EditorPartsTest, LinksPanelShowsMentionsOnceALargeLibraryIsIndexed)
+{
+    QList<Note> notes;
+    for (int n = 0; n < 2500; ++n)
+        notes.append(note(1000 + n, QStringLiteral("Riga %1").arg(n), at(n % 24, n % 60),
+                          n % 100 == 7 ? QStringLiteral("su [[Meta]] e [[Riga 3]]")
+                                       : QStringLiteral("testo")));
+    notes.append(note(40, QStringLiteral("Meta"), at(1), QStringLiteral("verso [[Riga 3]]")));
+    store->setNotes(notes);
+    ASSERT_FALSE(store->linksReady());
+    LinksPanel meta(*store, id(40), {});
+    EXPECT_EQ(meta.outgoingTitles(), QStringList{QStringLiteral("Riga 3")});
+    ASSERT_EVENTUALLY(store->linksReady());
+    ASSERT_EVENTUALLY_EQ(meta.mentionToggle(), QStringLiteral("+19"));
+    QStringList expected;
+    for (const Store::Mention &mention : store->mentions(id(40)))
+        expected.append(LinksPanel::mentionTitle(mention.note, mention.lines));
+    ASSERT_EQ(expected.size(), 25);
+    EXPECT_EQ(meta.mentionTitles(), expected.mid(0, 6));
+    // Once ready, a panel shows them from the start.
+    LinksPanel target(*store, id(1003), {});
+    EXPECT_EQ(target.mentionTitles().size(), 6);
+    EXPECT_EQ(target.mentionToggle(), QStringLiteral("+20"));
+}
+
 TEST_F(EditorPartsTest, FolderChipSaysWhereTheNoteIs)
 {
     FolderChip chip(*store, id(12));

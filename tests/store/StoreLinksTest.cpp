@@ -1,5 +1,14 @@
 #include "StoreOpsFixture.h"
 
+#include "store/NoteIndexes.h"
+#include "store/NoteLinks.h"
+#include "support/Waits.h"
+
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <functional>
+
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -184,6 +193,167 @@ TEST_F(StoreLinks, FolderPathRunsFromTheRootDown)
     a.parentID = b.id;
     store.setFolders({a, b});
     EXPECT_EQ(store.folderPath(a.id).size(), 100);
+}
+
+// ----- The link index read on worker threads -----
+
+// A library large enough to be read on worker threads, where notes link to
+// a few shared titles in plain bodies and in rich runs, some several times.
+QList<Note> linkingLibrary(qsizetype count)
+{
+    QRandomGenerator random(7);
+    QList<Note> notes;
+    notes.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        Note note;
+        note.title = u"Nota %1"_s.arg(i % 300);
+        const int target = int(random.bounded(40));
+        switch (random.bounded(4)) {
+        case 0:
+            note.body = u"testo senza collegamenti"_s;
+            break;
+        case 1:
+            note.body =
+                    u"vedi [[Nota %1]]\ne ancora [[nota %1|qui]] e [[Nota %2]]"_s.arg(target).arg(
+                            target + 1);
+            break;
+        case 2: {
+            RichRun before;
+            before.text = u"rimando a "_s;
+            RichRun link;
+            link.text = u"Nota %1"_s.arg(target);
+            link.link = u"nota:Nota %1"_s.arg(target);
+            RichPara para;
+            para.runs = {before, link};
+            note.rich = RichDoc({para, para});
+            note.body = note.rich->plain();
+            break;
+        }
+        default:
+            note.body = u"[[Nota %1]]"_s.arg(target);
+        }
+        notes.append(note);
+    }
+    return notes;
+}
+
+// One change to the notes, told to the indexes as the store tells them.
+using LinkNotesEdit = std::function<void(QList<Note> &notes, NoteIndexes &indexes)>;
+
+LinkNotesEdit linkEditBody(qsizetype position, const QString &body)
+{
+    return [position, body](QList<Note> &notes, NoteIndexes &indexes) {
+        const Note before = notes.at(position);
+        notes[position].body = body;
+        notes[position].rich.reset();
+        indexes.changed(position, before);
+    };
+}
+
+LinkNotesEdit linkEditPin(qsizetype position)
+{
+    return [position](QList<Note> &notes, NoteIndexes &indexes) {
+        const Note before = notes.at(position);
+        notes[position].pinned = true;
+        indexes.changed(position, before);
+    };
+}
+
+LinkNotesEdit linkEditAppend(const QString &body)
+{
+    return [body](QList<Note> &notes, NoteIndexes &indexes) {
+        Note note;
+        note.title = u"Aggiunta"_s;
+        note.body = body;
+        notes.append(note);
+        indexes.appended();
+    };
+}
+
+LinkNotesEdit linkEditRemoval(qsizetype position)
+{
+    return [position](QList<Note> &notes, NoteIndexes &indexes) {
+        const Note gone = notes.takeAt(position);
+        indexes.removed(position, gone);
+    };
+}
+
+TEST(LinkPreparation, ASmallLibraryIsIndexedAtOnce)
+{
+    const QList<Note> notes = linkingLibrary(NoteIndexes::linkPreparationMinimum - 1);
+    const NoteIndexes indexes(notes);
+    bool told = false;
+    EXPECT_TRUE(indexes.prepareLinks([&told] { told = true; }));
+    EXPECT_TRUE(indexes.linksReady());
+    EXPECT_FALSE(told);
+    EXPECT_EQ(indexes.links(), NoteLinks::buildLinkIndex(notes));
+}
+
+TEST(LinkPreparation, WorkersBuildTheIndexAndSaySo)
+{
+    const QList<Note> notes = linkingLibrary(NoteIndexes::linkPreparationMinimum + 500);
+    const NoteIndexes indexes(notes);
+    std::atomic<int> told = 0;
+    EXPECT_FALSE(indexes.prepareLinks([&told] { ++told; }));
+    // Asked again while under way, nothing more is started.
+    EXPECT_FALSE(indexes.prepareLinks([&told] { told += 100; }));
+    ASSERT_EVENTUALLY(told.load() > 0);
+    EXPECT_EQ(told.load(), 1);
+    EXPECT_TRUE(indexes.linksReady());
+    EXPECT_EQ(indexes.links(), NoteLinks::buildLinkIndex(notes));
+    EXPECT_TRUE(indexes.prepareLinks([&told] { ++told; }));
+}
+
+// Notes changed while the workers read them: the index taken in afterwards
+// is the one built from the notes as they are now.
+TEST(LinkPreparation, ChangesMadeMeanwhileReachTheIndex)
+{
+    const qsizetype size = NoteIndexes::linkPreparationMinimum + 300;
+    struct Case
+    {
+        const char *name;
+        QList<LinkNotesEdit> edits;
+    };
+    const Case cases[] = {
+            {"a link added", {linkEditBody(5, u"ora [[Nota 2]] e [[Nuova]]"_s)}},
+            {"links taken out", {linkEditBody(1, u"niente"_s), linkEditBody(2, u"niente"_s)}},
+            {"an edit that keeps the links", {linkEditPin(3)}},
+            {"a note added", {linkEditAppend(u"[[Nota 1]]\n[[nota 1]] [[Nota 7]]"_s)}},
+            {"an early note gone", {linkEditRemoval(0)}},
+            {"the last note gone", {linkEditRemoval(size - 1)}},
+            {"added, then edited",
+             {linkEditAppend(u"[[Nota 3]]"_s), linkEditBody(size, u"[[Nota 4]]"_s)}},
+            {"edited, then gone", {linkEditBody(9, u"[[Nota 8]]"_s), linkEditRemoval(9)}},
+            {"gone, then the next edited",
+             {linkEditRemoval(10), linkEditBody(10, u"[[Nota 11]] [[Nota 12]]"_s),
+              linkEditAppend(u"[[Nota 10]]"_s)}},
+            {"added, then gone", {linkEditAppend(u"[[Nota 5]]"_s), linkEditRemoval(size)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Note> notes = linkingLibrary(size);
+        NoteIndexes indexes(notes);
+        ASSERT_FALSE(indexes.prepareLinks({}));
+        for (const LinkNotesEdit &edit : c.edits)
+            edit(notes, indexes);
+        EXPECT_EQ(indexes.links(), NoteLinks::buildLinkIndex(notes));
+        // Kept up to date from here on as any built index is.
+        linkEditBody(20, u"[[Nota 30]]"_s)(notes, indexes);
+        linkEditRemoval(21)(notes, indexes);
+        EXPECT_EQ(indexes.links(), NoteLinks::buildLinkIndex(notes));
+    }
+}
+
+TEST(LinkPreparation, ReplacingTheNotesDropsThePreparation)
+{
+    QList<Note> notes = linkingLibrary(NoteIndexes::linkPreparationMinimum + 10);
+    NoteIndexes indexes(notes);
+    ASSERT_FALSE(indexes.prepareLinks({}));
+    notes = linkingLibrary(NoteIndexes::linkPreparationMinimum / 2);
+    notes.first().body = u"[[Nota 99]]"_s;
+    indexes.reset();
+    EXPECT_FALSE(indexes.linksReady());
+    EXPECT_EQ(indexes.links(), NoteLinks::buildLinkIndex(notes));
 }
 
 } // namespace
