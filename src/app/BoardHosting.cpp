@@ -27,6 +27,10 @@ void hostBoard(PlumoraApp &app)
             const auto &build = app.services().views.editor;
             return build ? build(noteID, std::move(onOpen), true, parent) : nullptr;
         };
+        services.switchEditor = [&app](QWidget *editor, const QUuid &noteID) {
+            const auto &switchNote = app.services().views.switchEditorNote;
+            return switchNote && switchNote(editor, noteID);
+        };
         return new HomepageView(*app.store(), app.settings(), Clock::system(), actions,
                                 std::move(services), parent);
     };

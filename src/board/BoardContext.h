@@ -88,6 +88,9 @@ struct BoardServices
     std::function<QWidget *(const QUuid &noteID, std::function<void(const QUuid &)> onOpenNote,
                             QWidget *parent)>
             editor;
+    // Shows another note, or none (a null id), in an editor editor() built;
+    // false when that editor cannot, and a new one is built instead.
+    std::function<bool(QWidget *editor, const QUuid &noteID)> switchEditor;
 };
 
 struct BoardContext

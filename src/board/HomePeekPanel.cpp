@@ -93,11 +93,12 @@ QString capitalisedWords(const QString &text)
 
 } // namespace
 
-HomePeekPanel::HomePeekPanel(const BoardContext &context, EditorBuilder editor, Change change,
-                             QWidget *parent, BoardPeek::UnfilteredRows *unfiltered)
+HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &services,
+                             Change change, QWidget *parent, BoardPeek::UnfilteredRows *unfiltered)
     : QWidget(parent)
     , m_context(context)
-    , m_editorBuilder(std::move(editor))
+    , m_buildEditor(services.editor)
+    , m_switchEditor(services.switchEditor)
     , m_change(std::move(change))
     , m_unfilteredRows(unfiltered)
 {
@@ -189,13 +190,17 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, EditorBuilder editor, 
     // Escape reaches the panel from whatever inside it has the focus.
     setFocusPolicy(Qt::StrongFocus);
 
+    // A panel kept for the next peek follows nothing.
     Store &store = m_context.store;
     connect(&store, &Store::notesUpdated, this, [this] {
-        if (m_editorNote && !m_context.store.note(*m_editorNote))
+        if (m_shown && m_editorNote && !m_context.store.hasNote(*m_editorNote))
             rebuildEditor();
     });
-    connect(&store, &Store::foldersChanged, this, &HomePeekPanel::rebuildCrumbs);
-    connect(&store, &Store::sectionsChanged, this, &HomePeekPanel::rebuildCrumbs);
+    for (const auto changed : {&Store::foldersChanged, &Store::sectionsChanged})
+        connect(&store, changed, this, [this] {
+            if (m_shown)
+                rebuildCrumbs();
+        });
 }
 
 bool HomePeekPanel::showsList() const
@@ -234,6 +239,31 @@ void HomePeekPanel::setPeek(const HomePeek &peek)
         setShowList(showsList());
     if (sourceChanged)
         autoSelect();
+}
+
+void HomePeekPanel::park()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_peek = HomePeek{};
+    if (m_column) {
+        m_column->hide();
+        m_column->deleteLater(); // it may be the sender of the close
+        m_column = nullptr;
+    }
+    rebuildEditor();
+}
+
+void HomePeekPanel::prepareEditor()
+{
+    if (m_editor || !m_buildEditor)
+        return;
+    m_editor = m_buildEditor(QUuid(), [this](const QUuid &id) { select(id); }, m_editorArea);
+    if (!m_editor)
+        return;
+    m_editor->hide();
+    m_editorLayout->addWidget(m_editor);
 }
 
 void HomePeekPanel::apply(const HomePeek &next)
@@ -317,20 +347,23 @@ void HomePeekPanel::rebuildColumn()
 
 void HomePeekPanel::rebuildEditor()
 {
-    if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater(); // a followed link comes from inside it
-    }
-    m_editor = nullptr;
     m_editorNote = m_peek.noteID;
-    const bool found = m_peek.noteID && m_context.store.note(*m_peek.noteID);
-    if (found && m_editorBuilder) {
-        m_editor = m_editorBuilder(
-                *m_peek.noteID, [this](const QUuid &id) { select(id); }, m_editorArea);
-        if (m_editor)
-            m_editorLayout->addWidget(m_editor);
+    const bool found = m_peek.noteID && m_context.store.hasNote(*m_peek.noteID);
+    // The editor there is shows the note, or no note while none is found;
+    // one that cannot is replaced.
+    if (!switchEditor(found ? *m_peek.noteID : QUuid())) {
+        dropEditor();
+        if (found && m_buildEditor) {
+            m_editor = m_buildEditor(
+                    *m_peek.noteID, [this](const QUuid &id) { select(id); }, m_editorArea);
+            if (m_editor)
+                m_editorLayout->addWidget(m_editor);
+        }
     }
-    m_empty->setVisible(!m_editor);
+    m_editorShowsNote = found && m_editor;
+    if (m_editor)
+        m_editor->setVisible(m_editorShowsNote);
+    m_empty->setVisible(!m_editorShowsNote);
     const Palette palette = PaletteEnvironment::of(this);
     if (auto *icon = m_empty->findChild<QLabel *>(QStringLiteral("emptyIcon"))) {
         QColor faded = palette.secondary;
@@ -342,6 +375,20 @@ void HomePeekPanel::rebuildEditor()
         ink.setColor(QPalette::WindowText, palette.secondary);
         text->setPalette(ink);
     }
+}
+
+bool HomePeekPanel::switchEditor(const QUuid &noteID)
+{
+    return m_editor && m_switchEditor && m_switchEditor(m_editor, noteID);
+}
+
+void HomePeekPanel::dropEditor()
+{
+    if (m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater(); // a followed link comes from inside it
+    }
+    m_editor = nullptr;
 }
 
 QColor HomePeekPanel::crumbColor() const

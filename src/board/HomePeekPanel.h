@@ -5,6 +5,9 @@
 // user browses and edits without leaving the board. Breadcrumbs climb the
 // folder chain; "Apri in Note" continues in the notes page. The panel owns
 // no data: it shows the board's peek and asks the board to change it.
+// Closed, it may be kept for the next peek: it then keeps only its editor,
+// showing no note, so that the next peek switches it to its note instead of
+// building another.
 
 #include "board/BoardContext.h"
 #include "board/PeekModel.h"
@@ -24,20 +27,23 @@ class HomePeekPanel : public QWidget
     Q_OBJECT
 
 public:
-    // Builds the editor of a note; onOpenNote follows links to other notes.
-    using EditorBuilder = std::function<QWidget *(
-            const QUuid &noteID, std::function<void(const QUuid &)> onOpenNote, QWidget *parent)>;
     using Change = std::function<void(std::optional<HomePeek>)>;
 
     inline static const QString showListKey = QStringLiteral("home.peekList");
 
     // unfiltered, when given, keeps the rows of a list between panels.
-    HomePeekPanel(const BoardContext &context, EditorBuilder editor, Change change,
+    // The editor comes from services: built, and switched between notes.
+    HomePeekPanel(const BoardContext &context, const BoardServices &services, Change change,
                   QWidget *parent = nullptr, BoardPeek::UnfilteredRows *unfiltered = nullptr);
 
     // Shows the peek the board holds now.
     void setPeek(const HomePeek &peek);
     const HomePeek &peek() const { return m_peek; }
+    // Leaves the peek shown: the list goes, the editor shows no note, and
+    // the next setPeek() shows its peek as a new panel would.
+    void park();
+    // Builds the editor ahead of the first peek, showing no note.
+    void prepareEditor();
 
     void select(const QUuid &id);
     void autoSelect();
@@ -53,7 +59,8 @@ public:
     QList<QAbstractButton *> crumbButtons() const { return m_crumbButtons; }
     QRect cardGeometry() const;
     PeekListColumn *listColumn() const { return m_column; }
-    QWidget *editor() const { return m_editor; }
+    // The editor, while it shows a note.
+    QWidget *editor() const { return m_editorShowsNote ? m_editor.data() : nullptr; }
     QWidget *emptyState() const { return m_empty; }
     BoardButton *listToggle() const { return m_toggle; }
     BoardButton *openButton() const { return m_open; }
@@ -69,11 +76,16 @@ private:
     void apply(const HomePeek &next);
     void rebuildColumn();
     void rebuildEditor();
+    // Shows noteID (or no note) in the editor there is; false when there is
+    // none or it cannot.
+    bool switchEditor(const QUuid &noteID);
+    void dropEditor();
     void rebuildCrumbs();
     void placeCard();
 
     const BoardContext &m_context;
-    EditorBuilder m_editorBuilder;
+    decltype(BoardServices::editor) m_buildEditor;
+    decltype(BoardServices::switchEditor) m_switchEditor;
     Change m_change;
     HomePeek m_peek;
     bool m_shown = false;
@@ -93,6 +105,7 @@ private:
     QVBoxLayout *m_editorLayout;
     QPointer<QWidget> m_editor;
     std::optional<QUuid> m_editorNote;
+    bool m_editorShowsNote = false;
     QWidget *m_empty;
     BoardPeek::UnfilteredRows *m_unfilteredRows;
 };

@@ -38,6 +38,8 @@
 namespace {
 
 constexpr int tourDelayMs = 700;
+// How long after the board is first shown the quick look's editor is made.
+constexpr int peekPrepareDelayMs = 600;
 constexpr int pageMaxWidth = 1240;
 // The selection bar: at most 760 wide with its side margins, 10 above the
 // window's bottom edge.
@@ -318,20 +320,14 @@ void HomepageView::closePeek()
 
 HomePeekPanel *HomepageView::peekPanel() const
 {
-    return m_peekPanel;
+    return m_peek ? m_peekPanel.data() : nullptr;
 }
 
-void HomepageView::showPeekPanel()
+HomePeekPanel *HomepageView::keptPeekPanel()
 {
-    if (!m_peek) {
-        if (m_peekPanel)
-            m_peekPanel->deleteLater();
-        m_peekPanel = nullptr;
-        return;
-    }
     if (!m_peekPanel) {
         m_peekPanel = new HomePeekPanel(
-                m_context, m_services.editor,
+                m_context, m_services,
                 [this](std::optional<HomePeek> peek) {
                     if (peek)
                         openPeek(*peek);
@@ -339,14 +335,39 @@ void HomepageView::showPeekPanel()
                         closePeek();
                 },
                 this, &m_peekRows);
+        m_peekPanel->hide();
+    }
+    return m_peekPanel;
+}
+
+void HomepageView::showPeekPanel()
+{
+    // The panel is kept when closed, its editor with it, so that the next
+    // peek only switches that editor to its note.
+    if (!m_peek) {
+        if (m_peekPanel && !m_peekPanel->isHidden()) {
+            m_peekPanel->hide();
+            m_peekPanel->park();
+        }
+        return;
+    }
+    HomePeekPanel *panel = keptPeekPanel();
+    if (panel->isHidden()) {
         placeLayers();
-        m_peekPanel->show();
-        m_peekPanel->setFocus();
+        panel->show();
+        panel->setFocus();
     }
     // The panel may change the peek again while it settles (it selects the
     // first note of a new list), so the board's value is read afterwards.
     const HomePeek peek = *m_peek;
-    m_peekPanel->setPeek(peek);
+    panel->setPeek(peek);
+}
+
+void HomepageView::preparePeekPanel()
+{
+    if (!isVisible() || m_peek)
+        return;
+    keptPeekPanel()->prepareEditor();
 }
 
 QSet<QString> HomepageView::collapsed() const
@@ -679,6 +700,10 @@ void HomepageView::showEvent(QShowEvent *event)
     // wait dies with the board's time on screen.
     if (!m_settings.boolValue(BoardKeys::tourDone) && !m_tourStep)
         m_tourStart->start(tourDelayMs);
+    // The quick look's editor is built while the board stands idle, before
+    // it is first wanted.
+    if (!m_peekPanel)
+        QTimer::singleShot(peekPrepareDelayMs, this, &HomepageView::preparePeekPanel);
 }
 
 void HomepageView::hideEvent(QHideEvent *event)

@@ -152,6 +152,9 @@ private:
     // The height of the band the selection bar takes at the bottom.
     int barInset() const;
     void showPeekPanel();
+    // The quick-look panel, made hidden when there is none yet.
+    HomePeekPanel *keptPeekPanel();
+    void preparePeekPanel();
     void setDeleteKey(bool on);
     void resetViewState();
     void scrollToStep(TourStep step);
