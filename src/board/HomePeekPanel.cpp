@@ -259,7 +259,8 @@ void HomePeekPanel::prepareEditor()
 {
     if (m_editor || !m_buildEditor)
         return;
-    m_editor = m_buildEditor(QUuid(), [this](const QUuid &id) { select(id); }, m_editorArea);
+    m_editor = m_buildEditor(
+            QUuid(), [this](const QUuid &id) { select(id); }, m_editorArea);
     if (!m_editor)
         return;
     m_editor->hide();

@@ -225,6 +225,10 @@ void HomepageView::connectStore()
     connect(&m_store, &Store::trashChanged, this, [this] { schedule(FooterPart); });
     connect(&m_store, &Store::searchTextChanged, this,
             [this] { schedule(HeaderPart | ResultsPart | ModePart); });
+    // The quick look's kept rows note which notes changed, for when it
+    // opens again.
+    connect(&m_store, &Store::notesUpdated, this,
+            [this](const NotesChange &change) { m_peekRows.follow(m_store, change); });
 }
 
 void HomepageView::schedule(unsigned parts)
@@ -368,6 +372,8 @@ void HomepageView::preparePeekPanel()
     if (!isVisible() || m_peek)
         return;
     keptPeekPanel()->prepareEditor();
+    // "Tutte le note" is the longest list it opens on.
+    m_peekRows.prepare(m_store, PeekSource::list(SidebarItem::all()));
 }
 
 QSet<QString> HomepageView::collapsed() const

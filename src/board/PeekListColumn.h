@@ -36,7 +36,7 @@ class PeekNotesModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    static constexpr int pageSize = 100;
+    static constexpr int pageSize = int(BoardPeek::pageRows);
 
     explicit PeekNotesModel(const Store &store, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;

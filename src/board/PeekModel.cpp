@@ -228,20 +228,71 @@ QList<Note> notes(const Store &store, const PeekSource &source, const QString &q
     return result;
 }
 
+bool UnfilteredRows::keepable(const PeekSource &source)
+{
+    return source.kind == PeekSource::Kind::Todos
+           || (source.item.kind != SidebarItem::Kind::Section
+               && source.item.kind != SidebarItem::Kind::Recent);
+}
+
+std::optional<QUuid> UnfilteredRows::blankSelected(const Store &store)
+{
+    const std::optional<QUuid> selected = store.selectedNoteID();
+    const Note *note = selected ? store.findNote(*selected) : nullptr;
+    return note && note->isBlank() ? selected : std::nullopt;
+}
+
+bool UnfilteredRows::current(const Store &store, const PeekSource &source) const
+{
+    return m_source == source && m_notesStamp == store.notesStamp()
+           && m_blankSelected == blankSelected(store);
+}
+
+void UnfilteredRows::prepare(const Store &store, const PeekSource &source)
+{
+    if (!keepable(source) || current(store, source))
+        return;
+    m_rows = rows(store, source);
+    ++m_passes;
+    // The first page is what opening shows: its notes are put in order,
+    // and looking them up by id is made ready too.
+    m_rows.orderFirst(pageRows);
+    if (!m_rows.isEmpty())
+        store.hasNote(m_rows.at(0).id);
+    m_source = source;
+    m_notesStamp = store.notesStamp();
+    m_blankSelected = blankSelected(store);
+    m_changed.clear();
+}
+
+void UnfilteredRows::follow(const Store &store, const NotesChange &change)
+{
+    if (!m_source)
+        return;
+    const bool few =
+            (change.kind == NotesChange::Kind::Updated || change.kind == NotesChange::Kind::Added)
+            && m_changed.size() + change.ids.size() <= maxFollowed;
+    // Kept only when no change went by unseen.
+    if (!few || m_notesStamp != store.notesStamp() - 1) {
+        m_source.reset();
+        m_rows = {};
+        m_changed.clear();
+        return;
+    }
+    m_changed.append(change.ids);
+    m_notesStamp = store.notesStamp();
+}
+
 PeekRows UnfilteredRows::of(const Store &store, const PeekSource &source)
 {
-    const bool keepable = source.kind == PeekSource::Kind::Todos
-                          || (source.item.kind != SidebarItem::Kind::Section
-                              && source.item.kind != SidebarItem::Kind::Recent);
-    if (!keepable)
+    if (!keepable(source))
         return rows(store, source);
-    if (m_source != source || m_notesStamp != store.notesStamp()
-        || m_selected != store.selectedNoteID()) {
-        m_rows = rows(store, source);
-        m_source = source;
-        m_notesStamp = store.notesStamp();
-        m_selected = store.selectedNoteID();
+    if (m_source == source && m_notesStamp == store.notesStamp() && !m_changed.isEmpty()
+        && m_blankSelected == blankSelected(store)) {
+        BoardPeek::updateRows(m_rows, store, source, m_changed);
+        m_changed.clear();
     }
+    prepare(store, source);
     return m_rows;
 }
 

@@ -8,6 +8,7 @@
 #include "board/BoardContext.h"
 #include "model/Models.h"
 #include "store/NoteFilter.h"
+#include "store/NotesChange.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,9 @@
 class Store;
 
 namespace BoardPeek {
+
+// How many rows the panel's list hands out at a time.
+inline constexpr qsizetype pageRows = 100;
 
 // The notes a source lists, in the panel's order, put in order only as far
 // as they are asked for: a long list costs the rows shown, not a sort of
@@ -71,20 +75,39 @@ PeekRows rows(const Store &store, const PeekSource &source, const QString &query
 bool updateRows(PeekRows &rows, const Store &store, const PeekSource &source,
                 const QList<QUuid> &ids, const QString &query = {}, const NoteFilter &filter = {},
                 const QDateTime &now = {});
-// The rows of a source with no query and no filter, kept while the notes
-// and the selection stay as they were: the quick look opened again over an
-// unchanged library lists nothing anew. A section's rows, which follow its
+// The rows of a source with no query and no filter, kept for opening the
+// quick look again: they follow the notes changed since, a few at a time,
+// and are made anew after any other change, or when the blank note listed
+// as the selected one is another. A section's rows, which follow its
 // folders, and the recent notes, which follow the viewing, are made afresh.
 class UnfilteredRows
 {
 public:
     PeekRows of(const Store &store, const PeekSource &source);
+    // Makes the source's rows ahead of the first question, their first
+    // page in order.
+    void prepare(const Store &store, const PeekSource &source);
+    // Takes note of a change of the notes; the rows follow it when next
+    // asked for.
+    void follow(const Store &store, const NotesChange &change);
+    // How many times the rows were made from all the notes (for tests).
+    int passes() const { return m_passes; }
+
+    // Beyond this many notes changed the rows are made anew.
+    static constexpr qsizetype maxFollowed = 64;
 
 private:
+    static bool keepable(const PeekSource &source);
+    // The selected note when it is blank: the rows list it only then.
+    static std::optional<QUuid> blankSelected(const Store &store);
+    bool current(const Store &store, const PeekSource &source) const;
+
     int m_notesStamp = -1;
-    std::optional<QUuid> m_selected;
+    std::optional<QUuid> m_blankSelected;
     std::optional<PeekSource> m_source;
     PeekRows m_rows;
+    QList<QUuid> m_changed; // notes changed since the rows were brought up to date
+    int m_passes = 0;
 };
 
 // How many notes the source lists with no query and no filter.

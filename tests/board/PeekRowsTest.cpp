@@ -145,6 +145,70 @@ TEST_F(PeekPagingFixture, KeptRowsFollowTheNotes)
     EXPECT_EQ(changed.indexOf(last), pinned) << "first after the pinned notes";
 }
 
+// Rows kept while the panel is closed follow a few changed notes without a
+// pass over all the notes, and end as the rows made afresh would; any other
+// change has them made anew.
+TEST_F(PeekPagingFixture, KeptRowsFollowChangedNotesOneByOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        bool madeAnew;
+    };
+    const auto edit = [this](int n, bool touch, std::function<void(Note &)> change) {
+        return [this, n, touch, change] {
+            clock.advance(1000);
+            store->update(fixture::id(1000 + n), touch, change);
+        };
+    };
+    const Case cases[] = {
+            {"retitled in place", edit(150, false, [](Note &note) { note.title = "Altro"; }),
+             false},
+            {"changed, to the top", edit(300, true, [](Note &note) { note.body = "nuovo"; }),
+             false},
+            {"pinned", edit(20, false, [](Note &note) { note.pinned = true; }), false},
+            {"unpinned", edit(3, true, [](Note &note) { note.pinned = false; }), false},
+            {"left blank",
+             edit(40, false,
+                  [](Note &note) {
+                      note.title.clear();
+                      note.body.clear();
+                  }),
+             false},
+            {"added", [this] { store->newInboxNote(); }, true}, // blank and selected
+            {"added with text", [this] { store->duplicateNote(fixture::id(1010)); }, false},
+            {"removed", [this] { store->deleteNote(fixture::id(1100)); }, true},
+            {"many changed",
+             [this] {
+                 QList<QUuid> ids;
+                 for (int n = 0; n < 100; ++n)
+                     ids.append(fixture::id(1000 + n));
+                 store->setPinned(ids, true);
+             },
+             true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardPeek::UnfilteredRows kept;
+        QObject follower;
+        QObject::connect(store.get(), &Store::notesUpdated, &follower,
+                         [&](const NotesChange &change) { kept.follow(*store, change); });
+        kept.prepare(*store, all);
+        ASSERT_EQ(kept.passes(), 1);
+        c.change();
+        c.change(); // twice: the changes add up
+        PeekNotesModel model(*store);
+        model.setRows(kept.of(*store, all));
+        fetchAll(model);
+        PeekNotesModel fresh(*store);
+        fresh.setRows(BoardPeek::rows(*store, all));
+        fetchAll(fresh);
+        EXPECT_EQ(idsOf(model.notes()), idsOf(fresh.notes()));
+        EXPECT_EQ(kept.passes(), c.madeAnew ? 2 : 1);
+    }
+}
+
 // Rows redone note by note, some among the rows handed out and some beyond,
 // end in the order the whole list would have.
 TEST_F(PeekPagingFixture, RowsRedoneNoteByNoteKeepTheListOrder)
