@@ -47,7 +47,13 @@ protected:
 class PeekCard : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit PeekCard(QWidget *parent)
+        : QWidget(parent)
+    {
+        // The background fills the card: the dimmed board and the shadow
+        // are not painted beneath it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void resizeEvent(QResizeEvent *) override

@@ -54,6 +54,84 @@ void paintShadow(QPainter &painter, const QRectF &card, QColor colour, qreal rad
     }
 }
 
+// The shadows of the card, in a light or a dark look.
+void paintShadows(QPainter &painter, const QRectF &card, bool dark)
+{
+    if (dark) {
+        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.70f), 30, {0, 12});
+        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.45f), 1.5, {0, 1});
+    } else {
+        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.14f), 22, {0, 12});
+        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.07f), 1.5, {0, 1});
+    }
+}
+
+// The shadows drawn once around a small card and laid around a card of any
+// size in pieces: the corners as drawn, the sides stretched along the card's
+// edges, where the shadows do not change. The card covers the middle.
+class ShadowPieces
+{
+public:
+    // How far the shadows reach beyond the card, and how far into it their
+    // corners curve.
+    static constexpr int reach = 44;
+    static constexpr int inset = 40;
+
+    static bool fits(const QRect &card)
+    {
+        return card.width() > 2 * inset + 1 && card.height() > 2 * inset + 1;
+    }
+
+    static void paint(QPainter &painter, const QRect &card, bool dark, qreal pixelRatio)
+    {
+        static std::optional<std::pair<bool, qreal>> lastLook;
+        static QImage drawn;
+        if (lastLook != std::pair(dark, pixelRatio)) {
+            drawn = draw(dark, pixelRatio);
+            lastLook = std::pair(dark, pixelRatio);
+        }
+        const int corner = reach + inset;
+        const int small = 2 * inset + 1;
+        const int size = small + 2 * reach;
+        // Logical rectangles of the small picture to those around the card.
+        const auto lay = [&](const QRect &target, const QRect &source) {
+            if (target.isEmpty())
+                return;
+            const QRectF pixels(source.x() * pixelRatio, source.y() * pixelRatio,
+                                source.width() * pixelRatio, source.height() * pixelRatio);
+            painter.drawImage(QRectF(target), drawn, pixels);
+        };
+        const int left = card.left() - reach;
+        const int top = card.top() - reach;
+        const int right = card.right() + 1 + reach; // past the last column
+        const int bottom = card.bottom() + 1 + reach;
+        const int across = card.width() - 2 * inset; // the stretched lengths
+        const int down = card.height() - 2 * inset;
+        lay({left, top, corner, corner}, {0, 0, corner, corner});
+        lay({right - corner, top, corner, corner}, {size - corner, 0, corner, corner});
+        lay({left, bottom - corner, corner, corner}, {0, size - corner, corner, corner});
+        lay({right - corner, bottom - corner, corner, corner},
+            {size - corner, size - corner, corner, corner});
+        lay({left + corner, top, across, corner}, {corner, 0, 1, corner});
+        lay({left + corner, bottom - corner, across, corner}, {corner, size - corner, 1, corner});
+        lay({left, top + corner, corner, down}, {0, corner, corner, 1});
+        lay({right - corner, top + corner, corner, down}, {size - corner, corner, corner, 1});
+    }
+
+private:
+    static QImage draw(bool dark, qreal pixelRatio)
+    {
+        const int size = 2 * inset + 1 + 2 * reach;
+        QImage image(QSize(size, size) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixelRatio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintShadows(painter, QRectF(reach, reach, 2 * inset + 1, 2 * inset + 1), dark);
+        return image;
+    }
+};
+
 // The last picture drawn for a look. Editors come and go with the note
 // shown, mostly at the same size and in the same colours: the next one takes
 // its pictures from the one before instead of drawing them again.
@@ -148,33 +226,25 @@ void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, c
                           const Palette &base, qreal pixelRatio)
 {
     const auto [top, bottom] = editorBackdrop(base);
-    const Look look{size, card, top, bottom, base.isDark, pixelRatio};
+    const Look look{size.height(), top, bottom, pixelRatio};
     if (m_look != look) {
-        static LastSheetPicture<Look> last;
         m_look = look;
-        m_picture = last.of(look, [&] { return draw(look); });
+        m_column =
+                QImage(QSize(1, size.height()) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        m_column.setDevicePixelRatio(pixelRatio);
+        QPainter column(&m_column);
+        QLinearGradient gradient(0, 0, 0, size.height());
+        gradient.setColorAt(0, top);
+        gradient.setColorAt(1, bottom);
+        column.fillRect(QRect(0, 0, 1, size.height()), gradient);
     }
-    drawExposed(painter, exposed, m_picture);
-}
-
-QPixmap SheetBackdrop::draw(const Look &look)
-{
-    QPixmap drawn = blankPicture(look.size, look.pixelRatio);
-    QPainter painter(&drawn);
+    painter.save();
+    painter.setClipRect(exposed);
+    painter.drawImage(QRect(QPoint(), size), m_column);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 0, look.size.height());
-    gradient.setColorAt(0, look.top);
-    gradient.setColorAt(1, look.bottom);
-    painter.fillRect(QRect(QPoint(), look.size), gradient);
-
-    const QRectF card = QRectF(look.card);
-    if (look.dark) {
-        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.70f), 30, {0, 12});
-        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.45f), 1.5, {0, 1});
-    } else {
-        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.14f), 22, {0, 12});
-        paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.07f), 1.5, {0, 1});
-    }
-    painter.end();
-    return drawn;
+    if (ShadowPieces::fits(card))
+        ShadowPieces::paint(painter, card, base.isDark, pixelRatio);
+    else
+        paintShadows(painter, QRectF(card), base.isDark);
+    painter.restore();
 }

@@ -8,6 +8,7 @@
 #include "appearance/Theme.h"
 #include "model/DisplayChoices.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -56,7 +57,10 @@ private:
 };
 
 // The backdrop behind the card: a gradient of the environment palette's
-// background and the card's soft shadows.
+// background and the card's soft shadows, drawn where exposed. The gradient
+// changes only from row to row, and the shadows only at the card's corners:
+// a column of the gradient and the shadows around a small card are kept,
+// and stretched to the size asked for.
 class SheetBackdrop
 {
 public:
@@ -67,16 +71,13 @@ public:
 private:
     struct Look
     {
-        QSize size;
-        QRect card;
+        int height = 0;
         QColor top;
         QColor bottom;
-        bool dark = false;
         qreal pixelRatio = 1;
         bool operator==(const Look &) const = default;
     };
-    static QPixmap draw(const Look &look);
 
     std::optional<Look> m_look;
-    QPixmap m_picture;
+    QImage m_column; // the gradient, one pixel wide
 };

@@ -358,6 +358,9 @@ void EditorView::showNote()
     if (m_showsNote != note.has_value()) {
         m_showsNote = note.has_value();
         m_card->setVisible(m_showsNote);
+        // The backdrop covers the whole screen while a note is shown: what
+        // lies beneath is not painted.
+        setAttribute(Qt::WA_OpaquePaintEvent, m_showsNote);
         update();
     }
     if (!note)
