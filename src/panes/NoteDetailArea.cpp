@@ -335,6 +335,11 @@ void NoteDetailArea::refresh()
 {
     m_refreshPending = false;
     const std::optional<Motion> motion = std::exchange(m_motion, std::nullopt);
+    // On a page put away in a shown window the panes catch up once the page
+    // is shown again: what they would show meanwhile nobody sees.
+    m_refreshWhenShown = !isVisible() && window()->isVisible();
+    if (m_refreshWhenShown)
+        return;
     const Store &store = m_context.store;
     const bool open = store.splitOpen();
     const std::array<QString, 2> keys{shownKey(0), open ? shownKey(1) : QString()};
@@ -551,6 +556,8 @@ void NoteDetailArea::resizeEvent(QResizeEvent *event)
 void NoteDetailArea::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_refreshWhenShown)
+        refresh();
     if (!m_monitoring) {
         qApp->installEventFilter(this);
         m_monitoring = true;

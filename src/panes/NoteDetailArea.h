@@ -65,7 +65,8 @@ public:
     void handleTextViewDrag(QWidget *window, const QString &phase, QPoint windowPoint,
                             const QString &item);
 
-    // Lays out and fills the panes now rather than after the current event.
+    // Lays out and fills the panes now rather than after the current event
+    // (in a shown window, once the area itself is shown).
     void refreshNow();
 
 protected:
@@ -105,6 +106,7 @@ private:
     PaneDropPreview *m_preview;
     QVariantAnimation *m_ratioMotion;
     bool m_refreshPending = false;
+    bool m_refreshWhenShown = false; // a refresh put off while the area is hidden
     std::optional<Motion> m_motion; // the motion of the change waiting to show, if any
     bool m_monitoring = false;
 };

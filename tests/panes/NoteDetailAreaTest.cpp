@@ -302,3 +302,25 @@ TEST_F(NoteDetailAreaTest, AnEditorShowsTheNextNoteItselfWhenItCan)
         EXPECT_EQ(switchedTo, canSwitch ? QList<QUuid>{id(2)} : QList<QUuid>{});
     }
 }
+
+// A page put away in a shown window leaves its panes as they were while the
+// selection moves on, and shows the latest selection once shown again.
+TEST_F(NoteDetailAreaTest, AHiddenAreaCatchesUpOnceShown)
+{
+    QWidget window;
+    window.resize(1000, 600);
+    auto *hidden = new NoteDetailArea(context(), &window);
+    hidden->resize(1000, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    hidden->refreshNow();
+    ASSERT_EQ(hidden->content(0)->objectName(), PaneItem::note(id(1)).raw());
+    hidden->hide();
+    for (const int note : {2, 3, 2})
+        store->setSelectedNoteID(id(note));
+    settle();
+    hidden->refreshNow();
+    EXPECT_EQ(hidden->content(0)->objectName(), PaneItem::note(id(1)).raw());
+    hidden->show();
+    EXPECT_EQ(hidden->content(0)->objectName(), PaneItem::note(id(2)).raw());
+}
