@@ -54,8 +54,9 @@ void paintShadow(QPainter &painter, const QRectF &card, QColor colour, qreal rad
     }
 }
 
-// The shadows of the card, in a light or a dark look.
-void paintShadows(QPainter &painter, const QRectF &card, bool dark)
+} // namespace
+
+void SheetBackdrop::paintShadows(QPainter &painter, const QRectF &card, bool dark)
 {
     if (dark) {
         paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.70f), 30, {0, 12});
@@ -65,6 +66,8 @@ void paintShadows(QPainter &painter, const QRectF &card, bool dark)
         paintShadow(painter, card, QColor::fromRgbF(0, 0, 0, 0.07f), 1.5, {0, 1});
     }
 }
+
+namespace {
 
 // The shadows drawn once around a small card and laid around a card of any
 // size in pieces: the corners as drawn, the sides stretched along the card's
@@ -127,7 +130,8 @@ private:
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintShadows(painter, QRectF(reach, reach, 2 * inset + 1, 2 * inset + 1), dark);
+        SheetBackdrop::paintShadows(painter, QRectF(reach, reach, 2 * inset + 1, 2 * inset + 1),
+                                    dark);
         return image;
     }
 };

@@ -67,6 +67,8 @@ public:
     // Paints the exposed part of a backdrop of the given size around the card.
     void paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
                const Palette &base, qreal pixelRatio);
+    // The card's shadows drawn whole, ring by ring, as the kept ones are.
+    static void paintShadows(QPainter &painter, const QRectF &card, bool dark);
 
 private:
     struct Look

@@ -3,6 +3,7 @@
 #include "appearance/TagChips.h"
 #include "editor/ActionBar.h"
 #include "editor/ColorPalettePanel.h"
+#include "editor/EditorSheet.h"
 #include "editor/FolderChip.h"
 #include "editor/FormatBar.h"
 #include "editor/LinkPicker.h"
@@ -400,6 +401,58 @@ TEST_F(EditorPartsTest, LinksPanelShowsMentionsOnceALargeLibraryIsIndexed)
     LinksPanel target(*store, id(1003), {});
     EXPECT_EQ(target.mentionTitles().size(), 6);
     EXPECT_EQ(target.mentionToggle(), QStringLiteral("+20"));
+}
+
+// The backdrop lays its shadows in pieces kept from a small card: around a
+// card of any size they look as the shadows drawn whole around it, except in
+// the card's middle, which the card covers.
+TEST_F(EditorPartsTest, BackdropShadowsInPiecesLookAsDrawnWhole)
+{
+    const int covered = 40; // how far in from the card's edges it hides all
+    for (const bool dark : {false, true}) {
+        for (const QSize size : {QSize(700, 500), QSize(430, 900)}) {
+            SCOPED_TRACE(std::to_string(dark) + " " + std::to_string(size.width()));
+            const Palette base = dark ? Palette::qDark() : Palette::qLight();
+            const QRect card(50, 30, size.width() - 100, size.height() - 90);
+            QImage pieces(size, QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter painter(&pieces);
+                SheetBackdrop().paint(painter, QRect(QPoint(), size), size, card, base, 1);
+            }
+            QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter painter(&whole);
+                const auto [top, bottom] = editorBackdrop(base);
+                QLinearGradient gradient(0, 0, 0, size.height());
+                gradient.setColorAt(0, top);
+                gradient.setColorAt(1, bottom);
+                painter.fillRect(QRect(QPoint(), size), gradient);
+                painter.setRenderHint(QPainter::Antialiasing);
+                SheetBackdrop::paintShadows(painter, QRectF(card), dark);
+            }
+            const QRect middle = card.adjusted(covered, covered, -covered, -covered);
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    if (middle.contains(x, y))
+                        continue;
+                    const QRgb a = pieces.pixel(x, y);
+                    const QRgb b = whole.pixel(x, y);
+                    const int off =
+                            std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, off);
+                }
+            }
+            // Laid over the backdrop at once rather than ring by ring, the
+            // shadows differ by rounding only.
+            EXPECT_LE(worst, 4);
+            // The shadows do show: the corner below the card is darker than
+            // the backdrop far from it.
+            EXPECT_LT(qGray(pieces.pixel(card.right() + 4, card.bottom() + 12)),
+                      qGray(pieces.pixel(size.width() - 2, card.bottom() + 12)) + (dark ? 1 : 0));
+        }
+    }
 }
 
 TEST_F(EditorPartsTest, FolderChipSaysWhereTheNoteIs)
