@@ -372,8 +372,10 @@ void HomepageView::preparePeekPanel()
     if (!isVisible() || m_peek)
         return;
     keptPeekPanel()->prepareEditor();
-    // "Tutte le note" is the longest list it opens on.
+    // "Tutte le note" is the longest list it opens on, and its search the
+    // one that looks through the most notes.
     m_peekRows.prepare(m_store, PeekSource::list(SidebarItem::all()));
+    m_store.prepareSearch();
 }
 
 QSet<QString> HomepageView::collapsed() const

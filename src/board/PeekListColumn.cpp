@@ -621,7 +621,8 @@ int PeekListColumn::unfilteredCount()
     // Counted once per change of the notes, not at every typed key.
     const Store &store = m_context.store;
     if (m_total.notesStamp != store.notesStamp() || m_total.selected != store.selectedNoteID()) {
-        m_total.count = BoardPeek::count(store, m_source);
+        m_total.count = m_unfiltered ? m_unfiltered->count(store, m_source)
+                                     : BoardPeek::count(store, m_source);
         m_total.notesStamp = store.notesStamp();
         m_total.selected = store.selectedNoteID();
     }

@@ -283,17 +283,30 @@ void UnfilteredRows::follow(const Store &store, const NotesChange &change)
     m_notesStamp = store.notesStamp();
 }
 
-PeekRows UnfilteredRows::of(const Store &store, const PeekSource &source)
+void UnfilteredRows::update(const Store &store, const PeekSource &source)
 {
-    if (!keepable(source))
-        return rows(store, source);
     if (m_source == source && m_notesStamp == store.notesStamp() && !m_changed.isEmpty()
         && m_blankSelected == blankSelected(store)) {
         BoardPeek::updateRows(m_rows, store, source, m_changed);
         m_changed.clear();
     }
     prepare(store, source);
+}
+
+PeekRows UnfilteredRows::of(const Store &store, const PeekSource &source)
+{
+    if (!keepable(source))
+        return rows(store, source);
+    update(store, source);
     return m_rows;
+}
+
+int UnfilteredRows::count(const Store &store, const PeekSource &source)
+{
+    if (!keepable(source))
+        return BoardPeek::count(store, source);
+    update(store, source);
+    return int(m_rows.size());
 }
 
 int count(const Store &store, const PeekSource &source)

@@ -84,6 +84,9 @@ class UnfilteredRows
 {
 public:
     PeekRows of(const Store &store, const PeekSource &source);
+    // How many rows of() would hand out, as count() says, without copying
+    // them.
+    int count(const Store &store, const PeekSource &source);
     // Makes the source's rows ahead of the first question, their first
     // page in order.
     void prepare(const Store &store, const PeekSource &source);
@@ -101,6 +104,8 @@ private:
     // The selected note when it is blank: the rows list it only then.
     static std::optional<QUuid> blankSelected(const Store &store);
     bool current(const Store &store, const PeekSource &source) const;
+    // Brings the kept rows up to date for source.
+    void update(const Store &store, const PeekSource &source);
 
     int m_notesStamp = -1;
     std::optional<QUuid> m_blankSelected;
