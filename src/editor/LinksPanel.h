@@ -2,6 +2,8 @@
 
 // The links at the end of a note: the notes it links to ("COLLEGA A") and
 // the notes that link to it ("CITATA IN"), as chips that open those notes.
+// The second group waits for the store's link index, which a large library
+// reads on worker threads the first time.
 
 #include <QUuid>
 #include <QWidget>

@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -597,6 +598,38 @@ TEST_F(BoardFixture, QuickLookSelectsFirstNoteAndFollowsItsList)
     // The last crumb does nothing.
     panel->crumbButtons().last()->click();
     EXPECT_EQ(view.peek()->source, PeekSource::list(SidebarItem::section(quaderno)));
+}
+
+// The quick look keeps its editor: another note, or the panel opened again,
+// switches it instead of building another; closed, it shows no note.
+TEST_F(BoardFixture, QuickLookSwitchesItsOneEditor)
+{
+    switchEditor = true;
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::folder(casa));
+    HomePeekPanel *panel = view.peekPanel();
+    ASSERT_NE(panel, nullptr);
+    const qsizetype built = editorsBuilt.size(); // one, or one made ahead
+    QPointer<QWidget> editor = panel->editor();
+    ASSERT_NE(editor, nullptr);
+
+    panel->select(alfa);
+    EXPECT_EQ(panel->editor(), editor.data());
+    EXPECT_EQ(static_cast<QLabel *>(editor.data())->text(),
+              "Editor di " + LibraryJson::uuidText(alfa));
+
+    view.closePeek();
+    EXPECT_EQ(view.peekPanel(), nullptr);
+    EXPECT_EQ(editorsSwitched.mid(editorsSwitched.size() - 2), (QList<QUuid>{alfa, QUuid()}));
+    EXPECT_TRUE(editor && editor->isHidden());
+
+    view.routed().openList(SidebarItem::all());
+    ASSERT_EQ(view.peekPanel(), panel);
+    EXPECT_EQ(panel->editor(), editor.data());
+    EXPECT_EQ(editorsBuilt.size(), built);
+    EXPECT_EQ(editorsSwitched.last(), view.peek()->noteID.value());
+    EXPECT_EQ(panel->listColumn()->titleText(), "Tutte le note");
+    EXPECT_TRUE(editor->isVisibleTo(panel));
 }
 
 TEST_F(BoardFixture, QuickLookNewNotesCloseAndOpenInNotes)

@@ -92,6 +92,15 @@ protected:
                 editor->setObjectName(QStringLiteral("editor"));
                 return editor;
             };
+            // Switching the stand-in to another note, when a test allows it.
+            services.switchEditor = [this](QWidget *editor, const QUuid &id) {
+                if (!switchEditor)
+                    return false;
+                editorsSwitched.append(id);
+                static_cast<QLabel *>(editor)->setText(QStringLiteral("Editor di ")
+                                                       + LibraryJson::uuidText(id));
+                return switchEditor;
+            };
             m_board = std::make_unique<HomepageView>(*store, settings, clock, actions, services);
             PaletteEnvironment::set(m_board.get(), Palette::qLight());
             m_board->resize(1180, 1400);
@@ -146,6 +155,8 @@ protected:
 
     QStringList left;
     QList<QUuid> editorsBuilt;
+    bool switchEditor = false;
+    QList<QUuid> editorsSwitched; // a null id: switched to no note
     std::function<void(const QUuid &)> followLink;
     std::unique_ptr<HomepageView> m_board;
 };
