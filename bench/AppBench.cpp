@@ -435,10 +435,22 @@ double pinOne(RunningApp &app)
     return actionCpuOf([&] { app.store().togglePin(id); });
 }
 
+// A folder at the top of another section than the big folder's: the same
+// kind of destination at every size, its counts and its section's shown.
+QUuid folderElsewhere(RunningApp &app)
+{
+    const std::optional<Folder> big = app.store().folder(app.library().bigFolder);
+    for (const Folder &folder : app.store().folders()) {
+        if (!folder.parentID && folder.sectionID != big->sectionID)
+            return folder.id;
+    }
+    return app.store().folders().last().id;
+}
+
 double moveOne(RunningApp &app)
 {
     const QUuid id = selectedNote(app);
-    const QUuid other = app.store().folders().last().id;
+    const QUuid other = folderElsewhere(app);
     const double ms = actionCpuOf([&] { app.store().moveNote(id, other); });
     app.store().moveNote(id, app.library().bigFolder);
     QTest::qWait(appSettleMs);
