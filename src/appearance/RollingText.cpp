@@ -1,7 +1,11 @@
 #include "appearance/RollingText.h"
 
+#include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -19,22 +23,69 @@ std::pair<qsizetype, qsizetype> rollingDigitRun(const QString &text)
     return {start, end - start};
 }
 
-// The left edge of each character of text set on the line with alignment.
-QList<qreal> rollingCharacterLefts(const QFontMetricsF &metrics, const QRectF &line,
-                                   Qt::Alignment alignment, const QString &text)
+// The advance of each prefix of text: 0 first, the whole width last.
+QList<qreal> rollingPrefixAdvances(const QFontMetricsF &metrics, const QString &text)
 {
-    const qreal width = metrics.horizontalAdvance(text);
+    QList<qreal> advances;
+    advances.reserve(text.size() + 1);
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        advances.append(i == 0 ? 0 : metrics.horizontalAdvance(text.left(i)));
+    return advances;
+}
+
+// The same, remembered per font: a rolling text draws the same two texts on
+// every frame of its roll, and shaping them is most of a frame's cost.
+QList<qreal> rememberedPrefixAdvances(const QFont &font, const QString &text)
+{
+    thread_local QHash<std::pair<QFont, QString>, QList<qreal>> remembered;
+    const std::pair<QFont, QString> key{font, text};
+    if (const auto found = remembered.constFind(key); found != remembered.cend())
+        return *found;
+    if (remembered.size() >= 512)
+        remembered.clear();
+    return *remembered.insert(key, rollingPrefixAdvances(QFontMetricsF(font), text));
+}
+
+// The left edge of each character of a text of these prefix advances, set
+// on the line with alignment.
+QList<qreal> rollingCharacterLefts(const QList<qreal> &advances, const QRectF &line,
+                                   Qt::Alignment alignment)
+{
+    const qreal width = advances.last();
     qreal left = line.left();
     if (alignment & Qt::AlignRight)
         left = line.right() - width;
     else if (alignment & Qt::AlignHCenter)
         left = line.center().x() - width / 2;
     QList<qreal> lefts;
-    lefts.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        lefts.append(left + metrics.horizontalAdvance(text.left(i)));
+    lefts.reserve(advances.size() - 1);
+    for (qsizetype i = 0; i + 1 < advances.size(); ++i)
+        lefts.append(left + advances.at(i));
     return lefts;
 }
+
+// A character ready to draw without shaping it again on each frame.
+const QStaticText &rollingGlyphText(const QFont &font, QChar character)
+{
+    thread_local QHash<std::pair<QFont, QChar>, QStaticText> prepared;
+    const std::pair<QFont, QChar> key{font, character};
+    auto found = prepared.find(key);
+    if (found == prepared.end()) {
+        if (prepared.size() >= 256)
+            prepared.clear();
+        QStaticText text{QString(character)};
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font);
+        found = prepared.insert(key, text);
+    }
+    return *found;
+}
+
+QList<RollingText::Glyph> rollingLayout(const QFontMetricsF &metrics,
+                                        const QList<qreal> &fromAdvances,
+                                        const QList<qreal> &toAdvances, const QRectF &line,
+                                        Qt::Alignment alignment, const QString &to,
+                                        const RollingText::Step &step);
 
 } // namespace
 
@@ -71,8 +122,28 @@ Roll roll(const QString &from, const QString &to)
 QList<Glyph> layout(const QFontMetricsF &metrics, const QRectF &line, Qt::Alignment alignment,
                     const QString &to, const Step &step)
 {
+    return rollingLayout(metrics, rollingPrefixAdvances(metrics, step.from),
+                         rollingPrefixAdvances(metrics, to), line, alignment, to, step);
+}
+
+qreal width(const QFont &font, const QString &text)
+{
+    return rememberedPrefixAdvances(font, text).last();
+}
+
+} // namespace RollingText
+
+namespace {
+
+QList<RollingText::Glyph> rollingLayout(const QFontMetricsF &metrics,
+                                        const QList<qreal> &fromAdvances,
+                                        const QList<qreal> &toAdvances, const QRectF &line,
+                                        Qt::Alignment alignment, const QString &to,
+                                        const RollingText::Step &step)
+{
+    using RollingText::Glyph;
     const qreal baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
-    const QList<qreal> toLefts = rollingCharacterLefts(metrics, line, alignment, to);
+    const QList<qreal> toLefts = rollingCharacterLefts(toAdvances, line, alignment);
     QList<Glyph> glyphs;
     if (step.from == to) {
         for (qsizetype i = 0; i < to.size(); ++i)
@@ -82,8 +153,8 @@ QList<Glyph> layout(const QFontMetricsF &metrics, const QRectF &line, Qt::Alignm
     // A spring may carry the places past their ends; the fades stay within.
     const qreal progress = step.progress;
     const qreal shown = std::clamp<qreal>(progress, 0, 1);
-    const Roll changed = roll(step.from, to);
-    const QList<qreal> fromLefts = rollingCharacterLefts(metrics, line, alignment, step.from);
+    const RollingText::Roll changed = RollingText::roll(step.from, to);
+    const QList<qreal> fromLefts = rollingCharacterLefts(fromAdvances, line, alignment);
     // Upward, the old digits leave through the top and the new come from below.
     const qreal travel = step.up ? metrics.height() : -metrics.height();
     for (qsizetype i = 0; i < step.from.size(); ++i) {
@@ -107,6 +178,10 @@ QList<Glyph> layout(const QFontMetricsF &metrics, const QRectF &line, Qt::Alignm
     return glyphs;
 }
 
+} // namespace
+
+namespace RollingText {
+
 void paint(QPainter &painter, const QRectF &line, Qt::Alignment alignment, const QString &to,
            const Step &step)
 {
@@ -118,9 +193,14 @@ void paint(QPainter &painter, const QRectF &line, Qt::Alignment alignment, const
     painter.save();
     painter.setClipRect(line, Qt::IntersectClip);
     const qreal opacity = painter.opacity();
-    for (const Glyph &glyph : layout(metrics, line, alignment, to, step)) {
+    const QFont &font = painter.font();
+    for (const Glyph &glyph :
+         rollingLayout(metrics, rememberedPrefixAdvances(font, step.from),
+                       rememberedPrefixAdvances(font, to), line, alignment, to, step)) {
         painter.setOpacity(opacity * glyph.opacity);
-        painter.drawText(glyph.origin, QString(glyph.character));
+        // A prepared text stands by its top left, a glyph by its baseline.
+        painter.drawStaticText(glyph.origin - QPointF(0, metrics.ascent()),
+                               rollingGlyphText(font, glyph.character));
     }
     painter.restore();
 }
