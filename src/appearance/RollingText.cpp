@@ -64,16 +64,16 @@ QList<qreal> rollingCharacterLefts(const QList<qreal> &advances, const QRectF &l
     return lefts;
 }
 
-// A character ready to draw without shaping it again on each frame.
-const QStaticText &rollingGlyphText(const QFont &font, QChar character)
+// A text ready to draw without shaping it again on each frame.
+const QStaticText &rollingPreparedText(const QFont &font, const QString &shown)
 {
-    thread_local QHash<std::pair<QFont, QChar>, QStaticText> prepared;
-    const std::pair<QFont, QChar> key{font, character};
+    thread_local QHash<std::pair<QFont, QString>, QStaticText> prepared;
+    const std::pair<QFont, QString> key{font, shown};
     auto found = prepared.find(key);
     if (found == prepared.end()) {
-        if (prepared.size() >= 256)
+        if (prepared.size() >= 512)
             prepared.clear();
-        QStaticText text{QString(character)};
+        QStaticText text(shown);
         text.setTextFormat(Qt::PlainText);
         text.prepare(QTransform(), font);
         found = prepared.insert(key, text);
@@ -185,11 +185,20 @@ namespace RollingText {
 void paint(QPainter &painter, const QRectF &line, Qt::Alignment alignment, const QString &to,
            const Step &step)
 {
+    const QFontMetricsF metrics(painter.font());
     if (step.from == to) {
-        painter.drawText(line, (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, to);
+        // At rest the text stands whole, where the rolling characters end.
+        const QFont &font = painter.font();
+        const QList<qreal> lefts =
+                rollingCharacterLefts(rememberedPrefixAdvances(font, to), line, alignment);
+        if (!lefts.isEmpty()) {
+            const qreal baseline =
+                    line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
+            painter.drawStaticText(QPointF(lefts.first(), baseline - metrics.ascent()),
+                                   rollingPreparedText(font, to));
+        }
         return;
     }
-    const QFontMetricsF metrics(painter.font());
     painter.save();
     painter.setClipRect(line, Qt::IntersectClip);
     const qreal opacity = painter.opacity();
@@ -200,7 +209,7 @@ void paint(QPainter &painter, const QRectF &line, Qt::Alignment alignment, const
         painter.setOpacity(opacity * glyph.opacity);
         // A prepared text stands by its top left, a glyph by its baseline.
         painter.drawStaticText(glyph.origin - QPointF(0, metrics.ascent()),
-                               rollingGlyphText(font, glyph.character));
+                               rollingPreparedText(font, QString(glyph.character)));
     }
     painter.restore();
 }

@@ -117,18 +117,19 @@ qreal paintText(QPainter &painter, const QFont &textFont, const QString &text, q
 // returns the width taken from the right edge.
 qreal paintCount(QPainter &painter, const QFont &countFont, const QString &text, qreal right,
                  const QRectF &row, const QColor &color,
-                 const std::optional<RollingText::Step> &step)
+                 const std::optional<RollingText::Step> &step, const SidebarRowState &state)
 {
     if (text.isEmpty() && !step)
         return 0;
     const qreal width = RollingText::width(countFont, text);
-    painter.setFont(countFont);
-    painter.setPen(color);
     const QRectF box(right - width - 1, row.top(), width + 2, row.height());
-    if (step)
-        RollingText::paint(painter, box.adjusted(-40, 0, 0, 0), Qt::AlignRight, text, *step);
-    else
-        painter.drawText(box, Qt::AlignVCenter | Qt::AlignRight, text);
+    const QRectF line = box.adjusted(-40, 0, 0, 0);
+    if (state.shows(line)) {
+        painter.setFont(countFont);
+        painter.setPen(color);
+        RollingText::paint(painter, line, Qt::AlignRight, text,
+                           step.value_or(RollingText::Step{text}));
+    }
     return width;
 }
 
@@ -152,7 +153,7 @@ qreal paintCount(QPainter &painter, const SidebarEntry &entry, const SidebarRowS
                  qreal right, const QRectF &row, const QColor &color)
 {
     return paintCount(painter, countFont(entry.kind), SidebarCountRolls::text(entry.count), right,
-                      row, color, countStep(entry, state));
+                      row, color, countStep(entry, state), state);
 }
 
 bool hovering(const SidebarEntry &entry, const SidebarRowState &state)
@@ -285,7 +286,8 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
                             step ? std::optional(RollingText::Step{
                                     step->from.isEmpty() ? QStringLiteral("0") : step->from,
                                     step->up, step->progress})
-                                 : std::nullopt)
+                                 : std::nullopt,
+                            state)
                  + 4;
     }
     if (state.shows(QRectF(x, bar.top(), right - 4 - x, bar.height())))

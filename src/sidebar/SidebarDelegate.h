@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -29,7 +30,7 @@ struct SidebarRowState
     QHash<QString, RollingText::Step> countSteps;
     // The part of the list being painted; empty for all of it. Parts of a
     // line outside it are left undrawn.
-    QRect exposed;
+    QRegion exposed;
 
     bool shows(const QRectF &area) const
     {

@@ -430,7 +430,7 @@ void SidebarListView::updateCount(int row)
 
 void SidebarListView::paintEvent(QPaintEvent *event)
 {
-    m_exposed = event->rect();
+    m_exposed = event->region();
     QListView::paintEvent(event);
     m_exposed = {};
 }

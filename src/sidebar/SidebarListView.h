@@ -88,5 +88,5 @@ private:
     FolderDrop::Zone m_dropZone = FolderDrop::Zone::None;
     FolderZoneFade *m_dropFade;
     SidebarCountRolls *m_countRolls;
-    QRect m_exposed; // while painting: the part being painted
+    QRegion m_exposed; // while painting: the part being painted
 };

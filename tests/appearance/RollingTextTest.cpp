@@ -151,4 +151,18 @@ TEST(RollingText, DrawingARollPutsEachCharacterWhereTheLayoutSays)
         });
         EXPECT_EQ(drawn, byHand) << "round " << round;
     }
+
+    // At rest the text is drawn as a plain text would be, in each alignment.
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+        for (const QString &text : {QStringLiteral("7"), QStringLiteral("12.408"),
+                                    QStringLiteral("3 note selezionate")}) {
+            const QImage plain = picture([&](QPainter &painter) {
+                painter.drawText(line, alignment | Qt::AlignVCenter, text);
+            });
+            const QImage still = picture([&](QPainter &painter) {
+                RollingText::paint(painter, line, alignment, text, {text});
+            });
+            EXPECT_EQ(still, plain) << text.toStdString() << " aligned " << int(alignment);
+        }
+    }
 }
