@@ -1,11 +1,10 @@
 #include "appearance/RollingText.h"
 
+#include "appearance/StillText.h"
+
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
-#include <QStaticText>
-#include <QTransform>
 
 #include <algorithm>
 
@@ -33,19 +32,6 @@ QList<qreal> rollingPrefixAdvances(const QFontMetricsF &metrics, const QString &
     return advances;
 }
 
-// The same, remembered per font: a rolling text draws the same two texts on
-// every frame of its roll, and shaping them is most of a frame's cost.
-QList<qreal> rememberedPrefixAdvances(const QFont &font, const QString &text)
-{
-    thread_local QHash<std::pair<QFont, QString>, QList<qreal>> remembered;
-    const std::pair<QFont, QString> key{font, text};
-    if (const auto found = remembered.constFind(key); found != remembered.cend())
-        return *found;
-    if (remembered.size() >= 512)
-        remembered.clear();
-    return *remembered.insert(key, rollingPrefixAdvances(QFontMetricsF(font), text));
-}
-
 // The left edge of each character of a text of these prefix advances, set
 // on the line with alignment.
 QList<qreal> rollingCharacterLefts(const QList<qreal> &advances, const QRectF &line,
@@ -62,23 +48,6 @@ QList<qreal> rollingCharacterLefts(const QList<qreal> &advances, const QRectF &l
     for (qsizetype i = 0; i + 1 < advances.size(); ++i)
         lefts.append(left + advances.at(i));
     return lefts;
-}
-
-// A text ready to draw without shaping it again on each frame.
-const QStaticText &rollingPreparedText(const QFont &font, const QString &shown)
-{
-    thread_local QHash<std::pair<QFont, QString>, QStaticText> prepared;
-    const std::pair<QFont, QString> key{font, shown};
-    auto found = prepared.find(key);
-    if (found == prepared.end()) {
-        if (prepared.size() >= 512)
-            prepared.clear();
-        QStaticText text(shown);
-        text.setTextFormat(Qt::PlainText);
-        text.prepare(QTransform(), font);
-        found = prepared.insert(key, text);
-    }
-    return *found;
 }
 
 QList<RollingText::Glyph> rollingLayout(const QFontMetricsF &metrics,
@@ -124,11 +93,6 @@ QList<Glyph> layout(const QFontMetricsF &metrics, const QRectF &line, Qt::Alignm
 {
     return rollingLayout(metrics, rollingPrefixAdvances(metrics, step.from),
                          rollingPrefixAdvances(metrics, to), line, alignment, to, step);
-}
-
-qreal width(const QFont &font, const QString &text)
-{
-    return rememberedPrefixAdvances(font, text).last();
 }
 
 } // namespace RollingText
@@ -185,31 +149,21 @@ namespace RollingText {
 void paint(QPainter &painter, const QRectF &line, Qt::Alignment alignment, const QString &to,
            const Step &step)
 {
-    const QFontMetricsF metrics(painter.font());
     if (step.from == to) {
-        // At rest the text stands whole, where the rolling characters end.
-        const QFont &font = painter.font();
-        const QList<qreal> lefts =
-                rollingCharacterLefts(rememberedPrefixAdvances(font, to), line, alignment);
-        if (!lefts.isEmpty()) {
-            const qreal baseline =
-                    line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
-            painter.drawStaticText(QPointF(lefts.first(), baseline - metrics.ascent()),
-                                   rollingPreparedText(font, to));
-        }
+        StillText::paint(painter, line, (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                         to);
         return;
     }
+    const QFontMetricsF metrics(painter.font());
     painter.save();
     painter.setClipRect(line, Qt::IntersectClip);
     const qreal opacity = painter.opacity();
     const QFont &font = painter.font();
     for (const Glyph &glyph :
-         rollingLayout(metrics, rememberedPrefixAdvances(font, step.from),
-                       rememberedPrefixAdvances(font, to), line, alignment, to, step)) {
+         rollingLayout(metrics, StillText::prefixAdvances(font, step.from),
+                       StillText::prefixAdvances(font, to), line, alignment, to, step)) {
         painter.setOpacity(opacity * glyph.opacity);
-        // A prepared text stands by its top left, a glyph by its baseline.
-        painter.drawStaticText(glyph.origin - QPointF(0, metrics.ascent()),
-                               rollingPreparedText(font, QString(glyph.character)));
+        StillText::paintAt(painter, glyph.origin, QString(glyph.character));
     }
     painter.restore();
 }

@@ -11,7 +11,6 @@
 #include <QRectF>
 #include <QString>
 
-class QFont;
 class QFontMetricsF;
 class QPainter;
 
@@ -52,10 +51,6 @@ struct Glyph
 // of alignment (left, centre or right).
 QList<Glyph> layout(const QFontMetricsF &metrics, const QRectF &line, Qt::Alignment alignment,
                     const QString &to, const Step &step);
-
-// The text's width in the font, remembered for the texts drawn on each
-// frame of a roll.
-qreal width(const QFont &font, const QString &text);
 
 // Draws `to` in the painter's font and pen, rolling from step.from; a step
 // from the same text draws it still. The line

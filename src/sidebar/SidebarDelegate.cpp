@@ -2,6 +2,7 @@
 
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
+#include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "sidebar/SidebarCountRolls.h"
@@ -108,7 +109,7 @@ qreal paintText(QPainter &painter, const QFont &textFont, const QString &text, q
     const auto [shown, width] = elidedTitle(textFont, text, std::max<qreal>(0, limit - x));
     painter.setFont(textFont);
     painter.setPen(color);
-    painter.drawText(QRectF(x, row.top(), width + 1, row.height()),
+    StillText::paint(painter, QRectF(x, row.top(), width + 1, row.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, shown);
     return width;
 }
@@ -121,7 +122,7 @@ qreal paintCount(QPainter &painter, const QFont &countFont, const QString &text,
 {
     if (text.isEmpty() && !step)
         return 0;
-    const qreal width = RollingText::width(countFont, text);
+    const qreal width = StillText::width(countFont, text);
     const QRectF box(right - width - 1, row.top(), width + 2, row.height());
     const QRectF line = box.adjusted(-40, 0, 0, 0);
     if (state.shows(line)) {
@@ -397,8 +398,8 @@ QRectF SidebarDelegate::countArea(const SidebarEntry &entry, const QRect &rect, 
     if (entry.kind == Kind::SectionHeader)
         r.setTop(r.top() + 10);
     const QFont shown = countFont(entry.kind);
-    const qreal width = std::max(RollingText::width(shown, from),
-                                 RollingText::width(shown, SidebarCountRolls::text(entry.count)));
+    const qreal width = std::max(StillText::width(shown, from),
+                                 StillText::width(shown, SidebarCountRolls::text(entry.count)));
     // A pixel of room on either side, as the count is drawn.
     return QRectF(r.right() - 10 - width - 2, r.top(), width + 4, r.height());
 }
