@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -126,14 +127,30 @@ void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPoi
                                  qreal place, qreal opacity) const
 {
     const QPixmap picture = cardPicture(note);
-    painter.save();
-    painter.setOpacity(opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(centre + cardOffset(place));
-    painter.rotate(cardRotation(place));
     const QSizeF pictureSize = picture.deviceIndependentSize();
-    painter.drawPixmap(QPointF(-pictureSize.width() / 2, -pictureSize.height() / 2), picture);
-    painter.restore();
+    const QRectF pictureRect(QPointF(-pictureSize.width() / 2, -pictureSize.height() / 2),
+                             pictureSize);
+    QTransform placed;
+    placed.translate(centre.x() + cardOffset(place).x(), centre.y() + cardOffset(place).y());
+    placed.rotate(cardRotation(place));
+    // Qt's raster engine hands a turned picture of a hundred rows or more to
+    // its thread pool and waits for it, and waking the pool costs this thread
+    // more than drawing the card: the card is drawn in bands of fewer rows,
+    // with no smoothing of the picture's edges, which are clear margin, so
+    // that each row is one span.
+    const QRectF bounds = placed.mapRect(pictureRect);
+    const qreal band = 80 / std::max<qreal>(1, painter.device()->devicePixelRatioF());
+    for (qreal top = bounds.top(); top < bounds.bottom(); top += band) {
+        painter.save();
+        painter.setClipRect(QRectF(bounds.left() - 1, top, bounds.width() + 2, band),
+                            Qt::IntersectClip);
+        painter.setOpacity(opacity);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setTransform(placed, true);
+        painter.drawPixmap(pictureRect.topLeft(), picture);
+        painter.restore();
+    }
 }
 
 QPixmap SelectionSummary::cardPicture(const Note &note) const
