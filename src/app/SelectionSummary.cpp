@@ -163,20 +163,39 @@ QPixmap SelectionSummary::cardPicture(const Note &note) const
         return found->picture;
     const QSizeF size = cardSize.grownBy(
             QMarginsF(cardShadowMargin, cardShadowMargin, cardShadowMargin, cardShadowMargin));
-    QPixmap picture((size * look.pixelRatio).toSize());
-    picture.setDevicePixelRatio(look.pixelRatio);
-    picture.fill(Qt::transparent);
+    QPixmap picture = blankCard(look.paper, look.pixelRatio);
+    picture.detach();
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(size.width() / 2, size.height() / 2);
-    drawCard(painter, look);
+    drawCardTexts(painter, look);
     painter.end();
     m_cardPictures.insert(note.id, {look, picture});
     return picture;
 }
 
-// The card centred on the painter's origin.
-void SelectionSummary::drawCard(QPainter &painter, const CardLook &look)
+QPixmap SelectionSummary::blankCard(const QColor &paper, qreal pixelRatio) const
+{
+    const QSizeF size = cardSize.grownBy(
+            QMarginsF(cardShadowMargin, cardShadowMargin, cardShadowMargin, cardShadowMargin));
+    if (!m_blankCard.isNull() && m_blankCard.devicePixelRatio() == pixelRatio
+        && m_blankPaper == paper)
+        return m_blankCard;
+    QPixmap blank((size * pixelRatio).toSize());
+    blank.setDevicePixelRatio(pixelRatio);
+    blank.fill(Qt::transparent);
+    QPainter painter(&blank);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(size.width() / 2, size.height() / 2);
+    drawBlankCard(painter, paper);
+    painter.end();
+    m_blankCard = blank;
+    m_blankPaper = paper;
+    return blank;
+}
+
+// The card centred on the painter's origin, without its texts.
+void SelectionSummary::drawBlankCard(QPainter &painter, const QColor &paper)
 {
     const QRectF card(-cardSize.width() / 2, -cardSize.height() / 2, cardSize.width(),
                       cardSize.height());
@@ -191,9 +210,15 @@ void SelectionSummary::drawCard(QPainter &painter, const CardLook &look)
                 card.translated(0, 3).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
                 14 + spread / 2, 14 + spread / 2);
     }
-    painter.setBrush(look.paper);
+    painter.setBrush(paper);
     painter.drawRoundedRect(card, 14, 14);
+}
 
+// The card's title and preview, centred on the painter's origin.
+void SelectionSummary::drawCardTexts(QPainter &painter, const CardLook &look)
+{
+    const QRectF card(-cardSize.width() / 2, -cardSize.height() / 2, cardSize.width(),
+                      cardSize.height());
     const QRectF inner = card.adjusted(14, 14, -14, -14);
     const QFont titleFont = Typography::cozy(14, QFont::DemiBold, FontStyle::Serif);
     const QFontMetricsF titleMetrics(titleFont);
