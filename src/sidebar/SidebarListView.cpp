@@ -431,7 +431,17 @@ void SidebarListView::updateCount(int row)
 void SidebarListView::paintEvent(QPaintEvent *event)
 {
     m_exposed = event->region();
-    QListView::paintEvent(event);
+    // The list draws every line within the bounding rectangle of what needs
+    // repainting, which for counts rolling far apart is most of the list:
+    // each rectangle is drawn on its own.
+    if (m_exposed.rectCount() <= 1) {
+        QListView::paintEvent(event);
+    } else {
+        for (const QRect &part : m_exposed) {
+            QPaintEvent partEvent(part);
+            QListView::paintEvent(&partEvent);
+        }
+    }
     m_exposed = {};
 }
 
