@@ -10,7 +10,9 @@
 // costs nothing and the figures hold on a busy machine better than wall time.
 //
 //   ./build/bench/plumora_app_bench                       (every size)
-//   ./build/bench/plumora_app_bench --benchmark_filter=/10000
+//   ./build/bench/plumora_app_bench --benchmark_filter=/10000/
+//
+// PLUMORA_STRETCHES=1 prints each stretch of work over 8 ms as it ends.
 //
 // To profile the user actions only, leaving out the library's generation and
 // the start-up, hand perf a control pipe and name it here:
@@ -58,12 +60,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -183,8 +187,12 @@ public:
 private:
     void close()
     {
-        if (m_on)
-            longest = std::max(longest, threadCpuMs() - m_stretchStart);
+        if (m_on) {
+            const double stretch = threadCpuMs() - m_stretchStart;
+            if (qEnvironmentVariableIsSet("PLUMORA_STRETCHES") && stretch > 8)
+                fprintf(stderr, "stretch %.1f ms\n", stretch);
+            longest = std::max(longest, stretch);
+        }
     }
 
     bool m_on = false;
@@ -309,6 +317,7 @@ public:
     {
         trigger(command);
         QTest::qWait(pageSettleMs);
+        shownPages.insert(command);
     }
     // The notes page over a list, settled, with nothing selected in bulk.
     void showList(const SidebarItem &item)
@@ -325,6 +334,7 @@ public:
     QString settingsValue(const QString &key) { return m_app->settings().stringValue(key); }
 
     double startCpuMs = 0;
+    QSet<QString> shownPages;
 
 private:
     AppLibrary m_library;
@@ -377,22 +387,32 @@ void runAction(benchmark::State &state, int notes, const Action &action)
 
 // ----- The actions -----
 
+// From one page to another that has been shown before: a page's first
+// showing lays it out and fills it once, and is left out.
+double switchPage(RunningApp &app, const QString &from, const QString &to)
+{
+    if (app.shownPages.contains(to))
+        app.showPage(from);
+    else {
+        app.showPage(to);
+        app.showPage(from);
+    }
+    return actionCpuOf([&] { app.trigger(to); }, pageSettleMs);
+}
+
 double switchToNotes(RunningApp &app)
 {
-    app.showPage(QStringLiteral("Bacheca"));
-    return actionCpuOf([&] { app.trigger(QStringLiteral("Note")); }, pageSettleMs);
+    return switchPage(app, QStringLiteral("Bacheca"), QStringLiteral("Note"));
 }
 
 double switchToBoard(RunningApp &app)
 {
-    app.showPage(QStringLiteral("Note"));
-    return actionCpuOf([&] { app.trigger(QStringLiteral("Bacheca")); }, pageSettleMs);
+    return switchPage(app, QStringLiteral("Note"), QStringLiteral("Bacheca"));
 }
 
 double openDashboard(RunningApp &app)
 {
-    app.showPage(QStringLiteral("Note"));
-    return actionCpuOf([&] { app.trigger(QStringLiteral("Dashboard")); }, pageSettleMs);
+    return switchPage(app, QStringLiteral("Note"), QStringLiteral("Dashboard"));
 }
 
 Action sidebarRow(const SidebarItem &item)
@@ -435,10 +455,22 @@ double pinOne(RunningApp &app)
     return actionCpuOf([&] { app.store().togglePin(id); });
 }
 
+// A folder at the top of another section than the big folder's: the same
+// kind of destination at every size, its counts and its section's shown.
+QUuid folderElsewhere(RunningApp &app)
+{
+    const std::optional<Folder> big = app.store().folder(app.library().bigFolder);
+    for (const Folder &folder : app.store().folders()) {
+        if (!folder.parentID && folder.sectionID != big->sectionID)
+            return folder.id;
+    }
+    return app.store().folders().last().id;
+}
+
 double moveOne(RunningApp &app)
 {
     const QUuid id = selectedNote(app);
-    const QUuid other = app.store().folders().last().id;
+    const QUuid other = folderElsewhere(app);
     const double ms = actionCpuOf([&] { app.store().moveNote(id, other); });
     app.store().moveNote(id, app.library().bigFolder);
     QTest::qWait(appSettleMs);

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -126,14 +127,30 @@ void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPoi
                                  qreal place, qreal opacity) const
 {
     const QPixmap picture = cardPicture(note);
-    painter.save();
-    painter.setOpacity(opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(centre + cardOffset(place));
-    painter.rotate(cardRotation(place));
     const QSizeF pictureSize = picture.deviceIndependentSize();
-    painter.drawPixmap(QPointF(-pictureSize.width() / 2, -pictureSize.height() / 2), picture);
-    painter.restore();
+    const QRectF pictureRect(QPointF(-pictureSize.width() / 2, -pictureSize.height() / 2),
+                             pictureSize);
+    QTransform placed;
+    placed.translate(centre.x() + cardOffset(place).x(), centre.y() + cardOffset(place).y());
+    placed.rotate(cardRotation(place));
+    // Qt's raster engine hands a turned picture of a hundred rows or more to
+    // its thread pool and waits for it, and waking the pool costs this thread
+    // more than drawing the card: the card is drawn in bands of fewer rows,
+    // with no smoothing of the picture's edges, which are clear margin, so
+    // that each row is one span.
+    const QRectF bounds = placed.mapRect(pictureRect);
+    const qreal band = 80 / std::max<qreal>(1, painter.device()->devicePixelRatioF());
+    for (qreal top = bounds.top(); top < bounds.bottom(); top += band) {
+        painter.save();
+        painter.setClipRect(QRectF(bounds.left() - 1, top, bounds.width() + 2, band),
+                            Qt::IntersectClip);
+        painter.setOpacity(opacity);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setTransform(placed, true);
+        painter.drawPixmap(pictureRect.topLeft(), picture);
+        painter.restore();
+    }
 }
 
 QPixmap SelectionSummary::cardPicture(const Note &note) const
@@ -146,20 +163,39 @@ QPixmap SelectionSummary::cardPicture(const Note &note) const
         return found->picture;
     const QSizeF size = cardSize.grownBy(
             QMarginsF(cardShadowMargin, cardShadowMargin, cardShadowMargin, cardShadowMargin));
-    QPixmap picture((size * look.pixelRatio).toSize());
-    picture.setDevicePixelRatio(look.pixelRatio);
-    picture.fill(Qt::transparent);
+    QPixmap picture = blankCard(look.paper, look.pixelRatio);
+    picture.detach();
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(size.width() / 2, size.height() / 2);
-    drawCard(painter, look);
+    drawCardTexts(painter, look);
     painter.end();
     m_cardPictures.insert(note.id, {look, picture});
     return picture;
 }
 
-// The card centred on the painter's origin.
-void SelectionSummary::drawCard(QPainter &painter, const CardLook &look)
+QPixmap SelectionSummary::blankCard(const QColor &paper, qreal pixelRatio) const
+{
+    const QSizeF size = cardSize.grownBy(
+            QMarginsF(cardShadowMargin, cardShadowMargin, cardShadowMargin, cardShadowMargin));
+    if (!m_blankCard.isNull() && m_blankCard.devicePixelRatio() == pixelRatio
+        && m_blankPaper == paper)
+        return m_blankCard;
+    QPixmap blank((size * pixelRatio).toSize());
+    blank.setDevicePixelRatio(pixelRatio);
+    blank.fill(Qt::transparent);
+    QPainter painter(&blank);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(size.width() / 2, size.height() / 2);
+    drawBlankCard(painter, paper);
+    painter.end();
+    m_blankCard = blank;
+    m_blankPaper = paper;
+    return blank;
+}
+
+// The card centred on the painter's origin, without its texts.
+void SelectionSummary::drawBlankCard(QPainter &painter, const QColor &paper)
 {
     const QRectF card(-cardSize.width() / 2, -cardSize.height() / 2, cardSize.width(),
                       cardSize.height());
@@ -174,9 +210,15 @@ void SelectionSummary::drawCard(QPainter &painter, const CardLook &look)
                 card.translated(0, 3).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
                 14 + spread / 2, 14 + spread / 2);
     }
-    painter.setBrush(look.paper);
+    painter.setBrush(paper);
     painter.drawRoundedRect(card, 14, 14);
+}
 
+// The card's title and preview, centred on the painter's origin.
+void SelectionSummary::drawCardTexts(QPainter &painter, const CardLook &look)
+{
+    const QRectF card(-cardSize.width() / 2, -cardSize.height() / 2, cardSize.width(),
+                      cardSize.height());
     const QRectF inner = card.adjusted(14, 14, -14, -14);
     const QFont titleFont = Typography::cozy(14, QFont::DemiBold, FontStyle::Serif);
     const QFontMetricsF titleMetrics(titleFont);

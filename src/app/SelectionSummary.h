@@ -81,7 +81,10 @@ private:
     };
     static constexpr qreal cardShadowMargin = 8;
     QPixmap cardPicture(const Note &note) const;
-    static void drawCard(QPainter &painter, const CardLook &look);
+    // The card without its texts, with its shadow, the same for every card.
+    QPixmap blankCard(const QColor &paper, qreal pixelRatio) const;
+    static void drawBlankCard(QPainter &painter, const QColor &paper);
+    static void drawCardTexts(QPainter &painter, const CardLook &look);
     void paintHeading(QPainter &painter, const QRectF &line, const QString &text);
 
     Store &m_store;
@@ -96,5 +99,7 @@ private:
     bool m_rollUp = true; // the count grew: the digits roll upward
     QString m_paintedHeading;
     mutable QHash<QUuid, CardPicture> m_cardPictures; // of the cards shown
+    mutable QPixmap m_blankCard;
+    mutable QColor m_blankPaper;
     QRect m_movingArea; // the pile's and the heading's, as last painted
 };

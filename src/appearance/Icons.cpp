@@ -1,5 +1,7 @@
 #include "appearance/Icons.h"
 
+#include "appearance/StillText.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
@@ -308,7 +310,7 @@ void Icons::paint(QPainter &painter, const QRectF &rect, const QString &symbol, 
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font(std::min(rect.width(), rect.height())));
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    StillText::paint(painter, rect, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
     painter.restore();
 }
 

@@ -1,5 +1,8 @@
 #include "appearance/RollingText.h"
 
+#include "appearance/StillText.h"
+
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -19,22 +22,39 @@ std::pair<qsizetype, qsizetype> rollingDigitRun(const QString &text)
     return {start, end - start};
 }
 
-// The left edge of each character of text set on the line with alignment.
-QList<qreal> rollingCharacterLefts(const QFontMetricsF &metrics, const QRectF &line,
-                                   Qt::Alignment alignment, const QString &text)
+// The advance of each prefix of text: 0 first, the whole width last.
+QList<qreal> rollingPrefixAdvances(const QFontMetricsF &metrics, const QString &text)
 {
-    const qreal width = metrics.horizontalAdvance(text);
+    QList<qreal> advances;
+    advances.reserve(text.size() + 1);
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        advances.append(i == 0 ? 0 : metrics.horizontalAdvance(text.left(i)));
+    return advances;
+}
+
+// The left edge of each character of a text of these prefix advances, set
+// on the line with alignment.
+QList<qreal> rollingCharacterLefts(const QList<qreal> &advances, const QRectF &line,
+                                   Qt::Alignment alignment)
+{
+    const qreal width = advances.last();
     qreal left = line.left();
     if (alignment & Qt::AlignRight)
         left = line.right() - width;
     else if (alignment & Qt::AlignHCenter)
         left = line.center().x() - width / 2;
     QList<qreal> lefts;
-    lefts.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        lefts.append(left + metrics.horizontalAdvance(text.left(i)));
+    lefts.reserve(advances.size() - 1);
+    for (qsizetype i = 0; i + 1 < advances.size(); ++i)
+        lefts.append(left + advances.at(i));
     return lefts;
 }
+
+QList<RollingText::Glyph> rollingLayout(const QFontMetricsF &metrics,
+                                        const QList<qreal> &fromAdvances,
+                                        const QList<qreal> &toAdvances, const QRectF &line,
+                                        Qt::Alignment alignment, const QString &to,
+                                        const RollingText::Step &step);
 
 } // namespace
 
@@ -71,8 +91,23 @@ Roll roll(const QString &from, const QString &to)
 QList<Glyph> layout(const QFontMetricsF &metrics, const QRectF &line, Qt::Alignment alignment,
                     const QString &to, const Step &step)
 {
+    return rollingLayout(metrics, rollingPrefixAdvances(metrics, step.from),
+                         rollingPrefixAdvances(metrics, to), line, alignment, to, step);
+}
+
+} // namespace RollingText
+
+namespace {
+
+QList<RollingText::Glyph> rollingLayout(const QFontMetricsF &metrics,
+                                        const QList<qreal> &fromAdvances,
+                                        const QList<qreal> &toAdvances, const QRectF &line,
+                                        Qt::Alignment alignment, const QString &to,
+                                        const RollingText::Step &step)
+{
+    using RollingText::Glyph;
     const qreal baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
-    const QList<qreal> toLefts = rollingCharacterLefts(metrics, line, alignment, to);
+    const QList<qreal> toLefts = rollingCharacterLefts(toAdvances, line, alignment);
     QList<Glyph> glyphs;
     if (step.from == to) {
         for (qsizetype i = 0; i < to.size(); ++i)
@@ -82,8 +117,8 @@ QList<Glyph> layout(const QFontMetricsF &metrics, const QRectF &line, Qt::Alignm
     // A spring may carry the places past their ends; the fades stay within.
     const qreal progress = step.progress;
     const qreal shown = std::clamp<qreal>(progress, 0, 1);
-    const Roll changed = roll(step.from, to);
-    const QList<qreal> fromLefts = rollingCharacterLefts(metrics, line, alignment, step.from);
+    const RollingText::Roll changed = RollingText::roll(step.from, to);
+    const QList<qreal> fromLefts = rollingCharacterLefts(fromAdvances, line, alignment);
     // Upward, the old digits leave through the top and the new come from below.
     const qreal travel = step.up ? metrics.height() : -metrics.height();
     for (qsizetype i = 0; i < step.from.size(); ++i) {
@@ -107,20 +142,28 @@ QList<Glyph> layout(const QFontMetricsF &metrics, const QRectF &line, Qt::Alignm
     return glyphs;
 }
 
+} // namespace
+
+namespace RollingText {
+
 void paint(QPainter &painter, const QRectF &line, Qt::Alignment alignment, const QString &to,
            const Step &step)
 {
     if (step.from == to) {
-        painter.drawText(line, (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, to);
+        StillText::paint(painter, line, (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                         to);
         return;
     }
     const QFontMetricsF metrics(painter.font());
     painter.save();
     painter.setClipRect(line, Qt::IntersectClip);
     const qreal opacity = painter.opacity();
-    for (const Glyph &glyph : layout(metrics, line, alignment, to, step)) {
+    const QFont &font = painter.font();
+    for (const Glyph &glyph :
+         rollingLayout(metrics, StillText::prefixAdvances(font, step.from),
+                       StillText::prefixAdvances(font, to), line, alignment, to, step)) {
         painter.setOpacity(opacity * glyph.opacity);
-        painter.drawText(glyph.origin, QString(glyph.character));
+        StillText::paintAt(painter, glyph.origin, QString(glyph.character));
     }
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
+#include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "sidebar/SidebarCountRolls.h"
@@ -12,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <unordered_map>
 
 namespace {
 
@@ -60,16 +63,53 @@ void paintChevron(QPainter &painter, const QRectF &area, qreal size, bool folded
     painter.restore();
 }
 
+// A text cut with an ellipsis to a width, and the width it then takes.
+struct ElidedTitle
+{
+    QString shown;
+    qreal width = 0;
+};
+
+// Remembered per font, text and room: the lines draw the same titles on
+// every repaint, and cutting them means shaping them.
+ElidedTitle elidedTitle(const QFont &textFont, const QString &text, qreal room)
+{
+    struct Key
+    {
+        QFont font;
+        QString text;
+        int quarterPixels;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &key) const noexcept
+        {
+            return qHashMulti(0, key.font, key.text, key.quarterPixels);
+        }
+    };
+    thread_local std::unordered_map<Key, ElidedTitle, KeyHash> remembered;
+    const Key key{textFont, text, qRound(room * 4)};
+    if (const auto found = remembered.find(key); found != remembered.end())
+        return found->second;
+    if (remembered.size() >= 1024)
+        remembered.clear();
+    const QFontMetricsF metrics(textFont);
+    ElidedTitle title;
+    title.shown = metrics.elidedText(text, Qt::ElideRight, key.quarterPixels / 4.0);
+    title.width = metrics.horizontalAdvance(title.shown);
+    remembered.emplace(key, title);
+    return title;
+}
+
 // Text from x on the row's middle line, cut with an ellipsis before limit.
 qreal paintText(QPainter &painter, const QFont &textFont, const QString &text, qreal x, qreal limit,
                 const QRectF &row, const QColor &color)
 {
-    const QFontMetricsF metrics(textFont);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max<qreal>(0, limit - x));
+    const auto [shown, width] = elidedTitle(textFont, text, std::max<qreal>(0, limit - x));
     painter.setFont(textFont);
     painter.setPen(color);
-    const qreal width = metrics.horizontalAdvance(shown);
-    painter.drawText(QRectF(x, row.top(), width + 1, row.height()),
+    StillText::paint(painter, QRectF(x, row.top(), width + 1, row.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, shown);
     return width;
 }
@@ -78,18 +118,19 @@ qreal paintText(QPainter &painter, const QFont &textFont, const QString &text, q
 // returns the width taken from the right edge.
 qreal paintCount(QPainter &painter, const QFont &countFont, const QString &text, qreal right,
                  const QRectF &row, const QColor &color,
-                 const std::optional<RollingText::Step> &step)
+                 const std::optional<RollingText::Step> &step, const SidebarRowState &state)
 {
     if (text.isEmpty() && !step)
         return 0;
-    const qreal width = QFontMetricsF(countFont).horizontalAdvance(text);
-    painter.setFont(countFont);
-    painter.setPen(color);
+    const qreal width = StillText::width(countFont, text);
     const QRectF box(right - width - 1, row.top(), width + 2, row.height());
-    if (step)
-        RollingText::paint(painter, box.adjusted(-40, 0, 0, 0), Qt::AlignRight, text, *step);
-    else
-        painter.drawText(box, Qt::AlignVCenter | Qt::AlignRight, text);
+    const QRectF line = box.adjusted(-40, 0, 0, 0);
+    if (state.shows(line)) {
+        painter.setFont(countFont);
+        painter.setPen(color);
+        RollingText::paint(painter, line, Qt::AlignRight, text,
+                           step.value_or(RollingText::Step{text}));
+    }
     return width;
 }
 
@@ -103,11 +144,17 @@ std::optional<RollingText::Step> countStep(const SidebarEntry &entry, const Side
     return *found;
 }
 
+// The count's font: smaller on a section's header.
+QFont countFont(Kind kind)
+{
+    return kind == Kind::SectionHeader ? font(10.5, QFont::Normal) : font(11, QFont::Normal);
+}
+
 qreal paintCount(QPainter &painter, const SidebarEntry &entry, const SidebarRowState &state,
                  qreal right, const QRectF &row, const QColor &color)
 {
-    return paintCount(painter, font(11, QFont::Normal), SidebarCountRolls::text(entry.count), right,
-                      row, color, countStep(entry, state));
+    return paintCount(painter, countFont(entry.kind), SidebarCountRolls::text(entry.count), right,
+                      row, color, countStep(entry, state), state);
 }
 
 bool hovering(const SidebarEntry &entry, const SidebarRowState &state)
@@ -141,7 +188,7 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
     if (targeted > 0)
         strokeRounded(painter, back, 8, withAlpha(palette.accent, 0.6 * targeted));
 
-    if (folderRow) {
+    if (folderRow && state.shows(QRectF(r.left(), r.top(), indent + 10, r.height()))) {
         painter.save();
         painter.translate(r.topLeft());
         TreeGuide::Shape guide{entry.depth, 16,           SidebarDelegate::indentStep,
@@ -152,12 +199,14 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
 
     qreal x = r.left() + indent + 10;
     if (folderRow) {
-        if (entry.hasKids)
-            paintChevron(painter, SidebarDelegate::chevronArea(entry, line.toAlignedRect()), 9,
-                         entry.collapsed, palette.secondary);
+        const QRectF chevron = SidebarDelegate::chevronArea(entry, line.toAlignedRect());
+        if (entry.hasKids && state.shows(chevron))
+            paintChevron(painter, chevron, 9, entry.collapsed, palette.secondary);
         x += 12 + 8;
     }
-    Icons::paint(painter, QRectF(x + 1.5, r.center().y() - 7.5, 15, 15), entry.icon, tint);
+    const QRectF iconArea(x + 1.5, r.center().y() - 7.5, 15, 15);
+    if (state.shows(iconArea))
+        Icons::paint(painter, iconArea, entry.icon, tint);
     x += 18 + 8;
 
     qreal right = r.right() - 10;
@@ -175,7 +224,8 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
         right -= 10 + 4;
     }
     const QFont title = font(13, selected ? QFont::Medium : QFont::Normal);
-    paintText(painter, title, entry.title, x, right - 4, r, palette.text);
+    if (state.shows(QRectF(x, r.top(), right - 4 - x, r.height())))
+        paintText(painter, title, entry.title, x, right - 4, r, palette.text);
     if (state.dropRow == row && state.lineShown > 0) {
         const QRectF lineRect(r.left() + indent + 8, r.top() - 1.5 - 1.5,
                               r.width() - indent - 8 - 8, 3);
@@ -223,8 +273,9 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
     const QColor color = entry.tint.resolve(palette);
     fillRounded(painter, bar, 8,
                 withAlpha(color, hovering(entry, state) || targeted ? 0.351 : 0.243));
-    paintChevron(painter, SidebarDelegate::chevronArea(entry, line.toAlignedRect()), 9,
-                 entry.collapsed, palette.secondary);
+    const QRectF chevron = SidebarDelegate::chevronArea(entry, line.toAlignedRect());
+    if (state.shows(chevron))
+        paintChevron(painter, chevron, 9, entry.collapsed, palette.secondary);
     qreal x = bar.left() + 6 + 12 + 8;
     fillRounded(painter, QRectF(x, bar.center().y() - 7, 4, 14), 2, color);
     x += 4 + 8;
@@ -232,14 +283,16 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
     if (entry.collapsed) {
         const std::optional<RollingText::Step> step = countStep(entry, state);
         const QString text = QString::number(entry.count);
-        right -= paintCount(painter, font(10.5, QFont::Normal), text, right, bar, palette.secondary,
+        right -= paintCount(painter, countFont(entry.kind), text, right, bar, palette.secondary,
                             step ? std::optional(RollingText::Step{
                                     step->from.isEmpty() ? QStringLiteral("0") : step->from,
                                     step->up, step->progress})
-                                 : std::nullopt)
+                                 : std::nullopt,
+                            state)
                  + 4;
     }
-    paintText(painter, font(10.5, QFont::Bold, 1.2), entry.title, x, right - 4, bar, color);
+    if (state.shows(QRectF(x, bar.top(), right - 4 - x, bar.height())))
+        paintText(painter, font(10.5, QFont::Bold, 1.2), entry.title, x, right - 4, bar, color);
     if (targeted)
         strokeRounded(painter, whole, 6, withAlpha(palette.accent, 0.6));
 }
@@ -337,6 +390,18 @@ QRectF SidebarDelegate::chevronArea(const SidebarEntry &entry, const QRect &rect
     default:
         return {};
     }
+}
+
+QRectF SidebarDelegate::countArea(const SidebarEntry &entry, const QRect &rect, const QString &from)
+{
+    QRectF r = body(entry, rect);
+    if (entry.kind == Kind::SectionHeader)
+        r.setTop(r.top() + 10);
+    const QFont shown = countFont(entry.kind);
+    const qreal width = std::max(StillText::width(shown, from),
+                                 StillText::width(shown, SidebarCountRolls::text(entry.count)));
+    // A pixel of room on either side, as the count is drawn.
+    return QRectF(r.right() - 10 - width - 2, r.top(), width + 4, r.height());
 }
 
 QRectF SidebarDelegate::plusArea(const QRect &rect)

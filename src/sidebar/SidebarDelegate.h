@@ -6,7 +6,9 @@
 #include "sidebar/SidebarEntries.h"
 
 #include <QHash>
+#include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -26,6 +28,14 @@ struct SidebarRowState
     qreal insideShown = 0;
     // The counts rolling after a change, by the line's key.
     QHash<QString, RollingText::Step> countSteps;
+    // The part of the list being painted; empty for all of it. Parts of a
+    // line outside it are left undrawn.
+    QRegion exposed;
+
+    bool shows(const QRectF &area) const
+    {
+        return exposed.isEmpty() || exposed.intersects(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
 };
 
 // Draws every kind of line of the sidebar's list, and tells where its small
@@ -50,6 +60,9 @@ public:
     static QRectF body(const SidebarEntry &entry, const QRect &rect);
     // The fold button of a folder row or section header; empty for others.
     static QRectF chevronArea(const SidebarEntry &entry, const QRect &rect);
+    // Where the line's count rolls from the text `from` to its count: the
+    // right end of its body, as wide as the wider of the two.
+    static QRectF countArea(const SidebarEntry &entry, const QRect &rect, const QString &from);
     // The plus button of the "Sezioni" title.
     static QRectF plusArea(const QRect &rect);
 

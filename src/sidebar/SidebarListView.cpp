@@ -24,6 +24,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -102,8 +103,9 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
                     m_countRolls->start(key, from, to);
             });
     connect(m_countRolls, &SidebarCountRolls::stepped, this, [this](const QString &key) {
+        // The whole line once the roll ends, so nothing of the old count stays.
         if (const std::optional<int> row = m_model->rowOf(key))
-            updateRow(*row);
+            m_countRolls->step(key) ? updateCount(*row) : updateRow(*row);
     });
 }
 
@@ -118,6 +120,7 @@ SidebarRowState SidebarListView::rowState() const
     state.lineShown = m_dropFade->before();
     state.insideShown = m_dropFade->inside();
     state.countSteps = m_countRolls->steps();
+    state.exposed = m_exposed;
     return state;
 }
 
@@ -412,6 +415,34 @@ void SidebarListView::updateRow(int row)
 {
     if (row >= 0 && row < m_model->rowCount())
         viewport()->update(visualRect(m_model->index(row)));
+}
+
+void SidebarListView::updateCount(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const SidebarEntry &entry = m_model->entry(row);
+    const std::optional<RollingText::Step> step = m_countRolls->step(entry.key());
+    const QRect line = visualRect(m_model->index(row));
+    viewport()->update(
+            SidebarDelegate::countArea(entry, line, step ? step->from : QString()).toAlignedRect());
+}
+
+void SidebarListView::paintEvent(QPaintEvent *event)
+{
+    m_exposed = event->region();
+    // The list draws every line within the bounding rectangle of what needs
+    // repainting, which for counts rolling far apart is most of the list:
+    // each rectangle is drawn on its own.
+    if (m_exposed.rectCount() <= 1) {
+        QListView::paintEvent(event);
+    } else {
+        for (const QRect &part : m_exposed) {
+            QPaintEvent partEvent(part);
+            QListView::paintEvent(&partEvent);
+        }
+    }
+    m_exposed = {};
 }
 
 void SidebarListView::contextMenuEvent(QContextMenuEvent *event)

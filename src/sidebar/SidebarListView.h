@@ -59,6 +59,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void pointerAt(const QPoint &pos);
@@ -67,6 +68,8 @@ private:
     void setDropTarget(int row, FolderDrop::Zone zone);
     void startDrag(int row);
     void updateRow(int row);
+    // Repaints the part of the line where its count rolls.
+    void updateCount(int row);
     // Folds or unfolds the block below the line, with no motion.
     void foldNow(int row);
     // The list as it shows now, background included.
@@ -85,4 +88,5 @@ private:
     FolderDrop::Zone m_dropZone = FolderDrop::Zone::None;
     FolderZoneFade *m_dropFade;
     SidebarCountRolls *m_countRolls;
+    QRegion m_exposed; // while painting: the part being painted
 };

@@ -161,6 +161,7 @@ void SidebarModel::notesUpdated(const NotesChange &change)
 
 void SidebarModel::apply()
 {
+    constexpr qsizetype singlyAnnouncedRows = 8;
     QList<SidebarEntry> next = sidebarEntries(m_outline, m_counts, m_folds.collapsed(),
                                               m_settings.boolValue(tagsCollapsedKey));
     const qsizetype oldSize = m_entries.size();
@@ -192,7 +193,14 @@ void SidebarModel::apply()
                 for (const auto &[changedRow, before] : recounted)
                     Q_EMIT countChanged(m_entries.at(changedRow).key(), before,
                                         m_entries.at(changedRow).count);
-                Q_EMIT dataChanged(index(int(start)), index(int(row - 1)));
+                // A view repaints a single changed row alone but all of itself
+                // for a range: a few rows are announced one by one.
+                if (row - start <= singlyAnnouncedRows) {
+                    for (qsizetype i = start; i < row; ++i)
+                        Q_EMIT dataChanged(index(int(i)), index(int(i)));
+                } else {
+                    Q_EMIT dataChanged(index(int(start)), index(int(row - 1)));
+                }
                 start = -1;
             }
         }

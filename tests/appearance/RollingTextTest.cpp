@@ -2,7 +2,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -114,4 +118,51 @@ TEST(RollingText, ASpringPastItsEndMovesThePlacesButKeepsTheFadesWithin)
     const auto leaving = glyphsOf(glyphs, u'2');
     ASSERT_EQ(leaving.size(), 1);
     EXPECT_DOUBLE_EQ(leaving.first().opacity, 0);
+}
+
+TEST(RollingText, DrawingARollPutsEachCharacterWhereTheLayoutSays)
+{
+    // Drawn twice over the same roll, a second time with each character
+    // drawn by hand at its laid-out baseline: the pictures match, also for
+    // a repeated draw that uses what the first one prepared.
+    const QFont font;
+    const QRectF line(0, 0, 120, 30);
+    const RollingText::Step step{"199", true, 0.4};
+    const auto picture = [&](const std::function<void(QPainter &)> &draw) {
+        QImage image(120, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        draw(painter);
+        return image;
+    };
+    const QImage byHand = picture([&](QPainter &painter) {
+        painter.setClipRect(line);
+        for (const RollingText::Glyph &glyph :
+             RollingText::layout(QFontMetricsF(font), line, Qt::AlignRight, "200", step)) {
+            painter.setOpacity(glyph.opacity);
+            painter.drawText(glyph.origin, QString(glyph.character));
+        }
+    });
+    for (int round = 0; round < 2; ++round) {
+        const QImage drawn = picture([&](QPainter &painter) {
+            RollingText::paint(painter, line, Qt::AlignRight, "200", step);
+        });
+        EXPECT_EQ(drawn, byHand) << "round " << round;
+    }
+
+    // At rest the text is drawn as a plain text would be, in each alignment.
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+        for (const QString &text : {QStringLiteral("7"), QStringLiteral("12.408"),
+                                    QStringLiteral("3 note selezionate")}) {
+            const QImage plain = picture([&](QPainter &painter) {
+                painter.drawText(line, alignment | Qt::AlignVCenter, text);
+            });
+            const QImage still = picture([&](QPainter &painter) {
+                RollingText::paint(painter, line, alignment, text, {text});
+            });
+            EXPECT_EQ(still, plain) << text.toStdString() << " aligned " << int(alignment);
+        }
+    }
 }

@@ -4,6 +4,35 @@
 #include "sidebar/SidebarCountRolls.h"
 #include "support/Waits.h"
 
+#include <QPaintEvent>
+
+// Keeps the rectangles the list repaints, each with whether a roll was under way.
+class SidebarPaintRecorder : public QObject
+{
+public:
+    SidebarPaintRecorder(const SidebarCountRolls &rolls)
+        : m_rolls(rolls)
+    { }
+
+    struct Paint
+    {
+        QRect rect;
+        bool rolling;
+    };
+    QList<Paint> paints;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paints.append({static_cast<QPaintEvent *>(event)->rect(), !m_rolls.steps().isEmpty()});
+        return false;
+    }
+
+private:
+    const SidebarCountRolls &m_rolls;
+};
+
 class SidebarCountRollsTest : public SidebarFixture
 {
 protected:
@@ -70,4 +99,30 @@ TEST_F(SidebarCountRollsTest, AFoldedSectionsCountRolls)
     ASSERT_TRUE(step.has_value());
     EXPECT_EQ(step->from, QString::number(before));
     EXPECT_TRUE(step->up);
+}
+
+// The change redraws the count's line once; then, while the count rolls,
+// each frame repaints the count alone, and once it rests the whole line is
+// drawn again.
+TEST_F(SidebarCountRollsTest, ARollingCountRepaintsItselfNotItsLine)
+{
+    showView();
+    const int row = rowOf(pinnedKey);
+    const QRect line = list().visualRect(model().index(row));
+    SidebarPaintRecorder recorder(rolls());
+    list().viewport()->installEventFilter(&recorder);
+    store->togglePin(id(101));
+    ASSERT_EVENTUALLY(!pinnedStep());
+    ASSERT_EVENTUALLY(!recorder.paints.isEmpty() && !recorder.paints.last().rolling);
+
+    int rollingFrames = 0;
+    for (const SidebarPaintRecorder::Paint &paint : recorder.paints) {
+        if (!paint.rolling || rollingFrames++ == 0)
+            continue;
+        EXPECT_TRUE(line.contains(paint.rect)) << paint.rect.x() << "," << paint.rect.y();
+        EXPECT_LT(paint.rect.width(), line.width() / 4);
+        EXPECT_GT(paint.rect.left(), line.center().x());
+    }
+    EXPECT_GT(rollingFrames, 3);
+    EXPECT_TRUE(recorder.paints.last().rect.contains(line));
 }

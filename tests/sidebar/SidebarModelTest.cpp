@@ -74,11 +74,13 @@ TEST_F(SidebarModelTest, AnEditThatLeavesTheCountsAloneTellsTheViewsNothing)
     EXPECT_TRUE(spy.structureKept());
     EXPECT_TRUE(spy.changed.isEmpty());
 
-    // A move changes the two folders' counts and nothing else.
+    // A move changes the two folders' counts and nothing else, each row told
+    // alone, so that a view repaints those rows and not all of itself.
     store->moveNote(id(101), archivio);
     EXPECT_TRUE(spy.structureKept());
     QSet<int> rows;
     for (const QList<QVariant> &change : std::as_const(spy.changed)) {
+        EXPECT_EQ(change.at(0).toModelIndex(), change.at(1).toModelIndex());
         for (int row = change.at(0).toModelIndex().row(); row <= change.at(1).toModelIndex().row();
              ++row)
             rows.insert(row);

@@ -1,0 +1,91 @@
+#include "appearance/StillText.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QStaticText>
+#include <QTransform>
+
+namespace {
+
+constexpr qsizetype keptTexts = 1024;
+
+template<typename Value, typename Make>
+const Value &keptFor(QHash<std::pair<QFont, QString>, Value> &kept, const QFont &font,
+                     const QString &text, Make make)
+{
+    const std::pair<QFont, QString> key{font, text};
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        if (kept.size() >= keptTexts)
+            kept.clear();
+        found = kept.insert(key, make());
+    }
+    return *found;
+}
+
+const QStaticText &preparedText(const QFont &font, const QString &text)
+{
+    thread_local QHash<std::pair<QFont, QString>, QStaticText> prepared;
+    return keptFor(prepared, font, text, [&] {
+        QStaticText result(text);
+        result.setTextFormat(Qt::PlainText);
+        result.prepare(QTransform(), font);
+        return result;
+    });
+}
+
+} // namespace
+
+namespace StillText {
+
+QList<qreal> prefixAdvances(const QFont &font, const QString &text)
+{
+    thread_local QHash<std::pair<QFont, QString>, QList<qreal>> measured;
+    return keptFor(measured, font, text, [&] {
+        const QFontMetricsF metrics(font);
+        QList<qreal> advances;
+        advances.reserve(text.size() + 1);
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            advances.append(i == 0 ? 0 : metrics.horizontalAdvance(text.left(i)));
+        return advances;
+    });
+}
+
+qreal width(const QFont &font, const QString &text)
+{
+    return prefixAdvances(font, text).last();
+}
+
+void paint(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const QString &text)
+{
+    if (text.contains(u'\n')) {
+        painter.drawText(rect, int(alignment), text);
+        return;
+    }
+    const QFont &font = painter.font();
+    const QFontMetricsF metrics(font);
+    const qreal textWidth = width(font, text);
+    qreal left = rect.left();
+    if (alignment & Qt::AlignRight)
+        left = rect.right() - textWidth;
+    else if (alignment & Qt::AlignHCenter)
+        left = rect.center().x() - textWidth / 2;
+    qreal top = rect.top() + (rect.height() - metrics.height()) / 2;
+    if (alignment & Qt::AlignTop)
+        top = rect.top();
+    else if (alignment & Qt::AlignBottom)
+        top = rect.bottom() - metrics.height();
+    painter.drawStaticText(QPointF(left, top), preparedText(font, text));
+}
+
+void paintAt(QPainter &painter, const QPointF &origin, const QString &text)
+{
+    // A prepared text stands by its top left, a line by its baseline.
+    const QFontMetricsF metrics(painter.font());
+    painter.drawStaticText(origin - QPointF(0, metrics.ascent()),
+                           preparedText(painter.font(), text));
+}
+
+} // namespace StillText

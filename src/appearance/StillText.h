@@ -1,0 +1,29 @@
+#pragma once
+
+// Short texts drawn on every repaint (counts, titles, icons): each is laid
+// out once per font and kept, so a repaint draws glyphs it already has.
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QFont;
+class QPainter;
+
+namespace StillText {
+
+// The advance of each prefix of text in the font: 0 first, the whole width
+// last. Kept for the texts asked for most recently.
+QList<qreal> prefixAdvances(const QFont &font, const QString &text);
+qreal width(const QFont &font, const QString &text);
+
+// Draws one line of text in the painter's font and pen, placed in rect by
+// the alignment (left, centre or right; top, middle or bottom) as
+// QPainter::drawText(rect, alignment, text) places it. A text of several
+// lines is handed to drawText.
+void paint(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const QString &text);
+
+// Draws one line of text with its baseline starting at origin.
+void paintAt(QPainter &painter, const QPointF &origin, const QString &text);
+
+} // namespace StillText

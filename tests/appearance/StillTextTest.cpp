@@ -1,0 +1,82 @@
+#include "appearance/StillText.h"
+#include "appearance/Icons.h"
+#include "appearance/Typography.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The text drawn in a 2x picture, optionally turned about the middle.
+QImage stillTextPicture(const QFont &font, qreal turn, const std::function<void(QPainter &)> &draw)
+{
+    QImage image(160 * 2, 40 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(80, 20);
+    painter.rotate(turn);
+    painter.translate(-80, -20);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    draw(painter);
+    return image;
+}
+
+} // namespace
+
+// A prepared text lands where drawText puts the same text, whatever the
+// alignment, the font, a turned painter or a repeated draw.
+TEST(StillText, DrawsATextWhereDrawTextWould)
+{
+    const QRectF rect(10, 5, 140, 30);
+    struct Case
+    {
+        const char *name;
+        QFont font;
+        QString text;
+    };
+    QList<Case> cases = {
+            {"sans", Typography::system(13, QFont::Normal), QStringLiteral("Ultime viste")},
+            {"bold spaced", Typography::system(10.5, QFont::Bold), QStringLiteral("SEZIONE 3")},
+            {"digits", Typography::system(11, QFont::Normal), QStringLiteral("12.408")},
+    };
+    const char32_t chevron = Icons::codepoint(QStringLiteral("chevron.right")).value_or(U'>');
+    cases.append({"icon", Icons::font(15), QString::fromUcs4(&chevron, 1)});
+    for (const Case &c : cases) {
+        for (const Qt::Alignment horizontal : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+            for (const Qt::Alignment vertical : {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom}) {
+                for (const qreal turn : {0.0, 90.0}) {
+                    const Qt::Alignment alignment = horizontal | vertical;
+                    const QImage plain = stillTextPicture(c.font, turn, [&](QPainter &painter) {
+                        painter.drawText(rect, int(alignment), c.text);
+                    });
+                    for (int round = 0; round < 2; ++round) {
+                        const QImage still = stillTextPicture(c.font, turn, [&](QPainter &painter) {
+                            StillText::paint(painter, rect, alignment, c.text);
+                        });
+                        EXPECT_EQ(still, plain) << c.name << ", alignment " << int(alignment)
+                                                << ", turned " << turn << ", round " << round;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(StillText, KeepsEachPrefixsAdvance)
+{
+    const QFont font = Typography::system(11, QFont::Normal);
+    const QFontMetricsF metrics(font);
+    const QString text = QStringLiteral("1.024 note");
+    const QList<qreal> advances = StillText::prefixAdvances(font, text);
+    ASSERT_EQ(advances.size(), text.size() + 1);
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        EXPECT_DOUBLE_EQ(advances.at(i), i == 0 ? 0 : metrics.horizontalAdvance(text.left(i)));
+    EXPECT_DOUBLE_EQ(StillText::width(font, text), metrics.horizontalAdvance(text));
+}
