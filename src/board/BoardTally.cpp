@@ -34,9 +34,12 @@ struct TallyCandidate
 
 } // namespace
 
-BoardTally::BoardTally(const Store &store)
-    : m_store(store)
-{ }
+BoardTally::BoardTally(const Store &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    connect(&store, &Store::notesUpdated, this, &BoardTally::record);
+}
 
 void BoardTally::record(const NotesChange &change)
 {

@@ -3,7 +3,7 @@
 // What the board lists and counts of the library's notes, kept note by note:
 // the notes of each folder, of the Inbox, the pinned ones and those with open
 // check items, and the tags with their counts. A change of the notes is only
-// recorded when it comes; the next question brings the tally up to date by
+// recorded when the store tells of it; the next question brings the tally up to date by
 // reading the changed notes alone. Replacing the whole list reads every note
 // once.
 //
@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
@@ -27,13 +28,10 @@
 
 class Store;
 
-class BoardTally
+class BoardTally : public QObject
 {
 public:
-    explicit BoardTally(const Store &store);
-
-    // Records a change of the notes; nothing is read until the next question.
-    void record(const NotesChange &change);
+    explicit BoardTally(const Store &store, QObject *parent = nullptr);
 
     // The notes of a side panel: how many, and the latest n (latest change
     // first, equal times in library order; so are a folder's).
@@ -78,6 +76,8 @@ private:
         int depth = 0;
     };
 
+    // Records a change of the notes; nothing is read until the next question.
+    void record(const NotesChange &change);
     static Entry entryOf(const Note &note);
     void catchUp();
     void rebuild();

@@ -198,9 +198,8 @@ void HomepageView::connectStore()
 {
     // Every notice only marks what it touches; one pass follows when the
     // event loop runs, so a burst of changes costs one update.
-    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
-        // The tally reads the changed notes when the board next asks.
-        m_tally.record(change);
+    // The tally records the changed notes itself, to read them when asked.
+    connect(&m_store, &Store::notesUpdated, this, [this] {
         schedule(HeaderPart | ResultsPart | ResumePart | PanelsPart | SectionNotesPart
                  | FooterPart);
     });

@@ -111,6 +111,7 @@ public:
     HomePeekPanel *peekPanel() const;
     QScrollArea *scrollArea() const { return m_scroll; }
     QMessageBox *pendingDialog() const { return m_dialog; }
+    const BoardTally &tally() const { return m_tally; }
 
     // Applies pending store changes now (they are otherwise coalesced until
     // the event loop runs).
