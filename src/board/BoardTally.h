@@ -3,9 +3,9 @@
 // What the board lists and counts of the library's notes, kept note by note:
 // the notes of each folder, of the Inbox, the pinned ones and those with open
 // check items, and the tags with their counts. A change of the notes is only
-// recorded when the store tells of it; the next question brings the tally up to date by
-// reading the changed notes alone. Replacing the whole list reads every note
-// once.
+// recorded when the store tells of it; the next question brings the tally up
+// to date by reading the changed notes alone. Replacing the whole list reads
+// every note once.
 //
 // The latest notes of a group are kept until a note of the group changes;
 // they are then found again either among the group's own notes or by
@@ -30,6 +30,8 @@ class Store;
 
 class BoardTally : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit BoardTally(const Store &store, QObject *parent = nullptr);
 
@@ -92,8 +94,7 @@ private:
     QList<Note> notesOf(const QList<QUuid> &ids, int n) const;
 
     const Store &m_store;
-    bool m_built = false;
-    bool m_rebuild = true;
+    bool m_rebuild = true; // nothing read yet, or the whole list was replaced
     QSet<QUuid> m_dirty;
     QHash<QUuid, Entry> m_entries;
     Members m_inbox;
