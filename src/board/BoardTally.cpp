@@ -232,44 +232,64 @@ const QList<QUuid> &BoardTally::latestOf(Members &members, int n)
     // Kept ones do when they are deep enough, or are all the group holds.
     if (members.latest && (members.depth >= n || members.latest->size() < members.depth))
         return *members.latest;
-    QList<QUuid> ids;
     const qsizetype held = members.ids.size();
     const qsizetype wanted = std::min<qsizetype>(n, held);
     const qsizetype library = m_store.notes().size();
-    if (wanted <= 0) {
-        // nothing to find
-    } else if (held * held <= qsizetype(n) * library) {
-        // Few notes: each of them is read once. Reading the library from its
-        // latest change down would take about n × library / held notes.
-        QList<TallyCandidate> best;
-        for (const QUuid &id : std::as_const(members.ids)) {
-            const Note *note = m_store.findNote(id);
-            ++m_notesRead;
-            if (!note)
-                continue;
-            const TallyCandidate candidate{tallyMsecs(*note), note};
-            if (best.size() == wanted && !candidate.before(best.last()))
-                continue;
-            qsizetype place = best.size();
-            while (place > 0 && candidate.before(best.at(place - 1)))
-                --place;
-            best.insert(place, candidate);
-            if (best.size() > wanted)
-                best.removeLast();
-        }
-        for (const TallyCandidate &candidate : std::as_const(best))
-            ids.append(candidate.note->id);
-    } else {
-        m_store.visitLatest([&](const Note &note) {
-            ++m_notesRead;
-            if (members.ids.contains(note.id))
-                ids.append(note.id);
-            return ids.size() < wanted;
-        });
-    }
+    std::optional<QList<QUuid>> ids;
+    if (wanted <= 0)
+        ids.emplace();
+    else if (held * held > qsizetype(n) * library)
+        // Many notes: reading the library from its latest change down meets
+        // n of them after about n × library / held notes. A group whose notes
+        // are all old is read on its own after all.
+        ids = walkLatest(members.ids, wanted, 2 * held);
+    if (!ids)
+        ids = scanLatest(members.ids, wanted);
     members.latest = std::move(ids);
     members.depth = n;
     return *members.latest;
+}
+
+std::optional<QList<QUuid>> BoardTally::walkLatest(const QSet<QUuid> &ids, qsizetype wanted,
+                                                   qsizetype maxRead)
+{
+    QList<QUuid> latest;
+    qsizetype read = 0;
+    m_store.visitLatest([&](const Note &note) {
+        ++read;
+        if (ids.contains(note.id))
+            latest.append(note.id);
+        return latest.size() < wanted && read < maxRead;
+    });
+    m_notesRead += read;
+    if (latest.size() < wanted)
+        return std::nullopt;
+    return latest;
+}
+
+QList<QUuid> BoardTally::scanLatest(const QSet<QUuid> &ids, qsizetype wanted)
+{
+    QList<TallyCandidate> best;
+    for (const QUuid &id : ids) {
+        const Note *note = m_store.findNote(id);
+        ++m_notesRead;
+        if (!note)
+            continue;
+        const TallyCandidate candidate{tallyMsecs(*note), note};
+        if (best.size() == wanted && !candidate.before(best.last()))
+            continue;
+        qsizetype place = best.size();
+        while (place > 0 && candidate.before(best.at(place - 1)))
+            --place;
+        best.insert(place, candidate);
+        if (best.size() > wanted)
+            best.removeLast();
+    }
+    QList<QUuid> latest;
+    latest.reserve(best.size());
+    for (const TallyCandidate &candidate : std::as_const(best))
+        latest.append(candidate.note->id);
+    return latest;
 }
 
 QList<Note> BoardTally::notesOf(const QList<QUuid> &ids, int n) const

@@ -8,9 +8,9 @@
 // every note once.
 //
 // The latest notes of a group are kept until a note of the group changes;
-// they are then found again either among the group's own notes or by
-// reading the library from its latest change down, whichever reads fewer
-// notes.
+// they are then found again by reading the library from its latest change
+// down when the group is large enough to be met soon, else (or when that
+// goes on too long) by reading the group's own notes.
 
 #include "board/BoardRules.h"
 #include "model/Identifiers.h"
@@ -91,6 +91,12 @@ private:
     void addTag(const QString &tag);
     void removeTag(const QString &tag);
     const QList<QUuid> &latestOf(Members &members, int n);
+    // The latest `wanted` of ids, read from the library's latest change
+    // down; nothing when they are not all met within maxRead notes.
+    std::optional<QList<QUuid>> walkLatest(const QSet<QUuid> &ids, qsizetype wanted,
+                                           qsizetype maxRead);
+    // The latest `wanted` of ids, each of them read once.
+    QList<QUuid> scanLatest(const QSet<QUuid> &ids, qsizetype wanted);
     QList<Note> notesOf(const QList<QUuid> &ids, int n) const;
 
     const Store &m_store;

@@ -264,3 +264,28 @@ TEST_F(BoardTallyFixture, ReplacedListIsReadAgainInOnePass)
     fresh.flush();
     EXPECT_EQ(boardPicture(live), boardPicture(fresh));
 }
+
+TEST_F(BoardFixture, AGroupOfOldNotesIsReadOnItsOwn)
+{
+    // Enough notes in Sciolta to look for them from the latest change down,
+    // yet all older than every other note: that look gives up early.
+    constexpr int old = 120;
+    constexpr int recent = 3000;
+    QList<Note> notes;
+    for (int i = 0; i < old + recent; ++i) {
+        Note note = fixture::note(5000 + i, QStringLiteral("Nota %1").arg(i),
+                                  fixture::at(0).addSecs(60 * i));
+        note.folderID = i < old ? std::optional<QUuid>(sciolta) : std::nullopt;
+        notes.append(note);
+    }
+    store->setNotes(notes);
+    BoardTally tally(*store);
+    EXPECT_EQ(tally.countInFolder(sciolta), old);
+    const qsizetype before = tally.notesRead();
+    const QList<Note> latest = tally.latestInFolder(sciolta, 3);
+    EXPECT_EQ(tallyIds(latest),
+              tallyIds(BoardRules::latestWhere(store->notes(), 3, [&](const Note &note) {
+                  return note.folderID == sciolta;
+              })));
+    EXPECT_LE(tally.notesRead() - before, 3 * old);
+}
