@@ -8,6 +8,7 @@
 #include "board/BoardNoteRow.h"
 #include "board/BoardRules.h"
 #include "board/BoardTagStrip.h"
+#include "board/BoardTally.h"
 #include "model/DragMime.h"
 #include "store/Store.h"
 
@@ -169,7 +170,7 @@ BoardResumeStrip::BoardResumeStrip(const BoardContext &context, QWidget *parent)
 
 void BoardResumeStrip::refresh()
 {
-    const QList<Note> latest = BoardRules::latestNotes(m_context.store.notes(), 5);
+    const QList<Note> latest = m_context.tally.latestNotBlank(int(m_cards.size()));
     for (int i = 0; i < m_cards.size(); ++i) {
         if (i < latest.size())
             m_cards[i]->setNote(latest[i]);
@@ -324,7 +325,7 @@ bool BoardFooter::dropOnTag(const QString &tag, const QStringList &payloads)
 
 void BoardFooter::refresh()
 {
-    const QList<TagInfo> tags = m_context.store.allTags();
+    const QList<TagInfo> tags = m_context.tally.tags();
     const qsizetype trash = m_context.store.trash().size();
     m_trash->setTitle(tr("Eliminate di recente (%1)").arg(trash));
     m_trash->setVisible(trash > 0);

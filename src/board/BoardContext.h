@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class BoardTally;
 class Clock;
 class Settings;
 class Store;
@@ -103,6 +104,8 @@ struct BoardContext
     // instead of leaving the board.
     const BoardActions &actions;
     const BoardActions &routed;
+    // What the board lists and counts of the notes, kept note by note.
+    BoardTally &tally;
 };
 
 // The board's three settings.

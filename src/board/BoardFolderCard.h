@@ -74,6 +74,8 @@ public:
     bool setNotes(const QList<Note> &notes, int ownCount);
 
     const Folder &folder() const { return m_node.folder; }
+    const FolderNode &node() const { return m_node; }
+    bool isDetailed() const { return m_detailed; }
     QString countText() const { return m_countText; }
     // What a drag of the card carries: "folder:" and the id.
     QString dragPayload() const;

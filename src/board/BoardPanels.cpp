@@ -3,6 +3,7 @@
 #include "appearance/Icons.h"
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
+#include "board/BoardTally.h"
 #include "model/DragMime.h"
 #include "store/Store.h"
 
@@ -317,7 +318,7 @@ void BoardPanels::refresh()
     QList<BoardRules::PanelList> lists;
     int longest = 0;
     for (BoardRules::PanelKind kind : BoardRules::panelKinds) {
-        lists.append(BoardRules::panelNotes(m_context.store.notes(), kind, rows));
+        lists.append({m_context.tally.latest(kind, rows), m_context.tally.count(kind)});
         longest = std::max(longest, lists.last().count);
     }
     const int slots = BoardRules::sharedRows(longest, m_expanded);

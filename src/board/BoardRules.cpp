@@ -174,6 +174,19 @@ QHash<QUuid, int> deepNoteCounts(const Store &store)
     return counts;
 }
 
+int sectionNoteCount(const Store &store, const QUuid &sectionID)
+{
+    QSet<QUuid> counted;
+    int total = 0;
+    for (const Folder &folder : store.foldersInSection(sectionID)) {
+        if (counted.contains(folder.id))
+            continue;
+        counted.insert(folder.id);
+        total += store.noteCount(folder.id);
+    }
+    return total;
+}
+
 QString trimmedQuery(const QString &text)
 {
     qsizetype start = 0;

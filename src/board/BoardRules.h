@@ -79,6 +79,8 @@ QList<Folder> folderHits(const QList<Folder> &ordered, const QString &query);
 // The notes of every folder with its sub-folders, from the store's counts
 // of each folder's own notes: one pass over the folders.
 QHash<QUuid, int> deepNoteCounts(const Store &store);
+// The notes in the folders of a section, from the same counts.
+int sectionNoteCount(const Store &store, const QUuid &sectionID);
 // The search text with spaces and tabs trimmed at both ends.
 QString trimmedQuery(const QString &text);
 

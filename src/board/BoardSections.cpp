@@ -40,38 +40,6 @@ QUuid blockKey(const std::optional<QUuid> &sectionID)
 
 } // namespace BoardSectionRules
 
-BoardFolderNotes BoardFolderNotes::of(const Store &store)
-{
-    BoardFolderNotes result;
-    for (const Note &note : store.notes()) {
-        if (!note.folderID)
-            continue;
-        result.folderOf.insert(note.id, *note.folderID);
-        Latest &latest = result.byFolder[*note.folderID];
-        ++latest.count;
-        // Keep the three latest; a later note with an equal time stays after.
-        qsizetype at = latest.notes.size();
-        while (at > 0 && latest.notes[at - 1].updatedAt < note.updatedAt)
-            --at;
-        if (at < 3) {
-            latest.notes.insert(at, note);
-            if (latest.notes.size() > 3)
-                latest.notes.removeLast();
-        }
-    }
-    result.deepCounts = BoardRules::deepNoteCounts(store);
-    return result;
-}
-
-BoardFolderNotes::Latest BoardFolderNotes::latestIn(const Store &store, const QUuid &folderID)
-{
-    Latest latest;
-    latest.notes = BoardRules::latestWhere(
-            store.notes(), 3, [&folderID](const Note &note) { return note.folderID == folderID; },
-            &latest.count);
-    return latest;
-}
-
 namespace {
 
 BoardButton::Look plainLook(const Palette &palette)
@@ -237,21 +205,28 @@ QList<BoardFolderCard *> BoardSectionBlock::folderCards() const
     return shown;
 }
 
-void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const BoardFolderNotes &notes,
-                                bool collapsed, bool detailed, bool showAll)
+void BoardSectionBlock::showCounts()
 {
-    m_collapsed = collapsed;
-    const int total = int(nodes.size());
     if (m_section)
-        m_countsText = Counts::folders(total) + QStringLiteral(" · ")
-                       + Counts::notes(m_context.store.noteCountInSection(m_section->id));
+        m_countsText =
+                Counts::folders(m_folderCount) + QStringLiteral(" · ")
+                + Counts::notes(BoardRules::sectionNoteCount(m_context.store, m_section->id));
     else
-        m_countsText = Counts::folders(total);
+        m_countsText = Counts::folders(m_folderCount);
     QColor bar = tint();
     if (!m_section)
         bar.setAlphaF(0.6);
     static_cast<BlockHeader *>(m_header)->setContent(
-            m_section ? m_section->name : tr("SENZA SEZIONE"), m_countsText, bar, collapsed);
+            m_section ? m_section->name : tr("SENZA SEZIONE"), m_countsText, bar, m_collapsed);
+}
+
+void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const QHash<QUuid, int> &deepCounts,
+                                bool collapsed, bool detailed, bool showAll)
+{
+    m_collapsed = collapsed;
+    const int total = int(nodes.size());
+    m_folderCount = total;
+    showCounts();
 
     const int limit = BoardSectionRules::limit(detailed);
     const bool all = showAll || total <= limit;
@@ -272,8 +247,10 @@ void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const BoardFolde
     for (int i = 0; i < m_cards.size(); ++i) {
         if (i < shown) {
             const FolderNode &node = nodes[i];
-            const BoardFolderNotes::Latest latest = notes.byFolder.value(node.folder.id);
-            m_cards[i]->setContent(node, latest.notes, latest.count, notes.deepCounts, detailed);
+            const QUuid &id = node.folder.id;
+            m_cards[i]->setContent(node,
+                                   m_context.tally.latestInFolder(id, BoardSectionRules::cardNotes),
+                                   m_context.tally.countInFolder(id), deepCounts, detailed);
         }
         m_cards[i]->setVisible(i < shown);
     }
@@ -295,14 +272,43 @@ void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const BoardFolde
     update();
 }
 
-void BoardSectionBlock::refreshFolder(const QUuid &folderID, const BoardFolderNotes::Latest &latest)
+void BoardSectionBlock::refreshNotes(const BoardTally::Touched &touched,
+                                     const QHash<QUuid, int> &before,
+                                     const QHash<QUuid, int> &deepCounts)
 {
+    // A card shows its folder's count and those of its sub-folders' chips.
+    const auto countsMoved = [&](const FolderNode &node) {
+        const auto moved = [&](const QUuid &id) {
+            return before.value(id) != deepCounts.value(id);
+        };
+        if (moved(node.folder.id))
+            return true;
+        const QList<FolderNode> children = node.children.value_or(QList<FolderNode>());
+        return std::any_of(children.cbegin(), children.cend(),
+                           [&](const FolderNode &child) { return moved(child.folder.id); });
+    };
+    bool resized = false;
     for (BoardFolderCard *card : std::as_const(m_cards)) {
-        if (card->isHidden() || card->folder().id != folderID)
+        if (card->isHidden())
             continue;
-        if (card->setNotes(latest.notes, latest.count))
-            m_grid->relayout();
+        const QUuid id = card->folder().id;
+        const bool recount = touched.counts && countsMoved(card->node());
+        if (!recount && !touched.folders.contains(id))
+            continue;
+        const QList<Note> latest = m_context.tally.latestInFolder(id, BoardSectionRules::cardNotes);
+        const int count = m_context.tally.countInFolder(id);
+        if (recount) {
+            const FolderNode node = card->node();
+            card->setContent(node, latest, count, deepCounts, card->isDetailed());
+            resized = true;
+        } else {
+            resized = card->setNotes(latest, count) || resized;
+        }
     }
+    if (resized)
+        m_grid->relayout();
+    if (touched.counts)
+        showCounts();
 }
 
 void BoardSectionBlock::askNewFolder()
@@ -452,38 +458,26 @@ void BoardSections::refresh(const QSet<QString> &collapsed, bool detailed,
         m_shownSections = sections;
         m_shownLoose = loose;
     }
-    m_notes = BoardFolderNotes::of(store);
+    m_deepCounts = BoardRules::deepNoteCounts(store);
     for (BoardSectionBlock *block : m_blocks) {
         const std::optional<QUuid> id = block->sectionID();
         const QList<FolderNode> tree = id ? store.folderTree(*id) : store.unsectionedTree();
-        block->refresh(tree, *m_notes, id && collapsed.contains(LibraryJson::uuidText(*id)),
+        block->refresh(tree, *m_deepCounts, id && collapsed.contains(LibraryJson::uuidText(*id)),
                        detailed, allFolders.contains(BoardSectionRules::blockKey(id)));
     }
 }
 
-bool BoardSections::refreshNotes(const NotesChange &change)
+bool BoardSections::refreshNotes(const BoardTally::Touched &touched)
 {
-    if (change.kind != NotesChange::Kind::Updated || !m_notes)
+    if (touched.everything || !m_deepCounts)
         return false;
-    const Store &store = m_context.store;
-    // Counts change only when a note changes folder; a note that stays
-    // changes at most its own folder's latest notes.
-    QSet<QUuid> folders;
-    for (const QUuid &id : change.ids) {
-        const std::optional<Note> note = store.note(id);
-        if (!note)
-            return false;
-        const QUuid folder = note->folderID.value_or(QUuid());
-        if (folder != m_notes->folderOf.value(id))
-            return false;
-        if (!folder.isNull())
-            folders.insert(folder);
-    }
-    for (const QUuid &folder : std::as_const(folders)) {
-        const BoardFolderNotes::Latest latest = BoardFolderNotes::latestIn(store, folder);
-        m_notes->byFolder.insert(folder, latest);
-        for (BoardSectionBlock *block : std::as_const(m_blocks))
-            block->refreshFolder(folder, latest);
-    }
+    if (!touched.counts && touched.folders.isEmpty())
+        return true;
+    // Deep counts are summed over the folders, never over the notes.
+    QHash<QUuid, int> deepCounts =
+            touched.counts ? BoardRules::deepNoteCounts(m_context.store) : *m_deepCounts;
+    for (BoardSectionBlock *block : std::as_const(m_blocks))
+        block->refreshNotes(touched, *m_deepCounts, deepCounts);
+    m_deepCounts = std::move(deepCounts);
     return true;
 }

@@ -7,6 +7,7 @@
 // A grid shows 6 cards (12 in the compact layout) until it is expanded.
 
 #include "board/BoardContext.h"
+#include "board/BoardTally.h"
 #include "model/Models.h"
 #include "store/FolderTree.h"
 #include "store/NotesChange.h"
@@ -24,26 +25,9 @@ class QLabel;
 class QMenu;
 class QVBoxLayout;
 
-// What the cards show of the library's notes, gathered in one pass: each
-// folder's latest three notes and how many it holds, and each folder's notes
-// with its sub-folders.
-struct BoardFolderNotes
-{
-    struct Latest
-    {
-        QList<Note> notes; // latest change first, ties in library order
-        int count = 0;
-    };
-    QHash<QUuid, Latest> byFolder;
-    QHash<QUuid, int> deepCounts;
-    QHash<QUuid, QUuid> folderOf; // each filed note's folder
-
-    static BoardFolderNotes of(const Store &store);
-    // One folder's latest three notes and how many it holds.
-    static Latest latestIn(const Store &store, const QUuid &folderID);
-};
-
 namespace BoardSectionRules {
+// How many notes a folder card lists.
+inline constexpr int cardNotes = 3;
 // How many cards a grid shows before it is expanded.
 int limit(bool detailed);
 // The narrowest column of a folder grid.
@@ -62,11 +46,15 @@ public:
     BoardSectionBlock(const BoardContext &context, std::optional<Notebook> section,
                       QWidget *parent = nullptr);
 
-    void refresh(const QList<FolderNode> &nodes, const BoardFolderNotes &notes, bool collapsed,
-                 bool detailed, bool showAll);
-    // Refills the card of one folder, when the block shows it, with its
-    // latest notes; the other cards stay as they are.
-    void refreshFolder(const QUuid &folderID, const BoardFolderNotes::Latest &latest);
+    // deepCounts: every folder's notes with its sub-folders.
+    void refresh(const QList<FolderNode> &nodes, const QHash<QUuid, int> &deepCounts,
+                 bool collapsed, bool detailed, bool showAll);
+    // Brings the shown cards up to date with changed notes: the cards of the
+    // touched folders get their latest notes again, and when counts moved
+    // (before: the counts the cards show) the cards whose counts differ are
+    // filled anew and the header counts again. The other cards stay.
+    void refreshNotes(const BoardTally::Touched &touched, const QHash<QUuid, int> &before,
+                      const QHash<QUuid, int> &deepCounts);
     std::optional<QUuid> sectionID() const;
     bool isCollapsed() const { return m_collapsed; }
     bool isTargeted() const { return m_targeted; }
@@ -94,6 +82,7 @@ protected:
 private:
     void askNewFolder();
     QColor tint() const;
+    void showCounts();
 
     const BoardContext &m_context;
     std::optional<Notebook> m_section;
@@ -105,6 +94,7 @@ private:
     BoardNewFolderTile *m_tile = nullptr;
     BoardButton *m_toggle;
     QString m_countsText;
+    int m_folderCount = 0; // the top folders of the block
     bool m_collapsed = false;
     bool m_targeted = false;
 };
@@ -118,10 +108,10 @@ public:
 
     // Rebuilds the blocks when the sections changed, else refreshes them.
     void refresh(const QSet<QString> &collapsed, bool detailed, const QSet<QUuid> &allFolders);
-    // Brings the blocks up to date with notes changed in place: only the
-    // cards of their folders are refilled. False when the change may have
-    // moved, added or removed notes, which only refresh() can show.
-    bool refreshNotes(const NotesChange &change);
+    // Brings the blocks up to date with changed notes: only the cards of
+    // their folders, and the counts when notes came, went or moved. False
+    // when the tally read the whole library again, which only refresh() shows.
+    bool refreshNotes(const BoardTally::Touched &touched);
     QList<BoardSectionBlock *> blocks() const { return m_blocks; }
     BoardSectionBlock *firstBlock() const;
 
@@ -140,5 +130,5 @@ private:
     QList<BoardSectionBlock *> m_blocks;
     QList<Notebook> m_shownSections;
     bool m_shownLoose = false;
-    std::optional<BoardFolderNotes> m_notes; // as the blocks show them
+    std::optional<QHash<QUuid, int>> m_deepCounts; // as the blocks show them
 };

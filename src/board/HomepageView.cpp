@@ -71,7 +71,8 @@ HomepageView::HomepageView(Store &store, Settings &settings, Clock &clock, Board
     , m_clock(clock)
     , m_actions(std::move(actions))
     , m_services(std::move(services))
-    , m_context{store, settings, clock, m_selection, m_actions, m_routed}
+    , m_tally(store)
+    , m_context{store, settings, clock, m_selection, m_actions, m_routed, m_tally}
 {
     setAccessibleName(tr("Bacheca"));
     // The three callbacks that would leave the board open the quick look.
@@ -199,20 +200,8 @@ void HomepageView::connectStore()
 {
     // Every notice only marks what it touches; one pass follows when the
     // event loop runs, so a burst of changes costs one update.
-    connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
-        // Changes in place add up to one list of notes; anything else makes
-        // the sections look at every note again.
-        if (!m_notesChange) {
-            m_notesChange = change;
-        } else if (m_notesChange->kind == NotesChange::Kind::Updated
-                   && change.kind == NotesChange::Kind::Updated
-                   && m_notesChange->ids.size() + change.ids.size() <= maxMergedNotes) {
-            for (const QUuid &id : change.ids)
-                if (!m_notesChange->ids.contains(id))
-                    m_notesChange->ids.append(id);
-        } else {
-            m_notesChange = NotesChange{};
-        }
+    // The tally records the changed notes itself, to read them when asked.
+    connect(&m_store, &Store::notesUpdated, this, [this] {
         schedule(HeaderPart | ResultsPart | ResumePart | PanelsPart | SectionNotesPart
                  | FooterPart);
     });
@@ -269,14 +258,13 @@ void HomepageView::applyPending()
             m_resume->refresh();
         if (parts & PanelsPart)
             m_panels->refresh();
-        // Notes changed in place refill only their folders' cards.
-        const bool cardsOnly = !(parts & SectionsPart) && (parts & SectionNotesPart)
-                               && m_notesChange && m_sections->refreshNotes(*m_notesChange);
-        if ((parts & (SectionsPart | SectionNotesPart)) && !cardsOnly)
-            m_sections->refresh(collapsed(), m_settings.boolValue(BoardKeys::detailed, true),
-                                m_allFolders);
-        if (parts & (SectionsPart | SectionNotesPart))
-            m_notesChange.reset();
+        // Changed notes refill only the cards of their folders.
+        if (parts & (SectionsPart | SectionNotesPart)) {
+            const BoardTally::Touched touched = m_tally.takeTouched();
+            if ((parts & SectionsPart) || !m_sections->refreshNotes(touched))
+                m_sections->refresh(collapsed(), m_settings.boolValue(BoardKeys::detailed, true),
+                                    m_allFolders);
+        }
         if (parts & FooterPart)
             m_footer->refresh();
         m_pending |= parts & ResultsPart;

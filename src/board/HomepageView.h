@@ -10,6 +10,7 @@
 #include "board/BachecaTour.h"
 #include "board/BoardContext.h"
 #include "board/BoardRules.h"
+#include "board/BoardTally.h"
 #include "board/PeekModel.h"
 #include "store/NoteFilter.h"
 #include "store/NotesChange.h"
@@ -110,6 +111,7 @@ public:
     HomePeekPanel *peekPanel() const;
     QScrollArea *scrollArea() const { return m_scroll; }
     QMessageBox *pendingDialog() const { return m_dialog; }
+    const BoardTally &tally() const { return m_tally; }
 
     // Applies pending store changes now (they are otherwise coalesced until
     // the event loop runs).
@@ -134,11 +136,9 @@ private:
         SectionsPart = 32,
         FooterPart = 64,
         ModePart = 128,
-        SectionNotesPart = 256, // notes changed: the sections' cards of m_notesChange
+        SectionNotesPart = 256, // notes changed: the cards of their folders
         All = 511,
     };
-    // Beyond this many notes changed in place the sections look at every note.
-    static constexpr qsizetype maxMergedNotes = 256;
     static constexpr unsigned boardParts =
             TilesPart | ResumePart | PanelsPart | SectionsPart | SectionNotesPart | FooterPart;
     void schedule(unsigned parts);
@@ -168,6 +168,7 @@ private:
     BoardActions m_routed;
     BoardServices m_services;
     BoardSelection m_selection;
+    BoardTally m_tally;
     BoardContext m_context;
 
     std::optional<HomePeek> m_peek;
@@ -180,7 +181,6 @@ private:
     bool m_deleteKeyInstalled = false;
 
     unsigned m_pending = 0;
-    std::optional<NotesChange> m_notesChange; // what SectionNotesPart waits to show
     QTimer *m_coalesce;
     ClockTimer *m_tourStart;
 

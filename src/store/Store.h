@@ -367,6 +367,10 @@ public:
                                        qsizetype limit) const;
     // The non-empty notes, latest first, at most n (a negative n gives none).
     QList<Note> latestNotes(qsizetype n) const;
+    // Reads the live notes from the latest updated to the earliest (notes
+    // updated at the same time in list order) until visit returns false,
+    // without sorting or copying them.
+    void visitLatest(const std::function<bool(const Note &)> &visit) const;
     QString sidebarTitle() const;
     std::optional<QUuid> currentFolderID() const;
     int noteCount(const QUuid &folderID) const; // directly in the folder

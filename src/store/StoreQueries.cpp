@@ -90,6 +90,13 @@ QList<Note> Store::latestNotes(qsizetype n) const
     return NoteSearch::latest(m_notes, n);
 }
 
+void Store::visitLatest(const std::function<bool(const Note &)> &visit) const
+{
+    for (const NoteIndexes::Updated &entry : m_indexes->byUpdate())
+        if (!visit(m_notes.at(entry.position)))
+            return;
+}
+
 QString Store::sidebarTitle() const
 {
     const SidebarItem scope = m_sidebarSelection.value_or(SidebarItem::all());

@@ -207,6 +207,32 @@ TEST_F(StoreQueries, LatestNotesClampTheirCount)
     Q_UNUSED(a);
 }
 
+TEST_F(StoreQueries, VisitLatestReadsFromTheLatestChangeDownAndStopsWhenAsked)
+{
+    const Note a = addNote(u"Uno"_s);
+    const Note b = addNote(u"Due"_s);
+    const Note c = addNote(u"Tre"_s);
+    const Note d = addNote(u"Quattro"_s);
+    stampUpdated(a.id, 1);
+    stampUpdated(b.id, 3);
+    stampUpdated(c.id, 1); // the same time as Uno: list order between them
+    stampUpdated(d.id, 2);
+    const auto visited = [&](qsizetype stopAfter) {
+        QStringList titles;
+        store.visitLatest([&](const Note &note) {
+            titles << note.title;
+            return titles.size() < stopAfter;
+        });
+        return titles;
+    };
+    EXPECT_EQ(visited(10), (QStringList{u"Due"_s, u"Quattro"_s, u"Uno"_s, u"Tre"_s}));
+    EXPECT_EQ(visited(2), (QStringList{u"Due"_s, u"Quattro"_s}));
+    // A change is read where it now stands.
+    stampUpdated(c.id, 5);
+    store.deleteNote(b.id);
+    EXPECT_EQ(visited(10), (QStringList{u"Tre"_s, u"Quattro"_s, u"Uno"_s}));
+}
+
 TEST_F(StoreQueries, CountsFollowEveryChangeOfTheNotes)
 {
     const Folder parent = addFolder(u"Padre"_s);
