@@ -402,6 +402,10 @@ void NoteTextIndex::collectPrepared()
     if (!m_preparation || !m_preparation->done.load(std::memory_order_acquire))
         return;
     const std::shared_ptr<Preparation> prepared = std::move(m_preparation);
+    // Room for the last position at once, not grown note by note.
+    const auto last = std::max_element(prepared->positions.cbegin(), prepared->positions.cend());
+    if (last != prepared->positions.cend())
+        m_slots.reserve(size_t(*last) + 1);
     for (size_t i = 0; i < prepared->made.size(); ++i) {
         // Where the note stands now, after the removals made meanwhile.
         qsizetype position = prepared->positions[i];
