@@ -22,25 +22,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
-namespace {
-
-// The paragraph last read from a block, kept until the block changes, so
-// that publishing a long note converts only the paragraphs an edit touched.
-class CachedPara : public QTextBlockUserData
-{
-public:
-    explicit CachedPara(RichPara para)
-        : para(std::move(para))
-    { }
-    RichPara para;
-};
-
-} // namespace
-
 NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     : QObject(view)
     , m_tv(view)
     , m_document(new QTextDocument(this))
+    , m_reader(*m_document)
     , m_commands(std::make_unique<RichCommands>(*this))
     , m_fragments(std::make_unique<RichFragments>(*this))
 {
@@ -126,7 +112,7 @@ void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inpu
     // what was last published nor the steps to undo.
     m_lastDoc.reset();
     m_bound.reset();
-    m_read.reset();
+    m_reader.reset();
     m_lastParagraph.reset();
     m_typedAt.reset();
     m_pending.reset();
@@ -146,7 +132,7 @@ void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inpu
 void NoteTextCoordinator::load(const RichDoc &doc)
 {
     m_busy = true;
-    m_read.reset();
+    m_reader.reset();
     m_renderer->setStyle(m_parent.style);
     m_renderer->setContext(ctx());
     RichText::attributed(doc, m_parent.style, m_document);
@@ -156,6 +142,9 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_folds->load(m_parent.settings, m_parent.foldKey);
     m_folds->compute(true);
     m_busy = false;
+    // Read once now, as the note opens, so that the first keystroke reads
+    // only its own paragraph.
+    m_reader.doc();
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
@@ -164,42 +153,14 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_tables->schedule();
 }
 
-namespace {
-
-const RichPara &readPara(QTextBlock block)
-{
-    if (auto *cached = static_cast<CachedPara *>(block.userData()))
-        return cached->para;
-    RichPara para = RichText::para(block.blockFormat());
-    if (block.length() > 1)
-        para.runs = RichText::runs(block);
-    auto *cached = new CachedPara(std::move(para));
-    block.setUserData(cached);
-    return cached->para;
-}
-
-} // namespace
-
 RichDoc NoteTextCoordinator::currentDoc() const
 {
-    const int blocks = m_document->blockCount();
-    if (m_read && m_read->paras.size() == blocks) {
-        // Only the blocks changed since the last reading: the others still
-        // hold the paragraphs read then.
-        QTextBlock block = m_document->findBlockByNumber(m_read->firstChanged);
-        for (int number = m_read->firstChanged; number <= m_read->lastChanged && block.isValid();
-             ++number, block = block.next())
-            m_read->paras[number] = readPara(block);
-    } else {
-        QList<RichPara> paras;
-        paras.reserve(blocks);
-        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-            paras.append(readPara(block));
-        m_read = ReadParas{paras};
-    }
-    m_read->firstChanged = 0;
-    m_read->lastChanged = -1;
-    return RichDoc(m_read->paras);
+    return m_reader.doc();
+}
+
+QString NoteTextCoordinator::plainText() const
+{
+    return m_reader.plain();
 }
 
 void NoteTextCoordinator::publish()
@@ -208,7 +169,7 @@ void NoteTextCoordinator::publish()
     m_lastDoc = doc;
     if (!m_bound || *m_bound != doc) {
         m_bound = doc;
-        Q_EMIT docEdited(doc);
+        Q_EMIT docEdited(doc, plainText());
     }
     if (m_parent.controller)
         m_parent.controller->noteEdit();
@@ -485,28 +446,8 @@ void NoteTextCoordinator::focusFollow()
 
 void NoteTextCoordinator::contentsChange(int position, int removed, int added)
 {
-    // Forget the paragraphs read from the blocks that changed, whoever
-    // changed them.
-    const QTextBlock first = m_document->findBlock(position);
-    const QTextBlock last = m_document->findBlock(position + added);
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        block.setUserData(nullptr);
-        if (block == last)
-            break;
-    }
-    if (m_read && (!first.isValid() || m_read->paras.size() != m_document->blockCount())) {
-        m_read.reset();
-    } else if (m_read) {
-        const int from = first.blockNumber();
-        const int to = last.isValid() ? last.blockNumber() : m_document->blockCount() - 1;
-        if (m_read->lastChanged < 0) {
-            m_read->firstChanged = from;
-            m_read->lastChanged = to;
-        } else {
-            m_read->firstChanged = std::min(m_read->firstChanged, from);
-            m_read->lastChanged = std::max(m_read->lastChanged, to);
-        }
-    }
+    // The paragraphs read before, whoever changed them.
+    m_reader.changed(position, added);
     if (m_busy)
         return;
     if (m_userDepth == 0) {

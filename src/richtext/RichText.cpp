@@ -377,16 +377,20 @@ QTextCharFormat formatAt(const QTextDocument &text, int position)
     return block.charFormat();
 }
 
+RichPara blockPara(const QTextBlock &block)
+{
+    RichPara p = para(block.blockFormat());
+    if (block.length() > 1)
+        p.runs = runs(block);
+    return p;
+}
+
 RichDoc doc(const QTextDocument &text)
 {
     QList<RichPara> paras;
     paras.reserve(text.blockCount());
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        RichPara p = para(block.blockFormat());
-        if (block.length() > 1)
-            p.runs = runs(block);
-        paras.append(std::move(p));
-    }
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        paras.append(blockPara(block));
     return RichDoc(paras);
 }
 

@@ -108,6 +108,8 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
 // The document held by the text; the last block, even when empty, is a
 // paragraph of its own.
 RichDoc doc(const QTextDocument &text);
+// The paragraph one block holds.
+RichPara blockPara(const QTextBlock &block);
 // The runs of one block, coalesced.
 QList<RichRun> runs(const QTextBlock &block);
 // The character format of the character at a position.
