@@ -27,6 +27,7 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     , m_tv(view)
     , m_document(new QTextDocument(this))
     , m_reader(*m_document)
+    , m_direction(*m_document)
     , m_commands(std::make_unique<RichCommands>(*this))
     , m_fragments(std::make_unique<RichFragments>(*this))
 {
@@ -133,6 +134,7 @@ void NoteTextCoordinator::load(const RichDoc &doc)
 {
     m_busy = true;
     m_reader.reset();
+    m_direction.reset();
     m_renderer->setStyle(m_parent.style);
     m_renderer->setContext(ctx());
     RichText::attributed(doc, m_parent.style, m_document);
@@ -448,6 +450,7 @@ void NoteTextCoordinator::contentsChange(int position, int removed, int added)
 {
     // The paragraphs read before, whoever changed them.
     m_reader.changed(position, added);
+    m_direction.changed(position, added);
     if (m_busy)
         return;
     if (m_userDepth == 0) {
@@ -468,6 +471,7 @@ void NoteTextCoordinator::contentsChange(int position, int removed, int added)
 
 void NoteTextCoordinator::contentsChanged()
 {
+    m_direction.settle();
     if (m_busy || m_userDepth > 0 || !m_unannounced)
         return;
     // A change nobody announced (undo, redo): the text is already in a shape

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RichDoc.h"
+#include "richtext/DirectionHint.h"
 #include "richtext/EditorStyle.h"
 #include "richtext/ParagraphReader.h"
 #include "richtext/RichLayoutManager.h"
@@ -211,6 +212,7 @@ private:
     std::optional<RichDoc> m_lastDoc;
     // The paragraphs read from the blocks, read again only where they changed.
     mutable ParagraphReader m_reader;
+    DirectionHint m_direction;
     std::optional<EditorStyle> m_lastStyle;
     bool m_busy = false;
     QList<int> m_relayoutSteps; // undo steps, counted from the first, that only relayout
