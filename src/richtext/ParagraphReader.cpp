@@ -48,8 +48,8 @@ void ParagraphReader::changed(int position, int added)
         // ones, read at the next reading.
         const qsizetype replaced = replacedTo - from + 1;
         const qsizetype now = to - from + 1;
-        m_plain.replace(plainOffset(from), plainSpan(from, replacedTo),
-                        QString(now - 1, QLatin1Char('\n')));
+        replacePlain(plainOffset(from), plainSpan(from, replacedTo),
+                     QString(now - 1, QLatin1Char('\n')));
         m_paras.remove(from, replaced);
         m_paras.insert(from, now, RichPara{});
         m_lengths.remove(from, replaced);
@@ -136,9 +136,26 @@ void ParagraphReader::readChanged()
         m_lengths[number] = text.size();
         m_paras[number] = std::move(para);
     }
-    m_plain.replace(offset, span, texts);
+    replacePlain(offset, span, texts);
     m_firstChanged = 0;
     m_lastChanged = -1;
+}
+
+void ParagraphReader::replacePlain(qsizetype offset, qsizetype span, const QString &text)
+{
+    if (m_plain.isDetached()) {
+        m_plain.replace(offset, span, text);
+        return;
+    }
+    // Shared with the text last handed out: one copy with the new part in
+    // place, rather than a copy and then a move of everything after it.
+    const QStringView before(m_plain);
+    QString joined;
+    joined.reserve(m_plain.size() - span + text.size());
+    joined.append(before.first(offset));
+    joined.append(text);
+    joined.append(before.sliced(offset + span));
+    m_plain = std::move(joined);
 }
 
 qsizetype ParagraphReader::plainOffset(qsizetype index) const

@@ -33,6 +33,7 @@ private:
     void catchUp();
     void readAll();
     void readChanged();
+    void replacePlain(qsizetype offset, qsizetype span, const QString &text);
     // Where paragraph i starts in the plain text.
     qsizetype plainOffset(qsizetype index) const;
     qsizetype plainSpan(qsizetype first, qsizetype last) const;
