@@ -101,10 +101,53 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
             restyleAll();
     } else {
         const int caret = m_tv ? m_tv->textCursor().position() : 0;
-        load(bound);
+        // The same note changed elsewhere: only its changed paragraphs are
+        // written again.
+        if (m_lastDoc && m_lastStyle && *m_lastStyle == inputs.style)
+            replaceChanged(bound);
+        else
+            load(bound);
         setSelection(std::min(caret, m_document->characterCount() - 1), 0);
     }
     m_lastStyle = inputs.style;
+}
+
+void NoteTextCoordinator::replaceChanged(const RichDoc &bound)
+{
+    // The paragraphs the text and the document share at either end stay as
+    // they are: another screen's keystroke in a long note rewrites one.
+    const RichDoc shown = currentDoc();
+    const QList<RichPara> &before = shown.paras;
+    const QList<RichPara> &after = bound.paras;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before.at(head) == after.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head
+           && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    m_lastDoc = bound;
+    if (head == before.size() && head == after.size())
+        return; // nothing differs
+    // At least one paragraph on either side is replaced.
+    if (head + tail == before.size() || head + tail == after.size()) {
+        if (tail > 0)
+            --tail;
+        else
+            --head;
+    }
+    m_busy = true;
+    RichText::replaceParas(m_document, int(head), int(before.size() - head - tail),
+                           after.mid(head, after.size() - head - tail), m_parent.style);
+    m_folds->compute(true);
+    m_busy = false;
+    syncTyping();
+    if (m_tv)
+        m_tv->viewport()->update();
+    m_spelling->schedule();
+    m_tables->mayHaveTables();
+    m_tables->schedule();
 }
 
 void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inputs)

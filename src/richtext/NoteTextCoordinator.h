@@ -185,6 +185,9 @@ private:
     void selectionChanged();
 
     void load(const RichDoc &doc);
+    // Writes only the paragraphs in which the document differs from the
+    // text, with the style of the text.
+    void replaceChanged(const RichDoc &bound);
     void publish();
     RichContext ctx() const;
     void syncTyping();

@@ -43,7 +43,8 @@ protected:
         QList<RichPara> paras;
         for (const QString &line : lines)
             paras << RichTest::para({RichTest::run(line)});
-        view.updateView(RichDoc(paras), inputs);
+        // Each a note of its own, as switching notes loads it.
+        view.replaceView(RichDoc(paras), inputs);
     }
     QTextDocument &document() { return *view.document(); }
     QList<Qt::LayoutDirection> directions()
