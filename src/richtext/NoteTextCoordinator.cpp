@@ -137,17 +137,25 @@ void NoteTextCoordinator::replaceChanged(const RichDoc &bound)
         else
             --head;
     }
+    const QList<RichPara> written = after.mid(head, after.size() - head - tail);
     m_busy = true;
-    RichText::replaceParas(m_document, int(head), int(before.size() - head - tail),
-                           after.mid(head, after.size() - head - tail), m_parent.style);
+    RichText::replaceParas(m_document, int(head), int(before.size() - head - tail), written,
+                           m_parent.style);
     m_folds->compute(true);
     m_busy = false;
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
     m_spelling->schedule();
-    m_tables->mayHaveTables();
-    m_tables->schedule();
+    // The table views are placed again only when tables are or were there.
+    const bool writesTable = std::any_of(written.cbegin(), written.cend(), [](const RichPara &p) {
+        return std::any_of(p.runs.cbegin(), p.runs.cend(),
+                           [](const RichRun &run) { return run.table.has_value(); });
+    });
+    if (writesTable)
+        m_tables->mayHaveTables();
+    if (m_tables->worthPlacing())
+        m_tables->schedule();
 }
 
 void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inputs)

@@ -5,6 +5,8 @@
 #include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichText.h"
+#include "richtext/TableOverlays.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -138,4 +140,20 @@ TEST_F(EditorMirrorTest, TheOtherScreenRewritesOnlyTheChangedParagraphs)
         for (const auto &[position, length] : secondChanges)
             EXPECT_LT(length, total / 4) << name;
     }
+}
+
+TEST_F(EditorMirrorTest, ATableMadeOnOneScreenIsShownOnTheOther)
+{
+    TableOverlays &mirrored = second->textView()->coordinator()->tables();
+    ASSERT_TRUE(mirrored.views().isEmpty());
+    caretAt(3, 4);
+    first->textView()->coordinator()->commands().insertTable(
+            {{QStringLiteral("A"), QStringLiteral("B")},
+             {QStringLiteral("1"), QStringLiteral("2")}});
+    ASSERT_EVENTUALLY(mirrored.views().size() == 1);
+    // A later keystroke elsewhere keeps the one table view.
+    caretAt(30);
+    typeText(first->textView(), QStringLiteral("z"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mirrored.views().size(), 1);
 }
