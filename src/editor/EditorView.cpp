@@ -182,7 +182,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     });
     connect(m_title, &TitleField::submitted, this, &EditorView::focusBody);
     connect(m_textView, &NoteTextView::docEdited, this,
-            [this](const RichDoc &doc) { m_bindings.setDoc(doc); });
+            [this](const RichDoc &doc, const QString &plain) { m_bindings.setDoc(doc, plain); });
     // Another note's edit matters only when it moves where this note's links lead.
     connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
         if (change.concerns(m_noteID) || change.kind != NotesChange::Kind::Updated

@@ -119,12 +119,17 @@ RichDoc NoteBindings::doc() const
 
 void NoteBindings::setDoc(const RichDoc &doc) const
 {
+    setDoc(doc, doc.plain());
+}
+
+void NoteBindings::setDoc(const RichDoc &doc, const QString &plain) const
+{
     const std::optional<Note> note = m_store.note(m_noteID);
     if (!note || storedDoc(*note).paras == doc.paras)
         return;
     m_store.update(m_noteID, true, [&](Note &note) {
         note.rich = doc;
-        note.body = doc.plain();
+        note.body = plain;
     });
 }
 

@@ -70,6 +70,8 @@ public:
     RichDoc doc() const;
     // Stores the document with its plain text as the body.
     void setDoc(const RichDoc &doc) const;
+    // The same with the plain text given, as the text view keeps it.
+    void setDoc(const RichDoc &doc, const QString &plain) const;
 
     // A character whose first scalar is one of the line-break characters.
     static bool hasLineBreak(const QString &text);

@@ -23,14 +23,26 @@ QString firstCharacters(const QString &text, qsizetype count)
 {
     if (text.size() <= count) // every character takes at least one code unit
         return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype taken = 0; taken < count; ++taken) {
-        end = finder.toNextBoundary();
-        if (end < 0)
+    // The boundaries are looked for in a piece of the text that grows until
+    // it holds them: the finder analyses all it is given, and a long note's
+    // whole text costs a keystroke dearly. The end of a piece may cut a
+    // character in two, so only boundaries before it count.
+    for (qsizetype window = 2 * count + 16;; window *= 2) {
+        const bool whole = window >= text.size();
+        const QString piece = whole ? text : text.left(window);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
+        qsizetype end = 0;
+        qsizetype taken = 0;
+        for (; taken < count; ++taken) {
+            end = finder.toNextBoundary();
+            if (end < 0 || (!whole && end >= piece.size()))
+                break;
+        }
+        if (taken == count)
+            return text.left(end);
+        if (whole)
             return text;
     }
-    return text.left(end);
 }
 
 // The first piece of text cut at line feeds, empty pieces skipped.

@@ -22,25 +22,12 @@
 #include <QTextDocument>
 #include <QTimer>
 
-namespace {
-
-// The paragraph last read from a block, kept until the block changes, so
-// that publishing a long note converts only the paragraphs an edit touched.
-class CachedPara : public QTextBlockUserData
-{
-public:
-    explicit CachedPara(RichPara para)
-        : para(std::move(para))
-    { }
-    RichPara para;
-};
-
-} // namespace
-
 NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     : QObject(view)
     , m_tv(view)
     , m_document(new QTextDocument(this))
+    , m_reader(*m_document)
+    , m_direction(*m_document)
     , m_commands(std::make_unique<RichCommands>(*this))
     , m_fragments(std::make_unique<RichFragments>(*this))
 {
@@ -114,10 +101,61 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
             restyleAll();
     } else {
         const int caret = m_tv ? m_tv->textCursor().position() : 0;
-        load(bound);
+        // The same note changed elsewhere: only its changed paragraphs are
+        // written again.
+        if (m_lastDoc && m_lastStyle && *m_lastStyle == inputs.style)
+            replaceChanged(bound);
+        else
+            load(bound);
         setSelection(std::min(caret, m_document->characterCount() - 1), 0);
     }
     m_lastStyle = inputs.style;
+}
+
+void NoteTextCoordinator::replaceChanged(const RichDoc &bound)
+{
+    // The paragraphs the text and the document share at either end stay as
+    // they are: another screen's keystroke in a long note rewrites one.
+    const RichDoc shown = currentDoc();
+    const QList<RichPara> &before = shown.paras;
+    const QList<RichPara> &after = bound.paras;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before.at(head) == after.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head
+           && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    m_lastDoc = bound;
+    if (head == before.size() && head == after.size())
+        return; // nothing differs
+    // At least one paragraph on either side is replaced.
+    if (head + tail == before.size() || head + tail == after.size()) {
+        if (tail > 0)
+            --tail;
+        else
+            --head;
+    }
+    const QList<RichPara> written = after.mid(head, after.size() - head - tail);
+    m_busy = true;
+    RichText::replaceParas(m_document, int(head), int(before.size() - head - tail), written,
+                           m_parent.style);
+    m_folds->compute(true);
+    m_busy = false;
+    syncTyping();
+    if (m_tv)
+        m_tv->viewport()->update();
+    m_spelling->schedule();
+    // The table views are placed again only when tables are or were there.
+    const bool writesTable = std::any_of(written.cbegin(), written.cend(), [](const RichPara &p) {
+        return std::any_of(p.runs.cbegin(), p.runs.cend(),
+                           [](const RichRun &run) { return run.table.has_value(); });
+    });
+    if (writesTable)
+        m_tables->mayHaveTables();
+    if (m_tables->worthPlacing())
+        m_tables->schedule();
 }
 
 void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inputs)
@@ -126,7 +164,7 @@ void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inpu
     // what was last published nor the steps to undo.
     m_lastDoc.reset();
     m_bound.reset();
-    m_read.reset();
+    m_reader.reset();
     m_lastParagraph.reset();
     m_typedAt.reset();
     m_pending.reset();
@@ -146,7 +184,8 @@ void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inpu
 void NoteTextCoordinator::load(const RichDoc &doc)
 {
     m_busy = true;
-    m_read.reset();
+    m_reader.reset();
+    m_direction.reset();
     m_renderer->setStyle(m_parent.style);
     m_renderer->setContext(ctx());
     RichText::attributed(doc, m_parent.style, m_document);
@@ -156,6 +195,9 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_folds->load(m_parent.settings, m_parent.foldKey);
     m_folds->compute(true);
     m_busy = false;
+    // Read once now, as the note opens, so that the first keystroke reads
+    // only its own paragraph.
+    m_reader.doc();
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
@@ -164,42 +206,14 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_tables->schedule();
 }
 
-namespace {
-
-const RichPara &readPara(QTextBlock block)
-{
-    if (auto *cached = static_cast<CachedPara *>(block.userData()))
-        return cached->para;
-    RichPara para = RichText::para(block.blockFormat());
-    if (block.length() > 1)
-        para.runs = RichText::runs(block);
-    auto *cached = new CachedPara(std::move(para));
-    block.setUserData(cached);
-    return cached->para;
-}
-
-} // namespace
-
 RichDoc NoteTextCoordinator::currentDoc() const
 {
-    const int blocks = m_document->blockCount();
-    if (m_read && m_read->paras.size() == blocks) {
-        // Only the blocks changed since the last reading: the others still
-        // hold the paragraphs read then.
-        QTextBlock block = m_document->findBlockByNumber(m_read->firstChanged);
-        for (int number = m_read->firstChanged; number <= m_read->lastChanged && block.isValid();
-             ++number, block = block.next())
-            m_read->paras[number] = readPara(block);
-    } else {
-        QList<RichPara> paras;
-        paras.reserve(blocks);
-        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-            paras.append(readPara(block));
-        m_read = ReadParas{paras};
-    }
-    m_read->firstChanged = 0;
-    m_read->lastChanged = -1;
-    return RichDoc(m_read->paras);
+    return m_reader.doc();
+}
+
+QString NoteTextCoordinator::plainText() const
+{
+    return m_reader.plain();
 }
 
 void NoteTextCoordinator::publish()
@@ -208,7 +222,7 @@ void NoteTextCoordinator::publish()
     m_lastDoc = doc;
     if (!m_bound || *m_bound != doc) {
         m_bound = doc;
-        Q_EMIT docEdited(doc);
+        Q_EMIT docEdited(doc, plainText());
     }
     if (m_parent.controller)
         m_parent.controller->noteEdit();
@@ -485,28 +499,9 @@ void NoteTextCoordinator::focusFollow()
 
 void NoteTextCoordinator::contentsChange(int position, int removed, int added)
 {
-    // Forget the paragraphs read from the blocks that changed, whoever
-    // changed them.
-    const QTextBlock first = m_document->findBlock(position);
-    const QTextBlock last = m_document->findBlock(position + added);
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        block.setUserData(nullptr);
-        if (block == last)
-            break;
-    }
-    if (m_read && (!first.isValid() || m_read->paras.size() != m_document->blockCount())) {
-        m_read.reset();
-    } else if (m_read) {
-        const int from = first.blockNumber();
-        const int to = last.isValid() ? last.blockNumber() : m_document->blockCount() - 1;
-        if (m_read->lastChanged < 0) {
-            m_read->firstChanged = from;
-            m_read->lastChanged = to;
-        } else {
-            m_read->firstChanged = std::min(m_read->firstChanged, from);
-            m_read->lastChanged = std::max(m_read->lastChanged, to);
-        }
-    }
+    // The paragraphs read before, whoever changed them.
+    m_reader.changed(position, added);
+    m_direction.changed(position, added);
     if (m_busy)
         return;
     if (m_userDepth == 0) {
@@ -527,6 +522,7 @@ void NoteTextCoordinator::contentsChange(int position, int removed, int added)
 
 void NoteTextCoordinator::contentsChanged()
 {
+    m_direction.settle();
     if (m_busy || m_userDepth > 0 || !m_unannounced)
         return;
     // A change nobody announced (undo, redo): the text is already in a shape

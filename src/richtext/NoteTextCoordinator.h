@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/RichDoc.h"
+#include "richtext/DirectionHint.h"
 #include "richtext/EditorStyle.h"
+#include "richtext/ParagraphReader.h"
 #include "richtext/RichLayoutManager.h"
 #include "richtext/RichText.h"
 
@@ -87,6 +89,8 @@ public:
     QString text() const;
     // The document the text holds now.
     RichDoc currentDoc() const;
+    // Its plain text, paragraphs ended by a line feed but the last.
+    QString plainText() const;
 
     // Takes new inputs and the bound document; reloads only when the
     // document differs from the one last loaded or published, and restyles
@@ -168,8 +172,9 @@ public:
     SpellingMarks &spelling() { return *m_spelling; }
 
 Q_SIGNALS:
-    // The binding: the document after a change, written only when it differs.
-    void docEdited(const RichDoc &doc);
+    // The binding: the document after a change, written only when it
+    // differs, and its plain text.
+    void docEdited(const RichDoc &doc, const QString &plain);
 
 private:
     // The text view announces the user's own edits around its handling of
@@ -180,6 +185,9 @@ private:
     void selectionChanged();
 
     void load(const RichDoc &doc);
+    // Writes only the paragraphs in which the document differs from the
+    // text, with the style of the text.
+    void replaceChanged(const RichDoc &bound);
     void publish();
     RichContext ctx() const;
     void syncTyping();
@@ -205,16 +213,9 @@ private:
     NoteTextInputs m_parent;
     std::optional<RichDoc> m_bound;
     std::optional<RichDoc> m_lastDoc;
-    // The paragraphs last read from the blocks and the blocks changed since,
-    // by number, so that reading the text again visits only those. Dropped
-    // when paragraphs come or go.
-    struct ReadParas
-    {
-        QList<RichPara> paras;
-        int firstChanged = 0;
-        int lastChanged = -1;
-    };
-    mutable std::optional<ReadParas> m_read;
+    // The paragraphs read from the blocks, read again only where they changed.
+    mutable ParagraphReader m_reader;
+    DirectionHint m_direction;
     std::optional<EditorStyle> m_lastStyle;
     bool m_busy = false;
     QList<int> m_relayoutSteps; // undo steps, counted from the first, that only relayout

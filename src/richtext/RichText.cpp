@@ -313,8 +313,15 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
 
     QTextCursor cursor(target);
     cursor.beginEditBlock();
-    for (qsizetype p = 0; p < doc.paras.size(); ++p) {
-        const RichPara &para = doc.paras.at(p);
+    writeParas(cursor, doc.paras, style);
+    cursor.endEditBlock();
+    target->setUndoRedoEnabled(undo);
+}
+
+void writeParas(QTextCursor &cursor, const QList<RichPara> &paras, const EditorStyle &style)
+{
+    for (qsizetype p = 0; p < paras.size(); ++p) {
+        const RichPara &para = paras.at(p);
         const QTextBlockFormat block = blockFormat(para, style);
         if (p == 0) {
             cursor.setBlockFormat(block);
@@ -334,6 +341,23 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
             }
         }
     }
+}
+
+void replaceParas(QTextDocument *target, int first, int count, const QList<RichPara> &paras,
+                  const EditorStyle &style)
+{
+    const QTextBlock from = target->findBlockByNumber(first);
+    const QTextBlock to = target->findBlockByNumber(first + count - 1);
+    if (!from.isValid() || !to.isValid() || count < 1 || paras.isEmpty())
+        return;
+    const bool undo = target->isUndoRedoEnabled();
+    target->setUndoRedoEnabled(false);
+    QTextCursor cursor(target);
+    cursor.beginEditBlock();
+    cursor.setPosition(from.position());
+    cursor.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    writeParas(cursor, paras, style);
     cursor.endEditBlock();
     target->setUndoRedoEnabled(undo);
 }
@@ -377,16 +401,20 @@ QTextCharFormat formatAt(const QTextDocument &text, int position)
     return block.charFormat();
 }
 
+RichPara blockPara(const QTextBlock &block)
+{
+    RichPara p = para(block.blockFormat());
+    if (block.length() > 1)
+        p.runs = runs(block);
+    return p;
+}
+
 RichDoc doc(const QTextDocument &text)
 {
     QList<RichPara> paras;
     paras.reserve(text.blockCount());
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        RichPara p = para(block.blockFormat());
-        if (block.length() > 1)
-            p.runs = runs(block);
-        paras.append(std::move(p));
-    }
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        paras.append(blockPara(block));
     return RichDoc(paras);
 }
 

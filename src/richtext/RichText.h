@@ -19,6 +19,7 @@
 class QPainter;
 class QTextDocument;
 class QTextBlock;
+class QTextCursor;
 
 // The colours that a run's text colour and highlight indices select, 0xRRGGBB.
 namespace RichPalette {
@@ -105,9 +106,19 @@ QString keyName(int key);
 // Fills `target` with the document: one block per paragraph, semantic keys
 // and paragraph layout included. Resets the target's undo history.
 void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *target);
+// Writes paragraphs at the cursor, the first into the cursor's block (empty),
+// the others into blocks of their own after it.
+void writeParas(QTextCursor &cursor, const QList<RichPara> &paras, const EditorStyle &style);
+// Replaces count blocks from block number first with the paragraphs, as
+// attributed() would have written them; at least one of each. Resets the
+// target's undo history.
+void replaceParas(QTextDocument *target, int first, int count, const QList<RichPara> &paras,
+                  const EditorStyle &style);
 // The document held by the text; the last block, even when empty, is a
 // paragraph of its own.
 RichDoc doc(const QTextDocument &text);
+// The paragraph one block holds.
+RichPara blockPara(const QTextBlock &block);
 // The runs of one block, coalesced.
 QList<RichRun> runs(const QTextBlock &block);
 // The character format of the character at a position.

@@ -16,7 +16,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 
 #include <thread>
 #include <vector>
@@ -540,6 +542,20 @@ void ownNoteLists(Library &library)
         library.trash = ownNoteList(library.trash);
 }
 
+// Frees a library on a worker thread: a copy of every note takes long to
+// free at a large size, and the interface thread has better to do.
+class ReplacedLibraryRelease : public QRunnable
+{
+public:
+    explicit ReplacedLibraryRelease(Library library)
+        : m_library(std::move(library))
+    { }
+    void run() override { m_library = Library(); }
+
+private:
+    Library m_library;
+};
+
 } // namespace
 
 struct LibraryPersistence::WriteJob
@@ -851,7 +867,9 @@ void LibraryPersistence::rememberLibrary(std::optional<Library> library)
 void LibraryPersistence::rememberWrittenLibrary(Library library)
 {
     ownNoteLists(library);
-    m_lastKnownLibrary = std::move(library);
+    std::optional<Library> replaced = std::exchange(m_lastKnownLibrary, std::move(library));
+    if (replaced)
+        QThreadPool::globalInstance()->start(new ReplacedLibraryRelease(std::move(*replaced)));
 }
 
 // ----- Outside changes -----

@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 #include "support/RichTestSupport.h"
 
+#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -159,6 +160,38 @@ TEST(NoteDerived, PreviewCacheIsKeyedByIdAndTheFirst900Characters)
     EXPECT_EQ(other.preview(), note.preview());
     EXPECT_EQ(Note::previewCache().size(), 3);
     EXPECT_EQ(Note::previewCache().maxCost(), 3000);
+}
+
+TEST(NoteDerived, PreviewOfALongBodyReadsItsFirst900Characters)
+{
+    // Characters of several code units, some cut in two by any fixed number
+    // of code units: the head the preview is keyed by is the body's first
+    // 900 characters, as an analysis of the whole body finds them.
+    const QString family = u"👨‍👩‍👧"_s;
+    const QString bodies[] = {
+            repeated(family, 2000),
+            repeated(u"e\u0301\u0301"_s, 1500),
+            repeated(u"\r\n"_s, 898) + u"abcd"_s + repeated(u"x"_s, 5000),
+            repeated(u"ab"_s + family + u"e\u0301 "_s, 700),
+            // The 900th character begins at code unit 1798 and goes on past
+            // 1816, where a piece of twice 900 and a little would end.
+            repeated(u"e\u0301"_s, 899) + u"e"_s + repeated(u"\u0301"_s, 30)
+                    + repeated(u"x"_s, 3000),
+    };
+    for (const QString &body : bodies) {
+        QTextBoundaryFinder whole(QTextBoundaryFinder::Grapheme, body);
+        qsizetype end = 0;
+        for (int taken = 0; taken < 900; ++taken)
+            end = whole.toNextBoundary();
+        const QString head = body.left(end);
+        Note note = noteWith({}, body);
+        Note::previewCache().clear();
+        note.preview();
+        ASSERT_EQ(Note::previewCache().size(), 1);
+        EXPECT_EQ(Note::previewCache().keys().first(),
+                  LibraryJson::uuidText(note.id) + u'|' + QString::number(qint64(qHash(head))))
+                << body.left(20).toStdString();
+    }
 }
 
 TEST(NoteDerived, PreviewOfHostileTextStaysShort)

@@ -1,0 +1,343 @@
+#include "richtext/ParagraphReader.h"
+#include "richtext/NoteTextCoordinator.h"
+#include "richtext/NoteTextView.h"
+#include "richtext/RichCommands.h"
+#include "richtext/RichEditor.h"
+#include "richtext/RichText.h"
+#include "support/RichTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using RichTest::item;
+using RichTest::run;
+
+namespace {
+
+// Paragraphs of every kind, some with several runs, so that the edits cross
+// styles, lists and headings.
+RichDoc readerSampleDoc()
+{
+    QList<RichPara> paras;
+    paras << RichTest::para({run(u"Titolo della nota"_s)}, RichBlock::Title);
+    for (int n = 0; n < 6; ++n) {
+        paras << RichTest::para({run(u"Paragrafo %1 con "_s.arg(n)),
+                                 run(u"grassetto"_s, {.b = true}), run(u" e testo."_s)});
+        paras << item(RichList::Bullet, {run(u"voce %1"_s.arg(n))});
+    }
+    paras << RichTest::para({run(u"Sezione"_s)}, RichBlock::Heading);
+    paras << RichTest::para({});
+    paras << RichTest::para({run(u"Ultima riga"_s)});
+    return RichDoc(paras);
+}
+
+struct ReaderEdit
+{
+    const char *name;
+    std::function<void(QTextCursor &)> change;
+};
+
+int blockAt(const QTextCursor &cursor, int number)
+{
+    return cursor.document()->findBlockByNumber(number).position();
+}
+
+void selectRange(QTextCursor &cursor, int from, int to)
+{
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+}
+
+// Edits of every shape, at a paragraph given by number: within a paragraph,
+// splitting and joining paragraphs, removing and inserting several,
+// changing formats only.
+ReaderEdit typedIn(int number)
+{
+    return {"letter typed", [number](QTextCursor &c) {
+                c.setPosition(blockAt(c, number) + std::min(3, c.block().length() - 1));
+                c.insertText(u"x"_s);
+            }};
+}
+ReaderEdit splitAt(int number)
+{
+    return {"paragraph split", [number](QTextCursor &c) {
+                c.setPosition(blockAt(c, number) + 2);
+                c.insertBlock();
+            }};
+}
+ReaderEdit joinedAfter(int number)
+{
+    return {"paragraphs joined", [number](QTextCursor &c) {
+                c.setPosition(blockAt(c, number + 1) - 1);
+                c.deleteChar();
+            }};
+}
+ReaderEdit pastedAt(int number)
+{
+    return {"several paragraphs pasted", [number](QTextCursor &c) {
+                c.setPosition(blockAt(c, number) + 2);
+                c.insertText(u"uno\ndue\ntre\nquattro"_s);
+            }};
+}
+ReaderEdit deletedAcross(int from, int to)
+{
+    return {"selection across paragraphs deleted", [from, to](QTextCursor &c) {
+                selectRange(c, blockAt(c, from) + 2, blockAt(c, to) + 3);
+                c.removeSelectedText();
+            }};
+}
+ReaderEdit boldAcross(int from, int to)
+{
+    return {"bold over paragraphs", [from, to](QTextCursor &c) {
+                selectRange(c, blockAt(c, from), blockAt(c, to) + 4);
+                QTextCharFormat bold;
+                bold.setProperty(RichText::rBold, true);
+                c.mergeCharFormat(bold);
+            }};
+}
+ReaderEdit madeListItem(int number)
+{
+    return {"paragraph made a list item", [number](QTextCursor &c) {
+                c.setPosition(blockAt(c, number));
+                QTextBlockFormat format = c.blockFormat();
+                format.setProperty(RichText::rList, int(RichList::Check));
+                c.setBlockFormat(format);
+            }};
+}
+
+QList<ReaderEdit> readerEdits()
+{
+    return {
+            typedIn(0),
+            typedIn(5),
+            splitAt(4),
+            joinedAfter(6),
+            deletedAcross(2, 6),
+            pastedAt(8),
+            {"everything replaced",
+             [](QTextCursor &c) {
+                 selectRange(c, 0, c.document()->characterCount() - 1);
+                 c.insertText(u"nuovo\ntesto"_s);
+             }},
+            {"last paragraph removed",
+             [](QTextCursor &c) {
+                 const QTextBlock last = c.document()->lastBlock();
+                 selectRange(c, last.position() - 1, last.position() + last.length() - 1);
+                 c.removeSelectedText();
+             }},
+            boldAcross(1, 2),
+            madeListItem(3),
+    };
+}
+
+class ParagraphReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A document reports its changes only once it has its layout.
+        document.documentLayout();
+        RichText::attributed(readerSampleDoc(), EditorStyle(), &document);
+        QObject::connect(&document, &QTextDocument::contentsChange,
+                         [this](int position, int, int added) { reader.changed(position, added); });
+    }
+
+    // What the reader holds against the document read whole.
+    void expectReadsWhole(const std::string &context)
+    {
+        const RichDoc whole = RichText::doc(document);
+        EXPECT_EQ(reader.doc(), whole) << context;
+        EXPECT_EQ(reader.plain(), whole.plain()) << context;
+    }
+
+    QTextDocument document;
+    ParagraphReader reader{document};
+};
+
+} // namespace
+
+TEST_F(ParagraphReaderTest, EachEditReadsAsTheWholeDocument)
+{
+    for (const ReaderEdit &edit : readerEdits()) {
+        document.clear();
+        RichText::attributed(readerSampleDoc(), EditorStyle(), &document);
+        reader.reset();
+        expectReadsWhole(std::string(edit.name) + " (before)");
+        QTextCursor cursor(&document);
+        edit.change(cursor);
+        expectReadsWhole(edit.name);
+    }
+}
+
+TEST_F(ParagraphReaderTest, EditsBetweenReadingsAddUp)
+{
+    // Read after every edit, after every other one, and only at the end: the
+    // changed paragraphs of several edits, renumbered as paragraphs come and
+    // go, all reach the reading.
+    for (const int readEvery : {1, 2, 3, 100}) {
+        document.clear();
+        RichText::attributed(readerSampleDoc(), EditorStyle(), &document);
+        reader.reset();
+        reader.doc();
+        int done = 0;
+        for (const ReaderEdit &edit : readerEdits()) {
+            QTextCursor cursor(&document);
+            edit.change(cursor);
+            if (++done % readEvery == 0)
+                expectReadsWhole(std::string(edit.name) + " every " + std::to_string(readEvery));
+        }
+        expectReadsWhole("at the end, every " + std::to_string(readEvery));
+    }
+}
+
+TEST_F(ParagraphReaderTest, EarlierChangesFollowTheirParagraphs)
+{
+    // Two edits, one reading: the paragraphs the first changed are read
+    // where the second moved them.
+    const QList<std::pair<ReaderEdit, ReaderEdit>> pairs{
+            {typedIn(10), splitAt(2)},         {typedIn(10), joinedAfter(2)},
+            {typedIn(10), pastedAt(1)},        {typedIn(10), deletedAcross(1, 4)},
+            {typedIn(3), deletedAcross(2, 5)}, {splitAt(8), typedIn(1)},
+            {pastedAt(9), joinedAfter(3)},     {boldAcross(9, 11), splitAt(1)},
+            {madeListItem(12), pastedAt(0)},   {typedIn(1), pastedAt(6)},
+    };
+    for (const auto &[first, second] : pairs) {
+        document.clear();
+        RichText::attributed(readerSampleDoc(), EditorStyle(), &document);
+        reader.reset();
+        reader.doc();
+        QTextCursor cursor(&document);
+        first.change(cursor);
+        second.change(cursor);
+        expectReadsWhole(std::string(first.name) + ", then " + second.name);
+    }
+}
+
+TEST_F(ParagraphReaderTest, UndoAndRedoReadAsTheWholeDocument)
+{
+    reader.doc();
+    for (const ReaderEdit &edit : readerEdits()) {
+        QTextCursor cursor(&document);
+        edit.change(cursor);
+    }
+    while (document.isUndoAvailable()) {
+        document.undo();
+        expectReadsWhole("undo");
+    }
+    while (document.isRedoAvailable()) {
+        document.redo();
+        expectReadsWhole("redo");
+    }
+}
+
+// The text view publishes what it reads: after each user edit the note it
+// hands on, with its plain text, is the document read whole.
+class PublishedReadingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        inputs.controller = &controller;
+        inputs.style.size = 16;
+        window.resize(560, 700);
+        view = new NoteTextView(&window);
+        view->resize(560, 700);
+        QObject::connect(view, &NoteTextView::docEdited,
+                         [this](const RichDoc &doc, const QString &plain) {
+                             published = doc;
+                             publishedPlain = plain;
+                         });
+        view->updateView(readerSampleDoc(), inputs);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+    }
+
+    void select(int from, int to)
+    {
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+    }
+    int blockStart(int number) const
+    {
+        return view->document()->findBlockByNumber(number).position();
+    }
+
+    EditorController controller;
+    NoteTextInputs inputs;
+    QWidget window;
+    NoteTextView *view = nullptr;
+    RichDoc published;
+    QString publishedPlain;
+};
+
+TEST_F(PublishedReadingTest, UserEditsPublishTheWholeDocument)
+{
+    RichCommands &commands = view->coordinator()->commands();
+    const QList<std::pair<const char *, std::function<void()>>> steps{
+            {"typed",
+             [&] {
+                 QTest::keyClicks(view, u"ciao"_s);
+             }},
+            {"return",
+             [&] {
+                 QTest::keyClick(view, Qt::Key_Return);
+             }},
+            {"deleted across paragraphs",
+             [&] {
+                 select(blockStart(2) + 3, blockStart(5) + 2);
+                 QTest::keyClick(view, Qt::Key_Backspace);
+             }},
+            {"pasted paragraphs",
+             [&] {
+                 auto *mime = new QMimeData;
+                 mime->setText(u"primo\nsecondo\nterzo"_s);
+                 QApplication::clipboard()->setMimeData(mime);
+                 select(blockStart(3) + 1, blockStart(3) + 1);
+                 QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+             }},
+            {"undo",
+             [&] {
+                 QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+             }},
+            {"redo",
+             [&] {
+                 QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+             }},
+            {"bold",
+             [&] {
+                 select(blockStart(1), blockStart(2) + 4);
+                 commands.toggleTrait(RichTrait::Bold);
+             }},
+            {"list",
+             [&] {
+                 select(blockStart(4), blockStart(6));
+                 commands.setParagraph([](RichPara &p) { p.list = RichList::Number; });
+             }},
+            {"backspace joining paragraphs",
+             [&] {
+                 select(blockStart(7), blockStart(7));
+                 QTest::keyClick(view, Qt::Key_Backspace);
+                 QTest::keyClick(view, Qt::Key_Backspace);
+             }},
+    };
+    for (const auto &[name, step] : steps) {
+        const RichDoc before = published;
+        step();
+        const RichDoc whole = RichText::doc(*view->document());
+        EXPECT_NE(whole, before) << name; // the step changed something
+        EXPECT_EQ(published, whole) << name;
+        EXPECT_EQ(publishedPlain, whole.plain()) << name;
+    }
+}
