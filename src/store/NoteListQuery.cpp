@@ -112,13 +112,35 @@ void NoteListQuery::changed(qsizetype position, const Note &before)
     if (!m_query)
         return;
     const Note &after = m_notes.at(position);
-    m_ids.removeOne(before.id);
     if (after.id != before.id) {
         reset();
         return;
     }
-    if (includes(position))
+    const bool included = includes(position);
+    const qsizetype at = m_ids.indexOf(before.id);
+    // A note still listed between the same neighbours keeps its place, and
+    // the list is left as it is (not copied away from those who share it).
+    if (included && at >= 0 && staysBetweenNeighbours(at, position))
+        return;
+    if (at >= 0)
+        m_ids.remove(at);
+    if (included)
         insert(position);
+}
+
+bool NoteListQuery::staysBetweenNeighbours(qsizetype at, qsizetype position) const
+{
+    if (at > 0) {
+        const std::optional<qsizetype> previous = m_indexes.position(m_ids.at(at - 1));
+        if (!previous || !precedes(*previous, position))
+            return false;
+    }
+    if (at + 1 < m_ids.size()) {
+        const std::optional<qsizetype> next = m_indexes.position(m_ids.at(at + 1));
+        if (!next || !precedes(position, *next))
+            return false;
+    }
+    return true;
 }
 
 void NoteListQuery::appended()

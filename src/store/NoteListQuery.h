@@ -55,6 +55,9 @@ private:
     bool includesBesidesText(const Note &note) const;
     // Whether the note at position a comes before the one at b.
     bool precedes(qsizetype a, qsizetype b) const;
+    // Whether the note at position, listed at `at`, still sorts between the
+    // notes listed on either side of it.
+    bool staysBetweenNeighbours(qsizetype at, qsizetype position) const;
     void insert(qsizetype position);
 
     const QList<Note> &m_notes;

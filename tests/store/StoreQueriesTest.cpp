@@ -324,3 +324,24 @@ TEST_F(StoreQueries, DeletingTheSelectedNoteSelectsItsNeighbourInTheList)
 }
 
 } // namespace
+
+// Typing into the note at the top of a list leaves the kept list as it was,
+// the very same ids shared with whoever read them; an edit that moves a note
+// makes a new list in the new order.
+TEST_F(StoreQueries, AnEditThatKeepsANotesPlaceLeavesTheListAsItWas)
+{
+    const Note older = addNote(u"Older"_s);
+    const Note newer = addNote(u"Newer"_s);
+    stampUpdated(older.id, 1);
+    stampUpdated(newer.id, 2);
+    const QList<QUuid> before = store.filteredNoteIDs();
+    ASSERT_EQ(before, QList<QUuid>({newer.id, older.id}));
+
+    stampUpdated(newer.id, 3);
+    const QList<QUuid> kept = store.filteredNoteIDs();
+    EXPECT_EQ(kept, before);
+    EXPECT_EQ(kept.constData(), before.constData());
+
+    stampUpdated(older.id, 4);
+    EXPECT_EQ(store.filteredNoteIDs(), QList<QUuid>({older.id, newer.id}));
+}
