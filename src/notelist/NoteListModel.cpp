@@ -199,10 +199,49 @@ void NoteListModel::notesUpdated(const NotesChange &change)
         return;
     }
     // Without sub-folder groups the rows are the listed notes alone: an
-    // edit that leaves them as they were only needs its cards drawn again.
-    if (m_hasSubfolders || m_store.filteredNoteIDs() != m_noteIDs)
+    // edit that leaves them as they were only needs its cards drawn again,
+    // and one that moves a note moves its row.
+    if (m_hasSubfolders) {
         reload();
+    } else if (const QList<QUuid> listed = m_store.filteredNoteIDs(); listed != m_noteIDs) {
+        if (!moveOneRow(listed))
+            reload();
+    }
     rowsChanged(QSet<QUuid>(change.ids.cbegin(), change.ids.cend()));
+}
+
+bool NoteListModel::moveOneRow(const QList<QUuid> &listed)
+{
+    if (m_hasSubfolders || listed.size() != m_noteIDs.size() || m_rows.size() != listed.size())
+        return false;
+    qsizetype first = 0;
+    while (first < listed.size() && listed.at(first) == m_noteIDs.at(first))
+        ++first;
+    if (first == listed.size())
+        return true;
+    qsizetype last = listed.size() - 1;
+    while (last > first && listed.at(last) == m_noteIDs.at(last))
+        --last;
+    // Between first and last, one note went from one end to the other.
+    const auto was = m_noteIDs.cbegin();
+    const auto now = listed.cbegin();
+    const bool up = m_noteIDs.at(last) == listed.at(first)
+                    && std::equal(was + first, was + last, now + first + 1);
+    const bool down = !up && m_noteIDs.at(first) == listed.at(last)
+                      && std::equal(was + first + 1, was + last + 1, now + first);
+    if (!up && !down)
+        return false;
+    if (up) {
+        beginMoveRows({}, int(last), int(last), {}, int(first));
+        m_rows.move(last, first);
+    } else {
+        beginMoveRows({}, int(first), int(first), {}, int(last + 1));
+        m_rows.move(first, last);
+    }
+    m_noteIDs = listed;
+    endMoveRows();
+    Q_EMIT listChanged();
+    return true;
 }
 
 void NoteListModel::rowsChanged(const QSet<QUuid> &ids)

@@ -86,6 +86,15 @@ TEST_F(NoteListModelTest, AnEditThatReordersIsOneMove)
     // The rows agree with the list after the move.
     for (int row = 0; row < model.noteIDs().size(); ++row)
         EXPECT_EQ(model.row(row).id, model.noteIDs().at(row));
+
+    // Made the oldest, it moves down to the end, again as one move.
+    store->update(e, false, [](Note &note) { note.updatedAt = fixture::at(1); });
+    EXPECT_EQ(model.noteIDs(), store->filteredNoteIDs());
+    EXPECT_EQ(model.noteIDs().last(), e);
+    EXPECT_EQ(moved.count(), 2);
+    EXPECT_EQ(reset.count() + inserted.count() + removed.count(), 0);
+    for (int row = 0; row < model.noteIDs().size(); ++row)
+        EXPECT_EQ(model.row(row).id, model.noteIDs().at(row));
 }
 
 TEST_F(NoteListModelTest, AddedAndRemovedNotesAreRowsInsertedAndRemoved)
