@@ -103,6 +103,17 @@ protected:
         store->setNotes(notes);
     }
 
+    // The live board looks as one built afresh over the same library.
+    void expectSameAsAFreshBoard(HomepageView &live)
+    {
+        HomepageView fresh(*store, settings, clock, BoardActions{});
+        PaletteEnvironment::set(&fresh, Palette::qLight());
+        fresh.resize(live.size());
+        fresh.show();
+        fresh.flush();
+        EXPECT_EQ(boardPicture(live), boardPicture(fresh));
+    }
+
     static QList<TallyChange> changes()
     {
         const QUuid inLavoro = extraId(2), inInbox = extraId(4), inCasa = extraId(5);
@@ -216,12 +227,7 @@ TEST_F(BoardTallyFixture, BoardAfterOneNoteChangesEqualsABoardBuiltAfresh)
         live.flush();
         EXPECT_LT(live.tally().notesRead() - before, library / 4);
 
-        HomepageView fresh(*store, settings, clock, BoardActions{});
-        PaletteEnvironment::set(&fresh, Palette::qLight());
-        fresh.resize(live.size());
-        fresh.show();
-        fresh.flush();
-        EXPECT_EQ(boardPicture(live), boardPicture(fresh));
+        expectSameAsAFreshBoard(live);
     }
 }
 
@@ -238,12 +244,7 @@ TEST_F(BoardTallyFixture, HiddenBoardCatchesUpOnceWithTheChangedNotesOnly)
     live.flush();
     EXPECT_LT(live.tally().notesRead() - before, store->notes().size() / 2);
 
-    HomepageView fresh(*store, settings, clock, BoardActions{});
-    PaletteEnvironment::set(&fresh, Palette::qLight());
-    fresh.resize(live.size());
-    fresh.show();
-    fresh.flush();
-    EXPECT_EQ(boardPicture(live), boardPicture(fresh));
+    expectSameAsAFreshBoard(live);
 }
 
 TEST_F(BoardTallyFixture, ReplacedListIsReadAgainInOnePass)
@@ -257,12 +258,7 @@ TEST_F(BoardTallyFixture, ReplacedListIsReadAgainInOnePass)
     live.flush();
     EXPECT_GE(live.tally().notesRead() - before, notes.size());
 
-    HomepageView fresh(*store, settings, clock, BoardActions{});
-    PaletteEnvironment::set(&fresh, Palette::qLight());
-    fresh.resize(live.size());
-    fresh.show();
-    fresh.flush();
-    EXPECT_EQ(boardPicture(live), boardPicture(fresh));
+    expectSameAsAFreshBoard(live);
 }
 
 TEST_F(BoardFixture, AGroupOfOldNotesIsReadOnItsOwn)
