@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <cstdlib>
 
 NoteListModel::NoteListModel(Store &store, Settings &settings, QObject *parent)
     : QAbstractListModel(parent)
@@ -200,46 +201,66 @@ void NoteListModel::notesUpdated(const NotesChange &change)
     }
     // Without sub-folder groups the rows are the listed notes alone: an
     // edit that leaves them as they were only needs its cards drawn again,
-    // and one that moves a note moves its row.
+    // and one that moves, adds or removes a note moves, adds or removes its row.
     if (m_hasSubfolders) {
         reload();
     } else if (const QList<QUuid> listed = m_store.filteredNoteIDs(); listed != m_noteIDs) {
-        if (!moveOneRow(listed))
+        if (!followOneNote(listed))
             reload();
     }
     rowsChanged(QSet<QUuid>(change.ids.cbegin(), change.ids.cend()));
 }
 
-bool NoteListModel::moveOneRow(const QList<QUuid> &listed)
+bool NoteListModel::followOneNote(const QList<QUuid> &listed)
 {
-    if (m_hasSubfolders || listed.size() != m_noteIDs.size() || m_rows.size() != listed.size())
+    const qsizetype was = m_noteIDs.size();
+    const qsizetype now = listed.size();
+    if (m_hasSubfolders || m_rows.size() != was || std::abs(now - was) > 1)
         return false;
     qsizetype first = 0;
-    while (first < listed.size() && listed.at(first) == m_noteIDs.at(first))
+    while (first < now && first < was && listed.at(first) == m_noteIDs.at(first))
         ++first;
-    if (first == listed.size())
+    if (first == now && first == was)
         return true;
-    qsizetype last = listed.size() - 1;
-    while (last > first && listed.at(last) == m_noteIDs.at(last))
-        --last;
-    // Between first and last, one note went from one end to the other.
-    const auto was = m_noteIDs.cbegin();
-    const auto now = listed.cbegin();
-    const bool up = m_noteIDs.at(last) == listed.at(first)
-                    && std::equal(was + first, was + last, now + first + 1);
-    const bool down = !up && m_noteIDs.at(first) == listed.at(last)
-                      && std::equal(was + first + 1, was + last + 1, now + first);
-    if (!up && !down)
-        return false;
-    if (up) {
-        beginMoveRows({}, int(last), int(last), {}, int(first));
-        m_rows.move(last, first);
+    const auto before = m_noteIDs.cbegin();
+    const auto after = listed.cbegin();
+    if (now == was - 1) {
+        // One note left the list.
+        if (!std::equal(before + first + 1, m_noteIDs.cend(), after + first))
+            return false;
+        beginRemoveRows({}, int(first), int(first));
+        m_rows.remove(first);
+        m_noteIDs = listed;
+        endRemoveRows();
+    } else if (now == was + 1) {
+        // One note came into the list.
+        if (!std::equal(before + first, m_noteIDs.cend(), after + first + 1))
+            return false;
+        beginInsertRows({}, int(first), int(first));
+        m_rows.insert(first, {NoteListRow::Kind::Note, listed.at(first), 0});
+        m_noteIDs = listed;
+        endInsertRows();
     } else {
-        beginMoveRows({}, int(first), int(first), {}, int(last + 1));
-        m_rows.move(first, last);
+        qsizetype last = now - 1;
+        while (last > first && listed.at(last) == m_noteIDs.at(last))
+            --last;
+        // Between first and last, one note went from one end to the other.
+        const bool up = m_noteIDs.at(last) == listed.at(first)
+                        && std::equal(before + first, before + last, after + first + 1);
+        const bool down = !up && m_noteIDs.at(first) == listed.at(last)
+                          && std::equal(before + first + 1, before + last + 1, after + first);
+        if (!up && !down)
+            return false;
+        if (up) {
+            beginMoveRows({}, int(last), int(last), {}, int(first));
+            m_rows.move(last, first);
+        } else {
+            beginMoveRows({}, int(first), int(first), {}, int(last + 1));
+            m_rows.move(first, last);
+        }
+        m_noteIDs = listed;
+        endMoveRows();
     }
-    m_noteIDs = listed;
-    endMoveRows();
     Q_EMIT listChanged();
     return true;
 }

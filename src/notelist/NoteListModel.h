@@ -92,9 +92,10 @@ private:
     // Turns m_rows into rows with the fewest row changes it can find: one
     // moved row stays one move, edits at one place one removal and insertion.
     void apply(const QList<NoteListRow> &rows);
-    // Takes the listed notes in their new order by moving one row, when the
-    // rows are the notes alone and one of them moved; false when it cannot.
-    bool moveOneRow(const QList<QUuid> &listed);
+    // Takes the listed notes in their new order by moving, adding or
+    // removing one row, when the rows are the notes alone and one note
+    // moved, came or went; false when it cannot.
+    bool followOneNote(const QList<QUuid> &listed);
     void rowsChanged(const QSet<QUuid> &ids);
 
     Store &m_store;

@@ -102,12 +102,29 @@ TEST_F(NoteListModelTest, AddedAndRemovedNotesAreRowsInsertedAndRemoved)
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    const auto rowsAgree = [&] {
+        EXPECT_EQ(model.noteIDs(), store->filteredNoteIDs());
+        ASSERT_EQ(model.rowCount(), model.noteIDs().size());
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.row(row).id, model.noteIDs().at(row));
+    };
     store->deleteNote(c);
     EXPECT_EQ(removed.count(), 1);
     EXPECT_FALSE(model.noteIDs().contains(c));
+    rowsAgree();
     store->restoreNote(c);
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_TRUE(model.noteIDs().contains(c));
+    rowsAgree();
+    // The first and the last of the list go and come back the same way.
+    for (const QUuid &id : {model.noteIDs().first(), model.noteIDs().last()}) {
+        store->deleteNote(id);
+        rowsAgree();
+        store->restoreNote(id);
+        rowsAgree();
+    }
+    EXPECT_EQ(removed.count(), 3);
+    EXPECT_EQ(inserted.count(), 3);
     EXPECT_EQ(reset.count(), 0);
 }
 
