@@ -1,6 +1,8 @@
-#include "richtext/ParagraphReader.h"
+#include "LiveTextView.h"
+
 #include "richtext/NoteTextCoordinator.h"
 #include "richtext/NoteTextView.h"
+#include "richtext/ParagraphReader.h"
 #include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichText.h"
@@ -241,45 +243,10 @@ TEST_F(ParagraphReaderTest, UndoAndRedoReadAsTheWholeDocument)
 
 // The text view publishes what it reads: after each user edit the note it
 // hands on, with its plain text, is the document read whole.
-class PublishedReadingTest : public ::testing::Test
+class PublishedReadingTest : public LiveTextView
 {
 protected:
-    void SetUp() override
-    {
-        inputs.controller = &controller;
-        inputs.style.size = 16;
-        window.resize(560, 700);
-        view = new NoteTextView(&window);
-        view->resize(560, 700);
-        QObject::connect(view, &NoteTextView::docEdited,
-                         [this](const RichDoc &doc, const QString &plain) {
-                             published = doc;
-                             publishedPlain = plain;
-                         });
-        view->updateView(readerSampleDoc(), inputs);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        view->setFocus();
-    }
-
-    void select(int from, int to)
-    {
-        QTextCursor cursor = view->textCursor();
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        view->setTextCursor(cursor);
-    }
-    int blockStart(int number) const
-    {
-        return view->document()->findBlockByNumber(number).position();
-    }
-
-    EditorController controller;
-    NoteTextInputs inputs;
-    QWidget window;
-    NoteTextView *view = nullptr;
-    RichDoc published;
-    QString publishedPlain;
+    RichDoc startDoc() const override { return readerSampleDoc(); }
 };
 
 TEST_F(PublishedReadingTest, UserEditsPublishTheWholeDocument)

@@ -1,3 +1,5 @@
+#include "LiveTextView.h"
+
 #include "richtext/ForeignText.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichCommands.h"
@@ -43,36 +45,13 @@ RichPara para(const QString &text, RichBlock block = RichBlock::Body,
     return p;
 }
 
-// One live text view in a window, as the editor screen hosts it.
-class RichEditingTest : public ::testing::Test
+class RichEditingTest : public LiveTextView
 {
 protected:
-    void SetUp() override
-    {
-        inputs.controller = &controller;
-        inputs.style.size = 16;
-        window.resize(560, 700);
-        view = new NoteTextView(&window);
-        view->resize(560, 700);
-        QObject::connect(view, &NoteTextView::docEdited,
-                         [this](const RichDoc &doc) { published = doc; });
-        view->updateView(RichDoc(), inputs);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        view->setFocus();
-    }
-
     void load(const QList<RichPara> &paras)
     {
         published = RichDoc(paras);
         view->updateView(published, inputs);
-    }
-    void select(int from, int to)
-    {
-        QTextCursor cursor = view->textCursor();
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        view->setTextCursor(cursor);
     }
     void type(const QString &text) { QTest::keyClicks(view, text); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -92,12 +71,6 @@ protected:
     }
     RichDoc current() const { return view->coordinator()->currentDoc(); }
     RichCommands &commands() { return view->coordinator()->commands(); }
-
-    QWidget window;
-    EditorController controller;
-    NoteTextInputs inputs;
-    NoteTextView *view = nullptr;
-    RichDoc published;
 };
 
 RichRun styled(const QString &text, RichTest::Style style)
