@@ -1,6 +1,7 @@
 #include "store/LinkPreparation.h"
 
-#include <QThread>
+#include "store/WorkerParts.h"
+
 #include <QThreadPool>
 
 #include <algorithm>
@@ -21,20 +22,20 @@ struct LinkPreparation::Work
     std::vector<QList<NoteLinks::NoteLink>> found; // one for each of texts
     Built built;
     std::function<void()> whenDone;
-    std::atomic<int> partsLeft = 0;
     std::atomic<bool> done = false;
     std::atomic<bool> cancelled = false;
 
-    // Reads the links of texts [from, to), each part on a worker of its own;
-    // the last part to finish puts the index together.
-    void run(size_t from, size_t to)
+    // Reads the links of texts [from, to).
+    void read(size_t from, size_t to)
     {
-        for (size_t i = from; i < to; ++i) {
-            if (cancelled)
-                break;
+        for (size_t i = from; i < to && !cancelled; ++i)
             found[i] = NoteLinks::linksOf(texts[i].rich, texts[i].body);
-        }
-        if (--partsLeft > 0 || cancelled)
+    }
+
+    // Once every part is done: puts the index together.
+    void finish()
+    {
+        if (cancelled)
             return;
         for (size_t i = 0; i < texts.size(); ++i) {
             if (found[i].isEmpty())
@@ -67,17 +68,12 @@ LinkPreparation::LinkPreparation(const QList<Note> &notes, std::function<void()>
     for (const Note &note : notes)
         m_work->texts.push_back({note.id, note.rich, note.body});
     m_work->found.resize(m_work->texts.size());
-    // A few threads share the work, leaving cores to the interface.
-    const int threads = std::clamp(QThread::idealThreadCount() - 2, 1, 4);
-    m_pool->setMaxThreadCount(threads);
     const size_t count = m_work->texts.size();
-    const size_t parts = std::clamp<size_t>(count / 512, 1, size_t(threads));
-    m_work->partsLeft = int(parts);
-    for (size_t part = 0; part < parts; ++part) {
-        const size_t from = count * part / parts;
-        const size_t to = count * (part + 1) / parts;
-        m_pool->start([work = m_work, from, to] { work->run(from, to); });
-    }
+    m_pool->setMaxThreadCount(WorkerParts::threads());
+    WorkerParts::start(
+            *m_pool, count, std::min<size_t>(count / 512, size_t(WorkerParts::threads())),
+            [work = m_work](size_t from, size_t to) { work->read(from, to); },
+            [work = m_work] { work->finish(); });
 }
 
 LinkPreparation::~LinkPreparation()

@@ -1,8 +1,8 @@
 #include "store/NoteTextIndex.h"
 
 #include "store/NoteSearch.h"
+#include "store/WorkerParts.h"
 
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -233,21 +233,22 @@ struct NoteTextIndex::Preparation
     std::vector<Texts> texts;
     std::vector<std::unique_ptr<Entry>> made; // one for each of texts
     std::vector<qsizetype> positions; // where each of made goes
-    std::atomic<int> partsLeft = 0;
     std::atomic<bool> done = false;
     std::atomic<bool> cancelled = false;
 
-    // Folds texts [from, to), each part on a worker of its own.
-    void run(size_t from, size_t to)
+    // Folds texts [from, to).
+    void fold(size_t from, size_t to)
     {
-        for (size_t i = from; i < to; ++i) {
-            if (cancelled)
-                return;
+        for (size_t i = from; i < to && !cancelled; ++i)
             made[i] = makeEntry(texts[i].title, texts[i].body, texts[i].tags);
-        }
-        if (--partsLeft > 0)
+    }
+
+    // Once every part is done: lets the texts go here, not on the interface
+    // thread.
+    void finish()
+    {
+        if (cancelled)
             return;
-        // The last part lets the texts go here, not on the interface thread.
         positions.reserve(texts.size());
         for (const Texts &text : texts)
             positions.push_back(text.position);
@@ -371,23 +372,18 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
         }
         preparation->texts.push_back({position, note.title, note.body, note.tags});
     }
-    // A few threads share the work, leaving cores to the interface.
-    const int threads = std::clamp(QThread::idealThreadCount() - 2, 1, 4);
     if (!m_worker) {
         m_worker = std::make_unique<QThreadPool>();
-        m_worker->setMaxThreadCount(threads);
+        m_worker->setMaxThreadCount(WorkerParts::threads());
     }
     const size_t count = preparation->texts.size();
-    const size_t parts = std::min<size_t>(size_t(threads), std::max<size_t>(count, 1));
     preparation->made.resize(count);
-    preparation->partsLeft = int(parts);
     m_preparation = preparation;
     m_removedSincePreparing.clear();
-    for (size_t part = 0; part < parts; ++part) {
-        const size_t from = count * part / parts;
-        const size_t to = count * (part + 1) / parts;
-        m_worker->start([preparation, from, to] { preparation->run(from, to); });
-    }
+    WorkerParts::start(
+            *m_worker, count, size_t(WorkerParts::threads()),
+            [preparation](size_t from, size_t to) { preparation->fold(from, to); },
+            [preparation] { preparation->finish(); });
 }
 
 void NoteTextIndex::finishPreparing()
