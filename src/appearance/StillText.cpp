@@ -11,11 +11,9 @@ namespace {
 
 constexpr qsizetype keptTexts = 1024;
 
-template<typename Value, typename Make>
-const Value &keptFor(QHash<std::pair<QFont, QString>, Value> &kept, const QFont &font,
-                     const QString &text, Make make)
+template<typename Key, typename Value, typename Make>
+const Value &keptFor(QHash<Key, Value> &kept, const Key &key, Make make)
 {
-    const std::pair<QFont, QString> key{font, text};
     auto found = kept.find(key);
     if (found == kept.end()) {
         if (kept.size() >= keptTexts)
@@ -28,12 +26,26 @@ const Value &keptFor(QHash<std::pair<QFont, QString>, Value> &kept, const QFont 
 const QStaticText &preparedText(const QFont &font, const QString &text)
 {
     thread_local QHash<std::pair<QFont, QString>, QStaticText> prepared;
-    return keptFor(prepared, font, text, [&] {
+    return keptFor(prepared, std::pair{font, text}, [&] {
         QStaticText result(text);
         result.setTextFormat(Qt::PlainText);
         result.prepare(QTransform(), font);
         return result;
     });
+}
+
+// A text cut to a room, the room in quarter pixels.
+struct ElidedKey
+{
+    QFont font;
+    QString text;
+    int quarterPixels = 0;
+    bool operator==(const ElidedKey &) const = default;
+};
+
+size_t qHash(const ElidedKey &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.font, key.text, key.quarterPixels);
 }
 
 } // namespace
@@ -43,7 +55,7 @@ namespace StillText {
 QList<qreal> prefixAdvances(const QFont &font, const QString &text)
 {
     thread_local QHash<std::pair<QFont, QString>, QList<qreal>> measured;
-    return keptFor(measured, font, text, [&] {
+    return keptFor(measured, std::pair{font, text}, [&] {
         const QFontMetricsF metrics(font);
         QList<qreal> advances;
         advances.reserve(text.size() + 1);
@@ -56,6 +68,20 @@ QList<qreal> prefixAdvances(const QFont &font, const QString &text)
 qreal width(const QFont &font, const QString &text)
 {
     return prefixAdvances(font, text).last();
+}
+
+Elided elided(const QFont &font, const QString &text, qreal room)
+{
+    // Kept by the room in quarter pixels; the text is cut to that room.
+    const int quarterPixels = qRound(room * 4);
+    thread_local QHash<ElidedKey, Elided> cut;
+    return keptFor(cut, ElidedKey{font, text, quarterPixels}, [&] {
+        const QFontMetricsF metrics(font);
+        Elided result;
+        result.shown = metrics.elidedText(text, Qt::ElideRight, quarterPixels / 4.0);
+        result.width = metrics.horizontalAdvance(result.shown);
+        return result;
+    });
 }
 
 void paint(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const QString &text)

@@ -17,6 +17,14 @@ namespace StillText {
 QList<qreal> prefixAdvances(const QFont &font, const QString &text);
 qreal width(const QFont &font, const QString &text);
 
+// A text cut with an ellipsis to fit a room, and the width it then takes.
+struct Elided
+{
+    QString shown;
+    qreal width = 0;
+};
+Elided elided(const QFont &font, const QString &text, qreal room);
+
 // Draws one line of text in the painter's font and pen, placed in rect by
 // the alignment (left, centre or right; top, middle or bottom) as
 // QPainter::drawText(rect, alignment, text) places it. A text of several

@@ -14,8 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <unordered_map>
-
 namespace {
 
 using Kind = SidebarEntry::Kind;
@@ -63,50 +61,11 @@ void paintChevron(QPainter &painter, const QRectF &area, qreal size, bool folded
     painter.restore();
 }
 
-// A text cut with an ellipsis to a width, and the width it then takes.
-struct ElidedTitle
-{
-    QString shown;
-    qreal width = 0;
-};
-
-// Remembered per font, text and room: the lines draw the same titles on
-// every repaint, and cutting them means shaping them.
-ElidedTitle elidedTitle(const QFont &textFont, const QString &text, qreal room)
-{
-    struct Key
-    {
-        QFont font;
-        QString text;
-        int quarterPixels;
-        bool operator==(const Key &) const = default;
-    };
-    struct KeyHash
-    {
-        size_t operator()(const Key &key) const noexcept
-        {
-            return qHashMulti(0, key.font, key.text, key.quarterPixels);
-        }
-    };
-    thread_local std::unordered_map<Key, ElidedTitle, KeyHash> remembered;
-    const Key key{textFont, text, qRound(room * 4)};
-    if (const auto found = remembered.find(key); found != remembered.end())
-        return found->second;
-    if (remembered.size() >= 1024)
-        remembered.clear();
-    const QFontMetricsF metrics(textFont);
-    ElidedTitle title;
-    title.shown = metrics.elidedText(text, Qt::ElideRight, key.quarterPixels / 4.0);
-    title.width = metrics.horizontalAdvance(title.shown);
-    remembered.emplace(key, title);
-    return title;
-}
-
 // Text from x on the row's middle line, cut with an ellipsis before limit.
 qreal paintText(QPainter &painter, const QFont &textFont, const QString &text, qreal x, qreal limit,
                 const QRectF &row, const QColor &color)
 {
-    const auto [shown, width] = elidedTitle(textFont, text, std::max<qreal>(0, limit - x));
+    const auto [shown, width] = StillText::elided(textFont, text, std::max<qreal>(0, limit - x));
     painter.setFont(textFont);
     painter.setPen(color);
     StillText::paint(painter, QRectF(x, row.top(), width + 1, row.height()),

@@ -80,3 +80,17 @@ TEST(StillText, KeepsEachPrefixsAdvance)
         EXPECT_DOUBLE_EQ(advances.at(i), i == 0 ? 0 : metrics.horizontalAdvance(text.left(i)));
     EXPECT_DOUBLE_EQ(StillText::width(font, text), metrics.horizontalAdvance(text));
 }
+
+TEST(StillText, CutsATextAsTheFontMetricsDo)
+{
+    const QFont font = Typography::system(13, QFont::Normal);
+    const QFontMetricsF metrics(font);
+    const QString text = QStringLiteral("Cartella dei progetti di primavera");
+    for (const qreal room : {0.0, 40.0, 120.5, 1000.0}) {
+        for (int round = 0; round < 2; ++round) {
+            const StillText::Elided cut = StillText::elided(font, text, room);
+            EXPECT_EQ(cut.shown, metrics.elidedText(text, Qt::ElideRight, room)) << room;
+            EXPECT_DOUBLE_EQ(cut.width, metrics.horizontalAdvance(cut.shown)) << room;
+        }
+    }
+}
