@@ -1,4 +1,5 @@
 #include "appearance/Animations.h"
+#include "appearance/BandedFill.h"
 
 #include "platform/Settings.h"
 
@@ -204,7 +205,7 @@ protected:
                 painter.drawPixmap(0, 0, m_picture);
             QColor color = m_color;
             color.setAlphaF(float(cover));
-            painter.fillRect(rect(), color);
+            BandedFill::fillRect(painter, rect(), color);
             return;
         }
         if (!m_picture.isNull()) {
@@ -214,7 +215,7 @@ protected:
         }
         QColor color = m_color;
         color.setAlphaF(float(cover * m_color.alphaF()));
-        painter.fillRect(rect(), color);
+        BandedFill::fillRect(painter, rect(), color);
     }
 
 private:

@@ -1,0 +1,17 @@
+#pragma once
+
+// Qt's raster engine hands a blended fill of 96 rows or more to its thread
+// pool and waits for it, and waking the pool costs this thread more than the
+// fill itself. A large translucent fill is therefore made in bands of fewer
+// rows, each filled on this thread: the pixels are the same.
+
+class QColor;
+class QPainter;
+class QRectF;
+
+namespace BandedFill {
+
+// Fills rect with color as QPainter::fillRect does.
+void fillRect(QPainter &painter, const QRectF &rect, const QColor &color);
+
+} // namespace BandedFill
