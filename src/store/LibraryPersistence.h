@@ -35,6 +35,8 @@ public:
     using FirstRunContent =
             std::function<Library(const QUuid &firstSectionID, const QDateTime &now)>;
     static void setFirstRunContent(FirstRunContent content);
+    // A library read from the bytes of its file, its ids made unique.
+    static std::optional<Library> decode(const QByteArray &bytes, QString *error);
 
     // Finds the library folder (libraryFolder, else "PLUMORA_DATA_DIR", else
     // the storage location) and loads or seeds the library.
@@ -107,6 +109,14 @@ private:
     };
     struct WriteJob;
     struct WriteResult;
+
+    // How long a save waits for another copy of the program that is writing
+    // the same library; its write takes a fraction of this.
+    static constexpr int writeLockWaitMs = 1000;
+    static QString text(const char *source);
+    static QString stillDownloadingText();
+    static QString unreachableText(const QString &path);
+    static QSet<QUuid> blankIds(const QList<Note> &notes);
 
     void load();
     void seed();

@@ -1,0 +1,390 @@
+// Writing the library file: on the writer thread, with what the window
+// thread prepares before and takes in after.
+
+#include "store/LibraryPersistence.h"
+
+#include "platform/FileAccess.h"
+#include "store/Store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+
+#include <thread>
+#include <vector>
+
+// ----- The write itself, on whichever thread runs it -----
+
+namespace {
+
+bool sameStamp(const std::optional<FileStamp> &a, const std::optional<FileStamp> &b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+// A list of its own holding the same notes, whose texts stay shared. Copying
+// a note is mostly reading the counts of its texts from memory, so a long
+// list is copied in parts on several threads: an edit waiting for the copy
+// waits a fraction of the time.
+QList<Note> ownNoteList(const QList<Note> &notes)
+{
+    constexpr qsizetype notesPerPart = 8192;
+    constexpr qsizetype mostParts = 4;
+    const qsizetype parts = std::min(mostParts, (notes.size() + notesPerPart - 1) / notesPerPart);
+    if (parts <= 1)
+        return QList<Note>(notes.cbegin(), notes.cend());
+    const qsizetype step = (notes.size() + parts - 1) / parts;
+    std::vector<QList<Note>> pieces(parts);
+    const auto copyPiece = [&notes, &pieces, step](qsizetype piece) {
+        const auto from = notes.cbegin() + piece * step;
+        const auto to = notes.cbegin() + std::min(notes.size(), (piece + 1) * step);
+        pieces[piece] = QList<Note>(from, to);
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype piece = 1; piece < parts; ++piece)
+        helpers.emplace_back(copyPiece, piece);
+    copyPiece(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    QList<Note> whole;
+    whole.reserve(notes.size());
+    for (QList<Note> &piece : pieces)
+        whole.append(std::move(piece));
+    return whole;
+}
+
+void ownNoteLists(Library &library)
+{
+    if (!library.notes.isDetached())
+        library.notes = ownNoteList(library.notes);
+    if (!library.trash.isDetached())
+        library.trash = ownNoteList(library.trash);
+}
+
+// Frees a library on a worker thread: a copy of every note takes long to
+// free at a large size, and the interface thread has better to do.
+class ReplacedLibraryRelease : public QRunnable
+{
+public:
+    explicit ReplacedLibraryRelease(Library library)
+        : m_library(std::move(library))
+    { }
+    void run() override { m_library = Library(); }
+
+private:
+    Library m_library;
+};
+
+} // namespace
+
+struct LibraryPersistence::WriteJob
+{
+    Library library;
+    QString path;
+    // The file as the store saw it when it took the snapshot; a different
+    // file at write time means someone wrote in between.
+    std::optional<FileStamp> expected;
+    std::optional<ContentFingerprint> expectedContent;
+    // Where the replaced file is kept until it is known to hold nothing new.
+    QString keepReplaced;
+};
+
+struct LibraryPersistence::WriteResult
+{
+    enum class Outcome { Written, Failed, Busy, Conflict };
+    Outcome outcome = Outcome::Failed;
+    QString error;
+    std::optional<FileStamp> written;
+    ContentFingerprint content;
+    QSet<QUuid> blanks; // the blank notes written
+    Library library; // what was written
+    // The replaced file, when it held something other than what was expected.
+    std::optional<QString> replacedKept;
+};
+
+// Encodes outside the lock, then checks and replaces the file under it, so
+// another copy of the program waits only for the write. Touches nothing of
+// the store: it runs on the writer thread.
+LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job)
+{
+    WriteResult result;
+    const QByteArray bytes = job.library.toJson();
+    result.content = ContentFingerprint::of(bytes);
+    result.blanks = blankIds(job.library.notes);
+    FolderWriteLock lock(QFileInfo(job.path).absolutePath());
+    if (!lock.tryLock(writeLockWaitMs)) {
+        result.outcome = WriteResult::Outcome::Busy;
+        result.error = lock.errorText();
+        return result;
+    }
+    if (!sameStamp(FileStamp::of(job.path), job.expected)) {
+        result.outcome = WriteResult::Outcome::Conflict;
+        return result;
+    }
+    // Looked at again once the new file is ready, just before it takes the
+    // old one's place; what another program put there at that very moment is
+    // kept beside it rather than lost.
+    bool metOtherWrite = false;
+    FileAccess::ReplaceGuard guard;
+    guard.mayReplace = [&] {
+        metOtherWrite = !sameStamp(FileStamp::of(job.path), job.expected);
+        return !metOtherWrite;
+    };
+    guard.keepReplaced = job.keepReplaced;
+    quint64 writtenInode = 0;
+    if (!FileAccess::writeAtomically(job.path, bytes, guard, &result.error, &writtenInode,
+                                     FileAccess::Links::Follow)) {
+        if (metOtherWrite)
+            result.outcome = WriteResult::Outcome::Conflict;
+        return result;
+    }
+    result.outcome = WriteResult::Outcome::Written;
+    // Copied here, off the interface thread, so the library kept as written
+    // shares no list with the store.
+    result.library = job.library;
+    ownNoteLists(result.library);
+    if (const std::optional<FileStamp> kept = FileStamp::of(job.keepReplaced)) {
+        // The very file expected, unwritten since (a move changes only the
+        // status time), or one with the same bytes, holds nothing new.
+        const bool sameFile = job.expected && kept->inode == job.expected->inode
+                              && kept->size == job.expected->size
+                              && kept->modifiedNs == job.expected->modifiedNs;
+        const auto sameBytes = [&job] {
+            const std::optional<QByteArray> replaced = FileAccess::readAll(job.keepReplaced);
+            return replaced && job.expectedContent
+                   && ContentFingerprint::of(*replaced) == *job.expectedContent;
+        };
+        if (sameFile || sameBytes())
+            QFile::remove(job.keepReplaced);
+        else
+            result.replacedKept = job.keepReplaced;
+    }
+    result.written = FileStamp::of(job.path);
+    // Someone replaced the file right after this write: its state stays
+    // unknown, so the next check reads it.
+    if (result.written && result.written->inode != writtenInode)
+        result.written.reset();
+    return result;
+}
+
+bool LibraryPersistence::isWrittenAsItIs() const
+{
+    return !isSavePending() && !m_writeInFlight && !editedSinceRead && hold == SaveHold::None
+           && diskMatchesLastKnown(FileStamp::of(libraryFilePath));
+}
+
+void LibraryPersistence::saveNow()
+{
+    waitForWrite();
+    // Nothing changed since the file was last read or written, and no one
+    // else wrote it since: quitting, say, writes nothing.
+    if (isWrittenAsItIs())
+        return;
+    m_saveTimer->stop();
+    // A write that met another one is tried again, merging what that wrote.
+    for (int attempt = 0; attempt < maxWriteAttempts; ++attempt) {
+        std::optional<WriteTicket> ticket = prepareWrite();
+        if (!ticket) {
+            if (m_unsettled.isSettling())
+                saveFailed(text("un altro programma sta scrivendo la libreria proprio ora; "
+                                "riprovo appena ha finito"));
+            return;
+        }
+        WriteResult result = runWrite({m_store.library(), libraryFilePath, ticket->expected,
+                                       ticket->expectedContent, replacedFileName()});
+        const bool done = finishWrite(result);
+        // Notes taken back from a replaced file are written before leaving.
+        if (done && !(result.outcome == WriteResult::Outcome::Written && editedSinceRead))
+            return;
+    }
+    keepsMeetingOtherWrites();
+}
+
+// Another program writes the file each time this one is about to: the
+// changes stay in memory, the message says so, and the save is tried again.
+void LibraryPersistence::keepsMeetingOtherWrites()
+{
+    saveFailed(text("la libreria viene riscritta da un altro programma; riprovo tra poco"));
+    m_saveTimer->start(Store::checkIntervalMs);
+}
+
+void LibraryPersistence::saveInBackground()
+{
+    if (m_writeInFlight) {
+        m_saveAgain = true;
+        return;
+    }
+    std::optional<WriteTicket> ticket = prepareWrite();
+    if (!ticket)
+        return;
+    m_writeInFlight = true;
+    WriteJob job{m_store.library(), libraryFilePath, ticket->expected, ticket->expectedContent,
+                 replacedFileName()};
+    auto owned = std::make_shared<std::promise<void>>();
+    m_notesOwned = owned->get_future().share();
+    m_writer.start([this, job = std::move(job), owned]() mutable {
+        // The snapshot shares its lists with the store until the store
+        // changes; a copy of its own, made here, lets the store's next change
+        // edit its note in place while the long encoding and write go on.
+        ownNoteLists(job.library);
+        owned->set_value();
+        WriteResult result = runWrite(job);
+        QMetaObject::invokeMethod(
+                &m_store,
+                [this, result = std::move(result)]() mutable {
+                    m_writeInFlight = false;
+                    const bool done = finishWrite(result);
+                    m_conflicts = done ? 0 : m_conflicts + 1;
+                    if (m_conflicts >= maxWriteAttempts) {
+                        m_conflicts = 0;
+                        m_saveAgain = false;
+                        keepsMeetingOtherWrites();
+                    } else if (!done || m_saveAgain) {
+                        m_saveAgain = false;
+                        saveInBackground();
+                    }
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void LibraryPersistence::waitUntilNotesOwned()
+{
+    if (!m_notesOwned.valid())
+        return;
+    m_notesOwned.wait();
+    m_notesOwned = {};
+}
+
+void LibraryPersistence::waitForWrite()
+{
+    if (!m_writeInFlight)
+        return;
+    m_writer.waitForDone();
+    // Runs the finished write's report now rather than from the event loop.
+    QCoreApplication::sendPostedEvents(&m_store, QEvent::MetaCall);
+}
+
+// Everything a save does before the write: a held file, the folder, and the
+// merge of what someone else wrote since this store last read or wrote the
+// file. Returns nothing when the save cannot go on.
+std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite()
+{
+    if (hold != SaveHold::None) {
+        const QString reason = hold == SaveHold::FileNotArrived ? stillDownloadingText()
+                               : hold == SaveHold::LibraryUnreachable
+                                       ? unreachableText(libraryFilePath)
+                                       : QString();
+        if (!releaseHold(reason, false))
+            return std::nullopt;
+        m_saveTimer->stop();
+    }
+
+    const QString folder = QFileInfo(libraryFilePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        saveFailed(text("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder)));
+        return std::nullopt;
+    }
+
+    // A touched file with the same bytes needs no merge.
+    std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
+    std::optional<ContentFingerprint> content =
+            diskMatchesLastKnown(stamp) ? lastKnownContent : std::nullopt;
+    if (stamp && !diskMatchesLastKnown(stamp)) {
+        QString error;
+        const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
+        if (bytes)
+            content = ContentFingerprint::of(*bytes);
+        const bool sameBytes = bytes && lastKnownContent && *content == *lastKnownContent;
+        if (!sameBytes) {
+            std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
+            if (disk) {
+                m_unsettled.reset();
+                const Library own = m_store.library();
+                const Library merged = withoutDiscardedBlanks(
+                        Store::mergeOutsideChange(own, *disk, m_lastKnownLibrary,
+                                                  m_lastReadLibrary),
+                        own, *disk);
+                isLoading = true;
+                m_store.replaceAll(merged);
+                isLoading = false;
+                rememberLibrary(*disk);
+            } else if (isStillSettling(*stamp)) {
+                return std::nullopt;
+            } else {
+                // Never silently replaced: the unreadable version is kept aside.
+                QString moveError;
+                if (!setAsideUnreadable(error, &moveError)) {
+                    saveFailed(text("la libreria sul disco non si legge e non riesco a metterla "
+                                    "da parte (%1)")
+                                       .arg(moveError));
+                    return std::nullopt;
+                }
+                stamp = FileStamp::of(libraryFilePath);
+                content.reset();
+            }
+        }
+    }
+    // Changes made from here on are not in this write.
+    editedSinceRead = false;
+    return WriteTicket{stamp, content};
+}
+
+// Takes the outcome of a write on the main thread. Returns false when the
+// write met another one and should be tried again.
+bool LibraryPersistence::finishWrite(WriteResult &result)
+{
+    switch (result.outcome) {
+    case WriteResult::Outcome::Conflict:
+        editedSinceRead = true;
+        return false;
+    case WriteResult::Outcome::Busy:
+        editedSinceRead = true;
+        saveFailed(result.error);
+        m_saveTimer->start(Store::checkIntervalMs); // try again shortly
+        return true;
+    case WriteResult::Outcome::Failed:
+        editedSinceRead = true;
+        saveFailed(result.error);
+        return true;
+    case WriteResult::Outcome::Written:
+        break;
+    }
+    removeTakenBack();
+    lastKnownStamp = result.written;
+    lastKnownContent = result.content;
+    rememberWrittenLibrary(std::move(result.library));
+    lastKnownModDate = result.written ? std::optional(result.written->modified()) : std::nullopt;
+    unreadableStamp.reset();
+    m_blanksOnDisk = result.blanks;
+    if (m_watcher)
+        m_watcher->expectOwnWrite(result.written);
+    lastSaved = m_clock.now();
+    Q_EMIT m_store.lastSavedChanged();
+    if (storageMessage && storageMessage->startsWith(text("Non riesco a salvare: ")))
+        m_store.setStorageMessage(std::nullopt);
+    setSaveError(std::nullopt);
+    if (result.replacedKept)
+        m_setAside.append({*result.replacedKept, std::nullopt, true});
+    if (!m_setAside.isEmpty())
+        revisitSetAside();
+    return true;
+}
+
+void LibraryPersistence::rememberLibrary(std::optional<Library> library)
+{
+    if (library)
+        ownNoteLists(*library);
+    m_lastReadLibrary = library;
+    m_lastKnownLibrary = std::move(library);
+}
+
+void LibraryPersistence::rememberWrittenLibrary(Library library)
+{
+    ownNoteLists(library);
+    std::optional<Library> replaced = std::exchange(m_lastKnownLibrary, std::move(library));
+    if (replaced)
+        QThreadPool::globalInstance()->start(new ReplacedLibraryRelease(std::move(*replaced)));
+}
