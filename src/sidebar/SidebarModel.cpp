@@ -67,11 +67,15 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex &index) const
 
 std::optional<int> SidebarModel::rowOf(const QString &key) const
 {
-    for (qsizetype row = 0; row < m_entries.size(); ++row) {
-        if (m_entries.at(row).key() == key)
-            return int(row);
+    if (m_rowsByKey.isEmpty()) {
+        m_rowsByKey.reserve(m_entries.size());
+        for (qsizetype row = m_entries.size() - 1; row >= 0; --row)
+            m_rowsByKey.insert(m_entries.at(row).key(), int(row));
     }
-    return std::nullopt;
+    const auto found = m_rowsByKey.constFind(key);
+    if (found == m_rowsByKey.cend())
+        return std::nullopt;
+    return *found;
 }
 
 void SidebarModel::reloadOutline()
@@ -190,6 +194,7 @@ void SidebarModel::apply()
                         recounted.append({i, m_entries.at(i).count});
                     m_entries[i] = next.at(i);
                 }
+                m_rowsByKey.clear();
                 for (const auto &[changedRow, before] : recounted)
                     Q_EMIT countChanged(m_entries.at(changedRow).key(), before,
                                         m_entries.at(changedRow).count);
@@ -212,11 +217,13 @@ void SidebarModel::apply()
     if (removed > 0) {
         beginRemoveRows({}, int(head), int(head + removed - 1));
         m_entries.remove(head, removed);
+        m_rowsByKey.clear();
         endRemoveRows();
     }
     if (inserted > 0) {
         beginInsertRows({}, int(head), int(head + inserted - 1));
         m_entries = m_entries.first(head) + next.sliced(head, inserted) + m_entries.sliced(head);
+        m_rowsByKey.clear();
         endInsertRows();
     }
     // The kept tail now sits at the same rows in both lists.

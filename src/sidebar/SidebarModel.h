@@ -71,6 +71,9 @@ private:
     QHash<QUuid, CountedNote> m_counted;
     QHash<QString, int> m_tagTotals;
     QList<SidebarEntry> m_entries;
+    // Each line's row by its key, for a count rolling on many frames; built
+    // when first asked after the lines changed.
+    mutable QHash<QString, int> m_rowsByKey;
 };
 
 Q_DECLARE_METATYPE(SidebarEntry)

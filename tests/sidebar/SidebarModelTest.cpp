@@ -60,11 +60,17 @@ TEST_F(SidebarModelTest, FoldingRemovesAndUnfoldingInsertsTheBranchOnly)
     EXPECT_TRUE(spy.inserted.isEmpty());
     EXPECT_TRUE(spy.reset.isEmpty());
     EXPECT_TRUE(model.entry(lavoroRow).collapsed);
+    // Rows are found by key after lines went and came.
+    EXPECT_EQ(model.rowOf(folderKey(progetti)), std::nullopt);
+    EXPECT_EQ(model.rowOf(folderKey(lavoro)), lavoroRow);
 
     store->toggleCollapsed(lavoro);
     ASSERT_EQ(spy.inserted.size(), 1);
     EXPECT_EQ(model.entry(lavoroRow + 1).id, progetti);
     EXPECT_EQ(model.entry(lavoroRow + 2).id, bozze);
+    EXPECT_EQ(model.rowOf(folderKey(bozze)), lavoroRow + 2);
+    for (int row = 0; row < model.rowCount(); ++row)
+        EXPECT_EQ(model.rowOf(model.entry(row).key()), row) << row;
 }
 
 TEST_F(SidebarModelTest, AnEditThatLeavesTheCountsAloneTellsTheViewsNothing)
