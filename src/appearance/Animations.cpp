@@ -232,13 +232,25 @@ private:
         show();
     }
 
+    // The target drawn over the cover's opaque colour: a picture without an
+    // alpha channel is copied, not blended, on each step of the fade.
+    static QPixmap opaqueStill(QWidget &target, const QColor &color)
+    {
+        QPixmap still(target.size() * target.devicePixelRatioF());
+        still.setDevicePixelRatio(target.devicePixelRatioF());
+        still.fill(color);
+        target.render(&still, QPoint(), QRegion(target.rect()),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        return still;
+    }
+
     void takeStill()
     {
         // An opaque child is left out of its parent's drawing: the cover
         // stops being one while the target is drawn for its picture.
         m_takingStill = true;
         setAttribute(Qt::WA_OpaquePaintEvent, false);
-        m_picture = parentWidget()->grab();
+        m_picture = opaqueStill(*parentWidget(), m_color);
         setAttribute(Qt::WA_OpaquePaintEvent, m_still);
         m_takingStill = false;
     }

@@ -206,6 +206,35 @@ TEST(Animation, SlideInBringsThePictureDownFromTheTopEdge)
     EXPECT_EQ(target.grab().toImage().pixelColor(60, 20), QColor(Qt::red));
 }
 
+// Half way, a still fade shows the target's picture half covered by the
+// colour, in every band of the fill.
+TEST(Animation, AStillFadeBlendsThePictureWithTheColour)
+{
+    RedOverBlueWidget target;
+    target.resize(120, 300);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    Animation::fadeInStill(&target, Qt::white, {QEasingCurve(QEasingCurve::Linear), 100000, false});
+    auto *cover = target.findChild<QWidget *>(u"fadeCover"_qs);
+    ASSERT_NE(cover, nullptr);
+    auto *motion = cover->findChild<QVariantAnimation *>();
+    ASSERT_NE(motion, nullptr);
+    motion->setCurrentTime(50000);
+
+    const QImage half = target.grab().toImage();
+    for (const int y : {0, 63, 64, 149, 150, 299}) {
+        const QColor seen = half.pixelColor(60, y);
+        const QColor beneath = y < 150 ? QColor(Qt::red) : QColor(Qt::blue);
+        SCOPED_TRACE(y);
+        EXPECT_NEAR(seen.red(), (beneath.red() + 255) / 2, 3);
+        EXPECT_NEAR(seen.green(), 128, 3);
+        EXPECT_NEAR(seen.blue(), (beneath.blue() + 255) / 2, 3);
+    }
+    motion->setCurrentTime(100000);
+    ASSERT_EVENTUALLY(target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty());
+    EXPECT_EQ(target.grab().toImage().pixelColor(60, 20), QColor(Qt::red));
+}
+
 // The fold's spring rises without passing its target and ends on it.
 TEST(Animation, TheFoldSpringNeverOvershoots)
 {
