@@ -2,6 +2,7 @@
 
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
+#include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
@@ -163,6 +164,13 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
     const QRect room = contentsRect();
-    painter.drawText(room, int(alignment()) | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    if (text().contains(u'\n')) {
+        painter.drawText(room, int(alignment()) | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+        return;
+    }
+    // The label repaints with every count it shows: its texts are laid out
+    // once and kept.
+    StillText::paint(painter, room, alignment(),
+                     StillText::elided(font(), text(), room.width()).shown);
 }

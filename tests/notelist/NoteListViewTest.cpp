@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -561,6 +562,38 @@ TEST_F(NoteListViewTest, AShortenedHeaderTitleShowsWholeInItsTooltip)
     EXPECT_LE(title->geometry().right(), view().header()->width());
     EXPECT_EQ(tipOver(), title->text());
     QToolTip::hideText();
+}
+
+// An elided label draws its text where QPainter::drawText draws the same
+// text cut to its room, whatever its alignment and length.
+TEST(ElidedLabelTest, DrawsItsCutTextWhereDrawTextWould)
+{
+    for (const Qt::Alignment alignment :
+         {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignBottom,
+          Qt::Alignment(Qt::AlignCenter)}) {
+        for (const QString &text : {QStringLiteral("12 note"),
+                                    QStringLiteral("Appunti delle lezioni di storia moderna")}) {
+            ElidedLabel label;
+            label.setText(text);
+            label.setAlignment(alignment);
+            label.setContentsMargins(3, 2, 5, 1);
+            label.resize(140, 28);
+            QImage drawn(label.size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::white);
+            label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+            QImage expected(label.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::white);
+            QPainter painter(&expected);
+            painter.setFont(label.font());
+            painter.setPen(label.palette().color(label.foregroundRole()));
+            const QRect room = label.contentsRect();
+            painter.drawText(room, int(alignment) | Qt::TextSingleLine,
+                             label.fontMetrics().elidedText(text, Qt::ElideRight, room.width()));
+            painter.end();
+            EXPECT_EQ(drawn, expected) << text.toStdString() << " " << int(alignment);
+        }
+    }
 }
 
 TEST_F(NoteListViewTest, TheBannerEasesIntoItsHoverLookAndBackOut)
