@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QRadialGradient>
 
 namespace {
@@ -18,6 +19,51 @@ QColor paperAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
     return color;
+}
+
+// A background of one size and look, drawn once. Its gradients cover every
+// pixel, and a fill of many rows is handed to the raster engine's thread
+// pool: a kept picture is copied instead.
+struct BackgroundPicture
+{
+    QSize pixels;
+    qreal ratio = 1;
+    bool dark = false;
+    QRgb base = 0;
+    QRgb accent = 0;
+    QPixmap picture;
+
+    bool sameLook(const BackgroundPicture &other) const
+    {
+        return pixels == other.pixels && ratio == other.ratio && dark == other.dark
+               && base == other.base && accent == other.accent;
+    }
+};
+
+const QPixmap &backgroundPicture(const QSizeF &size, qreal ratio, const Palette &palette,
+                                 const QColor &base)
+{
+    // A few sizes are shown at once: the sidebar, the board, the quick look.
+    constexpr qsizetype keptPictures = 4;
+    thread_local QList<BackgroundPicture> kept;
+    BackgroundPicture wanted{(size * ratio).toSize(), ratio,    palette.isDark, base.rgba(),
+                             palette.accent.rgba(),   QPixmap()};
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept.at(i).sameLook(wanted)) {
+            kept.move(i, 0);
+            return kept.first().picture;
+        }
+    }
+    wanted.picture = QPixmap(wanted.pixels);
+    wanted.picture.setDevicePixelRatio(ratio);
+    wanted.picture.fill(Qt::transparent);
+    QPainter painter(&wanted.picture);
+    LayeredBackground::paintLayers(painter, QRectF(QPointF(), size), palette, base);
+    painter.end();
+    kept.prepend(std::move(wanted));
+    if (kept.size() > keptPictures)
+        kept.removeLast();
+    return kept.first().picture;
 }
 
 } // namespace
@@ -133,8 +179,10 @@ LayeredBackground::LayeredBackground(BaseColor base, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palette &palette,
-                              const QColor &base)
+// The layers of a background: a base colour, and over it a sheen, a warm
+// and a cool glow (light palettes) or a shade (dark ones).
+void LayeredBackground::paintLayers(QPainter &painter, const QRectF &area, const Palette &palette,
+                                    const QColor &base)
 {
     painter.save();
     painter.fillRect(area, base);
@@ -164,6 +212,23 @@ void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palet
     cool.setColorAt(1, Qt::transparent);
     painter.fillRect(area, cool);
     painter.restore();
+}
+
+void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palette &palette,
+                              const QColor &base)
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSizeF deviceSize = area.size() * ratio;
+    // Only a picture that falls on whole pixels looks as drawn in place.
+    const bool wholePixels = painter.transform().type() <= QTransform::TxTranslate
+                             && deviceSize == QSizeF(deviceSize.toSize())
+                             && QPointF((painter.transform().map(area.topLeft()) * ratio).toPoint())
+                                        == painter.transform().map(area.topLeft()) * ratio;
+    if (!wholePixels || area.isEmpty()) {
+        LayeredBackground::paintLayers(painter, area, palette, base);
+        return;
+    }
+    painter.drawPixmap(area.topLeft(), backgroundPicture(area.size(), ratio, palette, base));
 }
 
 void LayeredBackground::paintEvent(QPaintEvent *)

@@ -77,8 +77,13 @@ public:
     using BaseColor = std::function<QColor(const Palette &)>;
 
     explicit LayeredBackground(BaseColor base, QWidget *parent = nullptr);
+    // Draws the background over area, copied from a kept picture where the
+    // area falls on whole pixels.
     static void paint(QPainter &painter, const QRectF &area, const Palette &palette,
                       const QColor &base);
+    // Draws the background's layers in place.
+    static void paintLayers(QPainter &painter, const QRectF &area, const Palette &palette,
+                            const QColor &base);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -137,6 +137,45 @@ TEST(LayeredBackground, LightAndDarkLayering)
     EXPECT_NE(light.pixelColor(150, 14), light.pixelColor(150, 110));
 }
 
+// The kept picture of a background leaves the pixels its layers leave
+// drawn in place, at any place, size and pixel ratio, and on a second use;
+// off whole pixels the layers are drawn in place.
+TEST(LayeredBackground, AKeptPictureLooksAsTheLayersDrawnInPlace)
+{
+    struct Case
+    {
+        const char *name;
+        QRectF area;
+        qreal ratio;
+        QPointF moved;
+    };
+    const Case cases[] = {
+            {"whole", QRectF(0, 0, 300, 220), 1, {}},
+            {"placed", QRectF(12, 30, 250, 170), 1, {}},
+            {"moved painter", QRectF(0, 0, 250, 170), 1, {7, 9}},
+            {"twice the pixels", QRectF(5, 6, 250, 170), 2, {}},
+            {"half pixel", QRectF(0.5, 0, 250, 170), 1, {}},
+    };
+    const auto picture = [](const Case &c, const Palette &palette, auto draw) {
+        QImage image(QSize(300, 220) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.ratio);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        painter.translate(c.moved);
+        draw(painter, c.area, palette, palette.sidebar);
+        return image;
+    };
+    for (const Palette *palette : {&Palette::qLight(), &Palette::qDark()}) {
+        for (const Case &c : cases) {
+            const QImage inPlace = picture(c, *palette, &LayeredBackground::paintLayers);
+            for (int use = 0; use < 2; ++use) {
+                EXPECT_EQ(picture(c, *palette, &LayeredBackground::paint), inPlace)
+                        << c.name << (palette->isDark ? " dark" : " light") << " use " << use;
+            }
+        }
+    }
+}
+
 TEST(PastelSwatch, RoundPastelWithInkOutline)
 {
     const QImage peach = Pastels::swatch(0, 1).toImage();
