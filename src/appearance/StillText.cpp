@@ -67,7 +67,9 @@ QList<qreal> prefixAdvances(const QFont &font, const QString &text)
 
 qreal width(const QFont &font, const QString &text)
 {
-    return prefixAdvances(font, text).last();
+    thread_local QHash<std::pair<QFont, QString>, qreal> measured;
+    return keptFor(measured, std::pair{font, text},
+                   [&] { return QFontMetricsF(font).horizontalAdvance(text); });
 }
 
 Elided elided(const QFont &font, const QString &text, qreal room)
@@ -92,12 +94,11 @@ void paint(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const
     }
     const QFont &font = painter.font();
     const QFontMetricsF metrics(font);
-    const qreal textWidth = width(font, text);
     qreal left = rect.left();
     if (alignment & Qt::AlignRight)
-        left = rect.right() - textWidth;
+        left = rect.right() - width(font, text);
     else if (alignment & Qt::AlignHCenter)
-        left = rect.center().x() - textWidth / 2;
+        left = rect.center().x() - width(font, text) / 2;
     qreal top = rect.top() + (rect.height() - metrics.height()) / 2;
     if (alignment & Qt::AlignTop)
         top = rect.top();

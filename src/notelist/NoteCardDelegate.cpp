@@ -1,6 +1,7 @@
 #include "notelist/NoteCardDelegate.h"
 
 #include "appearance/Icons.h"
+#include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/Pastels.h"
@@ -34,35 +35,73 @@ qreal verticalPadding(bool compact)
     return compact ? 8 : 11;
 }
 
-// The two lines of the preview: the first as it breaks, the second cut
-// with an ellipsis when the text goes on.
-void paintPreview(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font)
+// The two lines of a preview in a width: the first as it breaks, the rest
+// for the second line.
+struct PreviewLines
 {
-    const QFontMetricsF metrics(font);
+    QString first;
+    QString rest;
+};
+
+struct PreviewKey
+{
+    QString text;
+    QFont font;
+    int quarterPixels = 0;
+    bool operator==(const PreviewKey &) const = default;
+};
+
+size_t qHash(const PreviewKey &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.text, key.font, key.quarterPixels);
+}
+
+// Laying a preview out is most of drawing a card: where it breaks is kept
+// for the cards drawn most recently.
+const PreviewLines &previewLines(const QString &text, const QFont &font, qreal width)
+{
+    constexpr qsizetype keptPreviews = 2048;
+    thread_local QHash<PreviewKey, PreviewLines> kept;
+    const PreviewKey key{text, font, qRound(width * 4)};
+    auto found = kept.constFind(key);
+    if (found != kept.cend())
+        return *found;
+    if (kept.size() >= keptPreviews)
+        kept.clear();
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine first = layout.createLine();
-    if (!first.isValid()) {
-        layout.endLayout();
-        return;
+    PreviewLines lines;
+    if (first.isValid()) {
+        first.setLineWidth(key.quarterPixels / 4.0);
+        lines.first = text.mid(first.textStart(), first.textLength()).trimmed();
+        lines.rest = text.mid(first.textStart() + first.textLength()).trimmed();
     }
-    first.setLineWidth(rect.width());
-    const int rest = first.textStart() + first.textLength();
     layout.endLayout();
+    return *kept.insert(key, lines);
+}
+
+// The two lines of the preview: the first as it breaks, the second cut
+// with an ellipsis when the text goes on.
+void paintPreview(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font)
+{
+    const PreviewLines &lines = previewLines(text, font, rect.width());
+    if (lines.first.isEmpty() && lines.rest.isEmpty())
+        return;
+    const QFontMetricsF metrics(font);
     painter.setFont(font);
     const qreal lineHeight = metrics.height() + 2;
-    painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     text.mid(first.textStart(), first.textLength()).trimmed());
-    const QString second = text.mid(rest).trimmed();
-    if (!second.isEmpty())
-        painter.drawText(
+    StillText::paint(painter, QRectF(rect.left(), rect.top(), rect.width(), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, lines.first);
+    if (!lines.rest.isEmpty())
+        StillText::paint(
+                painter,
                 QRectF(rect.left(), rect.top() + lineHeight, rect.width(), metrics.height()),
                 Qt::AlignLeft | Qt::AlignVCenter,
-                metrics.elidedText(second, Qt::ElideRight, rect.width()));
+                StillText::elided(font, lines.rest, rect.width()).shown);
 }
 
 } // namespace
@@ -305,9 +344,9 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     painter.setFont(title);
     painter.setPen(palette.text);
     const qreal titleWidth = std::max<qreal>(0, trailing - 4 - content.left());
-    painter.drawText(QRectF(content.left(), titleTop, titleWidth, titleMetrics.height()),
+    StillText::paint(painter, QRectF(content.left(), titleTop, titleWidth, titleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(note.displayTitle(), Qt::ElideRight, titleWidth));
+                     StillText::elided(title, note.displayTitle(), titleWidth).shown);
     qreal y = titleLine.bottom() + spacing;
 
     if (showsPreview(forcedCompact)) {
@@ -402,22 +441,23 @@ void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const No
 
     // The date, always whole.
     const QString date = RelativeDate::text(note.updatedAt, m_now());
-    const qreal dateWidth = metrics.horizontalAdvance(date);
-    painter.drawText(textBox(line.left(), dateWidth + 1), Qt::AlignLeft | Qt::AlignVCenter, date);
+    const qreal dateWidth = StillText::width(m_fonts->meta, date);
+    StillText::paint(painter, textBox(line.left(), dateWidth + 1), Qt::AlignLeft | Qt::AlignVCenter,
+                     date);
     qreal x = line.left() + dateWidth + gap;
 
     const NoteLocation where = location(m_store, note, palette);
     const bool hasPlace = where.kind != NoteLocation::Kind::None;
     const QString dot = tr("·");
-    const qreal dotWidth = metrics.horizontalAdvance(dot);
+    const qreal dotWidth = StillText::width(m_fonts->meta, dot);
     const QFontMetricsF chipMetrics(m_fonts->chip);
     const QStringList tags = note.tags.mid(0, compact ? 1 : 3);
     QList<qreal> chipWidths;
     for (const QString &tag : tags)
-        chipWidths.append(std::min<qreal>(chipMetrics.horizontalAdvance(tag) + 12, widestChip));
-    const NoteMetaLayout layout =
-            NoteMetaLayout::of(line.right() - x, hasPlace ? dotWidth + gap + symbolSize + 4 : 0,
-                               hasPlace ? metrics.horizontalAdvance(where.text) : 0, chipWidths);
+        chipWidths.append(std::min<qreal>(StillText::width(m_fonts->chip, tag) + 12, widestChip));
+    const NoteMetaLayout layout = NoteMetaLayout::of(
+            line.right() - x, hasPlace ? dotWidth + gap + symbolSize + 4 : 0,
+            hasPlace ? StillText::width(m_fonts->meta, where.text) : 0, chipWidths);
 
     // The chips at the trailing end, in tag order.
     const qreal chipHeight = chipMetrics.height() + 4;
@@ -432,8 +472,8 @@ void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const No
         capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         painter.fillPath(capsule, faded(tint, 0.15));
         painter.setPen(tint);
-        painter.drawText(pill.adjusted(6, 0, -6, 0), Qt::AlignCenter,
-                         chipMetrics.elidedText(tag, Qt::ElideRight, pill.width() - 12));
+        StillText::paint(painter, pill.adjusted(6, 0, -6, 0), Qt::AlignCenter,
+                         StillText::elided(m_fonts->chip, tag, pill.width() - 12).shown);
         right = pill.left() - gap;
     }
     if (!hasPlace)
@@ -442,7 +482,7 @@ void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const No
     // The place: "·", its symbol and its name.
     painter.setFont(m_fonts->meta);
     painter.setPen(colour);
-    painter.drawText(textBox(x, dotWidth + 1), Qt::AlignLeft | Qt::AlignVCenter, dot);
+    StillText::paint(painter, textBox(x, dotWidth + 1), Qt::AlignLeft | Qt::AlignVCenter, dot);
     x += dotWidth + gap;
     const QString symbol = where.kind == NoteLocation::Kind::Folder ? QStringLiteral("folder.fill")
                            : where.kind == NoteLocation::Kind::Section
@@ -453,10 +493,13 @@ void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const No
     x += symbolSize + 4;
     if (layout.nameRoom <= 8)
         return;
-    painter.drawText(textBox(x, layout.nameRoom), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(where.text,
-                                        where.cutAtHead ? Qt::ElideLeft : Qt::ElideRight,
-                                        layout.nameRoom));
+    if (where.cutAtHead) {
+        painter.drawText(textBox(x, layout.nameRoom), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(where.text, Qt::ElideLeft, layout.nameRoom));
+        return;
+    }
+    StillText::paint(painter, textBox(x, layout.nameRoom), Qt::AlignLeft | Qt::AlignVCenter,
+                     StillText::elided(m_fonts->meta, where.text, layout.nameRoom).shown);
 }
 
 void NoteCardDelegate::paintHeading(QPainter &painter, const QStyleOptionViewItem &option) const
