@@ -174,7 +174,7 @@ SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previou
         for (const QString &tag : note.tags)
             ++tags[tag];
     }
-    counts.recent = int(store.recentNotes().size());
+    counts.recent = int(store.recentCount());
     counts.trash = int(store.trash().size());
 
     // The order of tag names is kept while no tag comes or goes: sorting them

@@ -110,7 +110,7 @@ void SidebarModel::refreshSmallCounts()
 {
     SidebarCounts counts = m_counts;
     counts.all = int(m_store.notes().size());
-    counts.recent = int(m_store.recentNotes().size());
+    counts.recent = int(m_store.recentCount());
     counts.trash = int(m_store.trash().size());
     if (counts == m_counts)
         return;
@@ -148,7 +148,7 @@ void SidebarModel::notesUpdated(const NotesChange &change)
         }
     }
     counts.all = int(m_store.notes().size());
-    counts.recent = int(m_store.recentNotes().size());
+    counts.recent = int(m_store.recentCount());
     // The order of tag names is kept while no tag comes or goes: sorting them
     // by the language's rules is the costly part.
     if (namesMoved) {

@@ -382,6 +382,7 @@ public:
     // it), records the new note as viewed and hides the welcome page.
     const QList<QUuid> &recentViewed() const { return m_recentViewed; }
     QList<Note> recentNotes() const; // live, unpinned, newest first
+    qsizetype recentCount() const; // how many recentNotes() holds
     bool showWelcome() const { return m_showWelcome; }
     void setShowWelcome(bool show);
     void ensureTitle(const QUuid &id);

@@ -95,6 +95,14 @@ QList<Note> Store::recentNotes() const
     return result;
 }
 
+qsizetype Store::recentCount() const
+{
+    return std::count_if(m_recentViewed.cbegin(), m_recentViewed.cend(), [this](const QUuid &id) {
+        const Note *found = findNote(id);
+        return found && !found->pinned;
+    });
+}
+
 void Store::goHome()
 {
     closeSplit();

@@ -126,6 +126,10 @@ TEST_F(StoreSelection, RecentNotesSkipMissingAndPinnedNotes)
     for (const Note &n : store.recentNotes())
         ids << n.id;
     EXPECT_EQ(ids, QList<QUuid>({c.id, a.id}));
+    EXPECT_EQ(store.recentCount(), 2);
+    store.deleteNote(a.id);
+    EXPECT_EQ(store.recentCount(), 1);
+    EXPECT_EQ(store.recentCount(), store.recentNotes().size());
 }
 
 TEST_F(StoreSelection, ClearingTheSelectionThroughHomeDiscardsABlankNote)
