@@ -43,7 +43,7 @@ NoteIndexes::~NoteIndexes() = default;
 
 void NoteIndexes::reset()
 {
-    m_positions.reset();
+    resetPositions();
     m_counts.reset();
     m_byUpdate.reset();
     m_titles.reset();
@@ -92,7 +92,8 @@ void NoteIndexes::appended()
     const Note &note = m_notes.last();
     if (m_positions) {
         m_repeatedIDs = m_repeatedIDs || m_positions->contains(note.id);
-        m_positions->insert(note.id, position);
+        // Every removed place lies before the end.
+        m_positions->insert(note.id, position + qsizetype(m_removedPlaces.size()));
     }
     m_hits.appended();
     if (m_byUpdate)
@@ -108,12 +109,20 @@ void NoteIndexes::appended()
 void NoteIndexes::removed(qsizetype position, const Note &gone)
 {
     if (m_positions) {
-        // Removing the last note moves no other; any other removal does, and
-        // with an id repeated the removed one may be the one the map names.
-        if (position == m_notes.size() && !m_repeatedIDs)
-            m_positions->remove(gone.id);
-        else
-            m_positions.reset();
+        // With an id repeated the removed note may not be the one the map
+        // names; after many removals the map is read again, to keep the
+        // lookups short.
+        constexpr std::size_t mostRemovedPlaces = 256;
+        const auto place = m_positions->constFind(gone.id);
+        if (m_repeatedIDs || place == m_positions->cend()
+            || m_removedPlaces.size() >= mostRemovedPlaces) {
+            resetPositions();
+        } else {
+            m_removedPlaces.insert(
+                    std::upper_bound(m_removedPlaces.begin(), m_removedPlaces.end(), *place),
+                    *place);
+            m_positions->erase(place);
+        }
     }
     m_hits.removed(position);
     m_text.removed(position);
@@ -147,8 +156,15 @@ const QHash<QUuid, qsizetype> &NoteIndexes::positions() const
             map.insert(m_notes.at(at).id, at); // a repeated id: the later one
         m_repeatedIDs = map.size() != m_notes.size();
         m_positions = std::move(map);
+        m_removedPlaces.clear();
     }
     return *m_positions;
+}
+
+void NoteIndexes::resetPositions() const
+{
+    m_positions.reset();
+    m_removedPlaces.clear();
 }
 
 std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
@@ -161,9 +177,13 @@ std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
         const auto found = map.constFind(id);
         if (found == map.cend())
             return std::nullopt;
-        if (*found < m_notes.size() && m_notes.at(*found).id == id)
-            return *found;
-        m_positions.reset();
+        const qsizetype removedBefore =
+                std::lower_bound(m_removedPlaces.cbegin(), m_removedPlaces.cend(), *found)
+                - m_removedPlaces.cbegin();
+        const qsizetype at = *found - removedBefore;
+        if (at < m_notes.size() && m_notes.at(at).id == id)
+            return at;
+        resetPositions();
     }
     return std::nullopt;
 }

@@ -99,11 +99,17 @@ private:
     void removeLinks(const QUuid &id) const;
 
     const QHash<QUuid, qsizetype> &positions() const;
+    void resetPositions() const;
     void addUpdated(const Note &note, qsizetype position) const;
     void removeUpdated(const Note &note, qsizetype position) const;
 
     const QList<Note> &m_notes;
+    // Each live note's place when the map was read, less the places
+    // removed since before it (m_removedPlaces, ascending): a removal in
+    // the middle leaves the map as it is instead of shifting the notes after
+    // it or reading them all again.
     mutable std::optional<QHash<QUuid, qsizetype>> m_positions;
+    mutable std::vector<qsizetype> m_removedPlaces;
     mutable bool m_repeatedIDs = false; // two live notes share an id
     mutable std::optional<QHash<QUuid, int>> m_counts;
     mutable std::optional<std::vector<Updated>> m_byUpdate;

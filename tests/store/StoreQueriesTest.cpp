@@ -345,3 +345,42 @@ TEST_F(StoreQueries, AnEditThatKeepsANotesPlaceLeavesTheListAsItWas)
     stampUpdated(older.id, 4);
     EXPECT_EQ(store.filteredNoteIDs(), QList<QUuid>({older.id, newer.id}));
 }
+
+// Every live note is found at its place, and no removed one, through a run
+// of removals at the front, in the middle and at the end, with notes added
+// and taken back from the trash between them.
+TEST_F(StoreQueries, NotesAreFoundAtTheirPlacesThroughRemovalsAndAdditions)
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < 12; ++i)
+        ids << addNote(u"nota %1"_s.arg(i)).id;
+    QList<QUuid> removed;
+    const auto expectPlaces = [&](const char *step) {
+        SCOPED_TRACE(step);
+        for (qsizetype at = 0; at < store.notes().size(); ++at)
+            EXPECT_EQ(store.findNote(store.notes().at(at).id), &store.notes().at(at)) << at;
+        for (const QUuid &id : removed)
+            EXPECT_EQ(store.findNote(id), nullptr);
+    };
+    const auto remove = [&](qsizetype at) {
+        const QUuid id = store.notes().at(at).id;
+        store.deleteNote(id);
+        removed << id;
+    };
+    expectPlaces("at first");
+    remove(5);
+    expectPlaces("one from the middle");
+    remove(0);
+    remove(3);
+    expectPlaces("the first and another");
+    ids << addNote(u"nuova"_s).id;
+    expectPlaces("one added after removals");
+    remove(store.notes().size() - 1);
+    expectPlaces("the last");
+    store.restoreNote(removed.takeFirst());
+    expectPlaces("one back from the trash");
+    remove(2);
+    remove(2);
+    ids << addNote(u"ultima"_s).id;
+    expectPlaces("two neighbours, then one added");
+}
