@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "richtext/HeadingFolds.h"
 #include "richtext/NoteTextView.h"
+#include "richtext/ParagraphFlowLayout.h"
 #include "richtext/ParagraphLayouts.h"
 #include "richtext/PostEditRepairs.h"
 #include "richtext/RichCommands.h"
@@ -31,6 +32,9 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     , m_commands(std::make_unique<RichCommands>(*this))
     , m_fragments(std::make_unique<RichFragments>(*this))
 {
+    // Laid out by a layout that moves the paragraphs below an edit only as
+    // far as they move: a keystroke in a long note lays out one paragraph.
+    m_document->setDocumentLayout(new ParagraphFlowLayout(m_document));
     m_document->setUndoRedoEnabled(true);
     view->setDocument(m_document);
     m_renderer = new RichRenderer(m_document);

@@ -1,0 +1,459 @@
+#include "richtext/ParagraphFlowLayout.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+using Fixed = qint64;
+
+constexpr Fixed fixedOf(qreal value)
+{
+    return Fixed(int(value * 64.0));
+}
+
+constexpr qreal realOf(Fixed value)
+{
+    return qreal(value) / 64.0;
+}
+
+// The alignment a paragraph shows in its direction: leading and trailing
+// become left and right.
+Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment alignment)
+{
+    if (!(alignment & Qt::AlignHorizontal_Mask))
+        alignment |= Qt::AlignLeft;
+    if (!(alignment & Qt::AlignAbsolute) && (alignment & (Qt::AlignLeft | Qt::AlignRight))) {
+        if (direction == Qt::RightToLeft)
+            alignment ^= (Qt::AlignLeft | Qt::AlignRight);
+        alignment |= Qt::AlignAbsolute;
+    }
+    return alignment;
+}
+
+// The resolution lengths in points are written for.
+int flowDefaultDpi()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return 96;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return qRound(screen->logicalDotsPerInchY());
+    return 100;
+}
+
+enum class FlowHit { Before, After, Inside, Exact };
+
+} // namespace
+
+ParagraphFlowLayout::ParagraphFlowLayout(QTextDocument *document)
+    : QAbstractTextDocumentLayout(document)
+{ }
+
+ParagraphFlowLayout::Column ParagraphFlowLayout::column() const
+{
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    const qreal pageWidth = std::max(qreal(0), document()->pageSize().width());
+    const Fixed width = fixedOf(frame.width().value(pageWidth));
+    const Fixed border = fixedOf(frame.border()), padding = fixedOf(frame.padding());
+    const Fixed left = fixedOf(frame.leftMargin()), right = fixedOf(frame.rightMargin());
+    Column column;
+    column.left = left + border + padding;
+    column.right = column.left + width - 2 * (border + padding) - left - right;
+    column.top = fixedOf(frame.topMargin()) + border + padding;
+    column.bottom = border + padding + fixedOf(frame.bottomMargin());
+    return column;
+}
+
+qreal ParagraphFlowLayout::dpiScale() const
+{
+    const QPaintDevice *device = paintDevice();
+    if (!device)
+        return 1;
+    return qreal(device->logicalDpiY()) / qreal(flowDefaultDpi());
+}
+
+ParagraphFlowLayout::LineMetrics ParagraphFlowLayout::metrics(const QTextBlockFormat &format,
+                                                              const QTextLine &line) const
+{
+    const qreal scaling = m_scale;
+    const qreal raw = std::ceil(line.ascent() + line.descent() + line.leading());
+    LineMetrics metrics;
+    metrics.height = fixedOf(format.lineHeight(raw, scaling));
+    metrics.bottom = fixedOf(format.lineHeight(line.height(), scaling));
+    const int type = format.lineHeightType();
+    if (type == QTextBlockFormat::FixedHeight)
+        metrics.adjustment = fixedOf(line.ascent() + std::max(line.leading(), qreal(0)))
+                             - (metrics.height * 4) / 5;
+    else if (type == QTextBlockFormat::MinimumHeight)
+        metrics.adjustment = fixedOf(line.height()) - metrics.height;
+    return metrics;
+}
+
+ParagraphFlowLayout::Fixed ParagraphFlowLayout::gap(const QTextBlockFormat &format,
+                                                    const QTextBlock &previous) const
+{
+    if (!previous.isValid())
+        return 0;
+    qreal margin = std::max(format.topMargin(), previous.blockFormat().bottomMargin());
+    if (margin > 0 && paintDevice())
+        margin *= m_dpiRatio;
+    return fixedOf(margin);
+}
+
+ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
+                                                       const QTextBlockFormat &format, Fixed y,
+                                                       const Column &column)
+{
+    if (!block.isVisible())
+        return y;
+    y += gap(format, block.previous());
+    const Qt::LayoutDirection direction = block.textDirection();
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    QTextOption option = document()->defaultTextOption();
+    Fixed extra = 0;
+    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        extra = fixedOf(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
+    Fixed indent = 0;
+    if (const qreal steps = format.indent(); steps != 0)
+        indent = fixedOf(steps * (paintDevice() ? m_dpiRatio : 1.0) * document()->indentWidth());
+    const Fixed totalLeft = fixedOf(format.leftMargin()) + (rightToLeft ? extra : indent);
+    const Fixed totalRight = fixedOf(format.rightMargin()) + (rightToLeft ? indent : extra);
+
+    QTextLayout *layout = block.layout();
+    layout->setPosition(QPointF(realOf(column.left), realOf(y)));
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    Qt::Alignment alignment = option.alignment();
+    if (format.hasProperty(QTextFormat::BlockAlignment))
+        alignment = format.alignment();
+    option.setAlignment(visualAlignment(direction, alignment));
+    if (format.nonBreakableLines() || document()->pageSize().width() < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    layout->setTextOption(option);
+    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+    const Fixed top = y;
+    const Fixed l = column.left + totalLeft;
+    const Fixed r = column.right - totalRight;
+    Fixed bottom = 0;
+    bool firstLine = true;
+    layout->beginLayout();
+    while (true) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        Fixed left = std::max(column.left, l);
+        Fixed right = std::min(column.right, r);
+        if (firstLine) {
+            const Fixed textIndent = fixedOf(format.textIndent());
+            if (rightToLeft)
+                right -= textIndent;
+            else
+                left += textIndent;
+            firstLine = false;
+        }
+        line.setLineWidth(realOf(right - left));
+        // A word longer than the line: the line takes the word's width.
+        if (fixedOf(line.naturalTextWidth()) > right - left) {
+            line.setLineWidth(realOf(right - left));
+            if (fixedOf(line.naturalTextWidth()) > right - left) {
+                if (wordOrAnywhere) {
+                    option.setWrapMode(QTextOption::WrapAnywhere);
+                    layout->setTextOption(option);
+                }
+                line.setLineWidth(std::max(line.naturalTextWidth(), realOf(right - left)));
+                if (wordOrAnywhere) {
+                    option.setWrapMode(QTextOption::WordWrap);
+                    layout->setTextOption(option);
+                }
+            }
+        }
+        const LineMetrics m = metrics(format, line);
+        line.setPosition(QPointF(realOf(left - column.left), realOf(y - top - m.adjustment)));
+        bottom = y + m.bottom;
+        y += m.height;
+        m_contentsWidth =
+                std::max(m_contentsWidth, fixedOf(line.x() + line.naturalTextWidth()) + totalRight);
+    }
+    layout->endLayout();
+    return std::max(y, bottom);
+}
+
+ParagraphFlowLayout::Fixed ParagraphFlowLayout::extent(const QTextBlock &block,
+                                                       const QTextBlockFormat &format) const
+{
+    const QTextLayout *layout = block.layout();
+    Fixed y = 0, bottom = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const LineMetrics m = metrics(format, layout->lineAt(i));
+        bottom = y + m.bottom;
+        y += m.height;
+    }
+    return std::max(y, bottom);
+}
+
+ParagraphFlowLayout::Fixed ParagraphFlowLayout::endOf(QTextBlock block, const Column &column) const
+{
+    while (block.isValid() && !block.isVisible())
+        block = block.previous();
+    if (!block.isValid())
+        return column.top;
+    return fixedOf(block.layout()->position().y()) + extent(block, block.blockFormat());
+}
+
+std::optional<qreal> ParagraphFlowLayout::layOutFrom(QTextBlock block, int changedEnd, bool all)
+{
+    const Column column = this->column();
+    Fixed y = endOf(block.previous(), column);
+    m_lastWalk = 0;
+    for (; block.isValid(); block = block.next()) {
+        ++m_lastWalk;
+        if (!block.isVisible())
+            continue;
+        const QTextBlockFormat format = block.blockFormat();
+        QTextLayout *layout = block.layout();
+        if (all || block.position() <= changedEnd || layout->lineCount() == 0) {
+            y = layOut(block, format, y, column);
+            continue;
+        }
+        // Untouched: it moves with the paragraphs above, and where it
+        // stays put, so do all below it.
+        const Fixed top = y + gap(format, block.previous());
+        if (fixedOf(layout->position().y()) == top)
+            return realOf(top);
+        layout->setPosition(QPointF(layout->position().x(), realOf(top)));
+        y = top + extent(block, format);
+    }
+    m_height = y + column.bottom;
+    return std::nullopt;
+}
+
+void ParagraphFlowLayout::documentChanged(int from, int, int charsAdded)
+{
+    QTextDocument *doc = document();
+    const QTextBlock first = doc->findBlock(from);
+    QTextBlock end = doc->findBlock(std::max(0, from + charsAdded - 1));
+    if (end.isValid())
+        end = end.next();
+    for (QTextBlock block = first; block.isValid() && block != end; block = block.next())
+        block.clearLayout();
+    if (doc->pageSize().isNull()) {
+        m_laidColumn.reset();
+        return;
+    }
+    m_dpiRatio = dpiScale();
+    m_scale = (paintDevice() && paintDevice()->logicalDpiY() != flowDefaultDpi()) ? m_dpiRatio : 1;
+    const Column column = this->column();
+    const bool all = !m_laidColumn || m_laidColumn->left != column.left
+                     || m_laidColumn->right != column.right || m_laidColumn->top != column.top
+                     || m_laidColumn->bottom != column.bottom
+                     || (from == 0 && charsAdded == doc->characterCount());
+    m_laidColumn = column;
+    QTextBlock start = all ? doc->begin() : first;
+    if (!start.isValid())
+        start = doc->lastBlock();
+    if (all)
+        m_contentsWidth = 0;
+    const qreal top = all ? 0 : realOf(endOf(start.previous(), column));
+    const std::optional<qreal> still = layOutFrom(start, from + charsAdded, all);
+
+    const QSizeF size = documentSize();
+    if (size != m_reportedSize) {
+        m_reportedSize = size;
+        Q_EMIT documentSizeChanged(size);
+    }
+    // What lies below the first paragraph that stayed put is unchanged.
+    const qreal bottom = still ? *still : qreal(INT_MAX);
+    Q_EMIT update(QRectF(0, top, qreal(INT_MAX), bottom - top));
+}
+
+QSizeF ParagraphFlowLayout::documentSize() const
+{
+    if (!m_laidColumn)
+        return QSizeF();
+    const Column &column = *m_laidColumn;
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    const Fixed margins = 2 * (fixedOf(frame.border()) + fixedOf(frame.padding()))
+                          + fixedOf(frame.leftMargin()) + fixedOf(frame.rightMargin());
+    const Fixed width = std::max(column.right - column.left, m_contentsWidth);
+    return QSizeF(realOf(width + margins), realOf(m_height));
+}
+
+QRectF ParagraphFlowLayout::frameBoundingRect(QTextFrame *frame) const
+{
+    if (frame != document()->rootFrame())
+        return QRectF();
+    return QRectF(QPointF(0, 0), documentSize());
+}
+
+QRectF ParagraphFlowLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!m_laidColumn || !block.isValid() || !block.isVisible())
+        return QRectF();
+    const QTextLayout *layout = block.layout();
+    QRectF rect = layout->boundingRect();
+    rect.moveTopLeft(layout->position());
+    return rect;
+}
+
+QTextBlock ParagraphFlowLayout::blockNear(qreal y) const
+{
+    // The last visible paragraph whose top is at or above y, found by
+    // halving: hidden paragraphs keep stale places, so each probe looks at
+    // the first visible paragraph from it.
+    const QTextDocument *doc = document();
+    int low = 0, high = doc->blockCount() - 1, found = 0;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        QTextBlock probe = doc->findBlockByNumber(middle);
+        while (probe.isValid() && !probe.isVisible())
+            probe = probe.next();
+        if (!probe.isValid() || probe.layout()->position().y() > y) {
+            high = middle - 1;
+        } else {
+            found = probe.blockNumber();
+            low = middle + 1;
+        }
+    }
+    return doc->findBlockByNumber(found);
+}
+
+void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
+{
+    if (!m_laidColumn)
+        return;
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    const QRectF frameRect(QPointF(0, 0), documentSize());
+    if (frame.background() != Qt::NoBrush)
+        painter->fillRect(frameRect, frame.background());
+    const QRectF clip = context.clip.isValid() ? context.clip : frameRect;
+    QTextBlock block = context.clip.isValid() ? blockNear(clip.top()) : document()->begin();
+    for (; block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        if (block.layout()->position().y() > clip.bottom())
+            break;
+        drawBlock(painter, context, block);
+    }
+}
+
+void ParagraphFlowLayout::drawBlock(QPainter *painter, const PaintContext &context,
+                                    const QTextBlock &block) const
+{
+    const QTextLayout *layout = block.layout();
+    QRectF bounds = layout->boundingRect();
+    bounds.translate(layout->position());
+    if (context.clip.isValid()
+        && (bounds.bottom() < context.clip.y() || bounds.top() > context.clip.bottom()))
+        return;
+    const QTextBlockFormat format = block.blockFormat();
+    if (const QBrush background = format.background(); background != Qt::NoBrush) {
+        painter->save();
+        painter->setBrushOrigin(bounds.topLeft());
+        painter->fillRect(bounds, background);
+        painter->restore();
+    }
+    const int start = block.position(), length = block.length();
+    QList<QTextLayout::FormatRange> selections;
+    for (const Selection &range : context.selections) {
+        const int from = range.cursor.selectionStart() - start;
+        const int to = range.cursor.selectionEnd() - start;
+        if (from < length && to > 0 && to > from) {
+            selections.append({from, to - from, range.format});
+        } else if (!range.cursor.hasSelection()
+                   && range.format.hasProperty(QTextFormat::FullWidthSelection)
+                   && block.contains(range.cursor.position())) {
+            // A whole line marked from a caret alone.
+            const QTextLine line = layout->lineForTextPosition(range.cursor.position() - start);
+            QTextLayout::FormatRange whole{line.textStart(), line.textLength(), range.format};
+            if (whole.start + whole.length == length - 1)
+                ++whole.length; // the line break too
+            selections.append(whole);
+        }
+    }
+    const QPen pen = painter->pen();
+    painter->setPen(context.palette.color(QPalette::Text));
+    const QRectF frameRect(QPointF(0, 0), documentSize());
+    layout->draw(painter, QPointF(), selections,
+                 context.clip.isValid() ? (context.clip & frameRect) : frameRect);
+    const int caret = context.cursorPosition;
+    if ((caret >= start && caret < start + length)
+        || (caret < -1 && !layout->preeditAreaText().isEmpty())) {
+        const int at = caret < -1 ? layout->preeditAreaPosition() - (caret + 2) : caret - start;
+        bool ok = false;
+        const int width = property("cursorWidth").toInt(&ok);
+        layout->drawCursor(painter, QPointF(), at, ok ? width : 1);
+    }
+    painter->setPen(pen);
+}
+
+int ParagraphFlowLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    if (!m_laidColumn)
+        return accuracy == Qt::ExactHit ? -1 : 0;
+    QTextBlock block = blockNear(point.y());
+    if (block.previous().isValid())
+        block = block.previous();
+    int position = block.position();
+    FlowHit hit = FlowHit::Before;
+    const QTextLayout *hitLayout = nullptr;
+    for (; block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const QTextLayout *layout = block.layout();
+        const QRectF text = layout->boundingRect().translated(layout->position());
+        if (point.y() < text.top() - block.blockFormat().topMargin()) {
+            // This paragraph and all below it lie below the point.
+            if (block.position() < position) {
+                position = block.position();
+                hit = FlowHit::Before;
+            }
+            break;
+        }
+        if (point.y() > text.bottom()) {
+            if (block.position() + block.length() > position) {
+                position = block.position() + block.length();
+                hit = FlowHit::After;
+            }
+            continue;
+        }
+        const QPointF inside = point - layout->position();
+        hit = FlowHit::Inside;
+        hitLayout = layout;
+        int offset = 0;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QRectF box = line.naturalTextRect();
+            if (box.top() > inside.y()) {
+                offset = std::min(offset, line.textStart());
+            } else if (box.bottom() <= inside.y()) {
+                offset = std::max(offset, line.textStart() + line.textLength());
+            } else {
+                if (box.left() <= inside.x() && box.right() >= inside.x())
+                    hit = FlowHit::Exact;
+                offset = line.xToCursor(inside.x(), accuracy == Qt::ExactHit
+                                                            ? QTextLine::CursorOnCharacter
+                                                            : QTextLine::CursorBetweenCharacters);
+                break;
+            }
+        }
+        position = block.position() + offset;
+        break;
+    }
+    if (accuracy == Qt::ExactHit && hit != FlowHit::Exact)
+        return -1;
+    int last = document()->rootFrame()->lastPosition();
+    if (hitLayout && !hitLayout->preeditAreaText().isEmpty())
+        last += int(hitLayout->preeditAreaText().size());
+    return std::clamp(position, 0, last);
+}
