@@ -192,6 +192,14 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_direction.reset();
     m_renderer->setStyle(m_parent.style);
     m_renderer->setContext(ctx());
+    if (m_tv) {
+        // The caret waits at the start while the text is written there, not
+        // pushed to its end: placing it afterwards repaints where it was,
+        // which would lay out the whole text before the view has its width.
+        QTextCursor start(m_document);
+        start.setKeepPositionOnInsert(true);
+        m_tv->setTextCursor(start);
+    }
     RichText::attributed(doc, m_parent.style, m_document);
     m_layout.style = m_parent.style;
     m_lastDoc = doc;
@@ -443,8 +451,19 @@ void NoteTextCoordinator::setWidth(qreal width)
         return;
     m_width = width;
     m_renderer->setContext(ctx());
-    // Attachments and table placeholders are sized from the width.
-    m_document->markContentsDirty(0, m_document->characterCount());
+    // Attachments and table placeholders are sized from the width: their
+    // paragraphs are laid out again, the others already fit the new width.
+    const auto holdsObject = [](const QTextBlock &block) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() != QTextFormat::NoObject)
+                return true;
+        }
+        return false;
+    };
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (holdsObject(block))
+            m_document->markContentsDirty(block.position(), block.length());
+    }
     if (m_tables->worthPlacing())
         m_tables->place();
 }

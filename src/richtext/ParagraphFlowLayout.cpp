@@ -56,7 +56,11 @@ enum class FlowHit { Before, After, Inside, Exact };
 
 ParagraphFlowLayout::ParagraphFlowLayout(QTextDocument *document)
     : QAbstractTextDocumentLayout(document)
-{ }
+{
+    m_pendingTimer.setSingleShot(true);
+    m_pendingTimer.setInterval(0);
+    connect(&m_pendingTimer, &QTimer::timeout, this, [this] { layOutAll(); });
+}
 
 ParagraphFlowLayout::Column ParagraphFlowLayout::column() const
 {
@@ -211,18 +215,20 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::endOf(QTextBlock block, const Co
     return fixedOf(block.layout()->position().y()) + extent(block, block.blockFormat());
 }
 
-std::optional<qreal> ParagraphFlowLayout::layOutFrom(QTextBlock block, int changedEnd, bool all)
+std::optional<qreal> ParagraphFlowLayout::layOutFrom(QTextBlock block, int changedEnd)
 {
-    const Column column = this->column();
+    const Column column = *m_laidColumn;
     Fixed y = endOf(block.previous(), column);
     m_lastWalk = 0;
     for (; block.isValid(); block = block.next()) {
+        if (!laidOut(block))
+            return std::nullopt; // what follows waits for its turn anyway
         ++m_lastWalk;
         if (!block.isVisible())
             continue;
         const QTextBlockFormat format = block.blockFormat();
         QTextLayout *layout = block.layout();
-        if (all || block.position() <= changedEnd || layout->lineCount() == 0) {
+        if (block.position() <= changedEnd || layout->lineCount() == 0) {
             y = layOut(block, format, y, column);
             continue;
         }
@@ -238,7 +244,48 @@ std::optional<qreal> ParagraphFlowLayout::layOutFrom(QTextBlock block, int chang
     return std::nullopt;
 }
 
-void ParagraphFlowLayout::documentChanged(int from, int, int charsAdded)
+void ParagraphFlowLayout::layOutUntil(
+        const std::function<bool(const QTextBlock &, Fixed)> &done) const
+{
+    if (!m_frontier)
+        return;
+    auto *self = const_cast<ParagraphFlowLayout *>(this);
+    self->takeDevice();
+    const Column column = *m_laidColumn;
+    QTextBlock block = document()->findBlock(*m_frontier);
+    Fixed y = endOf(block.previous(), column);
+    for (; block.isValid(); block = block.next()) {
+        if (done(block, y)) {
+            self->m_frontier = block.position();
+            return;
+        }
+        if (block.isVisible())
+            y = self->layOut(block, block.blockFormat(), y, column);
+    }
+    self->m_frontier.reset();
+    self->m_height = y + column.bottom;
+    // The text view's scroll range follows at once: whoever asked may be
+    // about to scroll to what was just laid out.
+    self->reportSize();
+}
+
+void ParagraphFlowLayout::layOutAll() const
+{
+    layOutUntil([](const QTextBlock &, Fixed) { return false; });
+}
+
+void ParagraphFlowLayout::layOutDownTo(qreal y) const
+{
+    const Fixed limit = fixedOf(y);
+    layOutUntil([limit](const QTextBlock &, Fixed reached) { return reached > limit; });
+}
+
+bool ParagraphFlowLayout::laidOut(const QTextBlock &block) const
+{
+    return !m_frontier || block.position() < *m_frontier;
+}
+
+void ParagraphFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument *doc = document();
     const QTextBlock first = doc->findBlock(from);
@@ -249,44 +296,73 @@ void ParagraphFlowLayout::documentChanged(int from, int, int charsAdded)
         block.clearLayout();
     if (doc->pageSize().isNull()) {
         m_laidColumn.reset();
+        m_frontier.reset();
         return;
     }
-    m_dpiRatio = dpiScale();
-    m_scale = (paintDevice() && paintDevice()->logicalDpiY() != flowDefaultDpi()) ? m_dpiRatio : 1;
     const Column column = this->column();
-    const bool all = !m_laidColumn || m_laidColumn->left != column.left
-                     || m_laidColumn->right != column.right || m_laidColumn->top != column.top
-                     || m_laidColumn->bottom != column.bottom
-                     || (from == 0 && charsAdded == doc->characterCount());
-    m_laidColumn = column;
-    QTextBlock start = all ? doc->begin() : first;
-    if (!start.isValid())
-        start = doc->lastBlock();
-    if (all)
-        m_contentsWidth = 0;
-    const qreal top = all ? 0 : realOf(endOf(start.previous(), column));
-    const std::optional<qreal> still = layOutFrom(start, from + charsAdded, all);
-
-    const QSizeF size = documentSize();
-    if (size != m_reportedSize) {
-        m_reportedSize = size;
-        Q_EMIT documentSizeChanged(size);
+    const bool whole = !m_laidColumn || m_laidColumn->left != column.left
+                       || m_laidColumn->right != column.right || m_laidColumn->top != column.top
+                       || m_laidColumn->bottom != column.bottom
+                       || (from == 0 && charsAdded == doc->characterCount());
+    QTextBlock start = first.isValid() ? first : doc->lastBlock();
+    if (whole || (m_frontier && from + charsRemoved >= *m_frontier)) {
+        // Laid out when asked for or when the event loop comes round.
+        if (whole) {
+            m_laidColumn = column;
+            m_contentsWidth = 0;
+            m_frontier = 0;
+        } else if (from < *m_frontier) {
+            m_frontier = start.position();
+        }
+        m_pendingTimer.start();
+        const qreal top = whole ? 0 : realOf(endOf(start.previous(), column));
+        Q_EMIT update(QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
+        return;
     }
+    if (m_frontier)
+        *m_frontier += charsAdded - charsRemoved;
+    takeDevice();
+    const qreal top = realOf(endOf(start.previous(), column));
+    const std::optional<qreal> still = layOutFrom(start, from + charsAdded);
+    if (!m_frontier)
+        reportSize();
     // What lies below the first paragraph that stayed put is unchanged.
     const qreal bottom = still ? *still : qreal(INT_MAX);
     Q_EMIT update(QRectF(0, top, qreal(INT_MAX), bottom - top));
 }
 
+void ParagraphFlowLayout::takeDevice()
+{
+    m_dpiRatio = dpiScale();
+    m_scale = (paintDevice() && paintDevice()->logicalDpiY() != flowDefaultDpi()) ? m_dpiRatio : 1;
+}
+
+void ParagraphFlowLayout::reportSize()
+{
+    const QSizeF size = documentSize();
+    if (size != m_reportedSize) {
+        m_reportedSize = size;
+        Q_EMIT documentSizeChanged(size);
+    }
+}
+
 QSizeF ParagraphFlowLayout::documentSize() const
 {
+    layOutAll();
     if (!m_laidColumn)
         return QSizeF();
+    return QSizeF(frameWidth(), realOf(m_height));
+}
+
+qreal ParagraphFlowLayout::frameWidth() const
+{
+    if (!m_laidColumn)
+        return 0;
     const Column &column = *m_laidColumn;
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
     const Fixed margins = 2 * (fixedOf(frame.border()) + fixedOf(frame.padding()))
                           + fixedOf(frame.leftMargin()) + fixedOf(frame.rightMargin());
-    const Fixed width = std::max(column.right - column.left, m_contentsWidth);
-    return QSizeF(realOf(width + margins), realOf(m_height));
+    return realOf(std::max(column.right - column.left, m_contentsWidth) + margins);
 }
 
 QRectF ParagraphFlowLayout::frameBoundingRect(QTextFrame *frame) const
@@ -298,7 +374,11 @@ QRectF ParagraphFlowLayout::frameBoundingRect(QTextFrame *frame) const
 
 QRectF ParagraphFlowLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (!m_laidColumn || !block.isValid() || !block.isVisible())
+    if (!m_laidColumn || !block.isValid())
+        return QRectF();
+    const int position = block.position();
+    layOutUntil([position](const QTextBlock &next, Fixed) { return next.position() > position; });
+    if (!block.isVisible())
         return QRectF();
     const QTextLayout *layout = block.layout();
     QRectF rect = layout->boundingRect();
@@ -312,13 +392,14 @@ QTextBlock ParagraphFlowLayout::blockNear(qreal y) const
     // halving: hidden paragraphs keep stale places, so each probe looks at
     // the first visible paragraph from it.
     const QTextDocument *doc = document();
-    int low = 0, high = doc->blockCount() - 1, found = 0;
+    int low = 0, found = 0;
+    int high = m_frontier ? doc->findBlock(*m_frontier).blockNumber() - 1 : doc->blockCount() - 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
         QTextBlock probe = doc->findBlockByNumber(middle);
-        while (probe.isValid() && !probe.isVisible())
+        while (probe.isValid() && laidOut(probe) && !probe.isVisible())
             probe = probe.next();
-        if (!probe.isValid() || probe.layout()->position().y() > y) {
+        if (!probe.isValid() || !laidOut(probe) || probe.layout()->position().y() > y) {
             high = middle - 1;
         } else {
             found = probe.blockNumber();
@@ -332,13 +413,17 @@ void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
 {
     if (!m_laidColumn)
         return;
+    if (context.clip.isValid())
+        layOutDownTo(context.clip.bottom());
+    else
+        layOutAll();
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    const QRectF frameRect(QPointF(0, 0), documentSize());
+    const QRectF frameRect(0, 0, frameWidth(), qreal(INT_MAX));
     if (frame.background() != Qt::NoBrush)
-        painter->fillRect(frameRect, frame.background());
+        painter->fillRect(QRectF(frameRect.topLeft(), documentSize()), frame.background());
     const QRectF clip = context.clip.isValid() ? context.clip : frameRect;
     QTextBlock block = context.clip.isValid() ? blockNear(clip.top()) : document()->begin();
-    for (; block.isValid(); block = block.next()) {
+    for (; block.isValid() && laidOut(block); block = block.next()) {
         if (!block.isVisible())
             continue;
         if (block.layout()->position().y() > clip.bottom())
@@ -383,7 +468,7 @@ void ParagraphFlowLayout::drawBlock(QPainter *painter, const PaintContext &conte
     }
     const QPen pen = painter->pen();
     painter->setPen(context.palette.color(QPalette::Text));
-    const QRectF frameRect(QPointF(0, 0), documentSize());
+    const QRectF frameRect(0, 0, frameWidth(), qreal(INT_MAX));
     layout->draw(painter, QPointF(), selections,
                  context.clip.isValid() ? (context.clip & frameRect) : frameRect);
     const int caret = context.cursorPosition;
@@ -401,13 +486,14 @@ int ParagraphFlowLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accur
 {
     if (!m_laidColumn)
         return accuracy == Qt::ExactHit ? -1 : 0;
+    layOutDownTo(point.y());
     QTextBlock block = blockNear(point.y());
     if (block.previous().isValid())
         block = block.previous();
     int position = block.position();
     FlowHit hit = FlowHit::Before;
     const QTextLayout *hitLayout = nullptr;
-    for (; block.isValid(); block = block.next()) {
+    for (; block.isValid() && laidOut(block); block = block.next()) {
         if (!block.isVisible())
             continue;
         const QTextLayout *layout = block.layout();

@@ -2,6 +2,7 @@
 
 #include "richtext/RichText.h"
 #include "support/RichTestSupport.h"
+#include "support/Waits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -246,4 +247,54 @@ TEST_F(ParagraphFlowPair, UndoAndRedoPlaceParagraphsAsTheStockLayout)
     expectSameGeometry(u"undo"_s);
     onBoth([](QTextDocument &document) { document.redo(); });
     expectSameGeometry(u"redo"_s);
+}
+
+TEST(ParagraphFlowWaiting, AWholeLayoutWaitsAndLaysOutOnlyAsFarAsAsked)
+{
+    // The same text twice without views: the stock layout, laid out whole
+    // at once, and the flow, left waiting.
+    QTextDocument stock, flowing;
+    auto *flow = new ParagraphFlowLayout(&flowing);
+    flowing.setDocumentLayout(flow);
+    for (QTextDocument *document : {&stock, &flowing}) {
+        document->setPageSize(QSizeF(520, -1));
+        RichText::attributed(mixedNote(300), EditorStyle(), document);
+    }
+    stock.documentLayout()->documentSize();
+    EXPECT_FALSE(flow->laidOutWhole());
+    const auto sameRects = [&](int from, int to) {
+        for (int paragraph = from; paragraph <= to; ++paragraph) {
+            if (stock.documentLayout()->blockBoundingRect(stock.findBlockByNumber(paragraph))
+                != flow->blockBoundingRect(flowing.findBlockByNumber(paragraph)))
+                return false;
+        }
+        return true;
+    };
+    const auto onBoth = [&](const std::function<void(QTextDocument &)> &change) {
+        change(stock);
+        change(flowing);
+    };
+    // Asked for the first paragraphs, it lays out those and no more.
+    EXPECT_TRUE(sameRects(0, 3));
+    EXPECT_FALSE(flow->laidOutWhole());
+    // An edit above the waiting part, and one inside it.
+    onBoth([](QTextDocument &document) {
+        QTextCursor cursor(&document);
+        cursor.insertText(u"una frase che va a capo e poi ancora "_s.repeated(5));
+        cursor.setPosition(document.findBlockByNumber(200).position());
+        cursor.insertText(u"più avanti"_s);
+    });
+    EXPECT_TRUE(sameRects(0, 4));
+    EXPECT_FALSE(flow->laidOutWhole());
+    // The whole size lays out the rest.
+    EXPECT_EQ(flow->documentSize(), stock.documentLayout()->documentSize());
+    EXPECT_TRUE(flow->laidOutWhole());
+    EXPECT_TRUE(sameRects(0, flowing.blockCount() - 1));
+
+    // A new width waits for the event loop when nobody asks before.
+    onBoth([](QTextDocument &document) { document.setPageSize(QSizeF(400, -1)); });
+    stock.documentLayout()->documentSize();
+    EXPECT_FALSE(flow->laidOutWhole());
+    ASSERT_EVENTUALLY(flow->laidOutWhole());
+    EXPECT_TRUE(sameRects(0, flowing.blockCount() - 1));
 }
