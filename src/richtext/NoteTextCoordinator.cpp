@@ -634,7 +634,9 @@ void NoteTextCoordinator::selectionChanged()
     syncTyping();
     focusChanged();
     focusFollow();
-    if (m_tv)
+    // A caret moved by a typed edit leaves the spelling to the edit's own
+    // check, which follows at once; only a caret moved alone waits for a pause.
+    if (m_tv && !(m_userDepth > 0 && m_pending))
         m_spelling->caretMoved(m_tv->textCursor().position());
 }
 
