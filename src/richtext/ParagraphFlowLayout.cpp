@@ -253,7 +253,7 @@ void ParagraphFlowLayout::layOutUntil(
     self->takeDevice();
     const Column column = *m_laidColumn;
     QTextBlock block = document()->findBlock(*m_frontier);
-    Fixed y = endOf(block.previous(), column);
+    Fixed y = endOf(block.isValid() ? block.previous() : document()->lastBlock(), column);
     for (; block.isValid(); block = block.next()) {
         if (done(block, y)) {
             self->m_frontier = block.position();
@@ -315,7 +315,9 @@ void ParagraphFlowLayout::documentChanged(int from, int charsRemoved, int charsA
             m_frontier = start.position();
         }
         m_pendingTimer.start();
-        const qreal top = whole ? 0 : realOf(endOf(start.previous(), column));
+        // Everything from the first waiting paragraph down is drawn anew.
+        const QTextBlock waiting = doc->findBlock(*m_frontier);
+        const qreal top = whole ? 0 : realOf(endOf(waiting.previous(), column));
         Q_EMIT update(QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
         return;
     }
