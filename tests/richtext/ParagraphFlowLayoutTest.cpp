@@ -1,5 +1,7 @@
 #include "richtext/ParagraphFlowLayout.h"
 
+#include "LiveTextView.h"
+
 #include "richtext/RichText.h"
 #include "support/RichTestSupport.h"
 #include "support/Waits.h"
@@ -297,4 +299,56 @@ TEST(ParagraphFlowWaiting, AWholeLayoutWaitsAndLaysOutOnlyAsFarAsAsked)
     EXPECT_FALSE(flow->laidOutWhole());
     ASSERT_EVENTUALLY(flow->laidOutWhole());
     EXPECT_TRUE(sameRects(0, flowing.blockCount() - 1));
+}
+
+namespace {
+
+class ParagraphFlowInTheView : public LiveTextView
+{
+protected:
+    RichDoc startDoc() const override { return mixedNote(500); }
+
+    QList<QRectF> paragraphRects() const
+    {
+        QList<QRectF> rects;
+        const QTextDocument *document = view->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            rects << document->documentLayout()->blockBoundingRect(block);
+        return rects;
+    }
+    // The places a layout of every paragraph from scratch gives.
+    QList<QRectF> rectsLaidOutAgain() const
+    {
+        const QList<QRectF> before = paragraphRects();
+        QTextDocument *document = view->document();
+        document->markContentsDirty(0, document->characterCount());
+        const QList<QRectF> after = paragraphRects();
+        return after == before ? after : QList<QRectF>();
+    }
+    const ParagraphFlowLayout *flow() const
+    {
+        return qobject_cast<const ParagraphFlowLayout *>(view->document()->documentLayout());
+    }
+};
+
+} // namespace
+
+TEST_F(ParagraphFlowInTheView, TypingInALongNoteLaysOutOneParagraph)
+{
+    ASSERT_TRUE(flow());
+    select(0, 0);
+    QTest::keyClick(view, Qt::Key_X);
+    // The paragraph, the one after it that starts where the change ends,
+    // and the next, found in place.
+    EXPECT_LE(flow()->lastChangeWalk(), 3);
+    EXPECT_TRUE(published.paras.first().text().startsWith(u"x"_s));
+    EXPECT_EQ(paragraphRects(), rectsLaidOutAgain());
+
+    // A new paragraph moves all below it, each where a whole layout puts it.
+    const int paragraphs = view->document()->blockCount();
+    select(blockStart(3) + 2, blockStart(3) + 2);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->document()->blockCount(), paragraphs + 1);
+    EXPECT_GE(flow()->lastChangeWalk(), 490);
+    EXPECT_EQ(paragraphRects(), rectsLaidOutAgain());
 }
