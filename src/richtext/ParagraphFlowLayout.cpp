@@ -14,21 +14,20 @@
 
 namespace {
 
-using Fixed = qint64;
-
-constexpr Fixed fixedOf(qreal value)
+// A length in 64ths of a pixel, cut as the stock layout cuts it, and back.
+constexpr qint64 flowFixed(qreal value)
 {
-    return Fixed(int(value * 64.0));
+    return qint64(int(value * 64.0));
 }
 
-constexpr qreal realOf(Fixed value)
+constexpr qreal flowReal(qint64 value)
 {
     return qreal(value) / 64.0;
 }
 
 // The alignment a paragraph shows in its direction: leading and trailing
 // become left and right.
-Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment alignment)
+Qt::Alignment flowVisualAlignment(Qt::LayoutDirection direction, Qt::Alignment alignment)
 {
     if (!(alignment & Qt::AlignHorizontal_Mask))
         alignment |= Qt::AlignLeft;
@@ -66,14 +65,14 @@ ParagraphFlowLayout::Column ParagraphFlowLayout::column() const
 {
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
     const qreal pageWidth = std::max(qreal(0), document()->pageSize().width());
-    const Fixed width = fixedOf(frame.width().value(pageWidth));
-    const Fixed border = fixedOf(frame.border()), padding = fixedOf(frame.padding());
-    const Fixed left = fixedOf(frame.leftMargin()), right = fixedOf(frame.rightMargin());
+    const Fixed width = flowFixed(frame.width().value(pageWidth));
+    const Fixed border = flowFixed(frame.border()), padding = flowFixed(frame.padding());
+    const Fixed left = flowFixed(frame.leftMargin()), right = flowFixed(frame.rightMargin());
     Column column;
     column.left = left + border + padding;
     column.right = column.left + width - 2 * (border + padding) - left - right;
-    column.top = fixedOf(frame.topMargin()) + border + padding;
-    column.bottom = border + padding + fixedOf(frame.bottomMargin());
+    column.top = flowFixed(frame.topMargin()) + border + padding;
+    column.bottom = border + padding + flowFixed(frame.bottomMargin());
     return column;
 }
 
@@ -91,14 +90,14 @@ ParagraphFlowLayout::LineMetrics ParagraphFlowLayout::metrics(const QTextBlockFo
     const qreal scaling = m_scale;
     const qreal raw = std::ceil(line.ascent() + line.descent() + line.leading());
     LineMetrics metrics;
-    metrics.height = fixedOf(format.lineHeight(raw, scaling));
-    metrics.bottom = fixedOf(format.lineHeight(line.height(), scaling));
+    metrics.height = flowFixed(format.lineHeight(raw, scaling));
+    metrics.bottom = flowFixed(format.lineHeight(line.height(), scaling));
     const int type = format.lineHeightType();
     if (type == QTextBlockFormat::FixedHeight)
-        metrics.adjustment = fixedOf(line.ascent() + std::max(line.leading(), qreal(0)))
+        metrics.adjustment = flowFixed(line.ascent() + std::max(line.leading(), qreal(0)))
                              - (metrics.height * 4) / 5;
     else if (type == QTextBlockFormat::MinimumHeight)
-        metrics.adjustment = fixedOf(line.height()) - metrics.height;
+        metrics.adjustment = flowFixed(line.height()) - metrics.height;
     return metrics;
 }
 
@@ -110,7 +109,7 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::gap(const QTextBlockFormat &form
     qreal margin = std::max(format.topMargin(), previous.blockFormat().bottomMargin());
     if (margin > 0 && paintDevice())
         margin *= m_dpiRatio;
-    return fixedOf(margin);
+    return flowFixed(margin);
 }
 
 ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
@@ -125,21 +124,22 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
     QTextOption option = document()->defaultTextOption();
     Fixed extra = 0;
     if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        extra = fixedOf(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
+        extra = flowFixed(
+                QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
     Fixed indent = 0;
     if (const qreal steps = format.indent(); steps != 0)
-        indent = fixedOf(steps * (paintDevice() ? m_dpiRatio : 1.0) * document()->indentWidth());
-    const Fixed totalLeft = fixedOf(format.leftMargin()) + (rightToLeft ? extra : indent);
-    const Fixed totalRight = fixedOf(format.rightMargin()) + (rightToLeft ? indent : extra);
+        indent = flowFixed(steps * (paintDevice() ? m_dpiRatio : 1.0) * document()->indentWidth());
+    const Fixed totalLeft = flowFixed(format.leftMargin()) + (rightToLeft ? extra : indent);
+    const Fixed totalRight = flowFixed(format.rightMargin()) + (rightToLeft ? indent : extra);
 
     QTextLayout *layout = block.layout();
-    layout->setPosition(QPointF(realOf(column.left), realOf(y)));
+    layout->setPosition(QPointF(flowReal(column.left), flowReal(y)));
     option.setTextDirection(direction);
     option.setTabs(format.tabPositions());
     Qt::Alignment alignment = option.alignment();
     if (format.hasProperty(QTextFormat::BlockAlignment))
         alignment = format.alignment();
-    option.setAlignment(visualAlignment(direction, alignment));
+    option.setAlignment(flowVisualAlignment(direction, alignment));
     if (format.nonBreakableLines() || document()->pageSize().width() < 0)
         option.setWrapMode(QTextOption::ManualWrap);
     layout->setTextOption(option);
@@ -159,23 +159,23 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
         Fixed left = std::max(column.left, l);
         Fixed right = std::min(column.right, r);
         if (firstLine) {
-            const Fixed textIndent = fixedOf(format.textIndent());
+            const Fixed textIndent = flowFixed(format.textIndent());
             if (rightToLeft)
                 right -= textIndent;
             else
                 left += textIndent;
             firstLine = false;
         }
-        line.setLineWidth(realOf(right - left));
+        line.setLineWidth(flowReal(right - left));
         // A word longer than the line: the line takes the word's width.
-        if (fixedOf(line.naturalTextWidth()) > right - left) {
-            line.setLineWidth(realOf(right - left));
-            if (fixedOf(line.naturalTextWidth()) > right - left) {
+        if (flowFixed(line.naturalTextWidth()) > right - left) {
+            line.setLineWidth(flowReal(right - left));
+            if (flowFixed(line.naturalTextWidth()) > right - left) {
                 if (wordOrAnywhere) {
                     option.setWrapMode(QTextOption::WrapAnywhere);
                     layout->setTextOption(option);
                 }
-                line.setLineWidth(std::max(line.naturalTextWidth(), realOf(right - left)));
+                line.setLineWidth(std::max(line.naturalTextWidth(), flowReal(right - left)));
                 if (wordOrAnywhere) {
                     option.setWrapMode(QTextOption::WordWrap);
                     layout->setTextOption(option);
@@ -183,11 +183,11 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
             }
         }
         const LineMetrics m = metrics(format, line);
-        line.setPosition(QPointF(realOf(left - column.left), realOf(y - top - m.adjustment)));
+        line.setPosition(QPointF(flowReal(left - column.left), flowReal(y - top - m.adjustment)));
         bottom = y + m.bottom;
         y += m.height;
-        m_contentsWidth =
-                std::max(m_contentsWidth, fixedOf(line.x() + line.naturalTextWidth()) + totalRight);
+        m_contentsWidth = std::max(m_contentsWidth,
+                                   flowFixed(line.x() + line.naturalTextWidth()) + totalRight);
     }
     layout->endLayout();
     return std::max(y, bottom);
@@ -212,7 +212,7 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::endOf(QTextBlock block, const Co
         block = block.previous();
     if (!block.isValid())
         return column.top;
-    return fixedOf(block.layout()->position().y()) + extent(block, block.blockFormat());
+    return flowFixed(block.layout()->position().y()) + extent(block, block.blockFormat());
 }
 
 std::optional<qreal> ParagraphFlowLayout::layOutFrom(QTextBlock block, int changedEnd)
@@ -235,9 +235,9 @@ std::optional<qreal> ParagraphFlowLayout::layOutFrom(QTextBlock block, int chang
         // Untouched: it moves with the paragraphs above, and where it
         // stays put, so do all below it.
         const Fixed top = y + gap(format, block.previous());
-        if (fixedOf(layout->position().y()) == top)
-            return realOf(top);
-        layout->setPosition(QPointF(layout->position().x(), realOf(top)));
+        if (flowFixed(layout->position().y()) == top)
+            return flowReal(top);
+        layout->setPosition(QPointF(layout->position().x(), flowReal(top)));
         y = top + extent(block, format);
     }
     m_height = y + column.bottom;
@@ -276,7 +276,7 @@ void ParagraphFlowLayout::layOutAll() const
 
 void ParagraphFlowLayout::layOutDownTo(qreal y) const
 {
-    const Fixed limit = fixedOf(y);
+    const Fixed limit = flowFixed(y);
     layOutUntil([limit](const QTextBlock &, Fixed reached) { return reached > limit; });
 }
 
@@ -317,14 +317,14 @@ void ParagraphFlowLayout::documentChanged(int from, int charsRemoved, int charsA
         m_pendingTimer.start();
         // Everything from the first waiting paragraph down is drawn anew.
         const QTextBlock waiting = doc->findBlock(*m_frontier);
-        const qreal top = whole ? 0 : realOf(endOf(waiting.previous(), column));
+        const qreal top = whole ? 0 : flowReal(endOf(waiting.previous(), column));
         Q_EMIT update(QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
         return;
     }
     if (m_frontier)
         *m_frontier += charsAdded - charsRemoved;
     takeDevice();
-    const qreal top = realOf(endOf(start.previous(), column));
+    const qreal top = flowReal(endOf(start.previous(), column));
     const std::optional<qreal> still = layOutFrom(start, from + charsAdded);
     if (!m_frontier)
         reportSize();
@@ -353,7 +353,7 @@ QSizeF ParagraphFlowLayout::documentSize() const
     layOutAll();
     if (!m_laidColumn)
         return QSizeF();
-    return QSizeF(frameWidth(), realOf(m_height));
+    return QSizeF(frameWidth(), flowReal(m_height));
 }
 
 qreal ParagraphFlowLayout::frameWidth() const
@@ -362,9 +362,9 @@ qreal ParagraphFlowLayout::frameWidth() const
         return 0;
     const Column &column = *m_laidColumn;
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    const Fixed margins = 2 * (fixedOf(frame.border()) + fixedOf(frame.padding()))
-                          + fixedOf(frame.leftMargin()) + fixedOf(frame.rightMargin());
-    return realOf(std::max(column.right - column.left, m_contentsWidth) + margins);
+    const Fixed margins = 2 * (flowFixed(frame.border()) + flowFixed(frame.padding()))
+                          + flowFixed(frame.leftMargin()) + flowFixed(frame.rightMargin());
+    return flowReal(std::max(column.right - column.left, m_contentsWidth) + margins);
 }
 
 QRectF ParagraphFlowLayout::frameBoundingRect(QTextFrame *frame) const

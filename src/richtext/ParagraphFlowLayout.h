@@ -12,7 +12,9 @@ class QTextLine;
 
 // The layout of a note's text: paragraphs one below the other in the text's
 // single frame, each with its margins, indents, alignment and line heights,
-// placed exactly where the stock document layout places them. An edit lays
+// placed exactly where the stock document layout places them (only a hidden
+// paragraph, which the stock layout lets catch a click at its old place,
+// never takes one here). An edit lays
 // out again only the paragraphs it touched and moves those below only as
 // far as one of them lands where it was: a keystroke that leaves its
 // paragraph's height alone costs the same in a note of three thousand
