@@ -167,7 +167,13 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_controller, &EditorController::linkRequestChanged, this,
             &EditorView::placeBodyOverlays);
-    m_footer->setGraphicsEffect(new QGraphicsOpacityEffect(m_footer));
+    // The footer fades only while focus mode comes or goes: the rest of the
+    // time it is drawn as it is, not through a picture of itself on every
+    // keystroke that changes the word count.
+    auto *footerFade = new QGraphicsOpacityEffect(m_footer);
+    footerFade->setOpacity(1);
+    footerFade->setEnabled(false);
+    m_footer->setGraphicsEffect(footerFade);
     m_column->addSpacerItem(m_bottomRoom);
     // The body scrolls with a thin bar on the card's edge, clear of the text.
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -520,8 +526,10 @@ void EditorView::setFocusAmount(double amount)
 {
     m_focusAmount = amount;
     // The footer gives way to the sheet in focus mode and takes no clicks.
-    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_footer->graphicsEffect()))
+    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_footer->graphicsEffect())) {
         fade->setOpacity(1 - std::clamp(amount, 0.0, 1.0));
+        fade->setEnabled(amount > 0);
+    }
     m_footer->setAttribute(Qt::WA_TransparentForMouseEvents, amount > 0);
     applyPaddings();
     if (!m_focusMode && amount <= 0)

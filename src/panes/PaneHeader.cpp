@@ -143,7 +143,7 @@ PaneHeader::PaneHeader(const PaneContext &context, int pane, QWidget *parent)
     connect(&store, &Store::notesUpdated, this, [this](const NotesChange &change) {
         const std::optional<PaneItem> shown = item();
         if (shown && shown->kind == PaneItem::Kind::Note && change.concerns(shown->id))
-            refresh();
+            refreshTitle();
     });
     connect(&m_context.pdfs(), &PDFLibrary::itemChanged, this, &PaneHeader::refresh);
     connect(&m_context.pdfs(), &PDFLibrary::itemsReset, this, &PaneHeader::refresh);
@@ -207,6 +207,15 @@ void PaneHeader::refresh()
                                      : QStringLiteral("rectangle.split.1x2"));
     m_orientation->setHelp(stacked ? tr("Affianca") : tr("Uno sopra l'altro"));
     update();
+}
+
+void PaneHeader::refreshTitle()
+{
+    const QString now = title();
+    if (m_title->text() == now)
+        return;
+    m_title->setText(now);
+    m_title->setToolTip(now);
 }
 
 void PaneHeader::paintEvent(QPaintEvent *)

@@ -48,6 +48,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Only the title follows the shown note's own edits.
+    void refreshTitle();
+
     PaneContext m_context;
     int m_pane;
     QLabel *m_icon;

@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "richtext/HeadingFolds.h"
 #include "richtext/NoteTextView.h"
+#include "richtext/ParagraphFlowLayout.h"
 #include "richtext/ParagraphLayouts.h"
 #include "richtext/PostEditRepairs.h"
 #include "richtext/RichCommands.h"
@@ -31,6 +32,9 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     , m_commands(std::make_unique<RichCommands>(*this))
     , m_fragments(std::make_unique<RichFragments>(*this))
 {
+    // Laid out by a layout that moves the paragraphs below an edit only as
+    // far as they move: a keystroke in a long note lays out one paragraph.
+    m_document->setDocumentLayout(new ParagraphFlowLayout(m_document));
     m_document->setUndoRedoEnabled(true);
     view->setDocument(m_document);
     m_renderer = new RichRenderer(m_document);
@@ -188,6 +192,14 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_direction.reset();
     m_renderer->setStyle(m_parent.style);
     m_renderer->setContext(ctx());
+    if (m_tv) {
+        // The caret waits at the start while the text is written there, not
+        // pushed to its end: placing it afterwards repaints where it was,
+        // which would lay out the whole text before the view has its width.
+        QTextCursor start(m_document);
+        start.setKeepPositionOnInsert(true);
+        m_tv->setTextCursor(start);
+    }
     RichText::attributed(doc, m_parent.style, m_document);
     m_layout.style = m_parent.style;
     m_lastDoc = doc;
@@ -439,8 +451,19 @@ void NoteTextCoordinator::setWidth(qreal width)
         return;
     m_width = width;
     m_renderer->setContext(ctx());
-    // Attachments and table placeholders are sized from the width.
-    m_document->markContentsDirty(0, m_document->characterCount());
+    // Attachments and table placeholders are sized from the width: their
+    // paragraphs are laid out again, the others already fit the new width.
+    const auto holdsObject = [](const QTextBlock &block) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() != QTextFormat::NoObject)
+                return true;
+        }
+        return false;
+    };
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (holdsObject(block))
+            m_document->markContentsDirty(block.position(), block.length());
+    }
     if (m_tables->worthPlacing())
         m_tables->place();
 }
@@ -611,7 +634,9 @@ void NoteTextCoordinator::selectionChanged()
     syncTyping();
     focusChanged();
     focusFollow();
-    if (m_tv)
+    // A caret moved by a typed edit leaves the spelling to the edit's own
+    // check, which follows at once; only a caret moved alone waits for a pause.
+    if (m_tv && !(m_userDepth > 0 && m_pending))
         m_spelling->caretMoved(m_tv->textCursor().position());
 }
 

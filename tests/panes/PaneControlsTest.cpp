@@ -7,6 +7,7 @@
 #include "panes/PanesToolbarMenu.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -96,6 +97,30 @@ TEST_F(PaneControlsTest, TheHeaderNamesWhatItsPaneShows)
         const PaneHeader &header = c.pane == 0 ? first : second;
         EXPECT_EQ(header.title(), c.title);
         EXPECT_EQ(header.symbol(), QLatin1String(c.symbol));
+    }
+}
+
+TEST_F(PaneControlsTest, TheHeaderTitleFollowsTheShownNotesEdits)
+{
+    store->setSelectedNoteID(id(1));
+    PaneHeader header(context(), 0);
+    const auto shownTitle = [&header] {
+        for (const QLabel *label : header.findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                return label->text();
+        }
+        return QString();
+    };
+    ASSERT_EQ(shownTitle(), QStringLiteral("Prima"));
+    const QList<std::pair<QString, QString>> edits{
+            {QStringLiteral("Prima rivista"), QStringLiteral("Prima rivista")},
+            {QString(), QStringLiteral("Senza titolo")},
+            {QStringLiteral("Di nuovo"), QStringLiteral("Di nuovo")},
+    };
+    for (const auto &[title, shown] : edits) {
+        store->updateNotes({id(1)}, true, [&title](Note &note) { note.title = title; });
+        EXPECT_EQ(shownTitle(), header.title()) << title.toStdString();
+        EXPECT_EQ(shownTitle(), shown) << title.toStdString();
     }
 }
 

@@ -439,6 +439,20 @@ TEST_F(TablesFoldsTest, SpellingIsDrawnOverTheTextAndNeverChangesIt)
     EXPECT_EQ(
             document->findBlockByNumber(2001).text().mid(marks->last().first, marks->last().second),
             u"sbaglaito"_s);
+
+    // Typing checks with each edit and waits for no pause; a caret moved
+    // off a word left while typed has it checked once the caret rests.
+    const auto pauseWaiting = [&timers] {
+        return std::any_of(timers.begin(), timers.end(),
+                           [](const QTimer *timer) { return timer->isActive(); });
+    };
+    ASSERT_EVENTUALLY(!pauseWaiting());
+    QTest::keyClicks(view, u"altroo"_s);
+    EXPECT_FALSE(pauseWaiting());
+    EXPECT_EQ(spelling.marks(document->findBlockByNumber(2001))->size(), 2);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_TRUE(pauseWaiting());
+    ASSERT_EVENTUALLY_EQ(spelling.marks(document->findBlockByNumber(2001))->size(), 3);
 }
 
 TEST_F(TablesFoldsTest, PictureOfATableAFoldAndAMisspelling)
