@@ -347,7 +347,7 @@ void HomePeekPanel::rebuildColumn()
     }
     m_column = new PeekListColumn(
             m_context, m_peek.source, m_inner, [this](const QUuid &id) { select(id); }, m_card,
-            m_unfilteredRows);
+            m_unfilteredRows, &m_previewLines);
     m_body->insertWidget(0, m_column);
     m_column->setVisible(showsList());
 }
@@ -371,6 +371,9 @@ void HomePeekPanel::rebuildEditor()
     if (m_editor)
         m_editor->setVisible(m_editorShowsNote);
     m_empty->setVisible(!m_editorShowsNote);
+    if (m_editorShowsNote)
+        return;
+    // The empty state takes the current colours when it shows.
     const Palette palette = PaletteEnvironment::of(this);
     if (auto *icon = m_empty->findChild<QLabel *>(QStringLiteral("emptyIcon"))) {
         QColor faded = palette.secondary;

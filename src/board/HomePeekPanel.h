@@ -10,6 +10,7 @@
 // building another.
 
 #include "board/BoardContext.h"
+#include "board/PeekListColumn.h"
 #include "board/PeekModel.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,6 @@
 #include <QWidget>
 
 class BoardButton;
-class PeekListColumn;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -108,4 +108,5 @@ private:
     bool m_editorShowsNote = false;
     QWidget *m_empty;
     BoardPeek::UnfilteredRows *m_unfilteredRows;
+    PeekPreviewLines m_previewLines; // shared by the lists the panel opens
 };
