@@ -492,9 +492,14 @@ void HomePeekPanel::rebuildCrumbs()
 
 QRect HomePeekPanel::cardGeometry() const
 {
-    const int w = std::max(std::min(width() - 56, 1360), 560);
-    const int h = std::max(height() - 40, 360);
-    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+    return cardIn(size(), minimumCardHeight);
+}
+
+QRect HomePeekPanel::cardIn(QSize area, int minimumHeight)
+{
+    const int w = std::max(std::min(area.width() - 56, 1360), 560);
+    const int h = std::max(area.height() - 40, minimumHeight);
+    return QRect((area.width() - w) / 2, (area.height() - h) / 2, w, h);
 }
 
 void HomePeekPanel::placeCard()
@@ -508,23 +513,45 @@ void HomePeekPanel::resizeEvent(QResizeEvent *event)
     placeCard();
 }
 
-void HomePeekPanel::paintEvent(QPaintEvent *)
+void HomePeekPanel::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    const bool dark = PaletteEnvironment::of(this).isDark;
+    // A card at its least height no longer follows the panel's: the
+    // backdrop is drawn as it is.
+    if (height() - 40 < minimumCardHeight) {
+        paintBackdrop(painter, QRectF(rect()), dark);
+        return;
+    }
+    if (dark != m_backdropDark) {
+        m_backdropDark = dark;
+        m_backdrop.forget();
+    }
+    m_backdrop.paint(
+            painter, rect(), event->rect(), devicePixelRatioF(),
+            [dark](QPainter &on, const QRectF &area) { paintBackdrop(on, area, dark, 0); });
+}
+
+void HomePeekPanel::paintBackdrop(QPainter &painter, const QRectF &area, bool dark,
+                                  int minimumHeight)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette palette = PaletteEnvironment::of(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * (palette.isDark ? 0.42 : 0.2))));
+    painter.fillRect(area, QColor(0, 0, 0, qRound(255 * (dark ? 0.42 : 0.2))));
     // The card's deep soft shadow, in widening layers.
-    const QRectF card = QRectF(cardGeometry()).translated(0, 18);
-    const qreal total = palette.isDark ? 0.55 : 0.22;
+    const QRectF card =
+            QRectF(cardIn(area.size().toSize(), minimumHeight)).translated(area.topLeft());
+    const QRectF under = card.translated(0, 18);
+    const qreal total = dark ? 0.55 : 0.22;
     constexpr int layers = 8;
     painter.setPen(Qt::NoPen);
     for (int i = layers; i >= 1; --i) {
         const qreal spread = 40.0 * i / layers - 20;
         painter.setBrush(QColor(0, 0, 0, qRound(255 * total / layers)));
-        painter.drawRoundedRect(card.adjusted(-spread, -spread, spread, spread),
+        painter.drawRoundedRect(under.adjusted(-spread, -spread, spread, spread),
                                 std::max<qreal>(22 + spread, 4), std::max<qreal>(22 + spread, 4));
     }
+    painter.restore();
 }
 
 void HomePeekPanel::mousePressEvent(QMouseEvent *event)

@@ -9,6 +9,7 @@
 // showing no note, so that the next peek switches it to its note instead of
 // building another.
 
+#include "appearance/RepeatedRows.h"
 #include "board/BoardContext.h"
 #include "board/PeekListColumn.h"
 #include "board/PeekModel.h"
@@ -20,6 +21,7 @@
 class BoardButton;
 class QHBoxLayout;
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 class HomePeekPanel : public QWidget
@@ -58,6 +60,13 @@ public:
     QStringList crumbTitles() const;
     QList<QAbstractButton *> crumbButtons() const { return m_crumbButtons; }
     QRect cardGeometry() const;
+    // The card's place in a panel of the given size.
+    static QRect cardIn(QSize area, int minimumHeight);
+    static constexpr int minimumCardHeight = 360;
+    // The dimmed board and the card's shadow drawn whole, for a panel
+    // filling area, its card at least minimumHeight tall.
+    static void paintBackdrop(QPainter &painter, const QRectF &area, bool dark,
+                              int minimumHeight = minimumCardHeight);
     PeekListColumn *listColumn() const { return m_column; }
     // The editor, while it shows a note.
     QWidget *editor() const { return m_editorShowsNote ? m_editor.data() : nullptr; }
@@ -109,4 +118,8 @@ private:
     QWidget *m_empty;
     BoardPeek::UnfilteredRows *m_unfilteredRows;
     PeekPreviewLines m_previewLines; // shared by the lists the panel opens
+    // The backdrop's rows repeat between the card's upper and lower corners,
+    // and their shadows.
+    RepeatedRows m_backdrop{64};
+    bool m_backdropDark = false;
 };

@@ -70,3 +70,52 @@ TEST_F(BoardFixture, QuickLookOpenedAgainMeasuresOnlyChangedPreviews)
     EXPECT_EQ(measured(column), 5);
     EXPECT_EQ(peekRowHeights(*column), kept);
 }
+
+// The panel lays its backdrop from kept rows: around the card, in either
+// palette and at a size taller or lower, it looks as the backdrop drawn
+// whole over the same board.
+TEST_F(BoardFixture, QuickLookBackdropLooksAsDrawnWhole)
+{
+    const QColor boardColour(232, 226, 214);
+    board().routed().openList(SidebarItem::all());
+    HomePeekPanel *panel = board().peekPanel();
+    ASSERT_NE(panel, nullptr);
+    for (const bool dark : {false, true}) {
+        for (const int height : {1400, 700, 380}) {
+            SCOPED_TRACE(testing::Message() << "dark " << dark << " height " << height);
+            PaletteEnvironment::set(&board(), dark ? Palette::qDark() : Palette::qLight());
+            board().resize(1180, height);
+            ASSERT_EVENTUALLY_EQ(panel->size(), board().size());
+            QImage laid(panel->size(), QImage::Format_ARGB32_Premultiplied);
+            laid.fill(boardColour);
+            panel->render(&laid, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage whole(panel->size(), QImage::Format_ARGB32_Premultiplied);
+            whole.fill(boardColour);
+            {
+                QPainter painter(&whole);
+                HomePeekPanel::paintBackdrop(painter, QRectF(whole.rect()), dark);
+            }
+            // The card and what it holds cover the rest.
+            const QRect card = panel->cardGeometry();
+            int worst = 0;
+            for (int y = 0; y < laid.height(); ++y) {
+                for (int x = 0; x < laid.width(); ++x) {
+                    if (card.contains(x, y))
+                        continue;
+                    const QRgb a = laid.pixel(x, y);
+                    const QRgb b = whole.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                      std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            EXPECT_LE(worst, 2);
+            // The shadow shows: darker under the card than at the panel's
+            // top corner.
+            const QPoint under(panel->width() / 2, panel->cardGeometry().bottom() + 8);
+            if (under.y() < laid.height()) {
+                EXPECT_LT(qGray(laid.pixel(under)), qGray(laid.pixel(2, 2)));
+            }
+        }
+    }
+}
