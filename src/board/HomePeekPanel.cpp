@@ -2,6 +2,7 @@
 
 #include "appearance/Icons.h"
 #include "appearance/PaperViews.h"
+#include "appearance/RepeatedRows.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
 #include "board/PeekListColumn.h"
@@ -55,13 +56,16 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
-    void resizeEvent(QResizeEvent *) override
+    // The card's rounded shape at a size, as the region it covers.
+    static QRegion shape(QSize size)
     {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 22, 22);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(), size), 22, 22);
+        return QRegion(path.toFillPolygon().toPolygon());
     }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { setMask(shape(size())); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -74,6 +78,54 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 21.5, 21.5);
     }
+};
+
+// The dimmed board around the card and the card's shadow, a layer of its
+// own just under the panel: the panel then covers the card only, and the
+// board beneath is painted around the card, not under it. A click on it
+// closes the panel.
+class PeekBackdrop : public QWidget
+{
+public:
+    PeekBackdrop(HomePeekPanel *panel, QWidget *parent)
+        : QWidget(parent)
+        , m_panel(panel)
+    {
+        setAccessibleName(HomePeekPanel::tr("Sfondo dell'anteprima"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        const bool dark = PaletteEnvironment::of(this).isDark;
+        // A card at its least height no longer follows the panel's: the
+        // backdrop is drawn as it is.
+        if (height() - 40 < HomePeekPanel::minimumCardHeight) {
+            HomePeekPanel::paintBackdrop(painter, QRectF(rect()), dark);
+            return;
+        }
+        if (dark != m_dark) {
+            m_dark = dark;
+            m_rows.forget();
+        }
+        m_rows.paint(painter, rect(), event->rect(), devicePixelRatioF(),
+                     [dark](QPainter &on, const QRectF &area) {
+                         HomePeekPanel::paintBackdrop(on, area, dark, 0);
+                     });
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_panel->cardGeometry().contains(event->position().toPoint()))
+            m_panel->close();
+    }
+
+private:
+    HomePeekPanel *m_panel;
+    // Its rows repeat between the card's upper and lower corners and their
+    // shadows.
+    RepeatedRows m_rows{64};
+    bool m_dark = false;
 };
 
 BoardButton::Look quietLook(const Palette &palette, qreal radius, bool filled)
@@ -195,6 +247,13 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &s
 
     // Escape reaches the panel from whatever inside it has the focus.
     setFocusPolicy(Qt::StrongFocus);
+    // Beside the board, the panel covers just its card, which paints every
+    // pixel of it; the backdrop is a layer below.
+    if (parent) {
+        m_backdrop = new PeekBackdrop(this, parent);
+        m_backdrop->hide();
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     // A panel kept for the next peek follows nothing.
     Store &store = m_context.store;
@@ -504,7 +563,47 @@ QRect HomePeekPanel::cardIn(QSize area, int minimumHeight)
 
 void HomePeekPanel::placeCard()
 {
-    m_card->setGeometry(cardGeometry());
+    const QRect card = cardGeometry();
+    m_card->setGeometry(card);
+    if (m_backdrop) {
+        setMask(PeekCard::shape(card.size()).translated(card.topLeft()));
+        m_backdrop->setGeometry(geometry());
+    }
+}
+
+HomePeekPanel::~HomePeekPanel()
+{
+    delete m_backdrop;
+}
+
+QWidget *HomePeekPanel::backdrop() const
+{
+    return m_backdrop;
+}
+
+bool HomePeekPanel::event(QEvent *event)
+{
+    if (m_backdrop) {
+        switch (event->type()) {
+        case QEvent::ShowToParent:
+            m_backdrop->setGeometry(geometry());
+            m_backdrop->show();
+            m_backdrop->stackUnder(this);
+            break;
+        case QEvent::HideToParent:
+            m_backdrop->hide();
+            break;
+        case QEvent::Move:
+            m_backdrop->setGeometry(geometry());
+            break;
+        case QEvent::ZOrderChange:
+            m_backdrop->stackUnder(this);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void HomePeekPanel::resizeEvent(QResizeEvent *event)
@@ -513,23 +612,13 @@ void HomePeekPanel::resizeEvent(QResizeEvent *event)
     placeCard();
 }
 
-void HomePeekPanel::paintEvent(QPaintEvent *event)
+void HomePeekPanel::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    const bool dark = PaletteEnvironment::of(this).isDark;
-    // A card at its least height no longer follows the panel's: the
-    // backdrop is drawn as it is.
-    if (height() - 40 < minimumCardHeight) {
-        paintBackdrop(painter, QRectF(rect()), dark);
+    // With a backdrop layer, the card covers all the panel shows.
+    if (m_backdrop)
         return;
-    }
-    if (dark != m_backdropDark) {
-        m_backdropDark = dark;
-        m_backdrop.forget();
-    }
-    m_backdrop.paint(
-            painter, rect(), event->rect(), devicePixelRatioF(),
-            [dark](QPainter &on, const QRectF &area) { paintBackdrop(on, area, dark, 0); });
+    QPainter painter(this);
+    paintBackdrop(painter, QRectF(rect()), PaletteEnvironment::of(this).isDark);
 }
 
 void HomePeekPanel::paintBackdrop(QPainter &painter, const QRectF &area, bool dark,

@@ -9,7 +9,6 @@
 // showing no note, so that the next peek switches it to its note instead of
 // building another.
 
-#include "appearance/RepeatedRows.h"
 #include "board/BoardContext.h"
 #include "board/PeekListColumn.h"
 #include "board/PeekModel.h"
@@ -37,6 +36,7 @@ public:
     // The editor comes from services: built, and switched between notes.
     HomePeekPanel(const BoardContext &context, const BoardServices &services, Change change,
                   QWidget *parent = nullptr, BoardPeek::UnfilteredRows *unfiltered = nullptr);
+    ~HomePeekPanel() override;
 
     // Shows the peek the board holds now.
     void setPeek(const HomePeek &peek);
@@ -71,11 +71,15 @@ public:
     // The editor, while it shows a note.
     QWidget *editor() const { return m_editorShowsNote ? m_editor.data() : nullptr; }
     QWidget *emptyState() const { return m_empty; }
+    // The layer under the panel that dims the board, when the panel has a
+    // parent to lay it in.
+    QWidget *backdrop() const;
     BoardButton *listToggle() const { return m_toggle; }
     BoardButton *openButton() const { return m_open; }
     BoardButton *closeButton() const { return m_close; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -118,8 +122,5 @@ private:
     QWidget *m_empty;
     BoardPeek::UnfilteredRows *m_unfilteredRows;
     PeekPreviewLines m_previewLines; // shared by the lists the panel opens
-    // The backdrop's rows repeat between the card's upper and lower corners,
-    // and their shadows.
-    RepeatedRows m_backdrop{64};
-    bool m_backdropDark = false;
+    QPointer<QWidget> m_backdrop;
 };

@@ -71,7 +71,7 @@ TEST_F(BoardFixture, QuickLookOpenedAgainMeasuresOnlyChangedPreviews)
     EXPECT_EQ(peekRowHeights(*column), kept);
 }
 
-// The panel lays its backdrop from kept rows: around the card, in either
+// The panel's backdrop is laid from kept rows: around the card, in either
 // palette and at a size taller or lower, it looks as the backdrop drawn
 // whole over the same board.
 TEST_F(BoardFixture, QuickLookBackdropLooksAsDrawnWhole)
@@ -80,16 +80,18 @@ TEST_F(BoardFixture, QuickLookBackdropLooksAsDrawnWhole)
     board().routed().openList(SidebarItem::all());
     HomePeekPanel *panel = board().peekPanel();
     ASSERT_NE(panel, nullptr);
+    QWidget *backdrop = panel->backdrop();
+    ASSERT_NE(backdrop, nullptr);
     for (const bool dark : {false, true}) {
         for (const int height : {1400, 700, 380}) {
             SCOPED_TRACE(testing::Message() << "dark " << dark << " height " << height);
             PaletteEnvironment::set(&board(), dark ? Palette::qDark() : Palette::qLight());
             board().resize(1180, height);
-            ASSERT_EVENTUALLY_EQ(panel->size(), board().size());
-            QImage laid(panel->size(), QImage::Format_ARGB32_Premultiplied);
+            ASSERT_EVENTUALLY_EQ(backdrop->size(), board().size());
+            QImage laid(backdrop->size(), QImage::Format_ARGB32_Premultiplied);
             laid.fill(boardColour);
-            panel->render(&laid, QPoint(), QRegion(), QWidget::DrawChildren);
-            QImage whole(panel->size(), QImage::Format_ARGB32_Premultiplied);
+            backdrop->render(&laid, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage whole(backdrop->size(), QImage::Format_ARGB32_Premultiplied);
             whole.fill(boardColour);
             {
                 QPainter painter(&whole);
@@ -112,10 +114,68 @@ TEST_F(BoardFixture, QuickLookBackdropLooksAsDrawnWhole)
             EXPECT_LE(worst, 2);
             // The shadow shows: darker under the card than at the panel's
             // top corner.
-            const QPoint under(panel->width() / 2, panel->cardGeometry().bottom() + 8);
+            const QPoint under(backdrop->width() / 2, panel->cardGeometry().bottom() + 8);
             if (under.y() < laid.height()) {
                 EXPECT_LT(qGray(laid.pixel(under)), qGray(laid.pixel(2, 2)));
             }
         }
     }
+}
+
+namespace {
+
+// Counts the paint events of the widgets it watches.
+class PeekPaintCounter : public QObject
+{
+public:
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    int of(const QObject *widget) const { return m_paints.value(widget); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject *, int> m_paints;
+};
+
+} // namespace
+
+// Opening the quick look paints its backdrop around the card and leaves the
+// board under the card as it is: nothing there is painted again.
+TEST_F(BoardFixture, QuickLookPaintsNothingOfTheBoardUnderItsCard)
+{
+    HomepageView &view = board();
+    const QRect card = HomePeekPanel::cardIn(view.size(), HomePeekPanel::minimumCardHeight);
+    QList<QWidget *> covered;
+    for (QWidget *widget : view.findChildren<QWidget *>()) {
+        const QRect place(widget->mapTo(&view, QPoint()), widget->size());
+        if (widget->isVisible() && !widget->size().isEmpty()
+            && card.adjusted(4, 4, -4, -4).contains(place))
+            covered.append(widget);
+    }
+    ASSERT_GE(covered.size(), 5);
+    PeekPaintCounter paints;
+    for (QWidget *widget : std::as_const(covered))
+        paints.watch(widget);
+
+    view.routed().openList(SidebarItem::all());
+    HomePeekPanel *panel = view.peekPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->cardGeometry(), card);
+    paints.watch(panel->backdrop());
+    ASSERT_EVENTUALLY(paints.of(panel->backdrop()) > 0);
+    QCoreApplication::processEvents();
+    int coveredPaints = 0;
+    for (QWidget *widget : std::as_const(covered))
+        coveredPaints += paints.of(widget);
+    EXPECT_EQ(coveredPaints, 0);
+
+    // Closed, the panel shows the board again: what it covered is painted.
+    view.closePeek();
+    ASSERT_EVENTUALLY(paints.of(covered.first()) > 0);
 }
