@@ -46,6 +46,9 @@ public:
     void park();
     // Builds the editor ahead of the first peek, showing no note.
     void prepareEditor();
+    // Measures the first page of the source's rows ahead of its first
+    // showing.
+    void prepareRows(const PeekSource &source);
 
     void select(const QUuid &id);
     void autoSelect();
@@ -68,6 +71,8 @@ public:
     static void paintBackdrop(QPainter &painter, const QRectF &area, bool dark,
                               int minimumHeight = minimumCardHeight);
     PeekListColumn *listColumn() const { return m_column; }
+    // The preview measures kept for the lists the panel opens.
+    const PeekPreviewLines &previewLineCounts() const { return m_previewLines; }
     // The editor, while it shows a note.
     QWidget *editor() const { return m_editorShowsNote ? m_editor.data() : nullptr; }
     QWidget *emptyState() const { return m_empty; }

@@ -362,7 +362,9 @@ void HomepageView::preparePeekPanel()
     keptPeekPanel()->prepareEditor();
     // "Tutte le note" is the longest list it opens on, and its search the
     // one that looks through the most notes.
-    m_peekRows.prepare(m_store, PeekSource::list(SidebarItem::all()));
+    const PeekSource all = PeekSource::list(SidebarItem::all());
+    m_peekRows.prepare(m_store, all);
+    keptPeekPanel()->prepareRows(all);
     m_store.prepareSearch();
 }
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int columnWidth = 310;
+constexpr int columnWidth = PeekListColumn::listWidth;
 const QColor pinColor(217, 154, 62);
 
 QFont titleFont()
@@ -185,6 +185,11 @@ int PeekNoteRow::previewLines(const Note &note, int width) const
 {
     return m_lines->of(note, width,
                        [&] { return countPreviewLines(note.preview(), width - 16 - 22); });
+}
+
+void PeekNoteRow::prepare(const Note &note) const
+{
+    previewLines(note, columnWidth);
 }
 
 int PeekNoteRow::countPreviewLines(const QString &preview, qreal room) const

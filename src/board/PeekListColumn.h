@@ -109,6 +109,8 @@ public:
     QString placeText(const Note &note) const;
     int previewLines(const Note &note, int width) const;
     const PeekPreviewLines &previewLineCounts() const { return *m_lines; }
+    // Measures the note's preview ahead of its row's first showing.
+    void prepare(const Note &note) const;
     // The note's last change as a count of units ago ("1 giorno fa").
     QString dateText(const Note &note) const;
 
@@ -157,6 +159,8 @@ class PeekListColumn : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int listWidth = 310;
+
     // unfiltered, when given, keeps the rows of the source between columns,
     // and previewLines the rows' preview line counts.
     PeekListColumn(const BoardContext &context, const PeekSource &source,

@@ -179,3 +179,19 @@ TEST_F(BoardFixture, QuickLookPaintsNothingOfTheBoardUnderItsCard)
     view.closePeek();
     ASSERT_EVENTUALLY(paints.of(covered.first()) > 0);
 }
+
+// While the board stands idle it measures the first rows of "Tutte le
+// note": opening it then measures no preview.
+TEST_F(BoardFixture, QuickLookOfAllNotesOpensOnRowsMeasuredAhead)
+{
+    HomepageView &view = board();
+    HomePeekPanel *prepared = nullptr;
+    ASSERT_EVENTUALLY((prepared = view.findChild<HomePeekPanel *>()) != nullptr);
+    ASSERT_EVENTUALLY_EQ(prepared->previewLineCounts().measured(), 5);
+    view.routed().openList(SidebarItem::all());
+    ASSERT_EQ(view.peekPanel(), prepared);
+    PeekListColumn *column = prepared->listColumn();
+    ASSERT_TRUE(QTest::qWaitFor([column] { return peekRowsLaidOut(*column); }, 5000));
+    EXPECT_EQ(peekRowHeights(*column).size(), 5);
+    EXPECT_EQ(prepared->previewLineCounts().measured(), 5);
+}
