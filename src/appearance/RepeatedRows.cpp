@@ -21,18 +21,7 @@ void RepeatedRows::paint(QPainter &painter, const QRect &rect, const QRect &expo
         painter.restore();
         return;
     }
-    if (m_picture.isNull() || m_width != rect.width() || m_pixelRatio != pixelRatio) {
-        const QSize size(rect.width(), 2 * m_edge + middleRows);
-        m_picture = QPixmap(size * pixelRatio);
-        m_picture.setDevicePixelRatio(pixelRatio);
-        m_picture.fill(Qt::transparent);
-        QPainter picture(&m_picture);
-        draw(picture, QRectF(QPointF(), size));
-        picture.end();
-        m_width = rect.width();
-        m_pixelRatio = pixelRatio;
-        ++m_drawings;
-    }
+    prepare(rect.width(), pixelRatio, draw);
     const int bottomTop = rect.bottom() + 1 - m_edge;
     lay(painter, QRect(rect.left(), rect.top(), rect.width(), m_edge), 0, exposed);
     for (int top = rect.top() + m_edge; top < bottomTop; top += middleRows) {
@@ -40,6 +29,22 @@ void RepeatedRows::paint(QPainter &painter, const QRect &rect, const QRect &expo
         lay(painter, QRect(rect.left(), top, rect.width(), rows), m_edge, exposed);
     }
     lay(painter, QRect(rect.left(), bottomTop, rect.width(), m_edge), m_edge + middleRows, exposed);
+}
+
+void RepeatedRows::prepare(int width, qreal pixelRatio, const Draw &draw)
+{
+    if (!m_picture.isNull() && m_width == width && m_pixelRatio == pixelRatio)
+        return;
+    const QSize size(width, 2 * m_edge + middleRows);
+    m_picture = QPixmap(size * pixelRatio);
+    m_picture.setDevicePixelRatio(pixelRatio);
+    m_picture.fill(Qt::transparent);
+    QPainter picture(&m_picture);
+    draw(picture, QRectF(QPointF(), size));
+    picture.end();
+    m_width = width;
+    m_pixelRatio = pixelRatio;
+    ++m_drawings;
 }
 
 // Copies the picture's rows from sourceTop on into the part of target that

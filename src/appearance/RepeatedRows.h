@@ -36,6 +36,9 @@ public:
     // repeated rows, or at a fractional pixel ratio, is drawn as it is.
     void paint(QPainter &painter, const QRect &rect, const QRect &exposed, qreal pixelRatio,
                const Draw &draw);
+    // Draws the picture for a shape of the width ahead of its first paint,
+    // unless it is drawn already.
+    void prepare(int width, qreal pixelRatio, const Draw &draw);
     // The shape's look changed: the next paint draws the picture again.
     void forget() { m_picture = QPixmap(); }
     // How many times the picture was drawn (for tests).

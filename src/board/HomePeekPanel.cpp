@@ -94,25 +94,22 @@ public:
         setAccessibleName(HomePeekPanel::tr("Sfondo dell'anteprima"));
     }
 
+    // Draws the kept picture for a backdrop of the width ahead of its first
+    // showing.
+    void prepare(int width) { m_rows.prepare(width, devicePixelRatioF(), drawing()); }
+
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        const bool dark = PaletteEnvironment::of(this).isDark;
         // A card at its least height no longer follows the panel's: the
         // backdrop is drawn as it is.
         if (height() - 40 < HomePeekPanel::minimumCardHeight) {
-            HomePeekPanel::paintBackdrop(painter, QRectF(rect()), dark);
+            HomePeekPanel::paintBackdrop(painter, QRectF(rect()),
+                                         PaletteEnvironment::of(this).isDark);
             return;
         }
-        if (dark != m_dark) {
-            m_dark = dark;
-            m_rows.forget();
-        }
-        m_rows.paint(painter, rect(), event->rect(), devicePixelRatioF(),
-                     [dark](QPainter &on, const QRectF &area) {
-                         HomePeekPanel::paintBackdrop(on, area, dark, 0);
-                     });
+        m_rows.paint(painter, rect(), event->rect(), devicePixelRatioF(), drawing());
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -121,6 +118,20 @@ protected:
     }
 
 private:
+    // The drawing of the backdrop in the current palette; the picture drawn
+    // in another is forgotten.
+    RepeatedRows::Draw drawing()
+    {
+        const bool dark = PaletteEnvironment::of(this).isDark;
+        if (dark != m_dark) {
+            m_dark = dark;
+            m_rows.forget();
+        }
+        return [dark](QPainter &on, const QRectF &area) {
+            HomePeekPanel::paintBackdrop(on, area, dark, 0);
+        };
+    }
+
     HomePeekPanel *m_panel;
     // Its rows repeat between the card's upper and lower corners and their
     // shadows.
@@ -330,6 +341,12 @@ void HomePeekPanel::prepareEditor()
         return;
     m_editor->hide();
     m_editorLayout->addWidget(m_editor);
+}
+
+void HomePeekPanel::prepareBackdrop(int width)
+{
+    if (m_backdrop)
+        static_cast<PeekBackdrop *>(m_backdrop.data())->prepare(width);
 }
 
 void HomePeekPanel::prepareRows(const PeekSource &source)

@@ -49,6 +49,8 @@ public:
     // Measures the first page of the source's rows ahead of its first
     // showing.
     void prepareRows(const PeekSource &source);
+    // Draws the backdrop for a panel of the width ahead of its first showing.
+    void prepareBackdrop(int width);
 
     void select(const QUuid &id);
     void autoSelect();

@@ -360,6 +360,7 @@ void HomepageView::preparePeekPanel()
     if (!isVisible() || m_peek)
         return;
     keptPeekPanel()->prepareEditor();
+    m_peekPanel->prepareBackdrop(width());
     // "Tutte le note" is the longest list it opens on, and its search the
     // one that looks through the most notes.
     const PeekSource all = PeekSource::list(SidebarItem::all());

@@ -96,7 +96,7 @@ TEST(RepeatedRows, LaidRowsLookAsTheShapeDrawnWhole)
 }
 
 // The picture is drawn for a width: other heights reuse it, a new width or
-// a new look draws it again.
+// a new look draws it again, and one drawn ahead is used.
 TEST(RepeatedRows, OnlyANewWidthOrLookDrawsThePictureAgain)
 {
     QImage canvas = rowsBackdrop(QSize(300, 900));
@@ -115,4 +115,9 @@ TEST(RepeatedRows, OnlyANewWidthOrLookDrawsThePictureAgain)
     rows.forget();
     paint({240, 120});
     EXPECT_EQ(rows.drawings(), 3);
+    // Drawn ahead for a width, the picture serves the first paint at it.
+    rows.prepare(180, 1, drawRuledCard);
+    EXPECT_EQ(rows.drawings(), 4);
+    paint({180, 300});
+    EXPECT_EQ(rows.drawings(), 4);
 }
