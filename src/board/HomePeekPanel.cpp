@@ -306,15 +306,21 @@ void HomePeekPanel::setPeek(const HomePeek &peek)
         rebuildColumn();
         rebuildCrumbs();
     }
+    if (first)
+        setShowList(showsList());
     if (m_column)
         m_column->setSelected(peek.noteID);
+    // A new list with no note chosen selects its first one: the editor
+    // shows that note straight away, not the empty state before it.
+    if (sourceChanged && !peek.noteID) {
+        if (const std::optional<QUuid> chosen = firstToSelect()) {
+            select(*chosen);
+            return;
+        }
+    }
     if (first || peek.noteID != m_editorNote
         || (m_editorNote && !m_editor && m_context.store.note(*m_editorNote)))
         rebuildEditor();
-    if (first)
-        setShowList(showsList());
-    if (sourceChanged)
-        autoSelect();
 }
 
 void HomePeekPanel::park()
@@ -387,13 +393,16 @@ void HomePeekPanel::autoSelect()
 {
     if (m_peek.noteID)
         return;
-    // The list shown already knows its first note.
-    const std::optional<QUuid> first =
-            m_column && m_column->source() == m_peek.source && !m_column->isFiltering()
-                    ? m_column->firstListed()
-                    : BoardPeek::first(m_context.store, m_peek.source);
-    if (first)
+    if (const std::optional<QUuid> first = firstToSelect())
         select(*first);
+}
+
+std::optional<QUuid> HomePeekPanel::firstToSelect() const
+{
+    // The list shown already knows its first note.
+    return m_column && m_column->source() == m_peek.source && !m_column->isFiltering()
+                   ? m_column->firstListed()
+                   : BoardPeek::first(m_context.store, m_peek.source);
 }
 
 void HomePeekPanel::go(const PeekSource &source)

@@ -94,6 +94,8 @@ protected:
 
 private:
     void apply(const HomePeek &next);
+    // The note a list with no note chosen selects: its first.
+    std::optional<QUuid> firstToSelect() const;
     void rebuildColumn();
     void rebuildEditor();
     // Shows noteID (or no note) in the editor there is; false when there is

@@ -195,3 +195,27 @@ TEST_F(BoardFixture, QuickLookOfAllNotesOpensOnRowsMeasuredAhead)
     EXPECT_EQ(peekRowHeights(*column).size(), 5);
     EXPECT_EQ(prepared->previewLineCounts().measured(), 5);
 }
+
+// A list opened with no note chosen shows its first note at once: the
+// editor is switched to that note only, never to no note first, and the
+// empty state stays hidden.
+TEST_F(BoardFixture, QuickLookSwitchesItsEditorOnceToTheFirstNote)
+{
+    switchEditor = true;
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::pinned()); // the editor is built
+    ASSERT_EQ(editorsBuilt.size(), 1);
+    for (const SidebarItem &list : {SidebarItem::all(), SidebarItem::unfiled(),
+                                    SidebarItem::folder(casa), SidebarItem::all()}) {
+        view.closePeek();
+        editorsSwitched.clear();
+        view.routed().openList(list);
+        ASSERT_TRUE(view.peek() && view.peek()->noteID);
+        EXPECT_EQ(editorsSwitched, QList<QUuid>{*view.peek()->noteID});
+        EXPECT_FALSE(view.peekPanel()->emptyState()->isVisibleTo(view.peekPanel()));
+    }
+    // Within the panel, going to another list switches once as well.
+    editorsSwitched.clear();
+    view.peekPanel()->go(PeekSource::list(SidebarItem::folder(ricette)));
+    EXPECT_EQ(editorsSwitched, QList<QUuid>{gamma});
+}
