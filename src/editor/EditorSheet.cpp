@@ -67,7 +67,8 @@ public:
         return card.width() > 2 * inset + 1 && card.height() > 2 * inset + 1;
     }
 
-    static void paint(QPainter &painter, const QRect &card, bool dark, qreal pixelRatio)
+    // The shadows around the small card, drawn for the last look asked for.
+    static const QImage &picture(bool dark, qreal pixelRatio)
     {
         static std::optional<std::pair<bool, qreal>> lastLook;
         static QImage drawn;
@@ -75,6 +76,12 @@ public:
             drawn = draw(dark, pixelRatio);
             lastLook = std::pair(dark, pixelRatio);
         }
+        return drawn;
+    }
+
+    static void paint(QPainter &painter, const QRect &card, bool dark, qreal pixelRatio)
+    {
+        const QImage &drawn = picture(dark, pixelRatio);
         const int corner = reach + inset;
         const int small = 2 * inset + 1;
         const int size = small + 2 * reach;
@@ -180,6 +187,11 @@ void SheetCard::drawShape(QPainter &painter, const QRectF &area) const
 
 // ---------------------------------------------------------------------------
 // Backdrop
+
+void SheetBackdrop::prepare(bool dark, qreal pixelRatio)
+{
+    ShadowPieces::picture(dark, pixelRatio);
+}
 
 void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
                           const Palette &base, qreal pixelRatio)

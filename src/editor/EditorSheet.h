@@ -60,6 +60,9 @@ public:
     // Paints the exposed part of a backdrop of the given size around the card.
     void paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
                const Palette &base, qreal pixelRatio);
+    // Draws the kept shadows ahead of the first paint, unless they are
+    // drawn already in the look asked for.
+    static void prepare(bool dark, qreal pixelRatio);
     // The card's shadows drawn whole, ring by ring, as the kept ones are.
     static void paintShadows(QPainter &painter, const QRectF &card, bool dark);
 
