@@ -195,22 +195,32 @@ void LayeredBackground::paintLayers(QPainter &painter, const QRectF &area, const
         painter.restore();
         return;
     }
-    QLinearGradient sheen(
-            QPointF(area.center().x(), area.top()),
-            QPointF(area.left() + area.width() * 0.5, area.top() + area.height() * 0.35));
+    // Each gradient ends in a clear colour, which it keeps beyond its end:
+    // it is filled only as far as it reaches, on whole pixels.
+    const auto within = [&area](const QRectF &reach) {
+        return QRectF(reach.intersected(area).toAlignedRect()).intersected(area);
+    };
+    const qreal sheenDepth = area.height() * 0.35;
+    QLinearGradient sheen(QPointF(area.center().x(), area.top()),
+                          QPointF(area.left() + area.width() * 0.5, area.top() + sheenDepth));
     sheen.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.35));
     sheen.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
-    painter.fillRect(area, sheen);
+    painter.fillRect(within(QRectF(area.left(), area.top(), area.width(), sheenDepth)), sheen);
 
-    QRadialGradient warmth(area.topRight(), 520);
+    constexpr qreal warmthRadius = 520;
+    QRadialGradient warmth(area.topRight(), warmthRadius);
     warmth.setColorAt(0, paperAlpha(palette.accent, 0.07));
     warmth.setColorAt(1, Qt::transparent);
-    painter.fillRect(area, warmth);
+    painter.fillRect(
+            within(QRectF(area.right() - warmthRadius, area.top(), warmthRadius, warmthRadius)),
+            warmth);
 
-    QRadialGradient cool(area.bottomLeft(), 620);
+    constexpr qreal coolRadius = 620;
+    QRadialGradient cool(area.bottomLeft(), coolRadius);
     cool.setColorAt(0, paperAlpha(rgbColor(0x7F95AD), 0.08));
     cool.setColorAt(1, Qt::transparent);
-    painter.fillRect(area, cool);
+    painter.fillRect(
+            within(QRectF(area.left(), area.bottom() - coolRadius, coolRadius, coolRadius)), cool);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "appearance/Icons.h"
 #include "appearance/PaperViews.h"
+#include "appearance/RepeatedRows.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
 #include "board/PeekListColumn.h"
@@ -55,13 +56,16 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
-    void resizeEvent(QResizeEvent *) override
+    // The card's rounded shape at a size, as the region it covers.
+    static QRegion shape(QSize size)
     {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 22, 22);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(), size), 22, 22);
+        return QRegion(path.toFillPolygon().toPolygon());
     }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { setMask(shape(size())); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -74,6 +78,65 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 21.5, 21.5);
     }
+};
+
+// The dimmed board around the card and the card's shadow, a layer of its
+// own just under the panel: the panel then covers the card only, and the
+// board beneath is painted around the card, not under it. A click on it
+// closes the panel.
+class PeekBackdrop : public QWidget
+{
+public:
+    PeekBackdrop(HomePeekPanel *panel, QWidget *parent)
+        : QWidget(parent)
+        , m_panel(panel)
+    {
+        setAccessibleName(HomePeekPanel::tr("Sfondo dell'anteprima"));
+    }
+
+    // Draws the kept picture for a backdrop of the width ahead of its first
+    // showing.
+    void prepare(int width) { m_rows.prepare(width, devicePixelRatioF(), drawing()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        // A card at its least height no longer follows the panel's: the
+        // backdrop is drawn as it is.
+        if (height() - 40 < HomePeekPanel::minimumCardHeight) {
+            HomePeekPanel::paintBackdrop(painter, QRectF(rect()),
+                                         PaletteEnvironment::of(this).isDark);
+            return;
+        }
+        m_rows.paint(painter, rect(), event->rect(), devicePixelRatioF(), drawing());
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_panel->cardGeometry().contains(event->position().toPoint()))
+            m_panel->close();
+    }
+
+private:
+    // The drawing of the backdrop in the current palette; the picture drawn
+    // in another is forgotten.
+    RepeatedRows::Draw drawing()
+    {
+        const bool dark = PaletteEnvironment::of(this).isDark;
+        if (dark != m_dark) {
+            m_dark = dark;
+            m_rows.forget();
+        }
+        return [dark](QPainter &on, const QRectF &area) {
+            HomePeekPanel::paintBackdrop(on, area, dark, 0);
+        };
+    }
+
+    HomePeekPanel *m_panel;
+    // Its rows repeat between the card's upper and lower corners and their
+    // shadows.
+    RepeatedRows m_rows{64};
+    bool m_dark = false;
 };
 
 BoardButton::Look quietLook(const Palette &palette, qreal radius, bool filled)
@@ -195,6 +258,13 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &s
 
     // Escape reaches the panel from whatever inside it has the focus.
     setFocusPolicy(Qt::StrongFocus);
+    // Beside the board, the panel covers just its card, which paints every
+    // pixel of it; the backdrop is a layer below.
+    if (parent) {
+        m_backdrop = new PeekBackdrop(this, parent);
+        m_backdrop->hide();
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     // A panel kept for the next peek follows nothing.
     Store &store = m_context.store;
@@ -236,15 +306,21 @@ void HomePeekPanel::setPeek(const HomePeek &peek)
         rebuildColumn();
         rebuildCrumbs();
     }
+    if (first)
+        setShowList(showsList());
     if (m_column)
         m_column->setSelected(peek.noteID);
+    // A new list with no note chosen selects its first one: the editor
+    // shows that note straight away, not the empty state before it.
+    if (sourceChanged && !peek.noteID) {
+        if (const std::optional<QUuid> chosen = firstToSelect()) {
+            select(*chosen);
+            return;
+        }
+    }
     if (first || peek.noteID != m_editorNote
         || (m_editorNote && !m_editor && m_context.store.note(*m_editorNote)))
         rebuildEditor();
-    if (first)
-        setShowList(showsList());
-    if (sourceChanged)
-        autoSelect();
 }
 
 void HomePeekPanel::park()
@@ -273,6 +349,27 @@ void HomePeekPanel::prepareEditor()
     m_editorLayout->addWidget(m_editor);
 }
 
+void HomePeekPanel::prepareBackdrop(int width)
+{
+    if (m_backdrop)
+        static_cast<PeekBackdrop *>(m_backdrop.data())->prepare(width);
+}
+
+void HomePeekPanel::prepareRows(const PeekSource &source)
+{
+    if (!m_unfilteredRows)
+        return;
+    const Store &store = m_context.store;
+    BoardPeek::PeekRows rows = m_unfilteredRows->of(store, source);
+    const qsizetype first = std::min(rows.size(), BoardPeek::pageRows);
+    rows.orderFirst(first);
+    const PeekNoteRow measures(m_context, nullptr, &m_previewLines);
+    for (qsizetype i = 0; i < first; ++i) {
+        if (const Note *note = store.findNote(rows.at(i).id))
+            measures.prepare(*note);
+    }
+}
+
 void HomePeekPanel::apply(const HomePeek &next)
 {
     setPeek(next);
@@ -296,13 +393,16 @@ void HomePeekPanel::autoSelect()
 {
     if (m_peek.noteID)
         return;
-    // The list shown already knows its first note.
-    const std::optional<QUuid> first =
-            m_column && m_column->source() == m_peek.source && !m_column->isFiltering()
-                    ? m_column->firstListed()
-                    : BoardPeek::first(m_context.store, m_peek.source);
-    if (first)
+    if (const std::optional<QUuid> first = firstToSelect())
         select(*first);
+}
+
+std::optional<QUuid> HomePeekPanel::firstToSelect() const
+{
+    // The list shown already knows its first note.
+    return m_column && m_column->source() == m_peek.source && !m_column->isFiltering()
+                   ? m_column->firstListed()
+                   : BoardPeek::first(m_context.store, m_peek.source);
 }
 
 void HomePeekPanel::go(const PeekSource &source)
@@ -347,7 +447,7 @@ void HomePeekPanel::rebuildColumn()
     }
     m_column = new PeekListColumn(
             m_context, m_peek.source, m_inner, [this](const QUuid &id) { select(id); }, m_card,
-            m_unfilteredRows);
+            m_unfilteredRows, &m_previewLines);
     m_body->insertWidget(0, m_column);
     m_column->setVisible(showsList());
 }
@@ -371,6 +471,9 @@ void HomePeekPanel::rebuildEditor()
     if (m_editor)
         m_editor->setVisible(m_editorShowsNote);
     m_empty->setVisible(!m_editorShowsNote);
+    if (m_editorShowsNote)
+        return;
+    // The empty state takes the current colours when it shows.
     const Palette palette = PaletteEnvironment::of(this);
     if (auto *icon = m_empty->findChild<QLabel *>(QStringLiteral("emptyIcon"))) {
         QColor faded = palette.secondary;
@@ -489,14 +592,59 @@ void HomePeekPanel::rebuildCrumbs()
 
 QRect HomePeekPanel::cardGeometry() const
 {
-    const int w = std::max(std::min(width() - 56, 1360), 560);
-    const int h = std::max(height() - 40, 360);
-    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+    return cardIn(size(), minimumCardHeight);
+}
+
+QRect HomePeekPanel::cardIn(QSize area, int minimumHeight)
+{
+    const int w = std::max(std::min(area.width() - 56, 1360), 560);
+    const int h = std::max(area.height() - 40, minimumHeight);
+    return QRect((area.width() - w) / 2, (area.height() - h) / 2, w, h);
 }
 
 void HomePeekPanel::placeCard()
 {
-    m_card->setGeometry(cardGeometry());
+    const QRect card = cardGeometry();
+    m_card->setGeometry(card);
+    if (m_backdrop) {
+        setMask(PeekCard::shape(card.size()).translated(card.topLeft()));
+        m_backdrop->setGeometry(geometry());
+    }
+}
+
+HomePeekPanel::~HomePeekPanel()
+{
+    delete m_backdrop;
+}
+
+QWidget *HomePeekPanel::backdrop() const
+{
+    return m_backdrop;
+}
+
+bool HomePeekPanel::event(QEvent *event)
+{
+    if (m_backdrop) {
+        switch (event->type()) {
+        case QEvent::ShowToParent:
+            m_backdrop->setGeometry(geometry());
+            m_backdrop->show();
+            m_backdrop->stackUnder(this);
+            break;
+        case QEvent::HideToParent:
+            m_backdrop->hide();
+            break;
+        case QEvent::Move:
+            m_backdrop->setGeometry(geometry());
+            break;
+        case QEvent::ZOrderChange:
+            m_backdrop->stackUnder(this);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void HomePeekPanel::resizeEvent(QResizeEvent *event)
@@ -507,21 +655,33 @@ void HomePeekPanel::resizeEvent(QResizeEvent *event)
 
 void HomePeekPanel::paintEvent(QPaintEvent *)
 {
+    // With a backdrop layer, the card covers all the panel shows.
+    if (m_backdrop)
+        return;
     QPainter painter(this);
+    paintBackdrop(painter, QRectF(rect()), PaletteEnvironment::of(this).isDark);
+}
+
+void HomePeekPanel::paintBackdrop(QPainter &painter, const QRectF &area, bool dark,
+                                  int minimumHeight)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette palette = PaletteEnvironment::of(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * (palette.isDark ? 0.42 : 0.2))));
+    painter.fillRect(area, QColor(0, 0, 0, qRound(255 * (dark ? 0.42 : 0.2))));
     // The card's deep soft shadow, in widening layers.
-    const QRectF card = QRectF(cardGeometry()).translated(0, 18);
-    const qreal total = palette.isDark ? 0.55 : 0.22;
+    const QRectF card =
+            QRectF(cardIn(area.size().toSize(), minimumHeight)).translated(area.topLeft());
+    const QRectF under = card.translated(0, 18);
+    const qreal total = dark ? 0.55 : 0.22;
     constexpr int layers = 8;
     painter.setPen(Qt::NoPen);
     for (int i = layers; i >= 1; --i) {
         const qreal spread = 40.0 * i / layers - 20;
         painter.setBrush(QColor(0, 0, 0, qRound(255 * total / layers)));
-        painter.drawRoundedRect(card.adjusted(-spread, -spread, spread, spread),
+        painter.drawRoundedRect(under.adjusted(-spread, -spread, spread, spread),
                                 std::max<qreal>(22 + spread, 4), std::max<qreal>(22 + spread, 4));
     }
+    painter.restore();
 }
 
 void HomePeekPanel::mousePressEvent(QMouseEvent *event)

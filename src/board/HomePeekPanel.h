@@ -10,6 +10,7 @@
 // building another.
 
 #include "board/BoardContext.h"
+#include "board/PeekListColumn.h"
 #include "board/PeekModel.h"
 
 #include <QAbstractButton>
@@ -17,9 +18,9 @@
 #include <QWidget>
 
 class BoardButton;
-class PeekListColumn;
 class QHBoxLayout;
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 class HomePeekPanel : public QWidget
@@ -35,6 +36,7 @@ public:
     // The editor comes from services: built, and switched between notes.
     HomePeekPanel(const BoardContext &context, const BoardServices &services, Change change,
                   QWidget *parent = nullptr, BoardPeek::UnfilteredRows *unfiltered = nullptr);
+    ~HomePeekPanel() override;
 
     // Shows the peek the board holds now.
     void setPeek(const HomePeek &peek);
@@ -44,6 +46,11 @@ public:
     void park();
     // Builds the editor ahead of the first peek, showing no note.
     void prepareEditor();
+    // Measures the first page of the source's rows ahead of its first
+    // showing.
+    void prepareRows(const PeekSource &source);
+    // Draws the backdrop for a panel of the width ahead of its first showing.
+    void prepareBackdrop(int width);
 
     void select(const QUuid &id);
     void autoSelect();
@@ -58,15 +65,28 @@ public:
     QStringList crumbTitles() const;
     QList<QAbstractButton *> crumbButtons() const { return m_crumbButtons; }
     QRect cardGeometry() const;
+    // The card's place in a panel of the given size.
+    static QRect cardIn(QSize area, int minimumHeight);
+    static constexpr int minimumCardHeight = 360;
+    // The dimmed board and the card's shadow drawn whole, for a panel
+    // filling area, its card at least minimumHeight tall.
+    static void paintBackdrop(QPainter &painter, const QRectF &area, bool dark,
+                              int minimumHeight = minimumCardHeight);
     PeekListColumn *listColumn() const { return m_column; }
+    // The preview measures kept for the lists the panel opens.
+    const PeekPreviewLines &previewLineCounts() const { return m_previewLines; }
     // The editor, while it shows a note.
     QWidget *editor() const { return m_editorShowsNote ? m_editor.data() : nullptr; }
     QWidget *emptyState() const { return m_empty; }
+    // The layer under the panel that dims the board, when the panel has a
+    // parent to lay it in.
+    QWidget *backdrop() const;
     BoardButton *listToggle() const { return m_toggle; }
     BoardButton *openButton() const { return m_open; }
     BoardButton *closeButton() const { return m_close; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -74,6 +94,8 @@ protected:
 
 private:
     void apply(const HomePeek &next);
+    // The note a list with no note chosen selects: its first.
+    std::optional<QUuid> firstToSelect() const;
     void rebuildColumn();
     void rebuildEditor();
     // Shows noteID (or no note) in the editor there is; false when there is
@@ -108,4 +130,6 @@ private:
     bool m_editorShowsNote = false;
     QWidget *m_empty;
     BoardPeek::UnfilteredRows *m_unfilteredRows;
+    PeekPreviewLines m_previewLines; // shared by the lists the panel opens
+    QPointer<QWidget> m_backdrop;
 };

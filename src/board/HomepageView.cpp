@@ -360,9 +360,12 @@ void HomepageView::preparePeekPanel()
     if (!isVisible() || m_peek)
         return;
     keptPeekPanel()->prepareEditor();
+    m_peekPanel->prepareBackdrop(width());
     // "Tutte le note" is the longest list it opens on, and its search the
     // one that looks through the most notes.
-    m_peekRows.prepare(m_store, PeekSource::list(SidebarItem::all()));
+    const PeekSource all = PeekSource::list(SidebarItem::all());
+    m_peekRows.prepare(m_store, all);
+    keptPeekPanel()->prepareRows(all);
     m_store.prepareSearch();
 }
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int columnWidth = 310;
+constexpr int columnWidth = PeekListColumn::listWidth;
 const QColor pinColor(217, 154, 62);
 
 QFont titleFont()
@@ -144,12 +144,24 @@ void PeekNotesModel::setRows(BoardPeek::PeekRows rows)
     endResetModel();
 }
 
-PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent)
+int PeekPreviewLines::of(const Note &note, int width, const std::function<int()> &measure)
+{
+    const auto kept = m_kept.constFind(note.id);
+    if (kept != m_kept.cend() && kept->width == width && kept->body == note.body)
+        return kept->lines;
+    const int lines = measure();
+    ++m_measured;
+    m_kept.insert(note.id, {note.body, width, lines});
+    return lines;
+}
+
+PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent, PeekPreviewLines *lines)
     : QStyledItemDelegate(parent)
     , m_context(context)
     , m_previewMetrics(previewFont())
     , m_previewLineSpacing(m_previewMetrics.lineSpacing())
     , m_placeHeight(QFontMetricsF(placeFont()).height())
+    , m_lines(lines ? lines : &m_ownLines)
 { }
 
 QString PeekNoteRow::placeText(const Note &note) const
@@ -171,14 +183,13 @@ QString PeekNoteRow::dateText(const Note &note) const
 
 int PeekNoteRow::previewLines(const Note &note, int width) const
 {
-    // Laying out a preview costs far more than a row's other parts, and a
-    // long list asks every row's height at once: each count is kept while
-    // the note's text and the width stay the same.
-    const auto kept = m_lines.constFind(note.id);
-    if (kept != m_lines.cend() && kept->width == width && kept->body == note.body)
-        return kept->lines;
-    m_lines.insert(note.id, {note.body, width, countPreviewLines(note.preview(), width - 16 - 22)});
-    return m_lines.value(note.id).lines;
+    return m_lines->of(note, width,
+                       [&] { return countPreviewLines(note.preview(), width - 16 - 22); });
+}
+
+void PeekNoteRow::prepare(const Note &note) const
+{
+    previewLines(note, columnWidth);
 }
 
 int PeekNoteRow::countPreviewLines(const QString &preview, qreal room) const
@@ -339,7 +350,8 @@ void PeekNoteList::contextMenuEvent(QContextMenuEvent *event)
 PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &source,
                                const BoardActions &actions,
                                std::function<void(const QUuid &)> onSelect, QWidget *parent,
-                               BoardPeek::UnfilteredRows *unfiltered)
+                               BoardPeek::UnfilteredRows *unfiltered,
+                               PeekPreviewLines *previewLines)
     : QWidget(parent)
     , m_context(context)
     , m_source(source)
@@ -455,7 +467,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     header->addWidget(m_filterChips);
 
     m_model = new PeekNotesModel(m_context.store, this);
-    m_delegate = new PeekNoteRow(m_context, this);
+    m_delegate = new PeekNoteRow(m_context, this, previewLines);
     m_delegate->setShowFolder(!(source.kind == PeekSource::Kind::List
                                 && source.item.kind == SidebarItem::Kind::Folder));
     m_list = new PeekNoteList(m_context, m_actions, this);

@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <functional>
+
 class BoardButton;
 class BoardSubChip;
 class FilterChips;
@@ -66,6 +68,30 @@ private:
     QList<Note> m_notes;
 };
 
+// How many lines the preview of each note takes in a row of a width, kept
+// while the note's text stays the same. Laying out a preview costs far more
+// than a row's other parts, and a list asks every row's height at once: the
+// panel keeps one for all the lists it opens, so that a list opened again
+// measures only the notes changed since.
+class PeekPreviewLines
+{
+public:
+    // The count kept for the note at the width, or the one measure() gives.
+    int of(const Note &note, int width, const std::function<int()> &measure);
+    // How many counts were measured (for tests).
+    int measured() const { return m_measured; }
+
+private:
+    struct Kept
+    {
+        QString body; // the text the count was made for
+        int width = 0;
+        int lines = 1;
+    };
+    QHash<QUuid, Kept> m_kept;
+    int m_measured = 0;
+};
+
 // One note row of the column: title with pin mark and date, two lines of
 // preview and, when asked, the note's place; the selected note highlighted.
 class PeekNoteRow : public QStyledItemDelegate
@@ -73,13 +99,18 @@ class PeekNoteRow : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    PeekNoteRow(const BoardContext &context, QObject *parent = nullptr);
+    // lines, when given, keeps the preview line counts beyond this row.
+    PeekNoteRow(const BoardContext &context, QObject *parent = nullptr,
+                PeekPreviewLines *lines = nullptr);
     void setSelected(std::optional<QUuid> id) { m_selected = id; }
     void setShowFolder(bool show) { m_showFolder = show; }
     bool showsFolder() const { return m_showFolder; }
     // The place line: the folder's path, or "Inbox".
     QString placeText(const Note &note) const;
     int previewLines(const Note &note, int width) const;
+    const PeekPreviewLines &previewLineCounts() const { return *m_lines; }
+    // Measures the note's preview ahead of its row's first showing.
+    void prepare(const Note &note) const;
     // The note's last change as a count of units ago ("1 giorno fa").
     QString dateText(const Note &note) const;
 
@@ -91,20 +122,14 @@ private:
     // The lines, one or two, a preview takes in room.
     int countPreviewLines(const QString &preview, qreal room) const;
 
-    struct PreviewLines
-    {
-        QString body; // the text the count was made for
-        int width = 0;
-        int lines = 1;
-    };
-
     const BoardContext &m_context;
     std::optional<QUuid> m_selected;
     bool m_showFolder = true;
     QFontMetricsF m_previewMetrics;
     qreal m_previewLineSpacing;
     qreal m_placeHeight;
-    mutable QHash<QUuid, PreviewLines> m_lines;
+    mutable PeekPreviewLines m_ownLines;
+    PeekPreviewLines *m_lines;
 };
 
 // The rows: a click selects, a drag carries the note, a right click opens
@@ -134,10 +159,14 @@ class PeekListColumn : public QWidget
     Q_OBJECT
 
 public:
-    // unfiltered, when given, keeps the rows of the source between columns.
+    static constexpr int listWidth = 310;
+
+    // unfiltered, when given, keeps the rows of the source between columns,
+    // and previewLines the rows' preview line counts.
     PeekListColumn(const BoardContext &context, const PeekSource &source,
                    const BoardActions &actions, std::function<void(const QUuid &)> onSelect,
-                   QWidget *parent = nullptr, BoardPeek::UnfilteredRows *unfiltered = nullptr);
+                   QWidget *parent = nullptr, BoardPeek::UnfilteredRows *unfiltered = nullptr,
+                   PeekPreviewLines *previewLines = nullptr);
 
     const PeekSource &source() const { return m_source; }
     void setSelected(std::optional<QUuid> id);

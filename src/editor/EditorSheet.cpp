@@ -8,7 +8,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <functional>
 
 std::pair<QColor, QColor> editorBackdrop(const Palette &base)
 {
@@ -19,23 +18,6 @@ std::pair<QColor, QColor> editorBackdrop(const Palette &base)
 }
 
 namespace {
-
-QPixmap blankPicture(QSize size, qreal pixelRatio)
-{
-    QPixmap picture(size * pixelRatio);
-    picture.setDevicePixelRatio(pixelRatio);
-    picture.fill(Qt::transparent);
-    return picture;
-}
-
-// Draws the exposed part of a picture drawn at the widget's size.
-void drawExposed(QPainter &painter, const QRect &exposed, const QPixmap &picture)
-{
-    const qreal ratio = picture.devicePixelRatio();
-    const QRectF source(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio,
-                        exposed.height() * ratio);
-    painter.drawPixmap(QRectF(exposed), picture, source);
-}
 
 // A soft shadow: the rounded shape drawn in growing, fading rings.
 void paintShadow(QPainter &painter, const QRectF &card, QColor colour, qreal radius, QPointF offset)
@@ -85,7 +67,8 @@ public:
         return card.width() > 2 * inset + 1 && card.height() > 2 * inset + 1;
     }
 
-    static void paint(QPainter &painter, const QRect &card, bool dark, qreal pixelRatio)
+    // The shadows around the small card, drawn for the last look asked for.
+    static const QImage &picture(bool dark, qreal pixelRatio)
     {
         static std::optional<std::pair<bool, qreal>> lastLook;
         static QImage drawn;
@@ -93,6 +76,12 @@ public:
             drawn = draw(dark, pixelRatio);
             lastLook = std::pair(dark, pixelRatio);
         }
+        return drawn;
+    }
+
+    static void paint(QPainter &painter, const QRect &card, bool dark, qreal pixelRatio)
+    {
+        const QImage &drawn = picture(dark, pixelRatio);
         const int corner = reach + inset;
         const int small = 2 * inset + 1;
         const int size = small + 2 * reach;
@@ -136,25 +125,6 @@ private:
     }
 };
 
-// The last picture drawn for a look. Editors come and go with the note
-// shown, mostly at the same size and in the same colours: the next one takes
-// its pictures from the one before instead of drawing them again.
-template<class Look>
-struct LastSheetPicture
-{
-    std::optional<Look> look;
-    QPixmap picture;
-
-    const QPixmap &of(const Look &wanted, const std::function<QPixmap()> &draw)
-    {
-        if (look != wanted) {
-            picture = draw();
-            look = wanted;
-        }
-        return picture;
-    }
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -162,6 +132,7 @@ struct LastSheetPicture
 
 SheetCard::SheetCard(QWidget *parent)
     : QWidget(parent)
+    , m_rows(int(std::ceil(cornerRadius)))
 { }
 
 void SheetCard::setLook(const Palette &base, const Palette &paperPalette, PaperStyle paper,
@@ -174,7 +145,7 @@ void SheetCard::setLook(const Palette &base, const Palette &paperPalette, PaperS
     m_paperPalette = paperPalette;
     m_paper = paper;
     m_marginX = marginX;
-    m_picture = QPixmap();
+    m_rows.forget();
     update();
 }
 
@@ -187,31 +158,21 @@ QColor SheetCard::borderColor() const
 
 void SheetCard::paintEvent(QPaintEvent *event)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_picture.isNull() || m_picture.size() != size() * ratio
-        || m_picture.devicePixelRatio() != ratio) {
-        static LastSheetPicture<Look> last;
-        m_picture = last.of({size(), ratio, m_base, m_paperPalette, m_paper, m_marginX}, [&] {
-            QPixmap drawn = blankPicture(size(), ratio);
-            QPainter picture(&drawn);
-            drawPicture(picture);
-            return drawn;
-        });
-    }
     QPainter painter(this);
-    drawExposed(painter, event->rect(), m_picture);
+    m_rows.paint(painter, rect(), event->rect(), devicePixelRatioF(),
+                 [this](QPainter &on, const QRectF &area) { drawShape(on, area); });
 }
 
-void SheetCard::drawPicture(QPainter &painter) const
+void SheetCard::drawShape(QPainter &painter, const QRectF &area) const
 {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect());
     QPainterPath shape;
     shape.addRoundedRect(area, cornerRadius, cornerRadius);
     painter.fillPath(shape, m_paperPalette.paper);
     if (m_paper == PaperStyle::Notepad) {
         painter.save();
-        painter.setClipPath(shape);
+        painter.setClipPath(shape, Qt::IntersectClip);
         PaperMargin::paint(painter, area, m_marginX);
         painter.restore();
     }
@@ -221,10 +182,16 @@ void SheetCard::drawPicture(QPainter &painter) const
     painter.setPen(QPen(borderColor(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(inner);
+    painter.restore();
 }
 
 // ---------------------------------------------------------------------------
 // Backdrop
+
+void SheetBackdrop::prepare(bool dark, qreal pixelRatio)
+{
+    ShadowPieces::picture(dark, pixelRatio);
+}
 
 void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
                           const Palette &base, qreal pixelRatio)

@@ -1,10 +1,12 @@
 #pragma once
 
 // The paper of the editor screen: the card the column lies on and the tinted
-// backdrop with the card's shadows around it. Both are drawn once into a
-// picture and drawn again only when their size or colours change, so that
-// the few lines a keystroke repaints take their background from a copy.
+// backdrop with the card's shadows around it. Both are laid from kept
+// pictures, drawn again only when their colours change (and the card's when
+// its width changes), so that the few lines a keystroke repaints take their
+// background from a copy, and a card of a new height costs nothing.
 
+#include "appearance/RepeatedRows.h"
 #include "appearance/Theme.h"
 #include "model/DisplayChoices.h"
 
@@ -37,23 +39,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Look
-    {
-        QSize size;
-        qreal pixelRatio = 1;
-        Palette base;
-        Palette paperPalette;
-        PaperStyle paper = PaperStyle::Washi;
-        qreal marginX = 0;
-        bool operator==(const Look &) const = default;
-    };
-    void drawPicture(QPainter &painter) const;
+    // Draws the card's shape filling area.
+    void drawShape(QPainter &painter, const QRectF &area) const;
 
     Palette m_base;
     Palette m_paperPalette;
     PaperStyle m_paper = PaperStyle::Washi;
     qreal m_marginX = 26;
-    QPixmap m_picture; // empty until drawn for the current look and size
+    RepeatedRows m_rows; // rows below the corners repeat down to the lower ones
 };
 
 // The backdrop behind the card: a gradient of the environment palette's
@@ -67,6 +60,9 @@ public:
     // Paints the exposed part of a backdrop of the given size around the card.
     void paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
                const Palette &base, qreal pixelRatio);
+    // Draws the kept shadows ahead of the first paint, unless they are
+    // drawn already in the look asked for.
+    static void prepare(bool dark, qreal pixelRatio);
     // The card's shadows drawn whole, ring by ring, as the kept ones are.
     static void paintShadows(QPainter &painter, const QRectF &card, bool dark);
 

@@ -200,6 +200,9 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
         if (EditorSettings::concerns(key) || key == Themed::themeKey)
             refresh();
     });
+    // The card's shadows, kept for every editor, are drawn as the first
+    // editor is built rather than as it first shows.
+    SheetBackdrop::prepare(basePalette().isDark, devicePixelRatioF());
 
     QEasingCurve curve;
     curve.setCustomType(focusSpring);

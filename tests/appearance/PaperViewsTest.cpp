@@ -214,3 +214,65 @@ TEST(ColorMenuItems, FifteenEntriesWithACheckOnTheChosen)
     for (const QAction *action : ColorMenuItems::addTo(&none, 20, {}))
         EXPECT_FALSE(action->text().contains(u'\u2713'));
 }
+
+// The light layering fills each gradient only as far as it reaches: on
+// areas wider and taller than the gradients, and smaller ones, it looks as
+// the gradients filled over the whole area.
+namespace {
+
+QColor layeredAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+} // namespace
+
+TEST(LayeredBackground, GradientsFilledAsFarAsTheyReachLookAsFilledWhole)
+{
+    const Palette palette = Palette::qLight();
+    const QColor base = palette.background;
+    for (const QRect area :
+         {QRect(0, 0, 1400, 900), QRect(7, 5, 300, 200), QRect(0, 0, 700, 1300)}) {
+        SCOPED_TRACE(testing::Message() << area.width() << "x" << area.height());
+        const QSize canvas(area.right() + 10, area.bottom() + 10);
+        QImage laid(canvas, QImage::Format_ARGB32_Premultiplied);
+        laid.fill(Qt::black);
+        {
+            QPainter painter(&laid);
+            painter.setRenderHint(QPainter::Antialiasing);
+            LayeredBackground::paint(painter, QRectF(area), palette, base);
+        }
+        QImage whole(canvas, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::black);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF a(area);
+            painter.fillRect(a, base);
+            QLinearGradient sheen(QPointF(a.center().x(), a.top()),
+                                  QPointF(a.left() + a.width() * 0.5, a.top() + a.height() * 0.35));
+            sheen.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.35));
+            sheen.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
+            painter.fillRect(a, sheen);
+            QRadialGradient warmth(a.topRight(), 520);
+            warmth.setColorAt(0, layeredAlpha(palette.accent, 0.07));
+            warmth.setColorAt(1, Qt::transparent);
+            painter.fillRect(a, warmth);
+            QRadialGradient cool(a.bottomLeft(), 620);
+            cool.setColorAt(0, layeredAlpha(rgbColor(0x7F95AD), 0.08));
+            cool.setColorAt(1, Qt::transparent);
+            painter.fillRect(a, cool);
+        }
+        int worst = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QRgb p = laid.pixel(x, y);
+                const QRgb q = whole.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)),
+                                  std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
+}

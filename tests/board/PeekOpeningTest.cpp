@@ -1,0 +1,221 @@
+#include "BoardFixture.h"
+
+#include "board/HomePeekPanel.h"
+#include "board/PeekListColumn.h"
+#include "support/Waits.h"
+
+#include <algorithm>
+
+namespace {
+
+// The heights of the rows a quick look's list shows.
+QList<int> peekRowHeights(const PeekListColumn &column)
+{
+    QList<int> heights;
+    const QAbstractItemModel *model = column.list()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        heights.append(column.list()->visualRect(model->index(row, 0)).height());
+    return heights;
+}
+
+bool peekRowsLaidOut(const PeekListColumn &column)
+{
+    const QList<int> heights = peekRowHeights(column);
+    return !heights.isEmpty()
+           && std::all_of(heights.cbegin(), heights.cend(), [](int height) { return height > 0; });
+}
+
+} // namespace
+
+// The panel keeps its rows' preview measures: a list opened again measures
+// only the note whose text changed since, and its rows have the heights a
+// board measuring every preview afresh gives them.
+TEST_F(BoardFixture, QuickLookOpenedAgainMeasuresOnlyChangedPreviews)
+{
+    const auto openAll = [this]() -> PeekListColumn * {
+        board().routed().openList(SidebarItem::all());
+        HomePeekPanel *panel = board().peekPanel();
+        PeekListColumn *column = panel ? panel->listColumn() : nullptr;
+        if (column) {
+            EXPECT_TRUE(QTest::qWaitFor([column] { return peekRowsLaidOut(*column); }, 5000));
+        }
+        return column;
+    };
+    const auto measured = [](const PeekListColumn *column) {
+        return column->rowDelegate()->previewLineCounts().measured();
+    };
+    PeekListColumn *column = openAll();
+    ASSERT_NE(column, nullptr);
+    const int first = measured(column);
+    EXPECT_GE(first, 5);
+    board().closePeek();
+
+    store->update(gamma, false, [](Note &note) {
+        note.body = QStringLiteral("una riga lunga che va a capo perché parla di molte cose "
+                                   "diverse, della spesa, del giardino e del tempo che fa");
+    });
+    column = openAll();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(measured(column), first + 1);
+    const QList<int> kept = peekRowHeights(*column);
+    ASSERT_EQ(kept.size(), 5);
+    // The changed preview now takes two lines: its row is the tallest.
+    const int gammaRow = int(column->shownNotes().indexOf(*store->note(gamma)));
+    EXPECT_EQ(kept.at(gammaRow), *std::max_element(kept.cbegin(), kept.cend()));
+    EXPECT_GT(kept.at(gammaRow), *std::min_element(kept.cbegin(), kept.cend()));
+
+    m_board.reset();
+    column = openAll();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(measured(column), 5);
+    EXPECT_EQ(peekRowHeights(*column), kept);
+}
+
+// The panel's backdrop is laid from kept rows: around the card, in either
+// palette and at a size taller or lower, it looks as the backdrop drawn
+// whole over the same board.
+TEST_F(BoardFixture, QuickLookBackdropLooksAsDrawnWhole)
+{
+    const QColor boardColour(232, 226, 214);
+    board().routed().openList(SidebarItem::all());
+    HomePeekPanel *panel = board().peekPanel();
+    ASSERT_NE(panel, nullptr);
+    QWidget *backdrop = panel->backdrop();
+    ASSERT_NE(backdrop, nullptr);
+    for (const bool dark : {false, true}) {
+        for (const int height : {1400, 700, 380}) {
+            SCOPED_TRACE(testing::Message() << "dark " << dark << " height " << height);
+            PaletteEnvironment::set(&board(), dark ? Palette::qDark() : Palette::qLight());
+            board().resize(1180, height);
+            ASSERT_EVENTUALLY_EQ(backdrop->size(), board().size());
+            QImage laid(backdrop->size(), QImage::Format_ARGB32_Premultiplied);
+            laid.fill(boardColour);
+            backdrop->render(&laid, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage whole(backdrop->size(), QImage::Format_ARGB32_Premultiplied);
+            whole.fill(boardColour);
+            {
+                QPainter painter(&whole);
+                HomePeekPanel::paintBackdrop(painter, QRectF(whole.rect()), dark);
+            }
+            // The card and what it holds cover the rest.
+            const QRect card = panel->cardGeometry();
+            int worst = 0;
+            for (int y = 0; y < laid.height(); ++y) {
+                for (int x = 0; x < laid.width(); ++x) {
+                    if (card.contains(x, y))
+                        continue;
+                    const QRgb a = laid.pixel(x, y);
+                    const QRgb b = whole.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                      std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            EXPECT_LE(worst, 2);
+            // The shadow shows: darker under the card than at the panel's
+            // top corner.
+            const QPoint under(backdrop->width() / 2, panel->cardGeometry().bottom() + 8);
+            if (under.y() < laid.height()) {
+                EXPECT_LT(qGray(laid.pixel(under)), qGray(laid.pixel(2, 2)));
+            }
+        }
+    }
+}
+
+namespace {
+
+// Counts the paint events of the widgets it watches.
+class PeekPaintCounter : public QObject
+{
+public:
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    int of(const QObject *widget) const { return m_paints.value(widget); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject *, int> m_paints;
+};
+
+} // namespace
+
+// Opening the quick look paints its backdrop around the card and leaves the
+// board under the card as it is: nothing there is painted again.
+TEST_F(BoardFixture, QuickLookPaintsNothingOfTheBoardUnderItsCard)
+{
+    HomepageView &view = board();
+    const QRect card = HomePeekPanel::cardIn(view.size(), HomePeekPanel::minimumCardHeight);
+    QList<QWidget *> covered;
+    for (QWidget *widget : view.findChildren<QWidget *>()) {
+        const QRect place(widget->mapTo(&view, QPoint()), widget->size());
+        if (widget->isVisible() && !widget->size().isEmpty()
+            && card.adjusted(4, 4, -4, -4).contains(place))
+            covered.append(widget);
+    }
+    ASSERT_GE(covered.size(), 5);
+    PeekPaintCounter paints;
+    for (QWidget *widget : std::as_const(covered))
+        paints.watch(widget);
+
+    view.routed().openList(SidebarItem::all());
+    HomePeekPanel *panel = view.peekPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->cardGeometry(), card);
+    paints.watch(panel->backdrop());
+    ASSERT_EVENTUALLY(paints.of(panel->backdrop()) > 0);
+    QCoreApplication::processEvents();
+    int coveredPaints = 0;
+    for (QWidget *widget : std::as_const(covered))
+        coveredPaints += paints.of(widget);
+    EXPECT_EQ(coveredPaints, 0);
+
+    // Closed, the panel shows the board again: what it covered is painted.
+    view.closePeek();
+    ASSERT_EVENTUALLY(paints.of(covered.first()) > 0);
+}
+
+// While the board stands idle it measures the first rows of "Tutte le
+// note": opening it then measures no preview.
+TEST_F(BoardFixture, QuickLookOfAllNotesOpensOnRowsMeasuredAhead)
+{
+    HomepageView &view = board();
+    HomePeekPanel *prepared = nullptr;
+    ASSERT_EVENTUALLY((prepared = view.findChild<HomePeekPanel *>()) != nullptr);
+    ASSERT_EVENTUALLY_EQ(prepared->previewLineCounts().measured(), 5);
+    view.routed().openList(SidebarItem::all());
+    ASSERT_EQ(view.peekPanel(), prepared);
+    PeekListColumn *column = prepared->listColumn();
+    ASSERT_TRUE(QTest::qWaitFor([column] { return peekRowsLaidOut(*column); }, 5000));
+    EXPECT_EQ(peekRowHeights(*column).size(), 5);
+    EXPECT_EQ(prepared->previewLineCounts().measured(), 5);
+}
+
+// A list opened with no note chosen shows its first note at once: the
+// editor is switched to that note only, never to no note first, and the
+// empty state stays hidden.
+TEST_F(BoardFixture, QuickLookSwitchesItsEditorOnceToTheFirstNote)
+{
+    switchEditor = true;
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::pinned()); // the editor is built
+    ASSERT_EQ(editorsBuilt.size(), 1);
+    for (const SidebarItem &list : {SidebarItem::all(), SidebarItem::unfiled(),
+                                    SidebarItem::folder(casa), SidebarItem::all()}) {
+        view.closePeek();
+        editorsSwitched.clear();
+        view.routed().openList(list);
+        ASSERT_TRUE(view.peek() && view.peek()->noteID);
+        EXPECT_EQ(editorsSwitched, QList<QUuid>{*view.peek()->noteID});
+        EXPECT_FALSE(view.peekPanel()->emptyState()->isVisibleTo(view.peekPanel()));
+    }
+    // Within the panel, going to another list switches once as well.
+    editorsSwitched.clear();
+    view.peekPanel()->go(PeekSource::list(SidebarItem::folder(ricette)));
+    EXPECT_EQ(editorsSwitched, QList<QUuid>{gamma});
+}
