@@ -197,21 +197,32 @@ void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, c
                           const Palette &base, qreal pixelRatio)
 {
     const auto [top, bottom] = editorBackdrop(base);
-    const Look look{size.height(), top, bottom, pixelRatio};
+    const Look look{size, top, bottom, pixelRatio};
     if (m_look != look) {
+        // The gradient drawn once at the backdrop's size: stretching a
+        // column of it over the width on every paint made each row a
+        // scaled span.
         m_look = look;
-        m_column =
-                QImage(QSize(1, size.height()) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-        m_column.setDevicePixelRatio(pixelRatio);
-        QPainter column(&m_column);
-        QLinearGradient gradient(0, 0, 0, size.height());
-        gradient.setColorAt(0, top);
-        gradient.setColorAt(1, bottom);
-        column.fillRect(QRect(0, 0, 1, size.height()), gradient);
+        QImage column(QSize(1, size.height()) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        column.setDevicePixelRatio(pixelRatio);
+        {
+            QPainter columnPainter(&column);
+            QLinearGradient gradient(0, 0, 0, size.height());
+            gradient.setColorAt(0, top);
+            gradient.setColorAt(1, bottom);
+            columnPainter.fillRect(QRect(0, 0, 1, size.height()), gradient);
+        }
+        const bool opaque = top.alpha() == 255 && bottom.alpha() == 255;
+        m_picture = QImage(size * pixelRatio,
+                           opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(pixelRatio);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        picture.drawImage(QRect(QPoint(), size), column);
     }
     painter.save();
     painter.setClipRect(exposed);
-    painter.drawImage(QRect(QPoint(), size), m_column);
+    painter.drawImage(QPoint(), m_picture);
     painter.setRenderHint(QPainter::Antialiasing);
     if (ShadowPieces::fits(card))
         ShadowPieces::paint(painter, card, base.isDark, pixelRatio);

@@ -69,7 +69,7 @@ public:
 private:
     struct Look
     {
-        int height = 0;
+        QSize size;
         QColor top;
         QColor bottom;
         qreal pixelRatio = 1;
@@ -77,5 +77,5 @@ private:
     };
 
     std::optional<Look> m_look;
-    QImage m_column; // the gradient, one pixel wide
+    QImage m_picture; // the gradient at the backdrop's size
 };

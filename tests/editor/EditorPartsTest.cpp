@@ -415,9 +415,20 @@ TEST_F(EditorPartsTest, BackdropShadowsInPiecesLookAsDrawnWhole)
             const Palette base = dark ? Palette::qDark() : Palette::qLight();
             const QRect card(50, 30, size.width() - 100, size.height() - 90);
             QImage pieces(size, QImage::Format_ARGB32_Premultiplied);
+            SheetBackdrop backdrop;
             {
                 QPainter painter(&pieces);
-                SheetBackdrop().paint(painter, QRect(QPoint(), size), size, card, base, 1);
+                backdrop.paint(painter, QRect(QPoint(), size), size, card, base, 1);
+            }
+            {
+                // A part exposed again is drawn as it was, from what the
+                // backdrop kept.
+                const QImage first = pieces.copy();
+                QPainter painter(&pieces);
+                painter.fillRect(QRect(20, 40, 200, 120), Qt::magenta);
+                backdrop.paint(painter, QRect(20, 40, 200, 120), size, card, base, 1);
+                painter.end();
+                EXPECT_EQ(pieces, first);
             }
             QImage whole(size, QImage::Format_ARGB32_Premultiplied);
             {
