@@ -5,11 +5,16 @@
 #include "platform/Settings.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRadialGradient>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,30 +45,82 @@ struct BackgroundPicture
     }
 };
 
-const QPixmap &backgroundPicture(const QSizeF &size, qreal ratio, const Palette &palette,
-                                 const QColor &base)
+struct KeptBackgrounds
 {
     // A few sizes are shown at once: the sidebar, the board, the quick look.
-    constexpr qsizetype keptPictures = 4;
-    thread_local QList<BackgroundPicture> kept;
-    BackgroundPicture wanted{(size * ratio).toSize(), ratio,    palette.isDark, base.rgba(),
-                             palette.accent.rgba(),   QPixmap()};
+    static constexpr qsizetype keptPictures = 4;
+    QList<BackgroundPicture> kept;
+    // Looks painted in place since the last drawing of pictures, with what
+    // draws them.
+    QList<std::pair<BackgroundPicture, Palette>> wanted;
+    QTimer *timer = nullptr;
+};
+
+KeptBackgrounds &keptBackgrounds()
+{
+    thread_local KeptBackgrounds backgrounds;
+    return backgrounds;
+}
+
+BackgroundPicture backgroundLook(const QSizeF &size, qreal ratio, const Palette &palette,
+                                 const QColor &base)
+{
+    return {(size * ratio).toSize(), ratio,    palette.isDark, base.rgba(),
+            palette.accent.rgba(),   QPixmap()};
+}
+
+const QPixmap *keptBackground(const BackgroundPicture &look)
+{
+    QList<BackgroundPicture> &kept = keptBackgrounds().kept;
     for (qsizetype i = 0; i < kept.size(); ++i) {
-        if (kept.at(i).sameLook(wanted)) {
+        if (kept.at(i).sameLook(look)) {
             kept.move(i, 0);
-            return kept.first().picture;
+            return &kept.first().picture;
         }
     }
-    wanted.picture = QPixmap(wanted.pixels);
-    wanted.picture.setDevicePixelRatio(ratio);
-    wanted.picture.fill(Qt::transparent);
-    QPainter painter(&wanted.picture);
-    LayeredBackground::paintLayers(painter, QRectF(QPointF(), size), palette, base);
+    return nullptr;
+}
+
+void keepBackground(BackgroundPicture look, const Palette &palette)
+{
+    if (keptBackground(look))
+        return;
+    const qreal ratio = look.ratio;
+    look.picture = QPixmap(look.pixels);
+    look.picture.setDevicePixelRatio(ratio);
+    look.picture.fill(Qt::transparent);
+    QPainter painter(&look.picture);
+    LayeredBackground::paintLayers(painter, QRectF(QPointF(), QSizeF(look.pixels) / ratio), palette,
+                                   QColor::fromRgba(look.base));
     painter.end();
-    kept.prepend(std::move(wanted));
-    if (kept.size() > keptPictures)
+    QList<BackgroundPicture> &kept = keptBackgrounds().kept;
+    kept.prepend(std::move(look));
+    if (kept.size() > KeptBackgrounds::keptPictures)
         kept.removeLast();
-    return kept.first().picture;
+}
+
+// A look first painted in place has its picture drawn once the window has
+// been quiet for a moment: the frame that shows a new size (a page shown,
+// a window being resized) does not also draw and copy a picture of it.
+void keepBackgroundSoon(const BackgroundPicture &look, const Palette &palette)
+{
+    constexpr int quietMs = 150;
+    KeptBackgrounds &backgrounds = keptBackgrounds();
+    if (std::none_of(backgrounds.wanted.cbegin(), backgrounds.wanted.cend(),
+                     [&look](const auto &entry) { return entry.first.sameLook(look); }))
+        backgrounds.wanted.append({look, palette});
+    if (backgrounds.wanted.size() > KeptBackgrounds::keptPictures)
+        backgrounds.wanted.removeFirst();
+    if (!backgrounds.timer) {
+        backgrounds.timer = new QTimer(QCoreApplication::instance());
+        backgrounds.timer->setSingleShot(true);
+        QObject::connect(backgrounds.timer, &QTimer::timeout, [] {
+            const auto wanted = std::exchange(keptBackgrounds().wanted, {});
+            for (const auto &[wantedLook, wantedPalette] : wanted)
+                keepBackground(wantedLook, wantedPalette);
+        });
+    }
+    backgrounds.timer->start(quietMs);
 }
 
 } // namespace
@@ -238,7 +295,19 @@ void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palet
         LayeredBackground::paintLayers(painter, area, palette, base);
         return;
     }
-    painter.drawPixmap(area.topLeft(), backgroundPicture(area.size(), ratio, palette, base));
+    const BackgroundPicture look = backgroundLook(area.size(), ratio, palette, base);
+    if (const QPixmap *picture = keptBackground(look)) {
+        painter.drawPixmap(area.topLeft(), *picture);
+        return;
+    }
+    LayeredBackground::paintLayers(painter, area, palette, base);
+    keepBackgroundSoon(look, palette);
+}
+
+bool LayeredBackground::isKept(const QSizeF &size, qreal pixelRatio, const Palette &palette,
+                               const QColor &base)
+{
+    return keptBackground(backgroundLook(size, pixelRatio, palette, base)) != nullptr;
 }
 
 void LayeredBackground::paintEvent(QPaintEvent *)

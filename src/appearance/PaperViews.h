@@ -78,9 +78,13 @@ public:
 
     explicit LayeredBackground(BaseColor base, QWidget *parent = nullptr);
     // Draws the background over area, copied from a kept picture where the
-    // area falls on whole pixels.
+    // area falls on whole pixels. A size and look drawn for the first time
+    // is drawn in place, and its picture kept once the window is quiet.
     static void paint(QPainter &painter, const QRectF &area, const Palette &palette,
                       const QColor &base);
+    // Whether a picture of the background is kept for this size and look.
+    static bool isKept(const QSizeF &size, qreal pixelRatio, const Palette &palette,
+                       const QColor &base);
     // Draws the background's layers in place.
     static void paintLayers(QPainter &painter, const QRectF &area, const Palette &palette,
                             const QColor &base);

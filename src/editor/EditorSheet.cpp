@@ -196,12 +196,14 @@ void SheetBackdrop::prepare(bool dark, qreal pixelRatio)
 void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
                           const Palette &base, qreal pixelRatio)
 {
+    // The gradient runs down: a strip of it is drawn once per height and look
+    // and laid across the width. Stretching a one-pixel column over the width
+    // on every paint made each row a scaled span, which the raster engine
+    // also hands to its thread pool.
+    constexpr int stripWidth = 64;
     const auto [top, bottom] = editorBackdrop(base);
-    const Look look{size, top, bottom, pixelRatio};
+    const Look look{size.height(), top, bottom, pixelRatio};
     if (m_look != look) {
-        // The gradient drawn once at the backdrop's size: stretching a
-        // column of it over the width on every paint made each row a
-        // scaled span.
         m_look = look;
         QImage column(QSize(1, size.height()) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
         column.setDevicePixelRatio(pixelRatio);
@@ -213,16 +215,20 @@ void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, c
             columnPainter.fillRect(QRect(0, 0, 1, size.height()), gradient);
         }
         const bool opaque = top.alpha() == 255 && bottom.alpha() == 255;
-        m_picture = QImage(size * pixelRatio,
-                           opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(pixelRatio);
-        m_picture.fill(Qt::transparent);
-        QPainter picture(&m_picture);
-        picture.drawImage(QRect(QPoint(), size), column);
+        m_strip = QImage(QSize(stripWidth, size.height()) * pixelRatio,
+                         opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        m_strip.setDevicePixelRatio(pixelRatio);
+        if (!opaque)
+            m_strip.fill(Qt::transparent);
+        QPainter strip(&m_strip);
+        strip.setCompositionMode(QPainter::CompositionMode_Source);
+        strip.drawImage(QRect(0, 0, stripWidth, size.height()), column);
     }
     painter.save();
     painter.setClipRect(exposed);
-    painter.drawImage(QPoint(), m_picture);
+    const int first = exposed.left() - ((exposed.left() % stripWidth) + stripWidth) % stripWidth;
+    for (int x = first; x <= exposed.right(); x += stripWidth)
+        painter.drawImage(QPoint(x, 0), m_strip);
     painter.setRenderHint(QPainter::Antialiasing);
     if (ShadowPieces::fits(card))
         ShadowPieces::paint(painter, card, base.isDark, pixelRatio);

@@ -69,7 +69,7 @@ public:
 private:
     struct Look
     {
-        QSize size;
+        int height = 0;
         QColor top;
         QColor bottom;
         qreal pixelRatio = 1;
@@ -77,5 +77,5 @@ private:
     };
 
     std::optional<Look> m_look;
-    QImage m_picture; // the gradient at the backdrop's size
+    QImage m_strip; // the gradient, a few pixels wide
 };

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "support/Waits.h"
 
 #include "appearance/ColorMenuItems.h"
 #include "appearance/PaperViews.h"
@@ -137,9 +138,10 @@ TEST(LayeredBackground, LightAndDarkLayering)
     EXPECT_NE(light.pixelColor(150, 14), light.pixelColor(150, 110));
 }
 
-// The kept picture of a background leaves the pixels its layers leave
-// drawn in place, at any place, size and pixel ratio, and on a second use;
-// off whole pixels the layers are drawn in place.
+// The kept picture of a background, drawn once the window is quiet after
+// a first paint in place, leaves the pixels its layers leave drawn in
+// place, at any place, size and pixel ratio; off whole pixels the layers
+// are drawn in place.
 TEST(LayeredBackground, AKeptPictureLooksAsTheLayersDrawnInPlace)
 {
     struct Case
@@ -167,11 +169,15 @@ TEST(LayeredBackground, AKeptPictureLooksAsTheLayersDrawnInPlace)
     };
     for (const Palette *palette : {&Palette::qLight(), &Palette::qDark()}) {
         for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (palette->isDark ? " dark" : " light"));
             const QImage inPlace = picture(c, *palette, &LayeredBackground::paintLayers);
-            for (int use = 0; use < 2; ++use) {
-                EXPECT_EQ(picture(c, *palette, &LayeredBackground::paint), inPlace)
-                        << c.name << (palette->isDark ? " dark" : " light") << " use " << use;
+            EXPECT_EQ(picture(c, *palette, &LayeredBackground::paint), inPlace) << "first";
+            const bool keeps = c.area.x() == std::floor(c.area.x());
+            if (keeps) {
+                ASSERT_EVENTUALLY(LayeredBackground::isKept(c.area.size(), c.ratio, *palette,
+                                                            palette->sidebar));
             }
+            EXPECT_EQ(picture(c, *palette, &LayeredBackground::paint), inPlace) << "kept";
         }
     }
 }
