@@ -193,7 +193,7 @@ void SheetBackdrop::prepare(bool dark, qreal pixelRatio)
     ShadowPieces::picture(dark, pixelRatio);
 }
 
-void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
+void SheetBackdrop::paint(QPainter &painter, const QRegion &exposed, QSize size, const QRect &card,
                           const Palette &base, qreal pixelRatio)
 {
     // The gradient runs down: a strip of it is drawn once per height and look
@@ -224,11 +224,18 @@ void SheetBackdrop::paint(QPainter &painter, const QRect &exposed, QSize size, c
         strip.setCompositionMode(QPainter::CompositionMode_Source);
         strip.drawImage(QRect(0, 0, stripWidth, size.height()), column);
     }
+    // The strips are laid rectangle by rectangle of what is exposed, each
+    // under a clip of that rectangle alone: under a clip of another shape
+    // the raster engine blends a picture span by span, on its thread pool,
+    // where within one rectangle it copies it.
     painter.save();
-    painter.setClipRect(exposed);
-    const int first = exposed.left() - ((exposed.left() % stripWidth) + stripWidth) % stripWidth;
-    for (int x = first; x <= exposed.right(); x += stripWidth)
-        painter.drawImage(QPoint(x, 0), m_strip);
+    for (const QRect &rect : exposed) {
+        painter.setClipRect(rect);
+        const int first = rect.left() - ((rect.left() % stripWidth) + stripWidth) % stripWidth;
+        for (int x = first; x <= rect.right(); x += stripWidth)
+            painter.drawImage(QPoint(x, 0), m_strip);
+    }
+    painter.setClipRegion(exposed);
     painter.setRenderHint(QPainter::Antialiasing);
     if (ShadowPieces::fits(card))
         ShadowPieces::paint(painter, card, base.isDark, pixelRatio);

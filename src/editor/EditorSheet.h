@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -58,7 +59,7 @@ class SheetBackdrop
 {
 public:
     // Paints the exposed part of a backdrop of the given size around the card.
-    void paint(QPainter &painter, const QRect &exposed, QSize size, const QRect &card,
+    void paint(QPainter &painter, const QRegion &exposed, QSize size, const QRect &card,
                const Palette &base, qreal pixelRatio);
     // Draws the kept shadows ahead of the first paint, unless they are
     // drawn already in the look asked for.

@@ -772,7 +772,7 @@ void EditorView::paintEvent(QPaintEvent *event)
     if (!m_showsNote)
         return;
     QPainter painter(this);
-    m_backdrop.paint(painter, event->rect(), size(), m_card->geometry(), basePalette(),
+    m_backdrop.paint(painter, event->region(), size(), m_card->geometry(), basePalette(),
                      devicePixelRatioF());
 }
 
