@@ -1,6 +1,7 @@
 #include "appearance/PaperViews.h"
 
 #include "appearance/PaperColors.h"
+#include "appearance/PlainClips.h"
 #include "appearance/Swatch.h"
 #include "platform/Settings.h"
 
@@ -297,7 +298,7 @@ void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palet
     }
     const BackgroundPicture look = backgroundLook(area.size(), ratio, palette, base);
     if (const QPixmap *picture = keptBackground(look)) {
-        painter.drawPixmap(area.topLeft(), *picture);
+        PlainClips::each(painter, [&] { painter.drawPixmap(area.topLeft(), *picture); });
         return;
     }
     LayeredBackground::paintLayers(painter, area, palette, base);

@@ -1,6 +1,7 @@
 #include "editor/EditorSheet.h"
 
 #include "appearance/PaperViews.h"
+#include "appearance/PlainClips.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -224,17 +225,13 @@ void SheetBackdrop::paint(QPainter &painter, const QRegion &exposed, QSize size,
         strip.setCompositionMode(QPainter::CompositionMode_Source);
         strip.drawImage(QRect(0, 0, stripWidth, size.height()), column);
     }
-    // The strips are laid rectangle by rectangle of what is exposed, each
-    // under a clip of that rectangle alone: under a clip of another shape
-    // the raster engine blends a picture span by span, on its thread pool,
-    // where within one rectangle it copies it.
-    painter.save();
-    for (const QRect &rect : exposed) {
-        painter.setClipRect(rect);
-        const int first = rect.left() - ((rect.left() % stripWidth) + stripWidth) % stripWidth;
-        for (int x = first; x <= rect.right(); x += stripWidth)
+    const QRect bounds = exposed.boundingRect();
+    PlainClips::each(painter, exposed, [&] {
+        const int first = bounds.left() - ((bounds.left() % stripWidth) + stripWidth) % stripWidth;
+        for (int x = first; x <= bounds.right(); x += stripWidth)
             painter.drawImage(QPoint(x, 0), m_strip);
-    }
+    });
+    painter.save();
     painter.setClipRegion(exposed);
     painter.setRenderHint(QPainter::Antialiasing);
     if (ShadowPieces::fits(card))

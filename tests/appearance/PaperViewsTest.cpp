@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,42 @@ TEST(LayeredBackground, AKeptPictureLooksAsTheLayersDrawnInPlace)
             }
             EXPECT_EQ(picture(c, *palette, &LayeredBackground::paint), inPlace) << "kept";
         }
+    }
+}
+
+// A widget's exposed region leaves out its opaque children, so it often
+// has several rectangles: the kept picture, laid rectangle by rectangle,
+// covers the region as the layers drawn in place do, and nothing else.
+TEST(LayeredBackground, AKeptPictureLaidOverARegionOfRectanglesLooksAsDrawnInPlace)
+{
+    const Palette &palette = Palette::qLight();
+    const QRegion exposed = QRegion(0, 0, 333, 277) - QRegion(70, 90, 120, 60);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QRegion deviceExposed;
+        for (const QRect &rect : exposed)
+            deviceExposed += QRect(rect.topLeft() * ratio, rect.size() * ratio);
+        const auto picture = [&](const QRegion &clip, auto draw) {
+            QImage image(QSize(333, 277) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::magenta);
+            image.paintEngine()->setSystemClip(clip);
+            QPainter painter(&image);
+            draw(painter, QRectF(0, 0, 333, 277), palette, palette.sidebar);
+            return image;
+        };
+        // The layers drawn whole, and the region's outside left as it was.
+        QImage expected = picture(QRegion(), &LayeredBackground::paintLayers);
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                if (!deviceExposed.contains(QPoint(x, y)))
+                    expected.setPixelColor(x, y, Qt::magenta);
+            }
+        }
+        picture(deviceExposed, &LayeredBackground::paint);
+        ASSERT_EVENTUALLY(
+                LayeredBackground::isKept(QSizeF(333, 277), ratio, palette, palette.sidebar));
+        EXPECT_EQ(picture(deviceExposed, &LayeredBackground::paint), expected);
     }
 }
 
