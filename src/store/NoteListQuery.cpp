@@ -4,6 +4,7 @@
 #include "store/NoteSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 NoteListQuery::NoteListQuery(const QList<Note> &notes, NoteIndexes &indexes)
     : m_notes(notes)
@@ -13,8 +14,11 @@ NoteListQuery::NoteListQuery(const QList<Note> &notes, NoteIndexes &indexes)
 QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectionFolders,
                                 const QDateTime &now)
 {
-    if (m_query == query && query.filter.period == NoteFilter::Period::Any)
+    if (m_query == query && query.filter.period == NoteFilter::Period::Any) {
+        settle();
         return m_ids;
+    }
+    m_changed.clear();
     m_query = query;
     m_sectionFolders = query.scope.kind == SidebarItem::Kind::Section
                                ? sectionFolders(query.scope.id)
@@ -55,6 +59,7 @@ void NoteListQuery::reset()
 {
     m_query.reset();
     m_ids.clear();
+    m_changed.clear();
 }
 
 bool NoteListQuery::includes(qsizetype position) const
@@ -116,16 +121,51 @@ void NoteListQuery::changed(qsizetype position, const Note &before)
         reset();
         return;
     }
-    const bool included = includes(position);
-    const qsizetype at = m_ids.indexOf(before.id);
+    if (!m_changed.contains(after.id))
+        m_changed.append(after.id);
+}
+
+void NoteListQuery::settle()
+{
+    if (m_changed.isEmpty())
+        return;
+    const QList<QUuid> changed = std::exchange(m_changed, {});
+    if (changed.size() == 1) {
+        place(changed.first());
+        return;
+    }
+    // The changed notes leave the list, which then sorts as it should, and
+    // come back one by one.
+    for (const QUuid &id : changed)
+        m_ids.removeOne(id);
+    for (const QUuid &id : changed) {
+        const std::optional<qsizetype> position = m_indexes.position(id);
+        if (position && includes(*position))
+            insert(*position);
+    }
+}
+
+void NoteListQuery::place(const QUuid &id)
+{
+    const std::optional<qsizetype> position = m_indexes.position(id);
+    const qsizetype at = m_ids.indexOf(id);
+    if (!position) {
+        if (at >= 0)
+            m_ids.remove(at);
+        return;
+    }
+    const Note &note = m_notes.at(*position);
+    const bool included = includesBesidesText(note)
+                          && (m_query->text.isEmpty()
+                              || m_indexes.text().matchesEdited(*position, note, m_query->text));
     // A note still listed between the same neighbours keeps its place, and
     // the list is left as it is (not copied away from those who share it).
-    if (included && at >= 0 && staysBetweenNeighbours(at, position))
+    if (included && at >= 0 && staysBetweenNeighbours(at, *position))
         return;
     if (at >= 0)
         m_ids.remove(at);
     if (included)
-        insert(position);
+        insert(*position);
 }
 
 bool NoteListQuery::staysBetweenNeighbours(qsizetype at, qsizetype position) const
@@ -145,12 +185,17 @@ bool NoteListQuery::staysBetweenNeighbours(qsizetype at, qsizetype position) con
 
 void NoteListQuery::appended()
 {
-    if (m_query && includes(m_notes.size() - 1))
+    if (!m_query)
+        return;
+    settle(); // a note is placed among notes in their places
+    if (includes(m_notes.size() - 1))
         insert(m_notes.size() - 1);
 }
 
 void NoteListQuery::removed(const QUuid &id)
 {
-    if (m_query)
-        m_ids.removeOne(id);
+    if (!m_query)
+        return;
+    m_ids.removeOne(id);
+    m_changed.removeOne(id);
 }

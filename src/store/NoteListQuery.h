@@ -44,6 +44,8 @@ public:
     // ----- Keeping up with the notes -----
     void reset();
     // The note at position was changed in place; before is what it held.
+    // The list takes the change in when it is next read: a note edited key
+    // by key is tested against the query once, not on every key.
     void changed(qsizetype position, const Note &before);
     void appended();
     void removed(const QUuid &id);
@@ -59,6 +61,10 @@ private:
     // notes listed on either side of it.
     bool staysBetweenNeighbours(qsizetype at, qsizetype position) const;
     void insert(qsizetype position);
+    // Takes in the notes changed since the list was last read.
+    void settle();
+    // Moves a changed note to its place in the list, in or out of it.
+    void place(const QUuid &id);
 
     const QList<Note> &m_notes;
     NoteIndexes &m_indexes;
@@ -66,4 +72,5 @@ private:
     QSet<QUuid> m_sectionFolders;
     QDateTime m_now;
     QList<QUuid> m_ids;
+    QList<QUuid> m_changed; // since the list was last read
 };

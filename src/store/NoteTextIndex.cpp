@@ -305,6 +305,15 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
     return found;
 }
 
+bool NoteTextIndex::matchesEdited(qsizetype position, const Note &note, const QString &query)
+{
+    if (query.isEmpty())
+        return true;
+    const bool current = size_t(position) < m_slots.size() && m_slots[size_t(position)].entry
+                         && isCurrent(m_slots[size_t(position)], note);
+    return current ? matches(position, note, query) : matchesPlainly(note, query);
+}
+
 bool NoteTextIndex::matchesPlainly(const Note &note, const QString &query)
 {
     QByteArray needle(query.size(), Qt::Uninitialized);

@@ -47,6 +47,10 @@ public:
     // Whether note, found at position in the list, contains query
     // (non-empty, already trimmed).
     bool matches(qsizetype position, const Note &note, const QString &query);
+    // The same answer for a note just edited, perhaps to be edited again at
+    // the next key: its texts are not folded again until a search looks
+    // through every note.
+    bool matchesEdited(qsizetype position, const Note &note, const QString &query);
     // The same answer with no entry, as NoteSearch::matches gives it; an
     // ASCII query is looked for without folding the texts.
     static bool matchesPlainly(const Note &note, const QString &query);

@@ -78,6 +78,38 @@ TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
     EXPECT_EQ(index.size(), 0);
 }
 
+// A note edited key by key is answered without folding its texts again,
+// alike whether the query is ASCII or not; a search through every note
+// folds it once more.
+TEST(NoteTextIndex, AnEditedNoteIsAnsweredWithoutFoldingAgain)
+{
+    NoteTextIndex index;
+    Note n = note(u"Diario"_s, u"Il giardino"_s);
+    EXPECT_TRUE(index.matches(0, n, u"GIARDINO"_s));
+    const qsizetype folds = index.folds();
+    struct Case
+    {
+        QString body;
+        QString query;
+    };
+    const Case cases[] = {
+            {u"Il giardino d"_s, u"giardino"_s}, {u"Il giardin"_s, u"giardino"_s},
+            {u"Il GIARDINO"_s, u"Giardino"_s},   {u"Caffè e più"_s, u"PIÙ"_s},
+            {u"straße"_s, u"STRASSE"_s},         {u"Kiwi"_s, u"kiwi"_s},
+    };
+    for (const Case &c : cases) {
+        n.body = c.body;
+        EXPECT_EQ(index.matchesEdited(0, n, c.query), NoteSearch::matches(n, c.query))
+                << c.body.toStdString() << " / " << c.query.toStdString();
+    }
+    EXPECT_EQ(index.folds(), folds);
+    EXPECT_TRUE(index.matches(0, n, u"kiwi"_s));
+    EXPECT_EQ(index.folds(), folds + 1);
+    // Unchanged since, it is answered from its entry.
+    EXPECT_TRUE(index.matchesEdited(0, n, u"KIWI"_s));
+    EXPECT_EQ(index.folds(), folds + 1);
+}
+
 TEST(NoteTextIndex, UnpairedSurrogatesTakeThePlainPath)
 {
     NoteTextIndex index;

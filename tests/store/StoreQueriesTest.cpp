@@ -384,3 +384,38 @@ TEST_F(StoreQueries, NotesAreFoundAtTheirPlacesThroughRemovalsAndAdditions)
     ids << addNote(u"ultima"_s).id;
     expectPlaces("two neighbours, then one added");
 }
+
+// Notes changed between two readings of the list, in title order and under
+// a search, are placed at the next reading as a list built afresh has them:
+// one change alone, and several at once.
+TEST_F(StoreQueries, TheListTakesInTheChangesMadeSinceItWasLastRead)
+{
+    const Folder folder = addFolder(u"Cartella"_s);
+    QList<QUuid> ids;
+    for (const QString &title : {u"Alfa mare"_s, u"Beta mare"_s, u"Gamma mare"_s, u"Delta mare"_s,
+                                 u"Epsilon mare"_s, u"Zeta monte"_s})
+        ids << addNote(title, folder.id).id;
+    settings.setString(u"noteOrder"_s, u"title"_s);
+    store.setSidebarSelection(SidebarItem::folder(folder.id));
+    store.setSearchText(u"mare"_s);
+    const auto expectFresh = [&](const char *step) {
+        SCOPED_TRACE(step);
+        const QList<QUuid> kept = store.filteredNoteIDs();
+        // Read under another query, the list is built afresh.
+        store.setSearchText(u"mar"_s);
+        store.filteredNoteIDs();
+        store.setSearchText(u"mare"_s);
+        EXPECT_EQ(kept, store.filteredNoteIDs());
+    };
+    expectFresh("at first");
+    edit(ids.at(0), [](Note &n) { n.title = u"Omega mare"_s; });
+    expectFresh("one retitled to the end");
+    edit(ids.at(1), [](Note &n) { n.title = u"Beta monte"_s; });
+    edit(ids.at(5), [](Note &n) { n.title = u"Aaa mare"_s; });
+    store.togglePin(ids.at(3));
+    edit(ids.at(2), [](Note &n) { n.title = u"Gamma mare di nuovo"_s; });
+    expectFresh("one out of the search, one into it, one pinned, one in place");
+    store.moveNote(ids.at(4), std::nullopt);
+    addNote(u"Kappa mare"_s, folder.id);
+    expectFresh("one moved out, then one added");
+}
