@@ -164,6 +164,13 @@ TEST(Animation, CrossFadeLaysThePastLookOverTheTarget)
 
 namespace {
 
+// The motion of the fade cover laid over target, if there is one.
+QVariantAnimation *coverMotion(const QWidget &target)
+{
+    const auto *cover = target.findChild<QWidget *>(u"fadeCover"_qs);
+    return cover ? cover->findChild<QVariantAnimation *>() : nullptr;
+}
+
 // Red above, blue below, whatever the style.
 class RedOverBlueWidget : public QWidget
 {
@@ -189,9 +196,7 @@ TEST(Animation, SlideInBringsThePictureDownFromTheTopEdge)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
     Animation::slideInStill(&target, Qt::white,
                             {QEasingCurve(QEasingCurve::Linear), 100000, false});
-    auto *cover = target.findChild<QWidget *>(u"fadeCover"_qs);
-    ASSERT_NE(cover, nullptr);
-    auto *motion = cover->findChild<QVariantAnimation *>();
+    QVariantAnimation *motion = coverMotion(target);
     ASSERT_NE(motion, nullptr);
     motion->setCurrentTime(50000);
 
@@ -215,9 +220,7 @@ TEST(Animation, AStillFadeBlendsThePictureWithTheColour)
     target.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
     Animation::fadeInStill(&target, Qt::white, {QEasingCurve(QEasingCurve::Linear), 100000, false});
-    auto *cover = target.findChild<QWidget *>(u"fadeCover"_qs);
-    ASSERT_NE(cover, nullptr);
-    auto *motion = cover->findChild<QVariantAnimation *>();
+    QVariantAnimation *motion = coverMotion(target);
     ASSERT_NE(motion, nullptr);
     motion->setCurrentTime(50000);
 
