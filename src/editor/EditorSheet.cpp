@@ -198,32 +198,22 @@ void SheetBackdrop::paint(QPainter &painter, const QRegion &exposed, QSize size,
                           const Palette &base, qreal pixelRatio)
 {
     // The gradient runs down: a strip of it is drawn once per height and look
-    // and laid across the width. Stretching a one-pixel column over the width
-    // on every paint made each row a scaled span, which the raster engine
-    // also hands to its thread pool.
+    // and laid across the width, each copy a plain one.
     constexpr int stripWidth = 64;
     const auto [top, bottom] = editorBackdrop(base);
     const Look look{size.height(), top, bottom, pixelRatio};
     if (m_look != look) {
         m_look = look;
-        QImage column(QSize(1, size.height()) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-        column.setDevicePixelRatio(pixelRatio);
-        {
-            QPainter columnPainter(&column);
-            QLinearGradient gradient(0, 0, 0, size.height());
-            gradient.setColorAt(0, top);
-            gradient.setColorAt(1, bottom);
-            columnPainter.fillRect(QRect(0, 0, 1, size.height()), gradient);
-        }
         const bool opaque = top.alpha() == 255 && bottom.alpha() == 255;
         m_strip = QImage(QSize(stripWidth, size.height()) * pixelRatio,
                          opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         m_strip.setDevicePixelRatio(pixelRatio);
-        if (!opaque)
-            m_strip.fill(Qt::transparent);
         QPainter strip(&m_strip);
         strip.setCompositionMode(QPainter::CompositionMode_Source);
-        strip.drawImage(QRect(0, 0, stripWidth, size.height()), column);
+        QLinearGradient gradient(0, 0, 0, size.height());
+        gradient.setColorAt(0, top);
+        gradient.setColorAt(1, bottom);
+        strip.fillRect(QRect(0, 0, stripWidth, size.height()), gradient);
     }
     const QRect bounds = exposed.boundingRect();
     PlainClips::each(painter, exposed, [&] {
