@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHash>
 #include <QVariant>
 #include <QWidget>
 
@@ -16,8 +17,6 @@
 #include <iterator>
 
 namespace {
-
-const char *const paletteProperty = "plumora.palette";
 
 const std::array<QColor, 7> &lightTags()
 {
@@ -173,19 +172,39 @@ QPalette widgetPalette(const Palette &palette)
     return result;
 }
 
+namespace {
+
+// Every paint asks for its palette: the widgets that carry one are found by
+// address rather than by a property looked up by name on each ancestor.
+QHash<const QObject *, Palette> &carriedPalettes()
+{
+    static QHash<const QObject *, Palette> carried;
+    return carried;
+}
+
+} // namespace
+
 Palette PaletteEnvironment::of(const QWidget *widget)
 {
-    for (const QWidget *current = widget; current; current = current->parentWidget()) {
-        const QVariant value = current->property(paletteProperty);
-        if (value.canConvert<Palette>())
-            return value.value<Palette>();
+    const QHash<const QObject *, Palette> &carried = carriedPalettes();
+    if (!carried.isEmpty()) {
+        for (const QWidget *current = widget; current; current = current->parentWidget()) {
+            const auto found = carried.constFind(current);
+            if (found != carried.constEnd())
+                return *found;
+        }
     }
     return Palette::washi();
 }
 
 void PaletteEnvironment::set(QWidget *widget, const Palette &palette)
 {
-    widget->setProperty(paletteProperty, QVariant::fromValue(palette));
+    QHash<const QObject *, Palette> &carried = carriedPalettes();
+    if (!carried.contains(widget)) {
+        QObject::connect(widget, &QObject::destroyed,
+                         [](QObject *gone) { carriedPalettes().remove(gone); });
+    }
+    carried.insert(widget, palette);
     widget->setPalette(widgetPalette(palette));
     widget->update();
     for (QWidget *child : widget->findChildren<QWidget *>())

@@ -33,7 +33,8 @@ bool isHeavy(QFont::Weight weight)
     return weight >= QFont::DemiBold;
 }
 
-QFont fontFrom(const QStringList &families, QFont::Weight weight, QFont::StyleHint hint, qreal size)
+QFont freshFont(const QStringList &families, QFont::Weight weight, QFont::StyleHint hint,
+                qreal size)
 {
     QFont font;
     font.setFamilies(Typography::withEmoji(families));
@@ -41,6 +42,36 @@ QFont fontFrom(const QStringList &families, QFont::Weight weight, QFont::StyleHi
     font.setWeight(weight);
     Typography::setSize(font, size);
     return font;
+}
+
+struct FontRequest
+{
+    const QStringList *families;
+    QFont::Weight weight;
+    QFont::StyleHint hint;
+    qreal size;
+
+    friend bool operator==(const FontRequest &, const FontRequest &) = default;
+};
+
+size_t qHash(const FontRequest &request, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(request.families), int(request.weight), int(request.hint),
+                      request.size);
+}
+
+// Views ask for their fonts on every paint. A copy of a kept font shares the
+// font engine it found on its first use, where a new one looks it up again.
+QFont fontFrom(const QStringList &families, QFont::Weight weight, QFont::StyleHint hint, qreal size)
+{
+    thread_local QHash<FontRequest, QFont> kept;
+    const FontRequest request{&families, weight, hint, size};
+    const auto found = kept.constFind(request);
+    if (found != kept.constEnd())
+        return *found;
+    if (kept.size() >= 256)
+        kept.clear();
+    return *kept.insert(request, freshFont(families, weight, hint, size));
 }
 
 struct Face
