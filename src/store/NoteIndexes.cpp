@@ -193,6 +193,12 @@ bool NoteIndexes::contains(const QUuid &id) const
     return positions().contains(id);
 }
 
+bool NoteIndexes::repeatsIDs() const
+{
+    positions();
+    return m_repeatedIDs;
+}
+
 const std::vector<NoteIndexes::Updated> &NoteIndexes::byUpdate() const
 {
     if (!m_byUpdate) {

@@ -46,6 +46,8 @@ public:
     // Whether a live note has id; cheaper than its position, which reads the
     // note itself.
     bool contains(const QUuid &id) const;
+    // Whether two live notes share an id, which only a damaged file leaves.
+    bool repeatsIDs() const;
     // Live notes directly in the folder.
     int folderCount(const QUuid &folderID) const;
     // The note a link title names: among the notes whose display title has

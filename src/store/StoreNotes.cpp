@@ -24,6 +24,15 @@ QList<Note> withoutID(const QList<Note> &notes, const QUuid &id)
 
 void Store::removeNotes(const QUuid &id)
 {
+    // Only a library read from a damaged file repeats an id; otherwise the
+    // note is found through the index, without reading all the others.
+    if (!m_indexes->repeatsIDs()) {
+        if (const std::optional<qsizetype> position = noteIndex(id))
+            removeNoteAt(*position);
+        else // an assignment all the same
+            notesAssigned({NotesChange::Kind::Removed, {}});
+        return;
+    }
     const qsizetype count = std::count_if(m_notes.cbegin(), m_notes.cend(),
                                           [&id](const Note &note) { return note.id == id; });
     if (count == 1)
@@ -172,8 +181,9 @@ void Store::deleteNote(const QUuid &id)
     if (const std::optional<Note> deleted = note(id); deleted && !deleted->isBlank()) {
         Note trashed = *deleted;
         trashed.deletedAt = m_clock.now();
-        setTrash(withoutID(m_trash, id));
-        setTrash(m_trash + QList<Note>{trashed});
+        QList<Note> trash = withoutID(m_trash, id);
+        trash.append(trashed);
+        setTrash(std::move(trash));
     }
     removeNotes(id);
 

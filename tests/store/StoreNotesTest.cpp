@@ -234,6 +234,31 @@ TEST_F(StoreNotes, DeleteTrashesOrDiscards)
     EXPECT_EQ(saved().trash.size(), 1);
 }
 
+// A damaged file may carry two notes with one id: deleting that id takes
+// both, and a note of its own id still goes alone, before and after.
+TEST_F(StoreNotes, DeleteTakesEveryNoteOfARepeatedId)
+{
+    const Note first = fixture::note(u"Prima"_qs);
+    Note again = fixture::note(u"Seconda"_qs);
+    again.id = first.id;
+    const Note before = fixture::note(u"Prima di tutte"_qs);
+    const Note after = fixture::note(u"Dopo"_qs);
+    store.setNotes({before, first, again, after});
+
+    store.deleteNote(before.id);
+    EXPECT_FALSE(store.note(before.id).has_value());
+    ASSERT_EQ(store.notes().size(), 3);
+
+    store.deleteNote(first.id);
+    EXPECT_FALSE(store.note(first.id).has_value());
+    ASSERT_EQ(store.notes().size(), 1);
+    EXPECT_EQ(store.notes().first().id, after.id);
+
+    store.deleteNote(after.id);
+    EXPECT_TRUE(store.notes().isEmpty());
+    EXPECT_EQ(store.trash().size(), 3);
+}
+
 TEST_F(StoreNotes, DeletingTheSelectedNoteSelectsItsSuccessor)
 {
     QList<QUuid> ids;
