@@ -53,8 +53,10 @@ void SheetBackdrop::paintShadows(QPainter &painter, const QRectF &card, bool dar
 namespace {
 
 // The shadows drawn once around a small card and laid around a card of any
-// size in pieces: the corners as drawn, the sides stretched along the card's
+// size in pieces: the corners as drawn, the sides repeated along the card's
 // edges, where the shadows do not change. The card covers the middle.
+// Every piece is copied at its own size: a stretched or tall blend would go
+// to Qt's raster thread pool.
 class ShadowPieces
 {
 public:
@@ -68,53 +70,66 @@ public:
         return card.width() > 2 * inset + 1 && card.height() > 2 * inset + 1;
     }
 
-    // The shadows around the small card, drawn for the last look asked for.
-    static const QImage &picture(bool dark, qreal pixelRatio)
+    static void paint(QPainter &painter, const QRect &card, bool dark, qreal pixelRatio)
+    {
+        const Pictures &pictures = picturesFor(dark, pixelRatio);
+        const int left = card.left() - reach;
+        const int top = card.top() - reach;
+        const int right = card.right() + 1 + reach; // past the last column
+        const int bottom = card.bottom() + 1 + reach;
+        const QRect middle(left + corner, top + corner, card.width() - 2 * inset,
+                           card.height() - 2 * inset);
+        const auto cornerAt = [&](int x, int y, int sourceX, int sourceY) {
+            painter.drawImage(QPointF(x, y), pictures.small,
+                              QRectF(sourceX * pixelRatio, sourceY * pixelRatio,
+                                     corner * pixelRatio, corner * pixelRatio));
+        };
+        cornerAt(left, top, 0, 0);
+        cornerAt(right - corner, top, size - corner, 0);
+        cornerAt(left, bottom - corner, 0, size - corner);
+        cornerAt(right - corner, bottom - corner, size - corner, size - corner);
+        tile(painter, {middle.left(), top, middle.width(), corner}, pictures.top, pixelRatio);
+        tile(painter, {middle.left(), bottom - corner, middle.width(), corner}, pictures.bottom,
+             pixelRatio);
+        tile(painter, {left, middle.top(), corner, middle.height()}, pictures.left, pixelRatio);
+        tile(painter, {right - corner, middle.top(), corner, middle.height()}, pictures.right,
+             pixelRatio);
+    }
+
+    // Draws the pictures of a look ahead of its first paint.
+    static void prepare(bool dark, qreal pixelRatio) { picturesFor(dark, pixelRatio); }
+
+private:
+    static constexpr int corner = reach + inset;
+    static constexpr int size = 2 * inset + 1 + 2 * reach; // of the small picture
+    static constexpr int repeats = 64; // rows or columns of a side's picture
+
+    struct Pictures
+    {
+        QImage small; // the shadows around the small card
+        QImage top, bottom, left, right; // its middle line, repeated
+    };
+
+    // The pictures of the last look asked for.
+    static const Pictures &picturesFor(bool dark, qreal pixelRatio)
     {
         static std::optional<std::pair<bool, qreal>> lastLook;
-        static QImage drawn;
+        static Pictures drawn;
         if (lastLook != std::pair(dark, pixelRatio)) {
-            drawn = draw(dark, pixelRatio);
+            drawn.small = draw(dark, pixelRatio);
+            drawn.top = side(drawn.small, {corner, 0, 1, corner}, {repeats, corner}, pixelRatio);
+            drawn.bottom = side(drawn.small, {corner, size - corner, 1, corner}, {repeats, corner},
+                                pixelRatio);
+            drawn.left = side(drawn.small, {0, corner, corner, 1}, {corner, repeats}, pixelRatio);
+            drawn.right = side(drawn.small, {size - corner, corner, corner, 1}, {corner, repeats},
+                               pixelRatio);
             lastLook = std::pair(dark, pixelRatio);
         }
         return drawn;
     }
 
-    static void paint(QPainter &painter, const QRect &card, bool dark, qreal pixelRatio)
-    {
-        const QImage &drawn = picture(dark, pixelRatio);
-        const int corner = reach + inset;
-        const int small = 2 * inset + 1;
-        const int size = small + 2 * reach;
-        // Logical rectangles of the small picture to those around the card.
-        const auto lay = [&](const QRect &target, const QRect &source) {
-            if (target.isEmpty())
-                return;
-            const QRectF pixels(source.x() * pixelRatio, source.y() * pixelRatio,
-                                source.width() * pixelRatio, source.height() * pixelRatio);
-            painter.drawImage(QRectF(target), drawn, pixels);
-        };
-        const int left = card.left() - reach;
-        const int top = card.top() - reach;
-        const int right = card.right() + 1 + reach; // past the last column
-        const int bottom = card.bottom() + 1 + reach;
-        const int across = card.width() - 2 * inset; // the stretched lengths
-        const int down = card.height() - 2 * inset;
-        lay({left, top, corner, corner}, {0, 0, corner, corner});
-        lay({right - corner, top, corner, corner}, {size - corner, 0, corner, corner});
-        lay({left, bottom - corner, corner, corner}, {0, size - corner, corner, corner});
-        lay({right - corner, bottom - corner, corner, corner},
-            {size - corner, size - corner, corner, corner});
-        lay({left + corner, top, across, corner}, {corner, 0, 1, corner});
-        lay({left + corner, bottom - corner, across, corner}, {corner, size - corner, 1, corner});
-        lay({left, top + corner, corner, down}, {0, corner, corner, 1});
-        lay({right - corner, top + corner, corner, down}, {size - corner, corner, corner, 1});
-    }
-
-private:
     static QImage draw(bool dark, qreal pixelRatio)
     {
-        const int size = 2 * inset + 1 + 2 * reach;
         QImage image(QSize(size, size) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(pixelRatio);
         image.fill(Qt::transparent);
@@ -123,6 +138,37 @@ private:
         SheetBackdrop::paintShadows(painter, QRectF(reach, reach, 2 * inset + 1, 2 * inset + 1),
                                     dark);
         return image;
+    }
+
+    // The line of the small picture at source (logical, one pixel thin),
+    // repeated over a picture of the logical size.
+    static QImage side(const QImage &small, const QRect &source, QSize logical, qreal pixelRatio)
+    {
+        QImage image(logical * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixelRatio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRectF pixels(source.x() * pixelRatio, source.y() * pixelRatio,
+                            source.width() * pixelRatio, source.height() * pixelRatio);
+        painter.drawImage(QRectF(QPointF(), logical), small, pixels);
+        return image;
+    }
+
+    // Copies of piece across target, the last ones cut to fit.
+    static void tile(QPainter &painter, const QRect &target, const QImage &piece, qreal pixelRatio)
+    {
+        if (target.isEmpty())
+            return;
+        const QSize pieceSize = piece.deviceIndependentSize().toSize();
+        for (int y = target.top(); y <= target.bottom(); y += pieceSize.height()) {
+            for (int x = target.left(); x <= target.right(); x += pieceSize.width()) {
+                const int width = std::min(pieceSize.width(), target.right() + 1 - x);
+                const int height = std::min(pieceSize.height(), target.bottom() + 1 - y);
+                painter.drawImage(QPointF(x, y), piece,
+                                  QRectF(0, 0, width * pixelRatio, height * pixelRatio));
+            }
+        }
     }
 };
 
@@ -191,7 +237,7 @@ void SheetCard::drawShape(QPainter &painter, const QRectF &area) const
 
 void SheetBackdrop::prepare(bool dark, qreal pixelRatio)
 {
-    ShadowPieces::picture(dark, pixelRatio);
+    ShadowPieces::prepare(dark, pixelRatio);
 }
 
 void SheetBackdrop::paint(QPainter &painter, const QRegion &exposed, QSize size, const QRect &card,
@@ -221,12 +267,14 @@ void SheetBackdrop::paint(QPainter &painter, const QRegion &exposed, QSize size,
         for (int x = first; x <= bounds.right(); x += stripWidth)
             painter.drawImage(QPoint(x, 0), m_strip);
     });
+    if (ShadowPieces::fits(card)) {
+        PlainClips::each(painter, exposed,
+                         [&] { ShadowPieces::paint(painter, card, base.isDark, pixelRatio); });
+        return;
+    }
     painter.save();
     painter.setClipRegion(exposed);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (ShadowPieces::fits(card))
-        ShadowPieces::paint(painter, card, base.isDark, pixelRatio);
-    else
-        paintShadows(painter, QRectF(card), base.isDark);
+    paintShadows(painter, QRectF(card), base.isDark);
     painter.restore();
 }

@@ -421,12 +421,16 @@ TEST_F(EditorPartsTest, BackdropShadowsInPiecesLookAsDrawnWhole)
                 backdrop.paint(painter, QRect(QPoint(), size), size, card, base, 1);
             }
             {
-                // A part exposed again is drawn as it was, from what the
-                // backdrop kept.
+                // Parts exposed again (apart, over the card's corners and
+                // sides) are drawn as they were, from what the backdrop kept.
                 const QImage first = pieces.copy();
+                const QRegion exposed =
+                        QRegion(20, 40, 200, 120)
+                        + QRegion(size.width() - 160, size.height() - 130, 150, 120);
                 QPainter painter(&pieces);
-                painter.fillRect(QRect(20, 40, 200, 120), Qt::magenta);
-                backdrop.paint(painter, QRect(20, 40, 200, 120), size, card, base, 1);
+                for (const QRect &part : exposed)
+                    painter.fillRect(part, Qt::magenta);
+                backdrop.paint(painter, exposed, size, card, base, 1);
                 painter.end();
                 EXPECT_EQ(pieces, first);
             }
