@@ -31,8 +31,8 @@ QColor outline(const Palette &palette)
     return line;
 }
 
-void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
-                std::optional<QColor> border, qreal borderWidth)
+void paintPanelInPlace(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
+                       std::optional<QColor> border, qreal borderWidth)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -119,23 +119,49 @@ bool isWhole(qreal value)
     return qFuzzyCompare(value + 1, qRound(value) + 1.0);
 }
 
-} // namespace
-
-void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile)
+// Lays the picture kept under key (a shape drawn in box, with margin around
+// it for what it draws outside), drawing it first when the cache has none.
+// A box that does not sit on whole pixels is drawn as it is, so that the
+// picture looks the same as the drawing.
+void layKept(QPainter &painter, const QRectF &box, const QMarginsF &margin, const QString &key,
+             const std::function<void(QPainter &, const QRectF &)> &draw)
 {
-    // Cards of one size share one picture of their tile, drawn once. A tile
-    // that does not sit on whole pixels is drawn as it is, so that the
-    // picture looks the same as the drawing.
     const QTransform &transform = painter.deviceTransform();
     const QPointF at = transform.map(box.topLeft());
     if (transform.type() > QTransform::TxTranslate || !isWhole(at.x()) || !isWhole(at.y())
         || !isWhole(box.width()) || !isWhole(box.height())) {
-        drawTile(painter, box, radius, tile);
+        draw(painter, box);
         return;
     }
-    const int margin = qCeil(tile.shadowRadius / 2 + tile.shadowDown) + 1;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("board.tile:%1x%2:%3:%4:%5:%6:%7:%8:%9:%10")
+    // A large picture would push the others out of the cache.
+    constexpr qreal mostKeptPixels = 512 * 512;
+    const QSizeF size = box.marginsAdded(margin).size();
+    if (size.width() * size.height() * ratio * ratio > mostKeptPixels) {
+        draw(painter, box);
+        return;
+    }
+    const QString keyAtRatio = key + QStringLiteral("@") + QString::number(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(keyAtRatio, &picture)) {
+        picture = QPixmap((size * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        draw(onPicture, QRectF(QPointF(margin.left(), margin.top()), box.size()));
+        onPicture.end();
+        QPixmapCache::insert(keyAtRatio, picture);
+    }
+    painter.drawPixmap(box.topLeft() - QPointF(margin.left(), margin.top()), picture);
+}
+
+} // namespace
+
+void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile)
+{
+    // Cards of one size share one picture of their tile, drawn once.
+    const int margin = qCeil(tile.shadowRadius / 2 + tile.shadowDown) + 1;
+    const QString key = QStringLiteral("board.tile:%1x%2:%3:%4:%5:%6:%7:%8:%9")
                                 .arg(qRound(box.width()))
                                 .arg(qRound(box.height()))
                                 .arg(radius)
@@ -144,20 +170,29 @@ void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &t
                                 .arg(tile.borderWidth)
                                 .arg(tile.shadowOpacity)
                                 .arg(tile.shadowRadius)
-                                .arg(tile.shadowDown)
-                                .arg(ratio);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        const QSizeF size = box.size() + QSizeF(2 * margin, 2 * margin);
-        picture = QPixmap((size * ratio).toSize());
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        QPainter onPicture(&picture);
-        drawTile(onPicture, QRectF(QPointF(margin, margin), box.size()), radius, tile);
-        onPicture.end();
-        QPixmapCache::insert(key, picture);
-    }
-    painter.drawPixmap(box.topLeft() - QPointF(margin, margin), picture);
+                                .arg(tile.shadowDown);
+    layKept(painter, box, QMarginsF(margin, margin, margin, margin), key,
+            [&](QPainter &on, const QRectF &at) { drawTile(on, at, radius, tile); });
+}
+
+void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
+                std::optional<QColor> border, qreal borderWidth)
+{
+    // Qt hands the antialiased fills of a panel's height to its thread pool
+    // on every paint; the copy of a kept picture is a plain one.
+    const QColor line = border.value_or(outline(palette));
+    const QString key = QStringLiteral("board.panel:%1x%2:%3:%4:%5:%6")
+                                .arg(qRound(rect.width()))
+                                .arg(qRound(rect.height()))
+                                .arg(radius)
+                                .arg(quint64(panelFill(palette).rgba64()))
+                                .arg(line.isValid() ? quint64(line.rgba64()) : 0)
+                                .arg(borderWidth);
+    // A thin outline is drawn as a hairline, which may reach the pixels
+    // just outside the panel.
+    layKept(painter, rect, QMarginsF(1, 1, 1, 1), key, [&](QPainter &on, const QRectF &at) {
+        paintPanelInPlace(on, at, radius, palette, border, borderWidth);
+    });
 }
 
 void popUpMenu(QMenu *menu, QWidget *owner, const QPoint &globalPos, std::function<void()> left)

@@ -21,8 +21,12 @@ namespace BoardLooks {
 QColor panelFill(const Palette &palette);
 // The 0.5 pt outline of the board's controls and panels.
 QColor outline(const Palette &palette);
+// The board's rounded panel, copied from a picture kept per size and look.
 void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
                 std::optional<QColor> border = {}, qreal borderWidth = 0.5);
+// The same panel drawn in place, as its picture is drawn.
+void paintPanelInPlace(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
+                       std::optional<QColor> border = {}, qreal borderWidth = 0.5);
 QFont font(qreal pointSize, int weight = QFont::Normal);
 
 // The board's tiles (folder cards, note cards) leave this much room around

@@ -47,3 +47,50 @@ TEST(BoardTile, ThePictureLooksAsTheDrawing)
         }
     }
 }
+
+// A panel laid from its kept picture has the pixels of one drawn in place,
+// in both looks, with the plain outline or a wide coloured one, at pixel
+// ratios 1 and 2, and twice over (the second time from the cache).
+TEST(BoardTile, APanelFromItsPictureLooksAsDrawnInPlace)
+{
+    Palette light = Palette::qLight();
+    Palette dark = Palette::qDark();
+    for (const Palette &palette : {light, dark}) {
+        for (const std::optional<QColor> border :
+             {std::optional<QColor>(), std::optional(QColor(Qt::red))}) {
+            for (const qreal ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(testing::Message() << "dark " << palette.isDark << " border "
+                                                << border.has_value() << " ratio " << ratio);
+                const qreal width = border ? 2 : 0.5;
+                const auto drawn = [&](bool kept) {
+                    QImage image(QSize(300, 160) * ratio, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(ratio);
+                    image.fill(QColor(236, 232, 224));
+                    QPainter painter(&image);
+                    painter.translate(7, 3);
+                    const QRectF box(13, 9, 260, 120);
+                    if (kept)
+                        BoardLooks::paintPanel(painter, box, 18, palette, border, width);
+                    else
+                        BoardLooks::paintPanelInPlace(painter, box, 18, palette, border, width);
+                    return image;
+                };
+                const QImage inPlace = drawn(false);
+                for (int time = 0; time < 2; ++time) {
+                    const QImage kept = drawn(true);
+                    int worst = 0;
+                    for (int y = 0; y < kept.height(); ++y) {
+                        for (int x = 0; x < kept.width(); ++x) {
+                            const QRgb a = kept.pixel(x, y);
+                            const QRgb b = inPlace.pixel(x, y);
+                            worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                              std::abs(qGreen(a) - qGreen(b)),
+                                              std::abs(qBlue(a) - qBlue(b))});
+                        }
+                    }
+                    EXPECT_LE(worst, 2);
+                }
+            }
+        }
+    }
+}
