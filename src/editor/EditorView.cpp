@@ -191,6 +191,9 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
             [this](const RichDoc &doc, const QString &plain) { m_bindings.setDoc(doc, plain); });
     // Another note's edit matters only when it moves where this note's links lead.
     connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        if (change.kind == NotesChange::Kind::Updated && change.ids.size() == 1
+            && change.concerns(m_noteID) && showTextEdit())
+            return;
         if (change.concerns(m_noteID) || change.kind != NotesChange::Kind::Updated
             || linkTargetsChanged())
             showNote();
@@ -360,10 +363,42 @@ void EditorView::refresh()
     showNote();
 }
 
+namespace {
+
+Note editorNoteBesidesText(Note note)
+{
+    note.body.clear();
+    note.rich.reset();
+    note.updatedAt = QDateTime();
+    return note;
+}
+
+} // namespace
+
+bool EditorView::showTextEdit()
+{
+    if (m_noteSwitched || !m_inputs || !m_shownBesidesText)
+        return false;
+    const std::optional<Note> note = m_store.note(m_noteID);
+    if (!note || editorNoteBesidesText(*note) != *m_shownBesidesText
+        || wantsPlaceholder(*note) != m_placeholder->isVisibleTo(m_card))
+        return false;
+    linkTargetsChanged();
+    if (m_settings.showWordCount)
+        m_footer->showNote(*note, QDateTime::currentDateTime());
+    m_title->setPlaceholderText(titlePlaceholder(*note));
+    m_textView->updateView(m_bindings.doc(), *m_inputs);
+    if (std::exchange(m_linkTargetsMoved, false))
+        m_textView->coordinator()->restyleLinks();
+    return true;
+}
+
 void EditorView::showNote()
 {
+    ++m_fullShowings;
     linkTargetsChanged();
     const std::optional<Note> note = m_store.note(m_noteID);
+    m_shownBesidesText.reset();
     if (m_showsNote != note.has_value()) {
         m_showsNote = note.has_value();
         m_card->setVisible(m_showsNote);
@@ -402,6 +437,7 @@ void EditorView::showNote()
     layoutSheet();
     if (m_placeholder->isVisibleTo(m_card))
         placeBodyOverlays();
+    m_shownBesidesText = editorNoteBesidesText(*note);
 }
 
 // Fonts and colours, given again only when the settings, the theme or the

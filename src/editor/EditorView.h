@@ -108,6 +108,9 @@ public:
     QString titlePlaceholder(const Note &note) const;
     // Whether the store still has the note; without it the screen is empty.
     bool showsNote() const { return m_showsNote; }
+    // How often the whole screen was shown again from the note; an edit of
+    // the body alone refreshes only what shows the text.
+    int fullShowings() const { return m_fullShowings; }
 
     TitleField *titleField() const { return m_title; }
     NoteTextView *textView() const { return m_textView; }
@@ -170,6 +173,9 @@ private:
     // Shows the note as the store has it now; runs on every keystroke, so
     // it touches only what changed.
     void showNote();
+    // Shows what an edit of the note's text alone changes, when that is all
+    // it changed since the last showing; false when the screen needs more.
+    bool showTextEdit();
     void applyLook();
     void layoutSheet();
     void placeScrollBar();
@@ -214,6 +220,9 @@ private:
     std::unique_ptr<NoteTextInputs> m_inputs; // built with the look
     bool m_showsNote = false;
     bool m_noteSwitched = false; // the next showing is of another note
+    // The note as last shown whole, its text left out.
+    std::optional<Note> m_shownBesidesText;
+    int m_fullShowings = 0;
     // The note's link titles that name a note, when last asked.
     QStringList m_linkTargets;
     bool m_linkTargetsMoved = false; // the body's links wait to be restyled

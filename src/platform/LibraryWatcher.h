@@ -8,12 +8,17 @@
 #include <functional>
 #include <optional>
 
-class QFileSystemWatcher;
+class QSocketNotifier;
 
 // Tells the store when the library file may have been changed by someone
 // else. It watches the file and its folder, because an atomic replace swaps
 // the file for a new one and a plain file watch would lose track of it, and
 // it stays quiet about the store's own writes.
+//
+// While the store writes the file itself, everything the folder reports is
+// the write's own doing: the watcher stops listening (the thread is not woken
+// for the write's temporary files, renames and removals) and, once the write
+// is over, reads what was reported meanwhile in one go.
 class LibraryWatcher : public QObject
 {
     Q_OBJECT
@@ -30,6 +35,14 @@ public:
     // exactly so is the store's own and is not reported.
     void expectOwnWrite(const std::optional<FileStamp> &stamp) { m_ownWrite = stamp; }
 
+    // The store starts a write of its own: nothing is read until as many
+    // resumeAfterOwnWrite calls as pauses have come.
+    void pauseForOwnWrite();
+    // The write is over (written or not): what came meanwhile is read now,
+    // and reported, shortly after, only when the file is not as expected.
+    void resumeAfterOwnWrite();
+    bool isPaused() const { return m_pauses > 0; }
+
     std::function<void()> onChange = [] {
     };
 
@@ -37,10 +50,22 @@ Q_SIGNALS:
     void presentedItemDidChange();
 
 private:
-    void handleEvent();
+    enum class Reading { Report, Queue };
+    void unwatch();
     void rewatchFile();
+    // Reads every event waiting; true when one concerned the library file.
+    bool drainEvents();
+    void readEvents(Reading reading);
+    // Whether the file is not as the store last wrote it.
+    bool changedByOthers() const;
+    void report();
 
-    QFileSystemWatcher *m_watcher = nullptr;
+    int m_inotify = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    int m_folderWatch = -1;
+    int m_fileWatch = -1;
     QString m_path;
+    QByteArray m_fileName; // as the folder's events name it
     std::optional<FileStamp> m_ownWrite;
+    int m_pauses = 0;
 };

@@ -4,6 +4,7 @@
 #include "store/LibraryPersistence.h"
 
 #include "platform/FileAccess.h"
+#include "platform/LibraryWatcher.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -62,6 +63,29 @@ void ownNoteLists(Library &library)
     if (!library.trash.isDetached())
         library.trash = ownNoteList(library.trash);
 }
+
+// The library watcher left deaf to the folder while a write of this thread
+// runs, and reading what came once it is over.
+class OwnWriteListening
+{
+public:
+    explicit OwnWriteListening(LibraryWatcher *watcher)
+        : m_watcher(watcher)
+    {
+        if (m_watcher)
+            m_watcher->pauseForOwnWrite();
+    }
+    ~OwnWriteListening()
+    {
+        if (m_watcher)
+            m_watcher->resumeAfterOwnWrite();
+    }
+    OwnWriteListening(const OwnWriteListening &) = delete;
+    OwnWriteListening &operator=(const OwnWriteListening &) = delete;
+
+private:
+    LibraryWatcher *m_watcher;
+};
 
 // Frees a library on a worker thread: a copy of every note takes long to
 // free at a large size, and the interface thread has better to do.
@@ -183,6 +207,7 @@ void LibraryPersistence::saveNow()
     if (isWrittenAsItIs())
         return;
     m_saveTimer->stop();
+    const OwnWriteListening pause(m_watcher);
     // A write that met another one is tried again, merging what that wrote.
     for (int attempt = 0; attempt < maxWriteAttempts; ++attempt) {
         std::optional<WriteTicket> ticket = prepareWrite();
@@ -224,6 +249,9 @@ void LibraryPersistence::saveInBackground()
                  replacedFileName()};
     auto owned = std::make_shared<std::promise<void>>();
     m_notesOwned = owned->get_future().share();
+    // What the folder reports during the write is the write's own doing.
+    if (m_watcher)
+        m_watcher->pauseForOwnWrite();
     m_writer.start([this, job = std::move(job), owned]() mutable {
         // The snapshot shares its lists with the store until the store
         // changes; a copy of its own, made here, lets the store's next change
@@ -236,6 +264,8 @@ void LibraryPersistence::saveInBackground()
                 [this, result = std::move(result)]() mutable {
                     m_writeInFlight = false;
                     const bool done = finishWrite(result);
+                    if (m_watcher)
+                        m_watcher->resumeAfterOwnWrite();
                     m_conflicts = done ? 0 : m_conflicts + 1;
                     if (m_conflicts >= maxWriteAttempts) {
                         m_conflicts = 0;

@@ -235,6 +235,40 @@ TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
     EXPECT_EQ(engine(*view)->currentDoc(), stored);
 }
 
+TEST_F(EditorViewTest, KeysInTheBodyRefreshWhatShowsTheTextAlone)
+{
+    settings.setBool(QStringLiteral("showWordCount"), true);
+    auto view = shown(2);
+    view->textView()->setFocus();
+    // Two empty paragraphs: no writing hint, and a title still asked for.
+    QTest::keyClick(view->textView(), Qt::Key_Return);
+    ASSERT_EQ(live(2).rich->paras.size(), 2);
+    EXPECT_EQ(view->titleField()->placeholderText(), QStringLiteral("Un titolo…"));
+    const int whole = view->fullShowings();
+
+    clock.advance(5000);
+    typeText(view->textView(), QStringLiteral("uova e"));
+    EXPECT_EQ(view->fullShowings(), whole);
+    EXPECT_EQ(view->titleField()->placeholderText(), Store::defaultTitle(live(2).createdAt));
+    EXPECT_TRUE(view->footer()->text().startsWith(FooterTexts::words(2)))
+            << view->footer()->text().toStdString();
+    typeText(view->textView(), QStringLiteral(" caffè"));
+    EXPECT_TRUE(view->footer()->text().startsWith(FooterTexts::words(3)))
+            << view->footer()->text().toStdString();
+    EXPECT_EQ(engine(*view)->currentDoc(), *live(2).rich);
+    EXPECT_EQ(view->fullShowings(), whole);
+
+    // A change besides the text shows the note whole again.
+    store->setPaper(id(2), PaperStyle::Notepad);
+    EXPECT_EQ(view->fullShowings(), whole + 1);
+    EXPECT_EQ(view->paper(), PaperStyle::Notepad);
+    typeText(view->textView(), QStringLiteral("!"));
+    EXPECT_EQ(view->fullShowings(), whole + 1);
+    store->updateNotes({id(2)}, true, [](Note &note) { note.title = QStringLiteral("Colazione"); });
+    EXPECT_EQ(view->titleField()->toPlainText(), QStringLiteral("Colazione"));
+    EXPECT_EQ(view->fullShowings(), whole + 2);
+}
+
 TEST_F(EditorViewTest, ALinkBrightensWhenItsNoteAppears)
 {
     Note linking = note(3, QStringLiteral("Indice"), at(9));

@@ -468,4 +468,65 @@ TEST(LibraryWatcher, ReportsOutsideReplacesButNotOwnWrites)
     EXPECT_EQ(calls, changed.count());
 }
 
+// Writes text at the end of the file where it is, as an editor saving in
+// place does: only a watch on the file itself sees it.
+void appendInPlace(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    ASSERT_EQ(file.write(text), text.size());
+}
+
+TEST(LibraryWatcher, PausedForAnOwnWriteItFollowsTheNewFileAfterwards)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("library.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(path, "uno"));
+    LibraryWatcher watcher;
+    watcher.setPresentedItemURL(path);
+    QSignalSpy changed(&watcher, &LibraryWatcher::presentedItemDidChange);
+
+    watcher.pauseForOwnWrite();
+    ASSERT_TRUE(FileAccess::writeAtomically(path, "nostro"));
+    watcher.expectOwnWrite(FileStamp::of(path));
+    watcher.resumeAfterOwnWrite();
+    EXPECT_FALSE(watcher.isPaused());
+    Waits::deliverPendingEvents();
+    EXPECT_EQ(changed.count(), 0);
+
+    // The watch moved to the file the write put in place: a change made to
+    // it in place is seen.
+    appendInPlace(path, " e loro");
+    ASSERT_EVENTUALLY(changed.count() == 1);
+}
+
+TEST(LibraryWatcher, WhatOthersWroteDuringAPauseIsReportedOnceItEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("library.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(path, "uno"));
+    LibraryWatcher paused;
+    paused.setPresentedItemURL(path);
+    paused.expectOwnWrite(FileStamp::of(path));
+    QSignalSpy pausedChanged(&paused, &LibraryWatcher::presentedItemDidChange);
+    LibraryWatcher listening; // shows when the folder's events have come
+    listening.setPresentedItemURL(path);
+    QSignalSpy listeningChanged(&listening, &LibraryWatcher::presentedItemDidChange);
+
+    // Pauses nest: the watcher listens again after the last one ends.
+    paused.pauseForOwnWrite();
+    paused.pauseForOwnWrite();
+    ASSERT_TRUE(FileAccess::writeAtomically(path, "loro"));
+    ASSERT_EVENTUALLY(listeningChanged.count() >= 1);
+    paused.resumeAfterOwnWrite();
+    EXPECT_TRUE(paused.isPaused());
+    Waits::deliverPendingEvents();
+    EXPECT_EQ(pausedChanged.count(), 0);
+
+    paused.resumeAfterOwnWrite();
+    ASSERT_EVENTUALLY(pausedChanged.count() == 1);
+    Waits::deliverPendingEvents();
+    EXPECT_EQ(pausedChanged.count(), 1);
+}
+
 } // namespace

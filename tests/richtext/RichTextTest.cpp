@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -366,6 +367,52 @@ TEST(RichTextStyling, EditorStyleFonts)
     EditorStyle other = EditorStyle();
     other.accent = Qt::blue;
     EXPECT_NE(other, EditorStyle());
+}
+
+TEST(RichTextStyling, EditorStyleFontsAskedAgainAreTheSame)
+{
+    // Asked in one order, then in the reverse one: each answer is the font
+    // for exactly what was asked, whichever was asked before.
+    struct Asked
+    {
+        FontStyle design;
+        qreal size;
+        bool bold;
+        bool italic;
+    };
+    QList<Asked> asked;
+    for (const FontStyle design : {FontStyle::Serif, FontStyle::Sans, FontStyle::Hand})
+        for (const qreal size : {12.0, 12.4, 20.0})
+            for (const bool bold : {false, true})
+                for (const bool italic : {false, true})
+                    asked.append({design, size, bold, italic});
+    QList<QFont> first;
+    for (const Asked &one : std::as_const(asked)) {
+        EditorStyle style;
+        style.design = one.design;
+        first.append(style.font(one.size, one.bold, one.italic));
+    }
+    for (qsizetype i = asked.size() - 1; i >= 0; --i) {
+        const Asked &one = asked.at(i);
+        EditorStyle style;
+        style.design = one.design;
+        const QFont again = style.font(one.size, one.bold, one.italic);
+        EXPECT_EQ(again, first.at(i)) << i;
+        EXPECT_EQ(again.pixelSize(), int(roundHalfAway(one.size))) << i;
+        if (one.design != FontStyle::Hand) {
+            EXPECT_EQ(again.italic(), one.italic) << i;
+            EXPECT_EQ(again.weight(), one.bold ? QFont::DemiBold : QFont::Normal) << i;
+        }
+    }
+
+    // The fonts start from the application's font, and follow it.
+    const QFont application = QGuiApplication::font();
+    QFont unkerned = application;
+    unkerned.setKerning(!application.kerning());
+    QGuiApplication::setFont(unkerned);
+    EXPECT_EQ(EditorStyle().font().kerning(), !application.kerning());
+    QGuiApplication::setFont(application);
+    EXPECT_EQ(EditorStyle().font().kerning(), application.kerning());
 }
 
 // --- Tables ---

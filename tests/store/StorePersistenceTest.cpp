@@ -572,4 +572,24 @@ TEST_F(StorePersistence, WatcherReportsAnOutsideWriteWithoutWaitingForTheTimer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->notes().size() == 2; }, 5000));
 }
 
+TEST_F(StorePersistence, AfterABackgroundSaveTheWatcherListensAgain)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->update(id(1), true, [](Note &note) { note.body = QStringLiteral("scritta qui"); });
+    QSignalSpy changed(store.get(), &Store::notesChanged);
+    advance(*store, Store::saveDelayMs); // written on the writer thread
+    ASSERT_FALSE(store->isWriting());
+    Waits::deliverPendingEvents();
+    EXPECT_EQ(changed.count(), 0); // the store's own write is not reported back
+    EXPECT_EQ(diskLibrary().notes.value(0).body, QStringLiteral("scritta qui"));
+
+    // The clock stands still: only the watcher can notice this write.
+    Note later = note(1, "uno");
+    later.body = QStringLiteral("scritta qui");
+    writeFromOutside(libraryWith({later, note(2, "osservata")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->notes().size() == 2; }, 5000));
+    EXPECT_EQ(store->note(id(1))->body, QStringLiteral("scritta qui"));
+}
+
 } // namespace
