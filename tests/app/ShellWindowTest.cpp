@@ -28,6 +28,7 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QWindow>
 
 using namespace fixture;
@@ -289,6 +290,48 @@ TEST_F(MainWindowTest, TheWelcomeEntranceRepaintsOnlyAroundTheCard)
     // stay off the corner, far from the card.
     for (qsizetype i = 1; i < painted.size(); ++i)
         EXPECT_FALSE(painted.at(i).intersects(corner)) << i;
+}
+
+// A step of the entrance that would leave every pixel as it is draws
+// nothing, and the entrance ends once the card is at rest, before its
+// curve's full length.
+TEST_F(MainWindowTest, TheWelcomeEntranceDrawsOnlyStepsThatChangeItsLook)
+{
+    HomeWelcome welcome(*store, services);
+    welcome.resize(900, 760);
+    welcome.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
+    auto *entrance = welcome.findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(entrance, nullptr);
+    entrance->pause();
+    // The card's own fade, held too, draws nothing more either.
+    auto *cardCover = welcome.card()->findChild<QWidget *>(QStringLiteral("fadeCover"));
+    ASSERT_NE(cardCover, nullptr);
+    cardCover->findChild<QVariantAnimation *>()->pause();
+
+    QList<QRect> painted;
+    WelcomePaintRecorder recorder(&painted);
+    welcome.installEventFilter(&recorder);
+    entrance->setCurrentTime(300);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(painted.isEmpty()) << "the card rose and its shadow darkened";
+    const int place = welcome.card()->y();
+
+    // Past 400 ms of the 500 the card is in place, and its shadow darkens by
+    // less than one of its steps in a millisecond.
+    entrance->setCurrentTime(400);
+    QCoreApplication::sendPostedEvents();
+    painted.clear();
+    entrance->setCurrentTime(401);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(painted.isEmpty());
+    EXPECT_LT(welcome.card()->y(), place);
+    EXPECT_EQ(entrance->state(), QAbstractAnimation::Paused);
+
+    // Where the shadow has reached its last step, nothing is left to move.
+    entrance->setCurrentTime(460);
+    EXPECT_EQ(entrance->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(welcome.entranceProgress(), 1.0);
 }
 
 TEST_F(MainWindowTest, WelcomeWithoutAQuotationLeavesItsSlotEmpty)
