@@ -289,8 +289,13 @@ HomeWelcome::HomeWelcome(Store &store, const ShellServices &services, QWidget *p
     connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const EntranceLook before = entranceLookAt(m_progress);
         m_progress = value.toReal();
+        // Shown with a page that fades in from a picture of itself, the card
+        // is at rest in the picture and comes in with the page.
+        if (Animation::underStillFade(this))
+            m_progress = 1;
         const EntranceLook now = entranceLookAt(m_progress);
         if (now == entranceLookAt(1)) {
+            Animation::endFade(m_card);
             // The curve only comes closer from here on: nothing would move.
             m_progress = 1;
             m_entrance->stop();

@@ -206,6 +206,7 @@ public:
         m_stands = true;
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    bool standsForTarget() const { return m_stands; }
     // With a still, lets the picture come down from the top edge as it
     // fades in, by the cover's share of the height.
     void slideFromTop() { m_slide = true; }
@@ -345,10 +346,15 @@ void fadeOut(FadeCover *cover, const Motion &motion, std::function<void(qreal)> 
     fade->start();
 }
 
+FadeCover *coverOf(const QWidget *target)
+{
+    return target->findChild<FadeCover *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+}
+
 // A fade started again replaces the one under way.
 void removeCover(QWidget *target)
 {
-    delete target->findChild<FadeCover *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+    delete coverOf(target);
 }
 
 } // namespace
@@ -380,6 +386,20 @@ void Animation::slideInStill(QWidget *target, const QColor &background, const Mo
     cover->useStill();
     cover->slideFromTop();
     fadeOut(cover, motion, {});
+}
+
+bool Animation::underStillFade(const QWidget *widget)
+{
+    for (const QWidget *shown = widget; shown; shown = shown->parentWidget()) {
+        if (const FadeCover *cover = coverOf(shown); cover && cover->standsForTarget())
+            return true;
+    }
+    return false;
+}
+
+void Animation::endFade(QWidget *target)
+{
+    removeCover(target);
 }
 
 void Animation::crossFade(QWidget *target, const Motion &motion)
