@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -137,22 +138,40 @@ void Animation::apply(QVariantAnimation &animation, const Motion &motion)
 
 namespace {
 
-// The picture of the last still fade, kept for the next one of the same
-// size: a fresh picture of a whole page is a few megabytes of memory the
-// system hands over page by page as it is first written.
-QImage &spareStill()
+// The pictures of the last still fades, kept for the next ones of the same
+// sizes (a page with the sidebar column beside it, a page without): a fresh
+// picture of a whole page is a few megabytes of memory the system hands
+// over page by page as it is first written.
+constexpr qsizetype keptStills = 2;
+
+QList<QImage> &spareStills()
 {
-    static QImage spare;
-    return spare;
+    static QList<QImage> spares;
+    return spares;
 }
 
 QImage stillOfSize(const QSize &size, qreal pixelRatio)
 {
-    QImage still = std::exchange(spareStill(), QImage());
-    if (still.size() != size || !still.isDetached())
+    QList<QImage> &spares = spareStills();
+    QImage still;
+    for (qsizetype i = 0; i < spares.size(); ++i) {
+        if (spares.at(i).size() == size) {
+            still = spares.takeAt(i);
+            break;
+        }
+    }
+    if (still.isNull() || !still.isDetached())
         still = QImage(size, QImage::Format_RGB32);
     still.setDevicePixelRatio(pixelRatio);
     return still;
+}
+
+void keepSpareStill(QImage still)
+{
+    QList<QImage> &spares = spareStills();
+    spares.prepend(std::move(still));
+    if (spares.size() > keptStills)
+        spares.resize(keptStills);
 }
 
 // Lies over its parent in one colour, or as a picture, at an opacity that
@@ -169,7 +188,7 @@ public:
     ~FadeCover() override
     {
         if (!m_still.isNull())
-            spareStill() = std::move(m_still);
+            keepSpareStill(std::move(m_still));
     }
 
     void setCover(qreal cover)

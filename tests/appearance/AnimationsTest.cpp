@@ -408,3 +408,26 @@ TEST(Animation, AFollowedFadeRunsItsWholeLength)
     EXPECT_NE(target.findChild<QWidget *>(u"fadeCover"_qs), nullptr);
     EXPECT_LT(positions.last(), 1);
 }
+
+// A still fade after another of the same size shows its own target, never
+// what the picture of the last one held.
+TEST(Animation, EachStillFadeShowsItsOwnTarget)
+{
+    const Motion slow{QEasingCurve(QEasingCurve::Linear), 100000, false};
+    for (const QColor &look : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::red)}) {
+        QWidget target;
+        target.setAutoFillBackground(true);
+        target.setPalette(QPalette(look));
+        target.resize(140, 100);
+        target.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+        Animation::fadeInStill(&target, Qt::white, slow);
+        QVariantAnimation *motion = coverMotion(target);
+        ASSERT_NE(motion, nullptr);
+        motion->pause();
+        motion->setCurrentTime(90000);
+        const QColor seen = target.grab().toImage().pixelColor(70, 50);
+        EXPECT_NEAR(seen.red(), look.red() * 0.9 + 25.5, 2) << qPrintable(look.name());
+        EXPECT_NEAR(seen.blue(), look.blue() * 0.9 + 25.5, 2) << qPrintable(look.name());
+    }
+}
