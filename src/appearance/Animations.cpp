@@ -1,6 +1,5 @@
 #include "appearance/Animations.h"
 #include "appearance/BandedFill.h"
-#include "appearance/StillBlend.h"
 
 #include "platform/Settings.h"
 
@@ -262,8 +261,6 @@ protected:
                 BandedFill::fillRect(painter, rect(), color);
                 return;
             }
-            if (StillBlend::paint(painter, m_still, color))
-                return;
             painter.drawImage(0, 0, m_still);
             BandedFill::fillRect(painter, rect(), color);
             return;
