@@ -255,13 +255,10 @@ protected:
             return;
         }
         if (m_stands) {
+            if (!m_still.isNull())
+                painter.drawImage(0, 0, m_still);
             QColor color = m_color;
             color.setAlphaF(float(cover));
-            if (m_still.isNull()) {
-                BandedFill::fillRect(painter, rect(), color);
-                return;
-            }
-            painter.drawImage(0, 0, m_still);
             BandedFill::fillRect(painter, rect(), color);
             return;
         }
