@@ -15,6 +15,7 @@
 #include <QVariantAnimation>
 #include <QtMath>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -286,12 +287,34 @@ HomeWelcome::HomeWelcome(Store &store, const ShellServices &services, QWidget *p
     m_entrance->setDuration(entranceMs);
     m_entrance->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        // Only the card and its shadow change: the rest of the backdrop stays.
-        const QRect before = cardAndShadow();
+        const EntranceLook before = entranceLookAt(m_progress);
         m_progress = value.toReal();
+        // Shown with a page that fades in from a picture of itself, the card
+        // is at rest in the picture and comes in with the page.
+        if (Animation::underStillFade(this))
+            m_progress = 1;
+        const EntranceLook now = entranceLookAt(m_progress);
+        if (now == entranceLookAt(1)) {
+            Animation::endFade(m_card);
+            // The curve only comes closer from here on: nothing would move.
+            m_progress = 1;
+            m_entrance->stop();
+        }
+        if (now == before)
+            return; // no pixel would change
+        // Only the card and its shadow change: the rest of the backdrop stays.
+        const QRect place = cardAndShadow();
         placeCard();
-        update(before.united(cardAndShadow()));
+        update(place.united(cardAndShadow()));
     });
+}
+
+HomeWelcome::EntranceLook HomeWelcome::entranceLookAt(qreal progress)
+{
+    // The card moves by whole pixels, and its shadow is drawn at one of 257
+    // opacities.
+    return {int(qRound(entranceOffset * (1 - progress))),
+            int(qRound(std::clamp(progress, 0.0, 1.0) * 256))};
 }
 
 QString HomeWelcome::quotedText(const QString &text)
@@ -306,7 +329,7 @@ QRect HomeWelcome::cardRect() const
     const int cardHeight = m_card->layout()->hasHeightForWidth()
                                    ? m_card->layout()->heightForWidth(cardWidth)
                                    : m_card->sizeHint().height();
-    const int offset = qRound(entranceOffset * (1 - m_progress));
+    const int offset = entranceLookAt(m_progress).first;
     return {(width() - cardWidth) / 2, (height() - cardHeight) / 2 + offset, cardWidth, cardHeight};
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QVariantAnimation;
@@ -58,6 +59,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // What the entrance shows at a progress: the card's offset below its
+    // place and the opacity step of its shadow.
+    using EntranceLook = std::pair<int, int>;
+    static EntranceLook entranceLookAt(qreal progress);
     void placeCard();
     QRect cardRect() const;
     // Where the card and its shadow are drawn now.

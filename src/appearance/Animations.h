@@ -84,6 +84,15 @@ void fadeInStill(QWidget *target, const QColor &background, const Motion &motion
 // background that is not opaque only fades, as fadeIn does.
 void slideInStill(QWidget *target, const QColor &background, const Motion &motion);
 
+// Whether a fade that stands for its target with a picture lies over widget
+// or one of its parents: what widget shows now goes into the picture, and a
+// motion of its own does not show until that fade ends.
+bool underStillFade(const QWidget *widget);
+
+// Ends the fade over target at once, if one is under way: target shows as
+// it is.
+void endFade(QWidget *target);
+
 // Lays a picture of target as it looks now over it and fades the picture
 // out, so whatever target shows next blends in. Nothing happens while
 // target is hidden.

@@ -11,6 +11,7 @@
 #include "app/SelectionSummary.h"
 #include "app/SettingsHosting.h"
 #include "app/WelcomeView.h"
+#include "appearance/Animations.h"
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
 #include "onboarding/FeedbackView.h"
@@ -28,6 +29,7 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QWindow>
 
 using namespace fixture;
@@ -259,7 +261,9 @@ TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
     EXPECT_EQ(store->selectedNoteID(), store->notes().first().id);
     EXPECT_FALSE(detail->showsWelcome());
 
-    // Shown again: the same quotation, and the card enters again.
+    // Shown again once the page has come in: the same quotation, and the
+    // card enters again.
+    ASSERT_EVENTUALLY(window->findChild<QWidget *>(QStringLiteral("fadeCover")) == nullptr);
     const QString quotation = welcome->quoteLabel()->text();
     store->setSelectedNoteID(std::nullopt);
     EXPECT_TRUE(detail->showsWelcome());
@@ -289,6 +293,86 @@ TEST_F(MainWindowTest, TheWelcomeEntranceRepaintsOnlyAroundTheCard)
     // stay off the corner, far from the card.
     for (qsizetype i = 1; i < painted.size(); ++i)
         EXPECT_FALSE(painted.at(i).intersects(corner)) << i;
+}
+
+// A step of the entrance that would leave every pixel as it is draws
+// nothing, and the entrance ends once the card is at rest, before its
+// curve's full length.
+TEST_F(MainWindowTest, TheWelcomeEntranceDrawsOnlyStepsThatChangeItsLook)
+{
+    HomeWelcome welcome(*store, services);
+    welcome.resize(900, 760);
+    welcome.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
+    auto *entrance = welcome.findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(entrance, nullptr);
+    entrance->pause();
+    // The card's own fade, held too, draws nothing more either.
+    auto *cardCover = welcome.card()->findChild<QWidget *>(QStringLiteral("fadeCover"));
+    ASSERT_NE(cardCover, nullptr);
+    cardCover->findChild<QVariantAnimation *>()->pause();
+
+    QList<QRect> painted;
+    WelcomePaintRecorder recorder(&painted);
+    welcome.installEventFilter(&recorder);
+    entrance->setCurrentTime(300);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(painted.isEmpty()) << "the card rose and its shadow darkened";
+    const int place = welcome.card()->y();
+
+    // Past 400 ms of the 500 the card is in place, and its shadow darkens by
+    // less than one of its steps in a millisecond.
+    entrance->setCurrentTime(400);
+    QCoreApplication::sendPostedEvents();
+    painted.clear();
+    entrance->setCurrentTime(401);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(painted.isEmpty());
+    EXPECT_LT(welcome.card()->y(), place);
+    EXPECT_EQ(entrance->state(), QAbstractAnimation::Paused);
+
+    // Where the shadow has reached its last step, nothing is left to move.
+    entrance->setCurrentTime(460);
+    EXPECT_EQ(entrance->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(welcome.entranceProgress(), 1.0);
+}
+
+// Shown on a page that fades in from a picture of itself, the card is at
+// rest in that picture and comes in with the page, rather than rising unseen
+// under it and appearing once the page's fade has ended.
+TEST_F(MainWindowTest, TheWelcomeCardComesInWithAPageThatFadesIn)
+{
+    QWidget page;
+    page.resize(900, 760);
+    auto *welcome = new HomeWelcome(*store, services, &page);
+    welcome->resize(page.size());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EVENTUALLY(welcome->entranceProgress() == 1.0);
+
+    welcome->hide();
+    welcome->show(); // enters again, as the page comes in
+    const QColor background = PaletteEnvironment::of(&page).background;
+    Animation::fadeInStill(&page, background, {QEasingCurve(QEasingCurve::Linear), 100000, false});
+    const auto cardCover = [welcome] {
+        return welcome->card()->findChild<QWidget *>(QStringLiteral("fadeCover"));
+    };
+    EXPECT_NE(cardCover(), nullptr);
+    ASSERT_EVENTUALLY(welcome->entranceProgress() == 1.0 && cardCover() == nullptr);
+    auto *pageCover =
+            page.findChild<QWidget *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(pageCover, nullptr) << "the page's fade goes on";
+
+    // Half way through the page's fade the dark card shows half faded.
+    auto *pageMotion = pageCover->findChild<QVariantAnimation *>();
+    pageMotion->pause();
+    pageMotion->setCurrentTime(50000);
+    const QImage half = page.grab().toImage();
+    const QPoint middle = welcome->card()->geometry().center();
+    const QColor seen = half.pixelColor(middle);
+    EXPECT_LT(seen.lightness(), background.lightness() - 40) << qPrintable(seen.name());
+    pageMotion->setCurrentTime(100000);
+    ASSERT_EVENTUALLY(page.findChild<QWidget *>(QStringLiteral("fadeCover")) == nullptr);
 }
 
 TEST_F(MainWindowTest, WelcomeWithoutAQuotationLeavesItsSlotEmpty)

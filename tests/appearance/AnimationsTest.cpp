@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "support/Waits.h"
 
+#include <QBackingStore>
 #include <QJsonValue>
 #include <QPainter>
 
@@ -253,4 +254,180 @@ TEST(Animation, TheFoldSpringNeverOvershoots)
     }
     EXPECT_NEAR(fold.curve.valueForProgress(0.99), 1.0, 0.002);
     EXPECT_NEAR(fold.curve.valueForProgress(0.5), 0.95, 0.05);
+}
+
+namespace {
+
+// Draws a picture whose every pixel differs from its neighbours.
+class FadePatternWidget : public QWidget
+{
+public:
+    explicit FadePatternWidget(QWidget *parent)
+        : QWidget(parent)
+        , m_pattern(240, 180, QImage::Format_RGB32)
+    {
+        for (int y = 0; y < m_pattern.height(); ++y) {
+            for (int x = 0; x < m_pattern.width(); ++x)
+                m_pattern.setPixel(x, y, qRgb((x * 5 + y) % 256, (y * 3) % 256, (x * y) % 256));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_pattern); }
+
+private:
+    QImage m_pattern;
+};
+
+// The window's pixels once it has painted what waits to be painted, read
+// from its backing store.
+QImage fadeWindowPixels(QWidget &window)
+{
+    QCoreApplication::sendPostedEvents();
+    window.repaint();
+    QPaintDevice *device = window.backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return {};
+    return static_cast<QImage *>(device)->copy();
+}
+
+int fadeLargestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+// Each step of a still fade leaves in the window the target's picture with
+// the colour filled over it at the step's alpha, within one level, and
+// leaves alone what lies over the target.
+TEST(Animation, EachStepOfAStillFadeIsThePictureUnderTheColour)
+{
+    QWidget window;
+    window.resize(300, 240);
+    auto *target = new FadePatternWidget(&window);
+    target->setGeometry(20, 30, 240, 180);
+    auto *over = new QWidget(&window);
+    over->setAutoFillBackground(true);
+    over->setPalette(QPalette(Qt::green));
+    over->setGeometry(180, 120, 70, 50);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage before = fadeWindowPixels(window);
+    ASSERT_FALSE(before.isNull()) << "the backing store is not an image";
+
+    const QColor background(250, 248, 240);
+    Animation::fadeInStill(target, background, {QEasingCurve(QEasingCurve::Linear), 100000, false});
+    QVariantAnimation *motion = coverMotion(*target);
+    ASSERT_NE(motion, nullptr);
+    motion->pause();
+    for (const int permille : {0, 1, 100, 333, 500, 750, 996}) {
+        motion->setCurrentTime(permille * 100);
+        QImage expected = before.copy();
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(QRegion(target->geometry()) - over->geometry());
+            QColor color = background;
+            color.setAlphaF(float(1 - permille / 1000.0));
+            painter.fillRect(target->geometry(), color);
+        }
+        EXPECT_LE(fadeLargestDifference(fadeWindowPixels(window), expected), 1)
+                << "at " << permille << " of the fade";
+    }
+}
+
+// A fade ends as soon as no later step would change a pixel, and the target
+// then shows itself as it is, with what changed in it during the fade.
+TEST(Animation, AStillFadeEndsOnTheTargetAsItIsOnceNoStepChangesAPixel)
+{
+    QWidget target;
+    target.setAutoFillBackground(true);
+    target.setPalette(QPalette(Qt::red));
+    target.resize(160, 120);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    const auto cover = [&] {
+        return target.findChild<QWidget *>(u"fadeCover"_qs);
+    };
+
+    Animation::fadeInStill(&target, Qt::white, {QEasingCurve(QEasingCurve::Linear), 100000, false});
+    QVariantAnimation *motion = coverMotion(target);
+    ASSERT_NE(motion, nullptr);
+    motion->pause();
+    motion->setCurrentTime(99000); // three levels of white left
+    target.setPalette(QPalette(Qt::blue));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(cover(), nullptr) << "a step still to come changes the pixels";
+    EXPECT_EQ(qBlue(target.grab().toImage().pixel(80, 60)), 3) << "the picture taken at the start";
+
+    motion->setCurrentTime(99900);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    EXPECT_EQ(target.grab().toImage().pixelColor(80, 60), QColor(Qt::blue));
+
+    // A spring reaches its look at rest long before it settles: half way
+    // through its length it has passed its target, and what is left of its
+    // swing stays under half a level of the colour.
+    const Settings settings(std::make_unique<MemorySettingsBackend>());
+    const Motion spring = Animation::plumora(settings);
+    Animation::fadeInStill(&target, Qt::white, spring);
+    motion = coverMotion(target);
+    ASSERT_NE(motion, nullptr);
+    motion->pause();
+    motion->setCurrentTime(spring.durationMs / 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(cover(), nullptr);
+    motion->setCurrentTime(spring.durationMs / 2);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    EXPECT_EQ(target.grab().toImage().pixelColor(80, 60), QColor(Qt::blue));
+}
+
+// A fade whose progress is followed runs its whole length: the follower
+// draws with the position, not only the cover.
+TEST(Animation, AFollowedFadeRunsItsWholeLength)
+{
+    QWidget target;
+    target.resize(100, 80);
+    target.show();
+    QList<qreal> positions;
+    Animation::fadeIn(&target, Qt::white, {QEasingCurve(QEasingCurve::Linear), 100000, false},
+                      [&](qreal position) { positions.append(position); });
+    QVariantAnimation *motion = coverMotion(target);
+    ASSERT_NE(motion, nullptr);
+    motion->pause();
+    motion->setCurrentTime(99990);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(target.findChild<QWidget *>(u"fadeCover"_qs), nullptr);
+    EXPECT_LT(positions.last(), 1);
+}
+
+// A still fade after another of the same size shows its own target, never
+// what the picture of the last one held.
+TEST(Animation, EachStillFadeShowsItsOwnTarget)
+{
+    const Motion slow{QEasingCurve(QEasingCurve::Linear), 100000, false};
+    for (const QColor &look : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::red)}) {
+        QWidget target;
+        target.setAutoFillBackground(true);
+        target.setPalette(QPalette(look));
+        target.resize(140, 100);
+        target.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+        Animation::fadeInStill(&target, Qt::white, slow);
+        QVariantAnimation *motion = coverMotion(target);
+        ASSERT_NE(motion, nullptr);
+        motion->pause();
+        motion->setCurrentTime(90000);
+        const QColor seen = target.grab().toImage().pixelColor(70, 50);
+        EXPECT_NEAR(seen.red(), look.red() * 0.9 + 25.5, 2) << qPrintable(look.name());
+        EXPECT_NEAR(seen.blue(), look.blue() * 0.9 + 25.5, 2) << qPrintable(look.name());
+    }
 }
