@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <optional>
+
 namespace {
 
 enum class Style { Named, Counted };
@@ -114,6 +117,20 @@ QString relative(const QDateTime &date, const QDateTime &now, const QTimeZone &z
 } // namespace
 
 namespace RelativeDate {
+
+const QTimeZone &localZone()
+{
+    struct Asked
+    {
+        QTimeZone zone;
+        std::chrono::steady_clock::time_point at;
+    };
+    thread_local std::optional<Asked> asked;
+    const auto now = std::chrono::steady_clock::now();
+    if (!asked || now - asked->at >= std::chrono::minutes(1))
+        asked = Asked{QTimeZone::systemTimeZone(), now};
+    return asked->zone;
+}
 
 QString text(const QDateTime &date, const QDateTime &now, const QTimeZone &zone)
 {

@@ -12,13 +12,17 @@
 // The texts are Italian lookup keys, the singular for exactly one.
 namespace RelativeDate {
 
-QString text(const QDateTime &date, const QDateTime &now,
-             const QTimeZone &zone = QTimeZone::systemTimeZone());
+// The system's time zone, asked of the system again at most once a minute
+// (per thread): dates are worded on every paint, and asking reads the zone
+// from the system's files.
+const QTimeZone &localZone();
+
+QString text(const QDateTime &date, const QDateTime &now, const QTimeZone &zone = localZone());
 // The same moment as a count of units, never a word such as "ieri" or
 // "ora": "12 secondi fa", "1 giorno fa", "1 settimana fa", "tra 1 mese". The
 // unit is the one text() picks; less than a minute ahead (another machine's
 // clock running a little fast) counts as no time at all.
 QString countedText(const QDateTime &date, const QDateTime &now,
-                    const QTimeZone &zone = QTimeZone::systemTimeZone());
+                    const QTimeZone &zone = localZone());
 
 } // namespace RelativeDate
