@@ -49,6 +49,7 @@
 #include "board/PeekListColumn.h"
 #include "notelist/BulkBar.h"
 #include "notelist/NoteCardList.h"
+#include "platform/HeapPages.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 #include "store/Store.h"
@@ -784,6 +785,8 @@ void registerActions(int notes)
 
 int main(int argc, char **argv)
 {
+    // As the program itself runs.
+    HeapPages::restartOnHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -14,6 +14,7 @@
 #include "app/SettingsHosting.h"
 #include "app/SidebarHosting.h"
 #include "app/UrlHandler.h"
+#include "platform/HeapPages.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@
 
 int main(int argc, char **argv)
 {
+    HeapPages::restartOnHugePages(argv);
     QApplication application(argc, argv);
     QtTranslations::installItalian();
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));
