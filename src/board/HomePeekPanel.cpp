@@ -266,17 +266,22 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &s
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    // A panel kept for the next peek follows nothing.
+    // A panel kept for the next peek follows nothing: one standing ready
+    // for a list is undone by whatever could change what it shows.
     Store &store = m_context.store;
     connect(&store, &Store::notesUpdated, this, [this] {
         if (m_shown && m_editorNote && !m_context.store.hasNote(*m_editorNote))
             rebuildEditor();
+        dropPreparation();
     });
     for (const auto changed : {&Store::foldersChanged, &Store::sectionsChanged})
         connect(&store, changed, this, [this] {
             if (m_shown)
                 rebuildCrumbs();
+            dropPreparation();
         });
+    for (const auto changed : {&Store::selectedNoteIDChanged, &Store::searchTextChanged})
+        connect(&store, changed, this, &HomePeekPanel::dropPreparation);
 }
 
 bool HomePeekPanel::showsList() const
@@ -300,9 +305,13 @@ void HomePeekPanel::setPeek(const HomePeek &peek)
 {
     const bool first = !m_shown;
     const bool sourceChanged = first || peek.source != m_peek.source;
+    // A panel standing ready for this list has its column and breadcrumbs,
+    // and its editor shows the note chosen below.
+    const bool ready = first && !peek.noteID && m_prepared == peek.source;
+    m_prepared.reset();
     m_shown = true;
     m_peek = peek;
-    if (sourceChanged) {
+    if (sourceChanged && !ready) {
         rebuildColumn();
         rebuildCrumbs();
     }
@@ -335,6 +344,37 @@ void HomePeekPanel::park()
         m_column = nullptr;
     }
     rebuildEditor();
+}
+
+void HomePeekPanel::prepareOpening(const PeekSource &source)
+{
+    if (m_shown || m_prepared == source)
+        return;
+    m_peek = HomePeek{source, std::nullopt};
+    rebuildColumn();
+    rebuildCrumbs();
+    setShowList(showsList());
+    // The editor takes the note opening would choose, which the store is
+    // told of only when the panel opens.
+    m_peek.noteID = firstToSelect();
+    rebuildEditor();
+    m_peek.noteID.reset();
+    m_prepared = source;
+}
+
+void HomePeekPanel::dropPreparation()
+{
+    if (m_shown || !m_prepared)
+        return;
+    m_prepared.reset();
+    m_peek = HomePeek{};
+    if (m_column) {
+        m_column->hide();
+        m_column->deleteLater(); // it may be hearing the same notice
+        m_column = nullptr;
+    }
+    rebuildEditor();
+    Q_EMIT preparationDropped();
 }
 
 void HomePeekPanel::prepareEditor()
@@ -645,6 +685,14 @@ bool HomePeekPanel::event(QEvent *event)
         }
     }
     return QWidget::event(event);
+}
+
+void HomePeekPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The list and the empty state take their colours as they are made.
+    if (event->type() == QEvent::PaletteChange)
+        dropPreparation();
 }
 
 void HomePeekPanel::resizeEvent(QResizeEvent *event)
