@@ -146,12 +146,22 @@ void PeekNotesModel::setRows(BoardPeek::PeekRows rows)
 
 int PeekPreviewLines::of(const Note &note, int width, const std::function<int()> &measure)
 {
-    const auto kept = m_kept.constFind(note.id);
-    if (kept != m_kept.cend() && kept->width == width && kept->body == note.body)
-        return kept->lines;
+    Kept &kept = m_kept[note.id];
+    if (kept.body != note.body) {
+        kept.body = note.body;
+        kept.counts.clear();
+    }
+    for (const auto &[keptWidth, lines] : std::as_const(kept.counts)) {
+        if (keptWidth == width)
+            return lines;
+    }
     const int lines = measure();
     ++m_measured;
-    m_kept.insert(note.id, {note.body, width, lines});
+    // A row is sized at the column's width and painted at its own, which
+    // the scroll bar may narrow: both counts are kept, no more.
+    if (kept.counts.size() == keptWidths)
+        kept.counts.remove(0);
+    kept.counts.append({width, lines});
     return lines;
 }
 

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <functional>
@@ -82,11 +83,11 @@ public:
     int measured() const { return m_measured; }
 
 private:
+    static constexpr qsizetype keptWidths = 2;
     struct Kept
     {
-        QString body; // the text the count was made for
-        int width = 0;
-        int lines = 1;
+        QString body; // the text the counts were made for
+        QVarLengthArray<std::pair<int, int>, keptWidths> counts; // width, lines
     };
     QHash<QUuid, Kept> m_kept;
     int m_measured = 0;
