@@ -219,3 +219,157 @@ TEST_F(BoardFixture, QuickLookSwitchesItsEditorOnceToTheFirstNote)
     view.peekPanel()->go(PeekSource::list(SidebarItem::folder(ricette)));
     EXPECT_EQ(editorsSwitched, QList<QUuid>{gamma});
 }
+
+namespace {
+
+// What an opened quick look shows: its note, the editor's text, its rows,
+// title, count and breadcrumbs.
+struct ShownPeek
+{
+    std::optional<QUuid> note;
+    QString editor;
+    QList<QUuid> rows;
+    QString title;
+    QString count;
+    QStringList crumbs;
+    bool emptyState = true;
+    bool operator==(const ShownPeek &) const = default;
+};
+
+void PrintTo(const ShownPeek &shown, std::ostream *out)
+{
+    *out << "note " << (shown.note ? qPrintable(shown.note->toString()) : "none") << ", editor \""
+         << qPrintable(shown.editor) << "\", " << shown.rows.size() << " rows, \""
+         << qPrintable(shown.title) << "\" \"" << qPrintable(shown.count) << "\"";
+}
+
+ShownPeek shownPeekOf(const HomepageView &view)
+{
+    ShownPeek shown;
+    const HomePeekPanel *panel = view.peekPanel();
+    if (!panel || !view.peek())
+        return shown;
+    shown.note = view.peek()->noteID;
+    if (const auto *editor = qobject_cast<const QLabel *>(panel->editor()))
+        shown.editor = editor->text();
+    if (const PeekListColumn *column = panel->listColumn()) {
+        for (const Note &note : column->shownNotes())
+            shown.rows.append(note.id);
+        shown.title = column->titleText();
+        shown.count = column->countText();
+    }
+    shown.crumbs = panel->crumbTitles();
+    shown.emptyState = panel->emptyState()->isVisibleTo(panel);
+    return shown;
+}
+
+} // namespace
+
+// While the board stands idle the closed quick look gets ready for "Tutte
+// le note" without touching the store: opened, it shows what a quick look
+// opened at once shows, and its editor is not switched again.
+TEST_F(BoardFixture, QuickLookReadiedAheadOpensAsOneOpenedAtOnce)
+{
+    switchEditor = true;
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::all());
+    const ShownPeek atOnce = shownPeekOf(view);
+    // Beta, pinned, leads the list.
+    ASSERT_EQ(atOnce.note, beta);
+    ASSERT_EQ(atOnce.rows.size(), 5);
+    view.closePeek();
+    store->setSelectedNoteID(std::nullopt);
+    const QList<QUuid> recent = store->recentViewed();
+
+    HomePeekPanel *panel = view.findChild<HomePeekPanel *>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EVENTUALLY(panel->preparedSource() == PeekSource::list(SidebarItem::all()));
+    EXPECT_EQ(editorsSwitched.last(), beta);
+    EXPECT_EQ(store->selectedNoteID(), std::nullopt);
+    EXPECT_EQ(store->recentViewed(), recent);
+    EXPECT_EQ(view.peekPanel(), nullptr);
+
+    editorsSwitched.clear();
+    view.routed().openList(SidebarItem::all());
+    EXPECT_EQ(shownPeekOf(view), atOnce);
+    EXPECT_TRUE(editorsSwitched.isEmpty());
+    EXPECT_EQ(store->selectedNoteID(), beta);
+    EXPECT_EQ(store->recentViewed().value(0), beta);
+    EXPECT_FALSE(panel->preparedSource());
+
+    // Readied for "Tutte le note", it opens on another list as it would
+    // have without.
+    view.closePeek();
+    ASSERT_EVENTUALLY(panel->preparedSource().has_value());
+    view.routed().openList(SidebarItem::folder(ricette));
+    EXPECT_EQ(view.peek()->noteID, gamma);
+    EXPECT_EQ(shownPeekOf(view).editor,
+              QStringLiteral("Editor di ") + LibraryJson::uuidText(gamma));
+    EXPECT_EQ(panel->listColumn()->source(), PeekSource::list(SidebarItem::folder(ricette)));
+}
+
+// What the library does after the quick look got ready is shown when it
+// opens, before it is ready again and after: it shows what a board opening
+// it at once shows.
+TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
+{
+    switchEditor = true;
+    const auto readied = [this]() -> HomePeekPanel * {
+        HomePeekPanel *panel = board().findChild<HomePeekPanel *>();
+        return panel && panel->preparedSource() ? panel : nullptr;
+    };
+    const auto openedAtOnce = [this] {
+        m_board.reset();
+        board().routed().openList(SidebarItem::all());
+        const ShownPeek shown = shownPeekOf(board());
+        board().closePeek();
+        store->setSelectedNoteID(std::nullopt);
+        return shown;
+    };
+    const auto changes = std::vector<std::pair<const char *, std::function<void()>>>{
+            {"the last note changed",
+             [this] {
+                 store->update(eta, true, [](Note &note) { note.body = QStringLiteral("ora"); });
+             }},
+            {"the first note deleted",
+             [this] {
+                 store->deleteNote(shownPeekOf(board()).rows.value(0, alfa));
+             }},
+            {"a folder renamed",
+             [this] {
+                 store->renameFolder(casa, QStringLiteral("Dimora"));
+             }},
+            {"another palette",
+             [this] {
+                 PaletteEnvironment::set(&board(), Palette::qDark());
+             }},
+    };
+    ShownPeek before = openedAtOnce();
+    for (const auto &[what, change] : changes) {
+        for (const bool readyAgain : {false, true}) {
+            SCOPED_TRACE(testing::Message() << what << (readyAgain ? ", ready again" : ""));
+            m_board.reset();
+            ASSERT_EVENTUALLY(readied() != nullptr);
+            change();
+            EXPECT_EQ(readied(), nullptr);
+            if (readyAgain) {
+                ASSERT_EVENTUALLY(readied() != nullptr);
+            }
+            board().routed().openList(SidebarItem::all());
+            const ShownPeek shown = shownPeekOf(board());
+            board().closePeek();
+            store->setSelectedNoteID(std::nullopt);
+            EXPECT_EQ(shown, openedAtOnce());
+            EXPECT_FALSE(shown.emptyState);
+            EXPECT_EQ(shown.editor,
+                      QStringLiteral("Editor di ") + LibraryJson::uuidText(*shown.note));
+            if (!readyAgain)
+                continue;
+            // The change was one the list shows.
+            if (std::string(what) != "another palette" && std::string(what) != "a folder renamed") {
+                EXPECT_NE(shown.rows, before.rows);
+            }
+            before = shown;
+        }
+    }
+}
