@@ -199,7 +199,10 @@ int PeekNoteRow::previewLines(const Note &note, int width) const
 
 void PeekNoteRow::prepare(const Note &note) const
 {
+    // A list longer than its view lays out its rows beside the scroll bar.
+    const int scrollBarWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     previewLines(note, columnWidth);
+    previewLines(note, columnWidth - scrollBarWidth);
 }
 
 int PeekNoteRow::countPreviewLines(const QString &preview, qreal room) const

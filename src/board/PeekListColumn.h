@@ -110,7 +110,8 @@ public:
     QString placeText(const Note &note) const;
     int previewLines(const Note &note, int width) const;
     const PeekPreviewLines &previewLineCounts() const { return *m_lines; }
-    // Measures the note's preview ahead of its row's first showing.
+    // Measures the note's preview ahead of its row's first showing, at the
+    // widths a row takes with the scroll bar and without.
     void prepare(const Note &note) const;
     // The note's last change as a count of units ago ("1 giorno fa").
     QString dateText(const Note &note) const;

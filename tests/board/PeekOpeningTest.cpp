@@ -4,6 +4,8 @@
 #include "board/PeekListColumn.h"
 #include "support/Waits.h"
 
+#include <QScrollBar>
+
 #include <algorithm>
 
 namespace {
@@ -181,19 +183,35 @@ TEST_F(BoardFixture, QuickLookPaintsNothingOfTheBoardUnderItsCard)
 }
 
 // While the board stands idle it measures the first rows of "Tutte le
-// note": opening it then measures no preview.
+// note", at the rows' widths with the scroll bar and without: opening it
+// then measures no preview, whether its rows fit or not.
 TEST_F(BoardFixture, QuickLookOfAllNotesOpensOnRowsMeasuredAhead)
 {
-    HomepageView &view = board();
-    HomePeekPanel *prepared = nullptr;
-    ASSERT_EVENTUALLY((prepared = view.findChild<HomePeekPanel *>()) != nullptr);
-    ASSERT_EVENTUALLY_EQ(prepared->previewLineCounts().measured(), 5);
-    view.routed().openList(SidebarItem::all());
-    ASSERT_EQ(view.peekPanel(), prepared);
-    PeekListColumn *column = prepared->listColumn();
-    ASSERT_TRUE(QTest::qWaitFor([column] { return peekRowsLaidOut(*column); }, 5000));
-    EXPECT_EQ(peekRowHeights(*column).size(), 5);
-    EXPECT_EQ(prepared->previewLineCounts().measured(), 5);
+    for (const int added : {0, 40}) {
+        SCOPED_TRACE(testing::Message() << added << " notes added");
+        QList<Note> notes = store->notes();
+        for (int n = 0; n < added; ++n)
+            notes.append(fixture::note(500 + n, QStringLiteral("Nota %1").arg(n), fixture::at(9),
+                                       QStringLiteral("il testo della nota %1").arg(n)));
+        store->setNotes(notes);
+        m_board.reset();
+        HomepageView &view = board();
+        HomePeekPanel *prepared = nullptr;
+        ASSERT_EVENTUALLY((prepared = view.findChild<HomePeekPanel *>()) != nullptr
+                          && prepared->preparedSource());
+        const int rows = 5 + added;
+        const int ahead = prepared->previewLineCounts().measured();
+        EXPECT_EQ(ahead, 2 * rows);
+        view.routed().openList(SidebarItem::all());
+        ASSERT_EQ(view.peekPanel(), prepared);
+        PeekListColumn *column = prepared->listColumn();
+        ASSERT_TRUE(QTest::qWaitFor([column] { return peekRowsLaidOut(*column); }, 5000));
+        EXPECT_EQ(peekRowHeights(*column).size(), rows);
+        EXPECT_EQ(column->list()->verticalScrollBar()->isVisible(), added > 0);
+        view.flush();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prepared->previewLineCounts().measured(), ahead);
+    }
 }
 
 // A list opened with no note chosen shows its first note at once: the
