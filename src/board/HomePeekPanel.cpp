@@ -1,5 +1,6 @@
 #include "board/HomePeekPanel.h"
 
+#include "appearance/HiddenLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/PaperViews.h"
 #include "appearance/RepeatedRows.h"
@@ -65,7 +66,16 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent *) override { setMask(shape(size())); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        setMask(shape(size()));
+        // Laid out while hidden, the card draws its background then.
+        if (!isVisible()) {
+            const Palette palette = PaletteEnvironment::of(this);
+            LayeredBackground::prepare(QSizeF(size()), devicePixelRatioF(), palette,
+                                       palette.background);
+        }
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -360,6 +370,8 @@ void HomePeekPanel::prepareOpening(const PeekSource &source)
     rebuildEditor();
     m_peek.noteID.reset();
     m_prepared = source;
+    // Shown at the size it has now, it finds its layout done.
+    HiddenLayout::settle(this);
 }
 
 void HomePeekPanel::dropPreparation()

@@ -390,6 +390,7 @@ void HomepageView::preparePeekPanel()
         QTimer::singleShot(0, this, &HomepageView::preparePeekPanel);
         return;
     }
+    panel->setGeometry(peekArea());
     panel->prepareOpening(all);
 }
 
@@ -754,6 +755,11 @@ int HomepageView::barInset() const
     return m_bar->isHidden() ? 0 : m_bar->sizeHint().height() + selectionBarGap;
 }
 
+QRect HomepageView::peekArea() const
+{
+    return rect().adjusted(0, 0, 0, -barInset());
+}
+
 void HomepageView::placeLayers()
 {
     // The selection bar has a band of its own at the bottom: the page and
@@ -774,7 +780,7 @@ void HomepageView::placeLayers()
     if (m_tourStep)
         showTourStep();
     if (m_peekPanel) {
-        m_peekPanel->setGeometry(rect().adjusted(0, 0, 0, -inset));
+        m_peekPanel->setGeometry(peekArea());
         m_peekPanel->raise();
     }
 }

@@ -151,6 +151,8 @@ private:
     void placeLayers();
     // The height of the band the selection bar takes at the bottom.
     int barInset() const;
+    // Where the quick look lies: the board above the selection bar's band.
+    QRect peekArea() const;
     void showPeekPanel();
     // The quick-look panel, made hidden when there is none yet.
     HomePeekPanel *keptPeekPanel();

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -162,6 +163,16 @@ void SheetCard::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     m_rows.paint(painter, rect(), event->rect(), devicePixelRatioF(),
                  [this](QPainter &on, const QRectF &area) { drawShape(on, area); });
+}
+
+void SheetCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A card laid out while hidden draws its kept rows then, not at its
+    // first paint.
+    if (!isVisible())
+        m_rows.prepare(width(), devicePixelRatioF(),
+                       [this](QPainter &on, const QRectF &area) { drawShape(on, area); });
 }
 
 void SheetCard::drawShape(QPainter &painter, const QRectF &area) const
