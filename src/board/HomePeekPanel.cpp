@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -159,6 +162,30 @@ BoardButton::Look quietLook(const Palette &palette, qreal radius, bool filled)
     }
     look.radius = radius;
     return look;
+}
+
+// Draws the first screen of each text shown in widget once, off screen:
+// the fonts and glyphs its first paint needs are then loaded.
+void drawPeekTextsAhead(QWidget *widget)
+{
+    const QList<QTextEdit *> texts = widget->findChildren<QTextEdit *>();
+    for (QTextEdit *text : texts) {
+        const QWidget *viewport = text->viewport();
+        if (!text->isVisibleTo(widget) || viewport->size().isEmpty())
+            continue;
+        QImage scratch(viewport->size() * viewport->devicePixelRatioF(),
+                       QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(viewport->devicePixelRatioF());
+        scratch.fill(Qt::transparent);
+        QPainter painter(&scratch);
+        const QPoint scrolled(text->horizontalScrollBar()->value(),
+                              text->verticalScrollBar()->value());
+        painter.translate(-scrolled);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(viewport->rect().translated(scrolled));
+        context.palette = text->palette();
+        text->document()->documentLayout()->draw(&painter, context);
+    }
 }
 
 QString capitalisedWords(const QString &text)
@@ -370,8 +397,11 @@ void HomePeekPanel::prepareOpening(const PeekSource &source)
     rebuildEditor();
     m_peek.noteID.reset();
     m_prepared = source;
-    // Shown at the size it has now, it finds its layout done.
+    // Shown at the size it has now, it finds its layout done and the
+    // glyphs of its note's text loaded.
     HiddenLayout::settle(this);
+    if (m_editorShowsNote)
+        drawPeekTextsAhead(m_editor);
 }
 
 void HomePeekPanel::dropPreparation()
