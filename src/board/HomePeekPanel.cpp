@@ -397,9 +397,11 @@ void HomePeekPanel::prepareOpening(const PeekSource &source)
     rebuildEditor();
     m_peek.noteID.reset();
     m_prepared = source;
-    // Shown at the size it has now, it finds its layout done and the
-    // glyphs of its note's text loaded.
+    // Shown at the size it has now, it finds its layout done, its rows'
+    // texts laid out and the glyphs of its rows and its note loaded.
     HiddenLayout::settle(this);
+    if (m_column->isVisibleTo(this))
+        m_column->drawRowsAhead();
     if (m_editorShowsNote)
         drawPeekTextsAhead(m_editor);
 }

@@ -2,6 +2,7 @@
 
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
+#include "appearance/StillText.h"
 #include "appearance/Typography.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
@@ -144,16 +145,17 @@ void PeekNotesModel::setRows(BoardPeek::PeekRows rows)
     endResetModel();
 }
 
-int PeekPreviewLines::of(const Note &note, int width, const std::function<int()> &measure)
+PeekPreviewLines::Count &PeekPreviewLines::countOf(const Note &note, int width,
+                                                   const std::function<int()> &measure)
 {
     Kept &kept = m_kept[note.id];
     if (kept.body != note.body) {
         kept.body = note.body;
         kept.counts.clear();
     }
-    for (const auto &[keptWidth, lines] : std::as_const(kept.counts)) {
-        if (keptWidth == width)
-            return lines;
+    for (Count &count : kept.counts) {
+        if (count.width == width)
+            return count;
     }
     const int lines = measure();
     ++m_measured;
@@ -161,8 +163,23 @@ int PeekPreviewLines::of(const Note &note, int width, const std::function<int()>
     // the scroll bar may narrow: both counts are kept, no more.
     if (kept.counts.size() == keptWidths)
         kept.counts.remove(0);
-    kept.counts.append({width, lines});
-    return lines;
+    kept.counts.append({width, lines, std::nullopt});
+    return kept.counts.last();
+}
+
+int PeekPreviewLines::of(const Note &note, int width, const std::function<int()> &measure)
+{
+    return countOf(note, width, measure).lines;
+}
+
+const QStringList &PeekPreviewLines::shown(const Note &note, int width,
+                                           const std::function<int()> &measure,
+                                           const std::function<QStringList(int lines)> &wrap)
+{
+    Count &count = countOf(note, width, measure);
+    if (!count.shown)
+        count.shown = wrap(count.lines);
+    return *count.shown;
 }
 
 PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent, PeekPreviewLines *lines)
@@ -194,7 +211,17 @@ QString PeekNoteRow::dateText(const Note &note) const
 int PeekNoteRow::previewLines(const Note &note, int width) const
 {
     return m_lines->of(note, width,
-                       [&] { return countPreviewLines(note.preview(), width - 16 - 22); });
+                       [&] { return countPreviewLines(note.preview(), previewRoom(width)); });
+}
+
+const QStringList &PeekNoteRow::previewText(const Note &note, int width) const
+{
+    return m_lines->shown(
+            note, width, [&] { return countPreviewLines(note.preview(), previewRoom(width)); },
+            [&](int lines) {
+                return BoardLooks::wrappedText(note.preview(), previewFont(), previewRoom(width),
+                                               lines);
+            });
 }
 
 void PeekNoteRow::prepare(const Note &note) const
@@ -267,26 +294,32 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
                      pinColor);
         x += 11 + 5;
     }
+    // The texts are laid out once and kept: a repaint draws what it has.
     const QFont dateFont = BoardLooks::font(10.5);
     const QString date = dateText(note);
-    const qreal dateWidth = QFontMetricsF(dateFont).horizontalAdvance(date);
+    const qreal dateWidth = StillText::width(dateFont, date);
     QColor dateInk = palette.secondary;
     dateInk.setAlphaF(0.85);
     painter->setFont(dateFont);
     painter->setPen(dateInk);
-    painter->drawText(QRectF(inner.right() - dateWidth, inner.top(), dateWidth + 1, 18),
-                      Qt::AlignRight | Qt::AlignVCenter, date);
+    StillText::paint(*painter, QRectF(inner.right() - dateWidth, inner.top(), dateWidth + 1, 18),
+                     Qt::AlignRight | Qt::AlignVCenter, date);
     const qreal titleRoom = inner.right() - dateWidth - 4 - x;
     painter->setFont(titleFont());
     painter->setPen(palette.text);
-    painter->drawText(
-            QRectF(x, inner.top(), titleRoom, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(titleFont()).elidedText(note.displayTitle(), Qt::ElideRight, titleRoom));
+    StillText::paint(*painter, QRectF(x, inner.top(), titleRoom, 18),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     StillText::elided(titleFont(), note.displayTitle(), titleRoom).shown);
     const int lines = previewLines(note, int(option.rect.width()));
+    const QStringList &preview = previewText(note, int(option.rect.width()));
     const qreal previewTop = inner.top() + 18 + 3;
     painter->setPen(palette.secondary);
-    BoardLooks::paintWrapped(*painter, QRectF(inner.left(), previewTop, inner.width(), 40),
-                             note.preview(), previewFont(), lines);
+    painter->setFont(previewFont());
+    for (int line = 0; line < preview.size(); ++line)
+        StillText::paint(*painter,
+                         QRectF(inner.left(), previewTop + line * m_previewLineSpacing,
+                                inner.width(), m_previewMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, preview.at(line));
     if (m_showFolder) {
         const qreal top = previewTop + QFontMetricsF(previewFont()).lineSpacing() * lines + 3;
         const qreal height = QFontMetricsF(placeFont()).height();
@@ -666,6 +699,34 @@ void PeekListColumn::refresh()
                                                                   m_filter, m_context.clock.now()));
     refreshChips();
     showRows();
+}
+
+void PeekListColumn::drawRowsAhead()
+{
+    if (m_list->isHidden())
+        return;
+    m_list->doItemsLayout();
+    const QRect shown = m_list->viewport()->rect();
+    if (shown.isEmpty())
+        return;
+    const qreal ratio = m_list->devicePixelRatioF();
+    QImage scratch(shown.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::transparent);
+    QPainter painter(&scratch);
+    QStyleOptionViewItem option;
+    option.widget = m_list;
+    option.state = QStyle::State_Enabled;
+    option.font = m_list->font();
+    option.palette = m_list->palette();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row);
+        option.rect = m_list->visualRect(index);
+        if (option.rect.top() > shown.bottom())
+            break;
+        if (option.rect.intersects(shown))
+            m_delegate->paint(&painter, option, index);
+    }
 }
 
 void PeekListColumn::notesUpdated(const NotesChange &change)

@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QListView>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVarLengthArray>
 #include <QWidget>
@@ -79,16 +80,28 @@ class PeekPreviewLines
 public:
     // The count kept for the note at the width, or the one measure() gives.
     int of(const Note &note, int width, const std::function<int()> &measure);
+    // The preview's lines as shown at the width, kept with its count: wrap()
+    // makes them from the count when none are kept.
+    const QStringList &shown(const Note &note, int width, const std::function<int()> &measure,
+                             const std::function<QStringList(int lines)> &wrap);
     // How many counts were measured (for tests).
     int measured() const { return m_measured; }
 
 private:
     static constexpr qsizetype keptWidths = 2;
+    struct Count
+    {
+        int width = 0;
+        int lines = 1;
+        std::optional<QStringList> shown;
+    };
     struct Kept
     {
         QString body; // the text the counts were made for
-        QVarLengthArray<std::pair<int, int>, keptWidths> counts; // width, lines
+        QVarLengthArray<Count, keptWidths> counts;
     };
+    Count &countOf(const Note &note, int width, const std::function<int()> &measure);
+
     QHash<QUuid, Kept> m_kept;
     int m_measured = 0;
 };
@@ -109,10 +122,14 @@ public:
     // The place line: the folder's path, or "Inbox".
     QString placeText(const Note &note) const;
     int previewLines(const Note &note, int width) const;
+    // The preview's lines as a row of the width shows them.
+    const QStringList &previewText(const Note &note, int width) const;
     const PeekPreviewLines &previewLineCounts() const { return *m_lines; }
     // Measures the note's preview ahead of its row's first showing, at the
     // widths a row takes with the scroll bar and without.
     void prepare(const Note &note) const;
+    // The widths of a row's preview and its room for the title's line.
+    static qreal previewRoom(int rowWidth) { return rowWidth - 16 - 22; }
     // The note's last change as a count of units ago ("1 giorno fa").
     QString dateText(const Note &note) const;
 
@@ -197,6 +214,10 @@ public:
 
     // Brings the column up to date with the store now.
     void refresh();
+    // Lays out the rows and draws those of the first screen once, off
+    // screen, ahead of the column's first showing: their texts are then
+    // laid out and their glyphs loaded.
+    void drawRowsAhead();
     // How many times the rows were made from all the notes (for tests).
     int rowPasses() const { return m_rowPasses; }
 
