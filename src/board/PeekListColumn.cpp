@@ -182,6 +182,18 @@ const QStringList &PeekPreviewLines::shown(const Note &note, int width,
     return *count.shown;
 }
 
+const QString &PeekPreviewLines::elidedTitle(const QUuid &id, const QString &title, qreal room,
+                                             const std::function<QString()> &cut)
+{
+    Title &kept = m_kept[id].title;
+    if (kept.room != room || kept.title != title) {
+        kept.title = title;
+        kept.room = room;
+        kept.shown = cut();
+    }
+    return kept.shown;
+}
+
 PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent, PeekPreviewLines *lines)
     : QStyledItemDelegate(parent)
     , m_context(context)
@@ -305,11 +317,14 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     StillText::paint(*painter, QRectF(inner.right() - dateWidth, inner.top(), dateWidth + 1, 18),
                      Qt::AlignRight | Qt::AlignVCenter, date);
     const qreal titleRoom = inner.right() - dateWidth - 4 - x;
+    const QString title = note.displayTitle();
     painter->setFont(titleFont());
     painter->setPen(palette.text);
-    StillText::paint(*painter, QRectF(x, inner.top(), titleRoom, 18),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     StillText::elided(titleFont(), note.displayTitle(), titleRoom).shown);
+    StillText::paint(
+            *painter, QRectF(x, inner.top(), titleRoom, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            m_lines->elidedTitle(note.id, title, titleRoom, [&] {
+                return QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, titleRoom);
+            }));
     const int lines = previewLines(note, int(option.rect.width()));
     const QStringList &preview = previewText(note, int(option.rect.width()));
     const qreal previewTop = inner.top() + 18 + 3;

@@ -84,6 +84,10 @@ public:
     // makes them from the count when none are kept.
     const QStringList &shown(const Note &note, int width, const std::function<int()> &measure,
                              const std::function<QStringList(int lines)> &wrap);
+    // A note's title cut to room, kept while the title and the room stay
+    // the same: cut() makes it.
+    const QString &elidedTitle(const QUuid &id, const QString &title, qreal room,
+                               const std::function<QString()> &cut);
     // How many counts were measured (for tests).
     int measured() const { return m_measured; }
 
@@ -95,10 +99,17 @@ private:
         int lines = 1;
         std::optional<QStringList> shown;
     };
+    struct Title
+    {
+        QString title;
+        qreal room = -1;
+        QString shown;
+    };
     struct Kept
     {
         QString body; // the text the counts were made for
         QVarLengthArray<Count, keptWidths> counts;
+        Title title;
     };
     Count &countOf(const Note &note, int width, const std::function<int()> &measure);
 
