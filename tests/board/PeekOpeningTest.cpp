@@ -4,6 +4,7 @@
 #include "board/PeekListColumn.h"
 #include "support/Waits.h"
 
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -390,4 +391,58 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
             before = shown;
         }
     }
+}
+
+namespace {
+
+// A row of the quick look's list drawn by its delegate, as the list draws it.
+QImage peekRowPicture(const PeekListColumn &column, int row)
+{
+    const QAbstractItemModel *model = column.list()->model();
+    const QModelIndex index = model->index(row, 0);
+    QStyleOptionViewItem option;
+    option.widget = column.list();
+    option.state = QStyle::State_Enabled;
+    option.rect = QRect(QPoint(), column.list()->visualRect(index).size());
+    QImage picture(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    column.rowDelegate()->paint(&painter, option, index);
+    return picture;
+}
+
+} // namespace
+
+// The rows keep their laid-out texts: a note whose title and text change
+// is drawn as a list made afresh draws it, not as it was.
+TEST_F(BoardFixture, QuickLookRowsDrawTheirNotesAsTheyAreNow)
+{
+    const auto openedRowOf = [this](const QUuid &id) -> std::pair<PeekListColumn *, int> {
+        board().routed().openList(SidebarItem::all());
+        PeekListColumn *column = board().peekPanel()->listColumn();
+        const QList<Note> shown = column->shownNotes();
+        for (int row = 0; row < shown.size(); ++row) {
+            if (shown.at(row).id == id)
+                return {column, row};
+        }
+        return {column, -1};
+    };
+    auto [column, row] = openedRowOf(delta);
+    ASSERT_GE(row, 0);
+    const QImage before = peekRowPicture(*column, row);
+    EXPECT_EQ(peekRowPicture(*column, row), before);
+
+    store->update(delta, false, [](Note &note) {
+        note.title = QStringLiteral("Delta, con un titolo che non entra nella riga del suo elenco");
+        note.body = QStringLiteral("un testo nuovo e abbastanza lungo da andare a capo nella "
+                                   "sua riga, per vedere se la seconda riga è quella nuova");
+    });
+    ASSERT_EVENTUALLY(column->shownNotes().value(row).title.startsWith(QStringLiteral("Delta,")));
+    const QImage after = peekRowPicture(*column, row);
+    EXPECT_NE(after, before);
+
+    m_board.reset();
+    auto [fresh, freshRow] = openedRowOf(delta);
+    ASSERT_EQ(freshRow, row);
+    EXPECT_EQ(peekRowPicture(*fresh, freshRow), after);
 }
