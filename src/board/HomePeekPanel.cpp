@@ -3,6 +3,7 @@
 #include "appearance/HiddenLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/PaperViews.h"
+#include "appearance/PlainClips.h"
 #include "appearance/RepeatedRows.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
@@ -48,7 +49,8 @@ protected:
 };
 
 // The card itself: the layered background, clipped to its rounded shape,
-// with a thin border.
+// with a thin border. Laid out while hidden (the quick look readied ahead),
+// it keeps a picture of both at its size, which its paints then copy.
 class PeekCard : public QWidget
 {
 public:
@@ -72,25 +74,60 @@ protected:
     void resizeEvent(QResizeEvent *) override
     {
         setMask(shape(size()));
-        // Laid out while hidden, the card draws its background then.
-        if (!isVisible()) {
-            const Palette palette = PaletteEnvironment::of(this);
-            LayeredBackground::prepare(QSizeF(size()), devicePixelRatioF(), palette,
-                                       palette.background);
-        }
+        if (!isVisible())
+            keepPicture();
     }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        if (m_kept == look()) {
+            PlainClips::each(painter, [&] { painter.drawPixmap(QPointF(), m_picture); });
+            return;
+        }
+        paintCard(painter, PaletteEnvironment::of(this), false);
+    }
+
+private:
+    struct Look
+    {
+        QSize size;
+        qreal pixelRatio = 1;
+        Palette palette;
+        bool operator==(const Look &) const = default;
+    };
+    Look look() const { return {size(), devicePixelRatioF(), PaletteEnvironment::of(this)}; }
+
+    // The background is copied from a picture kept for all cards of the
+    // size, or drawn in place into the card's own.
+    void paintCard(QPainter &painter, const Palette &palette, bool inPlace) const
+    {
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette palette = PaletteEnvironment::of(this);
-        LayeredBackground::paint(painter, QRectF(rect()), palette, palette.background);
+        if (inPlace)
+            LayeredBackground::paintLayers(painter, QRectF(rect()), palette, palette.background);
+        else
+            LayeredBackground::paint(painter, QRectF(rect()), palette, palette.background);
         QColor border = palette.isDark ? QColor(255, 255, 255) : QColor(0, 0, 0);
         border.setAlphaF(palette.isDark ? 0.1 : 0.08);
         painter.setPen(QPen(border, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 21.5, 21.5);
     }
+
+    void keepPicture()
+    {
+        const Look now = look();
+        if (now == m_kept || size().isEmpty())
+            return;
+        m_picture = QPixmap(size() * now.pixelRatio);
+        m_picture.setDevicePixelRatio(now.pixelRatio);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        paintCard(painter, now.palette, true);
+        m_kept = now;
+    }
+
+    QPixmap m_picture;
+    std::optional<Look> m_kept;
 };
 
 // The dimmed board around the card and the card's shadow, a layer of its
