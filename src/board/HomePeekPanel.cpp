@@ -1,5 +1,6 @@
 #include "board/HomePeekPanel.h"
 
+#include "appearance/BandedFill.h"
 #include "appearance/HiddenLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/PaperViews.h"
@@ -44,7 +45,8 @@ protected:
     {
         QColor line = PaletteEnvironment::of(this).divider;
         line.setAlphaF(0.55);
-        QPainter(this).fillRect(rect(), line);
+        QPainter painter(this);
+        BandedFill::fillRect(painter, QRectF(rect()), line);
     }
 };
 

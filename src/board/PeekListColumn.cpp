@@ -1,5 +1,6 @@
 #include "board/PeekListColumn.h"
 
+#include "appearance/BandedFill.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/StillText.h"
@@ -817,10 +818,10 @@ void PeekListColumn::paintEvent(QPaintEvent *)
     const Palette palette = PaletteEnvironment::of(this);
     QColor base = palette.list;
     base.setAlphaF(palette.isDark ? 0.7 : 0.85);
-    painter.fillRect(rect(), base);
+    BandedFill::fillRect(painter, QRectF(rect()), base);
     if (m_targeted) {
         QColor tint = palette.accent;
         tint.setAlphaF(0.08);
-        painter.fillRect(rect(), tint);
+        BandedFill::fillRect(painter, QRectF(rect()), tint);
     }
 }
