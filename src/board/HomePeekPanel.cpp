@@ -348,6 +348,14 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &s
     connect(&store, &Store::notesUpdated, this, [this] {
         if (m_shown && m_editorNote && !m_context.store.hasNote(*m_editorNote))
             rebuildEditor();
+        // Beside a board in view, the list follows the notes by itself and
+        // the editor is brought to its first note once the board is idle;
+        // behind another page, where notes are written, nothing follows.
+        if (m_prepared && !m_shown && parentWidget() && parentWidget()->isVisible()) {
+            if (!std::exchange(m_preparedNoteStale, true))
+                Q_EMIT preparationWanted();
+            return;
+        }
         dropPreparation();
     });
     for (const auto changed : {&Store::foldersChanged, &Store::sectionsChanged})
@@ -384,12 +392,16 @@ void HomePeekPanel::setPeek(const HomePeek &peek)
     // A panel standing ready for this list has its column and breadcrumbs,
     // and its editor shows the note chosen below.
     const bool ready = first && !peek.noteID && m_prepared == peek.source;
+    const bool notesChanged = std::exchange(m_preparedNoteStale, false);
     m_prepared.reset();
     m_shown = true;
     m_peek = peek;
     if (sourceChanged && !ready) {
         rebuildColumn();
         rebuildCrumbs();
+    } else if (ready && notesChanged) {
+        // The list may still wait to follow the last change.
+        m_column->refresh();
     }
     if (first)
         setShowList(showsList());
@@ -424,8 +436,21 @@ void HomePeekPanel::park()
 
 void HomePeekPanel::prepareOpening(const PeekSource &source)
 {
-    if (m_shown || m_prepared == source)
+    if (m_shown)
         return;
+    if (m_prepared == source) {
+        if (!std::exchange(m_preparedNoteStale, false))
+            return;
+        // The list followed the notes: the editor follows its first one.
+        const std::optional<QUuid> first = firstToSelect();
+        if (first != m_editorNote) {
+            m_peek.noteID = first;
+            rebuildEditor();
+            m_peek.noteID.reset();
+        }
+        drawAhead();
+        return;
+    }
     m_peek = HomePeek{source, std::nullopt};
     rebuildColumn();
     rebuildCrumbs();
@@ -436,10 +461,16 @@ void HomePeekPanel::prepareOpening(const PeekSource &source)
     rebuildEditor();
     m_peek.noteID.reset();
     m_prepared = source;
+    m_preparedNoteStale = false;
+    drawAhead();
+}
+
+void HomePeekPanel::drawAhead()
+{
     // Shown at the size it has now, it finds its layout done, its rows'
     // texts laid out and the glyphs of its rows and its note loaded.
     HiddenLayout::settle(this);
-    if (m_column->isVisibleTo(this))
+    if (m_column && m_column->isVisibleTo(this))
         m_column->drawRowsAhead();
     if (m_editorShowsNote)
         drawPeekTextsAhead(m_editor);
@@ -450,6 +481,7 @@ void HomePeekPanel::dropPreparation()
     if (m_shown || !m_prepared)
         return;
     m_prepared.reset();
+    m_preparedNoteStale = false;
     m_peek = HomePeek{};
     if (m_column) {
         m_column->hide();
@@ -457,7 +489,7 @@ void HomePeekPanel::dropPreparation()
         m_column = nullptr;
     }
     rebuildEditor();
-    Q_EMIT preparationDropped();
+    Q_EMIT preparationWanted();
 }
 
 void HomePeekPanel::prepareEditor()

@@ -55,12 +55,18 @@ public:
     // While closed, readies the panel to open on source with no note chosen:
     // the list and the breadcrumbs are built and the editor shows the list's
     // first note, as opening would leave them, without touching the store.
-    // A change of the notes, the folders, the selection, the search text or
-    // the palette undoes it (preparationDropped() tells), and so does opening on
-    // anything else.
+    // A change of the folders, the selection, the search text or the
+    // palette undoes it, and so does a change of the notes while the board
+    // is out of view; beside the board in view the list follows the notes
+    // and the editor waits for the next call to follow its first note.
+    // preparationWanted() asks for that call.
     void prepareOpening(const PeekSource &source);
-    // The list the panel stands ready to open on, if any.
-    std::optional<PeekSource> preparedSource() const { return m_prepared; }
+    // The list the panel stands ready to open on, if any, its editor on the
+    // list's first note.
+    std::optional<PeekSource> preparedSource() const
+    {
+        return m_preparedNoteStale ? std::nullopt : m_prepared;
+    }
 
     void select(const QUuid &id);
     void autoSelect();
@@ -96,7 +102,8 @@ public:
     BoardButton *closeButton() const { return m_close; }
 
 Q_SIGNALS:
-    void preparationDropped();
+    // The panel stands ready no longer, or its editor waits to follow.
+    void preparationWanted();
 
 protected:
     bool event(QEvent *event) override;
@@ -120,6 +127,8 @@ private:
     void placeCard();
     // Leaves the state prepareOpening() made, while still closed.
     void dropPreparation();
+    // Lays out the readied panel and draws its first screen off screen.
+    void drawAhead();
 
     const BoardContext &m_context;
     decltype(BoardServices::editor) m_buildEditor;
@@ -128,6 +137,7 @@ private:
     HomePeek m_peek;
     bool m_shown = false;
     std::optional<PeekSource> m_prepared;
+    bool m_preparedNoteStale = false; // the notes changed since
     BoardActions m_inner;
 
     QWidget *m_card;

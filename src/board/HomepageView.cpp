@@ -335,7 +335,7 @@ HomePeekPanel *HomepageView::keptPeekPanel()
                 },
                 this, &m_peekRows);
         m_peekPanel->hide();
-        connect(m_peekPanel, &HomePeekPanel::preparationDropped, this,
+        connect(m_peekPanel, &HomePeekPanel::preparationWanted, this,
                 &HomepageView::schedulePeekPreparation);
     }
     return m_peekPanel;

@@ -345,21 +345,30 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
         store->setSelectedNoteID(std::nullopt);
         return shown;
     };
-    const auto changes = std::vector<std::pair<const char *, std::function<void()>>>{
+    // Each change is made twice, once opened before the panel is ready
+    // again and once after: the second time (again true) it goes on or back.
+    const auto changes = std::vector<std::pair<const char *, std::function<void(bool again)>>>{
             {"the last note changed",
-             [this] {
-                 store->update(eta, true, [](Note &note) { note.body = QStringLiteral("ora"); });
+             [this](bool again) {
+                 store->update(eta, true, [again](Note &note) {
+                     note.body = again ? QStringLiteral("ancora") : QStringLiteral("ora");
+                 });
              }},
-            {"the first note deleted",
-             [this] {
-                 store->deleteNote(shownPeekOf(board()).rows.value(0, alfa));
+            {"the first note unpinned, then pinned again",
+             [this](bool again) {
+                 store->update(beta, false, [again](Note &note) { note.pinned = again; });
+             }},
+            {"a note deleted",
+             [this](bool again) {
+                 store->deleteNote(again ? gamma : alfa);
              }},
             {"a folder renamed",
-             [this] {
-                 store->renameFolder(casa, QStringLiteral("Dimora"));
+             [this](bool again) {
+                 store->renameFolder(casa, again ? QStringLiteral("Dimora di nuovo")
+                                                 : QStringLiteral("Dimora"));
              }},
             {"another palette",
-             [this] {
+             [this](bool) {
                  PaletteEnvironment::set(&board(), Palette::qDark());
              }},
     };
@@ -369,13 +378,18 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
             SCOPED_TRACE(testing::Message() << what << (readyAgain ? ", ready again" : ""));
             m_board.reset();
             ASSERT_EVENTUALLY(readied() != nullptr);
-            change();
+            change(readyAgain);
             EXPECT_EQ(readied(), nullptr);
             if (readyAgain) {
                 ASSERT_EVENTUALLY(readied() != nullptr);
             }
+            editorsSwitched.clear();
             board().routed().openList(SidebarItem::all());
             const ShownPeek shown = shownPeekOf(board());
+            // Ready again, its editor shows the list's first note already.
+            if (readyAgain) {
+                EXPECT_TRUE(editorsSwitched.isEmpty());
+            }
             board().closePeek();
             store->setSelectedNoteID(std::nullopt);
             EXPECT_EQ(shown, openedAtOnce());
@@ -385,7 +399,8 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
             if (!readyAgain)
                 continue;
             // The change was one the list shows.
-            if (std::string(what) != "another palette" && std::string(what) != "a folder renamed") {
+            if (std::string(what) == "the last note changed"
+                || std::string(what) == "a note deleted") {
                 EXPECT_NE(shown.rows, before.rows);
             }
             before = shown;
