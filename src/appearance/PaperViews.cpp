@@ -305,13 +305,6 @@ void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palet
     keepBackgroundSoon(look, palette);
 }
 
-void LayeredBackground::prepare(const QSizeF &size, qreal pixelRatio, const Palette &palette,
-                                const QColor &base)
-{
-    if (!size.isEmpty())
-        keepBackground(backgroundLook(size, pixelRatio, palette, base), palette);
-}
-
 bool LayeredBackground::isKept(const QSizeF &size, qreal pixelRatio, const Palette &palette,
                                const QColor &base)
 {

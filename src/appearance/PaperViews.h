@@ -82,10 +82,6 @@ public:
     // is drawn in place, and its picture kept once the window is quiet.
     static void paint(QPainter &painter, const QRectF &area, const Palette &palette,
                       const QColor &base);
-    // Draws and keeps the picture for a size and look ahead of its first
-    // paint, unless it is kept already.
-    static void prepare(const QSizeF &size, qreal pixelRatio, const Palette &palette,
-                        const QColor &base);
     // Whether a picture of the background is kept for this size and look.
     static bool isKept(const QSizeF &size, qreal pixelRatio, const Palette &palette,
                        const QColor &base);
