@@ -239,20 +239,30 @@ int lineCount(const QString &text, const QFont &font, qreal width, int maxLines)
     return std::max<int>(1, wrappedLines(text, font, width, maxLines).size());
 }
 
-void paintWrapped(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
-                  int maxLines)
+QStringList wrappedText(const QString &text, const QFont &font, qreal width, int maxLines)
 {
     const QFontMetricsF metrics(font);
-    painter.setFont(font);
-    const QList<std::pair<int, int>> lines = wrappedLines(text, font, box.width(), maxLines);
-    qreal y = box.top();
+    const QList<std::pair<int, int>> lines = wrappedLines(text, font, width, maxLines);
+    QStringList shown;
     for (int i = 0; i < lines.size(); ++i) {
         const bool last = i == lines.size() - 1;
         const int start = lines[i].first;
         QString line = last ? text.mid(start) : text.mid(start, lines[i].second);
         line = line.trimmed();
         if (last)
-            line = metrics.elidedText(line, Qt::ElideRight, box.width());
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+        shown.append(line);
+    }
+    return shown;
+}
+
+void paintWrapped(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+                  int maxLines)
+{
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    qreal y = box.top();
+    for (const QString &line : wrappedText(text, font, box.width(), maxLines)) {
         painter.drawText(QRectF(box.left(), y, box.width(), metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += metrics.lineSpacing();

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QMarginsF>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -62,6 +63,8 @@ void popUpMenu(QMenu *menu, QWidget *owner, const QPoint &globalPos, std::functi
 void paintWrapped(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
                   int maxLines);
 int lineCount(const QString &text, const QFont &font, qreal width, int maxLines);
+// The lines paintWrapped() shows of a text in a width, as drawn.
+QStringList wrappedText(const QString &text, const QFont &font, qreal width, int maxLines);
 
 } // namespace BoardLooks
 

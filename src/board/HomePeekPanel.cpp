@@ -1,7 +1,10 @@
 #include "board/HomePeekPanel.h"
 
+#include "appearance/BandedFill.h"
+#include "appearance/HiddenLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/PaperViews.h"
+#include "appearance/PlainClips.h"
 #include "appearance/RepeatedRows.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
@@ -10,6 +13,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +21,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,12 +45,14 @@ protected:
     {
         QColor line = PaletteEnvironment::of(this).divider;
         line.setAlphaF(0.55);
-        QPainter(this).fillRect(rect(), line);
+        QPainter painter(this);
+        BandedFill::fillRect(painter, QRectF(rect()), line);
     }
 };
 
 // The card itself: the layered background, clipped to its rounded shape,
-// with a thin border.
+// with a thin border. Laid out while hidden (the quick look readied ahead),
+// it keeps a picture of both at its size, which its paints then copy.
 class PeekCard : public QWidget
 {
 public:
@@ -65,19 +73,63 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent *) override { setMask(shape(size())); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        setMask(shape(size()));
+        if (!isVisible())
+            keepPicture();
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        if (m_kept == look()) {
+            PlainClips::each(painter, [&] { painter.drawPixmap(QPointF(), m_picture); });
+            return;
+        }
+        paintCard(painter, PaletteEnvironment::of(this), false);
+    }
+
+private:
+    struct Look
+    {
+        QSize size;
+        qreal pixelRatio = 1;
+        Palette palette;
+        bool operator==(const Look &) const = default;
+    };
+    Look look() const { return {size(), devicePixelRatioF(), PaletteEnvironment::of(this)}; }
+
+    // The background is copied from a picture kept for all cards of the
+    // size, or drawn in place into the card's own.
+    void paintCard(QPainter &painter, const Palette &palette, bool inPlace) const
+    {
         painter.setRenderHint(QPainter::Antialiasing);
-        const Palette palette = PaletteEnvironment::of(this);
-        LayeredBackground::paint(painter, QRectF(rect()), palette, palette.background);
+        if (inPlace)
+            LayeredBackground::paintLayers(painter, QRectF(rect()), palette, palette.background);
+        else
+            LayeredBackground::paint(painter, QRectF(rect()), palette, palette.background);
         QColor border = palette.isDark ? QColor(255, 255, 255) : QColor(0, 0, 0);
         border.setAlphaF(palette.isDark ? 0.1 : 0.08);
         painter.setPen(QPen(border, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 21.5, 21.5);
     }
+
+    void keepPicture()
+    {
+        const Look now = look();
+        if (now == m_kept || size().isEmpty())
+            return;
+        m_picture = QPixmap(size() * now.pixelRatio);
+        m_picture.setDevicePixelRatio(now.pixelRatio);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        paintCard(painter, now.palette, true);
+        m_kept = now;
+    }
+
+    QPixmap m_picture;
+    std::optional<Look> m_kept;
 };
 
 // The dimmed board around the card and the card's shadow, a layer of its
@@ -149,6 +201,30 @@ BoardButton::Look quietLook(const Palette &palette, qreal radius, bool filled)
     }
     look.radius = radius;
     return look;
+}
+
+// Draws the first screen of each text shown in widget once, off screen:
+// the fonts and glyphs its first paint needs are then loaded.
+void drawPeekTextsAhead(QWidget *widget)
+{
+    const QList<QTextEdit *> texts = widget->findChildren<QTextEdit *>();
+    for (QTextEdit *text : texts) {
+        const QWidget *viewport = text->viewport();
+        if (!text->isVisibleTo(widget) || viewport->size().isEmpty())
+            continue;
+        QImage scratch(viewport->size() * viewport->devicePixelRatioF(),
+                       QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(viewport->devicePixelRatioF());
+        scratch.fill(Qt::transparent);
+        QPainter painter(&scratch);
+        const QPoint scrolled(text->horizontalScrollBar()->value(),
+                              text->verticalScrollBar()->value());
+        painter.translate(-scrolled);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(viewport->rect().translated(scrolled));
+        context.palette = text->palette();
+        text->document()->documentLayout()->draw(&painter, context);
+    }
 }
 
 QString capitalisedWords(const QString &text)
@@ -266,17 +342,30 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &s
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    // A panel kept for the next peek follows nothing.
+    // A panel kept for the next peek follows nothing: one standing ready
+    // for a list is undone by whatever could change what it shows.
     Store &store = m_context.store;
     connect(&store, &Store::notesUpdated, this, [this] {
         if (m_shown && m_editorNote && !m_context.store.hasNote(*m_editorNote))
             rebuildEditor();
+        // Beside a board in view, the list follows the notes by itself and
+        // the editor is brought to its first note once the board is idle;
+        // behind another page, where notes are written, nothing follows.
+        if (m_prepared && !m_shown && parentWidget() && parentWidget()->isVisible()) {
+            if (!std::exchange(m_preparedNoteStale, true))
+                Q_EMIT preparationWanted();
+            return;
+        }
+        dropPreparation();
     });
     for (const auto changed : {&Store::foldersChanged, &Store::sectionsChanged})
         connect(&store, changed, this, [this] {
             if (m_shown)
                 rebuildCrumbs();
+            dropPreparation();
         });
+    for (const auto changed : {&Store::selectedNoteIDChanged, &Store::searchTextChanged})
+        connect(&store, changed, this, &HomePeekPanel::dropPreparation);
 }
 
 bool HomePeekPanel::showsList() const
@@ -300,11 +389,19 @@ void HomePeekPanel::setPeek(const HomePeek &peek)
 {
     const bool first = !m_shown;
     const bool sourceChanged = first || peek.source != m_peek.source;
+    // A panel standing ready for this list has its column and breadcrumbs,
+    // and its editor shows the note chosen below.
+    const bool ready = first && !peek.noteID && m_prepared == peek.source;
+    const bool notesChanged = std::exchange(m_preparedNoteStale, false);
+    m_prepared.reset();
     m_shown = true;
     m_peek = peek;
-    if (sourceChanged) {
+    if (sourceChanged && !ready) {
         rebuildColumn();
         rebuildCrumbs();
+    } else if (ready && notesChanged) {
+        // The list may still wait to follow the last change.
+        m_column->refresh();
     }
     if (first)
         setShowList(showsList());
@@ -335,6 +432,64 @@ void HomePeekPanel::park()
         m_column = nullptr;
     }
     rebuildEditor();
+}
+
+void HomePeekPanel::prepareOpening(const PeekSource &source)
+{
+    if (m_shown)
+        return;
+    if (m_prepared == source) {
+        if (!std::exchange(m_preparedNoteStale, false))
+            return;
+        // The list followed the notes: the editor follows its first one.
+        const std::optional<QUuid> first = firstToSelect();
+        if (first != m_editorNote) {
+            m_peek.noteID = first;
+            rebuildEditor();
+            m_peek.noteID.reset();
+        }
+        drawAhead();
+        return;
+    }
+    m_peek = HomePeek{source, std::nullopt};
+    rebuildColumn();
+    rebuildCrumbs();
+    setShowList(showsList());
+    // The editor takes the note opening would choose, which the store is
+    // told of only when the panel opens.
+    m_peek.noteID = firstToSelect();
+    rebuildEditor();
+    m_peek.noteID.reset();
+    m_prepared = source;
+    m_preparedNoteStale = false;
+    drawAhead();
+}
+
+void HomePeekPanel::drawAhead()
+{
+    // Shown at the size it has now, it finds its layout done, its rows'
+    // texts laid out and the glyphs of its rows and its note loaded.
+    HiddenLayout::settle(this);
+    if (m_column && m_column->isVisibleTo(this))
+        m_column->drawRowsAhead();
+    if (m_editorShowsNote)
+        drawPeekTextsAhead(m_editor);
+}
+
+void HomePeekPanel::dropPreparation()
+{
+    if (m_shown || !m_prepared)
+        return;
+    m_prepared.reset();
+    m_preparedNoteStale = false;
+    m_peek = HomePeek{};
+    if (m_column) {
+        m_column->hide();
+        m_column->deleteLater(); // it may be hearing the same notice
+        m_column = nullptr;
+    }
+    rebuildEditor();
+    Q_EMIT preparationWanted();
 }
 
 void HomePeekPanel::prepareEditor()
@@ -645,6 +800,14 @@ bool HomePeekPanel::event(QEvent *event)
         }
     }
     return QWidget::event(event);
+}
+
+void HomePeekPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The list and the empty state take their colours as they are made.
+    if (event->type() == QEvent::PaletteChange)
+        dropPreparation();
 }
 
 void HomePeekPanel::resizeEvent(QResizeEvent *event)

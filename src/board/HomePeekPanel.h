@@ -7,7 +7,8 @@
 // no data: it shows the board's peek and asks the board to change it.
 // Closed, it may be kept for the next peek: it then keeps only its editor,
 // showing no note, so that the next peek switches it to its note instead of
-// building another.
+// building another. While closed it may also stand ready for one list,
+// opened with no note chosen: see prepareOpening().
 
 #include "board/BoardContext.h"
 #include "board/PeekListColumn.h"
@@ -51,6 +52,21 @@ public:
     void prepareRows(const PeekSource &source);
     // Draws the backdrop for a panel of the width ahead of its first showing.
     void prepareBackdrop(int width);
+    // While closed, readies the panel to open on source with no note chosen:
+    // the list and the breadcrumbs are built and the editor shows the list's
+    // first note, as opening would leave them, without touching the store.
+    // A change of the folders, the selection, the search text or the
+    // palette undoes it, and so does a change of the notes while the board
+    // is out of view; beside the board in view the list follows the notes
+    // and the editor waits for the next call to follow its first note.
+    // preparationWanted() asks for that call.
+    void prepareOpening(const PeekSource &source);
+    // The list the panel stands ready to open on, if any, its editor on the
+    // list's first note.
+    std::optional<PeekSource> preparedSource() const
+    {
+        return m_preparedNoteStale ? std::nullopt : m_prepared;
+    }
 
     void select(const QUuid &id);
     void autoSelect();
@@ -85,8 +101,13 @@ public:
     BoardButton *openButton() const { return m_open; }
     BoardButton *closeButton() const { return m_close; }
 
+Q_SIGNALS:
+    // The panel stands ready no longer, or its editor waits to follow.
+    void preparationWanted();
+
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -104,6 +125,10 @@ private:
     void dropEditor();
     void rebuildCrumbs();
     void placeCard();
+    // Leaves the state prepareOpening() made, while still closed.
+    void dropPreparation();
+    // Lays out the readied panel and draws its first screen off screen.
+    void drawAhead();
 
     const BoardContext &m_context;
     decltype(BoardServices::editor) m_buildEditor;
@@ -111,6 +136,8 @@ private:
     Change m_change;
     HomePeek m_peek;
     bool m_shown = false;
+    std::optional<PeekSource> m_prepared;
+    bool m_preparedNoteStale = false; // the notes changed since
     BoardActions m_inner;
 
     QWidget *m_card;

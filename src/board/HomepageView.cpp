@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int tourDelayMs = 700;
-// How long after the board is first shown the quick look's editor is made.
+// How long the board stands idle before the quick look is readied.
 constexpr int peekPrepareDelayMs = 600;
 constexpr int pageMaxWidth = 1240;
 // The selection bar: at most 760 wide with its side margins, 10 above the
@@ -94,6 +94,10 @@ HomepageView::HomepageView(Store &store, Settings &settings, Clock &clock, Board
     m_tourStart = m_clock.createTimer(this);
     m_tourStart->setSingleShot(true);
     connect(m_tourStart, &ClockTimer::timeout, this, &HomepageView::startTour);
+    m_peekPreparation = new QTimer(this);
+    m_peekPreparation->setSingleShot(true);
+    m_peekPreparation->setInterval(peekPrepareDelayMs);
+    connect(m_peekPreparation, &QTimer::timeout, this, &HomepageView::preparePeekPanel);
 
     buildPage();
     connectStore();
@@ -306,8 +310,11 @@ void HomepageView::openPeek(const HomePeek &peek)
 
 void HomepageView::closePeek()
 {
+    const bool wasOpen = m_peek.has_value();
     m_peek.reset();
     showPeekPanel();
+    if (wasOpen)
+        schedulePeekPreparation();
 }
 
 HomePeekPanel *HomepageView::peekPanel() const
@@ -328,8 +335,16 @@ HomePeekPanel *HomepageView::keptPeekPanel()
                 },
                 this, &m_peekRows);
         m_peekPanel->hide();
+        connect(m_peekPanel, &HomePeekPanel::preparationWanted, this,
+                &HomepageView::schedulePeekPreparation);
     }
     return m_peekPanel;
+}
+
+void HomepageView::schedulePeekPreparation()
+{
+    if (isVisible())
+        m_peekPreparation->start();
 }
 
 void HomepageView::showPeekPanel()
@@ -359,14 +374,24 @@ void HomepageView::preparePeekPanel()
 {
     if (!isVisible() || m_peek)
         return;
-    keptPeekPanel()->prepareEditor();
-    m_peekPanel->prepareBackdrop(width());
+    HomePeekPanel *panel = keptPeekPanel();
     // "Tutte le note" is the longest list it opens on, and its search the
     // one that looks through the most notes.
     const PeekSource all = PeekSource::list(SidebarItem::all());
+    panel->prepareBackdrop(width());
     m_peekRows.prepare(m_store, all);
-    keptPeekPanel()->prepareRows(all);
+    panel->prepareRows(all);
     m_store.prepareSearch();
+    // The editor is built in a turn of its own, before the first opening is
+    // readied in it.
+    if (!m_peekEditorPrepared) {
+        m_peekEditorPrepared = true;
+        panel->prepareEditor();
+        QTimer::singleShot(0, this, &HomepageView::preparePeekPanel);
+        return;
+    }
+    panel->setGeometry(peekArea());
+    panel->prepareOpening(all);
 }
 
 QSet<QString> HomepageView::collapsed() const
@@ -699,10 +724,10 @@ void HomepageView::showEvent(QShowEvent *event)
     // wait dies with the board's time on screen.
     if (!m_settings.boolValue(BoardKeys::tourDone) && !m_tourStep)
         m_tourStart->start(tourDelayMs);
-    // The quick look's editor is built while the board stands idle, before
-    // it is first wanted.
-    if (!m_peekPanel)
-        QTimer::singleShot(peekPrepareDelayMs, this, &HomepageView::preparePeekPanel);
+    // The quick look is readied while the board stands idle, before it is
+    // wanted.
+    if (!m_peekPanel || !m_peekPanel->preparedSource())
+        schedulePeekPreparation();
 }
 
 void HomepageView::hideEvent(QHideEvent *event)
@@ -730,6 +755,11 @@ int HomepageView::barInset() const
     return m_bar->isHidden() ? 0 : m_bar->sizeHint().height() + selectionBarGap;
 }
 
+QRect HomepageView::peekArea() const
+{
+    return rect().adjusted(0, 0, 0, -barInset());
+}
+
 void HomepageView::placeLayers()
 {
     // The selection bar has a band of its own at the bottom: the page and
@@ -750,7 +780,7 @@ void HomepageView::placeLayers()
     if (m_tourStep)
         showTourStep();
     if (m_peekPanel) {
-        m_peekPanel->setGeometry(rect().adjusted(0, 0, 0, -inset));
+        m_peekPanel->setGeometry(peekArea());
         m_peekPanel->raise();
     }
 }

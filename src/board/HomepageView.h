@@ -151,9 +151,14 @@ private:
     void placeLayers();
     // The height of the band the selection bar takes at the bottom.
     int barInset() const;
+    // Where the quick look lies: the board above the selection bar's band.
+    QRect peekArea() const;
     void showPeekPanel();
     // The quick-look panel, made hidden when there is none yet.
     HomePeekPanel *keptPeekPanel();
+    // Readies the closed quick look for "Tutte le note" once the board has
+    // stood idle a while, and again after whatever undid it.
+    void schedulePeekPreparation();
     void preparePeekPanel();
     void setDeleteKey(bool on);
     void resetViewState();
@@ -183,6 +188,8 @@ private:
     unsigned m_pending = 0;
     QTimer *m_coalesce;
     ClockTimer *m_tourStart;
+    QTimer *m_peekPreparation;
+    bool m_peekEditorPrepared = false;
 
     QScrollArea *m_scroll;
     QWidget *m_page;

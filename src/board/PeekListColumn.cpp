@@ -1,7 +1,9 @@
 #include "board/PeekListColumn.h"
 
+#include "appearance/BandedFill.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
+#include "appearance/StillText.h"
 #include "appearance/Typography.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
@@ -144,15 +146,53 @@ void PeekNotesModel::setRows(BoardPeek::PeekRows rows)
     endResetModel();
 }
 
-int PeekPreviewLines::of(const Note &note, int width, const std::function<int()> &measure)
+PeekPreviewLines::Count &PeekPreviewLines::countOf(const Note &note, int width,
+                                                   const std::function<int()> &measure)
 {
-    const auto kept = m_kept.constFind(note.id);
-    if (kept != m_kept.cend() && kept->width == width && kept->body == note.body)
-        return kept->lines;
+    Kept &kept = m_kept[note.id];
+    if (kept.body != note.body) {
+        kept.body = note.body;
+        kept.counts.clear();
+    }
+    for (Count &count : kept.counts) {
+        if (count.width == width)
+            return count;
+    }
     const int lines = measure();
     ++m_measured;
-    m_kept.insert(note.id, {note.body, width, lines});
-    return lines;
+    // A row is sized at the column's width and painted at its own, which
+    // the scroll bar may narrow: both counts are kept, no more.
+    if (kept.counts.size() == keptWidths)
+        kept.counts.remove(0);
+    kept.counts.append({width, lines, std::nullopt});
+    return kept.counts.last();
+}
+
+int PeekPreviewLines::of(const Note &note, int width, const std::function<int()> &measure)
+{
+    return countOf(note, width, measure).lines;
+}
+
+const QStringList &PeekPreviewLines::shown(const Note &note, int width,
+                                           const std::function<int()> &measure,
+                                           const std::function<QStringList(int lines)> &wrap)
+{
+    Count &count = countOf(note, width, measure);
+    if (!count.shown)
+        count.shown = wrap(count.lines);
+    return *count.shown;
+}
+
+const QString &PeekPreviewLines::elidedTitle(const QUuid &id, const QString &title, qreal room,
+                                             const std::function<QString()> &cut)
+{
+    Title &kept = m_kept[id].title;
+    if (kept.room != room || kept.title != title) {
+        kept.title = title;
+        kept.room = room;
+        kept.shown = cut();
+    }
+    return kept.shown;
 }
 
 PeekNoteRow::PeekNoteRow(const BoardContext &context, QObject *parent, PeekPreviewLines *lines)
@@ -184,12 +224,25 @@ QString PeekNoteRow::dateText(const Note &note) const
 int PeekNoteRow::previewLines(const Note &note, int width) const
 {
     return m_lines->of(note, width,
-                       [&] { return countPreviewLines(note.preview(), width - 16 - 22); });
+                       [&] { return countPreviewLines(note.preview(), previewRoom(width)); });
+}
+
+const QStringList &PeekNoteRow::previewText(const Note &note, int width) const
+{
+    return m_lines->shown(
+            note, width, [&] { return countPreviewLines(note.preview(), previewRoom(width)); },
+            [&](int lines) {
+                return BoardLooks::wrappedText(note.preview(), previewFont(), previewRoom(width),
+                                               lines);
+            });
 }
 
 void PeekNoteRow::prepare(const Note &note) const
 {
+    // A list longer than its view lays out its rows beside the scroll bar.
+    const int scrollBarWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     previewLines(note, columnWidth);
+    previewLines(note, columnWidth - scrollBarWidth);
 }
 
 int PeekNoteRow::countPreviewLines(const QString &preview, qreal room) const
@@ -254,26 +307,35 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
                      pinColor);
         x += 11 + 5;
     }
+    // The texts are laid out once and kept: a repaint draws what it has.
     const QFont dateFont = BoardLooks::font(10.5);
     const QString date = dateText(note);
-    const qreal dateWidth = QFontMetricsF(dateFont).horizontalAdvance(date);
+    const qreal dateWidth = StillText::width(dateFont, date);
     QColor dateInk = palette.secondary;
     dateInk.setAlphaF(0.85);
     painter->setFont(dateFont);
     painter->setPen(dateInk);
-    painter->drawText(QRectF(inner.right() - dateWidth, inner.top(), dateWidth + 1, 18),
-                      Qt::AlignRight | Qt::AlignVCenter, date);
+    StillText::paint(*painter, QRectF(inner.right() - dateWidth, inner.top(), dateWidth + 1, 18),
+                     Qt::AlignRight | Qt::AlignVCenter, date);
     const qreal titleRoom = inner.right() - dateWidth - 4 - x;
+    const QString title = note.displayTitle();
     painter->setFont(titleFont());
     painter->setPen(palette.text);
-    painter->drawText(
-            QRectF(x, inner.top(), titleRoom, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(titleFont()).elidedText(note.displayTitle(), Qt::ElideRight, titleRoom));
+    StillText::paint(
+            *painter, QRectF(x, inner.top(), titleRoom, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            m_lines->elidedTitle(note.id, title, titleRoom, [&] {
+                return QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, titleRoom);
+            }));
     const int lines = previewLines(note, int(option.rect.width()));
+    const QStringList &preview = previewText(note, int(option.rect.width()));
     const qreal previewTop = inner.top() + 18 + 3;
     painter->setPen(palette.secondary);
-    BoardLooks::paintWrapped(*painter, QRectF(inner.left(), previewTop, inner.width(), 40),
-                             note.preview(), previewFont(), lines);
+    painter->setFont(previewFont());
+    for (int line = 0; line < preview.size(); ++line)
+        StillText::paint(*painter,
+                         QRectF(inner.left(), previewTop + line * m_previewLineSpacing,
+                                inner.width(), m_previewMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, preview.at(line));
     if (m_showFolder) {
         const qreal top = previewTop + QFontMetricsF(previewFont()).lineSpacing() * lines + 3;
         const qreal height = QFontMetricsF(placeFont()).height();
@@ -655,6 +717,34 @@ void PeekListColumn::refresh()
     showRows();
 }
 
+void PeekListColumn::drawRowsAhead()
+{
+    if (m_list->isHidden())
+        return;
+    m_list->doItemsLayout();
+    const QRect shown = m_list->viewport()->rect();
+    if (shown.isEmpty())
+        return;
+    const qreal ratio = m_list->devicePixelRatioF();
+    QImage scratch(shown.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::transparent);
+    QPainter painter(&scratch);
+    QStyleOptionViewItem option;
+    option.widget = m_list;
+    option.state = QStyle::State_Enabled;
+    option.font = m_list->font();
+    option.palette = m_list->palette();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row);
+        option.rect = m_list->visualRect(index);
+        if (option.rect.top() > shown.bottom())
+            break;
+        if (option.rect.intersects(shown))
+            m_delegate->paint(&painter, option, index);
+    }
+}
+
 void PeekListColumn::notesUpdated(const NotesChange &change)
 {
     // A few notes changed in place or added: only their rows are redone.
@@ -728,10 +818,10 @@ void PeekListColumn::paintEvent(QPaintEvent *)
     const Palette palette = PaletteEnvironment::of(this);
     QColor base = palette.list;
     base.setAlphaF(palette.isDark ? 0.7 : 0.85);
-    painter.fillRect(rect(), base);
+    BandedFill::fillRect(painter, QRectF(rect()), base);
     if (m_targeted) {
         QColor tint = palette.accent;
         tint.setAlphaF(0.08);
-        painter.fillRect(rect(), tint);
+        BandedFill::fillRect(painter, QRectF(rect()), tint);
     }
 }

@@ -16,7 +16,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QListView>
+#include <QStringList>
 #include <QStyledItemDelegate>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <functional>
@@ -78,16 +80,39 @@ class PeekPreviewLines
 public:
     // The count kept for the note at the width, or the one measure() gives.
     int of(const Note &note, int width, const std::function<int()> &measure);
+    // The preview's lines as shown at the width, kept with its count: wrap()
+    // makes them from the count when none are kept.
+    const QStringList &shown(const Note &note, int width, const std::function<int()> &measure,
+                             const std::function<QStringList(int lines)> &wrap);
+    // A note's title cut to room, kept while the title and the room stay
+    // the same: cut() makes it.
+    const QString &elidedTitle(const QUuid &id, const QString &title, qreal room,
+                               const std::function<QString()> &cut);
     // How many counts were measured (for tests).
     int measured() const { return m_measured; }
 
 private:
-    struct Kept
+    static constexpr qsizetype keptWidths = 2;
+    struct Count
     {
-        QString body; // the text the count was made for
         int width = 0;
         int lines = 1;
+        std::optional<QStringList> shown;
     };
+    struct Title
+    {
+        QString title;
+        qreal room = -1;
+        QString shown;
+    };
+    struct Kept
+    {
+        QString body; // the text the counts were made for
+        QVarLengthArray<Count, keptWidths> counts;
+        Title title;
+    };
+    Count &countOf(const Note &note, int width, const std::function<int()> &measure);
+
     QHash<QUuid, Kept> m_kept;
     int m_measured = 0;
 };
@@ -108,9 +133,14 @@ public:
     // The place line: the folder's path, or "Inbox".
     QString placeText(const Note &note) const;
     int previewLines(const Note &note, int width) const;
+    // The preview's lines as a row of the width shows them.
+    const QStringList &previewText(const Note &note, int width) const;
     const PeekPreviewLines &previewLineCounts() const { return *m_lines; }
-    // Measures the note's preview ahead of its row's first showing.
+    // Measures the note's preview ahead of its row's first showing, at the
+    // widths a row takes with the scroll bar and without.
     void prepare(const Note &note) const;
+    // The widths of a row's preview and its room for the title's line.
+    static qreal previewRoom(int rowWidth) { return rowWidth - 16 - 22; }
     // The note's last change as a count of units ago ("1 giorno fa").
     QString dateText(const Note &note) const;
 
@@ -195,6 +225,10 @@ public:
 
     // Brings the column up to date with the store now.
     void refresh();
+    // Lays out the rows and draws those of the first screen once, off
+    // screen, ahead of the column's first showing: their texts are then
+    // laid out and their glyphs loaded.
+    void drawRowsAhead();
     // How many times the rows were made from all the notes (for tests).
     int rowPasses() const { return m_rowPasses; }
 

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -210,6 +211,16 @@ void SheetCard::paintEvent(QPaintEvent *event)
                  [this](QPainter &on, const QRectF &area) { drawShape(on, area); });
 }
 
+void SheetCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A card laid out while hidden draws its kept rows then, not at its
+    // first paint.
+    if (!isVisible())
+        m_rows.prepare(width(), devicePixelRatioF(),
+                       [this](QPainter &on, const QRectF &area) { drawShape(on, area); });
+}
+
 void SheetCard::drawShape(QPainter &painter, const QRectF &area) const
 {
     painter.save();
@@ -240,27 +251,31 @@ void SheetBackdrop::prepare(bool dark, qreal pixelRatio)
     ShadowPieces::prepare(dark, pixelRatio);
 }
 
+void SheetBackdrop::prepareStrip(int height, const Palette &base, qreal pixelRatio)
+{
+    const auto [top, bottom] = editorBackdrop(base);
+    const Look look{height, top, bottom, pixelRatio};
+    if (m_look == look)
+        return;
+    m_look = look;
+    const bool opaque = top.alpha() == 255 && bottom.alpha() == 255;
+    m_strip = QImage(QSize(stripWidth, height) * pixelRatio,
+                     opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    m_strip.setDevicePixelRatio(pixelRatio);
+    QPainter strip(&m_strip);
+    strip.setCompositionMode(QPainter::CompositionMode_Source);
+    QLinearGradient gradient(0, 0, 0, height);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    strip.fillRect(QRect(0, 0, stripWidth, height), gradient);
+}
+
 void SheetBackdrop::paint(QPainter &painter, const QRegion &exposed, QSize size, const QRect &card,
                           const Palette &base, qreal pixelRatio)
 {
     // The gradient runs down: a strip of it is drawn once per height and look
     // and laid across the width, each copy a plain one.
-    constexpr int stripWidth = 64;
-    const auto [top, bottom] = editorBackdrop(base);
-    const Look look{size.height(), top, bottom, pixelRatio};
-    if (m_look != look) {
-        m_look = look;
-        const bool opaque = top.alpha() == 255 && bottom.alpha() == 255;
-        m_strip = QImage(QSize(stripWidth, size.height()) * pixelRatio,
-                         opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-        m_strip.setDevicePixelRatio(pixelRatio);
-        QPainter strip(&m_strip);
-        strip.setCompositionMode(QPainter::CompositionMode_Source);
-        QLinearGradient gradient(0, 0, 0, size.height());
-        gradient.setColorAt(0, top);
-        gradient.setColorAt(1, bottom);
-        strip.fillRect(QRect(0, 0, stripWidth, size.height()), gradient);
-    }
+    prepareStrip(size.height(), base, pixelRatio);
     const QRect bounds = exposed.boundingRect();
     PlainClips::each(painter, exposed, [&] {
         const int first = bounds.left() - ((bounds.left() % stripWidth) + stripWidth) % stripWidth;

@@ -38,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Draws the card's shape filling area.
@@ -64,6 +65,9 @@ public:
     // Draws the kept shadows ahead of the first paint, unless they are
     // drawn already in the look asked for.
     static void prepare(bool dark, qreal pixelRatio);
+    // Draws the gradient's strip for a backdrop of the height ahead of its
+    // first paint, unless it is drawn already in that look.
+    void prepareStrip(int height, const Palette &base, qreal pixelRatio);
     // The card's shadows drawn whole, ring by ring, as the kept ones are.
     static void paintShadows(QPainter &painter, const QRectF &card, bool dark);
 
@@ -77,6 +81,7 @@ private:
         bool operator==(const Look &) const = default;
     };
 
+    static constexpr int stripWidth = 64;
     std::optional<Look> m_look;
     QImage m_strip; // the gradient, a few pixels wide
 };

@@ -816,6 +816,9 @@ void EditorView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutSheet();
+    // Laid out while hidden, the screen draws its backdrop's gradient then.
+    if (!isVisible() && m_showsNote)
+        m_backdrop.prepareStrip(height(), basePalette(), devicePixelRatioF());
 }
 
 void EditorView::showEvent(QShowEvent *event)

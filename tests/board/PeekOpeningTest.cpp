@@ -4,6 +4,9 @@
 #include "board/PeekListColumn.h"
 #include "support/Waits.h"
 
+#include <QPainter>
+#include <QScrollBar>
+
 #include <algorithm>
 
 namespace {
@@ -181,19 +184,35 @@ TEST_F(BoardFixture, QuickLookPaintsNothingOfTheBoardUnderItsCard)
 }
 
 // While the board stands idle it measures the first rows of "Tutte le
-// note": opening it then measures no preview.
+// note", at the rows' widths with the scroll bar and without: opening it
+// then measures no preview, whether its rows fit or not.
 TEST_F(BoardFixture, QuickLookOfAllNotesOpensOnRowsMeasuredAhead)
 {
-    HomepageView &view = board();
-    HomePeekPanel *prepared = nullptr;
-    ASSERT_EVENTUALLY((prepared = view.findChild<HomePeekPanel *>()) != nullptr);
-    ASSERT_EVENTUALLY_EQ(prepared->previewLineCounts().measured(), 5);
-    view.routed().openList(SidebarItem::all());
-    ASSERT_EQ(view.peekPanel(), prepared);
-    PeekListColumn *column = prepared->listColumn();
-    ASSERT_TRUE(QTest::qWaitFor([column] { return peekRowsLaidOut(*column); }, 5000));
-    EXPECT_EQ(peekRowHeights(*column).size(), 5);
-    EXPECT_EQ(prepared->previewLineCounts().measured(), 5);
+    for (const int added : {0, 40}) {
+        SCOPED_TRACE(testing::Message() << added << " notes added");
+        QList<Note> notes = store->notes();
+        for (int n = 0; n < added; ++n)
+            notes.append(fixture::note(500 + n, QStringLiteral("Nota %1").arg(n), fixture::at(9),
+                                       QStringLiteral("il testo della nota %1").arg(n)));
+        store->setNotes(notes);
+        m_board.reset();
+        HomepageView &view = board();
+        HomePeekPanel *prepared = nullptr;
+        ASSERT_EVENTUALLY((prepared = view.findChild<HomePeekPanel *>()) != nullptr
+                          && prepared->preparedSource());
+        const int rows = 5 + added;
+        const int ahead = prepared->previewLineCounts().measured();
+        EXPECT_EQ(ahead, 2 * rows);
+        view.routed().openList(SidebarItem::all());
+        ASSERT_EQ(view.peekPanel(), prepared);
+        PeekListColumn *column = prepared->listColumn();
+        ASSERT_TRUE(QTest::qWaitFor([column] { return peekRowsLaidOut(*column); }, 5000));
+        EXPECT_EQ(peekRowHeights(*column).size(), rows);
+        EXPECT_EQ(column->list()->verticalScrollBar()->isVisible(), added > 0);
+        view.flush();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prepared->previewLineCounts().measured(), ahead);
+    }
 }
 
 // A list opened with no note chosen shows its first note at once: the
@@ -218,4 +237,227 @@ TEST_F(BoardFixture, QuickLookSwitchesItsEditorOnceToTheFirstNote)
     editorsSwitched.clear();
     view.peekPanel()->go(PeekSource::list(SidebarItem::folder(ricette)));
     EXPECT_EQ(editorsSwitched, QList<QUuid>{gamma});
+}
+
+namespace {
+
+// What an opened quick look shows: its note, the editor's text, its rows,
+// title, count and breadcrumbs.
+struct ShownPeek
+{
+    std::optional<QUuid> note;
+    QString editor;
+    QList<QUuid> rows;
+    QString title;
+    QString count;
+    QStringList crumbs;
+    bool emptyState = true;
+    bool operator==(const ShownPeek &) const = default;
+};
+
+void PrintTo(const ShownPeek &shown, std::ostream *out)
+{
+    *out << "note " << (shown.note ? qPrintable(shown.note->toString()) : "none") << ", editor \""
+         << qPrintable(shown.editor) << "\", " << shown.rows.size() << " rows, \""
+         << qPrintable(shown.title) << "\" \"" << qPrintable(shown.count) << "\"";
+}
+
+ShownPeek shownPeekOf(const HomepageView &view)
+{
+    ShownPeek shown;
+    const HomePeekPanel *panel = view.peekPanel();
+    if (!panel || !view.peek())
+        return shown;
+    shown.note = view.peek()->noteID;
+    if (const auto *editor = qobject_cast<const QLabel *>(panel->editor()))
+        shown.editor = editor->text();
+    if (const PeekListColumn *column = panel->listColumn()) {
+        for (const Note &note : column->shownNotes())
+            shown.rows.append(note.id);
+        shown.title = column->titleText();
+        shown.count = column->countText();
+    }
+    shown.crumbs = panel->crumbTitles();
+    shown.emptyState = panel->emptyState()->isVisibleTo(panel);
+    return shown;
+}
+
+} // namespace
+
+// While the board stands idle the closed quick look gets ready for "Tutte
+// le note" without touching the store: opened, it shows what a quick look
+// opened at once shows, and its editor is not switched again.
+TEST_F(BoardFixture, QuickLookReadiedAheadOpensAsOneOpenedAtOnce)
+{
+    switchEditor = true;
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::all());
+    const ShownPeek atOnce = shownPeekOf(view);
+    // Beta, pinned, leads the list.
+    ASSERT_EQ(atOnce.note, beta);
+    ASSERT_EQ(atOnce.rows.size(), 5);
+    view.closePeek();
+    store->setSelectedNoteID(std::nullopt);
+    const QList<QUuid> recent = store->recentViewed();
+
+    HomePeekPanel *panel = view.findChild<HomePeekPanel *>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EVENTUALLY(panel->preparedSource() == PeekSource::list(SidebarItem::all()));
+    EXPECT_EQ(editorsSwitched.last(), beta);
+    EXPECT_EQ(store->selectedNoteID(), std::nullopt);
+    EXPECT_EQ(store->recentViewed(), recent);
+    EXPECT_EQ(view.peekPanel(), nullptr);
+
+    editorsSwitched.clear();
+    view.routed().openList(SidebarItem::all());
+    EXPECT_EQ(shownPeekOf(view), atOnce);
+    EXPECT_TRUE(editorsSwitched.isEmpty());
+    EXPECT_EQ(store->selectedNoteID(), beta);
+    EXPECT_EQ(store->recentViewed().value(0), beta);
+    EXPECT_FALSE(panel->preparedSource());
+
+    // Readied for "Tutte le note", it opens on another list as it would
+    // have without.
+    view.closePeek();
+    ASSERT_EVENTUALLY(panel->preparedSource().has_value());
+    view.routed().openList(SidebarItem::folder(ricette));
+    EXPECT_EQ(view.peek()->noteID, gamma);
+    EXPECT_EQ(shownPeekOf(view).editor,
+              QStringLiteral("Editor di ") + LibraryJson::uuidText(gamma));
+    EXPECT_EQ(panel->listColumn()->source(), PeekSource::list(SidebarItem::folder(ricette)));
+}
+
+// What the library does after the quick look got ready is shown when it
+// opens, before it is ready again and after: it shows what a board opening
+// it at once shows.
+TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
+{
+    switchEditor = true;
+    const auto readied = [this]() -> HomePeekPanel * {
+        HomePeekPanel *panel = board().findChild<HomePeekPanel *>();
+        return panel && panel->preparedSource() ? panel : nullptr;
+    };
+    const auto openedAtOnce = [this] {
+        m_board.reset();
+        board().routed().openList(SidebarItem::all());
+        const ShownPeek shown = shownPeekOf(board());
+        board().closePeek();
+        store->setSelectedNoteID(std::nullopt);
+        return shown;
+    };
+    // Each change is made twice, once opened before the panel is ready
+    // again and once after: the second time (again true) it goes on or back.
+    const auto changes = std::vector<std::pair<const char *, std::function<void(bool again)>>>{
+            {"the last note changed",
+             [this](bool again) {
+                 store->update(eta, true, [again](Note &note) {
+                     note.body = again ? QStringLiteral("ancora") : QStringLiteral("ora");
+                 });
+             }},
+            {"the first note unpinned, then pinned again",
+             [this](bool again) {
+                 store->update(beta, false, [again](Note &note) { note.pinned = again; });
+             }},
+            {"a note deleted",
+             [this](bool again) {
+                 store->deleteNote(again ? gamma : alfa);
+             }},
+            {"a folder renamed",
+             [this](bool again) {
+                 store->renameFolder(casa, again ? QStringLiteral("Dimora di nuovo")
+                                                 : QStringLiteral("Dimora"));
+             }},
+            {"another palette",
+             [this](bool) {
+                 PaletteEnvironment::set(&board(), Palette::qDark());
+             }},
+    };
+    ShownPeek before = openedAtOnce();
+    for (const auto &[what, change] : changes) {
+        for (const bool readyAgain : {false, true}) {
+            SCOPED_TRACE(testing::Message() << what << (readyAgain ? ", ready again" : ""));
+            m_board.reset();
+            ASSERT_EVENTUALLY(readied() != nullptr);
+            change(readyAgain);
+            EXPECT_EQ(readied(), nullptr);
+            if (readyAgain) {
+                ASSERT_EVENTUALLY(readied() != nullptr);
+            }
+            editorsSwitched.clear();
+            board().routed().openList(SidebarItem::all());
+            const ShownPeek shown = shownPeekOf(board());
+            // Ready again, its editor shows the list's first note already.
+            if (readyAgain) {
+                EXPECT_TRUE(editorsSwitched.isEmpty());
+            }
+            board().closePeek();
+            store->setSelectedNoteID(std::nullopt);
+            EXPECT_EQ(shown, openedAtOnce());
+            EXPECT_FALSE(shown.emptyState);
+            EXPECT_EQ(shown.editor,
+                      QStringLiteral("Editor di ") + LibraryJson::uuidText(*shown.note));
+            if (!readyAgain)
+                continue;
+            // The change was one the list shows.
+            if (std::string(what) == "the last note changed"
+                || std::string(what) == "a note deleted") {
+                EXPECT_NE(shown.rows, before.rows);
+            }
+            before = shown;
+        }
+    }
+}
+
+namespace {
+
+// A row of the quick look's list drawn by its delegate, as the list draws it.
+QImage peekRowPicture(const PeekListColumn &column, int row)
+{
+    const QAbstractItemModel *model = column.list()->model();
+    const QModelIndex index = model->index(row, 0);
+    QStyleOptionViewItem option;
+    option.widget = column.list();
+    option.state = QStyle::State_Enabled;
+    option.rect = QRect(QPoint(), column.list()->visualRect(index).size());
+    QImage picture(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    column.rowDelegate()->paint(&painter, option, index);
+    return picture;
+}
+
+} // namespace
+
+// The rows keep their laid-out texts: a note whose title and text change
+// is drawn as a list made afresh draws it, not as it was.
+TEST_F(BoardFixture, QuickLookRowsDrawTheirNotesAsTheyAreNow)
+{
+    const auto openedRowOf = [this](const QUuid &id) -> std::pair<PeekListColumn *, int> {
+        board().routed().openList(SidebarItem::all());
+        PeekListColumn *column = board().peekPanel()->listColumn();
+        const QList<Note> shown = column->shownNotes();
+        for (int row = 0; row < shown.size(); ++row) {
+            if (shown.at(row).id == id)
+                return {column, row};
+        }
+        return {column, -1};
+    };
+    auto [column, row] = openedRowOf(delta);
+    ASSERT_GE(row, 0);
+    const QImage before = peekRowPicture(*column, row);
+    EXPECT_EQ(peekRowPicture(*column, row), before);
+
+    store->update(delta, false, [](Note &note) {
+        note.title = QStringLiteral("Delta, con un titolo che non entra nella riga del suo elenco");
+        note.body = QStringLiteral("un testo nuovo e abbastanza lungo da andare a capo nella "
+                                   "sua riga, per vedere se la seconda riga è quella nuova");
+    });
+    ASSERT_EVENTUALLY(column->shownNotes().value(row).title.startsWith(QStringLiteral("Delta,")));
+    const QImage after = peekRowPicture(*column, row);
+    EXPECT_NE(after, before);
+
+    m_board.reset();
+    auto [fresh, freshRow] = openedRowOf(delta);
+    ASSERT_EQ(freshRow, row);
+    EXPECT_EQ(peekRowPicture(*fresh, freshRow), after);
 }

@@ -235,3 +235,37 @@ TEST_F(PeekPagingFixture, RowsRedoneNoteByNoteKeepTheListOrder)
     expected.removeOne(fixture::id(1010));
     EXPECT_EQ(idsOf(model.notes()), expected);
 }
+
+// A row is sized at the column's width and painted at its own, narrower by
+// the scroll bar: the preview counts of both widths are kept, and a changed
+// text is measured again at each.
+TEST(PeekPreviewLinesTest, KeepsTheCountsOfBothWidthsUntilTheTextChanges)
+{
+    PeekPreviewLines kept;
+    Note note = fixture::note(1, "Nota", fixture::at(8), "una riga");
+    int measures = 0;
+    const auto measureAt = [&](int width) {
+        return kept.of(note, width, [&] {
+            ++measures;
+            return width < 300 ? 2 : 1;
+        });
+    };
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(measureAt(310), 1);
+        EXPECT_EQ(measureAt(296), 2);
+    }
+    EXPECT_EQ(measures, 2);
+    EXPECT_EQ(kept.measured(), 2);
+
+    // A third width takes the place of the oldest.
+    EXPECT_EQ(measureAt(280), 2);
+    EXPECT_EQ(measureAt(296), 2);
+    EXPECT_EQ(measures, 3);
+    EXPECT_EQ(measureAt(310), 1);
+    EXPECT_EQ(measures, 4);
+
+    note.body = QStringLiteral("un'altra riga");
+    EXPECT_EQ(measureAt(310), 1);
+    EXPECT_EQ(measureAt(296), 2);
+    EXPECT_EQ(measures, 6);
+}
