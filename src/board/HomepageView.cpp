@@ -38,8 +38,11 @@
 namespace {
 
 constexpr int tourDelayMs = 700;
-// How long the board stands idle before the quick look is readied.
+// How long the board stands idle before the quick look is readied: soon
+// after a quick look closed, as one is likely to open again; a while after
+// the board came on screen, so that paging back and forth readies nothing.
 constexpr int peekPrepareDelayMs = 600;
+constexpr int peekPrepareOnShowDelayMs = 1500;
 constexpr int pageMaxWidth = 1240;
 // The selection bar: at most 760 wide with its side margins, 10 above the
 // window's bottom edge.
@@ -96,7 +99,6 @@ HomepageView::HomepageView(Store &store, Settings &settings, Clock &clock, Board
     connect(m_tourStart, &ClockTimer::timeout, this, &HomepageView::startTour);
     m_peekPreparation = new QTimer(this);
     m_peekPreparation->setSingleShot(true);
-    m_peekPreparation->setInterval(peekPrepareDelayMs);
     connect(m_peekPreparation, &QTimer::timeout, this, &HomepageView::preparePeekPanel);
 
     buildPage();
@@ -344,7 +346,7 @@ HomePeekPanel *HomepageView::keptPeekPanel()
 void HomepageView::schedulePeekPreparation()
 {
     if (isVisible())
-        m_peekPreparation->start();
+        m_peekPreparation->start(peekPrepareDelayMs);
 }
 
 void HomepageView::showPeekPanel()
@@ -727,7 +729,7 @@ void HomepageView::showEvent(QShowEvent *event)
     // The quick look is readied while the board stands idle, before it is
     // wanted.
     if (!m_peekPanel || !m_peekPanel->preparedSource())
-        schedulePeekPreparation();
+        m_peekPreparation->start(peekPrepareOnShowDelayMs);
 }
 
 void HomepageView::hideEvent(QHideEvent *event)
