@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
