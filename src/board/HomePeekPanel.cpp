@@ -484,8 +484,12 @@ void HomePeekPanel::dropPreparation()
     m_preparedNoteStale = false;
     m_peek = HomePeek{};
     if (m_column) {
+        // It may be hearing the same notice: it goes once the event loop
+        // turns, and hears no other meanwhile (a search typed in one go
+        // would have it search every note on each key).
+        QObject::disconnect(&m_context.store, nullptr, m_column, nullptr);
         m_column->hide();
-        m_column->deleteLater(); // it may be hearing the same notice
+        m_column->deleteLater();
         m_column = nullptr;
     }
     rebuildEditor();

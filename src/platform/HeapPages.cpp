@@ -2,6 +2,10 @@
 
 #include <QtGlobal>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include <unistd.h>
 
 namespace {
@@ -28,8 +32,14 @@ void HeapPages::restartOnHugePages(char **argv)
     const std::optional<QByteArray> wanted = tunablesWithHugePages(current);
     if (!wanted)
         return;
+    // Started through its own file, not /proc/self/exe, it keeps its name
+    // in the system's lists of processes.
+    std::error_code error;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error || program.empty())
+        return;
     qputenv(tunablesName.constData(), *wanted);
-    execv("/proc/self/exe", argv);
+    execv(program.c_str(), argv);
     // Not started again: the heap stays on small pages, and the programs
     // this one starts see the settings it was given.
     if (current.isEmpty())

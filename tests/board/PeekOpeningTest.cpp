@@ -4,7 +4,9 @@
 #include "board/PeekListColumn.h"
 #include "support/Waits.h"
 
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -325,6 +327,28 @@ TEST_F(BoardFixture, QuickLookReadiedAheadOpensAsOneOpenedAtOnce)
     EXPECT_EQ(shownPeekOf(view).editor,
               QStringLiteral("Editor di ") + LibraryJson::uuidText(gamma));
     EXPECT_EQ(panel->listColumn()->source(), PeekSource::list(SidebarItem::folder(ricette)));
+}
+
+// A search typed on the board undoes the readied quick look at its first
+// key; the list it had made, gone once the event loop turns, follows none of
+// the keys after it.
+TEST_F(BoardFixture, AReadiedQuickLooksListStopsFollowingOnceUndone)
+{
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::all());
+    view.closePeek();
+    HomePeekPanel *panel = view.findChild<HomePeekPanel *>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EVENTUALLY(panel->preparedSource().has_value());
+    const QPointer<PeekListColumn> readied = panel->listColumn();
+    ASSERT_FALSE(readied.isNull());
+
+    store->setSearchText(QStringLiteral("r"));
+    store->setSearchText(QStringLiteral("ri"));
+    EXPECT_FALSE(panel->preparedSource());
+    ASSERT_FALSE(readied.isNull());
+    EXPECT_NE(readied->searchField()->text(), QStringLiteral("ri"));
+    ASSERT_EVENTUALLY(readied.isNull());
 }
 
 // What the library does after the quick look got ready is shown when it
