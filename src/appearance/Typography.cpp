@@ -2,8 +2,10 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 
 #include <algorithm>
 
@@ -60,18 +62,13 @@ size_t qHash(const FontRequest &request, size_t seed = 0)
                       request.size);
 }
 
-// Views ask for their fonts on every paint. A copy of a kept font shares the
-// font engine it found on its first use, where a new one looks it up again.
 QFont fontFrom(const QStringList &families, QFont::Weight weight, QFont::StyleHint hint, qreal size)
 {
-    thread_local QHash<FontRequest, QFont> kept;
-    const FontRequest request{&families, weight, hint, size};
-    const auto found = kept.constFind(request);
-    if (found != kept.constEnd())
-        return *found;
-    if (kept.size() >= 256)
-        kept.clear();
-    return *kept.insert(request, freshFont(families, weight, hint, size));
+    // Kept to the end of the process: fonts must not outlive the
+    // application's font machinery in a static's destructor.
+    static auto *const kept = new KeptFonts<FontRequest>;
+    return kept->font({&families, weight, hint, size},
+                      [&] { return freshFont(families, weight, hint, size); });
 }
 
 struct Face
@@ -240,4 +237,19 @@ QFont Typography::withEmoji(QFont font)
         return withEmoji(families);
     }));
     return font;
+}
+
+bool KeptFontsBase::onInterfaceThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+bool KeptFontsBase::applicationFontChanged()
+{
+    const QFont application = QGuiApplication::font();
+    if (application == m_application)
+        return false;
+    m_application = application;
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "model/DisplayChoices.h"
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -44,3 +45,42 @@ QStringList withEmoji(QStringList families);
 QFont withEmoji(QFont font);
 
 } // namespace Typography
+
+// Fonts kept by what they were made from. Views ask for their fonts on every
+// paint, and a copy of a kept font shares the font engine the first one
+// found, where a new font looks it up again. Fonts are kept on the interface
+// thread only, and dropped when the application's font changes, as every
+// font starts from it.
+class KeptFontsBase
+{
+protected:
+    static bool onInterfaceThread();
+    // Whether the application's font changed since it was last asked.
+    bool applicationFontChanged();
+
+private:
+    QFont m_application;
+};
+
+template<typename Key>
+class KeptFonts : private KeptFontsBase
+{
+public:
+    // The font kept for key, made by make() when there is none.
+    template<typename Make>
+    QFont font(const Key &key, const Make &make)
+    {
+        if (!onInterfaceThread())
+            return make();
+        if (applicationFontChanged() || m_fonts.size() >= mostKept)
+            m_fonts.clear();
+        const auto found = m_fonts.constFind(key);
+        if (found != m_fonts.constEnd())
+            return *found;
+        return *m_fonts.insert(key, make());
+    }
+
+private:
+    static constexpr qsizetype mostKept = 256;
+    QHash<Key, QFont> m_fonts;
+};

@@ -3,14 +3,9 @@
 #include "appearance/Typography.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
-#include <QList>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -67,44 +62,21 @@ QFont::StyleHint styleHintOf(FontStyle design)
 
 QFont makeEditorFont(FontStyle design, int pixels, bool bold, bool italic);
 
-// The fonts made by EditorStyle::font on the interface thread, by what they
-// were made from.
-class EditorFontCache
+// What an editor font is made from.
+struct EditorFontKey
 {
-public:
-    struct Key
-    {
-        FontStyle design;
-        int pixels;
-        bool bold;
-        bool italic;
+    FontStyle design;
+    int pixels;
+    bool bold;
+    bool italic;
 
-        bool operator==(const Key &) const = default;
-    };
-
-    QFont font(const Key &key, const std::function<QFont()> &make)
-    {
-        const QFont application = QGuiApplication::font();
-        if (application != m_application) {
-            m_application = application;
-            m_fonts.clear();
-        }
-        for (const auto &[made, font] : m_fonts) {
-            if (made == key)
-                return font;
-        }
-        // A handful at most: only a change of the text size brings new ones.
-        constexpr qsizetype most = 64;
-        if (m_fonts.size() >= most)
-            m_fonts.clear();
-        m_fonts.append({key, make()});
-        return m_fonts.last().second;
-    }
-
-private:
-    QFont m_application;
-    QList<std::pair<Key, QFont>> m_fonts;
+    bool operator==(const EditorFontKey &) const = default;
 };
+
+size_t qHash(const EditorFontKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, int(key.design), key.pixels, key.bold, key.italic);
+}
 
 } // namespace
 
@@ -112,17 +84,13 @@ QFont EditorStyle::font(std::optional<qreal> pointSize, bool bold, bool italic) 
 {
     const qreal wanted = pointSize.value_or(size);
     const int pixels = std::max(1, int(roundHalfAway(std::isfinite(wanted) ? wanted : size)));
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
-        return makeEditorFont(design, pixels, bold, italic);
     // Every run of a paragraph restyled on a key asks for its font: the few
-    // fonts a note uses are made once, for as long as the application's font
-    // they start from stays the same. (Kept to the end of the process: fonts
+    // fonts a note uses are made once. (Kept to the end of the process: fonts
     // must not outlive the application's font machinery in a static's
     // destructor.)
-    static auto *const cache = new EditorFontCache;
-    return cache->font({design, pixels, bold, italic},
-                       [&] { return makeEditorFont(design, pixels, bold, italic); });
+    static auto *const kept = new KeptFonts<EditorFontKey>;
+    return kept->font({design, pixels, bold, italic},
+                      [&] { return makeEditorFont(design, pixels, bold, italic); });
 }
 
 namespace {
