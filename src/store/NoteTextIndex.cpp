@@ -277,9 +277,9 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
     if (!slot.entry || !isCurrent(slot, note)) {
         if (m_preparation)
             return matchesPlainly(note, query); // the workers fold it
-        ++m_folds;
+        m_folds.fetch_add(1, std::memory_order_relaxed);
         if (!slot.entry)
-            ++m_kept;
+            m_kept.fetch_add(1, std::memory_order_relaxed);
         slot = slotOf(makeEntry(note.title, note.body, note.tags));
     }
     if (!m_queryFolded || !slot.folded)
@@ -303,6 +303,15 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
     if (!found)
         cached.missed = m_foldedQuery;
     return found;
+}
+
+void NoteTextIndex::beginScan(const QString &query, qsizetype count)
+{
+    if (query.isEmpty())
+        return;
+    setQuery(query);
+    if (m_slots.size() < size_t(count))
+        m_slots.resize(size_t(count));
 }
 
 bool NoteTextIndex::matchesEdited(qsizetype position, const Note &note, const QString &query)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // Whether note, found at position in the list, contains query
     // (non-empty, already trimmed).
     bool matches(qsizetype position, const Note &note, const QString &query);
+    // Readies a look through the first count notes for query: until the next
+    // call of any other member, matches() for that query may then be asked
+    // from several threads at once, each about positions of its own.
+    void beginScan(const QString &query, qsizetype count);
     // The same answer for a note just edited, perhaps to be edited again at
     // the next key: its texts are not folded again until a search looks
     // through every note.
@@ -60,7 +65,7 @@ public:
     void truncate(qsizetype count);
     // How many notes have an entry.
     qsizetype size() const { return m_kept; }
-    // How many times a note's texts were folded on this thread so far.
+    // How many times a note's texts were folded by a question so far.
     qsizetype folds() const { return m_folds; }
 
     // Starts folding on worker threads the texts of the notes whose entry
@@ -116,12 +121,12 @@ private:
     void collectPrepared();
 
     std::vector<Slot> m_slots; // by position
-    qsizetype m_kept = 0;
+    std::atomic<qsizetype> m_kept = 0;
     std::shared_ptr<Preparation> m_preparation;
     // Positions removed since the preparation began, in order.
     std::vector<qsizetype> m_removedSincePreparing;
     std::unique_ptr<QThreadPool> m_worker;
-    qsizetype m_folds = 0;
+    std::atomic<qsizetype> m_folds = 0;
     bool m_hasQuery = false;
     QString m_query;
     QByteArray m_foldedQuery;

@@ -1,13 +1,22 @@
 #include "store/SearchHits.h"
 
 #include "store/NoteTextIndex.h"
+#include "store/WorkerParts.h"
+
+#include <QThreadPool>
 
 #include <algorithm>
+#include <latch>
+#include <vector>
 
 namespace {
 
 // Enough for a word typed and taken back letter by letter.
 constexpr qsizetype keptAnswers = 12;
+
+// Candidates a thread takes at a time in a question over many notes; fewer
+// than two such runs are tested on the asking thread alone.
+constexpr qsizetype searchRun = 4096;
 
 } // namespace
 
@@ -16,10 +25,69 @@ SearchHits::SearchHits(const QList<Note> &notes, NoteTextIndex &text)
     , m_text(text)
 { }
 
+SearchHits::~SearchHits() = default;
+
 bool SearchHits::matchesAt(qsizetype position, const QString &query)
 {
-    ++m_tested;
+    m_tested.fetch_add(1, std::memory_order_relaxed);
     return m_text.matches(position, m_notes.at(position), query);
+}
+
+QList<qsizetype> SearchHits::matching(const QString &query, const QList<qsizetype> *candidates)
+{
+    const qsizetype count = candidates ? candidates->size() : m_notes.size();
+    const auto positionAt = [candidates](qsizetype i) {
+        return candidates ? candidates->at(i) : i;
+    };
+    const qsizetype runs = (count + searchRun - 1) / searchRun;
+    if (runs < 2) {
+        QList<qsizetype> found;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (matchesAt(positionAt(i), query))
+                found.append(positionAt(i));
+        }
+        return found;
+    }
+    // Every thread takes the next run until none is left, so the answer
+    // never waits for a worker that is slow to start.
+    m_text.beginScan(query, m_notes.size());
+    if (!m_pool) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_pool->setMaxThreadCount(WorkerParts::threads());
+    }
+    std::vector<QList<qsizetype>> foundInRun(static_cast<size_t>(runs));
+    std::atomic<qsizetype> nextRun = 0;
+    const auto takeRuns = [&] {
+        for (qsizetype run = nextRun++; run < runs; run = nextRun++) {
+            QList<qsizetype> &found = foundInRun[size_t(run)];
+            const qsizetype begin = run * searchRun;
+            const qsizetype end = std::min(count, begin + searchRun);
+            for (qsizetype i = begin; i < end; ++i) {
+                const qsizetype position = positionAt(i);
+                if (m_text.matches(position, m_notes.at(position), query))
+                    found.append(position);
+            }
+            m_tested.fetch_add(end - begin, std::memory_order_relaxed);
+        }
+    };
+    const int helpers = int(std::min<qsizetype>(runs - 1, m_pool->maxThreadCount()));
+    std::latch helped(helpers);
+    for (int i = 0; i < helpers; ++i) {
+        m_pool->start([&] {
+            takeRuns();
+            helped.count_down();
+        });
+    }
+    takeRuns();
+    helped.wait();
+    qsizetype total = 0;
+    for (const QList<qsizetype> &found : foundInRun)
+        total += found.size();
+    QList<qsizetype> found;
+    found.reserve(total);
+    for (const QList<qsizetype> &inRun : foundInRun)
+        found.append(inRun);
+    return found;
 }
 
 QList<qsizetype> SearchHits::positions(const QString &query)
@@ -46,18 +114,12 @@ QList<qsizetype> SearchHits::positions(const QString &query)
         }
     }
     if (narrowest) {
-        for (const qsizetype position : narrowest->positions) {
-            if (matchesAt(position, query))
-                answer.positions.append(position);
-        }
+        answer.positions = matching(query, &narrowest->positions);
     } else {
         // A look through every note: the texts not folded yet are folded
         // away from this thread, and answered plainly meanwhile.
         m_text.prepare(m_notes);
-        for (qsizetype position = 0; position < m_notes.size(); ++position) {
-            if (matchesAt(position, query))
-                answer.positions.append(position);
-        }
+        answer.positions = matching(query, nullptr);
     }
     if (m_answers.size() >= keptAnswers)
         m_answers.removeFirst();

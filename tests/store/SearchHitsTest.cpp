@@ -122,6 +122,38 @@ TEST(SearchHits, KeptAnswersFollowEditsAdditionsAndRemovals)
     expectAllAgree("replaced");
 }
 
+// A question over many notes is shared among threads: the answers, their
+// order and the count of tested notes are as one thread's would be, while
+// the texts are folded on the workers and once they are.
+TEST(SearchHits, QuestionsOverManyNotesAnswerAsAPlainScan)
+{
+    const QList<Note> few = searchHitsLibrary();
+    QList<Note> notes;
+    for (int n = 0; n < 12'345; ++n) {
+        Note note = few.at(n % few.size());
+        note.title += u" %1"_s.arg(n);
+        notes.append(note);
+    }
+    NoteTextIndex text;
+    SearchHits hits(notes, text);
+    const QStringList queries{u"c"_s,       u"ca"_s,  u"caff"_s, u"caffè"_s,   u"1"_s,
+                              u"12"_s,      u"123"_s, u"1234"_s, u"STRASSE"_s, u"東京"_s,
+                              u"giardin"_s, u"zzz"_s, u"e"_s};
+    const auto expectPlainScans = [&](const char *step) {
+        for (const QString &query : queries) {
+            SCOPED_TRACE(std::string(step) + ": " + query.toStdString());
+            EXPECT_EQ(hits.positions(query), scannedPositions(notes, query));
+        }
+    };
+    expectPlainScans("folding");
+    text.finishPreparing();
+    hits.reset();
+    expectPlainScans("folded");
+    const qsizetype before = hits.tested();
+    hits.positions(u"nessuna"_s);
+    EXPECT_EQ(hits.tested() - before, notes.size()) << "each note is tested once";
+}
+
 // The store's board search and its positions against the plain search, over
 // a query typed on while notes change between keys.
 class StoreSearchHits : public StoreOpsTest
@@ -154,6 +186,36 @@ TEST_F(StoreSearchHits, TheBoardSearchEqualsThePlainSearchWhileNotesChange)
                  [](Note &note) { note.body = u"caffettiera nuova"_s; });
     expectSameAsPlain(u"caffet"_s);
     expectSameAsPlain(u"caf"_s);
+}
+
+// Many hits: the first of them come in the plain search's order, ties of
+// the same change in stored order, while notes change, and with a note that
+// has no date of change among them.
+TEST_F(StoreSearchHits, TheFirstOfManyHitsComeInThePlainSearchsOrder)
+{
+    QList<Note> notes;
+    for (int n = 0; n < 400; ++n)
+        notes.append(fixture::note(u"Nota %1"_s.arg(n), n % 3 ? u"caffè"_s : u"tè"_s, n % 7));
+    store.setNotes(notes);
+    const auto expectPlainOrder = [&](const char *step) {
+        const QList<Note> plain = NoteSearch::search(store.notes(), u"caff"_s, {}, clock.now());
+        ASSERT_GT(plain.size(), 64);
+        for (const qsizetype limit : {qsizetype(0), qsizetype(1), qsizetype(30), plain.size()}) {
+            SCOPED_TRACE(std::string(step) + ", first " + std::to_string(limit));
+            const NoteSearch::SearchPage page = store.searchFirst(u"caff"_s, {}, limit);
+            EXPECT_EQ(page.total, plain.size());
+            EXPECT_EQ(searchHitIDs(page.first), searchHitIDs(plain.mid(0, limit)));
+        }
+    };
+    expectPlainOrder("read");
+    const QUuid edited = store.notes().at(200).id;
+    store.update(edited, true, [](Note &note) { note.body = u"caffè lungo"_s; });
+    store.deleteNote(store.notes().at(5).id);
+    expectPlainOrder("changed");
+    notes = store.notes();
+    notes[10].updatedAt = QDateTime();
+    store.setNotes(notes);
+    expectPlainOrder("undated");
 }
 
 } // namespace
