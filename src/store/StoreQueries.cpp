@@ -13,6 +13,28 @@ namespace {
 
 const QString noteOrderKey = QStringLiteral("noteOrder");
 
+// The first `limit` notes at the text hits in the order of the board's
+// search, read off the notes already ordered by their last change.
+NoteSearch::SearchPage firstHitsByUpdate(const QList<Note> &notes, const QList<qsizetype> &hits,
+                                         const std::vector<NoteIndexes::Updated> &byUpdate,
+                                         qsizetype limit)
+{
+    NoteSearch::SearchPage page;
+    page.total = hits.size();
+    const qsizetype count = NoteSearch::clampedLimit(limit, page.total);
+    std::vector<bool> isHit(size_t(notes.size()));
+    for (const qsizetype position : hits)
+        isHit[size_t(position)] = true;
+    page.first.reserve(count);
+    for (const NoteIndexes::Updated &entry : byUpdate) {
+        if (page.first.size() == count)
+            break;
+        if (isHit[size_t(entry.position)])
+            page.first.append(notes.at(entry.position));
+    }
+    return page;
+}
+
 } // namespace
 
 void Store::setNoteFilter(const NoteFilter &filter)
@@ -81,8 +103,12 @@ NoteSearch::SearchPage Store::searchFirst(const QString &query, const NoteFilter
     const QString trimmed = NoteSearch::trimmedQuery(query);
     if (trimmed.isEmpty())
         return NoteSearch::searchFirst(m_notes, trimmed, filter, m_clock.now(), limit);
-    return NoteSearch::searchFirstAmong(m_notes, searchPositions(trimmed), filter, m_clock.now(),
-                                        limit);
+    const QList<qsizetype> hits = searchPositions(trimmed);
+    // Unfiltered, the first few of many hits are read in the order of change
+    // rather than sorted.
+    if (!filter.isActive() && hits.size() > 64)
+        return firstHitsByUpdate(m_notes, hits, m_indexes->byUpdate(), limit);
+    return NoteSearch::searchFirstAmong(m_notes, hits, filter, m_clock.now(), limit);
 }
 
 QList<Note> Store::latestNotes(qsizetype n) const
