@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QSessionManager>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #ifdef __GLIBC__
@@ -38,6 +39,9 @@
 #endif
 
 namespace {
+
+// After the start, when the first page has been laid out and drawn.
+constexpr int searchPreparationDelayMs = 1000;
 
 // Reading a large library makes millions of small allocations. Meanwhile the
 // heap grows in large steps rather than the allocator's usual 128 KiB ones,
@@ -146,6 +150,9 @@ void PlumoraApp::start()
         SpellChecker::startLoadingShared();
     showMainWindow();
     tellAboutEmergencyCopies();
+    // A search typed soon after the start finds the notes' texts ready: they
+    // are folded on worker threads once the window has settled.
+    QTimer::singleShot(searchPreparationDelayMs, m_store.get(), &Store::prepareSearch);
 }
 
 QStringList PlumoraApp::emergencyPlaces() const
