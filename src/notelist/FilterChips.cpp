@@ -103,38 +103,58 @@ QSize FilterPill::sizeHint() const
     return {int(std::ceil(width)), 28};
 }
 
-void FilterPill::paintEvent(QPaintEvent *)
+FilterPill::Look FilterPill::look() const
 {
     const Palette palette = PaletteEnvironment::of(this);
+    return {size(),          devicePixelRatioF(), m_on,       palette.accent, palette.card,
+            palette.divider, palette.text,        pillFont(), text(),         m_symbol};
+}
+
+void FilterPill::paintEvent(QPaintEvent *)
+{
+    const Look now = look();
+    if (m_picture.isNull() || !(m_pictureLook == now)) {
+        m_picture = QPixmap(now.size * now.ratio);
+        m_picture.setDevicePixelRatio(now.ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        draw(picture, now);
+        m_pictureLook = now;
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void FilterPill::draw(QPainter &painter, const Look &look) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    const QRectF bounds = QRectF(QPointF(), QSizeF(look.size)).adjusted(0.25, 0.25, -0.25, -0.25);
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    if (m_on) {
-        painter.fillPath(capsule, palette.accent);
+    if (look.on) {
+        painter.fillPath(capsule, look.accent);
     } else {
-        QColor fill = palette.card;
+        QColor fill = look.card;
         fill.setAlphaF(0.75);
         painter.fillPath(capsule, fill);
-        QColor line = palette.divider;
+        QColor line = look.divider;
         line.setAlphaF(0.8);
         painter.strokePath(capsule, QPen(line, 0.5));
     }
-    const QColor colour = m_on ? QColor(Qt::white) : palette.text;
+    const QColor colour = look.on ? QColor(Qt::white) : look.text;
+    const qreal height = look.size.height();
     qreal x = 11;
-    Icons::paint(painter, QRectF(x, height() / 2.0 - 6, 12, 12), m_symbol, colour);
+    Icons::paint(painter, QRectF(x, height / 2.0 - 6, 12, 12), look.symbol, colour);
     x += 12 + 5;
-    const QFont font = pillFont();
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
-    painter.setFont(font);
+    const qreal textWidth = QFontMetricsF(look.font).horizontalAdvance(look.title);
+    painter.setFont(look.font);
     painter.setPen(colour);
-    painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     text());
+    painter.drawText(QRectF(x, 0, textWidth + 1, height), Qt::AlignLeft | Qt::AlignVCenter,
+                     look.title);
     if (m_menu) {
         QColor chevron = colour;
         chevron.setAlphaF(0.7);
-        Icons::paint(painter, QRectF(x + textWidth + 5, height() / 2.0 - 4, 8, 8),
+        Icons::paint(painter, QRectF(x + textWidth + 5, height / 2.0 - 4, 8, 8),
                      QStringLiteral("chevron.down"), chevron);
     }
 }

@@ -3,6 +3,8 @@
 #include "store/NoteFilter.h"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QPixmap>
 #include <QScrollArea>
 
 #include <functional>
@@ -33,9 +35,32 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the pill's picture shows.
+    struct Look
+    {
+        QSize size;
+        qreal ratio = 1;
+        bool on = false;
+        QColor accent;
+        QColor card;
+        QColor divider;
+        QColor text;
+        QFont font;
+        QString title;
+        QString symbol;
+        bool operator==(const Look &) const = default;
+    };
+
+    Look look() const;
+    void draw(QPainter &painter, const Look &look) const;
+
     QString m_symbol;
     bool m_menu;
     bool m_on = false;
+    // The pill drawn once: its capsule and text are laid out again only
+    // when its look changes.
+    QPixmap m_picture;
+    Look m_pictureLook;
 };
 
 // The row of pills that narrows a list of notes: attachments, open to-dos,

@@ -596,6 +596,63 @@ TEST(ElidedLabelTest, DrawsItsCutTextWhereDrawTextWould)
     }
 }
 
+// A filter pill shows itself as it is now after every change of its state,
+// text, size or palette, as a pill made in that state does.
+TEST(FilterPillTest, EachChangeShowsAsAFreshPillShowsIt)
+{
+    const auto pictureOf = [](FilterPill &pill) {
+        QImage image(pill.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        pill.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    struct State
+    {
+        bool on = false;
+        QString title = QStringLiteral("Fissate");
+        int width = 96;
+        bool dark = false;
+    };
+    const auto freshPictureOf = [&](const State &state) {
+        FilterPill pill(QStringLiteral("pin"), state.title, true);
+        PaletteEnvironment::set(&pill, state.dark ? Palette::qDark() : Palette::qLight());
+        pill.setOn(state.on);
+        pill.resize(state.width, 28);
+        return pictureOf(pill);
+    };
+    FilterPill pill(QStringLiteral("pin"), QStringLiteral("Fissate"), true);
+    PaletteEnvironment::set(&pill, Palette::qLight());
+    pill.resize(96, 28);
+    State state;
+    EXPECT_EQ(pictureOf(pill), freshPictureOf(state));
+    const std::vector<std::pair<const char *, std::function<void()>>> changes{
+            {"on",
+             [&] {
+                 pill.setOn(state.on = true);
+             }},
+            {"titled",
+             [&] {
+                 pill.setContent(QStringLiteral("pin"), state.title = "Oggi");
+             }},
+            {"wider",
+             [&] {
+                 pill.resize(state.width = 120, 28);
+             }},
+            {"dark",
+             [&] {
+                 PaletteEnvironment::set(&pill, Palette::qDark()), state.dark = true;
+             }},
+            {"off",
+             [&] {
+                 pill.setOn(state.on = false);
+             }},
+    };
+    for (const auto &[name, change] : changes) {
+        change();
+        EXPECT_EQ(pictureOf(pill), freshPictureOf(state)) << name;
+    }
+}
+
 TEST_F(NoteListViewTest, TheBannerEasesIntoItsHoverLookAndBackOut)
 {
     NewNoteBanner *banner = view().banner();
