@@ -102,6 +102,7 @@ public:
     PeekListing(const Store &store, const PeekSource &source, const QString &query,
                 const NoteFilter &filter, const QDateTime &now)
         : m_belongs(store, source)
+        , m_blanks(store.hasBlankNotes())
         , m_selected(store.selectedNoteID())
         , m_query(NoteSearch::trimmedQuery(query))
         , m_filter(filter)
@@ -115,7 +116,7 @@ public:
     // its place in the order the notes are looked at.
     std::optional<PeekRows::Row> row(const Note &note, qsizetype found) const
     {
-        if (!m_belongs(note) || (note.isBlank() && note.id != m_selected)
+        if (!m_belongs(note) || (m_blanks && note.isBlank() && note.id != m_selected)
             || (m_filtering && !m_filter.passes(note, m_now)))
             return std::nullopt;
         return PeekRows::Row{note.pinned, note.updatedAt.toMSecsSinceEpoch(), found, note.id};
@@ -123,6 +124,7 @@ public:
 
 private:
     SourceTest m_belongs;
+    bool m_blanks; // whether any note is blank, which reading each one tells
     std::optional<QUuid> m_selected;
     QString m_query;
     NoteFilter m_filter;
@@ -314,10 +316,11 @@ int count(const Store &store, const PeekSource &source)
     if (isRecent(source))
         return int(notes(store, source).size());
     const SourceTest belongs(store, source);
+    const bool blanks = store.hasBlankNotes();
     const std::optional<QUuid> selected = store.selectedNoteID();
     const QList<Note> &all = store.notes();
     return int(std::count_if(all.cbegin(), all.cend(), [&](const Note &note) {
-        return belongs(note) && (!note.isBlank() || note.id == selected);
+        return belongs(note) && (!blanks || !note.isBlank() || note.id == selected);
     }));
 }
 
@@ -340,10 +343,11 @@ std::optional<QUuid> first(const Store &store, const PeekSource &source)
         return listed.isEmpty() ? std::nullopt : std::optional<QUuid>(listed.first().id);
     }
     const SourceTest belongs(store, source);
+    const bool blanks = store.hasBlankNotes();
     const std::optional<QUuid> selected = store.selectedNoteID();
     const Note *best = nullptr;
     for (const Note &note : store.notes()) {
-        if (!belongs(note) || (note.isBlank() && note.id != selected))
+        if (!belongs(note) || (blanks && note.isBlank() && note.id != selected))
             continue;
         // The first in list order: pinned first, then the latest change,
         // ties the earlier in the library.

@@ -45,6 +45,7 @@ void NoteIndexes::reset()
 {
     resetPositions();
     m_counts.reset();
+    m_blankCount.reset();
     m_byUpdate.reset();
     m_titles.reset();
     m_links.reset();
@@ -63,6 +64,8 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         return;
     }
     m_hits.changed(position);
+    if (m_blankCount)
+        *m_blankCount += qsizetype(after.isBlank()) - qsizetype(before.isBlank());
     if (m_byUpdate && after.updatedAt != before.updatedAt) {
         removeUpdated(before, position);
         if (m_byUpdate)
@@ -96,6 +99,8 @@ void NoteIndexes::appended()
         m_positions->insert(note.id, position + qsizetype(m_removedPlaces.size()));
     }
     m_hits.appended();
+    if (m_blankCount && note.isBlank())
+        ++*m_blankCount;
     if (m_byUpdate)
         addUpdated(note, position);
     if (m_counts && note.folderID)
@@ -126,6 +131,8 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
     }
     m_hits.removed(position);
     m_text.removed(position);
+    if (m_blankCount && gone.isBlank())
+        --*m_blankCount;
     if (m_byUpdate)
         removeUpdated(gone, position);
     if (m_byUpdate) {
@@ -191,6 +198,14 @@ std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
 bool NoteIndexes::contains(const QUuid &id) const
 {
     return positions().contains(id);
+}
+
+qsizetype NoteIndexes::blankCount() const
+{
+    if (!m_blankCount)
+        m_blankCount = std::count_if(m_notes.cbegin(), m_notes.cend(),
+                                     [](const Note &note) { return note.isBlank(); });
+    return *m_blankCount;
 }
 
 bool NoteIndexes::repeatsIDs() const

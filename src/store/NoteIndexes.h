@@ -48,6 +48,9 @@ public:
     bool contains(const QUuid &id) const;
     // Whether two live notes share an id, which only a damaged file leaves.
     bool repeatsIDs() const;
+    // How many live notes are blank: most often none, or the new note being
+    // written.
+    qsizetype blankCount() const;
     // Live notes directly in the folder.
     int folderCount(const QUuid &folderID) const;
     // The note a link title names: among the notes whose display title has
@@ -114,6 +117,7 @@ private:
     mutable std::vector<qsizetype> m_removedPlaces;
     mutable bool m_repeatedIDs = false; // two live notes share an id
     mutable std::optional<QHash<QUuid, int>> m_counts;
+    mutable std::optional<qsizetype> m_blankCount;
     mutable std::optional<std::vector<Updated>> m_byUpdate;
     mutable std::optional<Titles> m_titles;
     mutable std::optional<Links> m_links;

@@ -272,6 +272,9 @@ public:
     std::optional<Note> note(const QUuid &id) const;
     // Whether a live note has the id, without copying it.
     bool hasNote(const QUuid &id) const;
+    // Whether any live note is blank; when not, no note needs reading to
+    // tell.
+    bool hasBlankNotes() const;
     // The live note of id where the store keeps it, for reading within one
     // call: the pointer is not to be kept past the next change of the notes.
     const Note *findNote(const QUuid &id) const;

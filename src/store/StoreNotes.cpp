@@ -56,6 +56,11 @@ bool Store::hasNote(const QUuid &id) const
     return m_indexes->contains(id);
 }
 
+bool Store::hasBlankNotes() const
+{
+    return m_indexes->blankCount() > 0;
+}
+
 const Note *Store::findNote(const QUuid &id) const
 {
     const std::optional<qsizetype> position = noteIndex(id);

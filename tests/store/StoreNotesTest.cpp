@@ -259,6 +259,56 @@ TEST_F(StoreNotes, DeleteTakesEveryNoteOfARepeatedId)
     EXPECT_EQ(store.trash().size(), 3);
 }
 
+// Whether any note is blank follows every kind of change, one note or many.
+TEST_F(StoreNotes, TheStoreKnowsWhetherAnyNoteIsBlank)
+{
+    const Note written = fixture::note(u"Scritta"_qs, u"testo"_qs);
+    Note empty = fixture::note(u""_qs, u"  \n"_qs);
+    store.setNotes({written, empty});
+    EXPECT_TRUE(store.hasBlankNotes());
+    const auto blankNow = [&] {
+        return std::any_of(store.notes().cbegin(), store.notes().cend(),
+                           [](const Note &note) { return note.isBlank(); });
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps{
+            {"written in",
+             [&] {
+                 store.update(empty.id, true, [](Note &n) { n.title = "Ora"; });
+             }},
+            {"new note",
+             [&] {
+                 store.newNote();
+             }},
+            {"new one deleted",
+             [&] {
+                 store.deleteNote(*store.selectedNoteID());
+             }},
+            {"emptied in bulk",
+             [&] {
+                 store.updateNotes({written.id, empty.id}, true, [](Note &n) {
+                     n.title.clear();
+                     n.body.clear();
+                 });
+             }},
+            {"one deleted in bulk",
+             [&] {
+                 store.deleteNotes({written.id});
+             }},
+            {"filled",
+             [&] {
+                 store.update(empty.id, true, [](Note &n) { n.body = "x"; });
+             }},
+            {"replaced",
+             [&] {
+                 store.setNotes({fixture::note(u" "_qs)});
+             }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        EXPECT_EQ(store.hasBlankNotes(), blankNow()) << name;
+    }
+}
+
 TEST_F(StoreNotes, DeletingTheSelectedNoteSelectsItsSuccessor)
 {
     QList<QUuid> ids;
