@@ -37,6 +37,7 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
     m_move = new ListButton(QStringLiteral("folder"), tr("Sposta"), ListButton::Look::Plain, this);
     m_move->setPointSize(12, QFont::Medium);
     m_move->setPadding(2);
+    m_move->setAccessibleName(tr("Sposta"));
     // The destinations are worked out when the menu opens, for the notes
     // selected then: a long folder list is not built at every click. The
     // bar floats at the column's foot, so the menu opens upwards.
@@ -114,14 +115,31 @@ int BulkBar::fitTo(int available)
     constexpr int spacing = 6;
     QLayout *row = layout();
     const int gaps = row->count() - 1;
-    row->setSpacing(spacing);
-    int wanted = sizeHint().width();
-    if (wanted > available && gaps > 0) {
-        const int over = wanted - available;
-        row->setSpacing(std::max(1, spacing - (over + gaps - 1) / gaps));
-        wanted = sizeHint().width();
+    const auto fittedWidth = [&] {
+        row->setSpacing(spacing);
+        int wanted = sizeHint().width();
+        if (wanted > available && gaps > 0) {
+            const int over = wanted - available;
+            row->setSpacing(std::max(1, spacing - (over + gaps - 1) / gaps));
+            wanted = sizeHint().width();
+        }
+        return wanted;
+    };
+    showMoveText(true);
+    int wanted = fittedWidth();
+    // Still too narrow (a long count in a narrow column): the move menu
+    // shows its symbol alone rather than lie under its neighbours.
+    if (wanted > available) {
+        showMoveText(false);
+        wanted = fittedWidth();
     }
     return std::min(wanted, available);
+}
+
+void BulkBar::showMoveText(bool shown)
+{
+    m_move->setText(shown ? tr("Sposta") : QString());
+    m_move->setToolTip(shown ? QString() : tr("Sposta"));
 }
 
 QList<QUuid> BulkBar::ids() const

@@ -37,7 +37,8 @@ public:
     // Shows the number of selected notes.
     void refresh();
     // The width the bar takes within available: its natural width, or, in
-    // a narrow column, less room between its items (never less for them).
+    // a narrow column, less room between its items (never less for them),
+    // and then the move menu without its text.
     int fitTo(int available);
     QList<QUuid> ids() const;
 
@@ -56,6 +57,7 @@ protected:
 
 private:
     ListButton *bulkButton(const QString &symbol, const QString &tooltip);
+    void showMoveText(bool shown);
 
     Store &m_store;
     const Settings &m_settings;

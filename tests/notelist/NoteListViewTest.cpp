@@ -146,13 +146,28 @@ TEST_F(NoteListViewTest, TheBulkCountBadgeGrowsWithItsNumber)
     }
     store->setNotes(notes);
     BulkBar *bar = view().bulkBar();
-    for (const QSet<QUuid> &selection : {QSet<QUuid>{a, c}, all}) {
-        store->setMultiSelection(selection);
-        QLabel *badge = bar->countBadge();
-        EXPECT_EQ(badge->text(), QString::number(selection.size()));
-        // The whole number fits, with room to spare at its ends.
-        EXPECT_GE(badge->width(), badge->fontMetrics().horizontalAdvance(badge->text()) + 8);
-        EXPECT_GE(badge->width(), badge->height());
+    // In the column at its narrowest too, no item lies over another.
+    for (const int width : {view().width(), view().minimumWidth()}) {
+        view().resize(width, view().height());
+        for (const QSet<QUuid> &selection : {QSet<QUuid>{a, c}, all}) {
+            SCOPED_TRACE(std::to_string(width) + " wide, " + std::to_string(selection.size()));
+            store->setMultiSelection(selection);
+            QCoreApplication::processEvents(); // lays the bar's row out
+            QLabel *badge = bar->countBadge();
+            EXPECT_EQ(badge->text(), QString::number(selection.size()));
+            // The whole number fits, with room to spare at its ends.
+            EXPECT_GE(badge->width(), badge->fontMetrics().horizontalAdvance(badge->text()) + 8);
+            EXPECT_GE(badge->width(), badge->height());
+            int right = 0;
+            for (int i = 0; i < bar->layout()->count(); ++i) {
+                const QRect item = bar->layout()->itemAt(i)->geometry();
+                EXPECT_GE(item.left(), right) << "item " << i;
+                EXPECT_GE(item.width(), bar->layout()->itemAt(i)->minimumSize().width());
+                right = item.right() + 1;
+            }
+            EXPECT_LE(right, bar->width());
+            EXPECT_EQ(bar->moveButton()->accessibleName(), QStringLiteral("Sposta"));
+        }
     }
 }
 
