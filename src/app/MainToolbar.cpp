@@ -125,36 +125,46 @@ void MainToolbar::refresh()
 {
     const Palette palette = PaletteEnvironment::of(this);
     const HomeMode mode = m_navigation.homeMode();
-
-    m_board->setIcon(Icons::icon(QStringLiteral("square.grid.2x2"), palette.text));
-    m_notes->setIcon(Icons::icon(QStringLiteral("sidebar.left"), palette.text));
-    (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
-
     const bool hidden = m_navigation.panelsHidden();
+    const bool onDashboard = mode == HomeMode::Dashboard;
+    const QColor dashboardInk = onDashboard ? palette.accent : palette.text;
+    const QString panesSymbol = PanesToolbarMenu::symbol(m_navigation.store());
+
+    (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
+    // The symbols are painted again only when what they show changes, not
+    // at every key typed into the search.
+    const QStringList symbols{palette.text.name(QColor::HexArgb),
+                              dashboardInk.name(QColor::HexArgb),
+                              hidden ? QStringLiteral("1") : QStringLiteral("0"),
+                              onDashboard ? QStringLiteral("1") : QStringLiteral("0"), panesSymbol};
+    if (symbols != m_shownSymbols) {
+        m_shownSymbols = symbols;
+        m_board->setIcon(Icons::icon(QStringLiteral("square.grid.2x2"), palette.text));
+        m_notes->setIcon(Icons::icon(QStringLiteral("sidebar.left"), palette.text));
+        m_panels->setIcon(Icons::icon(hidden ? QStringLiteral("sidebar.left")
+                                             : QStringLiteral("rectangle.leadinghalf.inset.filled"),
+                                      palette.text));
+        m_dashboard->setIcon(Icons::icon(onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
+                                                     : QStringLiteral("chart.bar.xaxis"),
+                                         dashboardInk));
+        m_panes->setIcon(Icons::icon(panesSymbol, palette.text));
+        m_newNote->setIcon(Icons::icon(QStringLiteral("square.and.pencil"), palette.text));
+    }
+
     m_panels->setText(hidden ? tr("Mostra barra ed elenco") : tr("Nascondi barra ed elenco"));
-    m_panels->setIcon(Icons::icon(hidden ? QStringLiteral("sidebar.left")
-                                         : QStringLiteral("rectangle.leadinghalf.inset.filled"),
-                                  palette.text));
     m_panels->setToolTip(KeyHelp::help(hidden ? tr("Mostra la barra laterale e l'elenco")
                                               : tr("Nascondi la barra laterale e l'elenco per "
                                                    "avere più spazio"),
                                        CommandKeys::togglePanels));
 
-    const bool onDashboard = mode == HomeMode::Dashboard;
-    const QColor dashboardInk = onDashboard ? palette.accent : palette.text;
-    m_dashboard->setIcon(Icons::icon(onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
-                                                 : QStringLiteral("chart.bar.xaxis"),
-                                     dashboardInk));
     QPalette ink = m_dashboard->palette();
     ink.setColor(QPalette::ButtonText, dashboardInk);
     m_dashboard->setPalette(ink);
     m_dashboard->setToolTip(onDashboard ? tr("Torna alle note")
                                         : tr("Dashboard: i numeri delle tue note"));
 
-    m_panes->setIcon(Icons::icon(PanesToolbarMenu::symbol(m_navigation.store()), palette.text));
     m_panes->setToolTip(PanesToolbarMenu::helpText());
     m_panes->setEnabled(bool(m_navigation.services().views.panesMenu));
-    m_newNote->setIcon(Icons::icon(QStringLiteral("square.and.pencil"), palette.text));
 
     m_panelsItem->setVisible(panelsShown());
     m_panesItem->setVisible(panesShown());

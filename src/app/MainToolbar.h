@@ -49,4 +49,5 @@ private:
     QAction *m_panelsItem;
     QAction *m_panesItem;
     QAction *m_newNoteItem;
+    QStringList m_shownSymbols; // what the symbols were last painted for
 };

@@ -117,6 +117,30 @@ TEST_F(MainWindowTest, ToolbarItemsByPage)
     }
 }
 
+// A key typed into the search paints no symbol again; a change of page or of
+// palette paints the ones it changes.
+TEST_F(MainWindowTest, ToolbarSymbolsArePaintedAgainOnlyWhenTheyChange)
+{
+    setMode("notes");
+    const auto symbolOf = [](QAbstractButton *button) {
+        return button->icon().cacheKey();
+    };
+    const qint64 board = symbolOf(toolbar()->boardButton());
+    const qint64 dashboard = symbolOf(toolbar()->dashboardButton());
+    store->setSearchText(QStringLiteral("giardino"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toolbar()->searchField()->text(), QStringLiteral("giardino"));
+    EXPECT_EQ(symbolOf(toolbar()->boardButton()), board);
+    EXPECT_EQ(symbolOf(toolbar()->dashboardButton()), dashboard);
+
+    toolbar()->dashboardButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_NE(symbolOf(toolbar()->dashboardButton()), dashboard);
+    PaletteEnvironment::set(window, Palette::qDark());
+    toolbar()->refresh();
+    EXPECT_NE(symbolOf(toolbar()->boardButton()), board);
+}
+
 TEST_F(MainWindowTest, PanelsButtonReadsItsState)
 {
     setMode("notes");
