@@ -229,6 +229,10 @@ void HomepageView::connectStore()
 void HomepageView::schedule(unsigned parts)
 {
     m_pending |= parts;
+    // The quick look is readied only once the board stands idle: a change
+    // shown meanwhile (a key typed into the search) waits it out again.
+    if (m_peekPreparation->isActive())
+        m_peekPreparation->start();
     // A hidden board only keeps count; it catches up once when shown.
     if (isVisible() && !m_coalesce->isActive())
         m_coalesce->start();
