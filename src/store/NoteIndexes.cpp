@@ -63,11 +63,8 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         return;
     }
     m_hits.changed(position);
-    if (m_byUpdate && after.updatedAt != before.updatedAt) {
-        removeUpdated(before, position);
-        if (m_byUpdate)
-            addUpdated(after, position);
-    }
+    if (m_byUpdate && after.updatedAt != before.updatedAt)
+        moveUpdated(before, after, position);
     if (m_counts && after.folderID != before.folderID) {
         if (before.folderID && --(*m_counts)[*before.folderID] == 0)
             m_counts->remove(*before.folderID);
@@ -217,6 +214,28 @@ void NoteIndexes::addUpdated(const Note &note, qsizetype position) const
     const Updated entry{updatedMsecs(note), position};
     m_byUpdate->insert(
             std::lower_bound(m_byUpdate->begin(), m_byUpdate->end(), entry, updatedBefore), entry);
+}
+
+void NoteIndexes::moveUpdated(const Note &before, const Note &after, qsizetype position) const
+{
+    std::vector<Updated> &entries = *m_byUpdate;
+    const Updated was{updatedMsecs(before), position};
+    const auto old = std::lower_bound(entries.begin(), entries.end(), was, updatedBefore);
+    if (old == entries.end() || old->position != position || old->msecs != was.msecs) {
+        m_byUpdate.reset(); // not where it should be: read again from the notes
+        return;
+    }
+    // Only the entries between the old place and the new one move: a note
+    // edited again and again stays first and moves nothing.
+    const Updated now{updatedMsecs(after), position};
+    const auto place = std::lower_bound(entries.begin(), entries.end(), now, updatedBefore);
+    if (place <= old) {
+        std::rotate(place, old, old + 1);
+        *place = now;
+    } else {
+        std::rotate(old, old + 1, place);
+        *(place - 1) = now;
+    }
 }
 
 void NoteIndexes::removeUpdated(const Note &note, qsizetype position) const
