@@ -8,8 +8,6 @@
 
 namespace {
 
-// The text of a note that links and titles are read from, as shared buffers:
-// when neither buffer moved, neither changed.
 // Later first; equal times in list order.
 bool updatedBefore(const NoteIndexes::Updated &a, const NoteIndexes::Updated &b)
 {
@@ -22,15 +20,6 @@ qint64 updatedMsecs(const Note &note)
 {
     return note.updatedAt.isValid() ? note.updatedAt.toMSecsSinceEpoch()
                                     : std::numeric_limits<qint64>::min();
-}
-
-bool sameLinkText(const Note &a, const Note &b)
-{
-    if (a.rich.has_value() != b.rich.has_value())
-        return false;
-    if (a.rich)
-        return a.rich->paras.constData() == b.rich->paras.constData() || *a.rich == *b.rich;
-    return a.body == b.body;
 }
 
 } // namespace
@@ -75,12 +64,14 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         removeTitle(after.id);
         addTitle(after);
     }
-    if (m_links && !sameLinkText(before, after)) {
-        removeLinks(after.id);
-        addLinks(after, position, false);
+    if ((m_links || m_linkPreparation) && !NoteLinks::linksUntouched(before, after)) {
+        if (m_links) {
+            removeLinks(after.id);
+            addLinks(after, position, false);
+        }
+        if (m_linkPreparation)
+            m_linksMeanwhile.changed.append(after.id);
     }
-    if (m_linkPreparation && !sameLinkText(before, after))
-        m_linksMeanwhile.changed.append(after.id);
 }
 
 void NoteIndexes::appended()
