@@ -384,7 +384,7 @@ bool EditorView::showTextEdit()
         return false;
     linkTargetsChanged();
     if (m_settings.showWordCount)
-        m_footer->showNote(*note, QDateTime::currentDateTime());
+        m_footer->showNote(*note, QDateTime::currentDateTimeUtc());
     m_title->setPlaceholderText(titlePlaceholder(*note));
     m_textView->updateView(m_bindings.doc(), *m_inputs);
     if (std::exchange(m_linkTargetsMoved, false))
@@ -422,7 +422,7 @@ void EditorView::showNote()
     m_placeholder->setVisible(wantsPlaceholder(*note));
     m_footer->setVisible(m_settings.showWordCount);
     if (m_settings.showWordCount)
-        m_footer->showNote(*note, QDateTime::currentDateTime());
+        m_footer->showNote(*note, QDateTime::currentDateTimeUtc());
     m_title->setPlaceholderText(titlePlaceholder(*note));
     if (std::exchange(m_noteSwitched, false)) {
         m_title->showAnotherTitle(note->title);

@@ -112,7 +112,9 @@ void SpellChecker::startLoadingShared()
 
 std::shared_ptr<SpellChecker> SpellChecker::shared()
 {
-    return sharedLoad().get();
+    // Kept once read: every note shown and every edit asks for it.
+    static const std::shared_ptr<SpellChecker> checker = sharedLoad().get();
+    return checker;
 }
 
 bool SpellChecker::isCorrect(const QString &word)
