@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -34,6 +35,47 @@ QPainterPath wave(QPointF from, qreal width)
         up = !up;
     }
     return path;
+}
+
+// The wavy line as a kept picture: a long strip drawn once, of which each
+// word's underline copies the part as wide as the word. (A path stroked
+// per word, each time the text repaints, cost more than the text itself.)
+constexpr int waveStripWidth = 1024; // a whole number of waves: strips join up
+constexpr int waveStripHeight = 8;
+constexpr int waveStripMiddle = 4;
+
+const QPixmap &waveStrip(qreal ratio)
+{
+    thread_local QPixmap strip;
+    if (strip.isNull() || strip.devicePixelRatio() != ratio) {
+        QPixmap made(QSize(waveStripWidth, waveStripHeight) * ratio);
+        made.setDevicePixelRatio(ratio);
+        made.fill(Qt::transparent);
+        QPainter painter(&made);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(underlineColour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(wave(QPointF(0, waveStripMiddle), waveStripWidth));
+        painter.end();
+        strip = made;
+    }
+    return strip;
+}
+
+// Copies the strip under a word, from a point on the line's middle, in
+// whole device pixels so that each part is a plain copy.
+void drawWave(QPainter &painter, QPointF from, qreal width)
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPixmap &strip = waveStrip(ratio);
+    const int left = qRound(from.x());
+    const int top = qRound(from.y()) - waveStripMiddle;
+    const int wide = qRound(from.x() + width) - left;
+    for (int done = 0; done < wide; done += waveStripWidth) {
+        const int part = std::min(waveStripWidth, wide - done);
+        painter.drawPixmap(QRect(left + done, top, part, waveStripHeight), strip,
+                           QRectF(0, 0, part * ratio, waveStripHeight * ratio));
+    }
 }
 
 } // namespace
@@ -211,10 +253,6 @@ void SpellingMarks::paint(QPainter &painter, const QRectF &exposed) const
         return;
     const QAbstractTextDocumentLayout *layout = m_document.documentLayout();
     QTextBlock block = BlockGeometry::firstReaching(m_document, exposed.top());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(underlineColour, 1));
-    painter.setBrush(Qt::NoBrush);
     for (; block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
@@ -237,9 +275,8 @@ void SpellingMarks::paint(QPainter &painter, const QRectF &exposed) const
                 const qreal right = std::max(line.cursorToX(from), line.cursorToX(to));
                 // Just below the baseline, within the line's descent.
                 const qreal y = line.y() + line.ascent() + std::max(2.0, line.descent() * 0.5);
-                painter.drawPath(wave(lines.position() + QPointF(left, y), right - left));
+                drawWave(painter, lines.position() + QPointF(left, y), right - left);
             }
         }
     }
-    painter.restore();
 }
