@@ -177,18 +177,20 @@ void SpellingMarks::check(const QTextBlock &block, std::optional<int> skipWordAt
         m_typing.reset();
     Entry entry{block.text(), {}};
     if (RichText::para(block.blockFormat()).block != RichBlock::Mono) {
-        for (const auto &[start, length] : m_checker->misspellings(entry.text)) {
+        // The word being typed is not even looked up: each keystroke makes
+        // it a word the checker has never seen.
+        std::optional<Range> typed;
+        const std::optional<int> typedAt =
+                skipWordAt ? std::optional(*skipWordAt - block.position()) : std::nullopt;
+        for (const auto &[start, length] : m_checker->misspellings(entry.text, typedAt, &typed)) {
             // Links, attachments and tables are no words of the text.
             const QTextCharFormat stored = RichText::formatAt(m_document, block.position() + start);
             if (stored.hasProperty(RichText::rLink) || stored.objectType() == RichText::objectType)
                 continue;
-            const int from = block.position() + start;
-            if (skipWordAt && *skipWordAt >= from && *skipWordAt <= from + length) {
-                m_typing = Typing{key, {start, length}};
-                continue;
-            }
             entry.ranges.append({start, length});
         }
+        if (typed)
+            m_typing = Typing{key, *typed};
     }
     const auto old = m_entries.constFind(key);
     const bool changed = old == m_entries.constEnd() || old->ranges != entry.ranges;
