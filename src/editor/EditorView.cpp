@@ -281,11 +281,15 @@ QFont EditorView::titleFont() const
     return serif.font(roundHalfAway(m_settings.fontSize * titleScale), true);
 }
 
-QString EditorView::titlePlaceholder(const Note &note) const
+QString EditorView::titlePlaceholder(const Note &note)
 {
-    if (!blankText(note.body) || !note.attachments.isEmpty())
-        return Store::defaultTitle(note.createdAt);
-    return tr("Un titolo…");
+    if (blankText(note.body) && note.attachments.isEmpty())
+        return tr("Un titolo…");
+    if (m_defaultTitle.isNull() || m_defaultTitleFor != note.createdAt) {
+        m_defaultTitleFor = note.createdAt;
+        m_defaultTitle = Store::defaultTitle(note.createdAt);
+    }
+    return m_defaultTitle;
 }
 
 NoteTextInputs EditorView::textInputs() const
