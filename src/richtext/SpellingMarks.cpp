@@ -5,9 +5,9 @@
 #include "richtext/SpellChecker.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -44,11 +44,12 @@ constexpr int waveStripWidth = 1024; // a whole number of waves: strips join up
 constexpr int waveStripHeight = 8;
 constexpr int waveStripMiddle = 4;
 
-const QPixmap &waveStrip(qreal ratio)
+const QImage &waveStrip(qreal ratio)
 {
-    thread_local QPixmap strip;
+    thread_local QImage strip;
     if (strip.isNull() || strip.devicePixelRatio() != ratio) {
-        QPixmap made(QSize(waveStripWidth, waveStripHeight) * ratio);
+        QImage made(QSize(waveStripWidth, waveStripHeight) * ratio,
+                    QImage::Format_ARGB32_Premultiplied);
         made.setDevicePixelRatio(ratio);
         made.fill(Qt::transparent);
         QPainter painter(&made);
@@ -67,14 +68,14 @@ const QPixmap &waveStrip(qreal ratio)
 void drawWave(QPainter &painter, QPointF from, qreal width)
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QPixmap &strip = waveStrip(ratio);
+    const QImage &strip = waveStrip(ratio);
     const int left = qRound(from.x());
     const int top = qRound(from.y()) - waveStripMiddle;
     const int wide = qRound(from.x() + width) - left;
     for (int done = 0; done < wide; done += waveStripWidth) {
         const int part = std::min(waveStripWidth, wide - done);
-        painter.drawPixmap(QRect(left + done, top, part, waveStripHeight), strip,
-                           QRectF(0, 0, part * ratio, waveStripHeight * ratio));
+        painter.drawImage(QRect(left + done, top, part, waveStripHeight), strip,
+                          QRectF(0, 0, part * ratio, waveStripHeight * ratio));
     }
 }
 
