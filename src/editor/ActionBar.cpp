@@ -204,8 +204,12 @@ void ActionBar::setServices(Services services)
 
 void ActionBar::refresh()
 {
-    const std::optional<Note> note = m_store.note(m_noteID);
+    const Note *note = m_store.findNote(m_noteID);
     const bool focus = m_store.focusMode();
+    const Shown shown{focus, note && note->pinned, note && !note->journalDay,
+                      note && note->paper.has_value(), m_inspector != nullptr};
+    if (std::exchange(m_shown, shown) == shown)
+        return;
     m_focus->setOn(focus);
     m_focus->setSymbol(focus ? QStringLiteral("eye.slash.fill") : QStringLiteral("eye.slash"));
     const QKeySequence focusKeys(CommandKeys::focus);

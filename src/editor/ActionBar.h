@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QMessageBox;
@@ -93,4 +94,17 @@ private:
     QPointer<QWidget> m_timer;
     bool m_pinWanted = true;
     int m_available = QWIDGETSIZE_MAX;
+    // What the buttons last showed: an edit of the note's text, the usual
+    // notice, changes none of it and touches no button.
+    struct Shown
+    {
+        bool focus = false;
+        bool pinned = false;
+        bool pinWanted = false;
+        bool ownPaper = false;
+        bool inspector = false;
+
+        bool operator==(const Shown &) const = default;
+    };
+    std::optional<Shown> m_shown;
 };

@@ -281,11 +281,15 @@ QFont EditorView::titleFont() const
     return serif.font(roundHalfAway(m_settings.fontSize * titleScale), true);
 }
 
-QString EditorView::titlePlaceholder(const Note &note) const
+QString EditorView::titlePlaceholder(const Note &note)
 {
-    if (!blankText(note.body) || !note.attachments.isEmpty())
-        return Store::defaultTitle(note.createdAt);
-    return tr("Un titolo…");
+    if (blankText(note.body) && note.attachments.isEmpty())
+        return tr("Un titolo…");
+    if (m_defaultTitle.isNull() || m_defaultTitleFor != note.createdAt) {
+        m_defaultTitleFor = note.createdAt;
+        m_defaultTitle = Store::defaultTitle(note.createdAt);
+    }
+    return m_defaultTitle;
 }
 
 NoteTextInputs EditorView::textInputs() const
@@ -384,7 +388,7 @@ bool EditorView::showTextEdit()
         return false;
     linkTargetsChanged();
     if (m_settings.showWordCount)
-        m_footer->showNote(*note, QDateTime::currentDateTime());
+        m_footer->showNote(*note, QDateTime::currentDateTimeUtc());
     m_title->setPlaceholderText(titlePlaceholder(*note));
     m_textView->updateView(m_bindings.doc(), *m_inputs);
     if (std::exchange(m_linkTargetsMoved, false))
@@ -422,7 +426,7 @@ void EditorView::showNote()
     m_placeholder->setVisible(wantsPlaceholder(*note));
     m_footer->setVisible(m_settings.showWordCount);
     if (m_settings.showWordCount)
-        m_footer->showNote(*note, QDateTime::currentDateTime());
+        m_footer->showNote(*note, QDateTime::currentDateTimeUtc());
     m_title->setPlaceholderText(titlePlaceholder(*note));
     if (std::exchange(m_noteSwitched, false)) {
         m_title->showAnotherTitle(note->title);

@@ -13,6 +13,7 @@
 #include "model/RichDoc.h"
 #include "richtext/EditorStyle.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -105,7 +106,7 @@ public:
     EditorSettings settings() const { return m_settings; }
     EditorStyle style() const;
     QFont titleFont() const;
-    QString titlePlaceholder(const Note &note) const;
+    QString titlePlaceholder(const Note &note);
     // Whether the store still has the note; without it the screen is empty.
     bool showsNote() const { return m_showsNote; }
     // How often the whole screen was shown again from the note; an edit of
@@ -225,6 +226,10 @@ private:
     int m_fullShowings = 0;
     // The note's link titles that name a note, when last asked.
     QStringList m_linkTargets;
+    // The default title last written out, and the creation time it is for:
+    // each keystroke asks for it again.
+    QDateTime m_defaultTitleFor;
+    QString m_defaultTitle;
     bool m_linkTargetsMoved = false; // the body's links wait to be restyled
     SheetBackdrop m_backdrop;
 

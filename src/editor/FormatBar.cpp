@@ -222,14 +222,19 @@ public:
         update();
     }
 
+    // Measured once per label: the bar refreshes its faces on every edit.
     QSize sizeHint() const override
     {
+        if (m_hint.isValid() && m_hintLabel == text())
+            return m_hint;
         const int label = text().isEmpty() ? 0
                                            : QFontMetrics(Typography::system(12, QFont::Medium))
                                                              .horizontalAdvance(text())
                                                      + 3;
         const int pad = text().isEmpty() ? 6 : 7;
-        return {pad + 15 + 3 + label + 8 + pad, 28};
+        m_hintLabel = text();
+        m_hint = {pad + 15 + 3 + label + 8 + pad, 28};
+        return m_hint;
     }
 
 protected:
@@ -259,6 +264,8 @@ protected:
 private:
     QString m_symbol;
     bool m_accent = false;
+    mutable QString m_hintLabel;
+    mutable QSize m_hint;
 };
 
 namespace {

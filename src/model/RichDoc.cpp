@@ -2,6 +2,7 @@
 
 #include "model/JsonWriter.h"
 #include "model/LibraryReader.h"
+#include "model/LinkTitleTally.h"
 #include "model/RawValues.h"
 #include "model/UnicodeText.h"
 
@@ -183,14 +184,16 @@ QList<RichHeading> RichDoc::headings() const
 
 QStringList RichDoc::linkTitles() const
 {
-    static const QString notePrefix = u"nota:"_s;
-    QStringList titles;
-    for (const RichPara &para : paras) {
-        for (const RichRun &run : para.runs) {
-            if (run.link && run.link->startsWith(notePrefix))
-                titles.append(run.link->sliced(notePrefix.size()));
-        }
+    // A long document is most likely the one being edited, asked again after
+    // each keystroke: its titles are kept paragraph by paragraph.
+    constexpr qsizetype keptFrom = 64;
+    if (paras.size() >= keptFrom) {
+        thread_local LinkTitleTally kept;
+        return kept.titles(paras);
     }
+    QStringList titles;
+    for (const RichPara &para : paras)
+        LinkTitleTally::appendTitles(para, titles);
     return titles;
 }
 

@@ -26,12 +26,16 @@ ListButton::ListButton(const QString &symbol, const QString &text, Look look, QW
 
 void ListButton::setSymbol(const QString &symbol)
 {
+    if (symbol == m_symbol)
+        return;
     m_symbol = symbol;
     update();
 }
 
 void ListButton::setColor(const QColor &color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }

@@ -75,11 +75,11 @@ NoteListHeader::NoteListHeader(Store &store, Settings &settings, QWidget *parent
 
 void NoteListHeader::refresh(int count, bool selecting, bool showFilters)
 {
+    // Every note edit comes here: a part is touched only when it changes, so
+    // an edit lays out and repaints nothing of the header.
     const Palette palette = PaletteEnvironment::of(this);
     m_title->setText(m_store.sidebarTitle());
-    QPalette titleColours = m_title->palette();
-    titleColours.setColor(QPalette::WindowText, palette.text);
-    m_title->setPalette(titleColours);
+    setTextColour(m_title, palette.text);
     const QString subtitle = NoteListTexts::subtitle(m_store, count, selecting);
     if (subtitle != m_subtitle->text()) {
         // Where only a number changed, the old line fades out over the new.
@@ -90,9 +90,7 @@ void NoteListHeader::refresh(int count, bool selecting, bool showFilters)
             Animation::crossFade(m_subtitle, Animation::plumoraQuick(m_settings));
         m_subtitle->setText(subtitle);
     }
-    QPalette subtitleColours = m_subtitle->palette();
-    subtitleColours.setColor(QPalette::WindowText, palette.secondary);
-    m_subtitle->setPalette(subtitleColours);
+    setTextColour(m_subtitle, palette.secondary);
 
     const std::optional<SidebarItem> scope = m_store.sidebarSelection();
     const bool isFolder = scope && scope->kind == SidebarItem::Kind::Folder;
@@ -109,7 +107,17 @@ void NoteListHeader::refresh(int count, bool selecting, bool showFilters)
 
     m_select->setVisible(count > 0);
     const bool done = selecting || !m_store.multiSelection().isEmpty();
+    // A new text asks for a new layout by itself.
     m_select->setText(done ? tr("Fine") : tr("Seleziona"));
-    m_select->setAccessibleName(m_select->text());
-    m_select->updateGeometry();
+    if (m_select->accessibleName() != m_select->text())
+        m_select->setAccessibleName(m_select->text());
+}
+
+void NoteListHeader::setTextColour(QLabel *label, const QColor &colour)
+{
+    if (label->palette().color(QPalette::WindowText) == colour)
+        return;
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
 }

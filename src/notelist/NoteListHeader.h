@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class ListButton;
+class QColor;
 class QLabel;
 class Settings;
 class SortMenu;
@@ -33,6 +34,8 @@ Q_SIGNALS:
     void selectToggled();
 
 private:
+    static void setTextColour(QLabel *label, const QColor &colour);
+
     Store &m_store;
     Settings &m_settings;
     QLabel *m_title;

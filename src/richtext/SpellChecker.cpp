@@ -112,7 +112,9 @@ void SpellChecker::startLoadingShared()
 
 std::shared_ptr<SpellChecker> SpellChecker::shared()
 {
-    return sharedLoad().get();
+    // Kept once read: every note shown and every edit asks for it.
+    static const std::shared_ptr<SpellChecker> checker = sharedLoad().get();
+    return checker;
 }
 
 bool SpellChecker::isCorrect(const QString &word)
@@ -144,7 +146,9 @@ QStringList SpellChecker::suggestions(const QString &word, int limit) const
     return result;
 }
 
-QList<std::pair<int, int>> SpellChecker::misspellings(const QString &text)
+QList<std::pair<int, int>> SpellChecker::misspellings(const QString &text,
+                                                      std::optional<int> leaveAt,
+                                                      std::optional<std::pair<int, int>> *leftAlone)
 {
     QList<std::pair<int, int>> result;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
@@ -155,7 +159,10 @@ QList<std::pair<int, int>> SpellChecker::misspellings(const QString &text)
             break;
         if (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem) {
             const QString word = text.mid(start, end - start);
-            if (checkable(word) && !isCorrect(word)) {
+            if (leaveAt && *leaveAt >= start && *leaveAt <= end && checkable(word)) {
+                if (leftAlone)
+                    *leftAlone = std::pair(int(start), int(word.size()));
+            } else if (checkable(word) && !isCorrect(word)) {
                 // An elision ("dell'anno") may be listed as its two parts.
                 const qsizetype apostrophe =
                         std::max(word.indexOf(u'\''), word.indexOf(QChar(0x2019)));

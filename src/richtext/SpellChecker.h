@@ -38,8 +38,15 @@ public:
     QStringList suggestions(const QString &word, int limit = 6) const;
 
     // The misspelt words of a paragraph, as (start, length) pairs; numbers,
-    // single letters and words with digits are not checked.
-    QList<std::pair<int, int>> misspellings(const QString &text);
+    // single letters and words with digits are not checked. The word that
+    // reaches the index leaveAt, when one does, is neither looked up nor
+    // listed: it is being typed. *leftAlone then gives its place.
+    QList<std::pair<int, int>>
+    misspellings(const QString &text, std::optional<int> leaveAt = std::nullopt,
+                 std::optional<std::pair<int, int>> *leftAlone = nullptr);
+
+    // How many words were looked up in the dictionary so far.
+    qsizetype lookedUp() const { return m_known.size(); }
 
 private:
     struct Handle;

@@ -5,6 +5,7 @@
 #include "richtext/SpellChecker.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -34,6 +35,48 @@ QPainterPath wave(QPointF from, qreal width)
         up = !up;
     }
     return path;
+}
+
+// The wavy line as a kept picture: a long strip drawn once, of which each
+// word's underline copies the part as wide as the word. (A path stroked
+// per word, each time the text repaints, cost more than the text itself.)
+constexpr int waveStripWidth = 1024; // a whole number of waves: strips join up
+constexpr int waveStripHeight = 8;
+constexpr int waveStripMiddle = 4;
+
+const QImage &waveStrip(qreal ratio)
+{
+    thread_local QImage strip;
+    if (strip.isNull() || strip.devicePixelRatio() != ratio) {
+        QImage made(QSize(waveStripWidth, waveStripHeight) * ratio,
+                    QImage::Format_ARGB32_Premultiplied);
+        made.setDevicePixelRatio(ratio);
+        made.fill(Qt::transparent);
+        QPainter painter(&made);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(underlineColour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(wave(QPointF(0, waveStripMiddle), waveStripWidth));
+        painter.end();
+        strip = made;
+    }
+    return strip;
+}
+
+// Copies the strip under a word, from a point on the line's middle, in
+// whole device pixels so that each part is a plain copy.
+void drawWave(QPainter &painter, QPointF from, qreal width)
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QImage &strip = waveStrip(ratio);
+    const int left = qRound(from.x());
+    const int top = qRound(from.y()) - waveStripMiddle;
+    const int wide = qRound(from.x() + width) - left;
+    for (int done = 0; done < wide; done += waveStripWidth) {
+        const int part = std::min(waveStripWidth, wide - done);
+        painter.drawImage(QRect(left + done, top, part, waveStripHeight), strip,
+                          QRectF(0, 0, part * ratio, waveStripHeight * ratio));
+    }
 }
 
 } // namespace
@@ -135,18 +178,20 @@ void SpellingMarks::check(const QTextBlock &block, std::optional<int> skipWordAt
         m_typing.reset();
     Entry entry{block.text(), {}};
     if (RichText::para(block.blockFormat()).block != RichBlock::Mono) {
-        for (const auto &[start, length] : m_checker->misspellings(entry.text)) {
+        // The word being typed is not even looked up: each keystroke makes
+        // it a word the checker has never seen.
+        std::optional<Range> typed;
+        const std::optional<int> typedAt =
+                skipWordAt ? std::optional(*skipWordAt - block.position()) : std::nullopt;
+        for (const auto &[start, length] : m_checker->misspellings(entry.text, typedAt, &typed)) {
             // Links, attachments and tables are no words of the text.
             const QTextCharFormat stored = RichText::formatAt(m_document, block.position() + start);
             if (stored.hasProperty(RichText::rLink) || stored.objectType() == RichText::objectType)
                 continue;
-            const int from = block.position() + start;
-            if (skipWordAt && *skipWordAt >= from && *skipWordAt <= from + length) {
-                m_typing = Typing{key, {start, length}};
-                continue;
-            }
             entry.ranges.append({start, length});
         }
+        if (typed)
+            m_typing = Typing{key, *typed};
     }
     const auto old = m_entries.constFind(key);
     const bool changed = old == m_entries.constEnd() || old->ranges != entry.ranges;
@@ -211,10 +256,6 @@ void SpellingMarks::paint(QPainter &painter, const QRectF &exposed) const
         return;
     const QAbstractTextDocumentLayout *layout = m_document.documentLayout();
     QTextBlock block = BlockGeometry::firstReaching(m_document, exposed.top());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(underlineColour, 1));
-    painter.setBrush(Qt::NoBrush);
     for (; block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
@@ -237,9 +278,8 @@ void SpellingMarks::paint(QPainter &painter, const QRectF &exposed) const
                 const qreal right = std::max(line.cursorToX(from), line.cursorToX(to));
                 // Just below the baseline, within the line's descent.
                 const qreal y = line.y() + line.ascent() + std::max(2.0, line.descent() * 0.5);
-                painter.drawPath(wave(lines.position() + QPointF(left, y), right - left));
+                drawWave(painter, lines.position() + QPointF(left, y), right - left);
             }
         }
     }
-    painter.restore();
 }

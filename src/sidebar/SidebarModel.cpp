@@ -125,7 +125,9 @@ void SidebarModel::notesUpdated(const NotesChange &change)
         reloadCounts();
         return;
     }
-    SidebarCounts counts = m_counts;
+    // The counts are copied only once a note's counted facts changed: an
+    // edit of a note's text, the usual notice, reads one note and no tag.
+    std::optional<SidebarCounts> changed;
     bool namesMoved = false;
     for (const QUuid &id : change.ids) {
         std::optional<CountedNote> now;
@@ -138,6 +140,9 @@ void SidebarModel::notesUpdated(const NotesChange &change)
         // An edit of what the counts do not read leaves every line as it is.
         if (wasCounted && now && *known == *now)
             continue;
+        if (!changed)
+            changed = m_counts;
+        SidebarCounts &counts = *changed;
         if (wasCounted) {
             namesMoved = counts.count(*known, -1, m_tagTotals) || namesMoved;
             m_counted.erase(known);
@@ -147,8 +152,16 @@ void SidebarModel::notesUpdated(const NotesChange &change)
             m_counted.insert(id, *now);
         }
     }
-    counts.all = int(m_store.notes().size());
-    counts.recent = int(m_store.recentCount());
+    const int all = int(m_store.notes().size());
+    const int recent = int(m_store.recentCount());
+    if (!changed) {
+        if (all == m_counts.all && recent == m_counts.recent)
+            return;
+        changed = m_counts;
+    }
+    SidebarCounts &counts = *changed;
+    counts.all = all;
+    counts.recent = recent;
     // The order of tag names is kept while no tag comes or goes: sorting them
     // by the language's rules is the costly part.
     if (namesMoved) {

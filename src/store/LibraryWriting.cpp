@@ -134,10 +134,17 @@ struct LibraryPersistence::WriteResult
 LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job)
 {
     WriteResult result;
+    // The folder is made here, off the interface thread, should it have gone.
+    const QString folder = QFileInfo(job.path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        result.error =
+                text("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
     const QByteArray bytes = job.library.toJson();
     result.content = ContentFingerprint::of(bytes);
     result.blanks = blankIds(job.library.notes);
-    FolderWriteLock lock(QFileInfo(job.path).absolutePath());
+    FolderWriteLock lock(folder);
     if (!lock.tryLock(writeLockWaitMs)) {
         result.outcome = WriteResult::Outcome::Busy;
         result.error = lock.errorText();
@@ -297,9 +304,9 @@ void LibraryPersistence::waitForWrite()
     QCoreApplication::sendPostedEvents(&m_store, QEvent::MetaCall);
 }
 
-// Everything a save does before the write: a held file, the folder, and the
-// merge of what someone else wrote since this store last read or wrote the
-// file. Returns nothing when the save cannot go on.
+// Everything a save does before the write: a held file and the merge of
+// what someone else wrote since this store last read or wrote the file.
+// Returns nothing when the save cannot go on.
 std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite()
 {
     if (hold != SaveHold::None) {
@@ -310,12 +317,6 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
         if (!releaseHold(reason, false))
             return std::nullopt;
         m_saveTimer->stop();
-    }
-
-    const QString folder = QFileInfo(libraryFilePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        saveFailed(text("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder)));
-        return std::nullopt;
     }
 
     // A touched file with the same bytes needs no merge.

@@ -8,8 +8,6 @@
 
 namespace {
 
-// The text of a note that links and titles are read from, as shared buffers:
-// when neither buffer moved, neither changed.
 // Later first; equal times in list order.
 bool updatedBefore(const NoteIndexes::Updated &a, const NoteIndexes::Updated &b)
 {
@@ -22,15 +20,6 @@ qint64 updatedMsecs(const Note &note)
 {
     return note.updatedAt.isValid() ? note.updatedAt.toMSecsSinceEpoch()
                                     : std::numeric_limits<qint64>::min();
-}
-
-bool sameLinkText(const Note &a, const Note &b)
-{
-    if (a.rich.has_value() != b.rich.has_value())
-        return false;
-    if (a.rich)
-        return a.rich->paras.constData() == b.rich->paras.constData() || *a.rich == *b.rich;
-    return a.body == b.body;
 }
 
 } // namespace
@@ -66,11 +55,8 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
     m_hits.changed(position);
     if (m_blankCount)
         *m_blankCount += qsizetype(after.isBlank()) - qsizetype(before.isBlank());
-    if (m_byUpdate && after.updatedAt != before.updatedAt) {
-        removeUpdated(before, position);
-        if (m_byUpdate)
-            addUpdated(after, position);
-    }
+    if (m_byUpdate && after.updatedAt != before.updatedAt)
+        moveUpdated(before, after, position);
     if (m_counts && after.folderID != before.folderID) {
         if (before.folderID && --(*m_counts)[*before.folderID] == 0)
             m_counts->remove(*before.folderID);
@@ -81,12 +67,14 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         removeTitle(after.id);
         addTitle(after);
     }
-    if (m_links && !sameLinkText(before, after)) {
-        removeLinks(after.id);
-        addLinks(after, position, false);
+    if ((m_links || m_linkPreparation) && !NoteLinks::linksUntouched(before, after)) {
+        if (m_links) {
+            removeLinks(after.id);
+            addLinks(after, position, false);
+        }
+        if (m_linkPreparation)
+            m_linksMeanwhile.changed.append(after.id);
     }
-    if (m_linkPreparation && !sameLinkText(before, after))
-        m_linksMeanwhile.changed.append(after.id);
 }
 
 void NoteIndexes::appended()
@@ -232,6 +220,28 @@ void NoteIndexes::addUpdated(const Note &note, qsizetype position) const
     const Updated entry{updatedMsecs(note), position};
     m_byUpdate->insert(
             std::lower_bound(m_byUpdate->begin(), m_byUpdate->end(), entry, updatedBefore), entry);
+}
+
+void NoteIndexes::moveUpdated(const Note &before, const Note &after, qsizetype position) const
+{
+    std::vector<Updated> &entries = *m_byUpdate;
+    const Updated was{updatedMsecs(before), position};
+    const auto old = std::lower_bound(entries.begin(), entries.end(), was, updatedBefore);
+    if (old == entries.end() || old->position != position || old->msecs != was.msecs) {
+        m_byUpdate.reset(); // not where it should be: read again from the notes
+        return;
+    }
+    // Only the entries between the old place and the new one move: a note
+    // edited again and again stays first and moves nothing.
+    const Updated now{updatedMsecs(after), position};
+    const auto place = std::lower_bound(entries.begin(), entries.end(), now, updatedBefore);
+    if (place <= old) {
+        std::rotate(place, old, old + 1);
+        *place = now;
+    } else {
+        std::rotate(old, old + 1, place);
+        *(place - 1) = now;
+    }
 }
 
 void NoteIndexes::removeUpdated(const Note &note, qsizetype position) const

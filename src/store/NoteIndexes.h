@@ -107,6 +107,7 @@ private:
     void resetPositions() const;
     void addUpdated(const Note &note, qsizetype position) const;
     void removeUpdated(const Note &note, qsizetype position) const;
+    void moveUpdated(const Note &before, const Note &after, qsizetype position) const;
 
     const QList<Note> &m_notes;
     // Each live note's place when the map was read, less the places

@@ -46,6 +46,12 @@ QList<NoteLink> linksOf(const Note &note);
 // its plain body.
 QList<NoteLink> linksOf(const std::optional<RichDoc> &rich, const QString &body);
 
+// Whether a change surely left a note's links and the lines holding them as
+// they were: none of the paragraphs it changed holds a link, before or
+// after. Reads only the paragraphs the two do not share, so a change it
+// cannot place (every paragraph copied anew, say) counts as touching them.
+bool linksUntouched(const Note &before, const Note &after);
+
 // The text that a rich paragraph shows in a mention: its plain text without
 // object characters, trimmed of spaces and tabs.
 QString mentionLine(const RichPara &para);

@@ -344,6 +344,14 @@ TEST_F(EditorPartsTest, ActionBarFollowsTheNote)
     ASSERT_EVENTUALLY(exported.size() == 4);
     EXPECT_EQ(exported, (QStringList{"pdf", "word", "rtf", "markdown"}));
 
+    // Each fact the buttons show follows the note, whatever changed before.
+    store->update(id(2), true, [](Note &note) { note.body += QStringLiteral(" altro"); });
+    EXPECT_FALSE(bar.paperButton()->isOn());
+    store->update(id(2), false, [](Note &note) { note.paper = QStringLiteral("washi"); });
+    EXPECT_TRUE(bar.paperButton()->isOn());
+    EXPECT_EQ(bar.paperButton()->symbol(), QStringLiteral("doc.richtext.fill"));
+    store->update(id(2), false, [](Note &note) { note.pinned = false; });
+    EXPECT_EQ(bar.pinButton()->symbol(), QStringLiteral("pin"));
     store->update(id(2), false, [](Note &note) { note.journalDay = QStringLiteral("2025-03-02"); });
     EXPECT_TRUE(bar.pinButton()->isHidden());
 }

@@ -91,16 +91,19 @@ TEST_F(EditorViewTest, TitlePlaceholderFollowsTextAndAttachments)
         QString body;
         bool attachment;
         bool defaultTitle;
+        int created = 9; // the hour the note was made, which the default title shows
     };
     const Case cases[] = {
             {QString(), false, false},
             {QStringLiteral(" \n\t"), false, false},
             {QStringLiteral("qualcosa"), false, true},
             {QString(), true, true},
+            {QStringLiteral("un'altra nota"), false, true, 11},
     };
     EditorView view(*store, settings, id(2));
     for (const Case &c : cases) {
         Note blank = note(2, QString(), at(9), c.body);
+        blank.createdAt = at(c.created);
         if (c.attachment)
             blank.attachments = {Attachment{}};
         const QString expected = c.defaultTitle ? Store::defaultTitle(blank.createdAt)

@@ -241,6 +241,47 @@ TEST_F(NoteListViewTest, CardsAreMeasuredOnceAndAnEditRepaintsOnlyItsCard)
     EXPECT_TRUE(list->uniformItemSizes());
 }
 
+// Counts the layout requests and paints that reach a widget or its children.
+class HeaderWorkCounter : public QObject
+{
+public:
+    explicit HeaderWorkCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++layouts;
+        else if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int layouts = 0;
+    int paints = 0;
+};
+
+TEST_F(NoteListViewTest, AnEditOfAListedNoteLaysOutAndPaintsNothingOfTheHeader)
+{
+    NoteListHeader *header = view().header();
+    ASSERT_TRUE(Waits::animationsSettled(&view()));
+    QCoreApplication::processEvents();
+    HeaderWorkCounter counter(header);
+    for (int edit = 0; edit < 3; ++edit) {
+        store->update(a, true, [edit](Note &note) { note.body += QString::number(edit); });
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.layouts, 0);
+    EXPECT_EQ(counter.paints, 0);
+    // Entering selection mode still changes the button's text and layout.
+    header->selectButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->selectButton()->text(), QStringLiteral("Fine"));
+    EXPECT_GT(counter.layouts, 0);
+}
+
 TEST_F(NoteListViewTest, ArrowKeysMoveTheSelectionWithoutWrapping)
 {
     view().list()->setFocus();

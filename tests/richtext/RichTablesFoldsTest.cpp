@@ -431,9 +431,12 @@ TEST_F(TablesFoldsTest, SpellingIsDrawnOverTheTextAndNeverChangesIt)
     QTextCursor cursor(document->findBlockByNumber(2001));
     cursor.movePosition(QTextCursor::EndOfBlock);
     view->setTextCursor(cursor);
+    const qsizetype lookedUp = spelling.checker()->lookedUp();
     QTest::keyClicks(view, u" sbaglaito"_s);
     EXPECT_EQ(markedWord(2001), u"erorre"_s);
+    EXPECT_EQ(spelling.checker()->lookedUp(), lookedUp) << "no word looked up while typed";
     QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(spelling.checker()->lookedUp(), lookedUp + 1);
     const auto marks = spelling.marks(document->findBlockByNumber(2001));
     ASSERT_TRUE(marks && marks->size() == 2);
     EXPECT_EQ(

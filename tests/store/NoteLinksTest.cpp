@@ -1,7 +1,10 @@
 #include "store/NoteLinks.h"
+#include "store/NoteIndexes.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
@@ -116,4 +119,75 @@ TEST(NoteLinks, IndexKeepsStoredOrderOfNotes)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.at(0).noteID, first.id);
     EXPECT_EQ(entries.at(1).noteID, second.id);
+}
+
+// A long note edited one paragraph at a time, as the editor stores each
+// keystroke: the paragraphs it leaves alone stay shared. After each edit the
+// titles it links to and the kept link index are those a fresh reading
+// finds, and an edit away from every link is known as such.
+TEST(NoteLinks, ALongNoteEditedParagraphByParagraphKeepsItsLinksRight)
+{
+    QList<RichPara> paras;
+    for (int p = 0; p < 120; ++p)
+        paras.append(para({run(u"paragrafo %1"_s.arg(p))}));
+    paras[10] = para({run(u"vedi "_s), run(u"Roma"_s, u"nota:Roma"_s)});
+    paras[90] = para({run(u"Milano"_s, u"nota:Milano"_s), run(u" e poi"_s)});
+    QList<Note> notes{richNote(u"Lunga"_s, paras), note(u"Roma"_s), note(u"Milano"_s)};
+    NoteIndexes indexes(notes);
+    ASSERT_EQ(indexes.links(), NoteLinks::buildLinkIndex(notes));
+
+    const auto freshTitles = [](const QList<RichPara> &all) {
+        QStringList titles;
+        for (const RichPara &p : all) {
+            for (const RichRun &r : p.runs) {
+                if (r.link && r.link->startsWith(u"nota:"_s))
+                    titles.append(r.link->mid(5));
+            }
+        }
+        return titles;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(QList<RichPara> &)> edit;
+        bool untouched;
+    } steps[] = {
+            {"a letter in a paragraph without links",
+             [](QList<RichPara> &all) { all[50].runs[0].text += u"x"_s; }, true},
+            {"a letter in a linked paragraph's line",
+             [](QList<RichPara> &all) { all[10].runs[0].text += u"y"_s; }, false},
+            {"a new paragraph without links",
+             [](QList<RichPara> &all) { all.insert(60, para({run(u"nuovo"_s)})); }, true},
+            {"a link added",
+             [](QList<RichPara> &all) { all[30].runs.append(run(u"Roma"_s, u"nota:Roma"_s)); },
+             false},
+            {"a linked paragraph removed", [](QList<RichPara> &all) { all.removeAt(91); }, false},
+            {"an address link added",
+             [](QList<RichPara> &all) { all[40].runs.append(run(u"sito"_s, u"https://a.it"_s)); },
+             true},
+            {"the first and the last paragraphs",
+             [](QList<RichPara> &all) {
+                 all.first().runs[0].text.prepend(u"a"_s);
+                 all.last().runs[0].text.append(u"z"_s);
+             },
+             false}, // the changed span reaches over the links
+            {"the paragraphs unchanged, copied anew",
+             [](QList<RichPara> &all) {
+                 all = QList<RichPara>(all.cbegin(), all.cend());
+                 for (RichPara &p : all)
+                     p.runs = QList<RichRun>(p.runs.cbegin(), p.runs.cend());
+             },
+             false}, // shared nothing: read again
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        const Note before = notes.first();
+        QList<RichPara> edited = before.rich->paras;
+        step.edit(edited);
+        notes.first().rich->paras = edited;
+        EXPECT_EQ(NoteLinks::linksUntouched(before, notes.first()), step.untouched);
+        EXPECT_EQ(notes.first().linkTitles(), freshTitles(edited));
+        indexes.changed(0, before);
+        EXPECT_EQ(indexes.links(), NoteLinks::buildLinkIndex(notes));
+    }
 }

@@ -373,6 +373,49 @@ TEST(NoteIndexes, AnEditLeavesTheOtherNotesEntriesAlone)
     EXPECT_EQ(text.folds(), folds + 1);
 }
 
+// The notes ordered by their last change follow each change of one note's
+// time to wherever it now belongs, as a fresh reading of the notes orders them.
+TEST(NoteIndexes, TheOrderByChangeFollowsEachNewTime)
+{
+    const QDateTime start(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    QList<Note> notes;
+    for (int n = 0; n < 6; ++n) {
+        Note note = fixture::note(u"Nota %1"_qs.arg(n));
+        note.updatedAt = start.addSecs(60 * n);
+        notes.append(note);
+    }
+    NoteIndexes indexes(notes);
+    const auto order = [](const std::vector<NoteIndexes::Updated> &entries) {
+        QList<qsizetype> positions;
+        for (const NoteIndexes::Updated &entry : entries)
+            positions.append(entry.position);
+        return positions;
+    };
+    ASSERT_EQ(order(indexes.byUpdate()), (QList<qsizetype>{5, 4, 3, 2, 1, 0}));
+    struct Step
+    {
+        qsizetype note;
+        int minutes; // the new time, in minutes after the start
+    };
+    const Step steps[] = {
+            {2, 100}, // the middle one becomes the latest
+            {2, 101}, // the latest again, and stays first
+            {5, -10}, // the earliest
+            {0, 3}, // the same time as another: the stored order breaks the tie
+            {4, 3}, // and from the other side
+            {3, 50}, // between the two latest
+            {1, 1}, // to where it was
+    };
+    for (const Step &step : steps) {
+        const Note before = notes.at(step.note);
+        notes[step.note].updatedAt = start.addSecs(60 * step.minutes);
+        indexes.changed(step.note, before);
+        const NoteIndexes fresh(notes);
+        ASSERT_EQ(order(indexes.byUpdate()), order(fresh.byUpdate()))
+                << "note " << step.note << " at " << step.minutes;
+    }
+}
+
 // A file may carry two notes with one id: the later one is the note of that
 // id, and once it goes the earlier one is found again.
 TEST(NoteIndexes, ARepeatedIDIsTheLaterNoteUntilItGoes)

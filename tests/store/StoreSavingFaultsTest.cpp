@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace fixture;
@@ -56,6 +57,51 @@ TEST_F(StoreSavingFaults, AFullDiskIsReportedWithItsCauseUntilASaveSucceeds)
     EXPECT_FALSE(store->hasUnsavedChanges());
     EXPECT_EQ(told.count(), 2);
     EXPECT_EQ(sortedTitles(diskLibrary().notes), (QStringList{"nuova", "uno"}));
+}
+
+TEST_F(StoreSavingFaults, ALibraryFolderGoneMeanwhileIsMadeAgainOrTheSaveSaysWhy)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    const struct
+    {
+        const char *how;
+        std::function<void()> save;
+    } saves[] = {
+            {"in the background",
+             [&] {
+                 advance(*store, Store::saveDelayMs);
+             }},
+            {"at once",
+             [&] {
+                 store->saveNow();
+             }},
+    };
+    int added = 1;
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.how);
+        ASSERT_TRUE(QDir(folderPath()).removeRecursively());
+        store->setNotes(store->notes() + QList<Note>{note(++added, "nuova")});
+        save.save();
+        EXPECT_FALSE(store->saveError().has_value());
+        EXPECT_EQ(diskLibrary().notes.size(), added);
+    }
+    // A file where the folder belongs: the save fails and names the folder.
+    ASSERT_TRUE(QDir(folderPath()).removeRecursively());
+    {
+        QFile blocker(folderPath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    store->setNotes(store->notes() + QList<Note>{note(++added, "altra")});
+    advance(*store, Store::saveDelayMs);
+    ASSERT_TRUE(store->saveError().has_value());
+    EXPECT_TRUE(store->saveError()->contains(u"impossibile creare la cartella"_s))
+            << store->saveError()->toStdString();
+    EXPECT_TRUE(store->hasUnsavedChanges());
+    ASSERT_TRUE(QFile::remove(folderPath()));
+    store->saveNow();
+    EXPECT_FALSE(store->saveError().has_value());
+    EXPECT_EQ(diskLibrary().notes.size(), added);
 }
 
 TEST_F(StoreSavingFaults, ACopyOfTheLibraryCanBeWrittenElsewhereWhenSavingFails)
