@@ -294,6 +294,7 @@ protected:
                 return;
             }
             keepDrawnBeneath(event->region());
+            m_overlays.forget(event->region());
             if (m_slide) {
                 drawStill(painter);
                 return;
@@ -328,9 +329,9 @@ private:
         show();
     }
 
-    // Writes the step into the window where the picture holds what lies
-    // beneath; elsewhere (what the picture lacks, what other widgets lie
-    // over) the window draws the target and the cover in place at once.
+    // Writes the step into the window from the picture, with the widgets
+    // that lie over the target drawn over it again. Where the picture lacks
+    // the target, the window draws the target and the cover in place first.
     void drawStep()
     {
         if (testAttribute(Qt::WA_OpaquePaintEvent)) {
@@ -338,16 +339,20 @@ private:
             setAttribute(Qt::WA_OpaquePaintEvent, false);
             m_known = QRegion();
         }
-        const QRegion direct = WindowPixels::unobscured(this) & m_known;
-        if (!direct.isEmpty() && !WindowPixels::drawOver(this, direct, [this](QPainter &painter) {
-                drawStill(painter);
-            })) {
-            update(); // drawn once the window shows again
-            return;
+        m_overlays.refresh();
+        const QRegion shown = WindowPixels::inView(this) - m_overlays.hidden();
+        const QRegion missing = shown - m_known;
+        if (!missing.isEmpty()) {
+            const bool nothingKept = m_known.isEmpty();
+            repaint(missing);
+            if (nothingKept)
+                return; // the whole step was drawn in place
         }
-        const QRegion rest = QRegion(rect()) - direct;
-        if (!rest.isEmpty())
-            repaint(rest);
+        if (!WindowPixels::drawOver(this, shown - missing, [this](QPainter &painter) {
+                drawStill(painter);
+                m_overlays.draw(painter);
+            }))
+            update(); // drawn once the window shows again
     }
 
     // The fade's look drawn from the picture, over what the painter holds
@@ -406,6 +411,7 @@ private:
     // The target's look as last drawn in the window, where m_known says.
     QImage m_still;
     QRegion m_known;
+    WindowPixels::Overlays m_overlays{this};
     qreal m_cover = 1;
     Look m_drawnLook{255, 0};
     bool m_stands = false;

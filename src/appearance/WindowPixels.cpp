@@ -1,6 +1,8 @@
 #include "appearance/WindowPixels.h"
 
 #include <QBackingStore>
+#include <QBrush>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -38,28 +40,110 @@ bool WindowPixels::paintsIntoWindow(const QPainter &painter, const QWidget *widg
     return engine && store && engine->paintDevice() == store->paintDevice();
 }
 
-QRegion WindowPixels::unobscured(const QWidget *widget)
+QRegion WindowPixels::inView(const QWidget *widget)
 {
     QRegion region(widget->rect());
     QPoint offset; // widget's origin in the coordinates of the parent reached
-    for (const QWidget *shown = widget; shown && !shown->isWindow();
+    for (const QWidget *shown = widget; !shown->isWindow() && shown->parentWidget();
          shown = shown->parentWidget()) {
-        const QWidget *parent = shown->parentWidget();
-        if (!parent)
-            break;
         offset += shown->pos();
-        region &= QRect(-offset, parent->size());
-        // Later children lie over earlier ones.
-        const QObjectList &siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(shown) + 1; i < siblings.size(); ++i) {
-            const auto *sibling = qobject_cast<const QWidget *>(siblings.at(i));
-            if (sibling && !sibling->isWindow() && !sibling->isHidden())
-                region -= sibling->geometry().translated(-offset);
-        }
-        if (region.isEmpty())
-            break;
+        region &= QRect(-offset, shown->parentWidget()->size());
     }
     return region;
+}
+
+QList<QWidget *> WindowPixels::widgetsOver(const QWidget *widget)
+{
+    QList<QWidget *> over;
+    const QRect area = inView(widget).boundingRect();
+    QPoint offset;
+    for (const QWidget *shown = widget; !shown->isWindow() && shown->parentWidget();
+         shown = shown->parentWidget()) {
+        offset += shown->pos();
+        // Later children lie over earlier ones.
+        const QObjectList &siblings = shown->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(shown) + 1; i < siblings.size(); ++i) {
+            auto *sibling = qobject_cast<QWidget *>(siblings.at(i));
+            if (sibling && !sibling->isWindow() && !sibling->isHidden()
+                && sibling->geometry().translated(-offset).intersects(area))
+                over.append(sibling);
+        }
+    }
+    return over;
+}
+
+namespace {
+
+// Whether the window leaves what lies beneath widget undrawn, as it does
+// for an opaque widget.
+bool drawnOpaque(const QWidget *widget)
+{
+    if (widget->graphicsEffect() || !widget->mask().isEmpty())
+        return false;
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    const QBrush &fill = widget->palette().brush(widget->backgroundRole());
+    return widget->autoFillBackground() && fill.style() != Qt::NoBrush && fill.isOpaque();
+}
+
+} // namespace
+
+WindowPixels::Overlays::Overlays(const QWidget *under)
+    : m_under(under)
+{ }
+
+void WindowPixels::Overlays::refresh()
+{
+    QList<Over> now;
+    const QWidget *window = m_under->window();
+    const QPoint origin = m_under->mapTo(window, QPoint());
+    for (QWidget *widget : widgetsOver(m_under)) {
+        Over over{widget, QRect(widget->mapTo(window, QPoint()) - origin, widget->size()),
+                  drawnOpaque(widget), QImage()};
+        for (Over &before : m_over) {
+            if (before.widget == widget && before.place == over.place) {
+                over.look = std::move(before.look);
+                break;
+            }
+        }
+        now.append(std::move(over));
+    }
+    m_over = std::move(now);
+}
+
+QRegion WindowPixels::Overlays::hidden() const
+{
+    QRegion region;
+    for (const Over &over : m_over) {
+        if (over.opaque)
+            region += over.place;
+    }
+    return region;
+}
+
+void WindowPixels::Overlays::forget(const QRegion &region)
+{
+    for (Over &over : m_over) {
+        if (region.intersects(over.place))
+            over.look = QImage();
+    }
+}
+
+void WindowPixels::Overlays::draw(QPainter &painter)
+{
+    for (Over &over : m_over) {
+        if (over.opaque || !over.widget)
+            continue;
+        if (over.look.isNull()) {
+            const qreal pixelRatio = m_under->devicePixelRatioF();
+            over.look = QImage((QSizeF(over.place.size()) * pixelRatio).toSize(),
+                               QImage::Format_ARGB32_Premultiplied);
+            over.look.setDevicePixelRatio(pixelRatio);
+            over.look.fill(Qt::transparent);
+            over.widget->render(&over.look, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        painter.drawImage(over.place.topLeft(), over.look);
+    }
 }
 
 bool WindowPixels::copyInto(const QWidget *widget, const QRegion &region, QImage &picture)

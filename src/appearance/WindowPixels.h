@@ -6,12 +6,15 @@
 // write its steps straight into the window, without the widgets beneath
 // being drawn again for each one.
 
+#include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QRegion>
 
 #include <functional>
 
-class QImage;
 class QPainter;
 class QWidget;
 
@@ -26,8 +29,44 @@ QImage *of(const QWidget *widget);
 bool paintsIntoWindow(const QPainter &painter, const QWidget *widget);
 
 // The part of widget's rectangle, in its own coordinates, that its
-// ancestors leave in view and no other widget lies over, opaque or not.
-QRegion unobscured(const QWidget *widget);
+// ancestors leave in view.
+QRegion inView(const QWidget *widget);
+
+// The widgets that lie over widget (later children of it or of one of its
+// ancestors, shown, within its rectangle), in the order they are drawn.
+QList<QWidget *> widgetsOver(const QWidget *widget);
+
+// The widgets lying over one widget, for drawing over it again and again:
+// the window leaves what an opaque one hides, and a see-through one is
+// kept as a picture until it is drawn anew.
+class Overlays
+{
+public:
+    explicit Overlays(const QWidget *under);
+
+    // Looks again at what lies over the widget, keeping the pictures of
+    // the widgets still in the same place.
+    void refresh();
+    // The part of the widget's rectangle that opaque widgets hide.
+    QRegion hidden() const;
+    // Drops the pictures of the widgets over region, just drawn anew.
+    void forget(const QRegion &region);
+    // Draws the see-through widgets with painter, in the widget's
+    // coordinates, as the window draws them over it.
+    void draw(QPainter &painter);
+
+private:
+    struct Over
+    {
+        QPointer<QWidget> widget;
+        QRect place;
+        bool opaque = false;
+        QImage look;
+    };
+
+    const QWidget *m_under;
+    QList<Over> m_over;
+};
 
 // Copies the pixels of region (widget's own coordinates) from the window's
 // image into picture, which holds widget's rectangle at the window's pixel
@@ -35,10 +74,9 @@ QRegion unobscured(const QWidget *widget);
 // does not fit.
 bool copyInto(const QWidget *widget, const QRegion &region, QImage &picture);
 
-// Draws into the window over region (widget's own coordinates, within
-// unobscured(widget)) with draw, given a painter in widget's coordinates,
-// and shows the result at once. Returns false and draws nothing while
-// widget is hidden or its window is not on screen.
+// Draws into the window over region (widget's own coordinates) with draw, given a painter in
+// widget's coordinates, and shows the result at once. Returns false and draws nothing while widget
+// is hidden or its window is not on screen.
 bool drawOver(QWidget *widget, const QRegion &region, const std::function<void(QPainter &)> &draw);
 
 } // namespace WindowPixels
