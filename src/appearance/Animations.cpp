@@ -1,5 +1,6 @@
 #include "appearance/Animations.h"
 #include "appearance/BandedFill.h"
+#include "appearance/StillBlend.h"
 #include "appearance/WindowPixels.h"
 
 #include "platform/Settings.h"
@@ -348,11 +349,33 @@ private:
             if (nothingKept)
                 return; // the whole step was drawn in place
         }
-        if (!WindowPixels::drawOver(this, shown - missing, [this](QPainter &painter) {
-                drawStill(painter);
-                m_overlays.draw(painter);
+        const QRegion direct = shown - missing;
+        if (!WindowPixels::drawOver(this, direct, [&](QImage &pixels, const QPoint &offset) {
+                drawStillInto(pixels, offset, direct);
             }))
             update(); // drawn once the window shows again
+    }
+
+    // Writes the step into the window's pixels over region, with offset the
+    // cover's place in them.
+    void drawStillInto(QImage &pixels, const QPoint &offset, const QRegion &region)
+    {
+        QPainter painter;
+        if (!m_slide && pixels.devicePixelRatio() == 1 && StillBlend::handles(pixels)
+            && pixels.format() == m_still.format()) {
+            QColor color = m_color;
+            color.setAlphaF(float(std::clamp(m_cover, 0.0, 1.0)));
+            for (const QRect &rect : region)
+                StillBlend::blend(pixels, offset, m_still, rect, color);
+        } else {
+            WindowPixels::beginOver(painter, pixels, offset, region);
+            drawStill(painter);
+        }
+        if (!m_overlays.anySeeThrough())
+            return;
+        if (!painter.isActive())
+            WindowPixels::beginOver(painter, pixels, offset, region);
+        m_overlays.draw(painter);
     }
 
     // The fade's look drawn from the picture, over what the painter holds

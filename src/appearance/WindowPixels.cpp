@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -121,6 +122,12 @@ QRegion WindowPixels::Overlays::hidden() const
     return region;
 }
 
+bool WindowPixels::Overlays::anySeeThrough() const
+{
+    return std::any_of(m_over.begin(), m_over.end(),
+                       [](const Over &over) { return !over.opaque && over.widget; });
+}
+
 void WindowPixels::Overlays::forget(const QRegion &region)
 {
     for (Over &over : m_over) {
@@ -170,24 +177,27 @@ bool WindowPixels::copyInto(const QWidget *widget, const QRegion &region, QImage
     return true;
 }
 
-bool WindowPixels::drawOver(QWidget *widget, const QRegion &region,
-                            const std::function<void(QPainter &)> &draw)
+bool WindowPixels::drawOver(QWidget *widget, const QRegion &region, const Drawing &draw)
 {
     QWidget *window = widget->window();
     QWindow *handle = window->windowHandle();
     QBackingStore *store = window->backingStore();
-    if (!widget->isVisible() || !handle || !handle->isExposed() || !store || !of(widget))
+    QImage *pixels = of(widget);
+    if (!widget->isVisible() || !handle || !handle->isExposed() || !store || !pixels)
         return false;
     const QPoint offset = widget->mapTo(window, QPoint());
     const QRegion inWindow = region.translated(offset);
     store->beginPaint(inWindow);
-    {
-        QPainter painter(store->paintDevice());
-        painter.setClipRegion(inWindow);
-        painter.translate(offset);
-        draw(painter);
-    }
+    draw(*pixels, offset);
     store->endPaint();
     store->flush(inWindow, handle);
     return true;
+}
+
+void WindowPixels::beginOver(QPainter &painter, QImage &pixels, const QPoint &offset,
+                             const QRegion &region)
+{
+    painter.begin(&pixels);
+    painter.setClipRegion(region.translated(offset));
+    painter.translate(offset);
 }

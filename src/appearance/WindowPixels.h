@@ -49,6 +49,8 @@ public:
     void refresh();
     // The part of the widget's rectangle that opaque widgets hide.
     QRegion hidden() const;
+    // Whether one of the widgets over it lets what lies beneath show.
+    bool anySeeThrough() const;
     // Drops the pictures of the widgets over region, just drawn anew.
     void forget(const QRegion &region);
     // Draws the see-through widgets with painter, in the widget's
@@ -74,9 +76,15 @@ private:
 // does not fit.
 bool copyInto(const QWidget *widget, const QRegion &region, QImage &picture);
 
-// Draws into the window over region (widget's own coordinates) with draw, given a painter in
-// widget's coordinates, and shows the result at once. Returns false and draws nothing while widget
-// is hidden or its window is not on screen.
-bool drawOver(QWidget *widget, const QRegion &region, const std::function<void(QPainter &)> &draw);
+// Draws into the window over region (widget's own coordinates) and shows
+// the result at once: draw is given the window's pixels and widget's place
+// in them. Returns false and draws nothing while widget is hidden or its
+// window is not on screen.
+using Drawing = std::function<void(QImage &pixels, const QPoint &offset)>;
+bool drawOver(QWidget *widget, const QRegion &region, const Drawing &draw);
+
+// Begins painter on the window's pixels given to a drawing, in widget's
+// coordinates and within region.
+void beginOver(QPainter &painter, QImage &pixels, const QPoint &offset, const QRegion &region);
 
 } // namespace WindowPixels
