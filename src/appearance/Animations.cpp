@@ -141,10 +141,11 @@ void Animation::apply(QVariantAnimation &animation, const Motion &motion)
 namespace {
 
 // The pictures of the last still fades, kept for the next ones of the same
-// sizes (a page with the sidebar column beside it, a page without): a fresh
-// picture of a whole page is a few megabytes of memory the system hands
-// over page by page as it is first written.
-constexpr qsizetype keptStills = 2;
+// sizes (a page with the sidebar column beside it, a page without, and a
+// small row that slides in on one of them): a fresh picture of a whole page
+// is a few megabytes of memory the system hands over page by page as it is
+// first written.
+constexpr qsizetype keptStills = 3;
 
 QList<QImage> &spareStills()
 {
