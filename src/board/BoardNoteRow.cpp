@@ -372,20 +372,21 @@ void BoardNoteCard::paintEvent(QPaintEvent *)
     painter.setFont(titleFont);
     painter.setPen(palette.text);
     const qreal titleWidth = inner.right() - x - (selecting ? 20 : 0);
-    painter.drawText(QRectF(x, inner.top(), titleWidth, 18), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, titleWidth));
+    StillText::paint(painter, QRectF(x, inner.top(), titleWidth, 18),
+                     Qt::AlignVCenter | Qt::AlignLeft,
+                     StillText::elided(titleFont, text(), titleWidth).shown);
     painter.setPen(palette.secondary);
     BoardLooks::paintWrapped(painter, QRectF(inner.left(), inner.top() + 24, inner.width(), 48),
                              m_note.preview(), BoardLooks::font(12), 3);
     const QFont footFont = BoardLooks::font(10.5);
     painter.setFont(footFont);
     const QString date = RelativeDate::text(m_note.updatedAt, m_context.clock.now());
-    const qreal dateWidth = QFontMetricsF(footFont).horizontalAdvance(date);
+    const qreal dateWidth = StillText::width(footFont, date);
     QColor dateInk = palette.secondary;
     dateInk.setAlphaF(0.85);
     painter.setPen(dateInk);
     const QRectF foot(inner.left(), inner.bottom() - 14, inner.width(), 14);
-    painter.drawText(QRectF(foot.right() - dateWidth, foot.top(), dateWidth + 1, 14),
+    StillText::paint(painter, QRectF(foot.right() - dateWidth, foot.top(), dateWidth + 1, 14),
                      Qt::AlignRight | Qt::AlignVCenter, date);
     Icons::paint(painter, QRectF(foot.left(), foot.top() + 2, 10, 10),
                  m_folder ? QStringLiteral("folder.fill") : QStringLiteral("tray"),
