@@ -126,15 +126,16 @@ void MainToolbar::refresh()
     const Palette palette = PaletteEnvironment::of(this);
     const HomeMode mode = m_navigation.homeMode();
 
-    m_board->setIcon(Icons::icon(QStringLiteral("square.grid.2x2"), palette.text));
-    m_notes->setIcon(Icons::icon(QStringLiteral("sidebar.left"), palette.text));
+    setSymbol(m_board, QStringLiteral("square.grid.2x2"), palette.text);
+    setSymbol(m_notes, QStringLiteral("sidebar.left"), palette.text);
     (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
 
     const bool hidden = m_navigation.panelsHidden();
     m_panels->setText(hidden ? tr("Mostra barra ed elenco") : tr("Nascondi barra ed elenco"));
-    m_panels->setIcon(Icons::icon(hidden ? QStringLiteral("sidebar.left")
-                                         : QStringLiteral("rectangle.leadinghalf.inset.filled"),
-                                  palette.text));
+    setSymbol(m_panels,
+              hidden ? QStringLiteral("sidebar.left")
+                     : QStringLiteral("rectangle.leadinghalf.inset.filled"),
+              palette.text);
     m_panels->setToolTip(KeyHelp::help(hidden ? tr("Mostra la barra laterale e l'elenco")
                                               : tr("Nascondi la barra laterale e l'elenco per "
                                                    "avere più spazio"),
@@ -142,19 +143,22 @@ void MainToolbar::refresh()
 
     const bool onDashboard = mode == HomeMode::Dashboard;
     const QColor dashboardInk = onDashboard ? palette.accent : palette.text;
-    m_dashboard->setIcon(Icons::icon(onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
-                                                 : QStringLiteral("chart.bar.xaxis"),
-                                     dashboardInk));
-    QPalette ink = m_dashboard->palette();
-    ink.setColor(QPalette::ButtonText, dashboardInk);
-    m_dashboard->setPalette(ink);
+    setSymbol(m_dashboard,
+              onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
+                          : QStringLiteral("chart.bar.xaxis"),
+              dashboardInk);
+    if (m_dashboard->palette().color(QPalette::ButtonText) != dashboardInk) {
+        QPalette ink = m_dashboard->palette();
+        ink.setColor(QPalette::ButtonText, dashboardInk);
+        m_dashboard->setPalette(ink);
+    }
     m_dashboard->setToolTip(onDashboard ? tr("Torna alle note")
                                         : tr("Dashboard: i numeri delle tue note"));
 
-    m_panes->setIcon(Icons::icon(PanesToolbarMenu::symbol(m_navigation.store()), palette.text));
+    setSymbol(m_panes, PanesToolbarMenu::symbol(m_navigation.store()), palette.text);
     m_panes->setToolTip(PanesToolbarMenu::helpText());
     m_panes->setEnabled(bool(m_navigation.services().views.panesMenu));
-    m_newNote->setIcon(Icons::icon(QStringLiteral("square.and.pencil"), palette.text));
+    setSymbol(m_newNote, QStringLiteral("square.and.pencil"), palette.text);
 
     m_panelsItem->setVisible(panelsShown());
     m_panesItem->setVisible(panesShown());
@@ -164,10 +168,24 @@ void MainToolbar::refresh()
     if (m_search->text() != search)
         m_search->setText(search);
 
-    QPalette bar = this->palette();
-    bar.setColor(QPalette::Window, palette.background);
-    setPalette(bar);
-    setAutoFillBackground(true);
+    // A palette set again, even the same, is announced to every button.
+    if (this->palette().color(QPalette::Window) != palette.background || !autoFillBackground()) {
+        QPalette bar = this->palette();
+        bar.setColor(QPalette::Window, palette.background);
+        setPalette(bar);
+        setAutoFillBackground(true);
+    }
+}
+
+// Gives button the symbol in ink, unless it has it: a page switch asks for
+// the same symbols again, and each icon is two pictures drawn anew.
+void MainToolbar::setSymbol(QToolButton *button, const QString &symbol, const QColor &ink)
+{
+    const QString key = symbol + QLatin1Char('@') + QString::number(ink.rgba64(), 16);
+    if (button->property(shownSymbolKey).toString() == key)
+        return;
+    button->setProperty(shownSymbolKey, key);
+    button->setIcon(Icons::icon(symbol, ink));
 }
 
 void MainToolbar::fillRecentNotes()

@@ -35,6 +35,8 @@ public:
 private:
     void fillRecentNotes();
     void fillPanesMenu();
+    void setSymbol(QToolButton *button, const QString &symbol, const QColor &ink);
+    static constexpr const char *shownSymbolKey = "plumoraShownSymbol";
 
     Navigation &m_navigation;
     QToolButton *m_board;
