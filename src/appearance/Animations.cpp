@@ -256,6 +256,8 @@ public:
         }
         m_spent = true;
         setObjectName(spentCoverName());
+        // Left out of the window's drawing, and of what lies over others.
+        setUpdatesEnabled(false);
         for (QVariantAnimation *motion : findChildren<QVariantAnimation *>())
             motion->deleteLater();
         if (!m_still.isNull())
@@ -274,7 +276,7 @@ protected:
         } else if (watched == parent() && event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
             m_known = QRegion();
-        } else if (watched == parent() && event->type() == QEvent::ChildAdded) {
+        } else if (watched == parent() && event->type() == QEvent::ChildAdded && !m_spent) {
             raise();
         }
         return false;

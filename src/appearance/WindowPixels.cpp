@@ -65,7 +65,7 @@ QList<QWidget *> WindowPixels::widgetsOver(const QWidget *widget)
         const QObjectList &siblings = shown->parentWidget()->children();
         for (qsizetype i = siblings.indexOf(shown) + 1; i < siblings.size(); ++i) {
             auto *sibling = qobject_cast<QWidget *>(siblings.at(i));
-            if (sibling && !sibling->isWindow() && !sibling->isHidden()
+            if (sibling && !sibling->isWindow() && !sibling->isHidden() && sibling->updatesEnabled()
                 && sibling->geometry().translated(-offset).intersects(area))
                 over.append(sibling);
         }
@@ -99,8 +99,10 @@ void WindowPixels::Overlays::refresh()
     const QWidget *window = m_under->window();
     const QPoint origin = m_under->mapTo(window, QPoint());
     for (QWidget *widget : widgetsOver(m_under)) {
-        Over over{widget, QRect(widget->mapTo(window, QPoint()) - origin, widget->size()),
-                  drawnOpaque(widget), QImage()};
+        // Only the part over the widget below is kept.
+        const QRect place =
+                QRect(widget->mapTo(window, QPoint()) - origin, widget->size()) & m_under->rect();
+        Over over{widget, place, drawnOpaque(widget), QImage()};
         for (Over &before : m_over) {
             if (before.widget == widget && before.place == over.place) {
                 over.look = std::move(before.look);
@@ -147,7 +149,10 @@ void WindowPixels::Overlays::draw(QPainter &painter)
                                QImage::Format_ARGB32_Premultiplied);
             over.look.setDevicePixelRatio(pixelRatio);
             over.look.fill(Qt::transparent);
-            over.widget->render(&over.look, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QPoint origin = over.widget->mapTo(m_under->window(), QPoint())
+                                  - m_under->mapTo(m_under->window(), QPoint());
+            over.widget->render(&over.look, QPoint(), QRegion(over.place.translated(-origin)),
+                                QWidget::DrawChildren);
         }
         painter.drawImage(over.place.topLeft(), over.look);
     }

@@ -33,7 +33,8 @@ bool paintsIntoWindow(const QPainter &painter, const QWidget *widget);
 QRegion inView(const QWidget *widget);
 
 // The widgets that lie over widget (later children of it or of one of its
-// ancestors, shown, within its rectangle), in the order they are drawn.
+// ancestors, shown and drawn, within its rectangle), in the order they are
+// drawn.
 QList<QWidget *> widgetsOver(const QWidget *widget);
 
 // The widgets lying over one widget, for drawing over it again and again:

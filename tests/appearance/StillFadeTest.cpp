@@ -222,3 +222,61 @@ TEST_F(StillFadeTest, ThePageAnswersAfterTheFade)
     page->resize(200, 200);
     EXPECT_EQ(onScreen(), drawnAnew());
 }
+
+namespace {
+
+// Half of a colour over whatever lies beneath.
+class StillFadeShade : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color{0, 0, 0, 128};
+};
+
+} // namespace
+
+// What lies over the page stays over it through the fade: an opaque widget
+// as it is, a see-through one over each step, and a change in it shows.
+TEST_F(StillFadeTest, WidgetsOverThePageStayOverItDuringTheFade)
+{
+    auto *shade = new StillFadeShade(&window);
+    shade->setGeometry(QRect(page->mapTo(&window, QPoint(40, 40)), QSize(40, 40)));
+    shade->show();
+    auto *opaque = new QWidget(&window);
+    opaque->setAutoFillBackground(true);
+    opaque->setPalette(QPalette(QColor(250, 200, 0)));
+    opaque->setGeometry(QRect(page->mapTo(&window, QPoint(170, 40)), QSize(40, 40)));
+    opaque->show();
+    QVariantAnimation *motion = switchToPage();
+    const QPoint underShade = shade->geometry().center();
+    const QColor red(200, 30, 30);
+    const auto halfOver = [](const QColor &under, const QColor &over) {
+        return QColor((under.red() + over.red()) / 2, (under.green() + over.green()) / 2,
+                      (under.blue() + over.blue()) / 2);
+    };
+    for (const int time : {200, 500}) {
+        motion->setCurrentTime(time);
+        const QImage seen = onScreen();
+        expectNear(seen.pixelColor(underShade), halfOver(faded(red, time), Qt::black),
+                   "under the shade");
+        EXPECT_EQ(seen.pixelColor(opaque->geometry().center()), QColor(250, 200, 0));
+    }
+    shade->setColor(QColor(0, 0, 255, 128));
+    shown();
+    motion->setCurrentTime(800);
+    expectNear(onScreen().pixelColor(underShade), halfOver(faded(red, 800), Qt::blue),
+               "under the shade turned blue");
+    motion->setCurrentTime(999);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    EXPECT_EQ(onScreen(), drawnAnew());
+}
