@@ -125,46 +125,40 @@ void MainToolbar::refresh()
 {
     const Palette palette = PaletteEnvironment::of(this);
     const HomeMode mode = m_navigation.homeMode();
-    const bool hidden = m_navigation.panelsHidden();
-    const bool onDashboard = mode == HomeMode::Dashboard;
-    const QColor dashboardInk = onDashboard ? palette.accent : palette.text;
-    const QString panesSymbol = PanesToolbarMenu::symbol(m_navigation.store());
 
+    setSymbol(m_board, QStringLiteral("square.grid.2x2"), palette.text);
+    setSymbol(m_notes, QStringLiteral("sidebar.left"), palette.text);
     (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
-    // The symbols are painted again only when what they show changes, not
-    // at every key typed into the search.
-    const QStringList symbols{palette.text.name(QColor::HexArgb),
-                              dashboardInk.name(QColor::HexArgb),
-                              hidden ? QStringLiteral("1") : QStringLiteral("0"),
-                              onDashboard ? QStringLiteral("1") : QStringLiteral("0"), panesSymbol};
-    if (symbols != m_shownSymbols) {
-        m_shownSymbols = symbols;
-        m_board->setIcon(Icons::icon(QStringLiteral("square.grid.2x2"), palette.text));
-        m_notes->setIcon(Icons::icon(QStringLiteral("sidebar.left"), palette.text));
-        m_panels->setIcon(Icons::icon(hidden ? QStringLiteral("sidebar.left")
-                                             : QStringLiteral("rectangle.leadinghalf.inset.filled"),
-                                      palette.text));
-        m_dashboard->setIcon(Icons::icon(onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
-                                                     : QStringLiteral("chart.bar.xaxis"),
-                                         dashboardInk));
-        m_panes->setIcon(Icons::icon(panesSymbol, palette.text));
-        m_newNote->setIcon(Icons::icon(QStringLiteral("square.and.pencil"), palette.text));
-    }
 
+    const bool hidden = m_navigation.panelsHidden();
     m_panels->setText(hidden ? tr("Mostra barra ed elenco") : tr("Nascondi barra ed elenco"));
+    setSymbol(m_panels,
+              hidden ? QStringLiteral("sidebar.left")
+                     : QStringLiteral("rectangle.leadinghalf.inset.filled"),
+              palette.text);
     m_panels->setToolTip(KeyHelp::help(hidden ? tr("Mostra la barra laterale e l'elenco")
                                               : tr("Nascondi la barra laterale e l'elenco per "
                                                    "avere più spazio"),
                                        CommandKeys::togglePanels));
 
-    QPalette ink = m_dashboard->palette();
-    ink.setColor(QPalette::ButtonText, dashboardInk);
-    m_dashboard->setPalette(ink);
+    const bool onDashboard = mode == HomeMode::Dashboard;
+    const QColor dashboardInk = onDashboard ? palette.accent : palette.text;
+    setSymbol(m_dashboard,
+              onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
+                          : QStringLiteral("chart.bar.xaxis"),
+              dashboardInk);
+    if (m_dashboard->palette().color(QPalette::ButtonText) != dashboardInk) {
+        QPalette ink = m_dashboard->palette();
+        ink.setColor(QPalette::ButtonText, dashboardInk);
+        m_dashboard->setPalette(ink);
+    }
     m_dashboard->setToolTip(onDashboard ? tr("Torna alle note")
                                         : tr("Dashboard: i numeri delle tue note"));
 
+    setSymbol(m_panes, PanesToolbarMenu::symbol(m_navigation.store()), palette.text);
     m_panes->setToolTip(PanesToolbarMenu::helpText());
     m_panes->setEnabled(bool(m_navigation.services().views.panesMenu));
+    setSymbol(m_newNote, QStringLiteral("square.and.pencil"), palette.text);
 
     m_panelsItem->setVisible(panelsShown());
     m_panesItem->setVisible(panesShown());
@@ -174,10 +168,24 @@ void MainToolbar::refresh()
     if (m_search->text() != search)
         m_search->setText(search);
 
-    QPalette bar = this->palette();
-    bar.setColor(QPalette::Window, palette.background);
-    setPalette(bar);
-    setAutoFillBackground(true);
+    // A palette set again, even the same, is announced to every button.
+    if (this->palette().color(QPalette::Window) != palette.background || !autoFillBackground()) {
+        QPalette bar = this->palette();
+        bar.setColor(QPalette::Window, palette.background);
+        setPalette(bar);
+        setAutoFillBackground(true);
+    }
+}
+
+// Gives button the symbol in ink, unless it has it: a page switch asks for
+// the same symbols again, and each icon is two pictures drawn anew.
+void MainToolbar::setSymbol(QToolButton *button, const QString &symbol, const QColor &ink)
+{
+    const QString key = symbol + QLatin1Char('@') + QString::number(ink.rgba64(), 16);
+    if (button->property(shownSymbolKey).toString() == key)
+        return;
+    button->setProperty(shownSymbolKey, key);
+    button->setIcon(Icons::icon(symbol, ink));
 }
 
 void MainToolbar::fillRecentNotes()

@@ -35,6 +35,8 @@ public:
 private:
     void fillRecentNotes();
     void fillPanesMenu();
+    void setSymbol(QToolButton *button, const QString &symbol, const QColor &ink);
+    static constexpr const char *shownSymbolKey = "plumoraShownSymbol";
 
     Navigation &m_navigation;
     QToolButton *m_board;
@@ -49,5 +51,4 @@ private:
     QAction *m_panelsItem;
     QAction *m_panesItem;
     QAction *m_newNoteItem;
-    QStringList m_shownSymbols; // what the symbols were last painted for
 };

@@ -1,11 +1,14 @@
 #include "appearance/Animations.h"
 #include "appearance/BandedFill.h"
+#include "appearance/StillBlend.h"
+#include "appearance/WindowPixels.h"
 
 #include "platform/Settings.h"
 
 #include <QEvent>
 #include <QImage>
 #include <QList>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -138,10 +141,11 @@ void Animation::apply(QVariantAnimation &animation, const Motion &motion)
 namespace {
 
 // The pictures of the last still fades, kept for the next ones of the same
-// sizes (a page with the sidebar column beside it, a page without): a fresh
-// picture of a whole page is a few megabytes of memory the system hands
-// over page by page as it is first written.
-constexpr qsizetype keptStills = 2;
+// sizes (a page with the sidebar column beside it, a page without, and a
+// small row that slides in on one of them): a fresh picture of a whole page
+// is a few megabytes of memory the system hands over page by page as it is
+// first written.
+constexpr qsizetype keptStills = 3;
 
 QList<QImage> &spareStills()
 {
@@ -149,18 +153,18 @@ QList<QImage> &spareStills()
     return spares;
 }
 
-QImage stillOfSize(const QSize &size, qreal pixelRatio)
+QImage stillOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
 {
     QList<QImage> &spares = spareStills();
     QImage still;
     for (qsizetype i = 0; i < spares.size(); ++i) {
-        if (spares.at(i).size() == size) {
+        if (spares.at(i).size() == size && spares.at(i).format() == format) {
             still = spares.takeAt(i);
             break;
         }
     }
     if (still.isNull() || !still.isDetached())
-        still = QImage(size, QImage::Format_RGB32);
+        still = QImage(size, format);
     still.setDevicePixelRatio(pixelRatio);
     return still;
 }
@@ -175,6 +179,15 @@ void keepSpareStill(QImage still)
 
 // Lies over its parent in one colour, or as a picture, at an opacity that
 // falls as the fade goes on, and lets the mouse through.
+//
+// A cover that stands for its target keeps a picture of it, read from the
+// window where the target was just drawn in place, and writes each step of
+// the fade from that picture straight into the window: the target is drawn
+// once, in place, for the whole fade, and the window holds its look when
+// the fade ends. Until its first step the cover is of one colour, and the
+// target is not drawn under it. Whatever is drawn under it after that (a
+// change, a hover, a resize) is read into the picture as it is drawn, so
+// the steps show it and nothing stale is left.
 class FadeCover : public QWidget
 {
 public:
@@ -193,8 +206,6 @@ public:
     void setCover(qreal cover)
     {
         m_cover = cover;
-        if (m_stands && m_still.isNull() && cover < 1)
-            takeStill();
         // A step that changes no pixel is not drawn: past its first crossing
         // a spring's cover stays within one step of nothing for most of its
         // length, and each drawing covers the whole target.
@@ -202,7 +213,10 @@ public:
         if (look == m_drawnLook)
             return;
         m_drawnLook = look;
-        update();
+        if (m_stands)
+            drawStep();
+        else
+            update();
     }
 
     // What the cover draws at the given cover: its opacity step, and with a
@@ -217,8 +231,7 @@ public:
                 m_slide ? int(std::lround(cover * height())) : 0};
     }
 
-    // Stands for the target with a picture of it from now on: the cover is
-    // then opaque, and the target under it is not drawn again.
+    // Stands for the target with a picture of it from its first step on.
     void useStill()
     {
         m_stands = true;
@@ -229,34 +242,68 @@ public:
     // fades in, by the cover's share of the height.
     void slideFromTop() { m_slide = true; }
 
+    // Goes once the fade has no step left to draw. A cover that drew its
+    // steps into the window has left the target's look there: taking it
+    // away would have the target drawn again, so it stays, drawing nothing,
+    // until the target hides.
+    void leave()
+    {
+        if (m_spent)
+            return;
+        if (!m_stands || testAttribute(Qt::WA_OpaquePaintEvent)) {
+            deleteLater();
+            return;
+        }
+        m_spent = true;
+        setObjectName(spentCoverName());
+        // Left out of the window's drawing, and of what lies over others.
+        setUpdatesEnabled(false);
+        for (QVariantAnimation *motion : findChildren<QVariantAnimation *>())
+            motion->deleteLater();
+        if (!m_still.isNull())
+            keepSpareStill(std::move(m_still));
+        m_still = QImage();
+        m_known = QRegion();
+    }
+
+    static QString spentCoverName() { return QStringLiteral("spentFadeCover"); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent() && event->type() == QEvent::Resize)
+        if (watched == parent() && event->type() == QEvent::Hide && m_spent) {
+            deleteLater();
+        } else if (watched == parent() && event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
-        else if (watched == parent() && event->type() == QEvent::ChildAdded)
+            m_known = QRegion();
+        } else if (watched == parent() && event->type() == QEvent::ChildAdded && !m_spent) {
             raise();
+        }
         return false;
     }
 
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
-        if (m_takingStill)
-            return; // the target is being drawn for its picture
+        if (m_spent)
+            return;
         QPainter painter(this);
         const qreal cover = std::clamp(m_cover, 0.0, 1.0);
-        if (m_stands && m_slide) {
-            // A spring past its end carries the picture a little below its place.
-            painter.fillRect(rect(), m_color);
-            if (!m_still.isNull()) {
-                painter.setOpacity(1 - cover);
-                painter.drawImage(QPointF(0, -m_cover * height()), m_still);
-            }
-            return;
-        }
         if (m_stands) {
-            if (!m_still.isNull())
-                painter.drawImage(0, 0, m_still);
+            if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+                painter.fillRect(rect(), m_color); // the look before the first step
+                return;
+            }
+            if (!WindowPixels::paintsIntoWindow(painter, this)) {
+                drawStill(painter); // a picture of the target, such as a grab
+                return;
+            }
+            keepDrawnBeneath(event->region());
+            m_overlays.forget(event->region());
+            if (m_slide) {
+                drawStill(painter);
+                return;
+            }
+            // What lies beneath is the target as the picture holds it.
             QColor color = m_color;
             color.setAlphaF(float(cover));
             BandedFill::fillRect(painter, rect(), color);
@@ -286,34 +333,116 @@ private:
         show();
     }
 
-    // The target drawn over the cover's opaque colour: a picture without an
-    // alpha channel is copied, not blended, on each step of the fade.
-    void takeStill()
+    // Writes the step into the window from the picture, with the widgets
+    // that lie over the target drawn over it again. Where the picture lacks
+    // the target, the window draws the target and the cover in place first.
+    void drawStep()
     {
-        QWidget &target = *parentWidget();
-        const qreal pixelRatio = target.devicePixelRatioF();
-        m_still = stillOfSize(target.size() * pixelRatio, pixelRatio);
-        m_still.fill(m_color);
-        // An opaque child is left out of its parent's drawing: the cover
-        // stops being one while the target is drawn for its picture.
-        m_takingStill = true;
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-        target.render(&m_still, QPoint(), QRegion(target.rect()),
-                      QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
-        setAttribute(Qt::WA_OpaquePaintEvent, m_stands);
-        m_takingStill = false;
+        if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+            // The target was not drawn under the cover of one colour.
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
+            m_known = QRegion();
+        }
+        m_overlays.refresh();
+        const QRegion shown = WindowPixels::inView(this) - m_overlays.hidden();
+        const QRegion missing = shown - m_known;
+        if (!missing.isEmpty()) {
+            const bool nothingKept = m_known.isEmpty();
+            repaint(missing);
+            if (nothingKept)
+                return; // the whole step was drawn in place
+        }
+        const QRegion direct = shown - missing;
+        if (!WindowPixels::drawOver(this, direct, [&](QImage &pixels, const QPoint &offset) {
+                drawStillInto(pixels, offset, direct);
+            }))
+            update(); // drawn once the window shows again
+    }
+
+    // Writes the step into the window's pixels over region, with offset the
+    // cover's place in them.
+    void drawStillInto(QImage &pixels, const QPoint &offset, const QRegion &region)
+    {
+        QPainter painter;
+        if (!m_slide && pixels.devicePixelRatio() == 1 && StillBlend::handles(pixels)
+            && pixels.format() == m_still.format()) {
+            QColor color = m_color;
+            color.setAlphaF(float(std::clamp(m_cover, 0.0, 1.0)));
+            for (const QRect &rect : region)
+                StillBlend::blend(pixels, offset, m_still, rect, color);
+        } else {
+            WindowPixels::beginOver(painter, pixels, offset, region);
+            drawStill(painter);
+        }
+        if (!m_overlays.anySeeThrough())
+            return;
+        if (!painter.isActive())
+            WindowPixels::beginOver(painter, pixels, offset, region);
+        m_overlays.draw(painter);
+    }
+
+    // The fade's look drawn from the picture, over what the painter holds
+    // where the picture lacks the target.
+    void drawStill(QPainter &painter)
+    {
+        const qreal cover = std::clamp(m_cover, 0.0, 1.0);
+        if (m_slide) {
+            // A spring past its end carries the picture a little below its place.
+            painter.fillRect(rect(), m_color);
+            const QPointF place(0, -m_cover * height());
+            painter.save();
+            painter.setClipRegion(m_known.translated(place.toPoint()), Qt::IntersectClip);
+            painter.setOpacity(1 - cover);
+            painter.drawImage(place, m_still);
+            painter.restore();
+            return;
+        }
+        if (!m_known.isEmpty()) {
+            painter.save();
+            painter.setClipRegion(m_known, Qt::IntersectClip);
+            painter.drawImage(0, 0, m_still);
+            painter.restore();
+        }
+        QColor color = m_color;
+        color.setAlphaF(float(cover));
+        BandedFill::fillRect(painter, rect(), color);
+    }
+
+    // Reads what the window has just drawn beneath the cover over region
+    // into the picture.
+    void keepDrawnBeneath(const QRegion &region)
+    {
+        const QImage *pixels = WindowPixels::of(this);
+        if (!pixels) {
+            m_known -= region;
+            return;
+        }
+        const qreal pixelRatio = pixels->devicePixelRatio();
+        const QSize size = (QSizeF(this->size()) * pixelRatio).toSize();
+        if (m_still.size() != size || m_still.format() != pixels->format()) {
+            if (!m_still.isNull())
+                keepSpareStill(std::move(m_still));
+            m_still = stillOfSize(size, pixelRatio, pixels->format());
+            m_known = QRegion();
+        }
+        if (WindowPixels::copyInto(this, region, m_still))
+            m_known += region;
+        else
+            m_known -= region;
     }
 
     QColor m_color;
     // The target's look before a cross fade.
     QPixmap m_past;
-    // The target's look as the still fade began.
+    // The target's look as last drawn in the window, where m_known says.
     QImage m_still;
+    QRegion m_known;
+    WindowPixels::Overlays m_overlays{this};
     qreal m_cover = 1;
     Look m_drawnLook{255, 0};
     bool m_stands = false;
     bool m_slide = false;
-    bool m_takingStill = false;
+    bool m_spent = false;
 };
 
 // The share of the motion from which on every step draws what its last
@@ -347,12 +476,12 @@ void fadeOut(FadeCover *cover, const Motion &motion, std::function<void(qreal)> 
                          if (progress)
                              progress(position);
                          else if (settled < 1 && fade->currentTime() >= settled * fade->duration())
-                             cover->deleteLater();
+                             cover->leave();
                      });
     QObject::connect(fade, &QVariantAnimation::finished, cover, [cover, progress] {
         if (progress)
             progress(1);
-        cover->deleteLater();
+        cover->leave();
     });
     if (progress)
         progress(0);
@@ -364,10 +493,13 @@ FadeCover *coverOf(const QWidget *target)
     return target->findChild<FadeCover *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
 }
 
-// A fade started again replaces the one under way.
+// A fade started again replaces the one under way, and the spent ones go
+// under its cover.
 void removeCover(QWidget *target)
 {
     delete coverOf(target);
+    qDeleteAll(target->findChildren<FadeCover *>(FadeCover::spentCoverName(),
+                                                 Qt::FindDirectChildrenOnly));
 }
 
 } // namespace

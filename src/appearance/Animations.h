@@ -72,11 +72,13 @@ void apply(QVariantAnimation &animation, const Motion &motion);
 void fadeIn(QWidget *target, const QColor &background, const Motion &motion,
             std::function<void(qreal)> progress = {});
 
-// The same fade for a large target: a picture of the target, taken on the
-// fade's first step, stands in for it while the cover fades, so the target
-// is drawn once rather than on every step. What changes in the target during
-// the fade shows when it ends. A background that is not opaque fades as
-// fadeIn does.
+// The same fade for a large target, drawn once for the whole fade: on the
+// fade's first step the target is drawn in place, a picture of it is read
+// from the window, and every step after it is written from that picture.
+// When the fade ends the window already shows the target, which is not drawn
+// again. What is drawn in the target during the fade (a change, a hover)
+// goes into the picture as it is drawn and shows at once. A background that
+// is not opaque fades as fadeIn does.
 void fadeInStill(QWidget *target, const QColor &background, const Motion &motion);
 
 // fadeInStill that also brings the picture down from the target's top edge
@@ -85,8 +87,8 @@ void fadeInStill(QWidget *target, const QColor &background, const Motion &motion
 void slideInStill(QWidget *target, const QColor &background, const Motion &motion);
 
 // Whether a fade that stands for its target with a picture lies over widget
-// or one of its parents: what widget shows now goes into the picture, and a
-// motion of its own does not show until that fade ends.
+// or one of its parents: a motion of widget's own would be drawn in place
+// and read into the picture on every one of its steps.
 bool underStillFade(const QWidget *widget);
 
 // Ends the fade over target at once, if one is under way: target shows as

@@ -1,5 +1,6 @@
 #include "board/BoardBlocks.h"
 
+#include "appearance/BandedFill.h"
 #include "appearance/Brand.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
@@ -62,7 +63,8 @@ void BoardToolTile::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     painter.setPen(QPen(line, 0.5));
     painter.setBrush(fill);
-    painter.drawRoundedRect(box, 16, 16);
+    // A tile's height of antialiased rows would go to Qt's thread pool.
+    BandedFill::inBands(painter, rect(), [&] { painter.drawRoundedRect(box, 16, 16); });
 
     const QRectF square(12, 12, 40, 40);
     painter.setPen(Qt::NoPen);

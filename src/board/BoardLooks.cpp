@@ -1,6 +1,7 @@
 #include "board/BoardLooks.h"
 
 #include "appearance/Icons.h"
+#include "appearance/StillText.h"
 #include "appearance/Typography.h"
 
 #include <QCursor>
@@ -381,23 +382,24 @@ void BoardButton::paintEvent(QPaintEvent *)
         x += side + 5;
     }
     if (!text().isEmpty()) {
-        painter.setFont(BoardLooks::font(m_titleSize, m_titleWeight));
+        const QFont titleFont = BoardLooks::font(m_titleSize, m_titleWeight);
+        painter.setFont(titleFont);
         painter.setPen(current.ink);
-        const qreal advance = QFontMetricsF(painter.font()).horizontalAdvance(text());
-        painter.drawText(QRectF(x, 0, advance + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         text());
+        const qreal advance = StillText::width(titleFont, text());
+        StillText::paint(painter, QRectF(x, 0, advance + 1, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
         x += advance + 5;
     }
     if (!current.badge.isEmpty()) {
         const QFont badgeFont = BoardLooks::font(11, QFont::Bold);
-        const qreal advance = QFontMetricsF(badgeFont).horizontalAdvance(current.badge) + 10;
+        const qreal advance = StillText::width(badgeFont, current.badge) + 10;
         const QRectF capsule(x, mid - 8, std::max<qreal>(advance, 16), 16);
         painter.setPen(Qt::NoPen);
         painter.setBrush(current.badgeFill);
         painter.drawRoundedRect(capsule, 8, 8);
         painter.setFont(badgeFont);
         painter.setPen(current.badgeInk);
-        painter.drawText(capsule, Qt::AlignCenter, current.badge);
+        StillText::paint(painter, capsule, Qt::AlignCenter, current.badge);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
+#include "appearance/StillText.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
 #include "board/BoardRules.h"
@@ -188,9 +189,15 @@ BoardNoteRow::BoardNoteRow(const BoardContext &context, const BoardActions &acti
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void BoardNoteRow::setNote(const Note &note)
+{
+    BoardNoteButton::setNote(note);
+    m_openTodos = hasOpenTodos(m_note);
+}
+
 QString BoardNoteRow::icon() const
 {
-    return hasOpenTodos(m_note) ? QStringLiteral("checklist") : QStringLiteral("doc.text");
+    return m_openTodos ? QStringLiteral("checklist") : QStringLiteral("doc.text");
 }
 
 QString BoardNoteRow::dateText() const
@@ -247,22 +254,25 @@ void BoardNoteRow::paintEvent(QPaintEvent *)
         Icons::paint(painter, QRectF(6 + (14 - side) / 2, mid - side / 2, side, side), icon(),
                      palette.secondary);
     }
+    // The texts are kept laid out: the board's rows are drawn again with
+    // the page at each switch.
     const QFont dateFont = BoardLooks::font(10);
     const QString date = dateText();
-    const qreal dateWidth = QFontMetricsF(dateFont).horizontalAdvance(date);
+    const qreal dateWidth = StillText::width(dateFont, date);
     painter.setFont(dateFont);
     QColor dateInk = palette.secondary;
     dateInk.setAlphaF(0.8);
     painter.setPen(dateInk);
-    painter.drawText(QRectF(width() - 6 - dateWidth, 0, dateWidth + 1, height()),
+    StillText::paint(painter, QRectF(width() - 6 - dateWidth, 0, dateWidth + 1, height()),
                      Qt::AlignVCenter | Qt::AlignRight, date);
     const QFont titleFont = BoardLooks::font(m_compact ? 12 : 12.5);
     painter.setFont(titleFont);
     painter.setPen(palette.text);
     const qreal titleLeft = 6 + 14 + 7;
     const qreal titleWidth = width() - titleLeft - 6 - dateWidth - 4;
-    painter.drawText(QRectF(titleLeft, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, titleWidth));
+    StillText::paint(painter, QRectF(titleLeft, 0, titleWidth, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft,
+                     StillText::elided(titleFont, text(), titleWidth).shown);
 }
 
 BoardNoteCard::BoardNoteCard(const BoardContext &context, const BoardActions &actions,
@@ -362,20 +372,21 @@ void BoardNoteCard::paintEvent(QPaintEvent *)
     painter.setFont(titleFont);
     painter.setPen(palette.text);
     const qreal titleWidth = inner.right() - x - (selecting ? 20 : 0);
-    painter.drawText(QRectF(x, inner.top(), titleWidth, 18), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, titleWidth));
+    StillText::paint(painter, QRectF(x, inner.top(), titleWidth, 18),
+                     Qt::AlignVCenter | Qt::AlignLeft,
+                     StillText::elided(titleFont, text(), titleWidth).shown);
     painter.setPen(palette.secondary);
     BoardLooks::paintWrapped(painter, QRectF(inner.left(), inner.top() + 24, inner.width(), 48),
                              m_note.preview(), BoardLooks::font(12), 3);
     const QFont footFont = BoardLooks::font(10.5);
     painter.setFont(footFont);
     const QString date = RelativeDate::text(m_note.updatedAt, m_context.clock.now());
-    const qreal dateWidth = QFontMetricsF(footFont).horizontalAdvance(date);
+    const qreal dateWidth = StillText::width(footFont, date);
     QColor dateInk = palette.secondary;
     dateInk.setAlphaF(0.85);
     painter.setPen(dateInk);
     const QRectF foot(inner.left(), inner.bottom() - 14, inner.width(), 14);
-    painter.drawText(QRectF(foot.right() - dateWidth, foot.top(), dateWidth + 1, 14),
+    StillText::paint(painter, QRectF(foot.right() - dateWidth, foot.top(), dateWidth + 1, 14),
                      Qt::AlignRight | Qt::AlignVCenter, date);
     Icons::paint(painter, QRectF(foot.left(), foot.top() + 2, 10, 10),
                  m_folder ? QStringLiteral("folder.fill") : QStringLiteral("tray"),

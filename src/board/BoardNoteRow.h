@@ -53,6 +53,7 @@ public:
     BoardNoteRow(const BoardContext &context, const BoardActions &actions, bool compact,
                  QWidget *parent = nullptr);
 
+    void setNote(const Note &note) override;
     QString icon() const;
     QString dateText() const;
     QSize sizeHint() const override;
@@ -62,6 +63,7 @@ protected:
 
 private:
     bool m_compact;
+    bool m_openTodos = false; // worked out once per note, not on each paint
 };
 
 // One note card of the resume strip and the search results: title, preview,

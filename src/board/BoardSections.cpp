@@ -1,5 +1,6 @@
 #include "board/BoardSections.h"
 
+#include "appearance/BandedFill.h"
 #include "appearance/ColorMenuItems.h"
 #include "appearance/Icons.h"
 #include "board/BoardFolderCard.h"
@@ -376,9 +377,6 @@ void BoardSectionBlock::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect());
     QColor base = palette.isDark ? palette.card : palette.paper;
     base.setAlphaF(palette.isDark ? 0.32 : 0.7);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(base);
-    painter.drawRoundedRect(box, 20, 20);
     QLinearGradient wash(box.topLeft(), box.bottomLeft());
     QColor top = tint;
     top.setAlphaF(palette.isDark ? 0.1 : 0.12);
@@ -386,17 +384,23 @@ void BoardSectionBlock::paintEvent(QPaintEvent *)
     bottom.setAlphaF(palette.isDark ? 0.04 : 0.025);
     wash.setColorAt(0, top);
     wash.setColorAt(1, bottom);
-    painter.setBrush(wash);
-    painter.drawRoundedRect(box, 20, 20);
     QColor line = palette.divider;
     line.setAlphaF(0.5);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(line, 0.5));
-    painter.drawRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), 20, 20);
-    if (m_targeted) {
-        painter.setPen(QPen(tint, 2));
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 19, 19);
-    }
+    // The block's height of antialiased rows would go to Qt's thread pool.
+    BandedFill::inBands(painter, box, [&] {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(base);
+        painter.drawRoundedRect(box, 20, 20);
+        painter.setBrush(wash);
+        painter.drawRoundedRect(box, 20, 20);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(line, 0.5));
+        painter.drawRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), 20, 20);
+        if (m_targeted) {
+            painter.setPen(QPen(tint, 2));
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 19, 19);
+        }
+    });
 }
 
 BoardSections::BoardSections(const BoardContext &context, QWidget *parent)

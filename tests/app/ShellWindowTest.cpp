@@ -117,8 +117,8 @@ TEST_F(MainWindowTest, ToolbarItemsByPage)
     }
 }
 
-// A key typed into the search paints no symbol again; a change of page or of
-// palette paints the ones it changes.
+// A key typed into the search paints no symbol again; going to the
+// dashboard paints its own.
 TEST_F(MainWindowTest, ToolbarSymbolsArePaintedAgainOnlyWhenTheyChange)
 {
     setMode("notes");
@@ -136,9 +136,41 @@ TEST_F(MainWindowTest, ToolbarSymbolsArePaintedAgainOnlyWhenTheyChange)
     toolbar()->dashboardButton()->click();
     QCoreApplication::processEvents();
     EXPECT_NE(symbolOf(toolbar()->dashboardButton()), dashboard);
-    PaletteEnvironment::set(window, Palette::qDark());
-    toolbar()->refresh();
-    EXPECT_NE(symbolOf(toolbar()->boardButton()), board);
+    EXPECT_EQ(symbolOf(toolbar()->boardButton()), board);
+}
+
+// A page switch leaves the toolbar's icons as they are; a new palette draws
+// them anew in its ink.
+TEST_F(MainWindowTest, ToolbarIconsAreDrawnAgainOnlyForANewInk)
+{
+    settings.setString(QStringLiteral("themeID"), QStringLiteral("light"));
+    QCoreApplication::processEvents();
+    setMode("notes");
+    const auto iconKeys = [this] {
+        return QList<qint64>{toolbar()->boardButton()->icon().cacheKey(),
+                             toolbar()->notesButton()->icon().cacheKey(),
+                             toolbar()->newNoteButton()->icon().cacheKey()};
+    };
+    const QList<qint64> before = iconKeys();
+    for (const char *page : {"home", "notes", "home", "notes"})
+        setMode(page);
+    EXPECT_EQ(iconKeys(), before);
+
+    settings.setString(QStringLiteral("themeID"), QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+    const QList<qint64> dark = iconKeys();
+    for (qsizetype i = 0; i < dark.size(); ++i)
+        EXPECT_NE(dark.at(i), before.at(i)) << i;
+    const QColor ink = window->theme()->palette().text;
+    const QImage board = toolbar()->boardButton()->icon().pixmap(16, 16).toImage();
+    bool inked = false;
+    for (int y = 0; y < board.height() && !inked; ++y) {
+        for (int x = 0; x < board.width() && !inked; ++x) {
+            const QColor seen = board.pixelColor(x, y);
+            inked = seen.alpha() > 200 && std::abs(seen.lightness() - ink.lightness()) < 12;
+        }
+    }
+    EXPECT_TRUE(inked) << "the dark palette's ink";
 }
 
 TEST_F(MainWindowTest, PanelsButtonReadsItsState)

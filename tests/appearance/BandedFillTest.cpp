@@ -70,3 +70,37 @@ TEST(BandedFill, LeavesThePixelsOfOneFill)
         }
     }
 }
+
+// A tall antialiased shape drawn band by band leaves the pixels of one
+// drawing: translucent fill, gradient and thin outline alike.
+TEST(BandedFill, AShapeDrawnInBandsLeavesThePixelsOfOneDrawing)
+{
+    const QRectF widget(0, 0, 300, 400);
+    const auto shape = [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(250, 240, 220, 180));
+        p.drawRoundedRect(widget.adjusted(2, 3, -2, -3), 20, 20);
+        QLinearGradient wash(widget.topLeft(), widget.bottomLeft());
+        wash.setColorAt(0, QColor(200, 40, 40, 30));
+        wash.setColorAt(1, QColor(200, 40, 40, 6));
+        p.setBrush(wash);
+        p.drawRoundedRect(widget.adjusted(2, 3, -2, -3), 20, 20);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0, 0, 0, 128), 0.5));
+        p.drawRoundedRect(widget.adjusted(2.25, 3.25, -2.25, -3.25), 20, 20);
+    };
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        for (const QPoint offset : {QPoint(), QPoint(7, -13)}) {
+            const QImage expected = bandedFillPicture(ratio, [&](QPainter &p) {
+                p.translate(offset);
+                shape(p);
+            });
+            const QImage banded = bandedFillPicture(ratio, [&](QPainter &p) {
+                p.translate(offset);
+                BandedFill::inBands(p, widget, [&] { shape(p); });
+            });
+            EXPECT_EQ(banded, expected) << "ratio " << ratio << " offset " << offset.y();
+        }
+    }
+}

@@ -780,3 +780,26 @@ TEST_F(BoardFixture, ContentsScreenshots)
                 board().closePeek();
             });
 }
+
+// A row's symbol follows the to-dos of the note it is given: a checklist
+// while one is open, a page once none is.
+TEST_F(BoardFixture, RowsShowAChecklistWhileAToDoIsOpen)
+{
+    HomepageView &view = board();
+    view.flush();
+    BoardNoteRow *row = view.panels()->panel(BoardRules::PanelKind::Inbox)->visibleRows().first();
+    Note note = *store->note(delta);
+    struct Case
+    {
+        const char *body;
+        const char *icon;
+    };
+    for (const Case &c :
+         {Case{"spesa\n- [ ] pane", "checklist"}, Case{"spesa\n- [x] pane", "doc.text"},
+          Case{"- [ ] latte\n- [x] pane", "checklist"}, Case{"niente", "doc.text"}}) {
+        note.rich.reset();
+        note.body = QString::fromUtf8(c.body);
+        row->setNote(note);
+        EXPECT_EQ(row->icon(), QString::fromLatin1(c.icon)) << c.body;
+    }
+}

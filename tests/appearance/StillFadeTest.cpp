@@ -1,0 +1,282 @@
+// A page that fades in from a picture of itself: drawn once, in place, and
+// never stale.
+
+#include "appearance/Animations.h"
+#include "support/Waits.h"
+
+#include <QBackingStore>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A block of one colour that counts how often it is drawn.
+class CountedBlock : public QWidget
+{
+public:
+    CountedBlock(QWidget *parent, const QColor &color)
+        : QWidget(parent)
+        , m_color(color)
+    { }
+
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
+// A page of two blocks on a window of its own colour.
+class StillFadeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(320, 260);
+        window.setAutoFillBackground(true);
+        window.setPalette(QPalette(QColor(30, 40, 50)));
+        buildPage();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        shown();
+    }
+
+    // A page anew, in place of the last one.
+    void buildPage()
+    {
+        delete page;
+        page = new QWidget(&window);
+        page->setGeometry(10, 20, 280, 200);
+        left = new CountedBlock(page, QColor(200, 30, 30));
+        left->setGeometry(20, 20, 100, 150);
+        right = new CountedBlock(page, QColor(30, 200, 30));
+        right->setGeometry(150, 20, 100, 150);
+        page->show();
+    }
+
+    // Lets the window draw what waits to be drawn.
+    static void shown()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What the window shows now.
+    QImage onScreen()
+    {
+        shown();
+        QPaintDevice *device = window.backingStore()->paintDevice();
+        if (device->devType() != QInternal::Image)
+            return {};
+        return static_cast<QImage *>(device)->copy();
+    }
+
+    // What the window shows once everything in it is drawn anew.
+    QImage drawnAnew()
+    {
+        window.repaint();
+        return onScreen();
+    }
+
+    QWidget *cover() const
+    {
+        return page->findChild<QWidget *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+    }
+
+    // Shows the page again, as a page switch does, under a fade held at
+    // its start.
+    QVariantAnimation *switchToPage()
+    {
+        page->hide();
+        shown();
+        left->paints = 0;
+        right->paints = 0;
+        page->show();
+        Animation::fadeInStill(page, background, {QEasingCurve(QEasingCurve::Linear), 1000, false});
+        auto *motion = cover()->findChild<QVariantAnimation *>();
+        motion->pause();
+        shown();
+        return motion;
+    }
+
+    // The colour c seen through the fade's cover at the motion's time.
+    QColor faded(const QColor &c, int time) const
+    {
+        const double cover = 1 - time / 1000.0;
+        const auto mix = [cover](int under, int over) {
+            return int(std::lround(under * (1 - cover) + over * cover));
+        };
+        return QColor(mix(c.red(), background.red()), mix(c.green(), background.green()),
+                      mix(c.blue(), background.blue()));
+    }
+
+    static void expectNear(const QColor &seen, const QColor &expected, const char *where)
+    {
+        SCOPED_TRACE(where);
+        EXPECT_NEAR(seen.red(), expected.red(), 2) << qPrintable(seen.name());
+        EXPECT_NEAR(seen.green(), expected.green(), 2) << qPrintable(seen.name());
+        EXPECT_NEAR(seen.blue(), expected.blue(), 2) << qPrintable(seen.name());
+    }
+
+    const QColor background{250, 248, 240};
+    QWidget window;
+    QWidget *page = nullptr;
+    CountedBlock *left = nullptr;
+    CountedBlock *right = nullptr;
+};
+
+} // namespace
+
+// The page is drawn once for the whole fade, on its first step, and the
+// window holds it as drawn anew when the fade has gone.
+TEST_F(StillFadeTest, ThePageIsDrawnOnceInPlaceForTheWholeFade)
+{
+    QVariantAnimation *motion = switchToPage();
+    const QImage start = onScreen();
+    ASSERT_FALSE(start.isNull()) << "the backing store is not an image";
+    expectNear(start.pixelColor(page->geometry().center()), background, "before the first step");
+    EXPECT_EQ(left->paints, 0) << "nothing of the page shows before the first step";
+
+    for (const int time : {1, 250, 600, 990}) {
+        motion->setCurrentTime(time);
+        const QImage seen = onScreen();
+        expectNear(seen.pixelColor(page->mapTo(&window, left->geometry().center())),
+                   faded(QColor(200, 30, 30), time), "on the left block");
+        expectNear(seen.pixelColor(page->mapTo(&window, QPoint(135, 100))),
+                   faded(window.palette().window().color(), time), "between the blocks");
+    }
+    motion->setCurrentTime(999); // no step after it changes a pixel
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    const QImage end = onScreen();
+    EXPECT_EQ(left->paints, 1);
+    EXPECT_EQ(right->paints, 1);
+    EXPECT_EQ(end, drawnAnew()) << "the window holds the page as it is";
+}
+
+// Whatever is drawn in the page during the fade shows on the next frame,
+// faded as the rest, and stays when the fade has gone.
+TEST_F(StillFadeTest, AChangeDuringTheFadeShowsAtOnce)
+{
+    const QColor blue(20, 40, 220);
+    struct Change
+    {
+        const char *name;
+        std::function<void()> make;
+        QPoint where; // in the page
+        QColor seen;
+    };
+    const QList<Change> changes{
+            {"a block turns blue", [&] { left->setColor(blue); }, QPoint(70, 95), blue},
+            {"a block moves", [&] { right->move(150, 60); }, QPoint(200, 30), QColor(30, 40, 50)},
+            {"a block appears",
+             [&] {
+                 auto *added = new CountedBlock(page, blue);
+                 added->setGeometry(125, 175, 20, 20);
+                 added->show();
+             },
+             QPoint(135, 185), blue},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        buildPage();
+        QVariantAnimation *motion = switchToPage();
+        motion->setCurrentTime(400);
+        change.make();
+        shown();
+        const QPoint where = page->mapTo(&window, change.where);
+        expectNear(onScreen().pixelColor(where), faded(change.seen, 400), "as it is drawn");
+        motion->setCurrentTime(700);
+        expectNear(onScreen().pixelColor(where), faded(change.seen, 700), "on the next step");
+        motion->setCurrentTime(1000);
+        ASSERT_EVENTUALLY(cover() == nullptr);
+        EXPECT_EQ(onScreen(), drawnAnew());
+    }
+}
+
+// Once the fade has gone, the page answers as any widget does.
+TEST_F(StillFadeTest, ThePageAnswersAfterTheFade)
+{
+    QVariantAnimation *motion = switchToPage();
+    motion->setCurrentTime(500);
+    motion->setCurrentTime(1000);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    left->setColor(QColor(240, 200, 0));
+    EXPECT_EQ(onScreen().pixelColor(page->mapTo(&window, left->geometry().center())),
+              QColor(240, 200, 0));
+    page->resize(200, 200);
+    EXPECT_EQ(onScreen(), drawnAnew());
+}
+
+namespace {
+
+// Half of a colour over whatever lies beneath.
+class StillFadeShade : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color{0, 0, 0, 128};
+};
+
+} // namespace
+
+// What lies over the page stays over it through the fade: an opaque widget
+// as it is, a see-through one over each step, and a change in it shows.
+TEST_F(StillFadeTest, WidgetsOverThePageStayOverItDuringTheFade)
+{
+    auto *shade = new StillFadeShade(&window);
+    shade->setGeometry(QRect(page->mapTo(&window, QPoint(40, 40)), QSize(40, 40)));
+    shade->show();
+    auto *opaque = new QWidget(&window);
+    opaque->setAutoFillBackground(true);
+    opaque->setPalette(QPalette(QColor(250, 200, 0)));
+    opaque->setGeometry(QRect(page->mapTo(&window, QPoint(170, 40)), QSize(40, 40)));
+    opaque->show();
+    QVariantAnimation *motion = switchToPage();
+    const QPoint underShade = shade->geometry().center();
+    const QColor red(200, 30, 30);
+    const auto halfOver = [](const QColor &under, const QColor &over) {
+        return QColor((under.red() + over.red()) / 2, (under.green() + over.green()) / 2,
+                      (under.blue() + over.blue()) / 2);
+    };
+    for (const int time : {200, 500}) {
+        motion->setCurrentTime(time);
+        const QImage seen = onScreen();
+        expectNear(seen.pixelColor(underShade), halfOver(faded(red, time), Qt::black),
+                   "under the shade");
+        EXPECT_EQ(seen.pixelColor(opaque->geometry().center()), QColor(250, 200, 0));
+    }
+    shade->setColor(QColor(0, 0, 255, 128));
+    shown();
+    motion->setCurrentTime(800);
+    expectNear(onScreen().pixelColor(underShade), halfOver(faded(red, 800), Qt::blue),
+               "under the shade turned blue");
+    motion->setCurrentTime(999);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    EXPECT_EQ(onScreen(), drawnAnew());
+}
