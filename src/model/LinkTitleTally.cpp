@@ -15,19 +15,9 @@ void LinkTitleTally::appendTitles(const RichPara &para, QStringList &titles)
 
 QStringList LinkTitleTally::titles(const QList<RichPara> &paras)
 {
-    const qsizetype before = m_paras.size();
-    const qsizetype now = paras.size();
-    const qsizetype shorter = std::min(before, now);
-    qsizetype head = 0;
-    while (head < shorter && sameRuns(paras.at(head), m_paras.at(head)))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && sameRuns(paras.at(now - 1 - tail), m_paras.at(before - 1 - tail)))
-        ++tail;
-
-    const qsizetype gone = before - head - tail;
-    const qsizetype come = now - head - tail;
+    const auto [head, tail] = SharedParagraphEnds::of(m_paras, paras);
+    const qsizetype gone = m_paras.size() - head - tail;
+    const qsizetype come = paras.size() - head - tail;
     bool moved = std::any_of(m_titles.cbegin() + head, m_titles.cbegin() + head + gone,
                              [](const QStringList &titles) { return !titles.isEmpty(); });
     QList<QStringList> read(come);

@@ -16,15 +16,9 @@ public:
 
     // Appends the titles the runs of one paragraph link to.
     static void appendTitles(const RichPara &para, QStringList &titles);
-    // Whether two paragraphs hold the very same runs, shared: while one is
-    // kept, shared runs cannot have changed.
-    static bool sameRuns(const RichPara &a, const RichPara &b)
-    {
-        return a.runs.size() == b.runs.size() && a.runs.constData() == b.runs.constData();
-    }
 
 private:
-    QList<RichPara> m_paras; // the paragraphs last read, kept for sameRuns
+    QList<RichPara> m_paras; // the paragraphs last read, kept shared
     QList<QStringList> m_titles; // of each paragraph
     QStringList m_all;
 };

@@ -324,6 +324,24 @@ size_t hashOptional(const Optional &value, size_t seed)
 
 } // namespace
 
+SharedParagraphEnds SharedParagraphEnds::of(const QList<RichPara> &before,
+                                            const QList<RichPara> &now)
+{
+    // While one side holds them, shared runs cannot have changed.
+    const auto sameRuns = [](const RichPara &a, const RichPara &b) {
+        return a.runs.size() == b.runs.size() && a.runs.constData() == b.runs.constData();
+    };
+    const qsizetype shorter = std::min(before.size(), now.size());
+    SharedParagraphEnds ends;
+    while (ends.head < shorter && sameRuns(before.at(ends.head), now.at(ends.head)))
+        ++ends.head;
+    while (ends.tail < shorter - ends.head
+           && sameRuns(before.at(before.size() - 1 - ends.tail),
+                       now.at(now.size() - 1 - ends.tail)))
+        ++ends.tail;
+    return ends;
+}
+
 size_t qHash(const RichRun &run, size_t seed)
 {
     seed = qHashMulti(seed, run.text);

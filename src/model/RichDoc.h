@@ -70,6 +70,17 @@ struct RichPara
 };
 Q_DECLARE_TYPEINFO(RichPara, Q_RELOCATABLE_TYPE);
 
+// The paragraphs at either end of two versions of a text that hold the very
+// same runs, shared. An edit leaves every paragraph it did not touch shared,
+// so the text of the ones in between is all it may have changed.
+struct SharedParagraphEnds
+{
+    qsizetype head = 0; // the first ones
+    qsizetype tail = 0; // the last ones, apart from the first
+
+    static SharedParagraphEnds of(const QList<RichPara> &before, const QList<RichPara> &now);
+};
+
 struct RichHeading
 {
     QString title;

@@ -1,6 +1,5 @@
 #include "store/NoteLinks.h"
 
-#include "model/LinkTitleTally.h"
 #include "model/RichDoc.h"
 
 #include <QSet>
@@ -163,15 +162,7 @@ bool linksUntouched(const Note &before, const Note &after)
     // The paragraphs that differ, between the shared ones at either end:
     // when none of them holds a link, before or after, neither do the links
     // nor their lines differ.
-    const qsizetype shorter = std::min(was.size(), now.size());
-    qsizetype head = 0;
-    while (head < shorter && LinkTitleTally::sameRuns(was.at(head), now.at(head)))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && LinkTitleTally::sameRuns(was.at(was.size() - 1 - tail),
-                                       now.at(now.size() - 1 - tail)))
-        ++tail;
+    const auto [head, tail] = SharedParagraphEnds::of(was, now);
     const auto linkless = [head, tail](const QList<RichPara> &paras) {
         return std::none_of(paras.cbegin() + head, paras.cend() - tail, [](const RichPara &para) {
             return std::any_of(para.runs.cbegin(), para.runs.cend(), [](const RichRun &run) {
