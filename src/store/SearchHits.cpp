@@ -39,13 +39,19 @@ QList<qsizetype> SearchHits::matching(const QString &query, const QList<qsizetyp
     const auto positionAt = [candidates](qsizetype i) {
         return candidates ? candidates->at(i) : i;
     };
+    // Tests the candidates [begin, end), adding the hits to found.
+    const auto test = [&](qsizetype begin, qsizetype end, QList<qsizetype> &found) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const qsizetype position = positionAt(i);
+            if (m_text.matches(position, m_notes.at(position), query))
+                found.append(position);
+        }
+        m_tested.fetch_add(end - begin, std::memory_order_relaxed);
+    };
     const qsizetype runs = (count + searchRun - 1) / searchRun;
     if (runs < 2) {
         QList<qsizetype> found;
-        for (qsizetype i = 0; i < count; ++i) {
-            if (matchesAt(positionAt(i), query))
-                found.append(positionAt(i));
-        }
+        test(0, count, found);
         return found;
     }
     // Every thread takes the next run until none is left, so the answer
@@ -58,17 +64,8 @@ QList<qsizetype> SearchHits::matching(const QString &query, const QList<qsizetyp
     std::vector<QList<qsizetype>> foundInRun(static_cast<size_t>(runs));
     std::atomic<qsizetype> nextRun = 0;
     const auto takeRuns = [&] {
-        for (qsizetype run = nextRun++; run < runs; run = nextRun++) {
-            QList<qsizetype> &found = foundInRun[size_t(run)];
-            const qsizetype begin = run * searchRun;
-            const qsizetype end = std::min(count, begin + searchRun);
-            for (qsizetype i = begin; i < end; ++i) {
-                const qsizetype position = positionAt(i);
-                if (m_text.matches(position, m_notes.at(position), query))
-                    found.append(position);
-            }
-            m_tested.fetch_add(end - begin, std::memory_order_relaxed);
-        }
+        for (qsizetype run = nextRun++; run < runs; run = nextRun++)
+            test(run * searchRun, std::min(count, (run + 1) * searchRun), foundInRun[size_t(run)]);
     };
     const int helpers = int(std::min<qsizetype>(runs - 1, m_pool->maxThreadCount()));
     std::latch helped(helpers);
