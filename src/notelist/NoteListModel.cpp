@@ -251,17 +251,46 @@ bool NoteListModel::followOneNote(const QList<QUuid> &listed)
                           && std::equal(before + first + 1, before + last + 1, after + first);
         if (!up && !down)
             return false;
-        if (up) {
-            beginMoveRows({}, int(last), int(last), {}, int(first));
-            m_rows.move(last, first);
+        const qsizetype from = up ? last : first;
+        const qsizetype to = up ? first : last;
+        if (moveRowInPlace(from, to)) {
+            m_noteIDs = listed;
         } else {
-            beginMoveRows({}, int(first), int(first), {}, int(last + 1));
-            m_rows.move(first, last);
+            beginMoveRows({}, int(from), int(from), {}, int(up ? first : last + 1));
+            m_rows.move(from, to);
+            m_noteIDs = listed;
+            endMoveRows();
         }
-        m_noteIDs = listed;
-        endMoveRows();
     }
     Q_EMIT listChanged();
+    return true;
+}
+
+// A row moved from one end of a span to the other, shown as a change of
+// the rows in the span: told as a move, a list view would lay out all its
+// rows again, a pass over the whole list each time a key typed into a note
+// far down the list brings it to the top. The rows the views keep, such as
+// the current one, follow the move. Done only while no row the views keep
+// lies in the span but the moving one: a selection reaching over several
+// rows could not follow; the caller then tells a move.
+bool NoteListModel::moveRowInPlace(qsizetype from, qsizetype to)
+{
+    const qsizetype first = std::min(from, to);
+    const qsizetype last = std::max(from, to);
+    QModelIndexList kept;
+    for (const QModelIndex &index : persistentIndexList()) {
+        if (index.row() < first || index.row() > last)
+            continue;
+        if (index.row() != from)
+            return false;
+        kept.append(index);
+    }
+    m_rows.move(from, to);
+    QModelIndexList moved;
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        moved.append(index(int(to)));
+    changePersistentIndexList(kept, moved);
+    Q_EMIT dataChanged(index(int(first)), index(int(last)));
     return true;
 }
 

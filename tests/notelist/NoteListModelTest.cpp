@@ -72,29 +72,49 @@ TEST_F(NoteListModelTest, ABulkEditInPlaceIsOneChangePerRunOfRows)
     EXPECT_EQ(ranges, (QList<std::pair<int, int>>{{0, 11}, {20, 34}}));
 }
 
-TEST_F(NoteListModelTest, AnEditThatReordersIsOneMove)
+// A note an edit moves across other rows is told as a change of the rows it
+// crossed, which a list view draws again without laying out every row; the
+// rows the views keep follow it. A kept row among those it crossed, which a
+// selection over several rows could hold, makes it a move.
+TEST_F(NoteListModelTest, AnEditThatReordersChangesTheRowsItCrosses)
 {
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto rowsAgree = [&] {
+        EXPECT_EQ(model.noteIDs(), store->filteredNoteIDs());
+        for (int row = 0; row < model.noteIDs().size(); ++row)
+            EXPECT_EQ(model.row(row).id, model.noteIDs().at(row));
+    };
+    const auto crossed = [&](int first, int last) {
+        return std::any_of(changed.cbegin(), changed.cend(), [&](const QList<QVariant> &signal) {
+            return signal.at(0).toModelIndex().row() == first
+                   && signal.at(1).toModelIndex().row() == last;
+        });
+    };
+    const QPersistentModelIndex current(model.index(4)); // e, the oldest
+    const QPersistentModelIndex outside(model.index(0)); // b, pinned
     clock.setNow(fixture::at(20));
     store->update(e, true, [](Note &note) { note.body = QStringLiteral("nuovo"); });
     EXPECT_EQ(model.noteIDs(), (QList<QUuid>{b, e, a, c, d}));
-    EXPECT_EQ(moved.count(), 1);
-    EXPECT_EQ(reset.count() + inserted.count() + removed.count(), 0);
-    // The rows agree with the list after the move.
-    for (int row = 0; row < model.noteIDs().size(); ++row)
-        EXPECT_EQ(model.row(row).id, model.noteIDs().at(row));
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_TRUE(crossed(1, 4));
+    EXPECT_EQ(current.row(), 1);
+    EXPECT_EQ(outside.row(), 0);
+    rowsAgree();
 
-    // Made the oldest, it moves down to the end, again as one move.
+    // Down again, with a kept row among those it crosses: one move, which
+    // the kept rows follow as the model's own bookkeeping says.
+    const QPersistentModelIndex among(model.index(3)); // c
     store->update(e, false, [](Note &note) { note.updatedAt = fixture::at(1); });
-    EXPECT_EQ(model.noteIDs(), store->filteredNoteIDs());
     EXPECT_EQ(model.noteIDs().last(), e);
-    EXPECT_EQ(moved.count(), 2);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(current.row(), 4);
+    EXPECT_EQ(among.row(), 2);
     EXPECT_EQ(reset.count() + inserted.count() + removed.count(), 0);
-    for (int row = 0; row < model.noteIDs().size(); ++row)
-        EXPECT_EQ(model.row(row).id, model.noteIDs().at(row));
+    rowsAgree();
 }
 
 TEST_F(NoteListModelTest, AddedAndRemovedNotesAreRowsInsertedAndRemoved)
