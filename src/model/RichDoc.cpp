@@ -327,9 +327,11 @@ size_t hashOptional(const Optional &value, size_t seed)
 SharedParagraphEnds SharedParagraphEnds::of(const QList<RichPara> &before,
                                             const QList<RichPara> &now)
 {
-    // While one side holds them, shared runs cannot have changed.
+    // Runs both sides hold are the same without reading them; others are
+    // read, as after a note's text was read afresh from an editor, where
+    // every paragraph is a copy of its own.
     const auto sameRuns = [](const RichPara &a, const RichPara &b) {
-        return a.runs.size() == b.runs.size() && a.runs.constData() == b.runs.constData();
+        return a.runs == b.runs;
     };
     const qsizetype shorter = std::min(before.size(), now.size());
     SharedParagraphEnds ends;

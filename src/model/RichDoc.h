@@ -70,9 +70,10 @@ struct RichPara
 };
 Q_DECLARE_TYPEINFO(RichPara, Q_RELOCATABLE_TYPE);
 
-// The paragraphs at either end of two versions of a text that hold the very
-// same runs, shared. An edit leaves every paragraph it did not touch shared,
-// so the text of the ones in between is all it may have changed.
+// The paragraphs at either end of two versions of a text that hold the same
+// runs. An edit leaves every paragraph it did not touch shared, which is
+// found without reading it, so the text of the ones in between is all it
+// may have changed.
 struct SharedParagraphEnds
 {
     qsizetype head = 0; // the first ones

@@ -370,3 +370,42 @@ TEST(RichDoc, LoneCarriageReturnAndParagraphSeparatorAreKeptAsData)
     EXPECT_EQ(doc.plain(), u"a\rb\u2029c"_s);
     EXPECT_EQ(doc.headings().size(), 1);
 }
+
+// The ends two versions share are found alike whether their paragraphs are
+// shared or equal copies, as when an editor reads a note's text afresh.
+TEST(SharedParagraphEnds, EqualCopiesCountAsShared)
+{
+    QList<RichPara> before;
+    for (int i = 0; i < 6; ++i)
+        before.append(para({run(u"paragrafo %1"_s.arg(i))}));
+    const auto copied = [](const QList<RichPara> &paras) {
+        QList<RichPara> copies;
+        for (const RichPara &p : paras)
+            copies.append(para({run(p.runs.first().text)}));
+        return copies;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(QList<RichPara> &)> edit;
+        qsizetype head;
+        qsizetype tail;
+    };
+    const QList<Case> cases = {
+            {"unchanged", [](QList<RichPara> &) {}, 6, 0},
+            {"middle", [](QList<RichPara> &p) { p[2].runs[0].text += u'x'; }, 2, 3},
+            {"first", [](QList<RichPara> &p) { p[0].runs[0].text += u'x'; }, 0, 5},
+            {"last", [](QList<RichPara> &p) { p[5].runs[0].text += u'x'; }, 5, 0},
+            {"added", [](QList<RichPara> &p) { p.insert(3, para({run(u"nuovo"_s)})); }, 3, 3},
+            {"removed", [](QList<RichPara> &p) { p.remove(1); }, 1, 4},
+    };
+    for (const Case &c : cases) {
+        for (const bool copies : {false, true}) {
+            QList<RichPara> now = copies ? copied(before) : before;
+            c.edit(now);
+            const SharedParagraphEnds ends = SharedParagraphEnds::of(before, now);
+            EXPECT_EQ(ends.head, c.head) << c.name << " copies " << copies;
+            EXPECT_EQ(ends.tail, c.tail) << c.name << " copies " << copies;
+        }
+    }
+}

@@ -177,7 +177,7 @@ TEST(NoteLinks, ALongNoteEditedParagraphByParagraphKeepsItsLinksRight)
                  for (RichPara &p : all)
                      p.runs = QList<RichRun>(p.runs.cbegin(), p.runs.cend());
              },
-             false}, // shared nothing: read again
+             true}, // equal copies: nothing to read again
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
