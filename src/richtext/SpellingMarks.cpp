@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -274,8 +275,8 @@ void SpellingMarks::paint(QPainter &painter, const QRectF &exposed) const
                 const int to = std::min(start + length, line.textStart() + line.textLength());
                 if (from >= to)
                     continue;
-                const qreal left = std::min(line.cursorToX(from), line.cursorToX(to));
-                const qreal right = std::max(line.cursorToX(from), line.cursorToX(to));
+                // Each look-up walks the line's glyphs: two, not four.
+                const auto [left, right] = std::minmax({line.cursorToX(from), line.cursorToX(to)});
                 // Just below the baseline, within the line's descent.
                 const qreal y = line.y() + line.ascent() + std::max(2.0, line.descent() * 0.5);
                 drawWave(painter, lines.position() + QPointF(left, y), right - left);
