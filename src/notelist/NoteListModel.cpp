@@ -253,9 +253,7 @@ bool NoteListModel::followOneNote(const QList<QUuid> &listed)
             return false;
         const qsizetype from = up ? last : first;
         const qsizetype to = up ? first : last;
-        if (moveRowInPlace(from, to)) {
-            m_noteIDs = listed;
-        } else {
+        if (!moveRowInPlace(from, to, listed)) {
             beginMoveRows({}, int(from), int(from), {}, int(up ? first : last + 1));
             m_rows.move(from, to);
             m_noteIDs = listed;
@@ -266,14 +264,13 @@ bool NoteListModel::followOneNote(const QList<QUuid> &listed)
     return true;
 }
 
-// A row moved from one end of a span to the other, shown as a change of
-// the rows in the span: told as a move, a list view would lay out all its
-// rows again, a pass over the whole list each time a key typed into a note
-// far down the list brings it to the top. The rows the views keep, such as
-// the current one, follow the move. Done only while no row the views keep
-// lies in the span but the moving one: a selection reaching over several
-// rows could not follow; the caller then tells a move.
-bool NoteListModel::moveRowInPlace(qsizetype from, qsizetype to)
+// A row moved from one end of a span to the other, leaving the notes as
+// listed, shown as a change of the rows in the span: told as a move, a list view would lay out all
+// its rows again, a pass over the whole list each time a key typed into a note far down the list
+// brings it to the top. The rows the views keep, such as the current one, follow the move. Done
+// only while no row the views keep lies in the span but the moving one: a selection reaching over
+// several rows could not follow; the caller then tells a move.
+bool NoteListModel::moveRowInPlace(qsizetype from, qsizetype to, const QList<QUuid> &listed)
 {
     const qsizetype first = std::min(from, to);
     const qsizetype last = std::max(from, to);
@@ -286,6 +283,7 @@ bool NoteListModel::moveRowInPlace(qsizetype from, qsizetype to)
         kept.append(index);
     }
     m_rows.move(from, to);
+    m_noteIDs = listed;
     QModelIndexList moved;
     for (qsizetype i = 0; i < kept.size(); ++i)
         moved.append(index(int(to)));

@@ -96,7 +96,7 @@ private:
     // removing one row, when the rows are the notes alone and one note
     // moved, came or went; false when it cannot.
     bool followOneNote(const QList<QUuid> &listed);
-    bool moveRowInPlace(qsizetype from, qsizetype to);
+    bool moveRowInPlace(qsizetype from, qsizetype to, const QList<QUuid> &listed);
     void rowsChanged(const QSet<QUuid> &ids);
 
     Store &m_store;

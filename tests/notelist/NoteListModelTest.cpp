@@ -94,6 +94,12 @@ TEST_F(NoteListModelTest, AnEditThatReordersChangesTheRowsItCrosses)
                    && signal.at(1).toModelIndex().row() == last;
         });
     };
+    // The views that hear of the change find each note in its new row.
+    std::optional<int> rowOfE;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model, [&] {
+        if (!rowOfE)
+            rowOfE = model.rowOfNote(e);
+    });
     const QPersistentModelIndex current(model.index(4)); // e, the oldest
     const QPersistentModelIndex outside(model.index(0)); // b, pinned
     clock.setNow(fixture::at(20));
@@ -103,6 +109,7 @@ TEST_F(NoteListModelTest, AnEditThatReordersChangesTheRowsItCrosses)
     EXPECT_TRUE(crossed(1, 4));
     EXPECT_EQ(current.row(), 1);
     EXPECT_EQ(outside.row(), 0);
+    EXPECT_EQ(rowOfE, 1);
     rowsAgree();
 
     // Down again, with a kept row among those it crosses: one move, which
