@@ -264,12 +264,14 @@ bool NoteListModel::followOneNote(const QList<QUuid> &listed)
     return true;
 }
 
-// A row moved from one end of a span to the other, leaving the notes as
-// listed, shown as a change of the rows in the span: told as a move, a list view would lay out all
-// its rows again, a pass over the whole list each time a key typed into a note far down the list
-// brings it to the top. The rows the views keep, such as the current one, follow the move. Done
-// only while no row the views keep lies in the span but the moving one: a selection reaching over
-// several rows could not follow; the caller then tells a move.
+// A row moved from one end of a span to the other, the notes now listed
+// as given, shown as a change of the rows in the span. Told as a move, a
+// list view would lay out all its rows again: a pass over the whole list
+// each time a key typed into a note far down the list brings it to the
+// top. The rows the views keep, such as the current one, follow the move.
+// Done only while no row the views keep lies in the span but the moving
+// one, since a selection reaching over several rows could not follow; the
+// caller then tells a move.
 bool NoteListModel::moveRowInPlace(qsizetype from, qsizetype to, const QList<QUuid> &listed)
 {
     const qsizetype first = std::min(from, to);
