@@ -48,8 +48,9 @@ QList<NoteLink> linksOf(const std::optional<RichDoc> &rich, const QString &body)
 
 // Whether a change surely left a note's links and the lines holding them as
 // they were: none of the paragraphs it changed holds a link, before or
-// after. Reads only the paragraphs the two do not share, so a change it
-// cannot place (every paragraph copied anew, say) counts as touching them.
+// after. Paragraphs the two share are passed over unread, copies are
+// compared, and only the paragraphs between the equal ones at either end
+// are looked at for links.
 bool linksUntouched(const Note &before, const Note &after);
 
 // The text that a rich paragraph shows in a mention: its plain text without
