@@ -11,6 +11,7 @@
 #include "app/PanesHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
+#include "app/ReadySignal.h"
 #include "app/SettingsHosting.h"
 #include "app/SidebarHosting.h"
 #include "app/UrlHandler.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     hostBoard(*plumora);
     hostPanes(*plumora);
     plumora->start();
+    ReadySignal::watch(plumora->mainWindow());
     plumora->listen(&channel);
     channel.listen();
     for (const QString &link : std::as_const(links))
