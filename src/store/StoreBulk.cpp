@@ -7,10 +7,15 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // Beyond this many notes changed at once the note list is worked out anew
-// on its next read rather than moved note by note.
+// on its next read rather than moved note by note; beyond this many removed,
+// the list of notes is written anew in one pass and the lookups read again,
+// rather than each note taken from its place.
 constexpr qsizetype bulkListLimit = 64;
 
 // The ids in their first order, each once.
@@ -99,6 +104,7 @@ void Store::deleteNotes(const QList<QUuid> &ids)
 {
     QSet<QUuid> gone;
     QList<QUuid> removed;
+    QList<qsizetype> positions;
     QList<Note> trashed;
     const QDateTime now = m_clock.now();
     for (const QUuid &id : distinctIDs(ids)) {
@@ -107,6 +113,7 @@ void Store::deleteNotes(const QList<QUuid> &ids)
             continue;
         gone.insert(id);
         removed.append(id);
+        positions.append(*position);
         const Note &deleted = m_notes.at(*position);
         if (!deleted.isBlank()) {
             Note entry = deleted;
@@ -129,16 +136,23 @@ void Store::deleteNotes(const QList<QUuid> &ids)
         trash.append(trashed);
         setTrash(std::move(trash));
     }
-    // Every note carrying one of the ids goes, in one pass.
-    QList<Note> kept;
-    kept.reserve(m_notes.size() - removed.size());
-    for (const Note &note : std::as_const(m_notes)) {
-        if (!gone.contains(note.id))
-            kept.append(note);
+    if (m_indexes->repeatsIDs() || removed.size() > bulkListLimit) {
+        // Every note carrying one of the ids goes, in one pass over the
+        // list, and the lookups are read again when next asked.
+        editableNotes().removeIf([&gone](const Note &note) { return gone.contains(note.id); });
+        m_indexes->reset();
+        m_listQuery->reset();
+    } else {
+        // A few notes go from their places, the last first so that the
+        // places still to take stay where they were, and each lookup drops
+        // just them.
+        std::sort(positions.begin(), positions.end(), std::greater<>());
+        for (const qsizetype position : std::as_const(positions)) {
+            const Note note = editableNotes().takeAt(position);
+            m_indexes->removed(position, note);
+            m_listQuery->removed(note.id);
+        }
     }
-    m_notes = std::move(kept);
-    m_indexes->reset();
-    m_listQuery->reset();
     notesAssigned({NotesChange::Kind::Removed, removed});
 
     if (!selectedGoes)
