@@ -132,24 +132,26 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     for (const QUuid &id : change.ids) {
         std::optional<CountedNote> now;
         if (change.kind != NotesChange::Kind::Removed) {
-            if (const std::optional<Note> note = m_store.note(id))
+            if (const Note *note = m_store.findNote(id))
                 now = CountedNote::of(*note);
         }
-        const auto known = m_counted.constFind(id);
-        const bool wasCounted = known != m_counted.cend();
+        const auto known = m_counted.find(id);
+        const bool wasCounted = known != m_counted.end();
         // An edit of what the counts do not read leaves every line as it is.
         if (wasCounted && now && *known == *now)
             continue;
         if (!changed)
             changed = m_counts;
         SidebarCounts &counts = *changed;
-        if (wasCounted) {
+        if (wasCounted && now) {
+            namesMoved = counts.recount(*known, *now, m_tagTotals) || namesMoved;
+            *known = *std::move(now);
+        } else if (wasCounted) {
             namesMoved = counts.count(*known, -1, m_tagTotals) || namesMoved;
             m_counted.erase(known);
-        }
-        if (now) {
+        } else if (now) {
             namesMoved = counts.count(*now, 1, m_tagTotals) || namesMoved;
-            m_counted.insert(id, *now);
+            m_counted.insert(id, *std::move(now));
         }
     }
     const int all = int(m_store.notes().size());

@@ -19,6 +19,7 @@ QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectio
         return m_ids;
     }
     m_changed.clear();
+    m_changedSet.clear();
     m_query = query;
     m_sectionFolders = query.scope.kind == SidebarItem::Kind::Section
                                ? sectionFolders(query.scope.id)
@@ -60,6 +61,7 @@ void NoteListQuery::reset()
     m_query.reset();
     m_ids.clear();
     m_changed.clear();
+    m_changedSet.clear();
 }
 
 bool NoteListQuery::includes(qsizetype position) const
@@ -121,8 +123,10 @@ void NoteListQuery::changed(qsizetype position, const Note &before)
         reset();
         return;
     }
-    if (!m_changed.contains(after.id))
+    if (!m_changedSet.contains(after.id)) {
+        m_changedSet.insert(after.id);
         m_changed.append(after.id);
+    }
 }
 
 void NoteListQuery::settle()
@@ -130,8 +134,16 @@ void NoteListQuery::settle()
     if (m_changed.isEmpty())
         return;
     const QList<QUuid> changed = std::exchange(m_changed, {});
+    m_changedSet.clear();
     if (changed.size() == 1) {
         place(changed.first());
+        return;
+    }
+    // Beyond a few notes, each placed on its own would shift the list once
+    // per note.
+    constexpr qsizetype placedOneByOne = 16;
+    if (changed.size() > placedOneByOne) {
+        mergeBack(changed);
         return;
     }
     // The changed notes leave the list, which then sorts as it should, and
@@ -143,6 +155,37 @@ void NoteListQuery::settle()
         if (position && includes(*position))
             insert(*position);
     }
+}
+
+void NoteListQuery::mergeBack(const QList<QUuid> &changed)
+{
+    const QSet<QUuid> moving(changed.cbegin(), changed.cend());
+    QList<qsizetype> staying;
+    staying.reserve(m_ids.size());
+    for (const QUuid &id : std::as_const(m_ids)) {
+        if (moving.contains(id))
+            continue;
+        if (const std::optional<qsizetype> position = m_indexes.position(id))
+            staying.append(*position);
+    }
+    QList<qsizetype> back;
+    back.reserve(changed.size());
+    for (const QUuid &id : changed) {
+        const std::optional<qsizetype> position = m_indexes.position(id);
+        if (position && includes(*position))
+            back.append(*position);
+    }
+    const auto before = [this](qsizetype a, qsizetype b) {
+        return precedes(a, b);
+    };
+    std::sort(back.begin(), back.end(), before);
+    QList<qsizetype> merged(staying.size() + back.size());
+    std::merge(staying.cbegin(), staying.cend(), back.cbegin(), back.cend(), merged.begin(),
+               before);
+    m_ids.clear();
+    m_ids.reserve(merged.size());
+    for (const qsizetype position : std::as_const(merged))
+        m_ids.append(m_notes.at(position).id);
 }
 
 void NoteListQuery::place(const QUuid &id)
@@ -197,5 +240,6 @@ void NoteListQuery::removed(const QUuid &id)
     if (!m_query)
         return;
     m_ids.removeOne(id);
-    m_changed.removeOne(id);
+    if (m_changedSet.remove(id))
+        m_changed.removeOne(id);
 }

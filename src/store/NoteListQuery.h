@@ -63,6 +63,9 @@ private:
     void insert(qsizetype position);
     // Takes in the notes changed since the list was last read.
     void settle();
+    // Takes in many changed notes at once: they leave the list, which stays
+    // in order, and come back merged into it in one pass.
+    void mergeBack(const QList<QUuid> &changed);
     // Moves a changed note to its place in the list, in or out of it.
     void place(const QUuid &id);
 
@@ -73,4 +76,5 @@ private:
     QDateTime m_now;
     QList<QUuid> m_ids;
     QList<QUuid> m_changed; // since the list was last read
+    QSet<QUuid> m_changedSet; // the same, to look up
 };

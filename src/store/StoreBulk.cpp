@@ -12,11 +12,10 @@
 
 namespace {
 
-// Beyond this many notes changed at once the note list is worked out anew
-// on its next read rather than moved note by note; beyond this many removed,
-// the list of notes is written anew in one pass and the lookups read again,
-// rather than each note taken from its place.
-constexpr qsizetype bulkListLimit = 64;
+// Beyond this many notes removed at once the list of notes is written
+// anew in one pass, and the lookups read again, rather than each note taken
+// from its place.
+constexpr qsizetype bulkRemovalLimit = 64;
 
 // The ids in their first order, each once.
 QList<QUuid> distinctIDs(const QList<QUuid> &ids)
@@ -40,7 +39,6 @@ void Store::updateNotes(const QList<QUuid> &ids, bool touch,
                         const std::function<void(Note &)> &change)
 {
     const QList<QUuid> wanted = distinctIDs(ids);
-    const bool listAnew = wanted.size() > bulkListLimit;
     const QDateTime now = m_clock.now();
     QList<QUuid> changed;
     changed.reserve(wanted.size());
@@ -54,14 +52,11 @@ void Store::updateNotes(const QList<QUuid> &ids, bool touch,
         if (touch)
             note.updatedAt = now;
         m_indexes->changed(*position, before);
-        if (!listAnew)
-            m_listQuery->changed(*position, before);
+        m_listQuery->changed(*position, before);
         changed.append(id);
     }
     if (changed.isEmpty())
         return;
-    if (listAnew)
-        m_listQuery->reset();
     notesAssigned({NotesChange::Kind::Updated, changed});
 }
 
@@ -136,7 +131,7 @@ void Store::deleteNotes(const QList<QUuid> &ids)
         trash.append(trashed);
         setTrash(std::move(trash));
     }
-    if (m_indexes->repeatsIDs() || removed.size() > bulkListLimit) {
+    if (m_indexes->repeatsIDs() || removed.size() > bulkRemovalLimit) {
         // Every note carrying one of the ids goes, in one pass over the
         // list, and the lookups are read again when next asked.
         editableNotes().removeIf([&gone](const Note &note) { return gone.contains(note.id); });
