@@ -36,6 +36,25 @@
 
 namespace {
 
+// The note that one set holds and the other lacks, when the sets differ by
+// exactly that note.
+std::optional<QUuid> onlyToggled(const QSet<QUuid> &before, const QSet<QUuid> &now)
+{
+    const QSet<QUuid> &larger = now.size() > before.size() ? now : before;
+    const QSet<QUuid> &smaller = now.size() > before.size() ? before : now;
+    if (larger.size() != smaller.size() + 1)
+        return std::nullopt;
+    std::optional<QUuid> extra;
+    for (const QUuid &id : larger) {
+        if (smaller.contains(id))
+            continue;
+        if (extra)
+            return std::nullopt;
+        extra = id;
+    }
+    return extra;
+}
+
 QWidget *padded(QWidget *child, int left, int right, int bottom, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -309,12 +328,16 @@ void NoteListView::moveCheckMarks(bool checkable, const QSet<QUuid> &checked)
             m_checkShown = boxes;
         }
     }
-    const QSet<QUuid> toggled = (checked - m_checkedBefore) + (m_checkedBefore - checked);
+    // Only one note checked or unchecked grows or shrinks its dot: the sets
+    // are compared only when their sizes differ by one, not at every change
+    // of a selection of thousands.
+    const std::optional<QUuid> toggled =
+            watched ? onlyToggled(m_checkedBefore, checked) : std::nullopt;
     m_checkedBefore = checked;
-    if (toggled.size() != 1 || !watched)
+    if (!toggled)
         return;
     m_dotMotion->stop();
-    m_dotNote = *toggled.begin();
+    m_dotNote = *toggled;
     Animation::apply(*m_dotMotion, Animation::plumoraQuick(m_settings));
     m_dotMotion->setStartValue(checked.contains(m_dotNote) ? 0.0 : 1.0);
     m_dotMotion->setEndValue(checked.contains(m_dotNote) ? 1.0 : 0.0);

@@ -4,6 +4,10 @@
 #include "store/Folds.h"
 #include "store/Store.h"
 
+#include <QTimer>
+
+#include <utility>
+
 SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
@@ -121,10 +125,36 @@ void SidebarModel::refreshSmallCounts()
 void SidebarModel::notesUpdated(const NotesChange &change)
 {
     if (change.kind == NotesChange::Kind::Reset) {
+        m_putOff.clear();
         readCountedFacts();
         reloadCounts();
         return;
     }
+    // A change of hundreds of notes (the bulk bar's pin or move) is counted
+    // after the event loop turned, so that the list shows it a frame sooner.
+    constexpr qsizetype countedLaterFrom = 512;
+    if (change.kind == NotesChange::Kind::Updated && change.ids.size() >= countedLaterFrom) {
+        m_putOff.append(change.ids);
+        if (!m_countScheduled) {
+            m_countScheduled = true;
+            QTimer::singleShot(0, this, &SidebarModel::countPutOff);
+        }
+        return;
+    }
+    // The changes before this one count first.
+    countPutOff();
+    count(change);
+}
+
+void SidebarModel::countPutOff()
+{
+    m_countScheduled = false;
+    if (!m_putOff.isEmpty())
+        count({NotesChange::Kind::Updated, std::exchange(m_putOff, {})});
+}
+
+void SidebarModel::count(const NotesChange &change)
+{
     // The counts are copied only once a note's counted facts changed: an
     // edit of a note's text, the usual notice, reads one note and no tag.
     std::optional<SidebarCounts> changed;

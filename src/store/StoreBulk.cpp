@@ -38,21 +38,37 @@ QList<QUuid> distinctIDs(const QList<QUuid> &ids)
 void Store::updateNotes(const QList<QUuid> &ids, bool touch,
                         const std::function<void(Note &)> &change)
 {
-    const QList<QUuid> wanted = distinctIDs(ids);
+    updateNotesWhere(ids, BulkChange::Anything, touch, {}, change);
+}
+
+void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touch,
+                             const std::function<bool(const Note &)> &wanted,
+                             const std::function<void(Note &)> &change)
+{
+    const QList<QUuid> distinct = distinctIDs(ids);
     const QDateTime now = m_clock.now();
     QList<QUuid> changed;
-    changed.reserve(wanted.size());
-    for (const QUuid &id : wanted) {
+    changed.reserve(distinct.size());
+    for (const QUuid &id : distinct) {
         const std::optional<qsizetype> position = noteIndex(id);
-        if (!position)
+        if (!position || (wanted && !wanted(m_notes.at(*position))))
             continue;
-        const Note before = m_notes.at(*position);
-        Note &note = editableNotes()[*position];
-        change(note);
-        if (touch)
-            note.updatedAt = now;
-        m_indexes->changed(*position, before);
-        m_listQuery->changed(*position, before);
+        if (kind == BulkChange::PlaceOnly && !touch) {
+            // Nothing the lookups read of the note but its folder changes:
+            // no copy of the whole note is kept for them.
+            const std::optional<QUuid> folderBefore = m_notes.at(*position).folderID;
+            change(editableNotes()[*position]);
+            m_indexes->placeChanged(*position, folderBefore);
+            m_listQuery->placeChanged(*position);
+        } else {
+            const Note before = m_notes.at(*position);
+            Note &note = editableNotes()[*position];
+            change(note);
+            if (touch)
+                note.updatedAt = now;
+            m_indexes->changed(*position, before);
+            m_listQuery->changed(*position, before);
+        }
         changed.append(id);
     }
     if (changed.isEmpty())
@@ -62,18 +78,15 @@ void Store::updateNotes(const QList<QUuid> &ids, bool touch,
 
 void Store::setPinned(const QList<QUuid> &ids, bool pinned)
 {
-    QList<QUuid> differing;
-    for (const QUuid &id : ids) {
-        if (const std::optional<qsizetype> position = noteIndex(id);
-            position && m_notes.at(*position).pinned != pinned)
-            differing.append(id);
-    }
-    updateNotes(differing, false, [pinned](Note &note) { note.pinned = pinned; });
+    updateNotesWhere(
+            ids, BulkChange::PlaceOnly, false,
+            [pinned](const Note &note) { return note.pinned != pinned; },
+            [pinned](Note &note) { note.pinned = pinned; });
 }
 
 void Store::moveNotes(const QList<QUuid> &ids, std::optional<QUuid> folderID)
 {
-    updateNotes(ids, false, [&folderID](Note &note) {
+    updateNotesWhere(ids, BulkChange::PlaceOnly, false, {}, [&folderID](Note &note) {
         note.folderID = folderID;
         note.sectionID.reset();
     });
@@ -84,15 +97,10 @@ void Store::addTags(const QString &typed, const QList<QUuid> &noteIDs)
     const QStringList pieces = TagEdits::parse(typed);
     if (pieces.isEmpty())
         return;
-    QList<QUuid> taking;
-    for (const QUuid &id : noteIDs) {
-        // Journal notes take no tags.
-        if (const std::optional<qsizetype> position = noteIndex(id);
-            position && !m_notes.at(*position).journalDay)
-            taking.append(id);
-    }
-    updateNotes(taking, true,
-                [&pieces](Note &note) { TagEdits::appendMissing(note.tags, pieces); });
+    // Journal notes take no tags.
+    updateNotesWhere(
+            noteIDs, BulkChange::Anything, true, [](const Note &note) { return !note.journalDay; },
+            [&pieces](Note &note) { TagEdits::appendMissing(note.tags, pieces); });
 }
 
 void Store::deleteNotes(const QList<QUuid> &ids)

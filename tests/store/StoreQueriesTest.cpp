@@ -452,6 +452,11 @@ TEST_F(StoreQueries, ManyNotesChangedAtOnceComeBackAsAFreshListHasThem)
             EXPECT_EQ(kept, store.filteredNoteIDs());
         };
         expectFresh("at first");
+        store.setPinned(store.filteredNoteIDs().mid(0, 30), true);
+        expectFresh("the first thirty listed pinned, keeping their places");
+        store.updateNotes(store.filteredNoteIDs().mid(90, 20), true, [](Note &) {});
+        expectFresh("twenty near the end touched");
+        store.setPinned(ids, false);
         store.setPinned(every(3, 1), true);
         expectFresh("forty pinned");
         store.moveNotes(every(5, 0), std::nullopt);
