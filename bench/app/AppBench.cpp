@@ -41,7 +41,6 @@
 #include "support/ProgramLaunch.h"
 
 #include "app/PlumoraApp.h"
-#include "platform/HeapPages.h"
 #include "store/Store.h"
 
 #include <QFile>
@@ -227,8 +226,6 @@ void registerSize(int notes)
 
 int main(int argc, char **argv)
 {
-    // As the program itself runs.
-    HeapPages::restartOnHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -15,7 +15,6 @@
 #include "app/SettingsHosting.h"
 #include "app/SidebarHosting.h"
 #include "app/UrlHandler.h"
-#include "platform/HeapPages.h"
 
 #include <QApplication>
 
@@ -23,7 +22,6 @@
 
 int main(int argc, char **argv)
 {
-    HeapPages::restartOnHugePages(argv);
     QApplication application(argc, argv);
     QtTranslations::installItalian();
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));
