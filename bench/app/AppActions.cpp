@@ -514,15 +514,18 @@ Times quitAfterEdits(RunningApp &app)
     if (!text)
         return std::nullopt;
     UserInput::click(text->viewport());
-    ActionClock::settle();
     QWidget *window = app.window();
+    UserInput::key(window, Qt::Key_End, Qt::ControlModifier);
+    ActionClock::settle();
     const QString words = QStringLiteral(" ultime parole");
     typeSpaced(window, words);
     ActionClock::waitFor([&] {
-        return app.store()
-                .note(app.store().selectedNoteID().value_or(QUuid()))
-                ->body.endsWith(words);
+        const std::optional<QUuid> id = app.store().selectedNoteID();
+        return id && app.store().note(*id)->body.endsWith(words);
     });
+    // The words typed, their save still to come.
+    if (!app.store().isSavePending())
+        return std::nullopt;
     // Quit from the File menu, where its key differs between desktops.
     auto *bar = window->findChild<QMenuBar *>();
     QAction *file = nullptr;
