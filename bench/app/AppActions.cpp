@@ -539,13 +539,19 @@ Times quitAfterEdits(RunningApp &app)
     QMenu *menu = UserInput::shownMenu();
     if (!UserInput::entry(menu, QStringLiteral("Esci da Plumora")))
         return std::nullopt;
-    return ActionClock::measureUntilReturn([&] {
+    PlumoraApp *left = nullptr;
+    const Times times = ActionClock::measureUntilReturn([&] {
         QTimer::singleShot(0, menu, [menu] {
             UserInput::clickEntry(menu, QStringLiteral("Esci da Plumora"));
         });
         QApplication::exec();
-        PlumoraApp::leave(app.takeApp());
+        std::unique_ptr<PlumoraApp> running = app.takeApp();
+        left = running.get();
+        PlumoraApp::leave(std::move(running));
     });
+    // The process goes on to the next size: what the program left goes now.
+    delete left;
+    return times;
 }
 
 } // namespace
