@@ -288,6 +288,10 @@ QByteArray Library::toJson() const
     writeArray(writer, kFolders, folders, writeFolder);
     writeArray(writer, kNotes, notes, writeNote);
     writeArray(writer, kSections, sections, writeSection);
+    if (!sync.isEmpty()) {
+        writer.key("sync"_L1);
+        sync.writeJson(writer);
+    }
     writeArray(writer, kTrash, trash, writeNote);
     writer.endObject();
     return writer.take();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LibrarySync.h"
 #include "model/RichDoc.h"
 
 #include <QByteArray>
@@ -103,6 +104,9 @@ struct Library
     QList<Note> notes;
     QList<Notebook> sections;
     QList<Note> trash;
+    // What the copies of the program sharing the file tell each other; not
+    // written when empty.
+    LibrarySync sync = {};
 
     // The bytes of "library.json": pretty printed with two spaces, keys
     // sorted, dates to the whole second in UTC, upper-case ids, "/" escaped.
