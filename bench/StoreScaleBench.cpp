@@ -394,6 +394,43 @@ void Scale_Keystroke(benchmark::State &state)
     store.setSearchText(QString());
 }
 
+// ----- Taking in another copy's changes -----
+
+// What a save or a check does with a copy of the library another computer
+// wrote: each side changed one note since the last version both saw, the
+// other side also added one and moved one to the trash. Only the merge is
+// timed; reading the file is Scale_StoreStart's business.
+void Scale_MergeOutsideChange(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    // The store's library and the version it last read share their texts,
+    // as they do after a read; the other copy is read from its own bytes.
+    const Library base = *Library::fromJson(LibraryGenerator::make(notes).toJson());
+    Library own = base;
+    own.notes[10].title += QStringLiteral(" qui");
+    own.notes[10].updatedAt = own.notes[10].updatedAt.addSecs(3600);
+    Library changed = base;
+    Note &edited = changed.notes[notes / 2];
+    edited.title += QStringLiteral(" là");
+    edited.updatedAt = edited.updatedAt.addSecs(3600);
+    Note trashed = changed.notes.takeAt(notes / 3);
+    trashed.deletedAt = trashed.updatedAt.addSecs(7200);
+    changed.trash.append(trashed);
+    Note added;
+    added.title = QStringLiteral("nuova là");
+    changed.notes.append(added);
+    const Library disk = *Library::fromJson(changed.toJson());
+    qsizetype merged = 0;
+    for (auto _ : state) {
+        std::optional<Library> result = Store::mergeOutsideChange(own, disk, base);
+        merged = result->notes.size();
+        state.PauseTiming(); // freeing the result is not the merge's work
+        result.reset();
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = double(merged);
+}
+
 // ----- Quitting -----
 
 // Quitting with nothing changed since the library was read, as the program
@@ -436,6 +473,7 @@ BENCHMARK(Scale_StartMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(bench
 BENCHMARK(Scale_Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_NewNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_Keystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_MergeOutsideChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_QuitUnchanged)
         ->Arg(10000)
         ->Arg(100000)

@@ -399,26 +399,34 @@ QString temporaryPrefix()
     return QStringLiteral(".plumora-");
 }
 
-int removeStaleTemporaries(const QString &folder)
+QStringList leftBehind(const QString &folder, const QString &pattern)
 {
     constexpr qint64 staleAfterSeconds = 60;
     const QDir dir(folder);
-    const QStringList names =
-            dir.entryList({temporaryPrefix() + QStringLiteral("*.tmp")},
-                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System
+                                                               | QDir::NoDotAndDotDot);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    int removed = 0;
+    QStringList found;
     for (const QString &name : names) {
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QString path = dir.filePath(name);
         struct stat info
         {
         };
         // Only plain files of this user, left long enough ago that no write
         // can still be filling them.
-        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
             || info.st_uid != ::getuid() || now - qint64(info.st_mtim.tv_sec) < staleAfterSeconds)
             continue;
-        if (::unlink(path.constData()) == 0)
+        found.append(path);
+    }
+    return found;
+}
+
+int removeStaleTemporaries(const QString &folder)
+{
+    int removed = 0;
+    for (const QString &path : leftBehind(folder, temporaryPrefix() + QStringLiteral("*.tmp"))) {
+        if (::unlink(QFile::encodeName(path).constData()) == 0)
             ++removed;
     }
     return removed;

@@ -115,6 +115,11 @@ QString temporaryPrefix();
 // stopped in the middle of a write: those older than a minute, so the write
 // of another copy running now is left alone. Returns how many went.
 int removeStaleTemporaries(const QString &folder);
+// The plain files of this user in folder whose names match pattern (a
+// wildcard) and that were last written over a minute ago: what a copy of
+// the program stopped at the wrong moment left, not what one running now
+// is about to deal with.
+QStringList leftBehind(const QString &folder, const QString &pattern);
 
 // Copies the regular file at source to path the same way (a link at path is
 // replaced): through a temporary file beside the target, flushed and then

@@ -224,7 +224,9 @@ void LibraryPersistence::saveNow()
                                 "riprovo appena ha finito"));
             return;
         }
-        WriteResult result = runWrite({m_store.library(), libraryFilePath, ticket->expected,
+        Library library = m_store.library();
+        library.sync = recordForWrite();
+        WriteResult result = runWrite({std::move(library), libraryFilePath, ticket->expected,
                                        ticket->expectedContent, replacedFileName()});
         const bool done = finishWrite(result);
         // Notes taken back from a replaced file are written before leaving.
@@ -252,7 +254,9 @@ void LibraryPersistence::saveInBackground()
     if (!ticket)
         return;
     m_writeInFlight = true;
-    WriteJob job{m_store.library(), libraryFilePath, ticket->expected, ticket->expectedContent,
+    Library library = m_store.library();
+    library.sync = recordForWrite();
+    WriteJob job{std::move(library), libraryFilePath, ticket->expected, ticket->expectedContent,
                  replacedFileName()};
     auto owned = std::make_shared<std::promise<void>>();
     m_notesOwned = owned->get_future().share();
@@ -333,14 +337,9 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
             std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
             if (disk) {
                 m_unsettled.reset();
-                const Library own = m_store.library();
-                const Library merged = withoutDiscardedBlanks(
-                        Store::mergeOutsideChange(own, *disk, m_lastKnownLibrary,
-                                                  m_lastReadLibrary),
-                        own, *disk);
-                isLoading = true;
-                m_store.replaceAll(merged);
-                isLoading = false;
+                const Library own = ownLibrary();
+                takeMerged(mergeWith(*disk, OutsideMerge::Trust::Record), own, *disk,
+                           Blanks::DiscardedLeftOut);
                 rememberLibrary(*disk);
             } else if (isStillSettling(*stamp)) {
                 return std::nullopt;
@@ -384,6 +383,8 @@ bool LibraryPersistence::finishWrite(WriteResult &result)
         break;
     }
     removeTakenBack();
+    m_writes = result.library.sync.writes.value(m_writerID).count;
+    m_sync.writes.insert(m_writerID, result.library.sync.writes.value(m_writerID));
     lastKnownStamp = result.written;
     lastKnownContent = result.content;
     rememberWrittenLibrary(std::move(result.library));

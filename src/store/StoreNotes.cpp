@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "store/AttachmentFiles.h"
 #include "store/NoteIndexes.h"
+#include "store/OpenNotes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -45,15 +46,14 @@ void Store::removeNotes(const QUuid &id)
 
 std::optional<Note> Store::note(const QUuid &id) const
 {
-    const std::optional<qsizetype> position = noteIndex(id);
-    if (!position)
-        return std::nullopt;
-    return m_notes.at(*position);
+    if (const Note *found = findNote(id))
+        return *found;
+    return std::nullopt;
 }
 
 bool Store::hasNote(const QUuid &id) const
 {
-    return m_indexes->contains(id);
+    return m_indexes->contains(id) || m_open->removedElsewhere.contains(id);
 }
 
 bool Store::hasBlankNotes() const
@@ -63,12 +63,17 @@ bool Store::hasBlankNotes() const
 
 const Note *Store::findNote(const QUuid &id) const
 {
-    const std::optional<qsizetype> position = noteIndex(id);
-    return position ? &m_notes.at(*position) : nullptr;
+    if (const std::optional<qsizetype> position = noteIndex(id))
+        return &m_notes.at(*position);
+    const auto held = m_open->removedElsewhere.constFind(id);
+    return held != m_open->removedElsewhere.cend() ? &*held : nullptr;
 }
 
 void Store::update(const QUuid &id, bool touch, const std::function<void(Note &)> &change)
 {
+    // Typing into a note removed elsewhere keeps it, words and all.
+    if (!noteIndex(id) && isRemovedElsewhere(id))
+        restoreRemovedElsewhere(id);
     if (const std::optional<qsizetype> position = noteIndex(id))
         changeNoteAt(*position, touch, change);
 }
