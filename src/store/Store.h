@@ -611,6 +611,8 @@ private:
     // After the replacement: tells of the notes held, and lets go of those
     // that are live again.
     void settleRemovedElsewhere(QList<QUuid> told);
+    // Makes a held note live again, with change made to it first.
+    void bringBackRemovedElsewhere(const QUuid &id, const std::function<void(Note &)> &change);
     void normalize();
     void pruneTrash();
     void dropSelectionIfGone();

@@ -71,11 +71,10 @@ const Note *Store::findNote(const QUuid &id) const
 
 void Store::update(const QUuid &id, bool touch, const std::function<void(Note &)> &change)
 {
-    // Typing into a note removed elsewhere keeps it, words and all.
-    if (!noteIndex(id) && isRemovedElsewhere(id))
-        restoreRemovedElsewhere(id);
     if (const std::optional<qsizetype> position = noteIndex(id))
         changeNoteAt(*position, touch, change);
+    else // typing into a note removed elsewhere keeps it, words and all
+        bringBackRemovedElsewhere(id, change);
 }
 
 void Store::togglePin(const QUuid &id)

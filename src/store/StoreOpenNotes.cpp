@@ -28,11 +28,18 @@ bool Store::isRemovedElsewhere(const QUuid &id) const
 
 void Store::restoreRemovedElsewhere(const QUuid &id)
 {
+    bringBackRemovedElsewhere(id, {});
+}
+
+void Store::bringBackRemovedElsewhere(const QUuid &id, const std::function<void(Note &)> &change)
+{
     const auto found = m_open->removedElsewhere.constFind(id);
     if (found == m_open->removedElsewhere.cend())
         return;
     Note restored = *found;
     m_open->removedElsewhere.erase(found);
+    if (change)
+        change(restored);
     restored.deletedAt.reset();
     // Newer than the removal, so the other computer takes it back too.
     restored.updatedAt = m_clock.now();
@@ -44,6 +51,7 @@ void Store::restoreRemovedElsewhere(const QUuid &id)
         trash.removeIf([&id](const Note &note) { return note.id == id; });
         setTrash(std::move(trash));
     }
+    // Live again in one step, with the change that brought it back.
     if (!noteIndex(id))
         appendNote(std::move(restored));
     Q_EMIT removedElsewhereChanged(id);
