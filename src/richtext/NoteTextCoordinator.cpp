@@ -1,6 +1,7 @@
 #include "richtext/NoteTextCoordinator.h"
 
 #include "platform/Settings.h"
+#include "richtext/CaretAcrossChange.h"
 #include "richtext/HeadingFolds.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/ParagraphFlowLayout.h"
@@ -104,14 +105,23 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
         if (!m_lastStyle || *m_lastStyle != inputs.style)
             restyleAll();
     } else {
-        const int caret = m_tv ? m_tv->textCursor().position() : 0;
+        const QTextCursor cursor = m_tv ? m_tv->textCursor() : QTextCursor(m_document);
+        const CaretAcrossChange::Place caret{cursor.blockNumber(), cursor.positionInBlock()};
+        const std::optional<RichDoc> shown = m_lastDoc;
         // The same note changed elsewhere: only its changed paragraphs are
         // written again.
         if (m_lastDoc && m_lastStyle && *m_lastStyle == inputs.style)
             replaceChanged(bound);
         else
             load(bound);
-        setSelection(std::min(caret, m_document->characterCount() - 1), 0);
+        const CaretAcrossChange::Place place = CaretAcrossChange::inDocument(
+                shown ? shown->paras : QList<RichPara>(), bound.paras, caret);
+        const QTextBlock block = m_document->findBlockByNumber(int(place.paragraph));
+        setSelection(block.isValid()
+                             ? block.position()
+                                       + int(std::min<qsizetype>(place.offset, block.length() - 1))
+                             : 0,
+                     0);
     }
     m_lastStyle = inputs.style;
 }
