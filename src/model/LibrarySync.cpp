@@ -59,8 +59,8 @@ QHash<QUuid, QDateTime> readDates(const QJsonValue &value)
 
 bool LibrarySync::isEmpty() const
 {
-    return changed.isEmpty() && removed.isEmpty() && writes.isEmpty() && !writer
-           && computer.isEmpty();
+    return changed.isEmpty() && removed.isEmpty() && conflictCopies.isEmpty() && writes.isEmpty()
+           && !writer && computer.isEmpty();
 }
 
 std::optional<std::pair<QUuid, qint64>> LibrarySync::identity() const
@@ -86,6 +86,8 @@ void LibrarySync::takeIn(const LibrarySync &other)
 {
     keepLater(changed, other.changed);
     keepLater(removed, other.removed);
+    for (auto entry = other.conflictCopies.cbegin(); entry != other.conflictCopies.cend(); ++entry)
+        conflictCopies.insert(entry.key(), entry.value());
     for (auto entry = other.writes.cbegin(); entry != other.writes.cend(); ++entry) {
         Write &held = writes[entry.key()];
         if (entry->count > held.count)
@@ -115,6 +117,17 @@ void LibrarySync::writeJson(JsonWriter &out) const
     writeDates(out, "changed"_L1, changed);
     if (!computer.isEmpty())
         out.member("computer"_L1, computer);
+    out.key("conflictCopies"_L1);
+    out.beginObject();
+    for (const auto &[id, copy] : byIdText(conflictCopies)) {
+        out.key(QLatin1StringView(id.toLatin1()));
+        out.beginObject();
+        out.member("at"_L1, LibraryJson::dateText(copy.at));
+        if (copy.from)
+            out.member("from"_L1, LibraryJson::uuidText(*copy.from));
+        out.endObject();
+    }
+    out.endObject();
     writeDates(out, "removed"_L1, removed);
     out.key("writes"_L1);
     out.beginObject();
@@ -144,6 +157,15 @@ LibrarySync LibrarySync::fromJson(const QJsonObject &object)
         const QJsonValue count = write.value("count"_L1);
         if (id && at && count.isDouble() && count.toDouble() >= 1)
             sync.writes.insert(*id, {qint64(count.toDouble()), *at});
+    }
+    const QJsonObject copies = object.value("conflictCopies"_L1).toObject();
+    for (auto entry = copies.constBegin(); entry != copies.constEnd(); ++entry) {
+        const std::optional<QUuid> id = LibraryJson::parseUuid(entry.key());
+        const QJsonObject copy = entry.value().toObject();
+        const std::optional<QDateTime> at = LibraryJson::parseDate(copy.value("at"_L1).toString());
+        if (id && at)
+            sync.conflictCopies.insert(
+                    *id, {*at, LibraryJson::parseUuid(copy.value("from"_L1).toString())});
     }
     sync.writer = LibraryJson::parseUuid(object.value("writer"_L1).toString());
     sync.computer = object.value("computer"_L1).toString();

@@ -21,6 +21,7 @@ class JsonWriter;
 // - what was removed for good (folders, sections, notes purged from the
 //   trash), so a removal holds where the file merely lacking an item would
 //   prove nothing;
+// - the conflict copies made, and whose version each holds;
 // - the name of the computer that wrote it.
 // A reader that does not know the key skips it, as it skips any key it does
 // not know; this one reads it leniently: an entry it cannot read is left
@@ -36,8 +37,20 @@ struct LibrarySync
         bool operator==(const Write &) const = default;
     };
 
+    // A note kept beside another whose changes collided with it: when it
+    // was made, and the writer whose version of the note it holds, so that
+    // writer can tell its user where those words went.
+    struct ConflictCopy
+    {
+        QDateTime at;
+        std::optional<QUuid> from;
+
+        bool operator==(const ConflictCopy &) const = default;
+    };
+
     QHash<QUuid, QDateTime> changed;
     QHash<QUuid, QDateTime> removed;
+    QHash<QUuid, ConflictCopy> conflictCopies;
     // By writer: one copy of the program for the length of one run.
     QHash<QUuid, Write> writes;
     // The writer of this version: its own write is writes[*writer].

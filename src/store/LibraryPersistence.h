@@ -181,7 +181,10 @@ private:
     enum class Blanks { Kept, DiscardedLeftOut };
     void takeMerged(OutsideMerge::Result merged, const Library &own, const Library &disk,
                     Blanks blanks = Blanks::Kept);
-    void tellConflicts(const OutsideMerge::Result &merged);
+    // Says where the words went: copies of the other computer's versions
+    // made here, and copies of versions written here that it made.
+    void tellConflicts(const QStringList &copiesHere, const QStringList &oursMoved,
+                       const QString &computer);
     // Drops from merged the blank notes that one side discarded: blank, on
     // disk at the last read or write, and now missing from own or from disk.
     Library withoutDiscardedBlanks(Library merged, const Library &own, const Library &disk) const;
@@ -222,6 +225,7 @@ private:
     LibrarySync m_sync; // the record of the library in memory
     // The conflict copies told of in the notice still shown.
     QStringList m_toldCopies;
+    QStringList m_toldMoved;
     std::optional<QString> m_conflictNotice;
 };
 

@@ -14,6 +14,9 @@ namespace {
 // How long a removal is remembered: a copy older than that may bring back
 // what was removed, which loses nothing.
 constexpr qint64 keptRemovalDays = 90;
+// How long a conflict copy is remembered, for the computer whose words it
+// holds to tell its user when it next takes in the file.
+constexpr qint64 keptConflictDays = 30;
 
 } // namespace
 
@@ -118,6 +121,8 @@ LibrarySync LibraryPersistence::recordForWrite() const
     record.removed.removeIf([&](const auto &entry) {
         return entry.value() < forgotten || items.contains(entry.key()) || noteNamed(entry.key());
     });
+    const QDateTime told = now.addDays(-keptConflictDays);
+    record.conflictCopies.removeIf([&](const auto &entry) { return entry.value().at < told; });
     record.writer = m_writerID;
     record.computer = computerName();
     record.writes.insert(m_writerID, {m_writes + 1, now});
@@ -144,43 +149,74 @@ void LibraryPersistence::takeMerged(OutsideMerge::Result merged, const Library &
     Library library = blanks == Blanks::DiscardedLeftOut
                               ? withoutDiscardedBlanks(std::move(merged.library), own, disk)
                               : std::move(merged.library);
+    // Copies the other computer made of versions written here: the words
+    // typed here that it moved beside the note.
+    QStringList oursMoved;
+    for (auto copy = disk.sync.conflictCopies.cbegin(); copy != disk.sync.conflictCopies.cend();
+         ++copy) {
+        if (copy->from != m_writerID || m_store.hasNote(copy.key()))
+            continue;
+        const auto found =
+                std::find_if(library.notes.cbegin(), library.notes.cend(),
+                             [&copy](const Note &note) { return note.id == copy.key(); });
+        if (found != library.notes.cend())
+            oursMoved.append(found->title);
+    }
     const QList<QUuid> held = m_store.holdRemovedElsewhere(merged.removedThere, library);
     m_sync = library.sync;
     isLoading = true;
     m_store.replaceAll(library);
     isLoading = false;
     m_store.settleRemovedElsewhere(held);
-    tellConflicts(merged);
+    QStringList copiesHere;
+    for (const OutsideMerge::Conflict &conflict : std::as_const(merged.conflicts))
+        copiesHere.append(conflict.copyTitle);
+    tellConflicts(copiesHere, oursMoved, merged.computer);
 }
 
-void LibraryPersistence::tellConflicts(const OutsideMerge::Result &merged)
+void LibraryPersistence::tellConflicts(const QStringList &copiesHere, const QStringList &oursMoved,
+                                       const QString &computer)
 {
-    if (merged.conflicts.isEmpty())
+    if (copiesHere.isEmpty() && oursMoved.isEmpty())
         return;
     // Told once: a notice still shown grows with the new copies.
-    if (!m_conflictNotice || m_store.libraryNotice() != m_conflictNotice)
+    if (!m_conflictNotice || m_store.libraryNotice() != m_conflictNotice) {
         m_toldCopies.clear();
-    for (const OutsideMerge::Conflict &conflict : merged.conflicts)
-        m_toldCopies.append(conflict.copyTitle);
-    const auto quoted = [](const QString &title) {
-        return QStringLiteral("«%1»").arg(title);
-    };
-    QString notice;
-    if (m_toldCopies.size() == 1) {
-        notice = text("Una nota è stata cambiata nello stesso momento anche su %1, in punti che "
-                      "non si potevano unire: qui resta la tua versione, e quella di %1 è "
-                      "nella nota %2, accanto all'originale.")
-                         .arg(merged.computer, quoted(m_toldCopies.first()));
-    } else {
-        QStringList titles;
-        for (const QString &title : std::as_const(m_toldCopies))
-            titles.append(quoted(title));
-        notice = text("%1 note sono state cambiate nello stesso momento anche su %2, in punti "
-                      "che non si potevano unire: qui restano le tue versioni, e quelle di %2 "
-                      "sono nelle note %3, accanto agli originali.")
-                         .arg(QString::number(m_toldCopies.size()), merged.computer,
-                              titles.join(QStringLiteral(", ")));
+        m_toldMoved.clear();
     }
-    m_conflictNotice = notice;
-    m_store.setLibraryNotice(notice);
+    m_toldCopies.append(copiesHere);
+    m_toldMoved.append(oursMoved);
+    const auto quoted = [](const QStringList &titles) {
+        QStringList list;
+        for (const QString &title : titles)
+            list.append(QStringLiteral("«%1»").arg(title));
+        return list.join(QStringLiteral(", "));
+    };
+    QStringList said;
+    if (m_toldCopies.size() == 1) {
+        said.append(text("Una nota è stata cambiata nello stesso momento anche su %1, in punti "
+                         "che non si potevano unire: qui resta la tua versione, e quella di %1 "
+                         "è nella nota %2, accanto all'originale.")
+                            .arg(computer, quoted(m_toldCopies)));
+    } else if (m_toldCopies.size() > 1) {
+        said.append(
+                text("%1 note sono state cambiate nello stesso momento anche su %2, in punti "
+                     "che non si potevano unire: qui restano le tue versioni, e quelle di %2 "
+                     "sono nelle note %3, accanto agli originali.")
+                        .arg(QString::number(m_toldCopies.size()), computer, quoted(m_toldCopies)));
+    }
+    if (m_toldMoved.size() == 1) {
+        said.append(text("Una nota è stata cambiata nello stesso momento anche su %1, in punti "
+                         "che non si potevano unire: resta la versione di %1, e la tua è nella "
+                         "nota %2, accanto all'originale.")
+                            .arg(computer, quoted(m_toldMoved)));
+    } else if (m_toldMoved.size() > 1) {
+        said.append(
+                text("%1 note sono state cambiate nello stesso momento anche su %2, in punti "
+                     "che non si potevano unire: restano le versioni di %2, e le tue sono "
+                     "nelle note %3, accanto agli originali.")
+                        .arg(QString::number(m_toldMoved.size()), computer, quoted(m_toldMoved)));
+    }
+    m_conflictNotice = said.join(u' ');
+    m_store.setLibraryNotice(m_conflictNotice);
 }

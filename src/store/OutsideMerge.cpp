@@ -278,6 +278,7 @@ private:
                     NoteMerge::conflictCopy(*theirs.note, note, m_result.computer, m_in.now);
             m_result.conflicts.append({note.id, copy.id, copy.title});
             m_result.library.notes.append(copy);
+            m_sync.conflictCopies.insert(copy.id, {m_in.now, m_in.disk.sync.writer});
         }
         (trashed ? m_result.library.trash : m_result.library.notes).append(note);
         m_sync.removed.remove(note.id);

@@ -21,6 +21,7 @@ LibrarySync fullRecord()
     LibrarySync sync;
     sync.changed = {{first, at(9)}, {second, at(10)}};
     sync.removed = {{second, at(11)}};
+    sync.conflictCopies = {{first, {at(11), second}}, {second, {at(12), std::nullopt}}};
     sync.writes = {{first, {3, at(12)}}, {second, {7, at(8)}}};
     sync.writer = first;
     sync.computer = u"portatile di Anna ✓"_s;

@@ -182,7 +182,11 @@ TEST_F(StoreTwoComputers, TypingInOneNoteOnBothComputersKeepsEveryWord)
     EXPECT_TRUE(there->libraryNotice()->contains(copy.title))
             << there->libraryNotice()->toStdString();
 
+    // Here, where the words moved to the copy were typed, the user is told too.
     here->checkExternalChanges();
+    ASSERT_TRUE(here->libraryNotice());
+    EXPECT_TRUE(here->libraryNotice()->contains(u"la tua è nella nota «"_s + copy.title))
+            << here->libraryNotice()->toStdString();
     EXPECT_EQ(fixture::sortedTitles(here->notes()), fixture::sortedTitles(there->notes()));
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), fixture::sortedTitles(there->notes()));
 }
