@@ -14,10 +14,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVariantAnimation>
+
+#include <utility>
 
 namespace {
 
@@ -257,8 +260,17 @@ QWidget *ContentView::page(HomeMode mode)
 {
     if (QWidget *built = builtPage(mode))
         return built;
-    QWidget *built = buildPage(mode);
-    m_pages->addWidget(built);
+    // A page's builders may change what the window shows (the split panes
+    // let go of items that are gone): the layout follows once the page is
+    // whole and in place, never while it is half built.
+    QWidget *built = nullptr;
+    {
+        const QScopedValueRollback building(m_building, true);
+        built = buildPage(mode);
+        m_pages->addWidget(built);
+    }
+    if (std::exchange(m_refreshWanted, false))
+        QMetaObject::invokeMethod(this, &ContentView::refresh, Qt::QueuedConnection);
     return built;
 }
 
@@ -274,6 +286,10 @@ QWidget *ContentView::notesDetail() const
 
 void ContentView::refresh()
 {
+    if (m_building) {
+        m_refreshWanted = true;
+        return;
+    }
     const HomeMode mode = m_navigation.homeMode();
     const bool sidebarShown = m_navigation.sidebarColumnShown();
     if (m_sidebar->isVisibleTo(this) != sidebarShown || m_split->sizes().value(0) == 0) {
