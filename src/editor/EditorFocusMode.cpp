@@ -25,8 +25,8 @@ void EditorView::setFocusMode(bool on)
         m_controller->dimOthers = false;
         m_controller->typewriter = false;
         for (const bool changed : {wasDimming, wasTypewriter}) {
-            if (changed && m_controller->onFocusOptions)
-                m_controller->onFocusOptions();
+            if (changed)
+                m_controller->applyFocusOptions();
         }
     }
     m_focusAnimation->stop();

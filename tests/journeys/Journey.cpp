@@ -264,7 +264,7 @@ NoteDetailArea *Journey::detailArea() const
     return qobject_cast<NoteDetailArea *>(content().noteDetailArea());
 }
 
-void Journey::clickNoteInList(const QUuid &noteID)
+void Journey::clickNoteInList(const QUuid &noteID, Qt::KeyboardModifiers modifiers, bool twice)
 {
     auto *list = qobject_cast<NoteListView *>(content().noteListColumn());
     ASSERT_NE(list, nullptr);
@@ -273,7 +273,10 @@ void Journey::clickNoteInList(const QUuid &noteID)
     const QModelIndex index = list->model()->index(*row);
     list->list()->scrollTo(index);
     const QRect rect = list->list()->visualRect(index);
-    QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, rect.center());
+    if (twice)
+        QTest::mouseDClick(list->list()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    else
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, modifiers, rect.center());
     settle();
 }
 

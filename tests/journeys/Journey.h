@@ -71,9 +71,10 @@ protected:
     // given pane of an open split).
     EditorView *editorOf(const QUuid &noteID) const;
     NoteDetailArea *detailArea() const;
-    // Opens a note on the notes page by its row in the note list, as a
-    // click does.
-    void clickNoteInList(const QUuid &noteID);
+    // Clicks a note's card in the notes page's list: once opens it, with
+    // Alt beside, twice in a window of its own.
+    void clickNoteInList(const QUuid &noteID, Qt::KeyboardModifiers modifiers = {},
+                         bool twice = false);
     // Drops the data on the widget at its centre, as a drag from another
     // program ends; whether the widget took it.
     static bool drop(QWidget *target, const QMimeData &data, QPoint at = {});
