@@ -6,6 +6,7 @@
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
 #include "appearance/ColumnRule.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "platform/Clock.h"
 #include "settings/SyncStatusLine.h"
@@ -93,7 +94,11 @@ void SingleNoteDetail::refresh()
         const bool switched = m_editor && m_services.views.switchEditorNote
                               && m_services.views.switchEditorNote(m_editor, *selected);
         if (!switched) {
-            delete m_editor;
+            // The editor that goes may be the one whose own action (its
+            // delete button, a followed link) changed the selection.
+            if (m_editor)
+                m_stack->removeWidget(m_editor);
+            letGo(m_editor);
             m_editor = m_services.views.editor
                                ? m_services.views.editor(*selected, {}, true, m_stack)
                                : new PlaceholderPage(
