@@ -652,7 +652,10 @@ void EditorView::attachFiles()
     QFileDialog panel(window());
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setLabelText(QFileDialog::Accept, tr("Allega"));
-    if (panel.exec() != QDialog::Accepted)
+    // While the panel is open the note may go (another machine deleted it)
+    // and this screen with it.
+    const QPointer<EditorView> self(this);
+    if (panel.exec() != QDialog::Accepted || !self)
         return;
     attachPaths(panel.selectedFiles());
 }
