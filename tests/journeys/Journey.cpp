@@ -243,6 +243,10 @@ void Journey::type(const QString &text)
 
 void Journey::showPage(QKeyCombination keys)
 {
+    if (QApplication::activeWindow() != window()) {
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
     press(keys);
     ASSERT_TRUE(Waits::animationsSettled(window()));
     settle();
@@ -268,7 +272,13 @@ void Journey::clickNoteInList(const QUuid &noteID, Qt::KeyboardModifiers modifie
 {
     auto *list = qobject_cast<NoteListView *>(content().noteListColumn());
     ASSERT_NE(list, nullptr);
-    const std::optional<int> row = list->model()->rowOfNote(noteID);
+    std::optional<int> row = list->model()->rowOfNote(noteID);
+    if (!row) {
+        // The list shows another folder or the trash: "Tutte le note" first.
+        store().setSidebarSelection(SidebarItem::all());
+        settle();
+        row = list->model()->rowOfNote(noteID);
+    }
     ASSERT_TRUE(row) << "the list does not show the note";
     const QModelIndex index = list->model()->index(*row);
     list->list()->scrollTo(index);

@@ -7,6 +7,7 @@
 // key presses, clicks, drops and pastes, may quit and start the program again
 // over the same folder, and checks what is on disk afterwards.
 
+#include "app/ContentView.h"
 #include "app/PlumoraApp.h"
 #include "model/Models.h"
 #include "support/ScopedEnv.h"
@@ -21,7 +22,6 @@
 #include <memory>
 
 class CanvaLibrary;
-class ContentView;
 class EditorView;
 class NoteDetailArea;
 class NoteTextView;
@@ -65,7 +65,8 @@ protected:
     // A key pressed where the keyboard focus is, else on the window.
     void press(QKeyCombination keys);
     void type(const QString &text);
-    // The page of a mode, switched to with its key and settled.
+    // The page of a mode, switched to with its key in the main window and
+    // settled.
     void showPage(QKeyCombination keys);
     // The editor of the note shown in the main window's detail (or the
     // given pane of an open split).

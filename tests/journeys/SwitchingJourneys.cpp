@@ -12,13 +12,27 @@
 #include "canvas/CanvaSession.h"
 #include "canvas/CanvaTextInput.h"
 #include "editor/EditorView.h"
+#include "editor/TagEditor.h"
 #include "editor/TitleField.h"
+#include "panes/NoteDetailArea.h"
+#include "pdf/PDFAnnotationTools.h"
+#include "pdf/PDFDocuments.h"
+#include "pdf/PDFHome.h"
+#include "pdf/PDFLibrary.h"
+#include "pdf/PDFListColumn.h"
+#include "pdf/PDFListModel.h"
+#include "pdf/PDFPageView.h"
+#include "pdf/PDFReaderDocument.h"
+#include "pdf/PDFReaderToolbar.h"
+#include "pdf/PDFReaderView.h"
+#include "pdf/PDFTextBoxes.h"
 #include "richtext/NoteTextView.h"
 #include "store/Store.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
 #include <QListView>
+#include <QMimeData>
 #include <QTest>
 
 using fixture::id;
@@ -115,6 +129,135 @@ TEST_F(SwitchingJourneys, AnotherDrawingOpensWhileATextIsPlaced)
             ASSERT_EQ(kept->elements.size(), before + 1);
             EXPECT_EQ(kept->elements.last().text, c.typed);
         }
+    }
+    quit();
+    expectLibraryWhole();
+}
+
+// The title, the text or a tag of a note is being typed when another note
+// is chosen in the list, in the main window or in the second pane: what was
+// typed stays with the first note, and the second one shows.
+TEST_F(SwitchingJourneys, AnotherNoteOpensWhileItsTitleTextOrTagIsTyped)
+{
+    enum class Field { Title, Text, Tag };
+    struct Case
+    {
+        const char *name;
+        Field field;
+        bool secondPane;
+    };
+    const Case cases[] = {
+            {"the title, in the main window", Field::Title, false},
+            {"the text, in the main window", Field::Text, false},
+            {"a tag, in the main window", Field::Tag, false},
+            {"the title, in the second pane", Field::Title, true},
+            {"the text, in the second pane", Field::Text, true},
+            {"a tag, in the second pane", Field::Tag, true},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const QUuid typedInto = id(c.secondPane ? 3 : 2);
+        const QUuid next = id(4);
+        showPage(CommandKeys::notes);
+        clickNoteInList(id(1));
+        clickNoteInList(typedInto, c.secondPane ? Qt::AltModifier : Qt::NoModifier);
+        detailArea()->refreshNow();
+        EditorView *editor = editorOf(typedInto);
+        ASSERT_NE(editor, nullptr);
+        const QString word = QStringLiteral("parola%1").arg(round);
+        switch (c.field) {
+        case Field::Title:
+            editor->titleField()->setFocus();
+            editor->titleField()->selectAll();
+            break;
+        case Field::Text:
+            editor->focusBody();
+            break;
+        case Field::Tag:
+            editor->tagEditor()->field()->setFocus();
+            break;
+        }
+        settle();
+        type(word);
+        clickNoteInList(next, c.secondPane ? Qt::AltModifier : Qt::NoModifier);
+        detailArea()->refreshNow();
+        settle();
+
+        EXPECT_NE(editorOf(next), nullptr);
+        const Note kept = *store().note(typedInto);
+        switch (c.field) {
+        case Field::Title:
+            EXPECT_EQ(kept.title, word);
+            break;
+        case Field::Text:
+            EXPECT_TRUE(kept.body.contains(word)) << kept.body.toStdString();
+            break;
+        case Field::Tag:
+            EXPECT_TRUE(kept.tags.contains(word)) << kept.tags.join(u',').toStdString();
+            break;
+        }
+        press(Qt::CTRL | Qt::ALT | Qt::Key_W); // the second pane closes, if open
+    }
+    quit();
+    expectLibraryWhole();
+}
+
+// A text box is being typed on a page of one PDF when the other PDF is
+// chosen in the list: the box is written into the first PDF's file.
+TEST_F(SwitchingJourneys, AnotherPDFOpensWhileATextBoxIsTyped)
+{
+    showPage(CommandKeys::pdf);
+    PDFHome *home = content().findChild<PDFHome *>();
+    ASSERT_NE(home, nullptr);
+    const std::unique_ptr<QMimeData> files = filesData({outsidePDF(QStringLiteral("Primo.pdf"), 2),
+                                                        outsidePDF(QStringLiteral("Secondo.pdf"))});
+    ASSERT_TRUE(drop(home->listColumn(), *files));
+    ASSERT_EVENTUALLY(pdfs().items().size() == 2 && !pdfs().isImporting());
+    settle();
+
+    const QList<QUuid> both{pdfs().items().at(0).id, pdfs().items().at(1).id};
+    const auto clickPDF = [&](const QUuid &pdf) {
+        QListView *list = home->listColumn()->listView();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (index.data(PDFListModel::IdRole).toUuid() == pdf) {
+                list->scrollTo(index);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(index).center());
+            }
+        }
+        settle();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        clickPDF(both.at(round));
+        auto *reader = home->readingArea()->findChild<PDFReaderView *>();
+        ASSERT_NE(reader, nullptr);
+        const QUuid first = reader->id();
+        ASSERT_NE(reader->pageView(), nullptr);
+        reader->pageView()->document().waitUntilLoaded();
+        ASSERT_EVENTUALLY(reader->isRestored());
+        reader->toolbar()->toolButton(PDFTool::Text)->click();
+        PDFPageView *pages = reader->pageView();
+        const QPoint corner =
+                (pages->pageRect(0).topLeft() + QPointF(200, 200) * pages->scale()).toPoint();
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, corner);
+        PDFTextBoxes &boxes = reader->tools()->textBoxes();
+        ASSERT_TRUE(boxes.isEditing());
+        type(QStringLiteral("Nota a margine"));
+
+        clickPDF(both.at(1 - round));
+        auto *next = home->readingArea()->findChild<PDFReaderView *>();
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next->id(), first);
+        const std::shared_ptr<PDFReaderDocument> reopened = pdfs().documents().open(first);
+        reopened->waitUntilLoaded();
+        int boxesFound = 0;
+        for (const PDFAnnotation &annotation : reopened->annotations().annotations(0))
+            boxesFound += annotation.contents == QStringLiteral("Nota a margine");
+        EXPECT_EQ(boxesFound, 1);
     }
     quit();
     expectLibraryWhole();
