@@ -45,52 +45,6 @@ protected:
         writeLibrary(JourneyLibrary::make());
         start();
     }
-
-    enum class Field { Text, Title, Tag };
-
-    static void focusField(EditorView *editor, Field field)
-    {
-        switch (field) {
-        case Field::Text:
-            editor->focusBody();
-            break;
-        case Field::Title:
-            editor->titleField()->setFocus();
-            editor->titleField()->selectAll();
-            break;
-        case Field::Tag:
-            editor->tagEditor()->field()->setFocus();
-            break;
-        }
-        settle();
-    }
-    // Whether the note holds the word in the field.
-    static bool holds(const Note &note, Field field, const QString &word)
-    {
-        switch (field) {
-        case Field::Text:
-            return note.body.contains(word);
-        case Field::Title:
-            return note.title == word;
-        case Field::Tag:
-            return note.tags.contains(word);
-        }
-        return false;
-    }
-    // The note as the library file on disk has it.
-    Note noteOnDisk(const QUuid &noteID) const
-    {
-        QFile file(QDir(libraryFolder()).filePath(QStringLiteral("library.json")));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const std::optional<Library> library = Library::fromJson(file.readAll());
-        EXPECT_TRUE(library);
-        for (const Note &note : library ? library->notes : QList<Note>()) {
-            if (note.id == noteID)
-                return note;
-        }
-        ADD_FAILURE() << "the note is not in the library file";
-        return {};
-    }
 };
 
 // The second pane is closed, by its header's button or by its key, while a
@@ -179,9 +133,7 @@ TEST_F(ClosingJourneys, QuittingRightAfterChangesKeepsEveryOne)
     const QUuid pdf = pdfs().items().first().id;
     ASSERT_EVENTUALLY(home->readingArea()->findChild<PDFReaderView *>());
     PDFReaderView *reader = home->readingArea()->findChild<PDFReaderView *>();
-    ASSERT_NE(reader->pageView(), nullptr);
-    reader->pageView()->document().waitUntilLoaded();
-    ASSERT_EVENTUALLY(reader->isRestored());
+    waitForPages(reader);
 
     // The note.
     showPage(CommandKeys::notes);
@@ -224,12 +176,7 @@ TEST_F(ClosingJourneys, QuittingRightAfterChangesKeepsEveryOne)
     EXPECT_TRUE(store().note(id(2))->body.contains(QStringLiteral("ultima parola")));
     ASSERT_NE(drawings().doc(drawing), nullptr);
     EXPECT_EQ(drawings().doc(drawing)->elements.size(), 1);
-    const std::shared_ptr<PDFReaderDocument> reopened = pdfs().documents().open(pdf);
-    reopened->waitUntilLoaded();
-    int boxes = 0;
-    for (const PDFAnnotation &annotation : reopened->annotations().annotations(0))
-        boxes += annotation.contents == QStringLiteral("Da firmare");
-    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(textBoxesWith(pdf, QStringLiteral("Da firmare")), 1);
     expectNoComplaint();
     quit();
     expectLibraryWhole();

@@ -46,34 +46,6 @@ protected:
         ASSERT_EVENTUALLY(pdfs().items().size() == before + names.size() && !pdfs().isImporting());
         settle();
     }
-    static void waitForPages(PDFReaderView *reader)
-    {
-        ASSERT_NE(reader, nullptr);
-        ASSERT_NE(reader->pageView(), nullptr);
-        reader->pageView()->document().waitUntilLoaded();
-        ASSERT_EVENTUALLY(reader->isRestored());
-    }
-    // Starts a text box on the first page of the reader, at a height in
-    // points from the top, and types into it.
-    void typeTextBox(PDFReaderView *reader, qreal top, const QString &text)
-    {
-        reader->toolbar()->toolButton(PDFTool::Text)->click();
-        PDFPageView *pages = reader->pageView();
-        QTest::mouseClick(
-                pages->viewport(), Qt::LeftButton, {},
-                (pages->pageRect(0).topLeft() + QPointF(120, top) * pages->scale()).toPoint());
-        ASSERT_TRUE(reader->tools()->textBoxes().isEditing());
-        type(text);
-    }
-    int boxesWith(const QUuid &pdf, const QString &text)
-    {
-        const std::shared_ptr<PDFReaderDocument> document = pdfs().documents().open(pdf);
-        document->waitUntilLoaded();
-        int found = 0;
-        for (const PDFAnnotation &annotation : document->annotations().annotations(0))
-            found += annotation.contents == text;
-        return found;
-    }
 };
 
 TEST_F(ImportJourneys, PDFsImportedWhileTheReaderIsOpenArriveAndTheTypedTextStays)
@@ -106,15 +78,15 @@ TEST_F(ImportJourneys, PDFsImportedWhileTheReaderIsOpenArriveAndTheTypedTextStay
     EXPECT_EQ(pdfs().items().size(), 3);
     for (const PDFItem &item : pdfs().items())
         EXPECT_TRUE(pdfs().isAvailable(item.id)) << item.title.toStdString();
-    EXPECT_EQ(boxesWith(first, QStringLiteral("Sulla pagina")), 1);
+    EXPECT_EQ(textBoxesWith(first, QStringLiteral("Sulla pagina")), 1);
     // The pane still shows its PDF.
     showPage(CommandKeys::notes);
     detailArea()->refreshNow();
     EXPECT_EQ(qobject_cast<PDFReaderView *>(detailArea()->content(1)), paneReader);
     quit();
     start();
-    EXPECT_EQ(boxesWith(first, QStringLiteral("Nel riquadro")), 1);
-    EXPECT_EQ(boxesWith(first, QStringLiteral("Sulla pagina")), 1);
+    EXPECT_EQ(textBoxesWith(first, QStringLiteral("Nel riquadro")), 1);
+    EXPECT_EQ(textBoxesWith(first, QStringLiteral("Sulla pagina")), 1);
     quit();
     expectLibraryWhole();
 }

@@ -1,30 +1,27 @@
 #include "Journey.h"
 
-#include "app/BoardHosting.h"
-#include "app/CanvasHosting.h"
+#include "app/AllHosting.h"
 #include "app/ContentView.h"
-#include "app/DashboardHosting.h"
-#include "app/EditorHosting.h"
-#include "app/FocusHosting.h"
-#include "app/FoldersHosting.h"
-#include "app/ImportExportHosting.h"
 #include "app/MainWindow.h"
 #include "app/MessageBar.h"
-#include "app/NoteListHosting.h"
-#include "app/OnboardingHosting.h"
-#include "app/PDFHosting.h"
-#include "app/PanesHosting.h"
 #include "app/QuitGuard.h"
-#include "app/SettingsHosting.h"
 #include "app/ShellKeys.h"
-#include "app/SidebarHosting.h"
 #include "canvas/CanvaLibrary.h"
 #include "editor/EditorView.h"
+#include "editor/TagEditor.h"
+#include "editor/TitleField.h"
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListModel.h"
 #include "notelist/NoteListView.h"
 #include "panes/NoteDetailArea.h"
+#include "pdf/PDFAnnotationTools.h"
+#include "pdf/PDFDocuments.h"
 #include "pdf/PDFLibrary.h"
+#include "pdf/PDFPageView.h"
+#include "pdf/PDFReaderDocument.h"
+#include "pdf/PDFReaderToolbar.h"
+#include "pdf/PDFReaderView.h"
+#include "pdf/PDFTextBoxes.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/AttachmentFiles.h"
@@ -144,19 +141,7 @@ void Journey::start()
     ASSERT_FALSE(m_app) << "the program runs already";
     m_app = std::make_unique<PlumoraApp>(std::make_unique<Settings>(
             std::make_unique<NotingBackend>(dir.filePath("settings.json"), keysRead)));
-    hostEditor(*m_app);
-    hostFocus(*m_app);
-    hostDashboard(*m_app);
-    hostImportExport(*m_app);
-    hostCanvas(*m_app);
-    hostOnboarding(*m_app);
-    hostPDF(*m_app);
-    hostSettings(*m_app);
-    hostSidebar(*m_app);
-    hostFolders(*m_app);
-    hostNoteList(*m_app);
-    hostBoard(*m_app);
-    hostPanes(*m_app);
+    hostEverySubsystem(*m_app);
     m_app->start();
     ASSERT_NE(m_app->mainWindow(), nullptr);
     m_app->mainWindow()->resize(1440, 900);
@@ -288,6 +273,79 @@ void Journey::clickNoteInList(const QUuid &noteID, Qt::KeyboardModifiers modifie
     else
         QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, modifiers, rect.center());
     settle();
+}
+
+void Journey::focusField(EditorView *editor, Field field)
+{
+    switch (field) {
+    case Field::Text:
+        editor->focusBody();
+        break;
+    case Field::Title:
+        editor->titleField()->setFocus();
+        editor->titleField()->selectAll();
+        break;
+    case Field::Tag:
+        editor->tagEditor()->field()->setFocus();
+        break;
+    }
+    settle();
+}
+
+bool Journey::holds(const Note &note, Field field, const QString &word)
+{
+    switch (field) {
+    case Field::Text:
+        return note.body.contains(word);
+    case Field::Title:
+        return note.title == word;
+    case Field::Tag:
+        return note.tags.contains(word);
+    }
+    return false;
+}
+
+Note Journey::noteOnDisk(const QUuid &noteID) const
+{
+    QFile file(QDir(libraryFolder()).filePath(QStringLiteral("library.json")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<Library> library = Library::fromJson(file.readAll());
+    EXPECT_TRUE(library);
+    for (const Note &note : library ? library->notes : QList<Note>()) {
+        if (note.id == noteID)
+            return note;
+    }
+    ADD_FAILURE() << "the note is not in the library file";
+    return {};
+}
+
+void Journey::waitForPages(PDFReaderView *reader)
+{
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(reader->pageView(), nullptr);
+    reader->pageView()->document().waitUntilLoaded();
+    ASSERT_EVENTUALLY(reader->isRestored());
+}
+
+void Journey::typeTextBox(PDFReaderView *reader, qreal top, const QString &text)
+{
+    reader->toolbar()->toolButton(PDFTool::Text)->click();
+    PDFPageView *pages = reader->pageView();
+    QTest::mouseClick(
+            pages->viewport(), Qt::LeftButton, {},
+            (pages->pageRect(0).topLeft() + QPointF(120, top) * pages->scale()).toPoint());
+    ASSERT_TRUE(reader->tools()->textBoxes().isEditing());
+    type(text);
+}
+
+int Journey::textBoxesWith(const QUuid &pdf, const QString &text) const
+{
+    const std::shared_ptr<PDFReaderDocument> document = pdfs().documents().open(pdf);
+    document->waitUntilLoaded();
+    int found = 0;
+    for (const PDFAnnotation &annotation : document->annotations().annotations(0))
+        found += annotation.contents == text;
+    return found;
 }
 
 bool Journey::drop(QWidget *target, const QMimeData &data, QPoint at)

@@ -26,6 +26,7 @@ class EditorView;
 class NoteDetailArea;
 class NoteTextView;
 class PDFLibrary;
+class PDFReaderView;
 class QMimeData;
 class Store;
 
@@ -76,6 +77,23 @@ protected:
     // Alt beside, twice in a window of its own.
     void clickNoteInList(const QUuid &noteID, Qt::KeyboardModifiers modifiers = {},
                          bool twice = false);
+    // The fields of a note's editor a word is typed into.
+    enum class Field { Text, Title, Tag };
+    // Puts the keyboard in the field, the title's text selected.
+    static void focusField(EditorView *editor, Field field);
+    // Whether the note holds the word in the field.
+    static bool holds(const Note &note, Field field, const QString &word);
+    // The note as the library file on disk has it.
+    Note noteOnDisk(const QUuid &noteID) const;
+
+    // Waits until the reader's pages are read and shown where they were.
+    static void waitForPages(PDFReaderView *reader);
+    // Starts a text box on the reader's first page, at a height in points
+    // from its top, and types into it.
+    void typeTextBox(PDFReaderView *reader, qreal top, const QString &text);
+    // How many text boxes of the PDF's first page hold the text.
+    int textBoxesWith(const QUuid &pdf, const QString &text) const;
+
     // Drops the data on the widget at its centre, as a drag from another
     // program ends; whether the widget took it.
     static bool drop(QWidget *target, const QMimeData &data, QPoint at = {});

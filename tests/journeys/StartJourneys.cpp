@@ -219,12 +219,13 @@ TEST_F(StartJourneys, SettingsNamingWhatIsGoneStartTheProgram)
         writeSettings(c.settings);
         start();
         expectNoComplaint();
-        for (const QKeyCombination page :
-             {CommandKeys::notes, CommandKeys::board, CommandKeys::canvas, CommandKeys::pdf,
-              CommandKeys::dashboard, CommandKeys::notes}) {
-            showPage(page);
-            ASSERT_TRUE(window()->isVisible());
-        }
+        // The page the settings name shows first; every other page is built
+        // as the program builds it once the window is up, and the notes page
+        // shown.
+        for (const HomeMode mode : homeModes.all())
+            ASSERT_NE(content().page(mode), nullptr);
+        showPage(CommandKeys::notes);
+        ASSERT_TRUE(window()->isVisible());
         expectNoComplaint();
         quit();
         expectLibraryWhole();

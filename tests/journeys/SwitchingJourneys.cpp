@@ -139,7 +139,6 @@ TEST_F(SwitchingJourneys, AnotherDrawingOpensWhileATextIsPlaced)
 // typed stays with the first note, and the second one shows.
 TEST_F(SwitchingJourneys, AnotherNoteOpensWhileItsTitleTextOrTagIsTyped)
 {
-    enum class Field { Title, Text, Tag };
     struct Case
     {
         const char *name;
@@ -167,19 +166,7 @@ TEST_F(SwitchingJourneys, AnotherNoteOpensWhileItsTitleTextOrTagIsTyped)
         EditorView *editor = editorOf(typedInto);
         ASSERT_NE(editor, nullptr);
         const QString word = QStringLiteral("parola%1").arg(round);
-        switch (c.field) {
-        case Field::Title:
-            editor->titleField()->setFocus();
-            editor->titleField()->selectAll();
-            break;
-        case Field::Text:
-            editor->focusBody();
-            break;
-        case Field::Tag:
-            editor->tagEditor()->field()->setFocus();
-            break;
-        }
-        settle();
+        focusField(editor, c.field);
         type(word);
         clickNoteInList(next, c.secondPane ? Qt::AltModifier : Qt::NoModifier);
         detailArea()->refreshNow();
@@ -187,17 +174,9 @@ TEST_F(SwitchingJourneys, AnotherNoteOpensWhileItsTitleTextOrTagIsTyped)
 
         EXPECT_NE(editorOf(next), nullptr);
         const Note kept = *store().note(typedInto);
-        switch (c.field) {
-        case Field::Title:
-            EXPECT_EQ(kept.title, word);
-            break;
-        case Field::Text:
-            EXPECT_TRUE(kept.body.contains(word)) << kept.body.toStdString();
-            break;
-        case Field::Tag:
-            EXPECT_TRUE(kept.tags.contains(word)) << kept.tags.join(u',').toStdString();
-            break;
-        }
+        EXPECT_TRUE(holds(kept, c.field, word))
+                << kept.title.toStdString() << " | " << kept.body.toStdString() << " | "
+                << kept.tags.join(u',').toStdString();
         press(Qt::CTRL | Qt::ALT | Qt::Key_W); // the second pane closes, if open
     }
     quit();
@@ -234,30 +213,15 @@ TEST_F(SwitchingJourneys, AnotherPDFOpensWhileATextBoxIsTyped)
         SCOPED_TRACE(round);
         clickPDF(both.at(round));
         auto *reader = home->readingArea()->findChild<PDFReaderView *>();
-        ASSERT_NE(reader, nullptr);
+        waitForPages(reader);
         const QUuid first = reader->id();
-        ASSERT_NE(reader->pageView(), nullptr);
-        reader->pageView()->document().waitUntilLoaded();
-        ASSERT_EVENTUALLY(reader->isRestored());
-        reader->toolbar()->toolButton(PDFTool::Text)->click();
-        PDFPageView *pages = reader->pageView();
-        const QPoint corner =
-                (pages->pageRect(0).topLeft() + QPointF(200, 200) * pages->scale()).toPoint();
-        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, corner);
-        PDFTextBoxes &boxes = reader->tools()->textBoxes();
-        ASSERT_TRUE(boxes.isEditing());
-        type(QStringLiteral("Nota a margine"));
+        typeTextBox(reader, 200, QStringLiteral("Nota a margine"));
 
         clickPDF(both.at(1 - round));
         auto *next = home->readingArea()->findChild<PDFReaderView *>();
         ASSERT_NE(next, nullptr);
         EXPECT_NE(next->id(), first);
-        const std::shared_ptr<PDFReaderDocument> reopened = pdfs().documents().open(first);
-        reopened->waitUntilLoaded();
-        int boxesFound = 0;
-        for (const PDFAnnotation &annotation : reopened->annotations().annotations(0))
-            boxesFound += annotation.contents == QStringLiteral("Nota a margine");
-        EXPECT_EQ(boxesFound, 1);
+        EXPECT_EQ(textBoxesWith(first, QStringLiteral("Nota a margine")), 1);
     }
     quit();
     expectLibraryWhole();
