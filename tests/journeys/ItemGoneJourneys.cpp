@@ -31,6 +31,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -177,7 +179,15 @@ protected:
 };
 
 // The places a note is deleted from, by number.
-enum Source { NoteListMenu, PaneTrash, WindowTrash, BoardMenu, QuickLookMenu, Sources };
+enum Source {
+    AnotherMachine,
+    NoteListMenu,
+    PaneTrash,
+    WindowTrash,
+    BoardMenu,
+    QuickLookMenu,
+    Sources
+};
 
 void ItemGoneJourneys::deleteFrom(int source)
 {
@@ -228,15 +238,45 @@ void ItemGoneJourneys::deleteFrom(int source)
         rightClick(list->viewport(), list->visualRect(model->index(row)).center());
         break;
     }
+    case AnotherMachine: {
+        // The synced library file comes back with the note in the trash.
+        // Everything written first, as the sync would find it.
+        store().saveNow();
+        ASSERT_TRUE(QTest::qWaitFor(
+                [this] { return !store().isSavePending() && !store().isWriting(); }, 10000));
+        Waits::finishBackgroundWork();
+        QFile file(QDir(libraryFolder()).filePath(QStringLiteral("library.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::optional<Library> library = Library::fromJson(file.readAll());
+        file.close();
+        ASSERT_TRUE(library);
+        for (qsizetype i = 0; i < library->notes.size(); ++i) {
+            if (library->notes.at(i).id == id(noteNumber)) {
+                library->trash.append(fixture::deleted(library->notes.takeAt(i),
+                                                       QDateTime::currentDateTimeUtc()));
+                break;
+            }
+        }
+        writeLibrary(*library);
+        // The sync writes it a while after this program's last write.
+        QFile written(QDir(libraryFolder()).filePath(QStringLiteral("library.json")));
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                        QFileDevice::FileModificationTime));
+        written.close();
+        // As the file's watcher and the window's activation ask.
+        ASSERT_EVENTUALLY((store().checkExternalChanges(), !store().note(id(noteNumber))));
+        break;
+    }
     }
     settle();
 }
 
 TEST_F(ItemGoneJourneys, ANoteOpenEverywhereIsDeletedRestoredAndMovedFromEachPlace)
 {
-    const char *names[] = {"the note list's menu", "the second pane's trash button",
-                           "its window's trash button", "the board's note menu",
-                           "the quick look's note menu"};
+    const char *names[] = {
+            "another machine",           "the note list's menu",  "the second pane's trash button",
+            "its window's trash button", "the board's note menu", "the quick look's note menu"};
     for (int source = 0; source < Sources; ++source) {
         SCOPED_TRACE(names[source]);
         openEverywhere();
