@@ -210,6 +210,5 @@ void StoragePresenter::tell(const StatusMessage &message)
 std::optional<StatusMessage> StoragePresenter::statusLine() const
 {
     return newest({{m_messageStamp, m_message},
-                   {m_activity.storeMessageStamp(), m_activity.storeMessage()},
-                   {m_activity.importStamp(), m_activity.importResult()}});
+                   {m_activity.storeMessageStamp(), m_activity.storeMessage()}});
 }

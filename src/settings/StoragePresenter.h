@@ -85,7 +85,7 @@ public:
     // "Ultimo salvataggio " and how long ago, in words.
     static QString lastSavedText(const QDateTime &saved, const QDateTime &now);
     static QString relativeText(const QDateTime &date, const QDateTime &now);
-    // What the status line shows: the newest of the three messages.
+    // What the status line shows: the newest of the messages.
     static std::optional<StatusMessage>
     newest(const QList<std::pair<quint64, std::optional<StatusMessage>>> &messages);
 

@@ -311,6 +311,14 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     importRow->addWidget(m_importProgress);
     importRow->addStretch(1);
     import->body()->addLayout(importRow);
+    m_importUnavailable = new ToneLabel(
+            tr("Su questo computer non c'è un programma che sappia leggere Note di Apple: "
+               "l'importazione si attiva quando PLUMORA_NOTES_SCRIPT_HOST ne indica uno (vedi il "
+               "README)."),
+            Tone::Secondary, SettingsFonts::caption, import);
+    m_importUnavailable->setWordWrap(true);
+    m_importUnavailable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    import->addWidget(m_importUnavailable);
     m_importResult = new ToneLabel(QString(), Tone::Secondary, SettingsFonts::caption, import);
     m_importResult->setWordWrap(true);
     m_importResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -459,9 +467,7 @@ void StorageSettings::refresh()
 
     const bool importing = m_activity.importing();
     m_import->setEnabled(m_activity.canImport() && !importing);
-    m_import->setToolTip(m_activity.canImport()
-                                 ? QString()
-                                 : tr("L'importazione non è disponibile in questa versione."));
+    m_importUnavailable->setVisible(!m_activity.canImport());
     m_importProgress->setVisible(importing);
     const std::optional<StatusMessage> imported = m_activity.importResult();
     m_importResult->setVisible(imported && !importing);

@@ -1,9 +1,10 @@
 #pragma once
 
 // The tab "Archivio": where the library lives (this computer or the cloud
-// drive), where its file is and when it was last saved, the notes import,
-// the Markdown export of every note and the full backup, with one status
-// line that tells the latest outcome. The decisions are the presenter's.
+// drive), where its file is and when it was last saved, the notes import
+// with its outcome under its button, the Markdown export of every note and
+// the full backup, with one status line that tells the latest outcome of
+// the rest. The decisions are the presenter's.
 
 #include "settings/SettingsControls.h"
 #include "settings/SettingsServices.h"
@@ -58,6 +59,8 @@ public:
     QPushButton *revealButton() const { return m_reveal; }
     QPushButton *importButton() const { return m_import; }
     QWidget *importProgress() const { return m_importProgress; }
+    // Why the import cannot run here, under its button; hidden when it can.
+    QLabel *importUnavailableLine() const { return m_importUnavailable; }
     // The outcome of the last import, under its button; hidden before one.
     QLabel *importResultLine() const { return m_importResult; }
     QPushButton *exportButton() const { return m_export; }
@@ -92,6 +95,7 @@ private:
     QPushButton *m_reveal;
     QPushButton *m_import;
     QWidget *m_importProgress;
+    ToneLabel *m_importUnavailable;
     ToneLabel *m_importResult;
     QPushButton *m_export;
     QPushButton *m_backup;

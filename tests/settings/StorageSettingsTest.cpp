@@ -177,12 +177,23 @@ TEST_F(StorageSettingsTest, ExportAllRunsTheExporterAndReportsWhereTheNotesWent)
     EXPECT_FALSE(storageTab(*plain)->exportButton()->isEnabled());
 }
 
-TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
+TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsUnderItsButtonOnly)
 {
     makeStore();
     auto view = makeView();
     StorageSettings *tab = storageTab(*view);
     EXPECT_FALSE(tab->importButton()->isEnabled()) << "no import given";
+    EXPECT_TRUE(tab->importUnavailableLine()->isVisibleTo(tab));
+
+    // An import without a host to read the notes cannot be started either.
+    auto owned = std::make_unique<FakeDialogs>();
+    FakeDialogs *dialogs = owned.get();
+    NotesImporter importer(*store, clock, std::move(owned));
+    importer.reader().setProgram(std::nullopt);
+    activity->setImporter(&importer);
+    EXPECT_FALSE(tab->importButton()->isEnabled());
+    ASSERT_TRUE(tab->importUnavailableLine()->isVisibleTo(tab));
+    EXPECT_TRUE(tab->importUnavailableLine()->text().contains("PLUMORA_NOTES_SCRIPT_HOST"));
 
     // The notes program's host answers once the test lets it.
     QTemporaryDir gate;
@@ -190,12 +201,10 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     FakeScriptHost host(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\n").arg(go)
                         + QStringLiteral(R"(printf '[{"folder":"Casa","title":"Spesa",)"
                                          R"("body":"latte","created":null}]')"));
-    auto owned = std::make_unique<FakeDialogs>();
-    FakeDialogs *dialogs = owned.get();
-    NotesImporter importer(*store, clock, std::move(owned));
     importer.reader().setProgram(host.path());
     activity->setImporter(&importer);
     EXPECT_TRUE(tab->importButton()->isEnabled());
+    EXPECT_FALSE(tab->importUnavailableLine()->isVisibleTo(tab));
     EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
     tab->importButton()->click();
@@ -214,48 +223,35 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     ASSERT_EQ(store->notes().size(), 1);
     EXPECT_EQ(store->notes().at(0).title, "Spesa");
 
+    // The result shows once, under the button that started the import: no
+    // notice, and nothing in the status line.
     auto again = makeView();
     tab = storageTab(*again);
-    EXPECT_EQ(tab->statusText(), "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
-    EXPECT_FALSE(tab->presenter().statusLine()->problem);
-    // The result stays under the button that started the import, too.
     EXPECT_TRUE(tab->importResultLine()->isVisibleTo(tab));
     EXPECT_EQ(tab->importResultLine()->text(),
               "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
-
+    EXPECT_EQ(static_cast<ToneLabel *>(tab->importResultLine())->tone(), Tone::Secondary);
+    EXPECT_TRUE(dialogs->notices.isEmpty()) << dialogs->notices.join('|').toStdString();
+    EXPECT_EQ(tab->statusText(), QString());
     EXPECT_TRUE(tab->importButton()->isEnabled());
     EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
-    // A failure is shown as one, in view below the button in a short
-    // window; a newer store message then takes its place.
-    again->resize(760, 380);
-    again->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
-    QScrollArea *page = nullptr;
-    for (QWidget *up = tab->parentWidget(); up && !page; up = up->parentWidget())
-        page = qobject_cast<QScrollArea *>(up);
-    ASSERT_TRUE(page);
-    const auto statusInView = [&] {
-        const QWidget *line = tab->statusLine();
-        const QRect shown(line->mapTo(page->viewport(), QPoint()), line->size());
-        return line->isVisible() && page->viewport()->rect().contains(shown);
-    };
-    ASSERT_FALSE(statusInView()) << "the window is too tall to tell";
-    EXPECT_GT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
-              tab->importButton()->mapTo(tab, QPoint()).y());
-    EXPECT_LT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
-              tab->exportButton()->mapTo(tab, QPoint()).y());
+    // A failure is shown as one, in the same place only.
     FakeScriptHost failing(QStringLiteral("echo 'Note non risponde' >&2; exit 1"));
     importer.reader().setProgram(failing.path());
     tab->importButton()->click();
     ASSERT_TRUE(finished.wait(30000));
-    EXPECT_EQ(tab->statusText(), "Importazione non riuscita: Note non risponde");
     EXPECT_EQ(tab->importResultLine()->text(), "Importazione non riuscita: Note non risponde");
-    ASSERT_EVENTUALLY(statusInView());
-    ASSERT_TRUE(tab->presenter().statusLine());
-    EXPECT_TRUE(tab->presenter().statusLine()->problem);
-    store->setStorageMessage("Non riesco a salvare: disco pieno");
-    EXPECT_EQ(tab->statusText(), "Non riesco a salvare: disco pieno");
+    EXPECT_EQ(static_cast<ToneLabel *>(tab->importResultLine())->tone(), Tone::Problem);
+    EXPECT_TRUE(dialogs->failures.isEmpty()) << dialogs->failures.join('|').toStdString();
+    EXPECT_EQ(tab->statusText(), QString());
+
+    // The same import started from the menu still tells its outcome itself.
+    importer.reader().setProgram(host.path());
+    importer.run();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(dialogs->notices,
+              QStringList{"Erano già state importate tutte: nessuna nota nuova."});
 }
 
 TEST_F(StorageSettingsTest, TheTabsOwnMessageEndsWithTheTab)
