@@ -274,7 +274,7 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     auto *locationRow = new QHBoxLayout;
     m_folderIcon = new SymbolView(QString(), Tone::Accent, 15, place);
     m_folder = new MiddleElidedLabel(pathFont(), place);
-    m_reveal = new QPushButton(tr("Mostra nella cartella"), place);
+    m_reveal = new QuietButton(tr("Mostra nella cartella"), context.settings, place);
     locationRow->addWidget(m_folderIcon);
     locationRow->addWidget(m_folder, 1);
     locationRow->addWidget(m_reveal);
@@ -296,7 +296,7 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
             this);
     auto *importRow = new QHBoxLayout;
     importRow->setSpacing(10);
-    m_import = new QPushButton(tr("Importa da Note di Apple…"), import);
+    m_import = new QuietButton(tr("Importa da Note di Apple…"), context.settings, import);
     importRow->addWidget(m_import);
     m_importProgress = new QWidget(import);
     auto *progressRow = new QHBoxLayout(m_importProgress);
@@ -333,8 +333,8 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
             tr("Markdown (.md) si apre con qualsiasi editor di testo, Obsidian, Bear…"), this);
     auto *exportRow = new QHBoxLayout;
     exportRow->setSpacing(10);
-    m_export = new QPushButton(tr("Tutte le note in .md…"), exports);
-    m_backup = new QPushButton(tr("Backup completo (.json)…"), exports);
+    m_export = new QuietButton(tr("Tutte le note in .md…"), context.settings, exports);
+    m_backup = new QuietButton(tr("Backup completo (.json)…"), context.settings, exports);
     exportRow->addWidget(m_export);
     exportRow->addWidget(m_backup);
     exportRow->addStretch(1);
@@ -348,9 +348,6 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     m_status = new StatusLine(this);
     column->addWidget(m_status);
     column->addStretch(1);
-
-    for (QPushButton *button : {m_reveal, m_import, m_export, m_backup})
-        button->setFont(Typography::system(SettingsFonts::body));
 
     connect(m_presenter, &StoragePresenter::changed, this, &StorageSettings::refresh);
     // How long ago the last save was changes with the time alone.

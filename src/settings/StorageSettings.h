@@ -6,6 +6,7 @@
 // the full backup, with one status line that tells the latest outcome of
 // the rest. The decisions are the presenter's.
 
+#include "appearance/ButtonStyles.h"
 #include "settings/SettingsControls.h"
 #include "settings/SettingsServices.h"
 #include "settings/StoragePresenter.h"
@@ -92,13 +93,13 @@ private:
     SymbolView *m_folderIcon;
     QLabel *m_folder;
     QLabel *m_lastSaved;
-    QPushButton *m_reveal;
-    QPushButton *m_import;
+    QuietButton *m_reveal;
+    QuietButton *m_import;
     QWidget *m_importProgress;
     ToneLabel *m_importUnavailable;
     ToneLabel *m_importResult;
-    QPushButton *m_export;
-    QPushButton *m_backup;
+    QuietButton *m_export;
+    QuietButton *m_backup;
     StatusLine *m_status;
     ClockTimer *m_timer;
     QString m_statusShown; // the status line's text when last refreshed

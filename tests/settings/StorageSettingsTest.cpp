@@ -293,3 +293,14 @@ TEST_F(StorageSettingsTest, ASymbolTellsAScreenReaderWhatItMeansInWords)
     tab->backupButton()->click();
     EXPECT_EQ(spokenSymbols(), (QStringList{"Problema", StorageLocation::local().label()}));
 }
+
+TEST_F(StorageSettingsTest, EveryButtonHasTheLookOfTheWindow)
+{
+    makeStore();
+    auto view = makeView();
+    StorageSettings *tab = storageTab(*view);
+    const QList<QPushButton *> buttons = tab->findChildren<QPushButton *>();
+    ASSERT_GE(buttons.size(), 4);
+    for (QPushButton *button : buttons)
+        EXPECT_NE(qobject_cast<QuietButton *>(button), nullptr) << button->text().toStdString();
+}
