@@ -1,10 +1,10 @@
 #pragma once
 
-// The tab "Archivio": where the library lives (this computer or the cloud
-// drive), where its file is and when it was last saved, the notes import
-// with its outcome under its button, the Markdown export of every note and
-// the full backup, with one status line that tells the latest outcome of
-// the rest. The decisions are the presenter's.
+// The tab "Archivio": where the library lives (this computer or a synced
+// folder the user chooses), where its file is and when it was last saved,
+// the notes import with its outcome under its button, the Markdown export
+// of every note and the full backup, with one status line that tells the
+// latest outcome of the rest. The decisions are the presenter's.
 
 #include "appearance/ButtonStyles.h"
 #include "settings/SettingsControls.h"
@@ -39,6 +39,14 @@ protected:
 private:
     // The room the two lines of text have in a card of this width.
     static qreal textWidth(qreal cardWidth);
+    static QFont labelFont();
+    struct TextHeights
+    {
+        qreal label;
+        qreal subtitle;
+    };
+    // How tall the label and the subtitle are in that room.
+    TextHeights textHeights(qreal width) const;
 
     StorageCard m_card;
 };
@@ -55,6 +63,8 @@ public:
     // The merge question while it is shown.
     QMessageBox *question() const;
     QLabel *noteLine() const { return m_note; }
+    // "Scegli la cartella…" or "Cambia cartella…": the folder dialog.
+    QPushButton *folderButton() const;
     QLabel *folderLine() const { return m_folder; }
     QLabel *lastSavedLine() const { return m_lastSaved; }
     QPushButton *revealButton() const { return m_reveal; }
@@ -74,6 +84,9 @@ private:
     class StatusLine;
 
     void choose(const StorageLocation &location);
+    // Asks for the synced folder and chooses it.
+    void pickFolder();
+    void follow(StoragePresenter::Decision decision);
     void ask(const StorageLocation &location);
     void backup();
     void refresh();
@@ -89,7 +102,8 @@ private:
     QPointer<QMessageBox> m_question;
     QWidget *m_noteRow;
     SymbolView *m_noteIcon;
-    QLabel *m_note;
+    ToneLabel *m_note;
+    QuietButton *m_chooseFolder;
     SymbolView *m_folderIcon;
     QLabel *m_folder;
     QLabel *m_lastSaved;

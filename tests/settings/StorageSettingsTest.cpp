@@ -72,19 +72,69 @@ TEST_F(StorageSettingsTest, ShowsWhereTheLibraryIs)
     EXPECT_EQ(tab->revealButton()->text(), "Mostra nella cartella");
 }
 
-TEST_F(StorageSettingsTest, WithoutTheCloudOnlyThisComputerCanBeChosen)
+TEST_F(StorageSettingsTest, TheSyncedFolderIsChosenWithTheFolderDialog)
 {
     QDir(cloud.path()).removeRecursively();
     ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
+    QTemporaryDir shared;
+    const QString chosen = shared.filePath("Note");
+    QDir().mkpath(chosen);
     makeStore();
-    auto view = makeView();
+    std::optional<QString> answer; // the dialog is cancelled
+    QStringList startedIn;
+    SettingsServices services = recordingServices();
+    services.chooseSyncFolder = [&](QWidget *, const QString &start) {
+        startedIn.append(start);
+        return answer;
+    };
+    auto view = makeView(services);
     StorageSettings *tab = storageTab(*view);
-    EXPECT_TRUE(tab->options()[0]->isEnabled());
-    EXPECT_FALSE(tab->options()[1]->isEnabled());
+
+    // Nothing chosen yet: the card can be clicked, and the line says what
+    // the synced folder is for.
+    ASSERT_EQ(tab->options().size(), 2);
+    EXPECT_TRUE(tab->options()[1]->isEnabled());
+    EXPECT_EQ(tab->options()[1]->accessibleName(), "Cartella sincronizzata");
     EXPECT_TRUE(tab->noteLine()->isVisibleTo(tab));
-    EXPECT_TRUE(tab->noteLine()->text().contains("PLUMORA_CLOUD_ROOT"));
+    EXPECT_TRUE(tab->noteLine()->text().contains("Syncthing"))
+            << tab->noteLine()->text().toStdString();
+    EXPECT_FALSE(tab->noteLine()->text().contains("iCloud"));
+    EXPECT_EQ(tab->folderButton()->text(), "Scegli la cartella…");
+
     tab->options()[1]->click();
+    EXPECT_EQ(startedIn, QStringList{QDir::homePath()});
     EXPECT_EQ(store->storage(), StorageLocation::local());
+
+    // A folder that cannot serve: the reason shows where the folder is chosen.
+    answer = localFolder();
+    tab->folderButton()->click();
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_TRUE(tab->noteLine()->text().contains("è la cartella delle note su questo computer"))
+            << tab->noteLine()->text().toStdString();
+    EXPECT_EQ(static_cast<ToneLabel *>(tab->noteLine())->tone(), Tone::Problem);
+
+    answer = chosen;
+    tab->options()[1]->click();
+    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(chosen));
+    EXPECT_TRUE(QFile::exists(QDir(chosen).filePath("library.json")));
+    EXPECT_TRUE(tab->options()[1]->isSelected());
+    EXPECT_EQ(tab->options()[1]->toolTip(), QDir::toNativeSeparators(chosen));
+    EXPECT_FALSE(tab->noteLine()->isVisibleTo(tab));
+    EXPECT_EQ(tab->folderButton()->text(), "Cambia cartella…");
+    EXPECT_EQ(tab->statusText(), "Le note ora sono nella cartella sincronizzata › Note.");
+
+    // Back here (the notes here are merged in), and to the synced folder
+    // again with one click: no dialog, and the question, since the folder
+    // holds the notes now.
+    tab->options()[0]->click();
+    ASSERT_NE(tab->question(), nullptr);
+    buttonOf(tab->question(), "Unisci le note (consigliato)")->click();
+    ASSERT_EQ(store->storage(), StorageLocation::local());
+    startedIn.clear();
+    tab->options()[1]->click();
+    EXPECT_TRUE(startedIn.isEmpty());
+    ASSERT_NE(tab->question(), nullptr);
+    EXPECT_EQ(tab->question()->text(), "In “Note” ci sono già delle note");
 }
 
 TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)
@@ -104,11 +154,22 @@ TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)
     QMessageBox *question = tab->question();
     ASSERT_NE(question, nullptr);
     EXPECT_TRUE(question->isVisible());
-    EXPECT_EQ(question->text(), "In iCloud Drive ci sono già delle note");
+    EXPECT_EQ(question->text(), "In “Documents” ci sono già delle note");
     ASSERT_NE(buttonOf(question, "Annulla"), nullptr);
-    buttonOf(question, "Annulla")->click();
+    ASSERT_NE(buttonOf(question, "Usa solo quelle in “Documents”"), nullptr);
+    // Either answer moves the library; Return and Escape move nothing.
+    EXPECT_EQ(question->defaultButton(), buttonOf(question, "Annulla"));
+    EXPECT_EQ(question->escapeButton(), buttonOf(question, "Annulla"));
+    QTest::keyClick(question, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([tab] { return tab->question() == nullptr; }));
     EXPECT_FALSE(tab->presenter().pendingLocation());
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+
+    tab->options()[1]->click();
+    question = tab->question();
+    ASSERT_NE(question, nullptr);
+    buttonOf(question, "Annulla")->click();
+    EXPECT_TRUE(QTest::qWaitFor([tab] { return tab->question() == nullptr; }));
     EXPECT_EQ(store->storage(), StorageLocation::local());
 
     tab->options()[1]->click();
@@ -117,7 +178,7 @@ TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)
     buttonOf(question, "Unisci le note (consigliato)")->click();
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
     EXPECT_TRUE(tab->options()[1]->isSelected());
-    EXPECT_EQ(tab->statusText(), "Le note ora sono in iCloud Drive › Documents.");
+    EXPECT_EQ(tab->statusText(), "Le note ora sono nella cartella sincronizzata › Documents.");
 }
 
 TEST_F(StorageSettingsTest, BackupProposesTheUtcDateAndReportsTheOutcome)
