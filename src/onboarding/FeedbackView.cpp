@@ -157,12 +157,14 @@ QWidget *FeedbackView::buildForm()
     auto *messageLayout = new QVBoxLayout(messageBox);
     messageLayout->setContentsMargins(8, 8, 8, 8);
     m_message = new QPlainTextEdit(messageBox);
+    // The box asks for its least height and takes whatever room is left.
+    m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_message->setFrameShape(QFrame::NoFrame);
     m_message->setFont(Typography::system(14));
     m_message->viewport()->setAutoFillBackground(false);
     m_message->setAccessibleName(tr("Messaggio"));
     messageLayout->addWidget(m_message);
-    column->addWidget(messageBox);
+    column->addWidget(messageBox, 1);
     connect(m_message, &QPlainTextEdit::textChanged, this,
             [this] { m_form->setText(m_message->toPlainText()); });
 
@@ -196,7 +198,6 @@ QWidget *FeedbackView::buildForm()
     connect(m_contact, &QLineEdit::textChanged, m_form, &FeedbackForm::setContact);
     connect(m_info, &QCheckBox::toggled, m_form, &FeedbackForm::setIncludeInfo);
 
-    column->addStretch(1);
     return page;
 }
 
