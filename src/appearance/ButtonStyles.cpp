@@ -134,12 +134,6 @@ constexpr qreal quietRadius = 7;
 constexpr int quietPadding = 14;
 constexpr int quietSymbolGap = 6;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
-
 } // namespace
 
 QuietButton::QuietButton(const QString &text, const Settings &settings, QWidget *parent)
@@ -175,14 +169,14 @@ void QuietButton::paintEvent(QPaintEvent *)
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     m_press->applyTo(painter, bounds);
     const qreal opacity = isEnabled() ? 1.0 : 0.45;
-    QColor fill = withAlpha(palette.card, 0.8);
+    QColor fill = withOpacity(palette.card, 0.8);
     if (isEnabled() && (isDown() || underMouse()))
-        fill = isDown() ? palette.selected : withAlpha(palette.selected, 0.6);
-    painter.setPen(QPen(withAlpha(palette.divider, opacity), 1));
-    painter.setBrush(withAlpha(fill, opacity));
+        fill = isDown() ? palette.selected : withOpacity(palette.selected, 0.6);
+    painter.setPen(QPen(withOpacity(palette.divider, opacity), 1));
+    painter.setBrush(withOpacity(fill, opacity));
     painter.drawRoundedRect(bounds, quietRadius, quietRadius);
 
-    const QColor ink = withAlpha(isEnabled() ? palette.text : palette.secondary, opacity);
+    const QColor ink = withOpacity(isEnabled() ? palette.text : palette.secondary, opacity);
     const QFontMetricsF metrics(font());
     const qreal symbolSide = m_symbol.isEmpty() ? 0 : metrics.height();
     const qreal contentWidth = metrics.horizontalAdvance(text())
