@@ -23,6 +23,6 @@ template<typename Widget>
 void letGo(QPointer<Widget> &holder)
 {
     Widget *widget = holder.data();
-    letGo(widget);
     holder.clear();
+    letGo(widget);
 }

@@ -4,6 +4,7 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/ColumnRule.h"
 #include "appearance/Icons.h"
+#include "appearance/LetGo.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -416,12 +417,10 @@ void CanvaHome::discardEditor()
     // The board may be the one whose own change led here (its text being
     // committed, its last write): it goes once that is over. As it hides,
     // and as it goes, it writes what it holds back to the library.
-    CanvaEditor *editor = m_editor;
-    m_editor = nullptr;
     m_pane->setCurrentWidget(m_empty);
-    m_pane->removeWidget(editor);
-    editor->hide();
-    editor->deleteLater();
+    if (m_editor)
+        m_pane->removeWidget(m_editor);
+    letGo(m_editor);
 }
 
 void CanvaHome::showMessage()
