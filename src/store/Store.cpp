@@ -81,6 +81,11 @@ void Store::setNotes(QList<Note> notes)
 
 void Store::notesAssigned(const NotesChange &change)
 {
+    // A note removed elsewhere and held open here that is live again (its
+    // restore from the trash, or a merge) is held no longer.
+    if (!m_open->removedElsewhere.isEmpty() && change.kind != NotesChange::Kind::Updated
+        && change.kind != NotesChange::Kind::Removed)
+        settleRemovedElsewhere({});
     ++m_notesStamp;
     const bool selectionShrank = dropGoneFromMultiSelection(change);
     Q_EMIT notesUpdated(change);

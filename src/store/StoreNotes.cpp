@@ -186,6 +186,9 @@ std::optional<QUuid> Store::duplicateNote(const QUuid &id)
 
 void Store::deleteNote(const QUuid &id)
 {
+    // Removed elsewhere and deleted here too: it is let go at once.
+    if (!noteIndex(id) && m_open->removedElsewhere.remove(id))
+        Q_EMIT removedElsewhereChanged(id);
     const qsizetype listed = filteredNoteIDs().indexOf(id);
     if (const std::optional<Note> deleted = note(id); deleted && !deleted->isBlank()) {
         Note trashed = *deleted;
@@ -220,7 +223,7 @@ void Store::restoreNote(const QUuid &id)
     // A live note may already carry the id (two libraries merged, a file
     // edited elsewhere): the restored copy then takes a new one, so the live
     // notes never share an id and neither version is lost.
-    if (note(id))
+    if (noteIndex(id))
         restored.id = QUuid::createUuid();
 
     setTrash(withoutID(m_trash, id));
