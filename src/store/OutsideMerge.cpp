@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <vector>
+
 namespace OutsideMerge {
 
 namespace {
@@ -69,21 +71,76 @@ QDateTime deletionTime(const Note &note)
     return note.deletedAt.value_or(distantPast);
 }
 
-// Each id once; a note both live and in the trash is settled as the plain
-// merge settles it: live only when changed after it was deleted.
-QHash<QUuid, Version> versionsOf(const Library &library)
+// The notes of one library by id, each once: a note both live and in the
+// trash is settled as the plain merge settles it, live only when changed
+// after it was deleted. Libraries that grew from one another hold their
+// notes in nearly the same order, so a note is looked for first where the
+// note asked about stands in its own list, shifted as the last find was;
+// the whole list is put in a hash only when that fails.
+class Versions
 {
-    QHash<QUuid, Version> versions;
-    versions.reserve(library.notes.size() + library.trash.size());
-    for (const Note &note : library.notes)
-        versions.insert(note.id, {&note, false});
-    for (const Note &note : library.trash) {
-        Version &held = versions[note.id];
-        if (!held || held.note->updatedAt <= deletionTime(note))
-            held = {&note, true};
+public:
+    explicit Versions(const Library &library)
+        : m_library(library)
+        , m_seen(size_t(library.notes.size() + library.trash.size()), false)
+    {
+        m_trash.reserve(library.trash.size());
+        for (qsizetype index = 0; index < library.trash.size(); ++index)
+            m_trash.insert(library.trash.at(index).id, index);
     }
-    return versions;
-}
+
+    // The version of id; near: where it may stand among the live notes.
+    Version find(const QUuid &id, qsizetype near = -1) const
+    {
+        const Note *live = findLive(id, near);
+        const auto trashed = m_trash.constFind(id);
+        if (trashed == m_trash.cend())
+            return {live, false};
+        const Note &deleted = m_library.trash.at(*trashed);
+        if (live && live->updatedAt > deletionTime(deleted))
+            return {live, false};
+        return {&deleted, true};
+    }
+
+    // Each version is matched once; the rest are the other side's own.
+    void markSeen(const Version &version) { m_seen[slot(version)] = true; }
+    bool seen(const Version &version) const { return m_seen[slot(version)]; }
+
+private:
+    const Note *findLive(const QUuid &id, qsizetype near) const
+    {
+        const QList<Note> &notes = m_library.notes;
+        for (const qsizetype guess : {near + m_shift, near}) {
+            if (near >= 0 && guess >= 0 && guess < notes.size() && notes.at(guess).id == id)
+                return &notes.at(guess);
+        }
+        if (!m_live) {
+            m_live.emplace();
+            m_live->reserve(notes.size());
+            for (qsizetype index = 0; index < notes.size(); ++index)
+                m_live->insert(notes.at(index).id, index);
+        }
+        const auto found = m_live->constFind(id);
+        if (found == m_live->cend())
+            return nullptr;
+        if (near >= 0)
+            m_shift = *found - near;
+        return &notes.at(*found);
+    }
+
+    size_t slot(const Version &version) const
+    {
+        const QList<Note> &list = version.trashed ? m_library.trash : m_library.notes;
+        return size_t((version.trashed ? m_library.notes.size() : 0)
+                      + (version.note - list.constData()));
+    }
+
+    const Library &m_library;
+    QHash<QUuid, qsizetype> m_trash;
+    mutable std::optional<QHash<QUuid, qsizetype>> m_live;
+    mutable qsizetype m_shift = 0;
+    std::vector<bool> m_seen;
+};
 
 // When a version last changed: its edit, its deletion, or a change its
 // record stamped. Invalid for an item without a time.
@@ -172,38 +229,36 @@ private:
 
     void mergeNotes()
     {
-        QHash<QUuid, Version> own = versionsOf(m_in.own);
-        QHash<QUuid, Version> disk = versionsOf(m_in.disk);
-        const QHash<QUuid, Version> base =
-                m_base.library ? versionsOf(*m_base.library) : QHash<QUuid, Version>();
+        const Versions own(m_in.own);
+        Versions disk(m_in.disk);
+        const std::optional<Versions> base =
+                m_base.library ? std::optional<Versions>(std::in_place, *m_base.library)
+                               : std::nullopt;
         Library &out = m_result.library;
         out.notes.reserve(m_in.own.notes.size() + 16);
         out.trash.reserve(m_in.own.trash.size() + 16);
-        const auto settle = [&](const Note &note) {
-            const Version ours = own.value(note.id);
+        const auto settle = [&](const Note &note, qsizetype near) {
+            const Version ours = own.find(note.id, near);
             if (ours.note != &note)
                 return; // the other entry of a note both live and trashed
-            const auto found = disk.find(note.id);
-            Version theirs;
-            if (found != disk.end()) {
-                theirs = *found;
-                found->note = nullptr; // seen
-            }
-            decide(note.id, base.value(note.id), ours, theirs);
+            const Version theirs = disk.find(note.id, near);
+            if (theirs)
+                disk.markSeen(theirs);
+            decide(note.id, base ? base->find(note.id, near) : Version(), ours, theirs);
         };
-        for (const Note &note : m_in.own.notes)
-            settle(note);
+        for (qsizetype index = 0; index < m_in.own.notes.size(); ++index)
+            settle(m_in.own.notes.at(index), index);
         for (const Note &note : m_in.own.trash)
-            settle(note);
-        const auto theirsOnly = [&](const Note &note) {
-            const Version theirs = disk.value(note.id);
-            if (theirs.note == &note)
-                decide(note.id, base.value(note.id), {}, theirs);
+            settle(note, -1);
+        const auto theirsOnly = [&](const Note &note, qsizetype near) {
+            const Version theirs = disk.find(note.id, near);
+            if (theirs.note == &note && !disk.seen(theirs))
+                decide(note.id, base ? base->find(note.id, near) : Version(), {}, theirs);
         };
-        for (const Note &note : m_in.disk.notes)
-            theirsOnly(note);
+        for (qsizetype index = 0; index < m_in.disk.notes.size(); ++index)
+            theirsOnly(m_in.disk.notes.at(index), index);
         for (const Note &note : m_in.disk.trash)
-            theirsOnly(note);
+            theirsOnly(note, -1);
     }
 
     void decide(const QUuid &id, const Version &base, const Version &ours, const Version &theirs)
