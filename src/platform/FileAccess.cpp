@@ -119,20 +119,7 @@ int openRegularFile(const QString &path, qint64 *size, QString *error)
 // Writes all of bytes to fd, going on after interruptions and short writes.
 bool writeFully(int fd, const QByteArray &bytes, int *code)
 {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 20)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            *code = errno;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
+    return FileAccess::writeAll(fd, bytes.constData(), bytes.size(), code);
 }
 
 // Copies the first size bytes of in to out by chunks, the data parts only:
@@ -563,6 +550,29 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, const Replace
     return replaceAtomically(
             path, links, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); }, error,
             writtenInode, guard);
+}
+
+bool writeAtomically(const QString &path, const FillFile &fill, const ReplaceGuard &guard,
+                     QString *error, quint64 *writtenInode, Links links)
+{
+    return replaceAtomically(path, links, fill, error, writtenInode, guard);
+}
+
+bool writeAll(int fd, const char *data, qint64 size, int *code)
+{
+    qint64 left = size;
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 20)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            *code = errno;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
 }
 
 bool copyAtomically(const QString &source, const QString &path, QString *error)

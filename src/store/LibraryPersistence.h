@@ -101,6 +101,14 @@ public:
     // The name the file gives this computer.
     static QString computerName();
 
+    // Where each note stands in the file this store wrote last.
+    struct WrittenSpans
+    {
+        QList<FileSpan> notes;
+        QList<FileSpan> trash;
+        std::optional<FileStamp> stamp; // the file as written
+    };
+
     // Saves are held back to protect a library file this run could not read.
     enum class SaveHold { None, FileNotArrived, FileNotSetAside, LibraryUnreachable };
 
@@ -147,7 +155,9 @@ private:
     void saveInBackground();
     void keepsMeetingOtherWrites();
     std::optional<WriteTicket> prepareWrite();
-    static WriteResult runWrite(const WriteJob &job);
+    WriteJob makeJob(const WriteTicket &ticket);
+    // owned is called once the write's library shares no list with the store.
+    static WriteResult runWrite(WriteJob job, const std::function<void()> &owned);
     // Takes the written library out of result.
     bool finishWrite(WriteResult &result);
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
@@ -216,6 +226,7 @@ private:
     QSet<QUuid> m_blanksOnDisk;
     std::optional<Library> m_lastKnownLibrary; // last read or written
     std::optional<Library> m_lastReadLibrary;
+    std::optional<WrittenSpans> m_spans; // while m_lastKnownLibrary is the file written
     QStringList m_takenBack; // replaced files whose notes wait for the next write
     LibraryWatcher *m_watcher = nullptr;
     // This store as a writer of the file, for the length of the run, and
