@@ -95,6 +95,7 @@ struct LibraryPersistence::WriteResult
     WrittenSpans spans; // where each of its notes stands
     // The library written before, lent to a write that did not take place.
     std::optional<Library> previous;
+    bool sourceChanged = false; // the file written last was not as written
     // The replaced file, when it held something other than what was expected.
     std::optional<QString> replacedKept;
 };
@@ -169,6 +170,7 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
                 guard, &result.error, &writtenInode, FileAccess::Links::Follow)) {
         if (metOtherWrite || pieceWriter.written().sourceChanged)
             result.outcome = WriteResult::Outcome::Conflict;
+        result.sourceChanged = pieceWriter.written().sourceChanged;
         return result;
     }
     giveBack.dismiss();
@@ -367,6 +369,10 @@ bool LibraryPersistence::finishWrite(WriteResult &result)
     switch (result.outcome) {
     case WriteResult::Outcome::Conflict:
         editedSinceRead = true;
+        // The file written last no longer holds what it did: the next write
+        // encodes every note.
+        if (result.sourceChanged)
+            m_spans.reset();
         return false;
     case WriteResult::Outcome::Busy:
         editedSinceRead = true;
