@@ -248,6 +248,10 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     m_settings.setString(StorageLocation::settingsKey, target.rawValue());
     if (target.folder)
         m_settings.setString(StorageLocation::folderSettingsKey, *target.folder);
+    // Said at start of a synced folder that was not there, and no more true.
+    if (libraryNotice() && libraryNotice() == m_persistence->missingFolderNotice)
+        setLibraryNotice(std::nullopt);
+    m_persistence->missingFolderNotice.reset();
     Q_EMIT storageChanged();
 
     // The library is written at its new place even when it came unchanged

@@ -515,6 +515,23 @@ TEST_F(StoreSyncedFolder, AChosenFolderThatIsGoneLeavesTheNotesHereForTheRun)
     // The choice stays for the next start.
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->chosenSyncFolder(), gone);
+    // The window says that these are not the notes of the synced folder.
+    ASSERT_TRUE(store->libraryNotice());
+    EXPECT_TRUE(store->libraryNotice()->startsWith(
+            "La cartella sincronizzata “" + QDir::toNativeSeparators(gone) + "” non si trova"))
+            << store->libraryNotice()->toStdString();
+
+    // Back during the run and chosen again: the notice goes.
+    QDir().mkpath(gone);
+    store->switchStorage(StorageLocation::syncedFolder(gone), Store::SwitchMode::Merge);
+    ASSERT_EQ(store->storage(), StorageLocation::syncedFolder(gone));
+    EXPECT_FALSE(store->libraryNotice());
+
+    // The next start opens it and has nothing to say.
+    store.reset();
+    auto again = makeStore("icloud");
+    EXPECT_EQ(again->storage(), StorageLocation::syncedFolder(gone));
+    EXPECT_FALSE(again->libraryNotice());
 }
 
 TEST_F(StoreSyncedFolder, AnotherChosenFolderMovesTheLibraryOnAgain)
