@@ -224,8 +224,9 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     // The notes that come along keep their attachments, drawings and PDFs:
     // whatever the new place lacks is copied; nothing there is replaced.
     const bool notesComeAlong = !found.library || mode == SwitchMode::Merge;
-    const bool itemsCopied =
-            !notesComeAlong || StorageLocation::copyMissing(oldFolder, *folder, false);
+    bool itemsCopied = true;
+    if (notesComeAlong)
+        StorageLocation::copyMissing(oldFolder, *folder, false, &itemsCopied);
 
     normalize();
 

@@ -455,6 +455,49 @@ TEST_F(StoreSyncedFolder, TwoComputersOnOneFolderEndWithTheNotesOfBoth)
     EXPECT_EQ(fixture::sortedTitles(first->notes()), both);
 }
 
+TEST_F(StoreSyncedFolder, FilesThatCannotJoinAFolderWithALibraryAreNamedInTheMessage)
+{
+    // The other computer's library is there, and its attachments' place
+    // cannot take this computer's: a link to a folder outside, or a file.
+    const QString outside = shared.filePath("fuori");
+    QDir().mkpath(outside);
+    const struct
+    {
+        const char *name;
+        std::function<void()> plant;
+    } cases[] = {
+            {"a link",
+             [&] {
+                 QFile::link(outside, fileIn(syncFolder(), "Allegati"));
+             }},
+            {"a file",
+             [&] {
+                 writeBytes(fileIn(syncFolder(), "Allegati"), "non una cartella");
+             }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(syncFolder()).removeRecursively();
+        QDir().mkpath(syncFolder());
+        writeBytes(fileIn(syncFolder()), libraryOf({note(3, "Solo là")}).toJson());
+        c.plant();
+        writeBytes(fileIn(localFolder()), libraryOf({note(2, "Solo qui")}).toJson());
+        writeBytes(fileIn(localFolder(), "Allegati/a.png"), "di qui");
+        settings.remove("syncFolder");
+        auto store = makeStore();
+
+        store->switchStorage(synced(), Store::SwitchMode::Merge);
+
+        EXPECT_EQ(store->storage(), synced());
+        ASSERT_TRUE(store->storageMessage().has_value());
+        EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
+                << store->storageMessage()->toStdString();
+        EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
+        EXPECT_TRUE(QDir(outside).isEmpty()) << "nothing is written through the link";
+        EXPECT_EQ(readBytes(fileIn(localFolder(), "Allegati/a.png")), "di qui");
+    }
+}
+
 TEST_F(StoreSyncedFolder, AFolderThatCannotServeIsRefusedWithItsReason)
 {
     auto store = makeStore();
