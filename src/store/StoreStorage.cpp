@@ -201,7 +201,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
         return;
 
     Q_EMIT libraryFolderAboutToChange();
-    saveNow();
+    const bool savedHere = saveNowReporting();
 
     QString error;
     if (!makeFolder(*folder, &error)) {
@@ -213,6 +213,14 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     const FoundLibrary found = readLibraryAt(newFile, m_clock.now());
     if (found.stopReason) {
         setStorageMessage(*found.stopReason);
+        return;
+    }
+    // Taking the other place's notes as they are drops the ones in memory,
+    // which only the file here holds: not when that file lacks the latest.
+    if (found.library && mode == SwitchMode::Replace && !savedHere) {
+        setStorageMessage(tr("Le ultime modifiche non si sono potute salvare qui: usando solo le "
+                             "note dell'altro posto andrebbero perse. Scegli di unire le note, "
+                             "oppure riprova quando il salvataggio riesce."));
         return;
     }
 

@@ -317,6 +317,32 @@ TEST_F(StoreStorage, ReplacingLeavesTheOldItemsBehind)
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder(), "Allegati/a.png")));
 }
 
+TEST_F(StoreStorage, NotesThatCouldNotBeSavedHereAreNeverReplaced)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui")}).toJson());
+    writeBytes(fileIn(cloudFolder()), libraryOf({note(3, "Là")}).toJson());
+    auto store = makeStore();
+    // The file here cannot be written over any more, and a word is typed.
+    QFile::remove(fileIn(localFolder()));
+    QDir().mkpath(fileIn(localFolder()));
+    store->setNotes({note(1, "Qui, con una parola nuova")});
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Replace);
+
+    // The word is nowhere on disk: the notes here stay.
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"Qui, con una parola nuova"});
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Là"});
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
+    ASSERT_TRUE(store->storageMessage().has_value());
+
+    // Merging loses nothing, so it goes on.
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes),
+              (QStringList{"Là", "Qui, con una parola nuova"}));
+}
+
 TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
 {
     auto store = makeStore();
