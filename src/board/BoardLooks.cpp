@@ -289,7 +289,8 @@ BoardButton::BoardButton(const QString &symbol, const QString &title, Styler sty
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(title.isEmpty() ? symbol : title);
+    // A button with a symbol alone is named by whoever places it, for what it does.
+    setAccessibleName(title);
 }
 
 void BoardButton::setSymbol(const QString &symbol)

@@ -1,5 +1,6 @@
 #include "board/PeekListColumn.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/BandedFill.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
@@ -477,12 +478,15 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_search->setAccessibleName(tr("Cerca in queste note"));
     QAction *clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
     clear->setToolTip(tr("Azzera la ricerca"));
+    clear->setText(clear->toolTip());
     connect(clear, &QAction::triggered, this, [this] {
         m_search->clear();
         m_context.store.setSearchText(QString());
     });
     QAction *glass = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     glass->setEnabled(false);
+    glass->setText(tr("Cerca"));
+    AccessibleRoles::nameFieldButtons(m_search);
     connect(m_search, &QLineEdit::textChanged, this, [this, clear] {
         clear->setVisible(!m_search->text().isEmpty());
         refresh();

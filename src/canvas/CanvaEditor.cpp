@@ -1,5 +1,6 @@
 #include "canvas/CanvaEditor.h"
 
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaLibrary.h"
@@ -65,9 +66,10 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
     connect(m_session, &CanvaSession::textEditingChanged, this, &CanvaEditor::syncTextInput);
     // The panels are part of the board: a click in them, or a control of
     // theirs taking the keyboard, leaves the keys with the board, so Escape
-    // or a tool letter pressed next still reach it.
+    // or a tool letter pressed next still reach it. The keys themselves
+    // (Tab, F6) may take the focus to the panels' controls.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!now || now == this || !isAncestorOf(now))
+        if (!now || now == this || !isAncestorOf(now) || KeyFocus::visible())
             return;
         if (m_textInput && (now == m_textInput || m_textInput->isAncestorOf(now)))
             return;

@@ -48,7 +48,7 @@ public:
         setText(title);
         setAccessibleName(title);
         setAccessibleDescription(detail);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
     }
 

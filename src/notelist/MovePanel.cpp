@@ -1,5 +1,6 @@
 #include "notelist/MovePanel.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -102,7 +103,9 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"),
                                     PaletteEnvironment::of(this).secondary, 14),
-                        QLineEdit::LeadingPosition);
+                        QLineEdit::LeadingPosition)
+            ->setText(tr("Cerca"));
+    AccessibleRoles::nameFieldButtons(m_search);
     column->addWidget(m_search);
 
     auto *scroll = new QScrollArea(this);
