@@ -10,7 +10,7 @@
 #include "app/QuitGuard.h"
 #include "app/UrlHandler.h"
 #include "appearance/CommandKeys.h"
-#include "appearance/ContextMenuKey.h"
+#include "appearance/DesktopKeys.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/ReadingOrder.h"
@@ -89,7 +89,7 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     QGuiApplication::setFont(Typography::withEmoji(QGuiApplication::font()));
     // The control that takes the keys shows a ring once the keyboard is used.
     KeyFocus::install();
-    ContextMenuKey::install();
+    DesktopKeys::install();
     ReadingOrder::install();
 
     if (!m_settings)

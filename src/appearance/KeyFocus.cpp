@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <algorithm>
@@ -185,9 +186,23 @@ private:
         return !widget->window()->inherits("QComboBoxPrivateContainer");
     }
 
+    // The control the keys came to is scrolled into view, in every page
+    // that scrolls around it.
+    static void bringIntoView(QWidget *focus)
+    {
+        for (QWidget *at = focus->parentWidget(); at; at = at->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(at);
+            if (area && area->widget() && area->widget()->isAncestorOf(focus))
+                area->ensureWidgetVisible(focus, 24, 24);
+        }
+    }
+
     void sync()
     {
         QWidget *focus = QApplication::focusWidget();
+        if (keyboardUsed && focus && focus != m_shown)
+            bringIntoView(focus);
+        m_shown = focus;
         if (!keyboardUsed || !wantsFrame(focus)) {
             if (m_frame)
                 m_frame->follow(nullptr);
@@ -202,6 +217,7 @@ private:
     }
 
     QPointer<RingFrame> m_frame;
+    QPointer<QWidget> m_shown; // the focus the last time the ring followed it
     bool m_syncing = false;
 };
 

@@ -41,7 +41,8 @@ void setRadius(QWidget *widget, qreal radius);
 void setPointerOnly(QWidget *widget);
 bool isPointerOnly(const QWidget *widget);
 
-// Follows the keyboard and the focus for the whole program; safe to call again.
+// Follows the keyboard and the focus for the whole program, and scrolls the
+// control the keys come to into view; safe to call again.
 void install();
 // The frame laid around the focused control, while one is shown.
 QWidget *frame();

@@ -39,10 +39,10 @@ bool usable(const QWidget *control, const QWidget *region)
 QWidget *entryOf(const QWidget *region)
 {
     RegionFocus &focus = regionFocus();
-    if (QWidget *last = focus.last.value(region); usable(last, region))
-        return last;
     if (QWidget *entry = focus.entry.value(region); usable(entry, region))
         return entry;
+    if (QWidget *last = focus.last.value(region); usable(last, region))
+        return last;
     return ReadingOrder::firstShown(region);
 }
 

@@ -12,8 +12,9 @@ class QWidget;
 namespace KeyRegions {
 
 // Marks region as a main part of its window. entry, when given, takes the
-// focus the first time the keys come to the part; afterwards the control
-// that last had the focus in it does, or else its first control.
+// focus whenever the keys come to the part (the sidebar's list, the note's
+// body); in a part without one the control that last had the focus in it
+// does, or else its first control.
 void mark(QWidget *region, QWidget *entry = nullptr);
 // The parts shown now, in reading order.
 QList<QWidget *> shown(const QWidget *window);

@@ -1,10 +1,15 @@
 #include "appearance/ReadingOrder.h"
 
-#include <QAbstractScrollArea>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,17 +56,38 @@ QList<QWidget *> shownChildren(const QWidget *parent)
     return ordered;
 }
 
-void collect(const QWidget *parent, QList<QWidget *> &into)
+// A text, a list or a stock compound control keeps the widgets inside it
+// (the cells of a table in a note, an edited line) to itself.
+bool ownsItsParts(const QWidget *widget)
+{
+    return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+           || qobject_cast<const QAbstractItemView *>(widget)
+           || qobject_cast<const QAbstractSpinBox *>(widget)
+           || qobject_cast<const QComboBox *>(widget);
+}
+
+// Whether the chain is being linked: a scrolling area found to hold
+// controls then stops being a stop of its own.
+enum class Linking { No, Yes };
+
+void collect(const QWidget *parent, QList<QWidget *> &into, Linking linking)
 {
     for (QWidget *child : shownChildren(parent)) {
         if (qobject_cast<QMenu *>(child))
             continue;
-        const bool control = takesTab(child);
-        if (control)
+        QList<QWidget *> inside;
+        if (!ownsItsParts(child))
+            collect(child, inside, linking);
+        // A page that scrolls is no stop of its own when it holds controls:
+        // the keys go to them, and it scrolls to show each one.
+        auto *area = qobject_cast<QScrollArea *>(child);
+        if (area && !inside.isEmpty() && takesTab(area)) {
+            if (linking == Linking::Yes)
+                area->setFocusPolicy(Qt::FocusPolicy(area->focusPolicy() & ~Qt::TabFocus));
+        } else if (takesTab(child)) {
             into.append(child);
-        // A stock control's parts are its own; a scrolling area holds controls.
-        if (!control || qobject_cast<QAbstractScrollArea *>(child))
-            collect(child, into);
+        }
+        into.append(inside);
     }
 }
 
@@ -120,7 +146,7 @@ namespace ReadingOrder {
 QList<QWidget *> controls(const QWidget *root)
 {
     QList<QWidget *> found;
-    collect(root, found);
+    collect(root, found, Linking::No);
     return found;
 }
 
@@ -140,11 +166,42 @@ QWidget *firstShown(const QWidget *root)
     return nullptr;
 }
 
+bool moveWithin(QWidget *scope, bool forward)
+{
+    // Where each shown control and the focus lie in the scope's reading
+    // order: the focus may be on a widget that is no stop of Tab.
+    const QList<QWidget *> order = shownWidgets(scope);
+    QList<qsizetype> places;
+    for (QWidget *control : controls(scope)) {
+        if (control->isVisible() && control->isEnabled())
+            places.append(order.indexOf(control));
+    }
+    if (places.isEmpty())
+        return false;
+    std::sort(places.begin(), places.end());
+    const qsizetype focus = order.indexOf(QApplication::focusWidget());
+    qsizetype next = forward ? places.first() : places.last();
+    if (focus >= 0) {
+        if (forward) {
+            const auto after = std::upper_bound(places.cbegin(), places.cend(), focus);
+            if (after != places.cend())
+                next = *after;
+        } else {
+            const auto before = std::lower_bound(places.cbegin(), places.cend(), focus);
+            if (before != places.cbegin())
+                next = *(before - 1);
+        }
+    }
+    order.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void apply(QWidget *window)
 {
     if (!window || qobject_cast<QMenu *>(window))
         return;
-    const QList<QWidget *> order = controls(window);
+    QList<QWidget *> order;
+    collect(window, order, Linking::Yes);
     for (qsizetype at = 1; at < order.size(); ++at)
         QWidget::setTabOrder(order[at - 1], order[at]);
 }

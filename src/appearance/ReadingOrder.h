@@ -19,6 +19,10 @@ QList<QWidget *> controls(const QWidget *root);
 QList<QWidget *> shownWidgets(const QWidget *root);
 // The first control under root that takes the focus now, in reading order.
 QWidget *firstShown(const QWidget *root);
+// Moves the focus to the next (or the one before) shown control under
+// scope, round from the last to the first: Tab and Shift+Tab in a panel laid
+// over a page stay in the panel. False when scope has no such control.
+bool moveWithin(QWidget *scope, bool forward);
 // Links the focus chain of the window's controls in reading order.
 void apply(QWidget *window);
 // Orders the chain before each Tab and Shift+Tab of the program, and puts

@@ -99,6 +99,7 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
 
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(tr("Cerca una cartella"));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFrame(false);
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"),

@@ -290,6 +290,8 @@ void SettingsView::setTab(Tab tab)
     const TabInfo shown = info(tab);
     m_title->setText(shown.title);
     m_subtitle->setText(shown.subtitle);
+    // A page without controls is scrolled from the keyboard, and named.
+    m_scroll->setAccessibleName(shown.title);
     for (TabRow *row : std::as_const(m_rows))
         row->setChecked(row->tab() == tab);
 

@@ -546,16 +546,23 @@ void SidebarListView::focusInEvent(QFocusEvent *event)
         setCurrentIndex(m_model->index(start));
     }
     QListView::focusInEvent(event);
+    announceCurrent();
 }
 
 void SidebarListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QListView::currentChanged(current, previous);
-    // Readers hear of the line the keys moved to.
+    announceCurrent();
+}
+
+void SidebarListView::announceCurrent()
+{
+    // Readers hear of the line the keys are on.
+    const QModelIndex current = currentIndex();
     if (current.isValid() && hasFocus() && QAccessible::isActive()) {
-        QAccessibleEvent moved(this, QAccessible::Focus);
-        moved.setChild(current.row());
-        QAccessible::updateAccessibility(&moved);
+        QAccessibleEvent focused(this, QAccessible::Focus);
+        focused.setChild(current.row());
+        QAccessible::updateAccessibility(&focused);
     }
 }
 

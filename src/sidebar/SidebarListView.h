@@ -77,6 +77,7 @@ private:
     void setDropTarget(int row, FolderDrop::Zone zone);
     void startDrag(int row);
     void updateRow(int row);
+    void announceCurrent();
     // Repaints the part of the line where its count rolls.
     void updateCount(int row);
     // Folds or unfolds the block below the line, with no motion.

@@ -21,6 +21,7 @@
 #include "board/BoardHeader.h"
 #include "board/BoardPanels.h"
 #include "board/BoardSections.h"
+#include "board/HomePeekPanel.h"
 #include "board/HomepageView.h"
 #include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaEditor.h"
@@ -29,6 +30,10 @@
 #include "editor/EditorView.h"
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListView.h"
+#include "pdf/PDFIndex.h"
+#include "pdf/PDFLibrary.h"
+#include "pdf/PDFReaderView.h"
+#include "platform/FileAccess.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 #include "settings/SettingsView.h"
@@ -42,12 +47,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace {
 
@@ -244,8 +251,6 @@ TEST_F(KeyboardAccessTest, F6CyclesTheMainPartsOfTheWindow)
     ASSERT_NE(editor, nullptr);
     auto *search = window()->toolbar()->findChild<QLineEdit *>();
     ASSERT_NE(search, nullptr);
-    // The editor is entered where the focus last was in it.
-    editor->textView()->setFocus(Qt::MouseFocusReason);
     search->setFocus(Qt::MouseFocusReason);
     QWidget *noteList = window()->findChild<NoteListView *>()->list();
     const QList<QWidget *> parts{sidebarList(), noteList, editor->textView(), search};
@@ -274,6 +279,39 @@ TEST_F(KeyboardAccessTest, F6CyclesTheMainPartsOfTheWindow)
                 << nameOf(QApplication::focusWidget()).toStdString() << " outside "
                 << part->metaObject()->className();
     }
+}
+
+// Return presses the board's buttons as Space does: a panel's header opens
+// the quick look, where Tab goes round its own controls, and Escape closes
+// it and gives the focus back to the header.
+TEST_F(KeyboardAccessTest, TheQuickLookOpensWithReturnKeepsTabAndGivesTheFocusBack)
+{
+    show(HomeMode::Home);
+    auto *board = window()->findChild<HomepageView *>();
+    auto *panels = board->findChild<BoardPanels *>();
+    window()->toolbar()->findChild<QLineEdit *>()->setFocus(Qt::MouseFocusReason);
+    for (int presses = 0; presses < 5 && !panels->isAncestorOf(QApplication::focusWidget());
+         ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QWidget *header = QApplication::focusWidget();
+    ASSERT_TRUE(panels->isAncestorOf(header)) << nameOf(header).toStdString();
+
+    QTest::keyClick(header, Qt::Key_Return);
+    ASSERT_TRUE(board->peek().has_value());
+    auto *peek = board->findChild<HomePeekPanel *>();
+    ASSERT_EVENTUALLY(peek && peek->isVisible());
+    QSet<QWidget *> visited;
+    for (int presses = 0; presses < 30; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(peek->isAncestorOf(focus)) << nameOf(focus).toStdString();
+        visited.insert(focus);
+    }
+    EXPECT_GT(visited.size(), 5);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!board->peek().has_value());
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), header);
 }
 
 // The drawing's sheet panel opens from the keyboard with its colour in the
@@ -395,6 +433,9 @@ TEST_F(KeyboardAccessTest, EveryScreenNamesItsControlsAndReachesThemWithTheKeys)
     check(QStringLiteral("Note"), window());
     popover(QStringLiteral("Colori"), window(), QStringLiteral("Colore e evidenziatore"));
     popover(QStringLiteral("Informazioni"), window(), QStringLiteral("Informazioni sulla nota"));
+    press(window(), QStringLiteral("Collega una nota (Ctrl+K o >>)"));
+    check(QStringLiteral("Collegamento"), window());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     auto *noteList = window()->findChild<NoteListView *>();
     press(noteList, QStringLiteral("Filtra"));
     check(QStringLiteral("Note, filtri"), window());
@@ -434,6 +475,32 @@ TEST_F(KeyboardAccessTest, EveryScreenNamesItsControlsAndReachesThemWithTheKeys)
     Waits::animationsSettled(window());
     check(QStringLiteral("Lavagna"), window());
     popover(QStringLiteral("Foglio"), window(), QStringLiteral("Foglio: colore e trama"));
+    press(window(), QStringLiteral("Rettangolo — R"));
+    check(QStringLiteral("Lavagna, stile"), window());
+
+    // A PDF of one page in the library, open in the reader.
+    PDFLibrary &pdfs = PDFLibrary::shared(store());
+    PDFItem item;
+    item.id = QUuid::createUuid();
+    item.title = QStringLiteral("Dispensa");
+    item.addedAt = item.openedAt = QDateTime::currentDateTimeUtc();
+    item.pageCount = 1;
+    QDir().mkpath(pdfs.folder());
+    {
+        QPdfWriter writer(pdfs.url(item.id));
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("Testo"));
+    }
+    ASSERT_TRUE(FileAccess::writeAtomically(pdfs.indexPath(), PDFIndex::encode({item})));
+    const QString folderOfPDFs = dir.path();
+    QTemporaryDir elsewhere;
+    pdfs.setFolder(elsewhere.path());
+    pdfs.setFolder(folderOfPDFs);
+    navigation().openPDFDoc(item.id);
+    Waits::animationsSettled(window());
+    ASSERT_EVENTUALLY(window()->findChild<PDFReaderView *>()
+                      && window()->findChild<PDFReaderView *>()->isVisible());
+    check(QStringLiteral("Lettore PDF"), window());
 
     const auto sheet = [&](const QString &screen, auto open) {
         open();

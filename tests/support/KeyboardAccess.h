@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/KeyFocus.h"
+#include "appearance/ReadingOrder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QStringList>
 #include <QTabBar>
 #include <QTextEdit>
@@ -108,12 +110,16 @@ inline QStringList faults(QWidget *root)
     QStringList found;
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
+    const QList<QWidget *> tabStops = ReadingOrder::controls(root->window());
+    const QSet<QWidget *> stops(tabStops.cbegin(), tabStops.cend());
     for (QWidget *widget : std::as_const(widgets)) {
         if (!widget->isVisible() || widget->window() != root->window()
             || decorative(widget, root->window()) || qobject_cast<QMenu *>(widget))
             continue;
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
-        if (interactive(widget)) {
+        // What Tab comes to must say what it is as well.
+        const bool reached = widget->isEnabled() && stops.contains(widget);
+        if (interactive(widget) || reached) {
             const QString name = face ? face->text(QAccessible::Name) : QString();
             if (name.trimmed().isEmpty() || isSymbolName(name))
                 found.append(describe(widget, name) + QStringLiteral(": no name in words"));
