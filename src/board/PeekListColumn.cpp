@@ -4,6 +4,7 @@
 #include "appearance/BandedFill.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/StillText.h"
 #include "appearance/Typography.h"
 #include "board/BoardFolderCard.h"
@@ -294,6 +295,8 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(box, 11, 11);
+    if ((option.state & QStyle::State_HasFocus) && KeyFocus::shows(option.widget))
+        KeyFocus::paint(*painter, box, 11, palette);
     if (selected) {
         QColor ring = palette.accent;
         ring.setAlphaF(0.45);
@@ -364,6 +367,8 @@ PeekNoteList::PeekNoteList(const BoardContext &context, const BoardActions &acti
     , m_actions(actions)
 {
     setFrameShape(QFrame::NoFrame);
+    // The line the keys are on wears the ring.
+    KeyFocus::marksItself(this);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -2,6 +2,7 @@
 
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/DisplayChoices.h"
@@ -88,6 +89,7 @@ public:
         setText(text);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
+        KeyFocus::marksItself(this);
         setFont(Typography::system(SettingsFonts::body));
     }
 
@@ -113,11 +115,8 @@ protected:
                                            isChecked() ? QFont::DemiBold : QFont::Normal));
         painter.setPen(isChecked() ? palette.accent : palette.text);
         painter.drawText(bounds, Qt::AlignCenter, text());
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            painter.setPen(QPen(faded(palette.accent, 0.5), 1, Qt::DotLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(bounds.adjusted(2, 2, -2, -2), 5, 5);
-        }
+        if (KeyFocus::shows(this))
+            KeyFocus::paint(painter, bounds, 7, palette);
     }
 };
 
@@ -524,6 +523,7 @@ ChoiceCard::ChoiceCard(const QString &name, qreal pressScale, const Settings &se
     setAccessibleName(name);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
+    KeyFocus::marksItself(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -548,9 +548,6 @@ void ChoiceCard::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(inside, radius - line / 2, radius - line / 2);
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(faded(palette.accent, 0.5), 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(bounds.adjusted(2.5, 2.5, -2.5, -2.5), radius - 2, radius - 2);
-    }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, bounds, radius, palette);
 }

@@ -2,6 +2,7 @@
 
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "settings/AppearanceSettings.h"
@@ -71,6 +72,7 @@ public:
         setAccessibleName(info.title);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
+        KeyFocus::marksItself(this);
         setFixedHeight(int(rowHeight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -111,13 +113,8 @@ protected:
         painter.drawText(
                 title, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetricsF(font, this).elidedText(text(), Qt::ElideRight, title.width()));
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            QColor ring = palette.accent;
-            ring.setAlphaF(0.5);
-            painter.setPen(QPen(ring, 1, Qt::DotLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), rowRadius - 1, rowRadius - 1);
-        }
+        if (KeyFocus::shows(this))
+            KeyFocus::paint(painter, bounds, rowRadius, palette);
     }
 
 private:
