@@ -1,4 +1,6 @@
 #include "support/KeyboardAccess.h"
+#include "OnePagePDF.h"
+
 #include "app/BoardHosting.h"
 #include "app/CanvasHosting.h"
 #include "app/ContentView.h"
@@ -30,10 +32,7 @@
 #include "editor/EditorView.h"
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListView.h"
-#include "pdf/PDFIndex.h"
-#include "pdf/PDFLibrary.h"
 #include "pdf/PDFReaderView.h"
-#include "platform/FileAccess.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 #include "settings/SettingsView.h"
@@ -47,11 +46,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -479,24 +475,9 @@ TEST_F(KeyboardAccessTest, EveryScreenNamesItsControlsAndReachesThemWithTheKeys)
     check(QStringLiteral("Lavagna, stile"), window());
 
     // A PDF of one page in the library, open in the reader.
-    PDFLibrary &pdfs = PDFLibrary::shared(store());
-    PDFItem item;
-    item.id = QUuid::createUuid();
-    item.title = QStringLiteral("Dispensa");
-    item.addedAt = item.openedAt = QDateTime::currentDateTimeUtc();
-    item.pageCount = 1;
-    QDir().mkpath(pdfs.folder());
-    {
-        QPdfWriter writer(pdfs.url(item.id));
-        QPainter painter(&writer);
-        painter.drawText(100, 100, QStringLiteral("Testo"));
-    }
-    ASSERT_TRUE(FileAccess::writeAtomically(pdfs.indexPath(), PDFIndex::encode({item})));
-    const QString folderOfPDFs = dir.path();
-    QTemporaryDir elsewhere;
-    pdfs.setFolder(elsewhere.path());
-    pdfs.setFolder(folderOfPDFs);
-    navigation().openPDFDoc(item.id);
+    const std::optional<PDFItem> pdf = addOnePagePDF(PDFLibrary::shared(store()), dir.path());
+    ASSERT_TRUE(pdf);
+    navigation().openPDFDoc(pdf->id);
     Waits::animationsSettled(window());
     ASSERT_EVENTUALLY(window()->findChild<PDFReaderView *>()
                       && window()->findChild<PDFReaderView *>()->isVisible());
