@@ -49,6 +49,8 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
                 tr("Bacheca (%1) o Note (%2)")
                         .arg(KeyHelp::name(CommandKeys::board), KeyHelp::name(CommandKeys::notes)));
         group->addButton(segment);
+        // The arrows move between the two and choose, as between radio buttons.
+        segment->setAutoExclusive(true);
         addWidget(segment);
     }
     connect(m_board, &QToolButton::clicked, this,

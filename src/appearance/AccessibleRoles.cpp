@@ -30,22 +30,58 @@ public:
         : QAccessibleWidget(widget, role)
     { }
 
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            if (auto *button = qobject_cast<QAbstractButton *>(widget()))
+                text = button->text().remove(u'&');
+        return text;
+    }
+
+    // A button shown as a tab is selected while it is checked.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (auto *button = qobject_cast<QAbstractButton *>(widget());
+            button && button->isCheckable()) {
+            if (role() == QAccessible::PageTab) {
+                state.selectable = true;
+                state.selected = button->isChecked();
+            } else {
+                state.checkable = true;
+                state.checked = button->isChecked();
+            }
+        }
+        return state;
+    }
+
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (role() == QAccessible::Button)
+        if (pressable())
             names.prepend(pressAction());
         return names;
     }
 
     void doAction(const QString &name) override
     {
-        if (name != pressAction() || role() != QAccessible::Button) {
+        if (name != pressAction() || !pressable()) {
             QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(widget())) {
+            button->click();
             return;
         }
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(widget(), &press);
+    }
+
+private:
+    bool pressable() const
+    {
+        return role() == QAccessible::Button || role() == QAccessible::PageTab;
     }
 };
 

@@ -3,7 +3,8 @@
 // What assistive tools are told of controls that the stock accessibility
 // does not describe. A control drawn on a plain widget tells what it is; a
 // widget given the role of a button is pressed by a reader as by the Return
-// key, which the widget must take. A button that opens a popover window (a
+// key, which the widget must take. A button given the role of a tab is
+// selected while it is checked. A button that opens a popover window (a
 // popup of controls, not a menu) holds that window as its child while it is
 // open, where readers find it, and says whether it is open.
 

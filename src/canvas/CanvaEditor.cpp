@@ -1,5 +1,6 @@
 #include "canvas/CanvaEditor.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "canvas/CanvaBottomBar.h"
@@ -44,6 +45,8 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("CanvaEditor"));
     setFocusPolicy(Qt::StrongFocus);
+    // Readers hear of the board as the drawing's canvas, named after it.
+    AccessibleRoles::set(this, QAccessible::Canvas);
     setMouseTracking(false);
     if (const CanvaDoc *doc = library.doc(docID))
         setAccessibleName(doc->title);

@@ -384,6 +384,9 @@ SettingChoice::SettingChoice(Settings &settings, const QString &key, const QStri
             segment->setAccessibleName(m_items.at(i).text);
             segment->setAccessibleDescription(label);
             m_segments->addButton(segment, i);
+            // The arrows move between the segments and choose, as between
+            // radio buttons.
+            segment->setAutoExclusive(true);
             segments->addWidget(segment);
         }
         row->addLayout(segments);

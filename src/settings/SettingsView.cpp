@@ -1,5 +1,7 @@
 #include "settings/SettingsView.h"
 
+#include "appearance/AccessibleRoles.h"
+#include "appearance/ArrowKeys.h"
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
@@ -73,6 +75,7 @@ public:
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         KeyFocus::marksItself(this);
+        AccessibleRoles::set(this, QAccessible::PageTab);
         setFixedHeight(int(rowHeight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -257,6 +260,8 @@ QWidget *SettingsView::makeTabColumn()
         layout->addLayout(inset);
         m_rows.append(tabRow);
     }
+    // Up and Down go from tab to tab, as in a list of tabs.
+    ArrowKeys::join(m_rows);
     layout->addStretch(1);
     return column;
 }

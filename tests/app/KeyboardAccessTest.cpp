@@ -368,6 +368,38 @@ TEST_F(KeyboardAccessTest, TheSheetPanelIsReachedByKeysAndReaders)
     EXPECT_FALSE(button->state().expanded);
 }
 
+// The arrows move within a set of tabs and a switch of two: the settings'
+// tabs (Space then shows the tab) and the toolbar's Bacheca and Note, which
+// choose as radio buttons do.
+TEST_F(KeyboardAccessTest, TheArrowsMoveWithinTabsAndSwitches)
+{
+    QWidget *settingsWindow = app->openSettingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settingsWindow));
+    auto *settingsView = settingsWindow->findChild<SettingsView *>();
+    QAbstractButton *general = settingsView->tabRow(SettingsView::Tab::General);
+    QAbstractButton *appearance = settingsView->tabRow(SettingsView::Tab::Appearance);
+    general->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(general, Qt::Key_Down);
+    EXPECT_TRUE(appearance->hasFocus());
+    QTest::keyClick(appearance, Qt::Key_Space);
+    EXPECT_EQ(settingsView->tab(), SettingsView::Tab::Appearance);
+    QTest::keyClick(appearance, Qt::Key_Up);
+    EXPECT_TRUE(general->hasFocus());
+    QAccessibleInterface *tab = QAccessible::queryAccessibleInterface(appearance);
+    EXPECT_EQ(tab->role(), QAccessible::PageTab);
+    EXPECT_TRUE(tab->state().selected);
+    settingsWindow->close();
+
+    show(HomeMode::Home);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QAbstractButton *board = window()->toolbar()->boardButton();
+    board->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(board, Qt::Key_Right);
+    EXPECT_TRUE(window()->toolbar()->notesButton()->hasFocus());
+    EXPECT_EQ(navigation().homeMode(), HomeMode::Notes);
+}
+
 // Every screen, sheet, popover and window: each control a pointer can use
 // has a name in words and is reached by Tab while it is enabled and shown,
 // and the lines and items views draw themselves are named too.
