@@ -33,12 +33,6 @@ constexpr int sectionPadding = 16;
 constexpr int sliderLabelWidth = 150;
 constexpr int sliderValueWidth = 52;
 
-QColor faded(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 // The rounded card behind a section's controls.
 class SectionCard : public QWidget
 {
@@ -52,7 +46,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), sectionRadius, sectionRadius);
-        painter.fillPath(shape, faded(PaletteEnvironment::of(this).paper, 0.6));
+        painter.fillPath(shape, withOpacity(PaletteEnvironment::of(this).paper, 0.6));
     }
 };
 
@@ -107,8 +101,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QColor fill = isChecked() ? palette.selected : faded(palette.card, 0.7);
-        painter.setPen(QPen(isChecked() ? palette.accent : faded(palette.divider, 0.9), 1));
+        const QColor fill = isChecked() ? palette.selected : withOpacity(palette.card, 0.7);
+        painter.setPen(QPen(isChecked() ? palette.accent : withOpacity(palette.divider, 0.9), 1));
         painter.setBrush(isDown() ? fill.darker(108) : fill);
         painter.drawRoundedRect(bounds, 7, 7);
         painter.setFont(Typography::system(SettingsFonts::body,
@@ -542,7 +536,7 @@ void ChoiceCard::paintEvent(QPaintEvent *)
 
     QPainterPath shape;
     shape.addRoundedRect(bounds, radius, radius);
-    painter.fillPath(shape, isSelected() ? palette.selected : faded(palette.card, 0.4));
+    painter.fillPath(shape, isSelected() ? palette.selected : withOpacity(palette.card, 0.4));
     paintContent(painter, bounds, palette);
     if (isSelected()) {
         constexpr qreal line = 1.5;

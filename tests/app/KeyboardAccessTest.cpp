@@ -1,24 +1,12 @@
 #include "support/KeyboardAccess.h"
 #include "OnePagePDF.h"
 
-#include "app/BoardHosting.h"
-#include "app/CanvasHosting.h"
+#include "app/AllHosting.h"
 #include "app/ContentView.h"
-#include "app/DashboardHosting.h"
-#include "app/EditorHosting.h"
-#include "app/FocusHosting.h"
-#include "app/FoldersHosting.h"
-#include "app/ImportExportHosting.h"
 #include "app/MainToolbar.h"
 #include "app/Navigation.h"
-#include "app/NoteListHosting.h"
-#include "app/OnboardingHosting.h"
-#include "app/PDFHosting.h"
-#include "app/PanesHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/RootSheets.h"
-#include "app/SettingsHosting.h"
-#include "app/SidebarHosting.h"
 #include "appearance/ReadingOrder.h"
 #include "board/BoardHeader.h"
 #include "board/BoardPanels.h"
@@ -71,19 +59,7 @@ protected:
     {
         app = std::make_unique<PlumoraApp>(
                 std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
-        hostEditor(*app);
-        hostFocus(*app);
-        hostDashboard(*app);
-        hostImportExport(*app);
-        hostCanvas(*app);
-        hostOnboarding(*app);
-        hostPDF(*app);
-        hostSettings(*app);
-        hostSidebar(*app);
-        hostFolders(*app);
-        hostNoteList(*app);
-        hostBoard(*app);
-        hostPanes(*app);
+        hostEverySubsystem(*app);
         app->settings().setBool(QStringLiteral("tour.bacheca.done"), true);
         app->start();
         EXPECT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
