@@ -283,6 +283,38 @@ TEST_F(PDFReaderViewTest, ATextBoxIsTypedStyledMovedAndWrittenWithItsStyleEntry)
     EXPECT_FALSE(ofKind(0, PDFAnnotationKind::FreeText).first().editing);
 }
 
+TEST_F(PDFReaderViewTest, ATextBoxMadeAtTheEdgeOfAPageStaysOnItAsItGrows)
+{
+    makeReader();
+    const QRectF page = pages().geometry(0).box;
+    pickTool(PDFTool::Text);
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {page.width() - 15, 780}));
+    PDFTextBoxes &boxes = reader->tools()->textBoxes();
+    ASSERT_TRUE(boxes.isEditing());
+    const auto onPage = [&](const QRectF &box) {
+        return box.left() >= page.left() - 1e-6 && box.right() <= page.right() + 1e-6
+               && box.top() >= page.top() - 1e-6 && box.bottom() <= page.bottom() + 1e-6;
+    };
+    const auto shownOnPage = [&] {
+        return pages().pageRect(0).adjusted(-3, -3, 3, 3).contains(*boxes.editingRect());
+    };
+    EXPECT_TRUE(shownOnPage()) << "new box";
+    QTest::keyClicks(boxes.editor(), QStringLiteral("Una nota lunga scritta sul bordo"));
+    EXPECT_TRUE(shownOnPage()) << "grown sideways";
+    for (int line = 0; line < 4; ++line) {
+        QTest::keyClick(boxes.editor(), Qt::Key_Return);
+        QTest::keyClicks(boxes.editor(), QStringLiteral("e ancora"));
+    }
+    EXPECT_TRUE(shownOnPage()) << "grown downwards";
+
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {100, 200}));
+    ASSERT_EQ(ofKind(0, PDFAnnotationKind::FreeText).size(), 1);
+    const PDFAnnotation box = ofKind(0, PDFAnnotationKind::FreeText).first();
+    EXPECT_TRUE(onPage(box.rect)) << box.rect.left() << " " << box.rect.right() << " "
+                                  << box.rect.top() << " " << box.rect.bottom();
+    EXPECT_GT(box.rect.width(), 140);
+}
+
 TEST_F(PDFReaderViewTest, ComesBackToThePlaceAndZoomTheUserLeft)
 {
     PDFItem item = *library->item(id);
