@@ -357,13 +357,22 @@ TEST_F(PDFReaderViewTest, HomeEndAndThePageKeysTurnWholePages)
     EXPECT_EQ(reader->controller().page(), 1);
     key(Qt::Key_PageDown); // no page further: the end
     EXPECT_EQ(bar->value(), bar->maximum());
-    key(Qt::Key_PageUp); // back to the top of the page shown
+    key(Qt::Key_PageUp); // the last page read to its foot: the one before
+    EXPECT_EQ(bar->value(), 0);
+    // Inside a page Page Up goes to its top first.
+    key(Qt::Key_PageDown);
+    bar->setValue(bar->value() + 60);
+    key(Qt::Key_PageUp);
     EXPECT_TRUE(secondPageAtTop()) << pages().pageRect(1).top();
     key(Qt::Key_PageUp);
     EXPECT_EQ(bar->value(), 0);
     key(Qt::Key_End);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("2 / 2"));
+    key(Qt::Key_PageUp); // after End, straight to the page before the last
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("1 / 2"));
+    key(Qt::Key_End);
     key(Qt::Key_Home);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("1 / 2"));
