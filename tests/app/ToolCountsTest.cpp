@@ -12,6 +12,8 @@
 #include "pdf/PDFLibrary.h"
 #include "platform/FileAccess.h"
 #include "platform/Settings.h"
+#include "sidebar/SidebarView.h"
+#include "sidebar/ToolTile.h"
 #include "support/ScopedEnv.h"
 #include "support/Waits.h"
 
@@ -46,6 +48,7 @@ protected:
                   app->mainWindow()->content()->page(mode));
     }
     HomepageView *board() const { return app->mainWindow()->findChild<HomepageView *>(); }
+    SidebarView *sidebar() const { return app->mainWindow()->findChild<SidebarView *>(); }
     CanvaLibrary &drawings() { return CanvaLibrary::shared(*app->store()); }
     PDFLibrary &pdfs() { return PDFLibrary::shared(*app->store()); }
 
@@ -92,4 +95,15 @@ TEST_F(ToolCountsTest, TheBoardTilesFollowTheDrawingsAndThePDFs)
     drawings().remove(first);
     setMode(HomeMode::Home, "home");
     ASSERT_EVENTUALLY_EQ(tiles->drawings()->count(), 1);
+}
+
+TEST_F(ToolCountsTest, TheSidebarTilesFollowTheDrawingsAndThePDFs)
+{
+    setMode(HomeMode::Notes, "notes");
+    ASSERT_NE(sidebar(), nullptr);
+    EXPECT_EQ(sidebar()->drawingTile()->count(), 0);
+    drawings().create();
+    EXPECT_EQ(sidebar()->drawingTile()->count(), 1);
+    addPDFFromElsewhere();
+    EXPECT_EQ(sidebar()->pdfTile()->count(), 1);
 }
