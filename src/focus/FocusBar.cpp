@@ -4,6 +4,7 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "focus/FocusControls.h"
+#include "focus/FocusEndAlert.h"
 #include "focus/FocusPanels.h"
 #include "focus/FocusSession.h"
 #include "focus/FocusSettings.h"
@@ -24,10 +25,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -128,13 +127,6 @@ void colour(QLabel *label, const QColor &colour)
     label->setPalette(colours);
 }
 
-// One end-of-time alert for the whole program, however many bars show.
-QPointer<QMessageBox> &endAlert()
-{
-    static QPointer<QMessageBox> alert;
-    return alert;
-}
-
 const QString dimSymbol = QStringLiteral("text.line.first.and.arrowtriangle.forward");
 const QString typewriterSymbol = QStringLiteral("arrow.up.and.down.text.horizontal");
 
@@ -179,6 +171,8 @@ FocusBar::FocusBar(Store &store, Settings &settings, FocusSession &session,
     connect(&m_store, &Store::quietChromeChanged, this,
             [this] { setCompact(m_store.quietChrome()); });
     connect(&m_session, &FocusSession::capturingChanged, this, &FocusBar::showContent);
+    // The end is told as it happens, never later by a bar that comes on
+    // screen afterwards.
     connect(&m_session, &FocusSession::finishedChanged, this, [this](bool finished) {
         if (finished)
             showEndAlert();
@@ -189,8 +183,6 @@ FocusBar::FocusBar(Store &store, Settings &settings, FocusSession &session,
     apply();
     refreshToggles();
     refreshGoal();
-    if (m_session.finished())
-        QTimer::singleShot(0, this, &FocusBar::showEndAlert);
 }
 
 QWidget *FocusBar::buildTools()
@@ -465,36 +457,13 @@ void FocusBar::saveThought()
 
 QString FocusBar::endMessage() const
 {
-    const GoalUnit unit = FocusSettings::unit(m_settings);
-    const std::optional<Note> note = m_store.note(m_noteID);
-    const int count = note ? GoalUnits::count(unit, *note) : 0;
-    return tr("La nota è a %1 %2. Fai una pausa: alzati, bevi un tè.")
-            .arg(QLocale().toString(count), GoalUnits::shortLabel(unit));
+    return FocusEndAlert::message(m_settings, m_store.note(m_noteID));
 }
 
 void FocusBar::showEndAlert()
 {
-    if (!m_session.finished() || endAlert() || !isVisible())
-        return;
-    auto *alert = new QMessageBox(window());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowTitle(tr("Tempo!"));
-    alert->setText(tr("Tempo!"));
-    alert->setInformativeText(endMessage());
-    const int minutes = FocusSettings::minutes(m_settings);
-    QPushButton *more =
-            alert->addButton(tr("Altri %1 minuti").arg(minutes), QMessageBox::AcceptRole);
-    alert->addButton(tr("Basta così"), QMessageBox::RejectRole);
-    FocusSession *session = &m_session;
-    connect(alert, &QMessageBox::finished, alert, [alert, more, session, minutes] {
-        if (alert->clickedButton() == more)
-            session->start(minutes);
-        else
-            session->stop();
-        session->setFinished(false);
-    });
-    endAlert() = alert;
-    alert->open();
+    if (m_session.finished() && isVisible())
+        FocusEndAlert::show(window(), m_session, m_settings, endMessage());
 }
 
 bool FocusBar::event(QEvent *event)
@@ -502,8 +471,6 @@ bool FocusBar::event(QEvent *event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest)
         QTimer::singleShot(0, this, &FocusBar::replace);
-    else if (event->type() == QEvent::Show && m_session.finished())
-        QTimer::singleShot(0, this, &FocusBar::showEndAlert);
     return handled;
 }
 
