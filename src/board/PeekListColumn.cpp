@@ -218,7 +218,7 @@ QString PeekNoteRow::placeText(const Note &note) const
 
 QString PeekNoteRow::dateText(const Note &note) const
 {
-    return RelativeDate::countedText(note.updatedAt, m_context.clock.now());
+    return RelativeDate::text(note.updatedAt, m_context.clock.now());
 }
 
 int PeekNoteRow::previewLines(const Note &note, int width) const
