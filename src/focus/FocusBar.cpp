@@ -11,6 +11,7 @@
 #include "focus/FocusTimerButton.h"
 #include "focus/GoalUnit.h"
 #include "focus/QuickThought.h"
+#include "model/Counts.h"
 #include "model/Models.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextCoordinator.h"
@@ -393,10 +394,9 @@ void FocusBar::refreshGoal()
     const int goal = FocusSettings::goal(m_settings);
     const int count = GoalUnits::count(unit, *note);
     const double progress = goal < 1 ? 0 : std::min(double(count) / double(goal), 1.0);
-    const QLocale locale;
     m_goalText->setText(
-            goal < 1 ? tr("%1 %2").arg(locale.toString(count), GoalUnits::shortLabel(unit))
-                     : tr("%1 / %2").arg(locale.toString(count), locale.toString(goal)));
+            goal < 1 ? tr("%1 %2").arg(Counts::number(count), GoalUnits::shortLabel(unit))
+                     : tr("%1 / %2").arg(Counts::number(count), Counts::number(goal)));
     const Palette palette = PaletteEnvironment::of(this);
     colour(m_goalText, progress >= 1 ? palette.accent : palette.text);
     m_goalTrack->setVisible(goal >= 1);

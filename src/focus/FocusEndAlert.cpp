@@ -3,6 +3,7 @@
 #include "focus/FocusSession.h"
 #include "focus/FocusSettings.h"
 #include "focus/GoalUnit.h"
+#include "model/Counts.h"
 #include "model/Models.h"
 #include "store/Store.h"
 
@@ -66,7 +67,7 @@ QString message(const Settings &settings, const std::optional<Note> &note)
         return endTr("Fai una pausa: alzati, bevi un tè.");
     const GoalUnit unit = FocusSettings::unit(settings);
     return endTr("La nota è a %1 %2. Fai una pausa: alzati, bevi un tè.")
-            .arg(QLocale().toString(GoalUnits::count(unit, *note)), GoalUnits::shortLabel(unit));
+            .arg(Counts::number(GoalUnits::count(unit, *note)), GoalUnits::shortLabel(unit));
 }
 
 } // namespace FocusEndAlert

@@ -351,14 +351,15 @@ void FolderDeleteSheet::refresh()
 
     const qsizetype keptCount = kept.size();
     m_keptLine->parentWidget()->setVisible(keptCount > 0);
-    m_keptLine->setText(keptCount == 1
-                                ? tr("1 nota andrà in “%1”.").arg(destName())
-                                : tr("%1 note andranno in “%2”.").arg(keptCount).arg(destName()));
+    m_keptLine->setText(
+            keptCount == 1
+                    ? tr("1 nota andrà in “%1”.").arg(destName())
+                    : tr("%1 note andranno in “%2”.").arg(Counts::number(keptCount), destName()));
     const qsizetype trashed = notes.size() - keptCount;
     m_trashLine->parentWidget()->setVisible(trashed > 0);
-    m_trashLine->setText(trashed == 1
-                                 ? tr("1 nota andrà in “Eliminate di recente”.")
-                                 : tr("%1 note andranno in “Eliminate di recente”.").arg(trashed));
+    m_trashLine->setText(trashed == 1 ? tr("1 nota andrà in “Eliminate di recente”.")
+                                      : tr("%1 note andranno in “Eliminate di recente”.")
+                                                .arg(Counts::number(trashed)));
     adjustSize();
     if (QWidget *window = this->window(); window != this)
         window->adjustSize();

@@ -1,5 +1,6 @@
 #include "notelist/NoteListTexts.h"
 
+#include "model/Counts.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
 
@@ -34,7 +35,7 @@ QString subtitle(const Store &store, int count, bool selecting)
 {
     const qsizetype selected = store.multiSelection().size();
     if (selected >= 2)
-        return tr("%1 selezionate su %2").arg(selected).arg(count);
+        return tr("%1 selezionate su %2").arg(Counts::number(selected), Counts::number(count));
     if (selecting)
         return tr("Clic sulle note da selezionare");
     const std::optional<SidebarItem> scope = store.sidebarSelection();
@@ -44,7 +45,7 @@ QString subtitle(const Store &store, int count, bool selecting)
         const bool filtering =
                 store.noteFilter().isActive() || !store.searchText().trimmed().isEmpty();
         if (filtering)
-            return tr("%1 di %2 note").arg(count).arg(direct);
+            return tr("%1 di %2 note").arg(Counts::number(count), Counts::number(direct));
         QString text = countText(count, "nessuna nota");
         const int deeper = store.noteCountDeep(scope->id) - direct;
         if (deeper >= 1)

@@ -3,6 +3,7 @@
 #include "support/Waits.h"
 
 #include "appearance/SortMenu.h"
+#include "model/Counts.h"
 #include "model/DragMime.h"
 #include "notelist/BulkBar.h"
 #include "notelist/FilterChips.h"
@@ -154,7 +155,7 @@ TEST_F(NoteListViewTest, TheBulkCountBadgeGrowsWithItsNumber)
             store->setMultiSelection(selection);
             QCoreApplication::processEvents(); // lays the bar's row out
             QLabel *badge = bar->countBadge();
-            EXPECT_EQ(badge->text(), QString::number(selection.size()));
+            EXPECT_EQ(badge->text(), Counts::number(selection.size()));
             // The whole number fits, with room to spare at its ends.
             EXPECT_GE(badge->width(), badge->fontMetrics().horizontalAdvance(badge->text()) + 8);
             EXPECT_GE(badge->width(), badge->height());
