@@ -500,7 +500,17 @@ const QRegularExpression &tableSeparatorCell()
     return pattern;
 }
 
-RichPara paragraphFromMarkdownLine(const QString &line)
+// A line outside fences and tables, read up to its inline Markdown: the
+// paragraph's block, list and indent, and the content that holds its runs.
+// A rule of dashes, stars or underscores is an empty paragraph.
+struct MarkdownLine
+{
+    RichPara para; // without runs
+    QString content;
+    bool rule = false;
+};
+
+MarkdownLine readMarkdownLine(QStringView line)
 {
     qsizetype start = 0;
     int width = 0;
@@ -508,10 +518,12 @@ RichPara paragraphFromMarkdownLine(const QString &line)
         width += line[start] == u'\t' ? 2 : 1;
         ++start;
     }
-    QString content = line.sliced(start);
+    MarkdownLine read;
+    read.content = line.sliced(start).toString();
+    QString &content = read.content;
+    RichPara &para = read.para;
     const int listIndent = std::min(width / 2, maxIndent);
 
-    RichPara para;
     bool matched = false;
     const auto take = [&](const LinePrefix &prefix, int indent) {
         para.block = prefix.block;
@@ -545,11 +557,35 @@ RichPara paragraphFromMarkdownLine(const QString &line)
             content.clear();
         matched = true;
     }
-    if (!matched && horizontalRule().match(content).hasMatch())
-        return para;
+    if (!matched && horizontalRule().match(content).hasMatch()) {
+        read.rule = true;
+        content.clear();
+    }
+    return read;
+}
 
-    para.runs = RichDoc::inlineRuns(content);
-    return para;
+RichPara paragraphFromMarkdownLine(const QString &line)
+{
+    MarkdownLine read = readMarkdownLine(line);
+    if (!read.rule)
+        read.para.runs = RichDoc::inlineRuns(read.content);
+    return read.para;
+}
+
+// Whether the inline reader may change where the words of a text part:
+// only its links, attachments, paired marks and backticks can. Single
+// emphasis marks always touch a word, and taking them away leaves its edges.
+bool mayChangeWords(QStringView content)
+{
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const QChar c = content[i];
+        if (c == u'[' || c == u'`' || c == u'<')
+            return true;
+        if ((c == u'*' || c == u'_' || c == u'~' || c == u'=') && i + 1 < content.size()
+            && content[i + 1] == c)
+            return true;
+    }
+    return false;
 }
 
 // The cells of a table line, or nothing when the line holds no row.
@@ -622,6 +658,43 @@ RichDoc RichDoc::fromMarkdown(const QString &markdown)
            && paragraphs.last().list == RichList::None)
         paragraphs.removeLast();
     return RichDoc(paragraphs);
+}
+
+int RichDoc::wordsOfMarkdown(const QString &markdown)
+{
+    // The lines fromMarkdown() reads, with the same fences and tables; only
+    // lines whose inline marks may part or join words are read in full.
+    int count = 0;
+    bool inFence = false;
+    QStringView rest(markdown);
+    while (true) {
+        const qsizetype end = rest.indexOf(u'\n');
+        QStringView line = end < 0 ? rest : rest.first(end);
+        if (end >= 0 && line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = UnicodeText::trimSpacesAndTabs(line);
+        if (trimmed.startsWith(u"```")) {
+            inFence = !inFence;
+        } else if (inFence) {
+            count += Note::wordsIn(line);
+        } else if (!trimmed.startsWith(u'|')) {
+            const MarkdownLine read = readMarkdownLine(line);
+            if (!mayChangeWords(read.content)) {
+                count += Note::wordsIn(read.content);
+            } else if (!read.rule) {
+                RichPara para;
+                para.runs = RichDoc::inlineRuns(read.content);
+                count += para.words();
+            }
+        } else if (const auto row = tableRow(trimmed)) {
+            for (const QString &cell : *row)
+                count += Note::wordsIn(cell);
+        }
+        if (end < 0)
+            break;
+        rest = rest.sliced(end + 1);
+    }
+    return count;
 }
 
 // ---------------------------------------------------------------------------
