@@ -42,9 +42,85 @@ QString blockPrefix(RichBlock block)
     }
 }
 
-QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed)
+// Whether a character written after a backslash stands for itself: the
+// ASCII punctuation, and the bullet that begins a list line.
+bool isEscapable(QChar c)
 {
-    QString text = core;
+    return (c.unicode() < 128 && c.isPrint() && !c.isLetterOrNumber() && c != u' ')
+           || c == QChar(0x2022);
+}
+
+// Text written so that the reader gives it back as it is: a backslash goes
+// before every character that would begin a mark. atLineStart also guards
+// what would begin a heading, a list item, a quote, a table or a fence.
+QString escapedText(const QString &text, bool atLineStart)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        const QChar previous = i > 0 ? text[i - 1] : QChar();
+        const QChar next = i + 1 < size ? text[i + 1] : QChar();
+        bool escape = false;
+        switch (c.unicode()) {
+        case u'\\':
+        case u'*':
+        case u'_':
+        case u'`':
+        case u'[':
+            escape = true;
+            break;
+        case u'~':
+        case u'=':
+            // Doubled they mark strikethrough and highlight; at either end
+            // they may meet a mark or the next run's character.
+            escape = i == 0 || i + 1 == size || previous == c || next == c;
+            break;
+        case u'<':
+            escape = i + 1 == size || QStringView(text).sliced(i + 1).startsWith(u"u>")
+                     || QStringView(text).sliced(i + 1).startsWith(u"/u>");
+            break;
+        case u':':
+            // A web address written as text stays text.
+            escape = next == u'/'
+                     && (QStringView(text).first(i).endsWith(u"http")
+                         || QStringView(text).first(i).endsWith(u"https"));
+            break;
+        default:
+            break;
+        }
+        if (atLineStart) {
+            // What a line may begin with: "#", "-", "+", ">", "|", "•", and a
+            // number followed by "." or ")".
+            static const QString starts = u"#->|\u2022+"_s;
+            if (starts.contains(c)) {
+                escape = true;
+            } else if (c.isDigit()) {
+                qsizetype end = i;
+                while (end < size && text[end].isDigit())
+                    ++end;
+                if (end < size && (text[end] == u'.' || text[end] == u')')) {
+                    out += text.sliced(i, end - i) + u'\\' + text[end];
+                    i = end;
+                    atLineStart = false;
+                    continue;
+                }
+            }
+            if (!c.isSpace())
+                atLineStart = false;
+        }
+        if (escape)
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed, bool atLineStart)
+{
+    // Link texts are read back as they are written; plain text is escaped.
+    QString text = run.link ? core : escapedText(core, atLineStart);
     if (run.link) {
         if (run.link->startsWith(notePrefix)) {
             const QString title = run.link->sliced(notePrefix.size());
@@ -69,7 +145,7 @@ QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed)
     return text;
 }
 
-QString textRunMarkdown(const RichRun &run, bool boldAllowed)
+QString textRunMarkdown(const RichRun &run, bool boldAllowed, bool atLineStart)
 {
     const QString &text = run.text;
     qsizetype start = 0;
@@ -80,8 +156,15 @@ QString textRunMarkdown(const RichRun &run, bool boldAllowed)
         --end;
     if (start == end)
         return text;
-    return text.first(start) + wrappedCore(run, text.sliced(start, end - start), boldAllowed)
+    return text.first(start)
+           + wrappedCore(run, text.sliced(start, end - start), boldAllowed, atLineStart)
            + text.sliced(end);
+}
+
+// Whether a line holds nothing yet that its reader would not skip.
+bool blankSoFar(const QString &line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
 } // namespace
@@ -117,7 +200,8 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
                 break;
             default:
                 if (para.block == RichBlock::Mono) {
-                    elements.append(u"    "_s + para.text());
+                    // Read back as an ordinary line: its text stays text.
+                    elements.append(u"    "_s + escapedText(para.text(), true));
                     continue;
                 }
                 prefix = blockPrefix(para.block);
@@ -133,14 +217,19 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
         }
 
         const bool boldAllowed = !richBlockIsHeading(para.block);
+        // Only a line with no mark of its own can be taken for another kind.
+        const bool markless = prefix.isEmpty();
         QString line = prefix;
         for (const RichRun &run : para.runs) {
             if (run.attachment)
                 line += attachment ? attachment(*run.attachment)
                                    : defaultAttachmentText(*run.attachment);
             else
-                line += textRunMarkdown(run, boldAllowed);
+                line += textRunMarkdown(run, boldAllowed, markless && blankSoFar(line));
         }
+        // A quote of a lone ">" would be read as an empty quote.
+        if (para.block == RichBlock::Quote && para.list == RichList::None && line == u"> >"_s)
+            line = u"> \\>"_s;
         elements.append(line);
     }
     return elements.join(u'\n');
@@ -156,7 +245,7 @@ QString RichDoc::markdownTable(const QList<QStringList> &rows)
         while (cells.size() < columns)
             cells.append(QString());
         for (QString &cell : cells)
-            cell.replace(u'|', u"\\|"_s).replace(u'\n', u' ');
+            cell.replace(u'\\', u"\\\\"_s).replace(u'|', u"\\|"_s).replace(u'\n', u' ');
         return u"| "_s + cells.join(u" | "_s) + u" |"_s;
     };
 
@@ -195,7 +284,7 @@ public:
     QList<RichRun> scan()
     {
         while (m_pos < m_chars.size()) {
-            if (!(webLinkOrAttachment() || noteLink() || styleToken() || backtick()
+            if (!(escaped() || webLinkOrAttachment() || noteLink() || styleToken() || backtick()
                   || singleItalicMarker() || bareAddress()))
                 m_pending += m_chars[m_pos++];
         }
@@ -272,6 +361,19 @@ private:
             run.highlight = 0;
         m_runs.append(run);
         m_pending.clear();
+    }
+
+    // A backslash before a mark's character: the character itself, as text.
+    bool escaped()
+    {
+        if (!startsWith(m_pos, u"\\") || m_pos + 1 >= m_chars.size())
+            return false;
+        const QString &next = m_chars[m_pos + 1];
+        if (next.size() != 1 || !isEscapable(next[0]))
+            return false;
+        m_pending += next;
+        m_pos += 2;
+        return true;
     }
 
     bool webLinkOrAttachment()
@@ -591,7 +693,20 @@ bool mayChangeWords(QStringView content)
 // The cells of a table line, or nothing when the line holds no row.
 std::optional<QStringList> tableRow(const QString &trimmed)
 {
-    QStringList pieces = trimmed.split(u'|');
+    // Cells part at every bar but an escaped one: a backslash before a bar
+    // or a backslash makes that character the cell's own.
+    QStringList pieces{QString()};
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c == u'\\' && i + 1 < trimmed.size()
+            && (trimmed[i + 1] == u'|' || trimmed[i + 1] == u'\\')) {
+            pieces.last() += trimmed[++i];
+        } else if (c == u'|') {
+            pieces.append(QString());
+        } else {
+            pieces.last() += c;
+        }
+    }
     for (QString &piece : pieces)
         piece = UnicodeText::trimSpacesAndTabs(piece);
     if (!pieces.isEmpty() && pieces.first().isEmpty())
