@@ -44,8 +44,9 @@ void show(QWidget *window, FocusSession &session, const Settings &settings, cons
     alert->setText(endTr("Tempo!"));
     alert->setInformativeText(message);
     const int minutes = FocusSettings::minutes(settings);
-    QPushButton *more =
-            alert->addButton(endTr("Altri %1 minuti").arg(minutes), QMessageBox::AcceptRole);
+    QPushButton *more = alert->addButton(minutes == 1 ? endTr("Un altro minuto")
+                                                      : endTr("Altri %1 minuti").arg(minutes),
+                                         QMessageBox::AcceptRole);
     alert->addButton(endTr("Basta così"), QMessageBox::RejectRole);
     QPointer<FocusSession> told(&session);
     QObject::connect(alert, &QMessageBox::finished, alert, [alert, more, told, minutes] {

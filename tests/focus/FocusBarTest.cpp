@@ -324,6 +324,7 @@ TEST_F(FocusBarTest, AnEndWithNoBarOnScreenIsToldAsItHappens)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
     store->setSelectedNoteID(id(1));
     FocusEndTeller teller(session, settings, *store, [&front] { return &front; });
+    settings.setInt(FocusSettings::minutesKey, 1);
     session.start(1);
     clock.advance(60'000);
     ASSERT_TRUE(session.finished());
@@ -333,6 +334,11 @@ TEST_F(FocusBarTest, AnEndWithNoBarOnScreenIsToldAsItHappens)
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("Tempo!"));
     EXPECT_EQ(alert->informativeText(),
               QStringLiteral("La nota è a 1.234 parole. Fai una pausa: alzati, bevi un tè."));
+    QStringList buttons;
+    for (QAbstractButton *button : alert->buttons())
+        buttons.append(button->text());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Un altro minuto")))
+            << buttons.join(u'|').toStdString();
     for (QAbstractButton *button : alert->buttons()) {
         if (button->text() == QStringLiteral("Basta così"))
             button->click();
