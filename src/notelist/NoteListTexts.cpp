@@ -24,9 +24,7 @@ QString countText(int count, const char *zero)
 {
     if (count == 0)
         return tr(zero);
-    if (count == 1)
-        return tr("1 nota");
-    return tr("%n note", count);
+    return Counts::notes(count);
 }
 
 } // namespace
@@ -49,13 +47,15 @@ QString subtitle(const Store &store, int count, bool selecting)
         QString text = countText(count, "nessuna nota");
         const int deeper = store.noteCountDeep(scope->id) - direct;
         if (deeper >= 1)
-            text += QStringLiteral(" · ") + tr("altre %n nelle sottocartelle", deeper);
+            text += QStringLiteral(" · ")
+                    + tr("altre %1 nelle sottocartelle").arg(Counts::number(deeper));
         return text;
     }
     if (kind == SidebarItem::Kind::Recent)
         return tr("Le ultime 10 che hai aperto");
     if (kind == SidebarItem::Kind::Unfiled)
-        return count > 0 ? tr("%n da sistemare", count) : tr("vuota: le nuove note arrivano qui");
+        return count > 0 ? tr("%1 da sistemare").arg(Counts::number(count))
+                         : tr("vuota: le nuove note arrivano qui");
     return countText(count, "vuota");
 }
 

@@ -146,6 +146,10 @@ TEST_F(NoteListViewTest, TheBulkCountBadgeGrowsWithItsNumber)
         all.insert(notes.last().id);
     }
     store->setNotes(notes);
+    QCoreApplication::processEvents();
+    // Ten thousand notes and more read with their thousands grouped.
+    EXPECT_EQ(view().header()->subtitleLabel()->text(),
+              QStringLiteral("10.%1 note").arg(notes.size() - 10000, 3, 10, QChar(u'0')));
     BulkBar *bar = view().bulkBar();
     // In the column at its narrowest too, no item lies over another.
     for (const int width : {view().width(), view().minimumWidth()}) {
