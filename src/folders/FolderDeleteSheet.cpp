@@ -272,7 +272,7 @@ QString FolderDeleteSheet::subtitleText() const
     if (subfolders == 1)
         text += QStringLiteral(" · ") + tr("1 sottocartella");
     else if (subfolders > 1)
-        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(subfolders);
+        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(Counts::number(subfolders));
     return text;
 }
 
@@ -341,7 +341,7 @@ void FolderDeleteSheet::refresh()
     m_listScroll->setVisible(picking);
     if (picking)
         rebuildList(notes);
-    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(notes.size()));
+    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(Counts::number(notes.size())));
     updateSwitches();
 
     const QSet<QUuid> kept = effectiveKeep();
