@@ -6,6 +6,8 @@
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
 #include "appearance/ColumnRule.h"
+#include "appearance/KeyRegions.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "platform/Clock.h"
 #include "settings/SyncStatusLine.h"
@@ -14,10 +16,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVariantAnimation>
+
+#include <utility>
 
 namespace {
 
@@ -90,7 +95,11 @@ void SingleNoteDetail::refresh()
         const bool switched = m_editor && m_services.views.switchEditorNote
                               && m_services.views.switchEditorNote(m_editor, *selected);
         if (!switched) {
-            delete m_editor;
+            // The editor that goes may be the one whose own action (its
+            // delete button, a followed link) changed the selection.
+            if (m_editor)
+                m_stack->removeWidget(m_editor);
+            letGo(m_editor);
             m_editor = m_services.views.editor
                                ? m_services.views.editor(*selected, {}, true, m_stack)
                                : new PlaceholderPage(
@@ -119,6 +128,8 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
     m_sidebar = m_services.views.sidebar ? m_services.views.sidebar(m_split)
                                          : sidebarPlaceholder(m_store, m_split);
     m_sidebar->setMinimumWidth(sidebarMinWidth);
+    KeyRegions::mark(m_sidebar);
+    KeyRegions::mark(m_pages);
     m_sidebar->setMaximumWidth(sidebarMaxWidth);
     m_split->addWidget(m_sidebar);
     m_split->addWidget(m_pages);
@@ -227,6 +238,8 @@ QWidget *ContentView::buildNotesPage()
     m_noteList->setFixedWidth(noteListWidth);
     m_rule = new ColumnRule(page);
     m_notesDetail = new QStackedWidget(page);
+    KeyRegions::mark(m_noteList);
+    KeyRegions::mark(m_notesDetail);
     m_summary = new SelectionSummary(m_store, m_navigation.settings(), m_notesDetail);
     m_detailArea = m_services.views.noteDetailArea
                            ? m_services.views.noteDetailArea(m_notesDetail)
@@ -257,8 +270,17 @@ QWidget *ContentView::page(HomeMode mode)
 {
     if (QWidget *built = builtPage(mode))
         return built;
-    QWidget *built = buildPage(mode);
-    m_pages->addWidget(built);
+    // A page's builders may change what the window shows (the split panes
+    // let go of items that are gone): the layout follows once the page is
+    // whole and in place, never while it is half built.
+    QWidget *built = nullptr;
+    {
+        const QScopedValueRollback building(m_building, true);
+        built = buildPage(mode);
+        m_pages->addWidget(built);
+    }
+    if (std::exchange(m_refreshWanted, false))
+        QMetaObject::invokeMethod(this, &ContentView::refresh, Qt::QueuedConnection);
     return built;
 }
 
@@ -274,6 +296,10 @@ QWidget *ContentView::notesDetail() const
 
 void ContentView::refresh()
 {
+    if (m_building) {
+        m_refreshWanted = true;
+        return;
+    }
     const HomeMode mode = m_navigation.homeMode();
     const bool sidebarShown = m_navigation.sidebarColumnShown();
     if (m_sidebar->isVisibleTo(this) != sidebarShown || m_split->sizes().value(0) == 0) {

@@ -1,6 +1,7 @@
 #include "app/MainToolbar.h"
 
 #include "app/Navigation.h"
+#include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyHelp.h"
@@ -48,6 +49,8 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
                 tr("Bacheca (%1) o Note (%2)")
                         .arg(KeyHelp::name(CommandKeys::board), KeyHelp::name(CommandKeys::notes)));
         m_view->addButton(segment);
+        // The arrows move between the two and choose, as between radio buttons.
+        segment->setAutoExclusive(true);
         addWidget(segment);
     }
     connect(m_board, &QToolButton::clicked, this,
@@ -76,7 +79,9 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     m_search = new QLineEdit(this);
     m_search->setObjectName(NoteListView::searchFieldName);
     m_search->setPlaceholderText(tr("Cerca nelle note"));
+    m_search->setAccessibleName(tr("Cerca nelle note"));
     m_search->setClearButtonEnabled(true);
+    AccessibleRoles::nameFieldButtons(m_search);
     m_search->setMaximumWidth(260);
     addWidget(m_search);
     connect(m_search, &QLineEdit::textEdited, this,
@@ -131,8 +136,11 @@ void MainToolbar::refresh()
     // The dashboard is neither view: no segment is on while it shows.
     if (mode == HomeMode::Dashboard) {
         m_view->setExclusive(false);
-        m_board->setChecked(false);
-        m_notes->setChecked(false);
+        for (QToolButton *segment : {m_board, m_notes}) {
+            segment->setAutoExclusive(false);
+            segment->setChecked(false);
+            segment->setAutoExclusive(true);
+        }
         m_view->setExclusive(true);
     } else {
         (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);

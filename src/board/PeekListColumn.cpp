@@ -1,8 +1,11 @@
 #include "board/PeekListColumn.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/BandedFill.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/LetGo.h"
 #include "appearance/StillText.h"
 #include "appearance/Typography.h"
 #include "board/BoardFolderCard.h"
@@ -293,6 +296,8 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(box, 11, 11);
+    if ((option.state & QStyle::State_HasFocus) && KeyFocus::shows(option.widget))
+        KeyFocus::paint(*painter, box, 11, palette);
     if (selected) {
         QColor ring = palette.accent;
         ring.setAlphaF(0.45);
@@ -363,6 +368,8 @@ PeekNoteList::PeekNoteList(const BoardContext &context, const BoardActions &acti
     , m_actions(actions)
 {
     setFrameShape(QFrame::NoFrame);
+    // The line the keys are on wears the ring.
+    KeyFocus::marksItself(this);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -477,12 +484,15 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_search->setAccessibleName(tr("Cerca in queste note"));
     QAction *clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
     clear->setToolTip(tr("Azzera la ricerca"));
+    clear->setText(clear->toolTip());
     connect(clear, &QAction::triggered, this, [this] {
         m_search->clear();
         m_context.store.setSearchText(QString());
     });
     QAction *glass = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     glass->setEnabled(false);
+    glass->setText(tr("Cerca"));
+    AccessibleRoles::nameFieldButtons(m_search);
     connect(m_search, &QLineEdit::textChanged, this, [this, clear] {
         clear->setVisible(!m_search->text().isEmpty());
         refresh();
@@ -683,8 +693,12 @@ void PeekListColumn::refreshChips()
         m_chipFlow->addWidget(chip);
         m_chips.append(chip);
     }
-    while (m_chips.size() > children.size())
-        delete m_chips.takeLast();
+    // A chip may go while a drop or a menu of its own is still running.
+    while (m_chips.size() > children.size()) {
+        BoardSubChip *chip = m_chips.takeLast();
+        m_chipFlow->removeWidget(chip);
+        letGo(chip);
+    }
     for (int i = 0; i < children.size(); ++i)
         m_chips[i]->setFolder(children[i], m_context.store.noteCountDeep(children[i].id));
     m_chipBox->setVisible(!children.isEmpty());

@@ -1,6 +1,8 @@
 #include "focus/FocusControls.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -70,8 +73,8 @@ FocusButton::FocusButton(const QString &text, const Look &look, QWidget *parent)
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    if (text.isEmpty() && !look.symbol.isEmpty())
-        setAccessibleName(look.symbol);
+    // A button with a symbol alone is named by whoever places it.
+    KeyFocus::marksItself(this);
 }
 
 FocusButton::Look FocusButton::accentCapsule(qreal textSize, int horizontalPadding,
@@ -140,12 +143,8 @@ void FocusButton::paintEvent(QPaintEvent *)
             break;
         }
     }
-    if (hasFocus()) {
-        QPen ring(palette.accent, 1.5);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), 6, 6);
-    }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, area, 6, palette);
 
     const QColor ink = inkColour(m_look.ink, palette);
     const QFont font = buttonFont(m_look.textSize);
@@ -182,10 +181,13 @@ void ChoiceRow::setValues(const QList<int> &values)
 {
     if (values == m_values && !m_chips.isEmpty())
         return;
-    qDeleteAll(m_chips);
-    m_chips.clear();
-    m_values = values;
     auto *row = static_cast<QHBoxLayout *>(layout());
+    // The chip whose click brought new values is still in its click.
+    for (FocusButton *chip : std::exchange(m_chips, {})) {
+        row->removeWidget(chip);
+        letGo(chip);
+    }
+    m_values = values;
     for (const int value : values) {
         auto *chip = new FocusButton(m_label(value), {}, this);
         connect(chip, &QAbstractButton::clicked, this, [this, value] {
