@@ -3,6 +3,9 @@
 #include "model/RichDoc.h"
 
 #include <QStringView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -76,6 +79,23 @@ inline Place inDocument(const QList<RichPara> &before, const QList<RichPara> &af
         mapped -= length + 1;
     }
     return result;
+}
+
+// The caret's place in its paragraph; at the start without a cursor.
+inline Place at(const QTextCursor &cursor)
+{
+    return cursor.isNull() ? Place{} : Place{cursor.blockNumber(), cursor.positionInBlock()};
+}
+
+// The caret's position in document, which now shows after and showed before.
+inline int position(const QTextDocument &document, const QList<RichPara> &before,
+                    const QList<RichPara> &after, Place caret)
+{
+    const Place place = inDocument(before, after, caret);
+    const QTextBlock block = document.findBlockByNumber(int(place.paragraph));
+    if (!block.isValid())
+        return 0;
+    return block.position() + int(std::min<qsizetype>(place.offset, block.length() - 1));
 }
 
 } // namespace CaretAcrossChange

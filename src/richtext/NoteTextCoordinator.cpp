@@ -106,8 +106,7 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
         if (!m_lastStyle || *m_lastStyle != inputs.style)
             restyleAll();
     } else {
-        const QTextCursor cursor = m_tv ? m_tv->textCursor() : QTextCursor(m_document);
-        const CaretAcrossChange::Place caret{cursor.blockNumber(), cursor.positionInBlock()};
+        const auto caret = CaretAcrossChange::at(m_tv ? m_tv->textCursor() : QTextCursor());
         const std::optional<RichDoc> shown = m_lastDoc;
         // The same note changed elsewhere: only its changed paragraphs are
         // written again.
@@ -115,13 +114,9 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
             replaceChanged(bound);
         else
             load(bound);
-        const CaretAcrossChange::Place place = CaretAcrossChange::inDocument(
-                shown ? shown->paras : QList<RichPara>(), bound.paras, caret);
-        const QTextBlock block = m_document->findBlockByNumber(int(place.paragraph));
-        setSelection(block.isValid()
-                             ? block.position()
-                                       + int(std::min<qsizetype>(place.offset, block.length() - 1))
-                             : 0,
+        setSelection(CaretAcrossChange::position(*m_document,
+                                                 shown ? shown->paras : QList<RichPara>(),
+                                                 bound.paras, caret),
                      0);
     }
     m_lastStyle = inputs.style;
