@@ -12,6 +12,7 @@
 #include "appearance/CommandKeys.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "editor/NoteBindings.h"
 #include "platform/Clock.h"
@@ -84,6 +85,8 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // The interface's own font takes the emoji it lacks from the colour font.
     QGuiApplication::setFont(Typography::withEmoji(QGuiApplication::font()));
+    // Every list, panel and sheet scrolls with the same thin bars.
+    ThinScrollBars::applyToEveryArea(this);
 
     if (!m_settings)
         m_settings = std::make_unique<Settings>(std::make_unique<FileSettingsBackend>());

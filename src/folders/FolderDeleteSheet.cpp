@@ -3,6 +3,7 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
+#include "appearance/WindowSheet.h"
 #include "model/Counts.h"
 #include "model/Pastels.h"
 #include "store/FolderTree.h"
@@ -360,7 +361,7 @@ void FolderDeleteSheet::refresh()
                                  ? tr("1 nota andrà in “Eliminate di recente”.")
                                  : tr("%1 note andranno in “Eliminate di recente”.").arg(trashed));
     adjustSize();
-    if (QWidget *window = this->window(); window != this)
+    if (QWidget *window = WindowSheet::host(this); window != this)
         window->adjustSize();
 }
 

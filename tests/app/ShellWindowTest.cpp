@@ -1,19 +1,26 @@
 #include "ShellFixture.h"
 
+#include "app/BoardHosting.h"
 #include "app/ContentView.h"
+#include "app/EditorHosting.h"
+#include "app/FoldersHosting.h"
 #include "app/MainToolbar.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommands.h"
+#include "app/NoteListHosting.h"
 #include "app/NoteWindow.h"
+#include "app/OnboardingHosting.h"
 #include "app/PlaceholderPage.h"
 #include "app/PlumoraApp.h"
 #include "app/RootSheets.h"
 #include "app/SelectionSummary.h"
 #include "app/SettingsHosting.h"
+#include "app/SidebarHosting.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
+#include "appearance/ThinScrollBars.h"
 #include "onboarding/FeedbackView.h"
 #include "settings/SettingsView.h"
 #include "store/Store.h"
@@ -703,4 +710,43 @@ TEST_F(ShellTest, FolderSettingsHandOverToTheDeleteSheetOutlivesTheirSheet)
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->deletingFolderID() == fixture::id(10); }));
     EXPECT_TRUE(
             QTest::qWaitFor([&] { return sheets.showing() == RootSheets::Kind::FolderDelete; }));
+}
+
+// Every list, panel and sheet of the window scrolls with the same thin
+// bars: the board, the note list with its sidebar, and a sheet over them.
+TEST(PlumoraAppLooks, EveryScrollAreaHasTheThinBars)
+{
+    QTemporaryDir dir;
+    qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8());
+    auto app = std::make_unique<PlumoraApp>(
+            std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+    hostSidebar(*app);
+    hostFolders(*app);
+    hostNoteList(*app);
+    hostBoard(*app);
+    hostEditor(*app);
+    hostOnboarding(*app);
+    app->start();
+    MainWindow *window = app->mainWindow();
+    const auto check = [window](const char *where) {
+        QCoreApplication::processEvents();
+        const QList<QAbstractScrollArea *> areas = window->findChildren<QAbstractScrollArea *>();
+        EXPECT_FALSE(areas.isEmpty()) << where;
+        for (QAbstractScrollArea *area : areas) {
+            if (!area->isVisible())
+                continue;
+            EXPECT_NE(area->findChild<ThinScrollBars *>(QString(), Qt::FindDirectChildrenOnly),
+                      nullptr)
+                    << where << ": " << area->metaObject()->className() << " "
+                    << area->objectName().toStdString();
+        }
+    };
+    check("board");
+    app->settings().setString(QStringLiteral("homeMode"), QStringLiteral("notes"));
+    check("notes");
+    app->store()->setShowFeedback(true);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->findChild<FeedbackView *>(); }));
+    check("sheet");
+    app.reset();
+    qunsetenv("PLUMORA_DATA_DIR");
 }
