@@ -4,6 +4,7 @@
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/KeyHelp.h"
 #include "appearance/PaperViews.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "editor/SymbolButton.h"
 #include "notelist/NoteInspector.h"
@@ -237,29 +238,23 @@ void ActionBar::toggleInspector()
         m_inspector->close();
         return;
     }
-    auto *popover = new QFrame(this, Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto *popover = new PopoverFrame(this);
     popover->setObjectName(QStringLiteral("NoteInspectorPopover"));
     // The panel keeps the window's colours, not the note's paper.
     const Palette theme = PaletteEnvironment::of(parentWidget() ? window() : this);
     PaletteEnvironment::set(popover, theme);
-    popover->setAutoFillBackground(true);
-    QPalette colours = popover->palette();
-    colours.setColor(QPalette::Window, theme.list);
-    popover->setPalette(colours);
-    auto *column = new QVBoxLayout(popover);
-    column->setContentsMargins(0, 0, 0, 0);
+    popover->setFill(theme.list);
     NoteInspector::Services services;
     services.open = m_services.open;
     services.exportNote = m_services.exportNote;
-    column->addWidget(new NoteInspector(m_store, m_noteID, services, popover));
-    popover->setFixedSize(inspectorSize);
-    QPoint below = m_info->mapToGlobal(QPoint(m_info->width() / 2, m_info->height()));
-    below.rx() -= inspectorSize.width() / 2;
-    popover->move(below);
+    auto *inspector = new NoteInspector(m_store, m_noteID, services, popover);
+    inspector->setFixedSize(inspectorSize);
+    popover->setPanel(inspector);
     m_inspector = popover;
     connect(popover, &QObject::destroyed, this, &ActionBar::refresh);
-    popover->show();
+    // Below the button, inside the window: above it, or slid along, where
+    // the window leaves no room.
+    popover->popUp(m_info, PopoverFrame::Side::Below);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "focus/FocusControls.h"
 
 #include "appearance/Icons.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
@@ -432,22 +433,13 @@ void FocusPanel::paintEvent(QPaintEvent *)
 
 QWidget *Popover::show(QWidget *panel, QWidget *anchor)
 {
-    panel->setParent(anchor->window(), Qt::Popup);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    PaletteEnvironment::set(panel, PaletteEnvironment::of(anchor));
-    panel->adjustSize();
-    // Above the anchor, centred on it, kept on its screen.
-    const QPoint top = anchor->mapToGlobal(QPoint(anchor->width() / 2, 0));
-    QPoint place(top.x() - panel->width() / 2, top.y() - panel->height() - 6);
-    if (const QScreen *screen = anchor->screen()) {
-        const QRect room = screen->availableGeometry();
-        place.setX(std::clamp(place.x(), room.left(),
-                              std::max(room.left(), room.right() - panel->width())));
-        if (place.y() < room.top())
-            place.setY(anchor->mapToGlobal(QPoint(0, anchor->height() + 6)).y());
-    }
-    panel->move(place);
-    panel->show();
+    auto *popover = new PopoverFrame(anchor->window());
+    const Palette palette = PaletteEnvironment::of(anchor);
+    PaletteEnvironment::set(popover, palette);
+    popover->setFill(palette.paper);
+    popover->setPanel(panel);
+    // Above the anchor, its arrow on the bottom edge pointing at it.
+    popover->popUp(anchor, PopoverFrame::Side::Above);
     return panel;
 }
 
