@@ -18,6 +18,7 @@
 #include "app/SidebarHosting.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/ColumnGrip.h"
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
 #include "appearance/ThinScrollBars.h"
@@ -749,4 +750,80 @@ TEST(PlumoraAppLooks, EveryScrollAreaHasTheThinBars)
     check("sheet");
     app.reset();
     qunsetenv("PLUMORA_DATA_DIR");
+}
+
+// The note list widens by its edge, never below its least width nor so far
+// that the note loses its room; the width chosen is kept for the next
+// start and follows a narrower window.
+TEST_F(MainWindowTest, TheNoteListWidensByItsEdgeAndKeepsItsWidth)
+{
+    window->resize(1220, 780);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    navigation->setHomeMode(HomeMode::Notes);
+    QWidget *list = content()->noteListColumn();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    EXPECT_EQ(list->width(), ContentView::noteListWidth);
+    auto *grip = content()->findChild<ColumnGrip *>();
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([grip] { return grip->isVisible(); }));
+    EXPECT_LE(grip->geometry().left(), list->geometry().right() + 1);
+    EXPECT_GE(grip->geometry().right(), list->geometry().right() + 1);
+    EXPECT_FALSE(grip->accessibleName().isEmpty());
+
+    const auto drag = [grip](int dx) {
+        const QPoint from = grip->rect().center();
+        QTest::mousePress(grip, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(dx, 0)),
+                         QPointF(grip->mapToGlobal(from + QPoint(dx, 0))), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(grip, &move);
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, from + QPoint(dx, 0));
+    };
+    struct Case
+    {
+        int dx;
+        int width;
+    };
+    const int page = list->parentWidget()->width();
+    const QList<Case> cases = {
+            {100, 420},
+            {-40, 380},
+            {-500, ContentView::noteListWidth},
+            {5000, page - ContentView::noteDetailLeastWidth},
+    };
+    for (const Case &c : cases) {
+        drag(c.dx);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->width() == c.width; }))
+                << c.dx << ": " << list->width();
+        EXPECT_EQ(settings.intValue(ContentView::noteListWidthKey), c.width) << c.dx;
+    }
+    // Keys move the edge too.
+    drag(-5000);
+    grip->setFocus();
+    QTest::keyClick(grip, Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list->width() == ContentView::noteListWidth + ColumnGrip::keyStep; }));
+
+    // A narrower window narrows the list, which widens again with it.
+    drag(120);
+    const int chosen = list->width();
+    window->resize(900, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return list->width()
+               == std::max(ContentView::noteListWidth,
+                           list->parentWidget()->width() - ContentView::noteDetailLeastWidth);
+    }));
+    window->resize(1220, 780);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->width() == chosen; }));
+
+    // The next window starts at the width kept.
+    MainWindow second(*navigation, *commands);
+    second.resize(1220, 780);
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return second.content()->noteListColumn()
+               && second.content()->noteListColumn()->width() == chosen;
+    }));
 }
