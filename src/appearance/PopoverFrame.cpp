@@ -87,7 +87,8 @@ void PopoverFrame::popUp(QWidget *anchor, Side preferred)
     QWidget *window = anchor->window();
     while (window->windowType() == Qt::Popup && window->parentWidget())
         window = window->parentWidget()->window();
-    QRect room = window->geometry();
+    // A little in from the window's edges.
+    QRect room = window->geometry().adjusted(windowInset, windowInset, -windowInset, -windowInset);
     if (const QScreen *screen = anchor->screen())
         room = room.intersected(screen->availableGeometry());
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());

@@ -21,6 +21,7 @@ public:
     static constexpr int radius = 10;
     static constexpr int gap = 2;
     static constexpr int inset = 3;
+    static constexpr int windowInset = 6;
 
     // Where a popover of size opens from anchor within room (all in one
     // coordinate system), and where along its edge its arrow points.

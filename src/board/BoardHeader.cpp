@@ -1,5 +1,6 @@
 #include "board/BoardHeader.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Typography.h"
 #include "board/BoardLooks.h"
 #include "board/BoardRules.h"
@@ -33,7 +34,7 @@ BoardButton::Look accentLook(const Palette &palette, qreal radius)
 {
     BoardButton::Look look;
     look.fill = palette.accent;
-    look.ink = Qt::white;
+    look.ink = Contrast::inkOn(palette.accent);
     look.radius = radius;
     return look;
 }
@@ -186,7 +187,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
         if (filter.count() >= 1) {
             look.badge = QString::number(filter.count());
             look.badgeFill = p.accent;
-            look.badgeInk = Qt::white;
+            look.badgeInk = Contrast::inkOn(p.accent);
         }
         return look;
     });
@@ -238,7 +239,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
             const bool on = m_context.settings.boolValue(BoardKeys::detailed, true) == detailed;
             BoardButton::Look look;
             look.fill = on ? p.accent : QColor(Qt::transparent);
-            look.ink = on ? QColor(Qt::white) : p.secondary;
+            look.ink = on ? Contrast::inkOn(p.accent) : p.secondary;
             look.radius = 8;
             return look;
         });

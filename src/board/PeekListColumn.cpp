@@ -1,6 +1,7 @@
 #include "board/PeekListColumn.h"
 
 #include "appearance/BandedFill.h"
+#include "appearance/Contrast.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/StillText.h"
@@ -448,7 +449,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
             [](const Palette &palette) {
                 BoardButton::Look look;
                 look.fill = palette.accent;
-                look.ink = Qt::white;
+                look.ink = Contrast::inkOn(palette.accent);
                 look.radius = 14;
                 return look;
             },

@@ -1,5 +1,6 @@
 #include "focus/FocusControls.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
@@ -31,8 +32,8 @@ QColor inkColour(FocusButton::Ink ink, const Palette &palette)
         return palette.secondary;
     case FocusButton::Ink::Accent:
         return palette.accent;
-    case FocusButton::Ink::White:
-        return Qt::white;
+    case FocusButton::Ink::OnAccent:
+        return Contrast::inkOn(palette.accent);
     }
     return palette.text;
 }
@@ -81,7 +82,7 @@ FocusButton::Look FocusButton::accentCapsule(qreal textSize, int horizontalPaddi
     Look look;
     look.shape = Shape::Capsule;
     look.fill = Fill::Accent;
-    look.ink = Ink::White;
+    look.ink = Ink::OnAccent;
     look.textSize = textSize;
     look.horizontalPadding = horizontalPadding;
     look.verticalPadding = verticalPadding;
@@ -224,7 +225,7 @@ void ChoiceRow::restyle()
         FocusButton::Look look;
         look.shape = FocusButton::Shape::Capsule;
         look.fill = chosen ? FocusButton::Fill::Accent : FocusButton::Fill::Card;
-        look.ink = chosen ? FocusButton::Ink::White : FocusButton::Ink::Text;
+        look.ink = chosen ? FocusButton::Ink::OnAccent : FocusButton::Ink::Text;
         m_chips.at(i)->setLook(look);
         m_chips.at(i)->setCheckable(true);
         m_chips.at(i)->setChecked(chosen);

@@ -1,6 +1,7 @@
 #include "folders/FolderDeleteSheet.h"
 
 #include "appearance/ButtonStyles.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
 #include "appearance/WindowSheet.h"
@@ -461,12 +462,13 @@ void FolderDeleteSheet::updateSwitches()
         QPushButton *trash = it.value().second;
         move->setChecked(kept);
         trash->setChecked(!kept);
+        const QColor onAccent = Contrast::inkOn(colors.accent);
         move->setStyleSheet(capsuleStyle(kept ? colors.accent : Qt::transparent,
-                                         kept ? Qt::white : colors.secondary));
+                                         kept ? onAccent : colors.secondary));
         trash->setStyleSheet(capsuleStyle(!kept ? SheetParts::danger() : QColor(Qt::transparent),
                                           !kept ? Qt::white : colors.secondary));
-        move->setIcon(Icons::icon(QStringLiteral("arrow.right"),
-                                  kept ? QColor(Qt::white) : colors.secondary, 11));
+        move->setIcon(
+                Icons::icon(QStringLiteral("arrow.right"), kept ? onAccent : colors.secondary, 11));
         trash->setIcon(Icons::icon(QStringLiteral("trash"),
                                    !kept ? QColor(Qt::white) : colors.secondary, 11));
     }
