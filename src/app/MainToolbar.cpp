@@ -1,6 +1,7 @@
 #include "app/MainToolbar.h"
 
 #include "app/Navigation.h"
+#include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyHelp.h"
@@ -48,6 +49,8 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
                 tr("Bacheca (%1) o Note (%2)")
                         .arg(KeyHelp::name(CommandKeys::board), KeyHelp::name(CommandKeys::notes)));
         group->addButton(segment);
+        // The arrows move between the two and choose, as between radio buttons.
+        segment->setAutoExclusive(true);
         addWidget(segment);
     }
     connect(m_board, &QToolButton::clicked, this,
@@ -76,7 +79,9 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     m_search = new QLineEdit(this);
     m_search->setObjectName(NoteListView::searchFieldName);
     m_search->setPlaceholderText(tr("Cerca nelle note"));
+    m_search->setAccessibleName(tr("Cerca nelle note"));
     m_search->setClearButtonEnabled(true);
+    AccessibleRoles::nameFieldButtons(m_search);
     m_search->setMaximumWidth(260);
     addWidget(m_search);
     connect(m_search, &QLineEdit::textEdited, this,

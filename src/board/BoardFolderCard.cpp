@@ -1,7 +1,9 @@
 #include "board/BoardFolderCard.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/ColorMenuItems.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
 #include "folders/FolderDrop.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -234,6 +237,10 @@ BoardFolderCard::BoardFolderCard(const BoardContext &context, const BoardActions
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // Tab comes to the card, Return opens the folder as a click on its header.
+    setFocusPolicy(Qt::TabFocus);
+    KeyFocus::marksItself(this);
+    AccessibleRoles::set(this, QAccessible::Button);
     auto *plus = new FolderPlusButton(this);
     m_plus = plus;
     connect(plus, &QAbstractButton::clicked, this,
@@ -501,6 +508,26 @@ void BoardFolderCard::paintEvent(QPaintEvent *)
                                 lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, tr("Nessuna nota"));
     }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, box, 14, palette);
+}
+
+void BoardFolderCard::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (plain) {
+            open();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void BoardFolderCard::setHover(bool hover)

@@ -1,6 +1,7 @@
 #include "board/BoardHeader.h"
 
 #include "appearance/Contrast.h"
+#include "appearance/Icons.h"
 #include "appearance/Typography.h"
 #include "board/BoardLooks.h"
 #include "board/BoardRules.h"
@@ -45,6 +46,30 @@ QLocale dateLocale()
     const QLocale system = QLocale::system();
     return system.language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : system;
 }
+
+// The magnifying glass before the search field: a picture, not a control.
+class SearchGlass : public QWidget
+{
+public:
+    static constexpr qreal side = 13 * 1.25;
+
+    explicit SearchGlass(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(qCeil(side), 20);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF symbol((width() - side) / 2, (height() - side) / 2, side, side);
+        Icons::paint(painter, symbol, QStringLiteral("magnifyingglass"),
+                     PaletteEnvironment::of(this).secondary);
+    }
+};
 
 // The capsule under the search field and the density toggle.
 class PanelBox : public QWidget
@@ -126,17 +151,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
     auto *searchRow = new QHBoxLayout(m_searchBox);
     searchRow->setContentsMargins(12, 0, 8, 0);
     searchRow->setSpacing(8);
-    auto *glass = new BoardButton(
-            QStringLiteral("magnifyingglass"), {},
-            [](const Palette &p) {
-                BoardButton::Look look;
-                look.ink = p.secondary;
-                return look;
-            },
-            m_searchBox);
-    glass->setMetrics(20, 0, 13, 13);
-    glass->setFocusPolicy(Qt::NoFocus);
-    glass->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *glass = new SearchGlass(m_searchBox);
     m_search = new QLineEdit(m_searchBox);
     m_search->setFrame(false);
     m_search->setPlaceholderText(tr("Cerca note e cartelle"));

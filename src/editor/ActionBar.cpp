@@ -1,5 +1,6 @@
 #include "editor/ActionBar.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/KeyHelp.h"
@@ -251,6 +252,7 @@ void ActionBar::toggleInspector()
     inspector->setFixedSize(inspectorSize);
     popover->setPanel(inspector);
     m_inspector = popover;
+    AccessibleRoles::setPopover(m_info, popover);
     connect(popover, &QObject::destroyed, this, &ActionBar::refresh);
     // Below the button, inside the window: above it, or slid along, where
     // the window leaves no room.

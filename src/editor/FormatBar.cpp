@@ -1,7 +1,9 @@
 #include "editor/FormatBar.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/KeyHelp.h"
 #include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
@@ -14,6 +16,7 @@
 #include "richtext/RichText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -67,7 +70,8 @@ public:
         : QAbstractButton(parent)
         , m_trailing(trailing)
     {
-        setFocusPolicy(Qt::NoFocus);
+        // The keys reach every button, and the row scrolls to the one they are on.
+        KeyFocus::setPointerOnly(this);
         setCursor(Qt::PointingHandCursor);
         const QString help =
                 trailing ? FormatBar::tr("Altri comandi") : FormatBar::tr("Comandi precedenti");
@@ -110,6 +114,7 @@ public:
         , m_trailing(new FormatRowEdge(true, this))
     {
         setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
@@ -121,6 +126,11 @@ public:
         QScrollBar *scroll = horizontalScrollBar();
         connect(scroll, &QScrollBar::valueChanged, this, &FormatRow::placeEdges);
         connect(scroll, &QScrollBar::rangeChanged, this, &FormatRow::placeEdges);
+        // The button the keys come to is scrolled clear of the faded ends.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                ensureWidgetVisible(now, FormatRowEdge::width, 0);
+        });
         connect(m_leading, &QAbstractButton::clicked, this, [this] { page(-1); });
         connect(m_trailing, &QAbstractButton::clicked, this, [this] { page(1); });
     }
@@ -202,7 +212,7 @@ public:
         setToolTip(help);
         setAccessibleName(help);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFixedHeight(28);
     }
 
@@ -282,7 +292,7 @@ public:
         setAccessibleName(toolTip());
         setFixedSize(30, 28);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
     void setState(const RichState &state)
     {
@@ -383,6 +393,7 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
          trait(RichTrait::Strike));
     auto *colour = new ColorFace(this);
     m_colorButton = colour;
+    AccessibleRoles::setPopover(colour, nullptr);
     connect(colour, &QAbstractButton::clicked, this, &FormatBar::toggleColors);
     m_row->addWidget(colour);
     separator();
@@ -619,6 +630,7 @@ void FormatBar::toggleColors()
             },
             popover));
     m_popover = popover;
+    AccessibleRoles::setPopover(static_cast<QAbstractButton *>(m_colorButton), popover);
     popover->popUp(m_colorButton, PopoverFrame::Side::Below);
 }
 

@@ -48,7 +48,7 @@ public:
         setText(title);
         setAccessibleName(title);
         setAccessibleDescription(detail);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -192,6 +192,7 @@ LinkPicker::LinkPicker(Store &store, EditorController *controller, const QUuid &
     m_search->setFrame(false);
     m_search->setFont(Typography::system(14));
     m_search->setPlaceholderText(tr("Collega a una nota o a una cartella…"));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->installEventFilter(this);
     m_esc->setFont(Typography::system(10, QFont::DemiBold));
     m_esc->setContentsMargins(5, 2, 5, 2);

@@ -30,7 +30,7 @@ public:
         setToolTip(help.isEmpty() ? title : help);
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFont(Typography::system(12));
     }
 
@@ -201,7 +201,7 @@ void LinksPanel::fill(Group &group, const QString &title, int count,
         toggle->setFont(Typography::system(11.5, QFont::DemiBold));
         toggle->setFixedHeight(chipHeight);
         toggle->setCursor(Qt::PointingHandCursor);
-        toggle->setFocusPolicy(Qt::NoFocus);
+        toggle->setFocusPolicy(Qt::TabFocus);
         toggle->setStyleSheet(
                 QStringLiteral("QPushButton { border: none; padding: 0 8px; color: %1; }")
                         .arg(palette.accent.name()));

@@ -1,6 +1,7 @@
 #include "focus/FocusBar.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "focus/FocusControls.h"
@@ -84,6 +85,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        KeyFocus::marksItself(this);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(6, 0, 6, 0);
         m_row->setSpacing(6);
@@ -95,12 +97,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!hasFocus())
+        if (!KeyFocus::shows(this))
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(PaletteEnvironment::of(this).accent, 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        KeyFocus::paint(painter, QRectF(rect()), 6, PaletteEnvironment::of(this));
     }
 
 private:

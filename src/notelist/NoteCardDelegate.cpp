@@ -2,6 +2,7 @@
 
 #include "appearance/Contrast.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -278,6 +279,9 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.fillPath(shape, palette.selected);
     else if (hover > 0)
         painter.fillPath(shape, faded(palette.card, 0.6 * hover));
+    // The keys move the open note: its card shows where they are.
+    if (m_store.selectedNoteID() == note.id && KeyFocus::shows(option.widget))
+        KeyFocus::paint(painter, card, 10, palette);
     if (note.folderID) {
         const std::optional<Folder> folder = m_store.folder(*note.folderID);
         if (folder && folder->color) {

@@ -1,6 +1,7 @@
 #include "pdf/PDFListColumn.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -165,6 +166,7 @@ PDFListColumn::PDFListColumn(PDFLibrary &library, std::function<std::optional<QU
     // Clicks open documents without taking the focus; the keyboard reaches
     // the rows with Tab and shows where it is.
     m_list->setFocusPolicy(Qt::TabFocus);
+    KeyFocus::marksItself(m_list);
     auto idAt = [this](const QModelIndex &index) {
         return index.data(PDFListModel::IdRole).toUuid();
     };

@@ -2,6 +2,7 @@
 
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -413,6 +414,9 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const auto entry = index.data(SidebarModel::EntryRole).value<SidebarEntry>();
     const Palette palette = PaletteEnvironment::of(qobject_cast<const QWidget *>(option.widget));
     paintEntry(*painter, option.rect, entry, m_state(), index.row(), palette);
+    // The line the keys move through.
+    if ((option.state & QStyle::State_HasFocus) && KeyFocus::visible())
+        KeyFocus::paint(*painter, body(entry, option.rect), 8, palette);
 }
 
 QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -29,7 +29,7 @@ ToolTile::ToolTile(const QString &title, const QString &icon, quint32 color, QWi
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
