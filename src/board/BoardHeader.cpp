@@ -6,6 +6,7 @@
 #include "board/BoardLooks.h"
 #include "board/BoardRules.h"
 #include "model/Counts.h"
+#include "model/LongDate.h"
 #include "notelist/FilterChips.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -330,11 +331,7 @@ void BoardHeader::setShowFilters(bool show)
 void BoardHeader::refresh()
 {
     m_greeting->setText(greetingText());
-    QString date = dateLocale().toString(m_context.clock.now().toLocalTime().date(),
-                                         QStringLiteral("dddd d MMMM"));
-    if (!date.isEmpty())
-        date[0] = date[0].toUpper();
-    m_date->setText(date);
+    m_date->setText(LongDate::text(dateLocale(), m_context.clock.now().toLocalTime().date()));
     m_counts->setText(countsText());
     const QString text = m_context.store.searchText();
     if (m_search->text() != text)
