@@ -172,7 +172,9 @@ void ActionBar::applyRoom()
 {
     const QList<QWidget *> wanted = wantedButtons();
     QList<QWidget *> shown = wanted;
-    const QList<QWidget *> givingWay{m_export, m_paper, m_timer, m_focus, m_pin, m_delete};
+    // The lesser buttons give way first: what the note's panel or the menus
+    // also offer, and the timer, which nothing else starts, last of all.
+    const QList<QWidget *> givingWay{m_export, m_paper, m_focus, m_pin, m_delete, m_timer};
     for (QWidget *next : givingWay) {
         if (widthFor(shown) <= m_available)
             break;

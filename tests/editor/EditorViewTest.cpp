@@ -795,7 +795,9 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
     store->setNotes({inFolder(source, id(21)), note(4, QStringLiteral("Nota 4")),
                      note(5, QStringLiteral("Nota 5")), note(6, QStringLiteral("Nota 6"))});
     EditorView view(*store, settings, id(3));
-    view.actionBar()->setTimerButton(new QLabel(QStringLiteral("Timer 0:25:00")));
+    auto *timer = new QLabel(QStringLiteral("Timer 0:25:00"));
+    timer->setObjectName(QStringLiteral("Timer"));
+    view.actionBar()->setTimerButton(timer);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ActionBar *bar = view.actionBar();
@@ -839,6 +841,12 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
         EXPECT_GE(buttons.size(), c.buttons) << c.size.width();
         EXPECT_TRUE(buttons.contains(QStringLiteral("Informazioni sulla nota")))
                 << "the panel that holds the rest stays";
+        // The timer, which nothing else starts, stays while any other does.
+        if (buttons.size() >= 2) {
+            EXPECT_TRUE(std::any_of(buttons.cbegin(), buttons.cend(), [](const QString &name) {
+                return name.startsWith(QStringLiteral("Timer"));
+            })) << c.size.width() << ": " << buttons.join(u',').toStdString();
+        }
         EXPECT_EQ(view.linksPanel()->isVisibleTo(&view), c.links) << c.size.height();
         // A low sheet spends one row on its header.
         if (!c.links) {
