@@ -843,9 +843,10 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
                 << "the panel that holds the rest stays";
         // The timer, which nothing else starts, stays while any other does.
         if (buttons.size() >= 2) {
-            EXPECT_TRUE(std::any_of(buttons.cbegin(), buttons.cend(), [](const QString &name) {
-                return name.startsWith(QStringLiteral("Timer"));
-            })) << c.size.width() << ": " << buttons.join(u',').toStdString();
+            EXPECT_TRUE(std::any_of(
+                    buttons.cbegin(), buttons.cend(),
+                    [](const QString &name) { return name.startsWith(QStringLiteral("Timer")); }))
+                    << c.size.width() << ": " << buttons.join(u',').toStdString();
         }
         EXPECT_EQ(view.linksPanel()->isVisibleTo(&view), c.links) << c.size.height();
         // A low sheet spends one row on its header.
