@@ -247,7 +247,7 @@ QSize BoardSubChip::sizeHint() const
 {
     const qreal name = QFontMetricsF(BoardLooks::font(11, QFont::Medium)).horizontalAdvance(text());
     const qreal count =
-            QFontMetricsF(BoardLooks::font(10)).horizontalAdvance(QString::number(m_count));
+            QFontMetricsF(BoardLooks::font(10)).horizontalAdvance(Counts::number(m_count));
     return QSize(qCeil(8 + 12 + 4 + name + 4 + count + 8), chipHeight);
 }
 
@@ -275,7 +275,7 @@ void BoardSubChip::paintEvent(QPaintEvent *)
     painter.setFont(BoardLooks::font(10));
     painter.setPen(faded);
     painter.drawText(QRectF(24 + name + 4, 0, width() - name - 28, height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(m_count));
+                     Qt::AlignVCenter | Qt::AlignLeft, Counts::number(m_count));
 }
 
 QString BoardSubChip::dragPayload() const
@@ -401,7 +401,7 @@ void BoardFolderCard::fillRows(const QList<Note> &notes, int ownCount)
     const bool more = m_detailed && ownCount > shownNotes;
     m_more->setVisible(more);
     if (more)
-        m_more->setTitle(tr("+ altre %1").arg(ownCount - shownNotes));
+        m_more->setTitle(tr("+ altre %1").arg(Counts::number(ownCount - shownNotes)));
 }
 
 QString BoardFolderCard::dragPayload() const

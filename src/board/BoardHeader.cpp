@@ -201,7 +201,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
             look.borderWidth = 1;
         }
         if (filter.count() >= 1) {
-            look.badge = QString::number(filter.count());
+            look.badge = Counts::number(filter.count());
             look.badgeFill = p.accent;
             look.badgeInk = Contrast::inkOn(p.accent);
         }
@@ -235,7 +235,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
             new BoardButton(QStringLiteral("doc.on.doc"), tr("Tutte le note"), {}, m_controlRow);
     m_allNotes->setStyler([this](const Palette &p) {
         BoardButton::Look look = panelLook(p, 11);
-        look.badge = QString::number(m_context.store.notes().size());
+        look.badge = Counts::number(m_context.store.notes().size());
         look.badgeFill = Qt::transparent;
         look.badgeInk = p.secondary;
         return look;

@@ -244,6 +244,11 @@ void HomepageView::schedule(unsigned parts)
         m_coalesce->start();
 }
 
+void HomepageView::toolCountsChanged()
+{
+    schedule(TilesPart);
+}
+
 void HomepageView::flush()
 {
     m_coalesce->stop();

@@ -222,7 +222,7 @@ QString PeekNoteRow::placeText(const Note &note) const
 
 QString PeekNoteRow::dateText(const Note &note) const
 {
-    return RelativeDate::countedText(note.updatedAt, m_context.clock.now());
+    return RelativeDate::text(note.updatedAt, m_context.clock.now());
 }
 
 int PeekNoteRow::previewLines(const Note &note, int width) const
@@ -784,8 +784,9 @@ void PeekListColumn::showRows()
     const int total = filtering ? unfilteredCount() : shownCount;
     m_title->setText(BoardPeek::title(store, m_source));
     m_title->setToolTip(m_title->text());
-    m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(total)
-                               : Counts::notes(total));
+    m_count->setText(
+            filtering ? tr("%1 di %2 note").arg(Counts::number(shownCount), Counts::number(total))
+                      : Counts::notes(total));
 
     const Palette palette = PaletteEnvironment::of(this);
     for (QLabel *label : {m_count, m_emptyText}) {

@@ -339,9 +339,11 @@ void CanvaEditor::wheelEvent(QWheelEvent *event)
     // The wheel over the board and over its panels, which leave it here.
     // A touchpad reports view points, a wheel notches of 120.
     const bool precise = !event->pixelDelta().isNull();
-    const QPointF delta =
-            precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+    QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // Shift turns a wheel that only goes up and down sideways.
+    if ((modifiers & Qt::ShiftModifier) && delta.x() == 0)
+        delta = QPointF(delta.y(), 0);
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {
         const double rate = precise ? preciseZoomRate : lineZoomRate;
         m_session->zoomTo(m_session->doc().zoom * std::exp(delta.y() * rate), event->position());

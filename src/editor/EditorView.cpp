@@ -579,9 +579,14 @@ void EditorView::placeBodyOverlays()
                                m_placeholder->sizeHint().height());
     m_placeholder->raise();
     if (m_picker->isVisible()) {
+        // The panel (inside its shadow's reach) is centred 30 below the
+        // body's top; a geometry that did not change sets nothing.
         const QSize size = m_picker->sizeHint();
-        m_picker->setGeometry(body.left() + (body.width() - size.width()) / 2, body.top() + 30,
-                              size.width(), size.height());
+        const QMargins reach = LinkPicker::shadowReach;
+        const QRect placed(body.left() + (body.width() - LinkPicker::panelWidth) / 2 - reach.left(),
+                           body.top() + 30 - reach.top(), size.width(), size.height());
+        if (m_picker->geometry() != placed)
+            m_picker->setGeometry(placed);
         m_picker->raise();
     }
 }

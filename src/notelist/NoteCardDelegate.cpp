@@ -6,6 +6,7 @@
 #include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "model/Pastels.h"
 #include "model/RelativeDate.h"
 #include "notelist/NoteCardList.h"
@@ -553,7 +554,7 @@ void NoteCardDelegate::paintGroupHeader(QPainter &painter, const QStyleOptionVie
     const QRectF pin = pinButtonRect(option.rect, depth);
     const QFont &name = m_fonts->groupName;
     const QFontMetricsF nameMetrics(name);
-    const QString count = QString::number(m_store.noteCount(folder.id));
+    const QString count = Counts::number(m_store.noteCount(folder.id));
     const QFont &countFont = m_fonts->meta;
     const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
     const qreal nameRoom = std::max<qreal>(0, pin.left() - 8 - countWidth - 8 - x);

@@ -1,5 +1,6 @@
 #include "pdf/PDFLibrary.h"
 
+#include "model/Counts.h"
 #include "pdf/PDFDocuments.h"
 #include "pdf/PDFImportJob.h"
 #include "pdf/PDFIndex.h"
@@ -230,9 +231,10 @@ void PDFLibrary::load()
         const QList<PDFItem> recovered = unlistedFiles(m_items);
         m_items += recovered;
         if (!recovered.isEmpty()) {
-            const QString count = recovered.size() == 1
-                                          ? tr("un documento ricostruito")
-                                          : tr("%1 documenti ricostruiti").arg(recovered.size());
+            const QString count =
+                    recovered.size() == 1
+                            ? tr("un documento ricostruito")
+                            : tr("%1 documenti ricostruiti").arg(Counts::number(recovered.size()));
             message = tr("L'indice dei PDF non si leggeva per intero: %1 dai file presenti, "
                          "con il nome del file come titolo.")
                               .arg(count);
