@@ -50,7 +50,7 @@ public:
     // The note list's width: the least and the first; the user widens it
     // by dragging its edge, and the width is kept in the settings.
     static constexpr int noteListWidth = 320;
-    static constexpr int noteDetailLeastWidth = 420;
+    static constexpr int noteDetailLeastWidth = 600;
     static inline const QString noteListWidthKey = QStringLiteral("noteListWidth");
 
     ContentView(Navigation &navigation, QWidget *parent = nullptr);

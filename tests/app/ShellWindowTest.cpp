@@ -9,7 +9,6 @@
 #include "app/MenuCommands.h"
 #include "app/NoteListHosting.h"
 #include "app/NoteWindow.h"
-#include "app/OnboardingHosting.h"
 #include "app/PlaceholderPage.h"
 #include "app/PlumoraApp.h"
 #include "app/RootSheets.h"
@@ -22,6 +21,7 @@
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
 #include "appearance/ThinScrollBars.h"
+#include "folders/MovePickerSheet.h"
 #include "onboarding/FeedbackView.h"
 #include "settings/SettingsView.h"
 #include "store/Store.h"
@@ -728,7 +728,6 @@ TEST(PlumoraAppLooks, EveryScrollAreaHasTheThinBars)
     hostNoteList(*app);
     hostBoard(*app);
     hostEditor(*app);
-    hostOnboarding(*app);
     app->start();
     MainWindow *window = app->mainWindow();
     const auto check = [window](const char *where) {
@@ -747,8 +746,14 @@ TEST(PlumoraAppLooks, EveryScrollAreaHasTheThinBars)
     check("board");
     app->settings().setString(QStringLiteral("homeMode"), QStringLiteral("notes"));
     check("notes");
-    app->store()->setShowFeedback(true);
-    ASSERT_TRUE(QTest::qWaitFor([window] { return window->findChild<FeedbackView *>(); }));
+    app->store()->newNote();
+    ASSERT_TRUE(app->store()->selectedNoteID());
+    MovePickerSheet::present(*app->store(), app->settings(), {*app->store()->selectedNoteID()},
+                             window);
+    ASSERT_TRUE(QTest::qWaitFor([window] {
+        auto *sheet = window->findChild<MovePickerSheet *>();
+        return sheet && sheet->isVisible();
+    }));
     check("sheet");
     app.reset();
     qunsetenv("PLUMORA_DATA_DIR");
@@ -759,7 +764,7 @@ TEST(PlumoraAppLooks, EveryScrollAreaHasTheThinBars)
 // start and follows a narrower window.
 TEST_F(MainWindowTest, TheNoteListWidensByItsEdgeAndKeepsItsWidth)
 {
-    window->resize(1220, 780);
+    window->resize(1600, 900);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     navigation->setHomeMode(HomeMode::Notes);
@@ -816,12 +821,12 @@ TEST_F(MainWindowTest, TheNoteListWidensByItsEdgeAndKeepsItsWidth)
                == std::max(ContentView::noteListWidth,
                            list->parentWidget()->width() - ContentView::noteDetailLeastWidth);
     }));
-    window->resize(1220, 780);
+    window->resize(1600, 900);
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->width() == chosen; }));
 
     // The next window starts at the width kept.
     MainWindow second(*navigation, *commands);
-    second.resize(1220, 780);
+    second.resize(1600, 900);
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
     EXPECT_TRUE(QTest::qWaitFor([&] {
