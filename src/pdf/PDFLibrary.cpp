@@ -195,7 +195,7 @@ std::optional<QImage> PDFLibrary::thumbnail(const QUuid &id)
 
 // ----- Reading and writing the index -----
 
-void PDFLibrary::load()
+void PDFLibrary::load(const QList<PDFItem> &carried)
 {
     QDir().mkpath(m_folder);
     // Left by an annotated copy or an index write stopped half-way.
@@ -240,6 +240,15 @@ void PDFLibrary::load()
                               .arg(count);
             scheduleSave();
         }
+    }
+    QList<PDFItem> cameAlong;
+    for (const PDFItem &item : carried) {
+        if (rowOf(item.id) < 0 && exists(url(item.id)))
+            cameAlong.append(item);
+    }
+    if (!cameAlong.isEmpty()) {
+        m_items += cameAlong;
+        scheduleSave();
     }
     if (message != m_recoveryMessage) {
         m_recoveryMessage = message;
@@ -477,8 +486,9 @@ void PDFLibrary::setFolder(const QString &dataFolder)
     if (m_documents)
         m_documents->flushAll();
     flush();
+    const QList<PDFItem> leaving = m_items;
     m_folder = next;
-    load();
+    load(leaving);
 }
 
 // ----- Imports -----
