@@ -47,6 +47,9 @@ constexpr double focusSpringSpan = 9.23; // the spring is within 0.1 % here
 constexpr int focusSpringMs = 440;
 // The text keeps at least this much height before the links give way.
 constexpr int minimumBodyHeight = 120;
+// The least part of the room below the header the text keeps beside the
+// links and attachments.
+constexpr qreal bodyShare = 0.6;
 // Below this sheet height the header keeps to one row.
 constexpr int lowSheetHeight = 440;
 
@@ -549,8 +552,15 @@ void EditorView::fitLinksPanel(qreal cardHeight)
             continue;
         others += item->sizeHint().height() + m_column->spacing();
     }
-    const int panel = m_attachmentsAndLinks->sizeHint().height();
-    const bool room = cardHeight - others - panel >= minimumBodyHeight;
+    // The text keeps most of what the sheet leaves to it and the panel.
+    // As tall as its chips wrap at the sheet's width.
+    const int width = m_card->width() - margins.left() - margins.right();
+    const int wrapped = m_attachmentsAndLinks->hasHeightForWidth() && width > 0
+                                ? m_attachmentsAndLinks->heightForWidth(width)
+                                : -1;
+    const int panel = wrapped > 0 ? wrapped : m_attachmentsAndLinks->sizeHint().height();
+    const qreal shared = cardHeight - others;
+    const bool room = shared - panel >= std::max<qreal>(minimumBodyHeight, shared * bodyShare);
     if (room == m_attachmentsAndLinks->isHidden())
         m_attachmentsAndLinks->setVisible(room);
 }
