@@ -31,7 +31,10 @@
 //   PLUMORA_PERF_CONTROL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g
 //       ./build/bench/plumora_app_bench ...
 //
-// Offscreen unless QT_QPA_PLATFORM says otherwise. The library of each size
+// Offscreen unless QT_QPA_PLATFORM says otherwise; offscreen, the fades that
+// draw straight into the window cost a fraction of what they do on a
+// desktop ("Ultime viste" a tenth), so figures meant to match a desktop are
+// taken on an X server (QT_QPA_PLATFORM=xcb on Xvfb). The library of each size
 // is written once and the program started once per size, kept for every
 // action of that size; quitting comes last and ends it.
 

@@ -5,7 +5,10 @@
 #include "app/SelectionSummary.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/ColumnGrip.h"
 #include "appearance/ColumnRule.h"
+#include "appearance/KeyRegions.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "platform/Clock.h"
 #include "settings/SyncStatusLine.h"
@@ -14,10 +17,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVariantAnimation>
+
+#include <utility>
 
 namespace {
 
@@ -90,7 +96,11 @@ void SingleNoteDetail::refresh()
         const bool switched = m_editor && m_services.views.switchEditorNote
                               && m_services.views.switchEditorNote(m_editor, *selected);
         if (!switched) {
-            delete m_editor;
+            // The editor that goes may be the one whose own action (its
+            // delete button, a followed link) changed the selection.
+            if (m_editor)
+                m_stack->removeWidget(m_editor);
+            letGo(m_editor);
             m_editor = m_services.views.editor
                                ? m_services.views.editor(*selected, {}, true, m_stack)
                                : new PlaceholderPage(
@@ -119,6 +129,8 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
     m_sidebar = m_services.views.sidebar ? m_services.views.sidebar(m_split)
                                          : sidebarPlaceholder(m_store, m_split);
     m_sidebar->setMinimumWidth(sidebarMinWidth);
+    KeyRegions::mark(m_sidebar);
+    KeyRegions::mark(m_pages);
     m_sidebar->setMaximumWidth(sidebarMaxWidth);
     m_split->addWidget(m_sidebar);
     m_split->addWidget(m_pages);
@@ -224,9 +236,13 @@ QWidget *ContentView::buildNotesPage()
     row->setSpacing(0);
     m_noteList = hosted(m_services.views.noteList, QStringLiteral("NoteListView"),
                         tr("L'elenco delle note della selezione."), page);
-    m_noteList->setFixedWidth(noteListWidth);
+    m_chosenListWidth = std::max(noteListWidth,
+                                 m_navigation.settings().intValue(noteListWidthKey, noteListWidth));
+    m_noteList->setFixedWidth(listWidth());
     m_rule = new ColumnRule(page);
     m_notesDetail = new QStackedWidget(page);
+    KeyRegions::mark(m_noteList);
+    KeyRegions::mark(m_notesDetail);
     m_summary = new SelectionSummary(m_store, m_navigation.settings(), m_notesDetail);
     m_detailArea = m_services.views.noteDetailArea
                            ? m_services.views.noteDetailArea(m_notesDetail)
@@ -236,6 +252,12 @@ QWidget *ContentView::buildNotesPage()
     row->addWidget(m_noteList);
     row->addWidget(m_rule);
     row->addWidget(m_notesDetail, 1);
+    // A narrower window narrows a widened list, down to its least width.
+    page->installEventFilter(this);
+    auto *grip = new ColumnGrip(m_rule, m_noteList);
+    connect(grip, &ColumnGrip::widthRequested, this,
+            [this](int width) { setListWidth(width, false); });
+    connect(grip, &ColumnGrip::widthChosen, this, [this](int width) { setListWidth(width, true); });
 
     // The list slides in from the leading edge and out again.
     m_listSlide = new QVariantAnimation(this);
@@ -244,7 +266,7 @@ QWidget *ContentView::buildNotesPage()
             [this](const QVariant &value) { m_noteList->setFixedWidth(qMax(0, value.toInt())); });
     connect(m_listSlide, &QVariantAnimation::finished, this, [this] {
         m_noteList->setVisible(m_listShown);
-        m_noteList->setFixedWidth(noteListWidth);
+        m_noteList->setFixedWidth(listWidth());
     });
     m_listShown = m_navigation.noteListShown();
     m_noteList->setVisible(m_listShown);
@@ -257,8 +279,17 @@ QWidget *ContentView::page(HomeMode mode)
 {
     if (QWidget *built = builtPage(mode))
         return built;
-    QWidget *built = buildPage(mode);
-    m_pages->addWidget(built);
+    // A page's builders may change what the window shows (the split panes
+    // let go of items that are gone): the layout follows once the page is
+    // whole and in place, never while it is half built.
+    QWidget *built = nullptr;
+    {
+        const QScopedValueRollback building(m_building, true);
+        built = buildPage(mode);
+        m_pages->addWidget(built);
+    }
+    if (std::exchange(m_refreshWanted, false))
+        QMetaObject::invokeMethod(this, &ContentView::refresh, Qt::QueuedConnection);
     return built;
 }
 
@@ -274,6 +305,10 @@ QWidget *ContentView::notesDetail() const
 
 void ContentView::refresh()
 {
+    if (m_building) {
+        m_refreshWanted = true;
+        return;
+    }
     const HomeMode mode = m_navigation.homeMode();
     const bool sidebarShown = m_navigation.sidebarColumnShown();
     if (m_sidebar->isVisibleTo(this) != sidebarShown || m_split->sizes().value(0) == 0) {
@@ -314,15 +349,42 @@ void ContentView::showNoteList(bool shown)
     m_listSlide->stop();
     if (!isVisible() || m_pages->currentWidget() != m_noteList->parentWidget()) {
         m_noteList->setVisible(shown);
-        m_noteList->setFixedWidth(noteListWidth);
+        m_noteList->setFixedWidth(listWidth());
         return;
     }
     const int from = m_noteList->isVisible() ? m_noteList->width() : 0;
     m_noteList->setVisible(true);
     Animation::apply(*m_listSlide, Animation::plumora(m_navigation.settings()));
     m_listSlide->setStartValue(from);
-    m_listSlide->setEndValue(shown ? noteListWidth : 0);
+    m_listSlide->setEndValue(shown ? listWidth() : 0);
     m_listSlide->start();
+}
+
+int ContentView::listWidth() const
+{
+    const QWidget *page = m_noteList ? m_noteList->parentWidget() : nullptr;
+    const int room =
+            page && page->width() > 0 ? page->width() - noteDetailLeastWidth : noteListWidth;
+    return std::max(noteListWidth, std::min(m_chosenListWidth, room));
+}
+
+void ContentView::setListWidth(int width, bool keep)
+{
+    m_chosenListWidth = std::max(noteListWidth, width);
+    m_chosenListWidth = listWidth();
+    if (m_noteList && m_listSlide->state() != QAbstractAnimation::Running && m_listShown)
+        m_noteList->setFixedWidth(m_chosenListWidth);
+    if (keep)
+        m_navigation.settings().setInt(noteListWidthKey, m_chosenListWidth);
+}
+
+bool ContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_noteList && watched == m_noteList->parentWidget() && event->type() == QEvent::Resize
+        && m_listShown && m_listSlide->state() != QAbstractAnimation::Running
+        && m_noteList->width() != listWidth())
+        m_noteList->setFixedWidth(listWidth());
+    return QWidget::eventFilter(watched, event);
 }
 
 void ContentView::fadeIn(QWidget *page)

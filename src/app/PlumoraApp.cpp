@@ -10,8 +10,13 @@
 #include "app/QuitGuard.h"
 #include "app/UrlHandler.h"
 #include "appearance/CommandKeys.h"
+#include "appearance/DesktopKeys.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/MoveToNewFolderAlert.h"
+#include "appearance/ReadingOrder.h"
+#include "appearance/ScreenFit.h"
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "editor/NoteBindings.h"
 #include "platform/Clock.h"
@@ -88,6 +93,12 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // The interface's own font takes the emoji it lacks from the colour font.
     QGuiApplication::setFont(Typography::withEmoji(QGuiApplication::font()));
+    // Every list, panel and sheet scrolls with the same thin bars.
+    ThinScrollBars::applyToEveryArea(this);
+    // The control that takes the keys shows a ring once the keyboard is used.
+    KeyFocus::install();
+    DesktopKeys::install();
+    ReadingOrder::install();
 
     if (!m_settings)
         m_settings = std::make_unique<Settings>(std::make_unique<FileSettingsBackend>());
@@ -203,6 +214,7 @@ MainWindow *PlumoraApp::showMainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new MainWindow(*m_navigation, *m_commands);
+        ScreenFit::fit(m_mainWindow, MainWindow::defaultSize);
         m_mainWindow->installEventFilter(this);
         MoveToNewFolderAlert::apply(m_mainWindow, *m_store);
         // A file or folder that nothing on the desktop could show is told
@@ -227,6 +239,7 @@ NoteWindow *PlumoraApp::openNoteWindow(const QUuid &noteID)
     if (!window) {
         window = new NoteWindow(noteID, *m_store, *m_settings, m_services,
                                 [this](const QUuid &id) { openNoteWindow(id); });
+        ScreenFit::fit(window, NoteWindow::defaultSize);
         auto *bar = new QMenuBar(window);
         m_commands->populate(bar);
         window->layout()->setMenuBar(bar);

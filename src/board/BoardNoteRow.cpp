@@ -27,7 +27,9 @@ namespace BoardDrag {
 
 void start(QWidget *source, const QString &payload, const QString &title, const QString &icon)
 {
-    auto *drag = new QDrag(source);
+    // The drag belongs to the window: the board may rebuild the card it
+    // started from before the drop is over.
+    auto *drag = new QDrag(source->window());
     drag->setMimeData(DragMime::make({payload}));
     const Palette palette = PaletteEnvironment::of(source);
     const QFont font = BoardLooks::font(13, QFont::Medium);
@@ -133,6 +135,11 @@ void BoardNoteButton::setNote(const Note &note)
     update();
 }
 
+QString BoardNoteButton::dateText() const
+{
+    return RelativeDate::text(m_note.updatedAt, m_context.clock.now());
+}
+
 QString BoardNoteButton::dragPayload() const
 {
     return BoardDrag::notePayload(m_note.id);
@@ -198,11 +205,6 @@ void BoardNoteRow::setNote(const Note &note)
 QString BoardNoteRow::icon() const
 {
     return m_openTodos ? QStringLiteral("checklist") : QStringLiteral("doc.text");
-}
-
-QString BoardNoteRow::dateText() const
-{
-    return RelativeDate::countedText(m_note.updatedAt, m_context.clock.now());
 }
 
 QSize BoardNoteRow::sizeHint() const
@@ -380,7 +382,7 @@ void BoardNoteCard::paintEvent(QPaintEvent *)
                              m_note.preview(), BoardLooks::font(12), 3);
     const QFont footFont = BoardLooks::font(10.5);
     painter.setFont(footFont);
-    const QString date = RelativeDate::text(m_note.updatedAt, m_context.clock.now());
+    const QString date = dateText();
     const qreal dateWidth = StillText::width(footFont, date);
     QColor dateInk = palette.secondary;
     dateInk.setAlphaF(0.85);

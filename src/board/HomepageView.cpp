@@ -1,7 +1,9 @@
 #include "board/HomepageView.h"
 
 #include "appearance/DestructiveQuestion.h"
+#include "appearance/KeyRegions.h"
 #include "appearance/ThinScrollBars.h"
+#include "appearance/WindowSheet.h"
 #include "board/BoardBlocks.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
@@ -162,6 +164,9 @@ void HomepageView::buildPage()
                                                            m_panels, m_sections, m_footer})
         column->addWidget(block);
     column->addStretch(1);
+    // F6 walks the header, the panels and the sections.
+    for (QWidget *part : std::initializer_list<QWidget *>{m_header, m_panels, m_sections})
+        KeyRegions::mark(part);
 
     connect(m_header, &BoardHeader::newNoteClicked, this, [this] { newNote(std::nullopt); });
     connect(m_header, &BoardHeader::newFolderClicked, this, &HomepageView::newFolder);
@@ -192,6 +197,7 @@ void HomepageView::buildPage()
 
     m_bar = new BoardSelectionBar(m_context, this);
     m_bar->hide();
+    KeyRegions::mark(m_bar);
     connect(m_bar, &BoardSelectionBar::deleteRequested, this, &HomepageView::askBulkDelete);
     connect(m_bar, &BoardSelectionBar::moveRequested, this, &HomepageView::moveSelection);
 
@@ -236,6 +242,11 @@ void HomepageView::schedule(unsigned parts)
     // A hidden board only keeps count; it catches up once when shown.
     if (isVisible() && !m_coalesce->isActive())
         m_coalesce->start();
+}
+
+void HomepageView::toolCountsChanged()
+{
+    schedule(TilesPart);
 }
 
 void HomepageView::flush()
@@ -537,11 +548,10 @@ void HomepageView::moveSelection(const QList<QUuid> &ids)
 
 void HomepageView::showTrash()
 {
-    auto *sheet = new QDialog(window());
+    QDialog *sheet = WindowSheet::create(this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->setWindowTitle(tr("Eliminate di recente"));
-    sheet->resize(520, 560);
+    sheet->resize(460, 520);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new TrashView(

@@ -1,8 +1,13 @@
 #include "board/PeekListColumn.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/BandedFill.h"
+#include "appearance/Contrast.h"
+#include "appearance/FittedLabel.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/LetGo.h"
 #include "appearance/StillText.h"
 #include "appearance/Typography.h"
 #include "board/BoardFolderCard.h"
@@ -218,7 +223,7 @@ QString PeekNoteRow::placeText(const Note &note) const
 
 QString PeekNoteRow::dateText(const Note &note) const
 {
-    return RelativeDate::countedText(note.updatedAt, m_context.clock.now());
+    return RelativeDate::text(note.updatedAt, m_context.clock.now());
 }
 
 int PeekNoteRow::previewLines(const Note &note, int width) const
@@ -293,6 +298,8 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(box, 11, 11);
+    if ((option.state & QStyle::State_HasFocus) && KeyFocus::shows(option.widget))
+        KeyFocus::paint(*painter, box, 11, palette);
     if (selected) {
         QColor ring = palette.accent;
         ring.setAlphaF(0.45);
@@ -363,6 +370,8 @@ PeekNoteList::PeekNoteList(const BoardContext &context, const BoardActions &acti
     , m_actions(actions)
 {
     setFrameShape(QFrame::NoFrame);
+    // The line the keys are on wears the ring.
+    KeyFocus::marksItself(this);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -436,8 +445,12 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     // A long name ends in an ellipsis before the "Nota" button.
-    m_title = new ElidedLabel(this);
+    // A long name takes a smaller size, then a second line, before it is cut.
+    m_title = new FittedLabel(this);
     m_title->setFont(Typography::cozy(23, QFont::DemiBold, FontStyle::Serif));
+    m_title->setLeastPointSize(
+            Typography::cozy(17, QFont::DemiBold, FontStyle::Serif).pointSizeF());
+    m_title->setMostLines(2);
     titles->addWidget(m_title);
     m_count = new QLabel(this);
     m_count->setFont(BoardLooks::font(12));
@@ -448,7 +461,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
             [](const Palette &palette) {
                 BoardButton::Look look;
                 look.fill = palette.accent;
-                look.ink = Qt::white;
+                look.ink = Contrast::inkOn(palette.accent);
                 look.radius = 14;
                 return look;
             },
@@ -477,12 +490,15 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_search->setAccessibleName(tr("Cerca in queste note"));
     QAction *clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
     clear->setToolTip(tr("Azzera la ricerca"));
+    clear->setText(clear->toolTip());
     connect(clear, &QAction::triggered, this, [this] {
         m_search->clear();
         m_context.store.setSearchText(QString());
     });
     QAction *glass = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     glass->setEnabled(false);
+    glass->setText(tr("Cerca"));
+    AccessibleRoles::nameFieldButtons(m_search);
     connect(m_search, &QLineEdit::textChanged, this, [this, clear] {
         clear->setVisible(!m_search->text().isEmpty());
         refresh();
@@ -683,8 +699,12 @@ void PeekListColumn::refreshChips()
         m_chipFlow->addWidget(chip);
         m_chips.append(chip);
     }
-    while (m_chips.size() > children.size())
-        delete m_chips.takeLast();
+    // A chip may go while a drop or a menu of its own is still running.
+    while (m_chips.size() > children.size()) {
+        BoardSubChip *chip = m_chips.takeLast();
+        m_chipFlow->removeWidget(chip);
+        letGo(chip);
+    }
     for (int i = 0; i < children.size(); ++i)
         m_chips[i]->setFolder(children[i], m_context.store.noteCountDeep(children[i].id));
     m_chipBox->setVisible(!children.isEmpty());
@@ -769,8 +789,9 @@ void PeekListColumn::showRows()
     const int total = filtering ? unfilteredCount() : shownCount;
     m_title->setText(BoardPeek::title(store, m_source));
     m_title->setToolTip(m_title->text());
-    m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(total)
-                               : Counts::notes(total));
+    m_count->setText(
+            filtering ? tr("%1 di %2 note").arg(Counts::number(shownCount), Counts::number(total))
+                      : Counts::notes(total));
 
     const Palette palette = PaletteEnvironment::of(this);
     for (QLabel *label : {m_count, m_emptyText}) {

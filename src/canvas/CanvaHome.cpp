@@ -4,6 +4,8 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/ColumnRule.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/LetGo.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -90,6 +92,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(38);
         setFocusPolicy(Qt::TabFocus);
+        KeyFocus::marksItself(this);
     }
 
 protected:
@@ -114,10 +117,8 @@ protected:
         painter.setFont(Typography::system(13, QFont::DemiBold));
         painter.drawText(QRectF(12 + 12 + 8, 0, width() - 44, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus()) {
-            painter.setPen(QPen(accent, 2));
-            painter.drawPath(shape);
-        }
+        if (KeyFocus::shows(this))
+            KeyFocus::paint(painter, frame, 10, PaletteEnvironment::of(this));
     }
 };
 
@@ -130,6 +131,8 @@ public:
     {
         setViewportMargins(12, 0, 12, 16);
         setFrameShape(QFrame::NoFrame);
+        // The card the keys are on wears the ring.
+        KeyFocus::marksItself(this);
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
         setSelectionMode(QAbstractItemView::NoSelection);
@@ -343,10 +346,7 @@ void CanvaHome::hideEvent(QHideEvent *event)
     // starts over with its tool, history and selection. It has written
     // back on hiding; it goes later, as the page may be left from one of
     // its own menus.
-    CanvaEditor *editor = m_editor;
-    m_editor = nullptr;
-    m_pane->removeWidget(editor);
-    editor->deleteLater();
+    discardEditor();
 }
 
 void CanvaHome::changeEvent(QEvent *event)
@@ -381,25 +381,48 @@ void CanvaHome::createDrawing()
 
 CanvaHome::~CanvaHome()
 {
+    // The board's last write still reaches the page, which opens nothing
+    // more.
+    m_closing = true;
     delete m_editor;
+}
+
+bool CanvaHome::showsOpenDrawing(const CanvaEditor &editor) const
+{
+    const std::optional<QUuid> id = m_library ? m_library->openID() : std::nullopt;
+    return id && *id == editor.docID() && m_library->doc(*id);
 }
 
 void CanvaHome::showOpenDrawing()
 {
+    if (m_closing)
+        return;
+    if (m_editor && !showsOpenDrawing(*m_editor))
+        discardEditor();
+    // The board shown already, or one that a write of the board going
+    // opened meanwhile.
+    if (m_editor)
+        return;
     const std::optional<QUuid> id = m_library ? m_library->openID() : std::nullopt;
-    const bool exists = id && m_library->doc(*id);
-    if (!exists) {
+    if (!id || !m_library->doc(*id)) {
         m_pane->setCurrentWidget(m_empty);
-        delete m_editor;
         return;
     }
-    if (m_editor && m_editor->docID() == *id)
-        return;
     // Another drawing gets a board of its own, which starts afresh.
-    delete m_editor;
     m_editor = new CanvaEditor(*m_library, *id, m_pane);
     m_pane->addWidget(m_editor);
     m_pane->setCurrentWidget(m_editor);
+}
+
+void CanvaHome::discardEditor()
+{
+    // The board may be the one whose own change led here (its text being
+    // committed, its last write): it goes once that is over. As it hides,
+    // and as it goes, it writes what it holds back to the library.
+    m_pane->setCurrentWidget(m_empty);
+    if (m_editor)
+        m_pane->removeWidget(m_editor);
+    letGo(m_editor);
 }
 
 void CanvaHome::showMessage()
@@ -414,7 +437,7 @@ void CanvaHome::updateCount()
     QString text = Counts::drawings(m_library ? m_library->docs().size() : 0);
     // Large drawings still being read join the list as they arrive.
     if (const int reading = m_library ? m_library->readingCount() : 0; reading > 0)
-        text += tr(" · apertura di %n disegni grandi…", nullptr, reading);
+        text += tr(" · apertura di %1 disegni grandi…").arg(Counts::number(reading));
     m_count->setText(text);
 }
 

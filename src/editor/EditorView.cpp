@@ -1,15 +1,20 @@
 #include "editor/EditorView.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/KeyRegions.h"
 #include "appearance/TagChips.h"
+#include "appearance/TextTabOut.h"
 #include "appearance/Typography.h"
 #include "editor/ActionBar.h"
 #include "editor/AttachmentStrip.h"
+#include "editor/EditorTextHost.h"
 #include "editor/FolderChip.h"
 #include "editor/FormatBar.h"
 #include "editor/LinkPicker.h"
 #include "editor/LinkResolution.h"
 #include "editor/LinksPanel.h"
+#include "editor/RemovedElsewhereBar.h"
 #include "editor/TagEditor.h"
 #include "editor/ThinScrollBar.h"
 #include "platform/Settings.h"
@@ -17,6 +22,7 @@
 #include "richtext/RichEditor.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QFileDialog>
@@ -41,6 +47,9 @@ constexpr double focusSpringSpan = 9.23; // the spring is within 0.1 % here
 constexpr int focusSpringMs = 440;
 // The text keeps at least this much height before the links give way.
 constexpr int minimumBodyHeight = 120;
+// The least part of the room below the header the text keeps beside the
+// links and attachments.
+constexpr qreal bodyShare = 0.6;
 // Below this sheet height the header keeps to one row.
 constexpr int lowSheetHeight = 440;
 
@@ -115,6 +124,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     , m_journalIcon(new QLabel(m_journalChip))
     , m_journal(new QLabel(QStringLiteral("Journal"), m_journalChip))
     , m_actionBar(new ActionBar(store, settings, noteID, {}, m_card))
+    , m_removedElsewhere(new RemovedElsewhereBar(store, noteID, m_card))
     , m_title(new TitleField(m_card))
     , m_tags(new TagEditor(store, settings, noteID, m_card))
     , m_tagSuggestions(wrapped(m_tags->suggestions(), QMargins(0, 8, 0, 0), m_card))
@@ -127,6 +137,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     , m_attachmentsAndLinks(new QWidget(m_card))
     , m_linksPanel(new LinksPanel(
               store, noteID, [this](const QUuid &id) { open(id); }, 6, m_attachmentsAndLinks))
+    , m_textHost(std::make_unique<EditorTextHost>(*this, store))
     , m_textView(new NoteTextView(m_card))
     , m_scrollBar(new ThinScrollBar(m_textView->verticalScrollBar(), m_card))
     , m_headerGap(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum))
@@ -148,6 +159,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     m_actionBar->setVisible(showsToolbar);
     m_actionBar->setServices({[this](const QUuid &id) { open(id); }, {}});
     m_column->addLayout(m_header);
+    m_column->addWidget(m_removedElsewhere);
     m_column->addWidget(m_title);
     m_column->addWidget(wrapped(m_tags, QMargins(0, 6, 0, 0), m_card));
     m_column->addWidget(m_tagSuggestions);
@@ -177,6 +189,15 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     // The body scrolls with a thin bar on the card's edge, clear of the text.
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->installEventFilter(this);
+    m_textView->setHost(m_textHost.get());
+    m_title->setAccessibleName(tr("Titolo della nota"));
+    m_textView->setAccessibleName(tr("Testo della nota"));
+    // Tab stays in the body as a character; Ctrl+Tab leaves it. Its caret
+    // shows where the keys go.
+    TextTabOut::install(m_textView);
+    KeyFocus::marksItself(m_textView);
+    // F6 comes to the note in its body.
+    KeyRegions::mark(this, m_textView);
 
     connect(m_title, &TitleField::edited, this, [this](const QString &text) {
         // The title field is still inside its own handling of the edit (a
@@ -244,6 +265,8 @@ void EditorView::scheduleJump(int delayMs)
 
 EditorView::~EditorView()
 {
+    // The text view goes with the screen's children, after its host.
+    m_textView->setHost(nullptr);
     // Text left in the tag field becomes a tag as the screen goes.
     m_tags->commitTag();
 }
@@ -302,27 +325,7 @@ NoteTextInputs EditorView::textInputs() const
     inputs.controller = m_controller;
     inputs.settings = &m_storedSettings;
     inputs.foldKey = m_noteID.toString(QUuid::WithoutBraces).toUpper();
-    Store *store = &m_store;
     const QUuid noteID = m_noteID;
-    // Files are copied by the store from their paths, pictures from the
-    // clipboard written from their bytes; one that fails is left out and the
-    // store's message says why.
-    inputs.onAttach = [store, noteID](const QList<AttachmentSource> &files) {
-        QStringList references;
-        for (const AttachmentSource &file : files) {
-            const auto reference = file.path.isEmpty()
-                                           ? store->addAttachment(file.data, file.name, noteID)
-                                           : store->addAttachmentFile(file.path, file.name, noteID);
-            if (reference)
-                references.append(*reference);
-        }
-        return references.join(u'\n');
-    };
-    QPointer<EditorView> self(const_cast<EditorView *>(this));
-    inputs.onOpenLink = [self](const QString &target) {
-        if (self)
-            self->openLink(target);
-    };
     const LinkResolver *links = m_links.get();
     inputs.note.linkExists = [links](const QString &title) {
         return links->linkExists(title);
@@ -331,11 +334,7 @@ NoteTextInputs EditorView::textInputs() const
         const std::optional<QString> path = links->imagePath(reference, noteID);
         return path ? QUrl::fromLocalFile(*path) : QUrl();
     };
-    inputs.onCreateNoteFromSelection = [links, noteID, controller = m_controller](
-                                               const QString &text, std::pair<int, int> range) {
-        links->noteFromSelection(text, range, noteID, controller);
-    };
-    inputs.note.attachmentName = [store,
+    inputs.note.attachmentName = [store = &m_store,
                                   noteID](const QString &reference) -> std::optional<QString> {
         if (const auto attachment = store->attachment(reference, noteID))
             return attachment->name;
@@ -404,6 +403,8 @@ void EditorView::showNote()
     m_shownBesidesText.reset();
     if (m_showsNote != note.has_value()) {
         m_showsNote = note.has_value();
+        if (!m_showsNote && m_card->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason); // keys typed on reach no button
         m_card->setVisible(m_showsNote);
         // The backdrop covers the whole screen while a note is shown: what
         // lies beneath is not painted.
@@ -551,8 +552,15 @@ void EditorView::fitLinksPanel(qreal cardHeight)
             continue;
         others += item->sizeHint().height() + m_column->spacing();
     }
-    const int panel = m_attachmentsAndLinks->sizeHint().height();
-    const bool room = cardHeight - others - panel >= minimumBodyHeight;
+    // The text keeps most of what the sheet leaves to it and the panel.
+    // As tall as its chips wrap at the sheet's width.
+    const int width = m_card->width() - margins.left() - margins.right();
+    const int wrapped = m_attachmentsAndLinks->hasHeightForWidth() && width > 0
+                                ? m_attachmentsAndLinks->heightForWidth(width)
+                                : -1;
+    const int panel = wrapped > 0 ? wrapped : m_attachmentsAndLinks->sizeHint().height();
+    const qreal shared = cardHeight - others;
+    const bool room = shared - panel >= std::max<qreal>(minimumBodyHeight, shared * bodyShare);
     if (room == m_attachmentsAndLinks->isHidden())
         m_attachmentsAndLinks->setVisible(room);
 }
@@ -577,9 +585,14 @@ void EditorView::placeBodyOverlays()
                                m_placeholder->sizeHint().height());
     m_placeholder->raise();
     if (m_picker->isVisible()) {
+        // The panel (inside its shadow's reach) is centred 30 below the
+        // body's top; a geometry that did not change sets nothing.
         const QSize size = m_picker->sizeHint();
-        m_picker->setGeometry(body.left() + (body.width() - size.width()) / 2, body.top() + 30,
-                              size.width(), size.height());
+        const QMargins reach = LinkPicker::shadowReach;
+        const QRect placed(body.left() + (body.width() - LinkPicker::panelWidth) / 2 - reach.left(),
+                           body.top() + 30 - reach.top(), size.width(), size.height());
+        if (m_picker->geometry() != placed)
+            m_picker->setGeometry(placed);
         m_picker->raise();
     }
 }
@@ -671,7 +684,10 @@ void EditorView::attachFiles()
     QFileDialog panel(window());
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setLabelText(QFileDialog::Accept, tr("Allega"));
-    if (panel.exec() != QDialog::Accepted)
+    // While the panel is open the note may go (another machine deleted it)
+    // and this screen with it.
+    const QPointer<EditorView> self(this);
+    if (panel.exec() != QDialog::Accepted || !self)
         return;
     attachPaths(panel.selectedFiles());
 }
@@ -748,6 +764,7 @@ void EditorView::switchNote(const QUuid &noteID)
     m_strip->setNoteID(noteID);
     m_picker->setNoteID(noteID);
     m_linksPanel->setNoteID(noteID);
+    m_removedElsewhere->setNoteID(noteID);
     m_linkTargets.clear();
     m_linkTargetsMoved = false;
     // The text's inputs and the focus bar name the note they were made for;

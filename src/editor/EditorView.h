@@ -25,6 +25,7 @@
 class ActionBar;
 class AttachmentStrip;
 class EditorFooter;
+class EditorTextHost;
 class FolderChip;
 class FormatBar;
 class LinkPicker;
@@ -38,6 +39,7 @@ class QLabel;
 class QSpacerItem;
 class QVariantAnimation;
 class QVBoxLayout;
+class RemovedElsewhereBar;
 class Settings;
 class Store;
 class ThinScrollBar;
@@ -122,6 +124,7 @@ public:
     QLabel *journalLabel() const { return m_journal; }
     // The header row: the chip first; the action bar is added after the gap.
     QBoxLayout *header() const { return m_header; }
+    RemovedElsewhereBar *removedElsewhereBar() const { return m_removedElsewhere; }
 
     // Follows the store's focus mode switch.
     bool focusMode() const { return m_focusMode; }
@@ -240,6 +243,7 @@ private:
     QLabel *m_journalIcon;
     QLabel *m_journal;
     ActionBar *m_actionBar;
+    RemovedElsewhereBar *m_removedElsewhere;
     TitleField *m_title;
     TagEditor *m_tags;
     QWidget *m_tagSuggestions;
@@ -251,6 +255,7 @@ private:
     LinkPicker *m_picker;
     QWidget *m_attachmentsAndLinks;
     LinksPanel *m_linksPanel;
+    std::unique_ptr<EditorTextHost> m_textHost; // the text view's way out
     NoteTextView *m_textView;
     ThinScrollBar *m_scrollBar;
     QSpacerItem *m_headerGap;

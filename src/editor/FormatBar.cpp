@@ -1,8 +1,11 @@
 #include "editor/FormatBar.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/KeyHelp.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "editor/ColorPalettePanel.h"
@@ -13,6 +16,7 @@
 #include "richtext/RichText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -66,7 +70,8 @@ public:
         : QAbstractButton(parent)
         , m_trailing(trailing)
     {
-        setFocusPolicy(Qt::NoFocus);
+        // The keys reach every button, and the row scrolls to the one they are on.
+        KeyFocus::setPointerOnly(this);
         setCursor(Qt::PointingHandCursor);
         const QString help =
                 trailing ? FormatBar::tr("Altri comandi") : FormatBar::tr("Comandi precedenti");
@@ -109,6 +114,7 @@ public:
         , m_trailing(new FormatRowEdge(true, this))
     {
         setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
@@ -120,6 +126,11 @@ public:
         QScrollBar *scroll = horizontalScrollBar();
         connect(scroll, &QScrollBar::valueChanged, this, &FormatRow::placeEdges);
         connect(scroll, &QScrollBar::rangeChanged, this, &FormatRow::placeEdges);
+        // The button the keys come to is scrolled clear of the faded ends.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                ensureWidgetVisible(now, FormatRowEdge::width, 0);
+        });
         connect(m_leading, &QAbstractButton::clicked, this, [this] { page(-1); });
         connect(m_trailing, &QAbstractButton::clicked, this, [this] { page(1); });
     }
@@ -201,7 +212,7 @@ public:
         setToolTip(help);
         setAccessibleName(help);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFixedHeight(28);
     }
 
@@ -281,7 +292,7 @@ public:
         setAccessibleName(toolTip());
         setFixedSize(30, 28);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
     void setState(const RichState &state)
     {
@@ -382,6 +393,7 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
          trait(RichTrait::Strike));
     auto *colour = new ColorFace(this);
     m_colorButton = colour;
+    AccessibleRoles::setPopover(colour, nullptr);
     connect(colour, &QAbstractButton::clicked, this, &FormatBar::toggleColors);
     m_row->addWidget(colour);
     separator();
@@ -398,8 +410,10 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
              c->setLinkRequest(LinkRequest{location, length, c->selectedText()});
          });
     item(QStringLiteral("paperclip"), tr("Allega un file o un'immagine"), [this] {
-        if (m_onAttach)
-            m_onAttach();
+        // The file panel runs its own loop, in which the note (and this bar
+        // with its editor) may go: the call runs on a copy.
+        if (const std::function<void()> attach = m_onAttach)
+            attach();
     });
     m_row->addStretch(1);
 
@@ -600,30 +614,24 @@ void FormatBar::toggleColors()
         m_popover->close();
         return;
     }
-    auto *popover = new QFrame(this, Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto *popover = new PopoverFrame(this);
     popover->setObjectName(QStringLiteral("ColorPopover"));
-    const Palette palette = PaletteEnvironment::of(this);
+    // The window's card colour, framed, so the popover stands apart from
+    // the note's paper beneath it.
+    const Palette palette = PaletteEnvironment::of(window());
     PaletteEnvironment::set(popover, palette);
-    popover->setAutoFillBackground(true);
-    QPalette colours = popover->palette();
-    colours.setColor(QPalette::Window, palette.paper);
-    popover->setPalette(colours);
-    auto *column = new QVBoxLayout(popover);
-    column->setContentsMargins(0, 0, 0, 0);
+    popover->setFill(palette.card);
     QPointer<QFrame> guard(popover);
-    column->addWidget(new ColorPalettePanel(
+    popover->setPanel(new ColorPalettePanel(
             m_controller, m_controller ? m_controller->state() : RichState(),
             [guard] {
                 if (guard)
                     guard->close();
             },
             popover));
-    popover->adjustSize();
-    popover->move(m_colorButton->mapToGlobal(
-            QPoint(m_colorButton->width() / 2 - popover->width() / 2, m_colorButton->height())));
     m_popover = popover;
-    popover->show();
+    AccessibleRoles::setPopover(static_cast<QAbstractButton *>(m_colorButton), popover);
+    popover->popUp(m_colorButton, PopoverFrame::Side::Below);
 }
 
 void FormatBar::paintEvent(QPaintEvent *)

@@ -1,7 +1,9 @@
 #include "folders/SheetParts.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -111,7 +113,7 @@ QPushButton *SheetParts::plainButton(const QString &text, const QColor &color, Q
 
 void SheetParts::dismiss(QWidget *widget, bool accepted)
 {
-    QWidget *window = widget->window();
+    QWidget *window = WindowSheet::host(widget);
     if (auto *dialog = qobject_cast<QDialog *>(window))
         accepted ? dialog->accept() : dialog->reject();
     else
@@ -173,6 +175,7 @@ FaceButton::FaceButton(QMenu *menu, const QColor &fill, qreal minimumHeight, QWi
     setAutoDefault(false);
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
+    KeyFocus::marksItself(this);
     setMinimumHeight(int(minimumHeight));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_row = new QHBoxLayout(this);
@@ -216,11 +219,8 @@ void FaceButton::paintEvent(QPaintEvent *)
                                                              : QPen(Qt::NoPen));
     painter.setBrush(m_fill);
     painter.drawRoundedRect(area, radius, radius);
-    if (hasFocus()) {
-        painter.setPen(QPen(PaletteEnvironment::of(this).accent, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), radius, radius);
-    }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, area, radius, PaletteEnvironment::of(this));
 }
 
 InsetDivider::InsetDivider(qreal inset, QWidget *parent)

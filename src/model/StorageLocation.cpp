@@ -22,7 +22,7 @@ constexpr RawValueTable<StorageLocation::Case, 2> storageCases{
                 {StorageLocation::Case::Local, "local",
                  QT_TRANSLATE_NOOP("StorageLocation", "Su questo computer")},
                 {StorageLocation::Case::Icloud, "icloud",
-                 QT_TRANSLATE_NOOP("StorageLocation", "iCloud Drive")},
+                 QT_TRANSLATE_NOOP("StorageLocation", "Cartella sincronizzata")},
         }},
         "StorageLocation"};
 
@@ -100,12 +100,14 @@ bool copyItem(const QString &source, const QString &target, QString *error)
     return true;
 }
 
-// Adds to target whatever of source it lacks, entry by entry; failures of
-// single entries are ignored, and so is whatever lies behind a link in target.
-void mergeInto(const QString &source, const QString &target)
+// Adds to target whatever of source it lacks, entry by entry; a failure of
+// one entry does not stop the others, and nothing is written behind a link in
+// target. Returns whether every entry is there now.
+bool mergeInto(const QString &source, const QString &target)
 {
     if (isLink(target))
-        return;
+        return false;
+    bool whole = true;
     QDirIterator walk(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
     while (walk.hasNext()) {
@@ -114,13 +116,18 @@ void mergeInto(const QString &source, const QString &target)
             continue;
         const QString relative = QDir(source).relativeFilePath(entry);
         const QString destination = QDir(target).filePath(relative);
-        if (reachedThroughLink(target, relative) || exists(destination))
+        if (reachedThroughLink(target, relative)) {
+            whole = false;
+            continue;
+        }
+        if (exists(destination))
             continue;
         QString ignored;
-        if (!FileAccess::makeFolder(QFileInfo(destination).absolutePath(), &ignored))
-            continue;
-        copyItem(entry, destination, &ignored);
+        if (!FileAccess::makeFolder(QFileInfo(destination).absolutePath(), &ignored)
+            || !copyItem(entry, destination, &ignored))
+            whole = false;
     }
+    return whole;
 }
 
 // Posts to the application object, which lives on the main thread. (The
@@ -140,6 +147,8 @@ StorageMigrationCenter &StorageMigrationCenter::shared()
     return center;
 }
 
+const QString StorageLocation::settingsKey = QStringLiteral("storageLocation");
+const QString StorageLocation::folderSettingsKey = QStringLiteral("syncFolder");
 const QString StorageLocation::containerID = QStringLiteral("iCloud.app.plumora.notes");
 const QStringList StorageLocation::appItems = {QStringLiteral("Allegati"), QStringLiteral("Canva"),
                                                QStringLiteral("PDF"),
@@ -149,7 +158,20 @@ const char *const StorageLocation::migrationFinished = "PlumoraICloudMigrationFi
 std::optional<StorageLocation> StorageLocation::fromRawValue(const QString &raw)
 {
     const auto found = storageCases.fromRaw(raw);
-    return found ? std::optional<StorageLocation>(StorageLocation{*found}) : std::nullopt;
+    return found ? std::optional<StorageLocation>(StorageLocation{*found, std::nullopt})
+                 : std::nullopt;
+}
+
+StorageLocation StorageLocation::syncedFolder(const QString &folder)
+{
+    return {Case::Icloud, QDir::cleanPath(QFileInfo(folder).absoluteFilePath())};
+}
+
+StorageLocation StorageLocation::chosen(const QString &raw, const QString &folder)
+{
+    if (fromRawValue(raw) != icloud())
+        return local();
+    return folder.isEmpty() ? icloud() : syncedFolder(folder);
 }
 
 QString StorageLocation::rawValue() const
@@ -164,8 +186,13 @@ QString StorageLocation::label() const
 
 std::optional<QString> StorageLocation::directory() const
 {
-    if (value == Case::Icloud)
-        return iCloudDirectory();
+    if (value == Case::Icloud) {
+        if (!folder)
+            return iCloudDirectory();
+        if (!QFileInfo(*folder).isDir())
+            return std::nullopt;
+        return folder;
+    }
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return std::nullopt;
@@ -293,7 +320,7 @@ void StorageLocation::finishMigration(const QString &legacy, const QString &cont
 }
 
 bool StorageLocation::copyMissing(const QString &source, const QString &destination,
-                                  bool includeLibrary)
+                                  bool includeLibrary, bool *complete)
 {
     const QDir from(source);
     const QDir to(destination);
@@ -331,6 +358,7 @@ bool StorageLocation::copyMissing(const QString &source, const QString &destinat
     }
 
     QString failure;
+    bool whole = true;
     for (const QString &name : appItems) {
         const QString a = from.filePath(name);
         const QString b = to.filePath(name);
@@ -342,8 +370,12 @@ bool StorageLocation::copyMissing(const QString &source, const QString &destinat
             continue;
         }
         if (QFileInfo(b).isDir())
-            mergeInto(a, b);
+            whole = mergeInto(a, b) && whole;
+        else if (QFileInfo(a).isDir())
+            whole = false; // a folder cannot join what is no folder
     }
+    if (complete)
+        *complete = failure.isEmpty() && whole;
     if (failure.isEmpty() && includeLibrary) {
         // Copied beside the target first and then put in its place in one
         // step, so a failed copy never leaves the container without a library;

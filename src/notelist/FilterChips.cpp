@@ -1,5 +1,6 @@
 #include "notelist/FilterChips.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/SideScroll.h"
 #include "appearance/Theme.h"
@@ -78,7 +79,7 @@ FilterPill::FilterPill(const QString &symbol, const QString &title, bool menu, Q
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void FilterPill::setContent(const QString &symbol, const QString &title)
@@ -141,7 +142,7 @@ void FilterPill::draw(QPainter &painter, const Look &look) const
         line.setAlphaF(0.8);
         painter.strokePath(capsule, QPen(line, 0.5));
     }
-    const QColor colour = look.on ? QColor(Qt::white) : look.text;
+    const QColor colour = look.on ? Contrast::inkOn(look.accent) : look.text;
     const qreal height = look.size.height();
     qreal x = 11;
     Icons::paint(painter, QRectF(x, height / 2.0 - 6, 12, 12), look.symbol, colour);
@@ -197,7 +198,7 @@ FilterChips::FilterChips(Store &store, std::function<NoteFilter()> filter,
     clear->setAutoRaise(true);
     clear->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     clear->setFont(Typography::system(12, QFont::Medium));
-    clear->setFocusPolicy(Qt::NoFocus);
+    clear->setFocusPolicy(Qt::TabFocus);
     connect(clear, &QAbstractButton::clicked, this, [this] { m_setFilter(NoteFilter{}); });
     m_clear = clear;
     m_row->addSpacing(2);

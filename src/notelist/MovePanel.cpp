@@ -1,6 +1,8 @@
 #include "notelist/MovePanel.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/Icons.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "store/Store.h"
@@ -98,11 +100,14 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
 
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(tr("Cerca una cartella"));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFrame(false);
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"),
                                     PaletteEnvironment::of(this).secondary, 14),
-                        QLineEdit::LeadingPosition);
+                        QLineEdit::LeadingPosition)
+            ->setText(tr("Cerca"));
+    AccessibleRoles::nameFieldButtons(m_search);
     column->addWidget(m_search);
 
     auto *scroll = new QScrollArea(this);
@@ -126,13 +131,12 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
 
 MovePanel *MovePanel::popUp(Store &store, const QList<QUuid> &noteIDs, QWidget *anchor)
 {
+    auto *popover = new PopoverFrame(anchor);
     auto *panel = new MovePanel(store, noteIDs, anchor);
-    panel->setWindowFlags(Qt::Popup);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFill(PaletteEnvironment::of(anchor).paper);
+    popover->setPanel(panel);
     connect(panel, &MovePanel::done, panel, &QWidget::close);
-    panel->adjustSize();
-    panel->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
-    panel->show();
+    popover->popUp(anchor, PopoverFrame::Side::Below);
     panel->m_search->setFocus();
     return panel;
 }

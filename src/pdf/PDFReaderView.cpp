@@ -1,6 +1,7 @@
 #include "pdf/PDFReaderView.h"
 
 #include "appearance/Icons.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "pdf/PDFAnnotationTools.h"
@@ -41,7 +42,7 @@ public:
         setObjectName(QStringLiteral("pdfHighlightSelection"));
         setText(QCoreApplication::translate("PDFReaderView", "Evidenzia la selezione"));
         setAccessibleName(text());
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setFont(Typography::system(13, QFont::DemiBold));
         auto *shadow = new QGraphicsDropShadowEffect(this);
@@ -138,7 +139,6 @@ PDFReaderView::PDFReaderView(PDFLibrary &library, const QUuid &id, Settings &set
     m_textOptions = new PDFTextOptionsBar(m_textOptionsHolder);
     m_textOptionsHolder->setFixedHeight(0);
     m_textOptionsHolder->hide();
-    column->addWidget(m_textOptionsHolder);
     column->addWidget(new Divider(this));
     column->addWidget(m_content, 1);
     auto *contentLayout = new QVBoxLayout(m_content);
@@ -159,7 +159,7 @@ PDFReaderView::PDFReaderView(PDFLibrary &library, const QUuid &id, Settings &set
     connect(m_textOptions, &PDFTextOptionsBar::alignPicked, m_controller,
             &PDFReaderController::setAlign);
     connect(m_textOptions, &PDFTextOptionsBar::bulletsClicked, this,
-            [this] { m_controller->onBullets(); });
+            [this] { m_controller->toggleBullets(); });
 
     auto showPage = [this] {
         m_toolbar->setPage(m_controller->page(), m_controller->pageCount());
@@ -175,13 +175,15 @@ PDFReaderView::PDFReaderView(PDFLibrary &library, const QUuid &id, Settings &set
     connect(m_controller, &PDFReaderController::textStyleChanged, this, showStyle);
     showStyle();
 
-    // The text options come down from under the main bar.
+    // The text options come down from under the main bar, over the pages:
+    // the pages stay where they are while a text is typed.
     m_textOptionsSlide->setDuration(150);
     m_textOptionsSlide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_textOptionsSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         const int height = qRound(v.toDouble() * m_textOptions->height());
         m_textOptionsHolder->setFixedHeight(height);
         m_textOptions->move(0, height - m_textOptions->height());
+        placeTextOptions();
     });
     connect(m_textOptionsSlide, &QVariantAnimation::finished, this, [this] {
         if (m_textOptionsHolder->height() == 0)
@@ -207,14 +209,19 @@ PDFReaderView::PDFReaderView(PDFLibrary &library, const QUuid &id, Settings &set
 
     buildPages(m_content);
     connect(&m_settings, &Settings::valueChanged, this, &PDFReaderView::settingChanged);
-    connect(&m_library, &PDFLibrary::itemRemoved, this, [this] {
-        if (!m_library.item(m_id) && m_pages)
-            buildPages(m_content);
-    });
-    connect(&m_library, &PDFLibrary::itemsReset, this, [this] {
-        if (!m_library.item(m_id) && m_pages)
-            buildPages(m_content);
-    });
+    // A PDF that left the library takes its pages away once the call that
+    // removed it is over: the pages or their tools may be part of it.
+    const auto followLibrary = [this] {
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_library.item(m_id) && m_pages)
+                        buildPages(m_content);
+                },
+                Qt::QueuedConnection);
+    };
+    connect(&m_library, &PDFLibrary::itemRemoved, this, followLibrary);
+    connect(&m_library, &PDFLibrary::itemsReset, this, followLibrary);
     applySettings();
 }
 
@@ -243,14 +250,9 @@ void PDFReaderView::buildPages(QWidget *content)
     m_pages = nullptr;
     m_document.reset();
     m_controller->view = nullptr;
-    m_controller->markDirty = [] {
-    };
-    m_controller->onTextStyle = [] {
-    };
-    m_controller->onBullets = [] {
-    };
+    m_controller->tools = nullptr;
     QLayout *layout = content->layout();
-    delete m_problem;
+    letGo(m_problem);
     // Instead of the pages: why there are none.
     const auto showProblem = [&](const QString &objectName, const QString &text) {
         auto *holder = new QWidget(content);
@@ -315,20 +317,7 @@ void PDFReaderView::showPages(QWidget *content)
     m_tools = new PDFAnnotationTools(*m_pages, *m_controller, m_settings, this);
 
     m_controller->view = m_pages;
-    QPointer<PDFReaderDocument> document(m_document.get());
-    m_controller->markDirty = [document] {
-        if (document)
-            document->scheduleWrite();
-    };
-    QPointer<PDFAnnotationTools> tools(m_tools);
-    m_controller->onTextStyle = [tools] {
-        if (tools)
-            tools->textBoxes().applyStyle();
-    };
-    m_controller->onBullets = [tools] {
-        if (tools)
-            tools->textBoxes().toggleBullets();
-    };
+    m_controller->tools = m_tools;
     m_controller->setPageCount(m_document->pageCount());
 
     connect(m_pages, &PDFPageView::positionChanged, this, [this] {
@@ -402,6 +391,7 @@ void PDFReaderView::showTextOptions(bool shown)
     m_textOptionsSlide->stop();
     if (shown)
         m_textOptionsHolder->show();
+    placeTextOptions();
     if (!isVisible()) {
         m_textOptionsHolder->setFixedHeight(shown ? m_textOptions->height() : 0);
         m_textOptions->move(0, 0);
@@ -563,10 +553,17 @@ void PDFReaderView::showEvent(QShowEvent *event)
         m_library.touch(m_id);
 }
 
+void PDFReaderView::placeTextOptions()
+{
+    m_textOptionsHolder->setGeometry(0, m_content->y(), width(), m_textOptionsHolder->height());
+    m_textOptionsHolder->raise();
+}
+
 void PDFReaderView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_textOptions->resize(width(), m_textOptions->height());
+    placeTextOptions();
     placeHighlightButton(m_highlightSlide->currentValue());
     if (m_saveNotice)
         m_saveNotice->setGeometry(0, 0, m_content->width(), m_saveNotice->sizeHint().height());

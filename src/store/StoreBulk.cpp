@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "platform/Clock.h"
+#include "store/LibraryPersistence.h"
 #include "store/NoteIndexes.h"
 #include "store/NoteListQuery.h"
 #include "store/TagEdits.h"
@@ -56,8 +57,15 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
         if (kind == BulkChange::PlaceOnly && !touch) {
             // Nothing the lookups read of the note but its folder changes:
             // no copy of the whole note is kept for them.
-            const std::optional<QUuid> folderBefore = m_notes.at(*position).folderID;
-            change(editableNotes()[*position]);
+            const Note &held = m_notes.at(*position);
+            const std::optional<QUuid> folderBefore = held.folderID;
+            const std::optional<QUuid> sectionBefore = held.sectionID;
+            const bool pinnedBefore = held.pinned;
+            Note &note = editableNotes()[*position];
+            change(note);
+            if (note.folderID != folderBefore || note.sectionID != sectionBefore
+                || note.pinned != pinnedBefore)
+                m_persistence->stampChanged(note.id);
             m_indexes->placeChanged(*position, folderBefore);
             m_listQuery->placeChanged(*position);
         } else {
@@ -66,6 +74,8 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
             change(note);
             if (touch)
                 note.updatedAt = now;
+            else if (!(note == before))
+                m_persistence->stampChanged(note.id);
             m_indexes->changed(*position, before);
             m_listQuery->changed(*position, before);
         }

@@ -3,6 +3,7 @@
 #include "appearance/Theme.h"
 #include "focus/FocusBar.h"
 #include "focus/FocusControls.h"
+#include "focus/FocusEndAlert.h"
 #include "focus/FocusPanels.h"
 #include "focus/FocusRing.h"
 #include "focus/FocusSession.h"
@@ -16,12 +17,14 @@
 #include "support/RichTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/StoreOnFolder.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -235,13 +238,8 @@ TEST_F(FocusBarTest, CompactBarShowsTimerAndGoalOnlyAndTakesNoClicks)
 
 TEST_F(FocusBarTest, TogglesApplyTheSettingsToTheEditor)
 {
-    int applied = 0;
     FocusBar *bar = shown(id(1));
-    const auto engineOptions = controller.onFocusOptions;
-    controller.onFocusOptions = [&] {
-        ++applied;
-        engineOptions();
-    };
+    QSignalSpy applied(&controller, &EditorController::focusOptionsApplied);
     EXPECT_TRUE(controller.dimOthers); // the default, applied when the bar came
     EXPECT_FALSE(controller.typewriter);
     EXPECT_TRUE(bar->dimToggle()->isChecked());
@@ -250,12 +248,12 @@ TEST_F(FocusBarTest, TogglesApplyTheSettingsToTheEditor)
     EXPECT_TRUE(FocusSettings::typewriter(settings));
     EXPECT_TRUE(controller.typewriter);
     EXPECT_TRUE(bar->typewriterToggle()->isChecked());
-    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(applied.size(), 1);
 
     bar->dimToggle()->click();
     EXPECT_FALSE(FocusSettings::dim(settings));
     EXPECT_FALSE(controller.dimOthers);
-    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(applied.size(), 2);
 }
 
 TEST_F(FocusBarTest, OutlineListsTheHeadingsAndJumps)
@@ -310,6 +308,50 @@ TEST_F(FocusBarTest, EndOfTimeAlertOffersMoreMinutesOrAStop)
     }
     EXPECT_FALSE(session.finished());
     EXPECT_TRUE(session.running());
+}
+
+// With focus mode off no bar is on screen: the end is told at once over
+// the window in front, and only then.
+TEST_F(FocusBarTest, AnEndWithNoBarOnScreenIsToldAsItHappens)
+{
+    QWidget front;
+    front.resize(400, 300);
+    front.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
+    store->setSelectedNoteID(id(1));
+    FocusEndTeller teller(session, settings, *store, [&front] { return &front; });
+    settings.setInt(FocusSettings::minutesKey, 1);
+    session.start(1);
+    clock.advance(60'000);
+    ASSERT_TRUE(session.finished());
+    ASSERT_EVENTUALLY(FocusEndAlert::shown());
+    QMessageBox *alert = FocusEndAlert::shown();
+    EXPECT_EQ(alert->parentWidget(), &front);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Tempo!"));
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("La nota è a 1.234 parole. Fai una pausa: alzati, bevi un tè."));
+    QStringList buttons;
+    for (QAbstractButton *button : alert->buttons())
+        buttons.append(button->text());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Un altro minuto")))
+            << buttons.join(u'|').toStdString();
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == QStringLiteral("Basta così"))
+            button->click();
+    }
+    EXPECT_FALSE(session.finished());
+    EXPECT_FALSE(session.active());
+}
+
+TEST_F(FocusBarTest, ABarComingOnScreenAfterTheEndTellsNothingStale)
+{
+    session.start(1);
+    clock.advance(60'000);
+    ASSERT_TRUE(session.finished());
+    shown(id(1));
+    Waits::deliverPendingEvents();
+    EXPECT_EQ(window->findChild<QMessageBox *>(), nullptr);
+    EXPECT_EQ(FocusEndAlert::shown(), nullptr);
 }
 
 TEST_F(FocusBarTest, ScreenshotsInBothPalettes)

@@ -148,6 +148,17 @@ TEST_P(TutorialPerLanguage, FillsEveryPlaceholderWithThisSystemsPhrase)
     }
 }
 
+TEST_P(TutorialPerLanguage, TheWelcomeNoteSaysASyncToolCarriesTheNotes)
+{
+    // Plumora copies nothing between computers: the note that promises the
+    // notes on the other computers names what does.
+    const QString welcome = library.notes.first().body;
+    for (const QString &tool :
+         {QStringLiteral("Syncthing"), QStringLiteral("Nextcloud"), QStringLiteral("Dropbox")})
+        EXPECT_TRUE(welcome.contains(tool)) << tool.toStdString();
+    EXPECT_TRUE(welcome.contains(QStringLiteral("Impostazioni → Archivio")));
+}
+
 TEST_P(TutorialPerLanguage, EveryLinkLeadsToANoteOrFolderOfTheSameLanguage)
 {
     QSet<QString> titles;
@@ -212,6 +223,23 @@ TEST_P(TutorialPerLanguage, UsesTheMarkdownTheChaptersTeach)
             library.notes[TutorialContent::TagsPinsInbox].body.contains(u'#' + text.tagTutorial));
     const QRegularExpression nineSteps(QStringLiteral("\n9\\. "));
     EXPECT_TRUE(nineSteps.match(library.notes[TutorialContent::Pizza].body).hasMatch());
+}
+
+// A tutorial note counts the words it shows, the same before its first edit
+// (its body is Markdown) and after it (the editor stores its rich text).
+TEST_P(TutorialPerLanguage, CountsTheSameWordsBeforeAndAfterAnEdit)
+{
+    for (Note note : library.notes) {
+        SCOPED_TRACE(note.title.toStdString());
+        ASSERT_FALSE(note.rich.has_value());
+        const int before = note.wordCount();
+        const RichDoc shown = RichDoc::fromMarkdown(note.body);
+        note.rich = shown;
+        note.body = shown.plain();
+        EXPECT_EQ(note.wordCount(), before);
+        EXPECT_EQ(before, shown.words());
+        EXPECT_GT(before, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TutorialPerLanguage,
