@@ -245,7 +245,9 @@ QUuid RunningApp::openNoteOfBigFolder()
         return {};
     const QList<QUuid> &listed = list->listModel()->noteIDs();
     const QUuid id = listed.at(listed.size() / 2);
-    if (store().selectedNoteID() != id)
+    // Clicked again when another widget has the keys (a menu of the sidebar
+    // leaves them there), so that Delete reaches the list.
+    if (store().selectedNoteID() != id || !list->hasFocus())
         clickCard(id);
     return id;
 }

@@ -85,7 +85,7 @@ public:
     // Clicks the note's card in the shown list and settles; false when it is
     // not listed.
     bool clickCard(const QUuid &noteID, Qt::KeyboardModifiers modifiers = {});
-    // A note of the big folder, opened from its list.
+    // A note of the big folder, opened from its list, which has the keys.
     QUuid openNoteOfBigFolder();
     // A top folder of another section than the big folder's.
     QUuid folderElsewhere();
