@@ -6,6 +6,7 @@
 #include "appearance/Icons.h"
 #include "appearance/KeyRegions.h"
 #include "appearance/MoveMenus.h"
+#include "appearance/PictureFade.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/DisplayChoices.h"
@@ -20,7 +21,6 @@
 #include "store/Store.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,7 +125,7 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
     m_bulkMotion = new QVariantAnimation(this);
     connect(m_bulkMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_bulkShown = std::clamp(value.toReal(), 0.0, 1.0);
-        if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_bulk->graphicsEffect()))
+        if (auto *fade = qobject_cast<PictureFade *>(m_bulk->graphicsEffect()))
             fade->setOpacity(m_bulkShown);
         placeBulkBar();
     });
@@ -308,8 +308,11 @@ void NoteListView::updateSelectionChrome()
     m_header->refresh(int(m_model->noteIDs().size()), m_selecting, m_showFilters);
     moveCheckMarks(m_selecting || !selected.isEmpty(), selected);
     const bool bulk = selected.size() >= 2;
-    if (bulk)
+    if (bulk) {
         m_bulk->refresh();
+        if (auto *fade = qobject_cast<PictureFade *>(m_bulk->graphicsEffect()))
+            fade->retake();
+    }
     showBulkBar(bulk);
     m_list->setBottomRoom(bulk ? 70 : 16);
     placeBulkBar();
@@ -364,7 +367,10 @@ void NoteListView::showBulkBar(bool shown)
         return;
     }
     if (!m_bulk->graphicsEffect())
-        m_bulk->setGraphicsEffect(new QGraphicsOpacityEffect(m_bulk));
+        m_bulk->setGraphicsEffect(new PictureFade(m_bulk));
+    // The fade starts from where the bar stands.
+    if (auto *fade = qobject_cast<PictureFade *>(m_bulk->graphicsEffect()))
+        fade->setOpacity(m_bulkShown);
     // A bar on its way out takes no clicks.
     m_bulk->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
     m_bulk->show();
