@@ -2,6 +2,7 @@
 // never stale.
 
 #include "appearance/Animations.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include <QBackingStore>
@@ -143,29 +144,33 @@ protected:
 
 } // namespace
 
-// The page is drawn once for the whole fade, on its first step, and the
-// window holds it as drawn anew when the fade has gone.
-TEST_F(StillFadeTest, ThePageIsDrawnOnceInPlaceForTheWholeFade)
+// The page is drawn once for every step of the fade, into a picture on the
+// first step, and once in place when the fade has gone.
+TEST_F(StillFadeTest, ThePageIsDrawnOnceForEveryStepOfTheFade)
 {
     QVariantAnimation *motion = switchToPage();
     const QImage start = onScreen();
     ASSERT_FALSE(start.isNull()) << "the backing store is not an image";
-    expectNear(start.pixelColor(page->geometry().center()), background, "before the first step");
+    expectNear(Pixels::at(start, page->geometry().center()), background, "before the first step");
     EXPECT_EQ(left->paints, 0) << "nothing of the page shows before the first step";
 
     for (const int time : {1, 250, 600, 990}) {
         motion->setCurrentTime(time);
         const QImage seen = onScreen();
-        expectNear(seen.pixelColor(page->mapTo(&window, left->geometry().center())),
+        expectNear(Pixels::at(seen, page->mapTo(&window, left->geometry().center())),
                    faded(QColor(200, 30, 30), time), "on the left block");
-        expectNear(seen.pixelColor(page->mapTo(&window, QPoint(135, 100))),
+        expectNear(Pixels::at(seen, page->mapTo(&window, QPoint(135, 100))),
                    faded(window.palette().window().color(), time), "between the blocks");
+        EXPECT_LE(left->paints, 1) << "at " << time;
+        EXPECT_LE(right->paints, 1) << "at " << time;
     }
+    EXPECT_EQ(left->paints, 1);
+    EXPECT_EQ(right->paints, 1);
     motion->setCurrentTime(999); // no step after it changes a pixel
     ASSERT_EVENTUALLY(cover() == nullptr);
     const QImage end = onScreen();
-    EXPECT_EQ(left->paints, 1);
-    EXPECT_EQ(right->paints, 1);
+    EXPECT_EQ(left->paints, 2);
+    EXPECT_EQ(right->paints, 2);
     EXPECT_EQ(end, drawnAnew()) << "the window holds the page as it is";
 }
 
@@ -200,9 +205,9 @@ TEST_F(StillFadeTest, AChangeDuringTheFadeShowsAtOnce)
         change.make();
         shown();
         const QPoint where = page->mapTo(&window, change.where);
-        expectNear(onScreen().pixelColor(where), faded(change.seen, 400), "as it is drawn");
+        expectNear(Pixels::at(onScreen(), where), faded(change.seen, 400), "as it is drawn");
         motion->setCurrentTime(700);
-        expectNear(onScreen().pixelColor(where), faded(change.seen, 700), "on the next step");
+        expectNear(Pixels::at(onScreen(), where), faded(change.seen, 700), "on the next step");
         motion->setCurrentTime(1000);
         ASSERT_EVENTUALLY(cover() == nullptr);
         EXPECT_EQ(onScreen(), drawnAnew());
@@ -217,7 +222,7 @@ TEST_F(StillFadeTest, ThePageAnswersAfterTheFade)
     motion->setCurrentTime(1000);
     ASSERT_EVENTUALLY(cover() == nullptr);
     left->setColor(QColor(240, 200, 0));
-    EXPECT_EQ(onScreen().pixelColor(page->mapTo(&window, left->geometry().center())),
+    EXPECT_EQ(Pixels::at(onScreen(), page->mapTo(&window, left->geometry().center())),
               QColor(240, 200, 0));
     page->resize(200, 200);
     EXPECT_EQ(onScreen(), drawnAnew());
@@ -267,14 +272,14 @@ TEST_F(StillFadeTest, WidgetsOverThePageStayOverItDuringTheFade)
     for (const int time : {200, 500}) {
         motion->setCurrentTime(time);
         const QImage seen = onScreen();
-        expectNear(seen.pixelColor(underShade), halfOver(faded(red, time), Qt::black),
+        expectNear(Pixels::at(seen, underShade), halfOver(faded(red, time), Qt::black),
                    "under the shade");
-        EXPECT_EQ(seen.pixelColor(opaque->geometry().center()), QColor(250, 200, 0));
+        EXPECT_EQ(Pixels::at(seen, opaque->geometry().center()), QColor(250, 200, 0));
     }
     shade->setColor(QColor(0, 0, 255, 128));
     shown();
     motion->setCurrentTime(800);
-    expectNear(onScreen().pixelColor(underShade), halfOver(faded(red, 800), Qt::blue),
+    expectNear(Pixels::at(onScreen(), underShade), halfOver(faded(red, 800), Qt::blue),
                "under the shade turned blue");
     motion->setCurrentTime(999);
     ASSERT_EVENTUALLY(cover() == nullptr);

@@ -1,0 +1,384 @@
+#include "appearance/FadeCover.h"
+
+#include "appearance/BandedFill.h"
+
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QList>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The pictures of the last still fades, kept for the next ones of the same
+// size (a page with the sidebar column beside it, a page without, and a
+// small row that slides in on one of them): a fresh picture of a whole page
+// is a few megabytes of memory the system hands over page by page as it is
+// first written.
+constexpr qsizetype keptPictures = 3;
+
+QList<QImage> &sparePictures()
+{
+    static QList<QImage> spares;
+    return spares;
+}
+
+QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
+{
+    QList<QImage> &spares = sparePictures();
+    QImage picture;
+    for (qsizetype i = 0; i < spares.size(); ++i) {
+        if (spares.at(i).size() == size && spares.at(i).format() == format) {
+            picture = spares.takeAt(i);
+            break;
+        }
+    }
+    if (picture.isNull() || !picture.isDetached())
+        picture = QImage(size, format);
+    picture.setDevicePixelRatio(pixelRatio);
+    return picture;
+}
+
+QList<FadeCover *> &coversAlive()
+{
+    static QList<FadeCover *> covers;
+    return covers;
+}
+
+void keepSparePicture(QImage picture)
+{
+    if (picture.isNull())
+        return;
+    QList<QImage> &spares = sparePictures();
+    spares.prepend(std::move(picture));
+    if (spares.size() > keptPictures)
+        spares.resize(keptPictures);
+}
+
+// Whether painter, begun in widget's paint event, draws into the window
+// rather than into a picture of widget (QWidget::render, QWidget::grab).
+bool paintsIntoWindow(const QPainter &painter, const QWidget *widget)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QBackingStore *store = widget->backingStore();
+    return engine && store && engine->paintDevice() == store->paintDevice();
+}
+
+// The parts of a picture compared, in cells of this many points: few
+// enough rectangles to draw one by one, small enough to leave out the
+// margins and gaps of a page.
+constexpr int cellWidth = 32;
+constexpr int cellHeight = 16;
+
+// The cells of a picture of size points, at pixelRatio, in which differs
+// finds a row of pixels that changes: differs(y, from, to) is given a row
+// and the picture's columns [from, to) in pixels.
+template<class Differs>
+QRegion cellsWhere(const QSize &size, qreal pixelRatio, const QSize &pixels, Differs differs)
+{
+    QRegion region;
+    for (int top = 0; top < size.height(); top += cellHeight) {
+        const int bottom = std::min(top + cellHeight, size.height());
+        const int firstRow = int(std::floor(top * pixelRatio));
+        const int endRow = std::min(pixels.height(), int(std::ceil(bottom * pixelRatio)));
+        int runStart = -1;
+        const auto endRun = [&](int end) {
+            if (runStart >= 0)
+                region += QRect(runStart, top, end - runStart, bottom - top);
+            runStart = -1;
+        };
+        for (int left = 0; left < size.width(); left += cellWidth) {
+            const int right = std::min(left + cellWidth, size.width());
+            const int from = int(std::floor(left * pixelRatio));
+            const int to = std::min(pixels.width(), int(std::ceil(right * pixelRatio)));
+            bool changes = false;
+            for (int row = firstRow; row < endRow && !changes; ++row)
+                changes = differs(row, from, to);
+            if (changes && runStart < 0)
+                runStart = left;
+            else if (!changes)
+                endRun(left);
+        }
+        endRun(size.width());
+    }
+    return region;
+}
+
+} // namespace
+
+FadeCover *FadeCover::live(QWidget *target, const QColor &color)
+{
+    return new FadeCover(target, Kind::Live, color);
+}
+
+FadeCover *FadeCover::still(QWidget *target, const QColor &color)
+{
+    return new FadeCover(target, Kind::Still, color);
+}
+
+FadeCover *FadeCover::crossing(QWidget *target)
+{
+    QColor background = target->palette().color(QPalette::Window);
+    background.setAlpha(255);
+    return new FadeCover(target, Kind::Crossing, background);
+}
+
+FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color)
+    : QWidget(target)
+    , m_kind(kind)
+    , m_color(color)
+{
+    setObjectName(coverName());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A cover that stands for its target hides it from the window.
+    setAttribute(Qt::WA_OpaquePaintEvent, standsForTarget());
+    setGeometry(target->rect());
+    m_drawnLook = lookAt(m_cover);
+    if (m_kind == Kind::Crossing) {
+        const qreal pixelRatio = target->devicePixelRatioF();
+        m_past = QImage((QSizeF(size()) * pixelRatio).toSize(), QImage::Format_RGB32);
+        m_past.setDevicePixelRatio(pixelRatio);
+        drawTarget(m_past, QRegion(rect()));
+    }
+    target->installEventFilter(this);
+    raise();
+    show();
+    coversAlive().append(this);
+}
+
+FadeCover::~FadeCover()
+{
+    coversAlive().removeOne(this);
+    keepSparePicture(std::move(m_picture));
+}
+
+QList<FadeCover *> FadeCover::stillCoversWithin(const QWidget *widget)
+{
+    QList<FadeCover *> within;
+    for (FadeCover *cover : std::as_const(coversAlive())) {
+        if (cover->standsForTarget() && cover->parentWidget() != widget
+            && widget->isAncestorOf(cover))
+            within.append(cover);
+    }
+    return within;
+}
+
+void FadeCover::slideFrom(int distance)
+{
+    m_slide = distance;
+    m_drawnLook = lookAt(m_cover);
+}
+
+FadeCover::Look FadeCover::lookAt(qreal cover) const
+{
+    // The engine draws a colour at an alpha of 255 steps, a picture at an
+    // opacity of 256.
+    const qreal clamped = std::clamp(cover, 0.0, 1.0);
+    if (m_kind == Kind::Live)
+        return {int(std::lround(clamped * 255)), 0};
+    // A spring past its end carries a sliding picture a little past its place.
+    return {int(std::lround(clamped * 256)), int(std::lround(cover * m_slide))};
+}
+
+void FadeCover::setCover(qreal cover)
+{
+    m_cover = cover;
+    // A step that changes no pixel is not drawn: past its first crossing a
+    // spring's cover stays within one step of nothing for most of its length.
+    const Look look = lookAt(cover);
+    if (look == m_drawnLook || !isVisible())
+        return;
+    m_drawnLook = look;
+    if (m_kind == Kind::Live) {
+        update();
+        return;
+    }
+    // What waits to be drawn is drawn first: beneath a cover that has no
+    // picture yet the window leaves the target undrawn, and the picture
+    // taken next shows it; beneath one that has, the window draws it in
+    // place and the cover draws it into the picture.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    if (!m_pictured)
+        takePicture();
+    drawStep(m_changing);
+}
+
+void FadeCover::leave()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    deleteLater();
+}
+
+void FadeCover::takePicture()
+{
+    const qreal pixelRatio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
+    if (m_picture.size() != pixels) {
+        keepSparePicture(std::move(m_picture));
+        m_picture = pictureOfSize(pixels, pixelRatio, QImage::Format_RGB32);
+    }
+    drawTarget(m_picture, QRegion(rect()));
+    m_pictured = true;
+    m_changing = changingRegion();
+    if (m_slide != 0) {
+        // What differs moves over the distance of the slide.
+        QRegion swept;
+        for (const QRect &part : m_changing)
+            swept += part.adjusted(0, std::min(0, m_slide), 0, std::max(0, m_slide));
+        m_changing = swept & rect();
+    }
+    // From now on the window draws what changes beneath the cover, and the
+    // cover over it; only its steps hide the target.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+QRegion FadeCover::changingRegion() const
+{
+    const QImage &picture = m_picture;
+    const qreal pixelRatio = picture.devicePixelRatio();
+    if (m_past.size() == picture.size()) {
+        const qsizetype bytesPerPixel = 4;
+        return cellsWhere(size(), pixelRatio, picture.size(), [&](int y, int from, int to) {
+            return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
+                               m_past.constScanLine(y) + from * bytesPerPixel,
+                               size_t(to - from) * bytesPerPixel)
+                   != 0;
+        });
+    }
+    if (!m_past.isNull())
+        return rect();
+    QImage one(1, 1, picture.format());
+    one.fill(m_color);
+    const quint32 color = *reinterpret_cast<const quint32 *>(one.constBits());
+    return cellsWhere(size(), pixelRatio, picture.size(), [&](int y, int from, int to) {
+        const auto *line = reinterpret_cast<const quint32 *>(picture.constScanLine(y));
+        quint32 differences = 0;
+        for (int x = from; x < to; ++x)
+            differences |= line[x] ^ color;
+        return differences != 0;
+    });
+}
+
+void FadeCover::drawTarget(QImage &into, const QRegion &region) const
+{
+    QWidget *target = parentWidget();
+    const QRegion part = region & rect();
+    if (part.isEmpty())
+        return;
+    QPainter painter(&into);
+    painter.setClipRegion(part);
+    painter.fillRect(part.boundingRect(), m_color);
+    // QWidget::render draws a region's top left corner at the offset given,
+    // and without DrawChildren a widget's own drawing alone.
+    const auto drawOwn = [&](QWidget *widget, const QPoint &origin, QWidget::RenderFlags flags) {
+        const QRegion inWidget = part.translated(-origin) & widget->rect();
+        if (!inWidget.isEmpty())
+            widget->render(&painter, origin + inWidget.boundingRect().topLeft(), inWidget, flags);
+    };
+    // What the window draws beneath the target: its parents' own drawing,
+    // from the window's background on.
+    QList<QWidget *> beneath;
+    for (QWidget *parent = target->parentWidget(); parent; parent = parent->parentWidget()) {
+        beneath.prepend(parent);
+        if (parent->isWindow())
+            break;
+    }
+    for (QWidget *parent : std::as_const(beneath)) {
+        drawOwn(parent, -target->mapTo(parent, QPoint()),
+                parent->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    }
+    drawOwn(target, QPoint(), {});
+    for (QObject *child : target->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget != this && !widget->isWindow() && !widget->isHidden())
+            drawOwn(widget, widget->pos(), QWidget::DrawChildren);
+    }
+}
+
+void FadeCover::drawStep(const QRegion &region)
+{
+    // The step alone, over a target left undrawn.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    m_stepping = true;
+    repaint(region);
+    m_stepping = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void FadeCover::drawLook(QPainter &painter, const QRect &rect) const
+{
+    painter.setClipRect(rect);
+    if (m_past.isNull() || !QRect(QPoint(), m_past.deviceIndependentSize().toSize()).contains(rect))
+        painter.fillRect(rect, m_color);
+    if (!m_past.isNull())
+        painter.drawImage(QPointF(), m_past);
+    if (!m_pictured)
+        return;
+    const Look look = lookAt(m_cover);
+    if (look.first >= 256)
+        return;
+    painter.setOpacity((256 - look.first) / 256.0);
+    painter.drawImage(QPointF(0, look.second), m_picture);
+    painter.setOpacity(1);
+}
+
+bool FadeCover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != parent())
+        return false;
+    switch (event->type()) {
+    case QEvent::Resize:
+        setGeometry(parentWidget()->rect());
+        if (m_pictured) {
+            // Drawn anew at the new size, once laid out, as the window
+            // draws the cover.
+            const qreal pixelRatio = devicePixelRatioF();
+            keepSparePicture(std::move(m_picture));
+            m_picture = pictureOfSize((QSizeF(size()) * pixelRatio).toSize(), pixelRatio,
+                                      QImage::Format_RGB32);
+            m_stale = rect();
+            m_changing = rect();
+        }
+        break;
+    case QEvent::Hide:
+        // A target put away takes its fade with it.
+        leave();
+        break;
+    case QEvent::ChildAdded:
+        raise();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FadeCover::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (m_kind == Kind::Live) {
+        QColor color = m_color;
+        color.setAlphaF(float(std::clamp(m_cover, 0.0, 1.0) * m_color.alphaF()));
+        BandedFill::fillRect(painter, rect(), color);
+        return;
+    }
+    const QRegion region = event->region();
+    if (m_pictured && !m_stepping && paintsIntoWindow(painter, this)) {
+        // Drawn by the window for something else than a step, the cover
+        // lies over what changed beneath it (or was uncovered), which the
+        // window has just drawn in place: the picture takes it first.
+        const QRegion beneath = region + std::exchange(m_stale, QRegion());
+        drawTarget(m_picture, beneath);
+        m_changing += beneath;
+    }
+    for (const QRect &rect : region)
+        drawLook(painter, rect);
+}
