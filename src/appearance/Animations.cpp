@@ -179,11 +179,12 @@ FadeCover *coverOf(const QWidget *target)
     return target->findChild<FadeCover *>(FadeCover::coverName(), Qt::FindDirectChildrenOnly);
 }
 
-// A fade started again replaces the one under way.
+// A fade started again replaces the one under way, and the spent ones go
+// under its cover.
 void removeCover(QWidget *target)
 {
-    qDeleteAll(
-            target->findChildren<FadeCover *>(FadeCover::coverName(), Qt::FindDirectChildrenOnly));
+    for (const QString &name : {FadeCover::coverName(), FadeCover::spentName()})
+        qDeleteAll(target->findChildren<FadeCover *>(name, Qt::FindDirectChildrenOnly));
 }
 
 } // namespace

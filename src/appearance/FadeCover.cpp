@@ -70,23 +70,38 @@ bool paintsIntoWindow(const QPainter &painter, const QWidget *widget)
     return engine && store && engine->paintDevice() == store->paintDevice();
 }
 
+// Whether the window leaves what lies beneath widget undrawn, as it does
+// for a widget that fills itself.
+bool drawnOpaque(const QWidget *widget)
+{
+    if (widget->graphicsEffect() || !widget->mask().isEmpty())
+        return false;
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    return widget->autoFillBackground()
+           && widget->palette().brush(widget->backgroundRole()).isOpaque();
+}
+
 // The parts of a picture compared, in cells of this many points: few
 // enough rectangles to draw one by one, small enough to leave out the
 // margins and gaps of a page.
 constexpr int cellWidth = 32;
 constexpr int cellHeight = 16;
 
-// The cells of a picture of size points, at pixelRatio, in which differs
-// finds a row of pixels that changes: differs(y, from, to) is given a row
-// and the picture's columns [from, to) in pixels.
+// The cells of a picture of size points, at pixelRatio and with its points
+// starting phase pixels into it, in which differs finds a row of pixels that
+// changes: differs(y, from, to) is given a row and the picture's columns
+// [from, to) in pixels.
 template<class Differs>
-QRegion cellsWhere(const QSize &size, qreal pixelRatio, const QSize &pixels, Differs differs)
+QRegion cellsWhere(const QSize &size, qreal pixelRatio, const QPointF &phase, const QSize &pixels,
+                   Differs differs)
 {
     QRegion region;
     for (int top = 0; top < size.height(); top += cellHeight) {
         const int bottom = std::min(top + cellHeight, size.height());
-        const int firstRow = int(std::floor(top * pixelRatio));
-        const int endRow = std::min(pixels.height(), int(std::ceil(bottom * pixelRatio)));
+        const int firstRow = int(std::floor(top * pixelRatio + phase.y()));
+        const int endRow =
+                std::min(pixels.height(), int(std::ceil(bottom * pixelRatio + phase.y())));
         int runStart = -1;
         const auto endRun = [&](int end) {
             if (runStart >= 0)
@@ -95,8 +110,8 @@ QRegion cellsWhere(const QSize &size, qreal pixelRatio, const QSize &pixels, Dif
         };
         for (int left = 0; left < size.width(); left += cellWidth) {
             const int right = std::min(left + cellWidth, size.width());
-            const int from = int(std::floor(left * pixelRatio));
-            const int to = std::min(pixels.width(), int(std::ceil(right * pixelRatio)));
+            const int from = int(std::floor(left * pixelRatio + phase.x()));
+            const int to = std::min(pixels.width(), int(std::ceil(right * pixelRatio + phase.x())));
             bool changes = false;
             for (int row = firstRow; row < endRow && !changes; ++row)
                 changes = differs(row, from, to);
@@ -141,9 +156,8 @@ FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color)
     setGeometry(target->rect());
     m_drawnLook = lookAt(m_cover);
     if (m_kind == Kind::Crossing) {
-        const qreal pixelRatio = target->devicePixelRatioF();
-        m_past = QImage((QSizeF(size()) * pixelRatio).toSize(), QImage::Format_RGB32);
-        m_past.setDevicePixelRatio(pixelRatio);
+        m_phase = pixelPhase();
+        m_past = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
         drawTarget(m_past, QRegion(rect()));
     }
     target->installEventFilter(this);
@@ -162,7 +176,7 @@ QList<FadeCover *> FadeCover::stillCoversWithin(const QWidget *widget)
 {
     QList<FadeCover *> within;
     for (FadeCover *cover : std::as_const(coversAlive())) {
-        if (cover->standsForTarget() && cover->parentWidget() != widget
+        if (cover->standsForTarget() && !cover->m_spent && cover->parentWidget() != widget
             && widget->isAncestorOf(cover))
             within.append(cover);
     }
@@ -177,17 +191,18 @@ void FadeCover::slideFrom(int distance)
 
 FadeCover::Look FadeCover::lookAt(qreal cover) const
 {
-    // The engine draws a colour at an alpha of 255 steps, a picture at an
-    // opacity of 256.
+    // The engine fills a colour at one of 256 alphas (0 to 255), and draws a
+    // picture at one of 257 opacities (0 to 256).
     const qreal clamped = std::clamp(cover, 0.0, 1.0);
-    if (m_kind == Kind::Live)
-        return {int(std::lround(clamped * 255)), 0};
+    const int steps = m_kind == Kind::Crossing ? 256 : 255;
     // A spring past its end carries a sliding picture a little past its place.
-    return {int(std::lround(clamped * 256)), int(std::lround(cover * m_slide))};
+    return {int(std::lround(clamped * steps)), int(std::lround(cover * m_slide))};
 }
 
 void FadeCover::setCover(qreal cover)
 {
+    if (m_spent)
+        return;
     m_cover = cover;
     // A step that changes no pixel is not drawn: past its first crossing a
     // spring's cover stays within one step of nothing for most of its length.
@@ -211,21 +226,52 @@ void FadeCover::setCover(qreal cover)
 
 void FadeCover::leave()
 {
-    if (m_leaving)
+    if (m_spent || m_leaving)
         return;
-    m_leaving = true;
-    deleteLater();
+    if (!standsForTarget() || !m_pictured || m_drawnLook != lookAt(0) || !isVisible()) {
+        m_leaving = true;
+        deleteLater();
+        return;
+    }
+    // The window holds the target's look as the last step drew it from the
+    // picture: taking the cover away would have the target drawn again, so
+    // it stays, left out of the window's drawing, until the target hides.
+    m_spent = true;
+    setObjectName(spentName());
+    setUpdatesEnabled(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    for (QObject *motion : findChildren<QObject *>(Qt::FindDirectChildrenOnly))
+        motion->deleteLater();
+    keepSparePicture(std::move(m_picture));
+    m_picture = QImage();
+    m_past = QImage();
+    m_changing = QRegion();
+}
+
+QPointF FadeCover::pixelPhase() const
+{
+    const QPointF origin = QPointF(mapTo(window(), QPoint())) * devicePixelRatioF();
+    return origin - QPointF(std::floor(origin.x()), std::floor(origin.y()));
+}
+
+QSize FadeCover::picturePixels() const
+{
+    const QSizeF pixels = QSizeF(size()) * devicePixelRatioF();
+    return {int(std::ceil(pixels.width() + m_phase.x())),
+            int(std::ceil(pixels.height() + m_phase.y()))};
 }
 
 void FadeCover::takePicture()
 {
-    const qreal pixelRatio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
+    if (m_past.isNull())
+        m_phase = pixelPhase();
+    const QSize pixels = picturePixels();
     if (m_picture.size() != pixels) {
         keepSparePicture(std::move(m_picture));
-        m_picture = pictureOfSize(pixels, pixelRatio, QImage::Format_RGB32);
+        m_picture = pictureOfSize(pixels, devicePixelRatioF(), QImage::Format_RGB32);
     }
     drawTarget(m_picture, QRegion(rect()));
+    m_pictureSize = size();
     m_pictured = true;
     m_changing = changingRegion();
     if (m_slide != 0) {
@@ -246,19 +292,20 @@ QRegion FadeCover::changingRegion() const
     const qreal pixelRatio = picture.devicePixelRatio();
     if (m_past.size() == picture.size()) {
         const qsizetype bytesPerPixel = 4;
-        return cellsWhere(size(), pixelRatio, picture.size(), [&](int y, int from, int to) {
-            return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
-                               m_past.constScanLine(y) + from * bytesPerPixel,
-                               size_t(to - from) * bytesPerPixel)
-                   != 0;
-        });
+        return cellsWhere(size(), pixelRatio, m_phase, picture.size(),
+                          [&](int y, int from, int to) {
+                              return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
+                                                 m_past.constScanLine(y) + from * bytesPerPixel,
+                                                 size_t(to - from) * bytesPerPixel)
+                                     != 0;
+                          });
     }
     if (!m_past.isNull())
         return rect();
     QImage one(1, 1, picture.format());
     one.fill(m_color);
     const quint32 color = *reinterpret_cast<const quint32 *>(one.constBits());
-    return cellsWhere(size(), pixelRatio, picture.size(), [&](int y, int from, int to) {
+    return cellsWhere(size(), pixelRatio, m_phase, picture.size(), [&](int y, int from, int to) {
         const auto *line = reinterpret_cast<const quint32 *>(picture.constScanLine(y));
         quint32 differences = 0;
         for (int x = from; x < to; ++x)
@@ -274,6 +321,9 @@ void FadeCover::drawTarget(QImage &into, const QRegion &region) const
     if (part.isEmpty())
         return;
     QPainter painter(&into);
+    // The picture's pixels lie on the window's, which the cover's origin may
+    // fall between at a fractional pixel ratio.
+    painter.translate(m_phase / into.devicePixelRatio());
     painter.setClipRegion(part);
     painter.fillRect(part.boundingRect(), m_color);
     // QWidget::render draws a region's top left corner at the offset given,
@@ -284,17 +334,18 @@ void FadeCover::drawTarget(QImage &into, const QRegion &region) const
             widget->render(&painter, origin + inWidget.boundingRect().topLeft(), inWidget, flags);
     };
     // What the window draws beneath the target: its parents' own drawing,
-    // from the window's background on.
+    // from the nearest one that fills itself, or from the window's
+    // background on.
     QList<QWidget *> beneath;
-    for (QWidget *parent = target->parentWidget(); parent; parent = parent->parentWidget()) {
-        beneath.prepend(parent);
-        if (parent->isWindow())
-            break;
+    for (QWidget *widget = target; !drawnOpaque(widget) && !widget->isWindow();) {
+        widget = widget->parentWidget();
+        beneath.prepend(widget);
     }
-    for (QWidget *parent : std::as_const(beneath)) {
-        drawOwn(parent, -target->mapTo(parent, QPoint()),
-                parent->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
-    }
+    const QWidget *bottom = beneath.isEmpty() ? target : beneath.first();
+    if (bottom->isWindow() && !drawnOpaque(bottom))
+        painter.fillRect(part.boundingRect(), bottom->palette().brush(QPalette::Window));
+    for (QWidget *parent : std::as_const(beneath))
+        drawOwn(parent, -target->mapTo(parent, QPoint()), {});
     drawOwn(target, QPoint(), {});
     for (QObject *child : target->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
@@ -316,17 +367,26 @@ void FadeCover::drawStep(const QRegion &region)
 void FadeCover::drawLook(QPainter &painter, const QRect &rect) const
 {
     painter.setClipRect(rect);
-    if (m_past.isNull() || !QRect(QPoint(), m_past.deviceIndependentSize().toSize()).contains(rect))
-        painter.fillRect(rect, m_color);
-    if (!m_past.isNull())
-        painter.drawImage(QPointF(), m_past);
-    if (!m_pictured)
-        return;
+    const QPointF origin = -m_phase / devicePixelRatioF();
     const Look look = lookAt(m_cover);
-    if (look.first >= 256)
+    if (!m_pictured || look.second != 0 || !QRect(QPoint(), m_pictureSize).contains(rect))
+        painter.fillRect(rect, m_color);
+    // The target's picture, covered by what it fades from: the picture of
+    // the look before at an opacity, or the colour at an alpha.
+    if (m_pictured)
+        painter.drawImage(origin + QPointF(0, look.second), m_picture);
+    else if (m_past.isNull())
+        return; // the colour alone until the first step
+    if (look.first == 0)
         return;
-    painter.setOpacity((256 - look.first) / 256.0);
-    painter.drawImage(QPointF(0, look.second), m_picture);
+    if (m_past.isNull()) {
+        QColor color = m_color;
+        color.setAlpha(look.first);
+        BandedFill::fillRect(painter, rect, color);
+        return;
+    }
+    painter.setOpacity(look.first / 256.0);
+    painter.drawImage(origin, m_past);
     painter.setOpacity(1);
 }
 
@@ -336,24 +396,29 @@ bool FadeCover::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Resize:
+        if (m_spent)
+            break;
         setGeometry(parentWidget()->rect());
         if (m_pictured) {
             // Drawn anew at the new size, once laid out, as the window
             // draws the cover.
-            const qreal pixelRatio = devicePixelRatioF();
             keepSparePicture(std::move(m_picture));
-            m_picture = pictureOfSize((QSizeF(size()) * pixelRatio).toSize(), pixelRatio,
-                                      QImage::Format_RGB32);
+            m_picture = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
+            m_pictureSize = size();
             m_stale = rect();
             m_changing = rect();
         }
         break;
     case QEvent::Hide:
         // A target put away takes its fade with it.
-        leave();
+        if (!m_leaving) {
+            m_leaving = true;
+            deleteLater();
+        }
         break;
     case QEvent::ChildAdded:
-        raise();
+        if (!m_spent)
+            raise();
         break;
     default:
         break;
@@ -371,6 +436,11 @@ void FadeCover::paintEvent(QPaintEvent *event)
         return;
     }
     const QRegion region = event->region();
+    if (m_pictured && !m_stepping && pixelPhase() != m_phase) {
+        // Moved across the window's pixels: the picture follows.
+        m_phase = pixelPhase();
+        m_stale = rect();
+    }
     if (m_pictured && !m_stepping && paintsIntoWindow(painter, this)) {
         // Drawn by the window for something else than a step, the cover
         // lies over what changed beneath it (or was uncovered), which the

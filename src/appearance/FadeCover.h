@@ -14,7 +14,8 @@
 // from. Whatever changes under the cover between its steps (a change, a
 // hover, a widget that appears) the window draws in place, and the cover
 // draws it into the picture as it draws itself over it, so the steps show
-// it. When the cover goes the target is drawn in place.
+// it. When the fade ends the window holds the target's look as the last step
+// drew it, and the target is not drawn again.
 
 #include <QColor>
 #include <QImage>
@@ -51,10 +52,13 @@ public:
 
     bool standsForTarget() const { return m_kind != Kind::Live; }
 
-    // Goes once its fade has no step left to draw.
+    // Goes once its fade has no step left to draw. A still cover whose last
+    // step has left the target's look in the window stays, spent and left
+    // out of the window's drawing, until the target hides or fades again.
     void leave();
 
     static QString coverName() { return QStringLiteral("fadeCover"); }
+    static QString spentName() { return QStringLiteral("spentFadeCover"); }
     // The covers that stand for widgets inside widget (not for widget itself).
     static QList<FadeCover *> stillCoversWithin(const QWidget *widget);
 
@@ -73,6 +77,10 @@ private:
     // it where it differs from what the target fades from.
     void takePicture();
     QRegion changingRegion() const;
+    // Where the cover's origin falls within a pixel of the window, in pixels.
+    QPointF pixelPhase() const;
+    // The size of the pictures in pixels.
+    QSize picturePixels() const;
     // The fade's look over rect, with painter in this cover's coordinates.
     void drawLook(QPainter &painter, const QRect &rect) const;
     // Draws region anew for a step.
@@ -85,6 +93,9 @@ private:
     QImage m_past;
     // The target as drawn now, once the first step has come.
     QImage m_picture;
+    QSize m_pictureSize;
+    // Where the cover's origin lies in the pictures' first pixel.
+    QPointF m_phase;
     bool m_pictured = false;
     // Where the picture differs from what it fades from.
     QRegion m_changing;
@@ -94,5 +105,6 @@ private:
     Look m_drawnLook;
     int m_slide = 0;
     bool m_stepping = false;
+    bool m_spent = false;
     bool m_leaving = false;
 };

@@ -309,10 +309,8 @@ int fadeLargestDifference(const QImage &a, const QImage &b)
 } // namespace
 
 // Each step of a still fade leaves in the window the target's picture with
-// the colour filled over it at the step's alpha, and leaves alone what lies
-// over the target. (The picture is drawn over the colour at one of 256
-// opacities, the colour filled at one of 255 alphas: they meet within two
-// levels.)
+// the colour filled over it at the step's alpha, within one level, and
+// leaves alone what lies over the target.
 TEST(Animation, EachStepOfAStillFadeIsThePictureUnderTheColour)
 {
     QWidget window;
@@ -343,7 +341,7 @@ TEST(Animation, EachStepOfAStillFadeIsThePictureUnderTheColour)
             color.setAlphaF(float(1 - permille / 1000.0));
             painter.fillRect(target->geometry(), color);
         }
-        EXPECT_LE(fadeLargestDifference(fadeWindowPixels(window), expected), 2)
+        EXPECT_LE(fadeLargestDifference(fadeWindowPixels(window), expected), 1)
                 << "at " << permille << " of the fade";
     }
 }

@@ -16,7 +16,8 @@
 
 namespace {
 
-// A block of one colour that counts how often it is drawn.
+// A block of one colour with a smoothed white spot near its foot, which
+// counts how often it is drawn.
 class CountedBlock : public QWidget
 {
 public:
@@ -36,7 +37,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         ++paints;
-        QPainter(this).fillRect(rect(), m_color);
+        QPainter painter(this);
+        painter.fillRect(rect(), m_color);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(6.3, height() - 31.7, 23.4, 17.9));
     }
 
 private:
@@ -63,7 +69,7 @@ protected:
     {
         delete page;
         page = new QWidget(&window);
-        page->setGeometry(10, 20, 280, 200);
+        page->setGeometry(11, 21, 280, 200);
         left = new CountedBlock(page, QColor(200, 30, 30));
         left->setGeometry(20, 20, 100, 150);
         right = new CountedBlock(page, QColor(30, 200, 30));
@@ -144,9 +150,9 @@ protected:
 
 } // namespace
 
-// The page is drawn once for every step of the fade, into a picture on the
-// first step, and once in place when the fade has gone.
-TEST_F(StillFadeTest, ThePageIsDrawnOnceForEveryStepOfTheFade)
+// The page is drawn once for the whole fade, into a picture on its first
+// step, and the window holds it as drawn anew when the fade has gone.
+TEST_F(StillFadeTest, ThePageIsDrawnOnceForTheWholeFade)
 {
     QVariantAnimation *motion = switchToPage();
     const QImage start = onScreen();
@@ -161,16 +167,12 @@ TEST_F(StillFadeTest, ThePageIsDrawnOnceForEveryStepOfTheFade)
                    faded(QColor(200, 30, 30), time), "on the left block");
         expectNear(Pixels::at(seen, page->mapTo(&window, QPoint(135, 100))),
                    faded(window.palette().window().color(), time), "between the blocks");
-        EXPECT_LE(left->paints, 1) << "at " << time;
-        EXPECT_LE(right->paints, 1) << "at " << time;
     }
-    EXPECT_EQ(left->paints, 1);
-    EXPECT_EQ(right->paints, 1);
     motion->setCurrentTime(999); // no step after it changes a pixel
     ASSERT_EVENTUALLY(cover() == nullptr);
     const QImage end = onScreen();
-    EXPECT_EQ(left->paints, 2);
-    EXPECT_EQ(right->paints, 2);
+    EXPECT_EQ(left->paints, 1);
+    EXPECT_EQ(right->paints, 1);
     EXPECT_EQ(end, drawnAnew()) << "the window holds the page as it is";
 }
 
