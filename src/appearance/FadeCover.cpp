@@ -219,8 +219,16 @@ void FadeCover::setCover(qreal cover)
     // taken next shows it; beneath one that has, the window draws it in
     // place and the cover draws it into the picture.
     QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
-    if (!m_pictured)
+    if (!m_pictured) {
+        // The target as laid out, before it is drawn into the picture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         takePicture();
+        // The first step draws the whole cover, whatever the window shows
+        // there now; the next ones only where the picture differs from
+        // the colour.
+        drawStep(rect());
+        return;
+    }
     drawStep(m_changing);
 }
 

@@ -337,7 +337,7 @@ QWidget *entranceCover(const HomeWelcome &welcome)
 
 // While the card enters, the welcome screen is drawn once, into a picture,
 // and each step draws again only the card's place and its shadow, never
-// the backdrop away from it.
+// the backdrop away from it; the window keeps the last step's look.
 TEST_F(MainWindowTest, TheWelcomeEntranceDrawsTheCardOnceAndOnlyAroundIt)
 {
     HomeWelcome welcome(*store, services);
@@ -359,12 +359,13 @@ TEST_F(MainWindowTest, TheWelcomeEntranceDrawsTheCardOnceAndOnlyAroundIt)
     ASSERT_EVENTUALLY(entranceCover(welcome) == nullptr);
     EXPECT_EQ(welcome.entranceProgress(), 1.0);
 
-    EXPECT_LE(drawn.size(), 2) << "drawn into the picture, and in place once the card is in";
-    ASSERT_GE(steps.size(), 3);
-    // The cover's first drawing, as it shows, covers everything; the steps
-    // after it stay off the corner, far from the card.
+    EXPECT_EQ(drawn.size(), 1) << "drawn into the picture, once for the whole entrance";
+    ASSERT_GE(steps.size(), 4);
+    // The cover's first drawing, as it shows, and its first step cover
+    // everything; the steps after them stay off the corner, far from the
+    // card.
     const QRect corner(0, 0, 40, 40);
-    for (qsizetype i = 1; i < steps.size(); ++i)
+    for (qsizetype i = 2; i < steps.size(); ++i)
         EXPECT_FALSE(steps.at(i).intersects(corner)) << i;
 }
 
