@@ -9,11 +9,13 @@
 // coordinates, whatever the pixel ratio it runs at.
 namespace Pixels {
 
-// The colour the picture shows at point, the pixel at its top left corner.
+// The colour the picture shows at point, the pixel at its top left corner;
+// no colour outside the picture.
 inline QColor at(const QImage &picture, const QPoint &point)
 {
     const qreal ratio = picture.devicePixelRatio();
-    return picture.pixelColor(QPoint(int(point.x() * ratio), int(point.y() * ratio)));
+    const QPoint pixel(int(point.x() * ratio), int(point.y() * ratio));
+    return picture.rect().contains(pixel) ? picture.pixelColor(pixel) : QColor();
 }
 
 inline QColor at(const QImage &picture, int x, int y)
