@@ -183,8 +183,16 @@ FadeCover *coverOf(const QWidget *target)
 // under its cover.
 void removeCover(QWidget *target)
 {
-    for (const QString &name : {FadeCover::coverName(), FadeCover::spentName()})
-        qDeleteAll(target->findChildren<FadeCover *>(name, Qt::FindDirectChildrenOnly));
+    for (const QString &name : {FadeCover::coverName(), FadeCover::spentName()}) {
+        for (FadeCover *cover : target->findChildren<FadeCover *>(name, Qt::FindDirectChildrenOnly))
+            cover->retire();
+    }
+}
+
+void retireAll(const QList<FadeCover *> &covers)
+{
+    for (FadeCover *cover : covers)
+        cover->retire();
 }
 
 } // namespace
@@ -203,7 +211,7 @@ namespace {
 FadeCover *stillCover(QWidget *target, const QColor &background)
 {
     removeCover(target);
-    qDeleteAll(FadeCover::stillCoversWithin(target));
+    retireAll(FadeCover::stillCoversWithin(target));
     return FadeCover::still(target, background);
 }
 
@@ -259,6 +267,6 @@ void Animation::crossFade(QWidget *target, const Motion &motion)
     // The look before holds the still fades inside target as they are now;
     // what they bring in comes in with target's new look.
     FadeCover *cover = FadeCover::crossing(target);
-    qDeleteAll(FadeCover::stillCoversWithin(target));
+    retireAll(FadeCover::stillCoversWithin(target));
     fadeOut(cover, motion, {});
 }

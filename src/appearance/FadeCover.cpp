@@ -2,6 +2,7 @@
 
 #include "appearance/BandedFill.h"
 
+#include <QAbstractAnimation>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -176,8 +178,8 @@ QList<FadeCover *> FadeCover::stillCoversWithin(const QWidget *widget)
 {
     QList<FadeCover *> within;
     for (FadeCover *cover : std::as_const(coversAlive())) {
-        if (cover->standsForTarget() && !cover->m_spent && cover->parentWidget() != widget
-            && widget->isAncestorOf(cover))
+        if (cover->standsForTarget() && !cover->m_spent && !cover->m_leaving
+            && cover->parentWidget() != widget && widget->isAncestorOf(cover))
             within.append(cover);
     }
     return within;
@@ -217,11 +219,17 @@ void FadeCover::setCover(qreal cover)
     // What waits to be drawn is drawn first: beneath a cover that has no
     // picture yet the window leaves the target undrawn, and the picture
     // taken next shows it; beneath one that has, the window draws it in
-    // place and the cover draws it into the picture.
+    // place and the cover draws it into the picture. (What that sets going
+    // may retire this cover.)
+    const QPointer<FadeCover> self(this);
     QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    if (!self || m_leaving)
+        return;
     if (!m_pictured) {
         // The target as laid out, before it is drawn into the picture.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!self || m_leaving)
+            return;
         takePicture();
         // The first step draws the whole cover, whatever the window shows
         // there now; the next ones only where the picture differs from
@@ -229,7 +237,39 @@ void FadeCover::setCover(qreal cover)
         drawStep(rect());
         return;
     }
+    catchUp();
     drawStep(m_changing);
+}
+
+void FadeCover::retire()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    setObjectName(QString());
+    for (QAbstractAnimation *motion : findChildren<QAbstractAnimation *>())
+        motion->stop();
+    hide();
+    deleteLater();
+}
+
+void FadeCover::catchUp()
+{
+    if (!m_pictured)
+        return;
+    if (pixelPhase() != m_phase || m_pictureSize != size()) {
+        // Moved across the window's pixels, or resized: drawn anew.
+        m_phase = pixelPhase();
+        if (m_picture.size() != picturePixels()) {
+            keepSparePicture(std::move(m_picture));
+            m_picture = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
+        }
+        m_pictureSize = size();
+        m_stale = rect();
+        m_changing = rect();
+    }
+    if (!m_stale.isEmpty())
+        drawTarget(m_picture, std::exchange(m_stale, QRegion()));
 }
 
 void FadeCover::leave()
@@ -404,25 +444,14 @@ bool FadeCover::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Resize:
-        if (m_spent)
-            break;
-        setGeometry(parentWidget()->rect());
-        if (m_pictured) {
-            // Drawn anew at the new size, once laid out, as the window
-            // draws the cover.
-            keepSparePicture(std::move(m_picture));
-            m_picture = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
-            m_pictureSize = size();
-            m_stale = rect();
-            m_changing = rect();
-        }
+        // The picture is drawn anew at the new size, once laid out, before
+        // the cover is drawn again.
+        if (!m_spent)
+            setGeometry(parentWidget()->rect());
         break;
     case QEvent::Hide:
         // A target put away takes its fade with it.
-        if (!m_leaving) {
-            m_leaving = true;
-            deleteLater();
-        }
+        retire();
         break;
     case QEvent::ChildAdded:
         if (!m_spent)
@@ -436,6 +465,8 @@ bool FadeCover::eventFilter(QObject *watched, QEvent *event)
 
 void FadeCover::paintEvent(QPaintEvent *event)
 {
+    if (m_spent)
+        return;
     QPainter painter(this);
     if (m_kind == Kind::Live) {
         QColor color = m_color;
@@ -444,18 +475,13 @@ void FadeCover::paintEvent(QPaintEvent *event)
         return;
     }
     const QRegion region = event->region();
-    if (m_pictured && !m_stepping && pixelPhase() != m_phase) {
-        // Moved across the window's pixels: the picture follows.
-        m_phase = pixelPhase();
-        m_stale = rect();
-    }
     if (m_pictured && !m_stepping && paintsIntoWindow(painter, this)) {
         // Drawn by the window for something else than a step, the cover
         // lies over what changed beneath it (or was uncovered), which the
         // window has just drawn in place: the picture takes it first.
-        const QRegion beneath = region + std::exchange(m_stale, QRegion());
-        drawTarget(m_picture, beneath);
-        m_changing += beneath;
+        m_stale += region;
+        m_changing += region;
+        catchUp();
     }
     for (const QRect &rect : region)
         drawLook(painter, rect);

@@ -56,6 +56,9 @@ public:
     // step has left the target's look in the window stays, spent and left
     // out of the window's drawing, until the target hides or fades again.
     void leave();
+    // Goes at once from the window, its fade stopped, and from memory once
+    // the calls under way are over (one of them may be its own).
+    void retire();
 
     static QString coverName() { return QStringLiteral("fadeCover"); }
     static QString spentName() { return QStringLiteral("spentFadeCover"); }
@@ -85,6 +88,8 @@ private:
     void drawLook(QPainter &painter, const QRect &rect) const;
     // Draws region anew for a step.
     void drawStep(const QRegion &region);
+    // Brings the picture up to date with the cover's size and place.
+    void catchUp();
 
     Kind m_kind;
     // What the target fades from: a colour, and with a crossing the picture
