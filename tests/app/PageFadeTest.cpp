@@ -8,9 +8,9 @@
 #include "app/MenuCommands.h"
 #include "appearance/Animations.h"
 #include "appearance/Theme.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
-#include <QBackingStore>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -39,10 +39,7 @@ protected:
     QImage onScreen() const
     {
         QCoreApplication::sendPostedEvents();
-        QPaintDevice *device = window->backingStore()->paintDevice();
-        if (device->devType() != QInternal::Image)
-            return {};
-        return static_cast<QImage *>(device)->copy();
+        return Pixels::ofWindow(*window);
     }
 
     QWidget *coverOver(const QWidget *page) const
@@ -53,26 +50,6 @@ protected:
     std::unique_ptr<MenuCommands> commands;
     std::unique_ptr<MainWindow> window;
 };
-
-// The largest difference of a colour channel between two pictures over the
-// pixels of rect (in points).
-int largestDifference(const QImage &a, const QImage &b, const QRect &rect)
-{
-    const qreal ratio = a.devicePixelRatio();
-    const QRect pixels =
-            QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect()
-            & a.rect();
-    int largest = 0;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
 
 } // namespace
 
@@ -105,7 +82,7 @@ TEST_F(PageFadeTest, APageSwitchFadesThePageInWhereItLies)
         window->repaint();
         const QImage drawnAnew = onScreen();
         const QRect place(page->mapTo(window.get(), QPoint()), page->size());
-        EXPECT_EQ(largestDifference(end, drawnAnew, place), 0) << "the page as it is";
+        EXPECT_EQ(Pixels::largestDifference(end, drawnAnew, place), 0) << "the page as it is";
 
         // Half the page over half the background, pixel for pixel.
         QImage expected = drawnAnew.copy();
@@ -115,6 +92,6 @@ TEST_F(PageFadeTest, APageSwitchFadesThePageInWhereItLies)
             background.setAlphaF(0.5);
             painter.fillRect(place, background);
         }
-        EXPECT_LE(largestDifference(half, expected, place), 2);
+        EXPECT_LE(Pixels::largestDifference(half, expected, place), 2);
     }
 }

@@ -6,7 +6,6 @@
 #include "support/Pixels.h"
 #include "support/Waits.h"
 
-#include <QBackingStore>
 #include <QJsonValue>
 #include <QPainter>
 
@@ -286,24 +285,7 @@ QImage fadeWindowPixels(QWidget &window)
 {
     QCoreApplication::sendPostedEvents();
     window.repaint();
-    QPaintDevice *device = window.backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    return static_cast<QImage *>(device)->copy();
-}
-
-int fadeLargestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
+    return Pixels::ofWindow(window);
 }
 
 } // namespace
@@ -341,7 +323,7 @@ TEST(Animation, EachStepOfAStillFadeIsThePictureUnderTheColour)
             color.setAlphaF(float(1 - permille / 1000.0));
             painter.fillRect(target->geometry(), color);
         }
-        EXPECT_LE(fadeLargestDifference(fadeWindowPixels(window), expected), 1)
+        EXPECT_LE(Pixels::largestDifference(fadeWindowPixels(window), expected), 1)
                 << "at " << permille << " of the fade";
     }
 }

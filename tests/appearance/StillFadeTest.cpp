@@ -5,7 +5,6 @@
 #include "support/Pixels.h"
 #include "support/Waits.h"
 
-#include <QBackingStore>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -88,10 +87,7 @@ protected:
     QImage onScreen()
     {
         shown();
-        QPaintDevice *device = window.backingStore()->paintDevice();
-        if (device->devType() != QInternal::Image)
-            return {};
-        return static_cast<QImage *>(device)->copy();
+        return Pixels::ofWindow(window);
     }
 
     // What the window shows once everything in it is drawn anew.
