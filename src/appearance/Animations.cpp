@@ -254,11 +254,6 @@ qreal Animation::fadeProgress(const QWidget *target)
     return motion ? motion->currentValue().toReal() : 1;
 }
 
-void Animation::endFade(QWidget *target)
-{
-    removeCover(target);
-}
-
 void Animation::crossFade(QWidget *target, const Motion &motion)
 {
     if (!target->isVisible())

@@ -99,10 +99,6 @@ bool underStillFade(const QWidget *widget);
 // for a while); 1 when no fade lies over it.
 qreal fadeProgress(const QWidget *target);
 
-// Ends the fade over target at once, if one is under way: target shows as
-// it is.
-void endFade(QWidget *target);
-
 // Lays a picture of target as it looks now over it and fades the picture
 // out, so whatever target shows next blends in. Like fadeInStill, the new
 // look is drawn once, into a picture, on the fade's first step. Nothing
