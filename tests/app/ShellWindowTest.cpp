@@ -392,7 +392,12 @@ TEST_F(MainWindowTest, TheWelcomeEntranceDrawsOnlyStepsThatChangeItsLook)
     entrance->setCurrentTime(300);
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(painted.isEmpty()) << "the card rose and grew darker";
-    QCoreApplication::sendPostedEvents(); // what drawing the picture set going
+    // What showing the screen set going beneath the cover (the window
+    // becoming active, its button taking the focus) is drawn, the entrance
+    // held.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&welcome));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
 
     // Past 300 ms of the 500 the card moves by less than a pixel and
     // darkens by less than one of its steps in a millisecond.
