@@ -84,6 +84,9 @@ bool drawnOpaque(const QWidget *widget)
            && widget->palette().brush(widget->backgroundRole()).isOpaque();
 }
 
+// The rows of the window's pixels a step draws at a time.
+constexpr int bandPixels = 48;
+
 // The parts of a picture compared, in cells of this many points: few
 // enough rectangles to draw one by one, small enough to leave out the
 // margins and gaps of a page.
@@ -483,6 +486,12 @@ void FadeCover::paintEvent(QPaintEvent *event)
         m_changing += region;
         catchUp();
     }
-    for (const QRect &rect : region)
-        drawLook(painter, rect);
+    // A band at a time: its pixels are still in the processor's cache when
+    // the colour is filled over the picture just copied there.
+    const int band = std::max(1, int(bandPixels / devicePixelRatioF()));
+    for (const QRect &rect : region) {
+        for (int top = rect.top(); top <= rect.bottom(); top += band)
+            drawLook(painter, QRect(rect.left(), top, rect.width(),
+                                    std::min(band, rect.bottom() + 1 - top)));
+    }
 }
