@@ -233,9 +233,6 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         if (const std::optional<Note> note = m_store.note(row.id)) {
             const bool grouped = row.kind == NoteListRow::Kind::GroupNote;
             NoteCardMarks marks = m_marks ? m_marks(row.id) : NoteCardMarks{};
-            // The boxes at rest: the texts' pictures of their way are done with.
-            if ((marks.checkShown <= 0 || marks.checkShown >= 1) && !m_movingTexts.isEmpty())
-                m_movingTexts.clear();
             if (grouped) {
                 marks.checkable = marks.checked = false;
                 marks.checkShown = marks.checkedShown = 0;
@@ -298,13 +295,11 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
 
     const qreal padding = verticalPadding(isCompact);
     QRectF content = card.adjusted(14, padding, -14, -padding);
-    // Where the texts rest beside the check box.
-    constexpr qreal room = 18 + 10;
-    const QRectF resting = content.adjusted(room, 0, 0, 0);
     const qreal checkShown = std::clamp(marks.checkShown, 0.0, 1.0);
     if (checkShown > 0) {
         // The box comes in from the leading edge, fading, and the texts
         // make room for it as it comes.
+        constexpr qreal room = 18 + 10;
         const QRectF box(content.left() - room * (1 - checkShown), content.top() + 2, 18, 18);
         painter.save();
         painter.setOpacity(checkShown);
@@ -325,42 +320,17 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.restore();
         content.setLeft(content.left() + room * checkShown);
     }
-    // The badge's disc in the top trailing corner: the marks and the title
-    // keep clear of it.
-    const QRectF badgeDisc(card.right() - 6 - 16, card.top() + 6, 16, 16);
-    const qreal trailing =
-            marks.paneBadge > 0 ? std::min(content.right(), badgeDisc.left() - 4) : content.right();
-    if (checkShown > 0 && checkShown < 1) {
-        // While the boxes come or go, each card's texts are drawn once where
-        // they rest beside the box, and that picture slides with the box.
-        const QPixmap &picture =
-                movingTexts(option, palette, note, card, resting, trailing, forcedCompact);
-        painter.drawPixmap(card.topLeft() - QPointF(room * (1 - checkShown), 0), picture);
-    } else {
-        paintTexts(painter, palette, note, content, trailing, forcedCompact);
-    }
-
-    if (marks.paneBadge > 0) {
-        const QRectF &disc = badgeDisc;
-        painter.setPen(Qt::NoPen);
-        const QColor fill = marks.badgeActive ? palette.accent : palette.secondary;
-        painter.setBrush(fill);
-        painter.drawEllipse(disc);
-        painter.setFont(m_fonts->badge);
-        painter.setPen(Contrast::inkOn(fill));
-        painter.drawText(disc, Qt::AlignCenter, QString::number(marks.paneBadge));
-    }
-}
-
-void NoteCardDelegate::paintTexts(QPainter &painter, const Palette &palette, const Note &note,
-                                  const QRectF &content, qreal trailing, bool forcedCompact) const
-{
-    const bool isCompact = compact(forcedCompact);
     const qreal spacing = isCompact ? 3 : 5;
 
     // Title row: the title, then the paper clip and the slanted pin.
     const QFont &title = titleFont(isCompact);
     const QFontMetricsF titleMetrics(title);
+    qreal trailing = content.right();
+    // The pane badge sits in the top trailing corner: the marks and the
+    // title keep clear of it.
+    const QRectF badgeDisc(card.right() - 6 - 16, card.top() + 6, 16, 16);
+    if (marks.paneBadge > 0)
+        trailing = std::min(trailing, badgeDisc.left() - 4);
     const qreal symbolSize = 11;
     const qreal titleTop = content.top();
     const QRectF titleLine(content.left(), titleTop, content.width(), titleMetrics.height());
@@ -399,27 +369,17 @@ void NoteCardDelegate::paintTexts(QPainter &painter, const Palette &palette, con
     }
     paintMeta(painter, QRectF(content.left(), y + 1, content.width(), content.bottom() - y - 1),
               note, palette, isCompact);
-}
 
-const QPixmap &NoteCardDelegate::movingTexts(const QStyleOptionViewItem &option,
-                                             const Palette &palette, const Note &note,
-                                             const QRectF &card, const QRectF &resting,
-                                             qreal trailing, bool forcedCompact) const
-{
-    const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1.0;
-    MovingTexts &kept = m_movingTexts[note.id];
-    const QRectF place = resting.translated(-card.topLeft());
-    if (kept.picture.isNull() || kept.place != place || kept.size != card.size()
-        || kept.ratio != ratio || kept.updatedAt != note.updatedAt) {
-        kept = {QPixmap((card.size() * ratio).toSize()), place, card.size(), ratio, note.updatedAt};
-        kept.picture.setDevicePixelRatio(ratio);
-        kept.picture.fill(Qt::transparent);
-        QPainter painter(&kept.picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        paintTexts(painter, palette, note, place, trailing - card.left(), forcedCompact);
+    if (marks.paneBadge > 0) {
+        const QRectF &disc = badgeDisc;
+        painter.setPen(Qt::NoPen);
+        const QColor fill = marks.badgeActive ? palette.accent : palette.secondary;
+        painter.setBrush(fill);
+        painter.drawEllipse(disc);
+        painter.setFont(m_fonts->badge);
+        painter.setPen(Contrast::inkOn(fill));
+        painter.drawText(disc, Qt::AlignCenter, QString::number(marks.paneBadge));
     }
-    return kept.picture;
 }
 
 NoteLocation NoteCardDelegate::location(const Store &store, const Note &note,

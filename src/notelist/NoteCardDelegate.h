@@ -2,8 +2,6 @@
 
 #include "model/Models.h"
 
-#include <QHash>
-#include <QPixmap>
 #include <QRectF>
 #include <QStyledItemDelegate>
 
@@ -106,14 +104,6 @@ private:
     qreal metaHeight() const;
     void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const Note &note,
                    int depth, bool forcedCompact, const NoteCardMarks &marks) const;
-    // The title row, the preview and the meta row within content.
-    void paintTexts(QPainter &painter, const Palette &palette, const Note &note,
-                    const QRectF &content, qreal trailing, bool forcedCompact) const;
-    // The card's texts drawn where they rest, beside the check box, in a
-    // picture of the card's size, drawn once while the boxes move.
-    const QPixmap &movingTexts(const QStyleOptionViewItem &option, const Palette &palette,
-                               const Note &note, const QRectF &card, const QRectF &resting,
-                               qreal trailing, bool forcedCompact) const;
     void paintMeta(QPainter &painter, const QRectF &line, const Note &note, const Palette &palette,
                    bool compact) const;
     void paintGroupHeader(QPainter &painter, const QStyleOptionViewItem &option,
@@ -127,13 +117,4 @@ private:
     std::unique_ptr<const Fonts> m_fonts;
     // The heights of the two card forms, measured once per look.
     mutable qreal m_heights[2] = {-1, -1};
-    struct MovingTexts
-    {
-        QPixmap picture;
-        QRectF place; // where the texts rest within the card
-        QSizeF size;
-        qreal ratio = 1;
-        QDateTime updatedAt;
-    };
-    mutable QHash<QUuid, MovingTexts> m_movingTexts;
 };
