@@ -97,6 +97,19 @@ AppAction sidebarRow(SidebarItem from, SidebarItem to)
     };
 }
 
+// The same with a note open, as a user has it most of the time: the
+// detail pane goes from the note to what the row shows.
+AppAction sidebarRowFromNote(SidebarItem from, SidebarItem to)
+{
+    return [from, to](RunningApp &app) -> Times {
+        NoteCardList *list = app.showList(from);
+        if (!list || list->listModel()->noteIDs().isEmpty()
+            || !app.clickCard(list->listModel()->noteIDs().constFirst()))
+            return std::nullopt;
+        return sidebarRow(from, to)(app);
+    };
+}
+
 AppAction bigFolderRow()
 {
     return [](RunningApp &app) {
@@ -573,6 +586,8 @@ QList<NamedAction> appActions(bool withVeryLongNote)
             {"BoardAfterEdits", boardAfterEdits},
             {"SidebarRecent", sidebarRow(SidebarItem::all(), SidebarItem::recent())},
             {"SidebarBackToAll", sidebarRow(SidebarItem::recent(), SidebarItem::all())},
+            {"SidebarRecentFromNote",
+             sidebarRowFromNote(SidebarItem::all(), SidebarItem::recent())},
             {"SidebarInbox", sidebarRow(SidebarItem::all(), SidebarItem::unfiled())},
             {"SidebarBigFolder", bigFolderRow()},
             {"OpenCard", openCard},
