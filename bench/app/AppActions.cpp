@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace {
@@ -328,7 +329,17 @@ BoardHeader *closedPeek(RunningApp &app)
         return nullptr;
     board->closePeek();
     ActionClock::settle();
-    return shown<BoardHeader>();
+    // Scrolled back to the button, as a user does, should the board stand
+    // scrolled away from it.
+    auto *header = shown<BoardHeader>();
+    for (QWidget *parent = header; parent; parent = parent->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+            area->ensureWidgetVisible(header->allNotesButton());
+            ActionClock::settle();
+            break;
+        }
+    }
+    return header;
 }
 
 Times peekOpen(RunningApp &app)
