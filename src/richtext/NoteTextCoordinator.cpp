@@ -32,12 +32,16 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     , m_commands(std::make_unique<RichCommands>(*this))
     , m_fragments(std::make_unique<RichFragments>(*this))
 {
-    // Laid out by a layout that moves the paragraphs below an edit only as
-    // far as they move: a keystroke in a long note lays out one paragraph.
-    m_document->setDocumentLayout(new ParagraphFlowLayout(m_document));
+    // Laid out by a layout that lays out and styles only the paragraphs in
+    // view and those an edit touched: a keystroke in a long note lays out
+    // one paragraph, and opening it lays out its first screen.
+    auto *flow = new ParagraphFlowLayout(m_document);
+    m_document->setDocumentLayout(flow);
     m_document->setUndoRedoEnabled(true);
     view->setDocument(m_document);
-    m_renderer = new RichRenderer(m_document);
+    m_renderer = new RichRenderer(m_document, flow);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, flow,
+            [flow](int top) { flow->keepInPlace(top); });
     m_layout.setDocument(m_document);
     m_folds = std::make_unique<HeadingFolds>(*m_document, m_layout);
     m_tables = new TableOverlays(*this, *view);
@@ -331,18 +335,10 @@ void NoteTextCoordinator::restyleAll()
 
 void NoteTextCoordinator::restyleLinks()
 {
-    const auto holdsLink = [](const QTextBlock &block) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().hasProperty(RichText::rLink))
-                return true;
-        }
-        return false;
-    };
+    // The paragraphs in view take their new looks now, the others as they
+    // come into view.
     m_busy = true;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        if (holdsLink(block))
-            m_renderer->render(block.position(), 0);
-    }
+    m_renderer->renderAll();
     m_busy = false;
 }
 
@@ -454,16 +450,15 @@ void NoteTextCoordinator::setWidth(qreal width)
     m_renderer->setContext(ctx());
     // Attachments and table placeholders are sized from the width: their
     // paragraphs are laid out again, the others already fit the new width.
-    const auto holdsObject = [](const QTextBlock &block) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().objectType() != QTextFormat::NoObject)
-                return true;
-        }
-        return false;
-    };
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        if (holdsObject(block))
-            m_document->markContentsDirty(block.position(), block.length());
+    const QString raw = m_document->toRawText();
+    int last = -1;
+    for (qsizetype at = raw.indexOf(QChar::ObjectReplacementCharacter); at >= 0;
+         at = raw.indexOf(QChar::ObjectReplacementCharacter, at + 1)) {
+        const QTextBlock block = m_document->findBlock(int(at));
+        if (block.blockNumber() == last)
+            continue;
+        last = block.blockNumber();
+        m_document->markContentsDirty(block.position(), block.length());
     }
     if (m_tables->worthPlacing())
         m_tables->place();
