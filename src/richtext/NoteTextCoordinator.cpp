@@ -148,6 +148,7 @@ void NoteTextCoordinator::replaceChanged(const RichDoc &bound)
     }
     const QList<RichPara> written = after.mid(head, after.size() - head - tail);
     m_busy = true;
+    m_boundVersion.reset(); // read from the text, the bound document is compared once
     RichText::replaceParas(m_document, int(head), int(before.size() - head - tail), written,
                            m_parent.style);
     m_folds->compute(true);
@@ -212,9 +213,10 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_folds->load(m_parent.settings, m_parent.foldKey);
     m_folds->compute(true);
     m_busy = false;
-    // Read once now, as the note opens, so that the first keystroke reads
-    // only its own paragraph.
-    m_reader.doc();
+    // The text holds the document's paragraphs as they are, so the first
+    // keystroke reads only its own paragraph.
+    m_reader.take(doc);
+    m_boundVersion = m_reader.version();
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
@@ -237,7 +239,14 @@ void NoteTextCoordinator::publish()
 {
     RichDoc doc = currentDoc();
     m_lastDoc = doc;
-    if (!m_bound || *m_bound != doc) {
+    // A reading that found nothing changed since the bound document was
+    // read gives that document; one that did gives another, so a long
+    // note is not compared paragraph by paragraph on every key.
+    const quint64 version = m_reader.version();
+    const bool changed =
+            m_boundVersion ? *m_boundVersion != version : (!m_bound || *m_bound != doc);
+    m_boundVersion = version;
+    if (changed) {
         m_bound = doc;
         Q_EMIT docEdited(doc, plainText());
     }

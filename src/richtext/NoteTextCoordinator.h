@@ -193,6 +193,8 @@ private:
     RichLayoutManager m_layout;
     NoteTextInputs m_parent;
     std::optional<RichDoc> m_bound;
+    // The reading of the text that gave the bound document, when it did.
+    std::optional<quint64> m_boundVersion;
     std::optional<RichDoc> m_lastDoc;
     // The paragraphs read from the blocks, read again only where they changed.
     mutable ParagraphReader m_reader;

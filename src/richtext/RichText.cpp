@@ -409,6 +409,64 @@ RichPara blockPara(const QTextBlock &block)
     return p;
 }
 
+namespace {
+
+bool storable(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
+        const char16_t unit = ch.unicode();
+        return unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator || unit == 0xFDD0
+               || unit == 0xFDD1;
+    });
+}
+
+bool falseFlag(const std::optional<bool> &flag)
+{
+    return flag.has_value() && !*flag;
+}
+
+} // namespace
+
+bool isAsRead(const RichPara &para)
+{
+    for (qsizetype i = 0; i < para.runs.size(); ++i) {
+        const RichRun &run = para.runs.at(i);
+        if (run.text.isEmpty() || falseFlag(run.bold) || falseFlag(run.italic)
+            || falseFlag(run.underline) || falseFlag(run.strike) || (run.size && *run.size == 1.0))
+            return false;
+        if (run.isObject() ? run.text != QString(objectChar) : !storable(run.text))
+            return false;
+        if (i > 0 && para.runs.at(i - 1).sameStyle(run))
+            return false;
+    }
+    return true;
+}
+
+RichPara asRead(const RichPara &para)
+{
+    if (isAsRead(para))
+        return para;
+    RichPara read = para;
+    QList<RichRun> runs;
+    runs.reserve(para.runs.size());
+    for (const RichRun &run : para.runs) {
+        if (run.text.isEmpty())
+            continue;
+        RichRun written = run;
+        written.text = run.isObject() ? QString(objectChar) : storableText(run.text);
+        for (std::optional<bool> *flag :
+             {&written.bold, &written.italic, &written.underline, &written.strike}) {
+            if (falseFlag(*flag))
+                flag->reset();
+        }
+        if (written.size && *written.size == 1.0)
+            written.size.reset();
+        runs.append(written);
+    }
+    read.runs = RichDoc::merged(runs);
+    return read;
+}
+
 RichDoc doc(const QTextDocument &text)
 {
     QList<RichPara> paras;

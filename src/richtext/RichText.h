@@ -119,6 +119,13 @@ void replaceParas(QTextDocument *target, int first, int count, const QList<RichP
 RichDoc doc(const QTextDocument &text);
 // The paragraph one block holds.
 RichPara blockPara(const QTextBlock &block);
+// The paragraph as a block written from it gives it back: runs coalesced,
+// empty ones dropped, breaks inside them turned into line separators, flags
+// that are false and a size factor of 1 left out. A paragraph read from a
+// block is its own.
+RichPara asRead(const RichPara &para);
+// Whether asRead() gives the paragraph back unchanged.
+bool isAsRead(const RichPara &para);
 // The runs of one block, coalesced.
 QList<RichRun> runs(const QTextBlock &block);
 // The character format of the character at a position.
