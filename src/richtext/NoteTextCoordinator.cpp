@@ -15,6 +15,7 @@
 #include "richtext/TableOverlays.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -36,10 +37,16 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     // view and those an edit touched: a keystroke in a long note lays out
     // one paragraph, and opening it lays out its first screen.
     auto *flow = new ParagraphFlowLayout(m_document);
+    m_flow = flow;
     m_document->setDocumentLayout(flow);
     m_document->setUndoRedoEnabled(true);
     view->setDocument(m_document);
     m_renderer = new RichRenderer(m_document, flow);
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setSingleShot(true);
+    m_loadTimer->setInterval(0);
+    connect(m_loadTimer, &QTimer::timeout, this,
+            [this] { loadSome(std::chrono::milliseconds(6)); });
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, flow,
             [flow](int top) { flow->keepInPlace(top); });
     m_layout.setDocument(m_document);
@@ -65,6 +72,7 @@ NoteTextCoordinator::~NoteTextCoordinator() = default;
 
 QString NoteTextCoordinator::text() const
 {
+    finishLoading();
     QString raw = m_document->toRawText();
     raw.replace(QChar::ParagraphSeparator, u'\n');
     return raw;
@@ -123,6 +131,7 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
 
 void NoteTextCoordinator::replaceChanged(const RichDoc &bound)
 {
+    finishLoading();
     // The paragraphs the text and the document share at either end stay as
     // they are: another screen's keystroke in a long note rewrites one.
     const RichDoc shown = currentDoc();
@@ -194,6 +203,8 @@ void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inpu
 void NoteTextCoordinator::load(const RichDoc &doc)
 {
     m_busy = true;
+    m_loading.reset();
+    m_loadTimer->stop();
     m_reader.reset();
     m_direction.reset();
     m_renderer->setStyle(m_parent.style);
@@ -206,17 +217,27 @@ void NoteTextCoordinator::load(const RichDoc &doc)
         start.setKeepPositionOnInsert(true);
         m_tv->setTextCursor(start);
     }
-    RichText::attributed(doc, m_parent.style, m_document);
+    // A long note is written a screenful at once and the rest a slice at a
+    // time, each between two turns of the event loop, so that its first
+    // screen shows at once.
+    const qsizetype first = firstWritten(doc);
+    m_flow->setWholeLimit(first < doc.paras.size() ? 0 : ParagraphFlowLayout::defaultWholeLimit);
+    if (first < doc.paras.size()) {
+        RichText::attributed(RichDoc(doc.paras.first(first)), m_parent.style, m_document);
+        m_document->setUndoRedoEnabled(false); // nothing to undo until it is whole
+        m_loading = Loading{doc, first};
+        m_loadTimer->start();
+    } else {
+        RichText::attributed(doc, m_parent.style, m_document);
+    }
     m_layout.style = m_parent.style;
     m_lastDoc = doc;
     m_lastStyle = m_parent.style;
     m_folds->load(m_parent.settings, m_parent.foldKey);
     m_folds->compute(true);
     m_busy = false;
-    // The text holds the document's paragraphs as they are, so the first
-    // keystroke reads only its own paragraph.
-    m_reader.take(doc);
-    m_boundVersion = m_reader.version();
+    if (!m_loading)
+        loaded(doc);
     syncTyping();
     if (m_tv)
         m_tv->viewport()->update();
@@ -225,13 +246,81 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     m_tables->schedule();
 }
 
+qsizetype NoteTextCoordinator::firstWritten(const RichDoc &doc)
+{
+    // Some screens' worth of text, and all of a note not much longer.
+    constexpr qsizetype wholeUpTo = 1500;
+    constexpr qsizetype paragraphs = 150;
+    constexpr qsizetype characters = 12'000;
+    if (doc.paras.size() <= wholeUpTo)
+        return doc.paras.size();
+    qsizetype written = 0, count = 0;
+    while (count < doc.paras.size() && (count < paragraphs || written < characters)) {
+        for (const RichRun &run : doc.paras.at(count).runs)
+            written += run.text.size();
+        ++count;
+    }
+    return count;
+}
+
+void NoteTextCoordinator::loadSome(std::chrono::milliseconds budget)
+{
+    if (!m_loading)
+        return;
+    QElapsedTimer spent;
+    spent.start();
+    m_busy = true;
+    // Moved inside the edit, the cursor asks nothing of the layout.
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    const QList<RichPara> &paras = m_loading->doc.paras;
+    qsizetype &next = m_loading->next;
+    while (next < paras.size() && spent.elapsed() < budget.count()) {
+        const qsizetype to = std::min(next + 32, paras.size());
+        RichText::appendParas(cursor, paras, next, to, m_parent.style);
+        next = to;
+    }
+    cursor.endEditBlock();
+    m_busy = false;
+    if (next < paras.size()) {
+        m_loadTimer->start();
+        return;
+    }
+    const RichDoc doc = std::exchange(m_loading, std::nullopt)->doc;
+    m_document->setUndoRedoEnabled(true);
+    m_busy = true;
+    m_folds->compute(true);
+    m_busy = false;
+    loaded(doc);
+    m_spelling->schedule();
+    m_tables->mayHaveTables();
+    m_tables->schedule();
+}
+
+void NoteTextCoordinator::finishLoading() const
+{
+    if (m_loading)
+        const_cast<NoteTextCoordinator *>(this)->loadSome(std::chrono::milliseconds::max());
+}
+
+void NoteTextCoordinator::loaded(const RichDoc &doc)
+{
+    // The text holds the document's paragraphs as they are, so the first
+    // keystroke reads only its own paragraph.
+    m_reader.take(doc);
+    m_boundVersion = m_reader.version();
+}
+
 RichDoc NoteTextCoordinator::currentDoc() const
 {
+    finishLoading();
     return m_reader.doc();
 }
 
 QString NoteTextCoordinator::plainText() const
 {
+    finishLoading();
     return m_reader.plain();
 }
 
@@ -323,6 +412,7 @@ void NoteTextCoordinator::syncState(const QTextFormat &run)
 
 void NoteTextCoordinator::restyleAll()
 {
+    finishLoading();
     m_busy = true;
     const EditorStyle &style = m_parent.style;
     const bool layoutChanged = !m_lastStyle || m_lastStyle->size != style.size
@@ -429,6 +519,9 @@ void NoteTextCoordinator::setSelection(int location, int length)
 {
     if (!m_tv)
         return;
+    // A place at or past the end of what is written may lie in what is not.
+    if (m_loading && location + std::max(length, 0) >= m_document->characterCount() - 1)
+        finishLoading();
     const int textLength = m_document->characterCount() - 1;
     const int from = std::clamp(location, 0, textLength);
     const int count = std::clamp(length, 0, textLength - from);
@@ -562,6 +655,7 @@ void NoteTextCoordinator::contentsChanged()
 
 void NoteTextCoordinator::beginUserEdit()
 {
+    finishLoading();
     if (m_userDepth++ > 0)
         return;
     m_blocksBeforeEdit = m_document->blockCount();
@@ -726,6 +820,7 @@ QList<std::pair<int, int>> NoteTextCoordinator::selectedParagraphs() const
 void NoteTextCoordinator::edit(const std::function<std::pair<int, int>(QTextCursor &)> &change,
                                std::optional<int> caret, bool detectAlways)
 {
+    finishLoading();
     if (!editable())
         return;
     m_busy = true;
@@ -788,6 +883,7 @@ bool NoteTextCoordinator::editable() const
 void NoteTextCoordinator::editFormats(int from, int to,
                                       const std::function<void(QTextCursor &)> &change, bool join)
 {
+    finishLoading();
     if (!editable() || to > m_document->characterCount() - 1)
         return;
     const QTextCursor before = m_tv->textCursor();
@@ -817,6 +913,7 @@ void NoteTextCoordinator::focusView()
 
 bool NoteTextCoordinator::backspaceAtStart()
 {
+    finishLoading();
     if (!editable())
         return false;
     const QTextCursor cursor = m_tv->textCursor();
@@ -854,6 +951,7 @@ bool NoteTextCoordinator::backspaceAtStart()
 
 bool NoteTextCoordinator::indentList(int step)
 {
+    finishLoading();
     if (!editable())
         return false;
     const QTextBlock block = m_document->findBlock(m_tv->textCursor().selectionStart());
@@ -866,6 +964,7 @@ bool NoteTextCoordinator::indentList(int step)
 
 void NoteTextCoordinator::toggleFold(int head)
 {
+    finishLoading();
     m_busy = true;
     const bool toggled = m_folds->toggle(head);
     m_busy = false;

@@ -64,7 +64,9 @@ public:
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
-    // For the tests: texts longer than this are laid out as far as asked.
+    // Texts longer than this are laid out as far as asked (defaultWholeLimit
+    // unless set): a text still being written that will be long is laid
+    // out so from the start.
     void setWholeLimit(int characters) { m_wholeLimit = characters; }
     // Paragraphs laid out by the last change.
     int lastChangeWalk() const { return m_lastWalk; }

@@ -318,28 +318,42 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
     target->setUndoRedoEnabled(undo);
 }
 
+namespace {
+
+void writeRuns(QTextCursor &cursor, const RichPara &para)
+{
+    for (const RichRun &run : para.runs) {
+        if (run.text.isEmpty())
+            continue;
+        QTextCharFormat format = runAttrs(run);
+        if (run.isObject()) {
+            format.setObjectType(objectType);
+            cursor.insertText(QString(objectChar), format);
+        } else {
+            cursor.insertText(storableText(run.text), format);
+        }
+    }
+}
+
+} // namespace
+
 void writeParas(QTextCursor &cursor, const QList<RichPara> &paras, const EditorStyle &style)
 {
-    for (qsizetype p = 0; p < paras.size(); ++p) {
+    if (paras.isEmpty())
+        return;
+    cursor.setBlockFormat(blockFormat(paras.first(), style));
+    cursor.setBlockCharFormat(QTextCharFormat());
+    writeRuns(cursor, paras.first());
+    appendParas(cursor, paras, 1, paras.size(), style);
+}
+
+void appendParas(QTextCursor &cursor, const QList<RichPara> &paras, qsizetype from, qsizetype to,
+                 const EditorStyle &style)
+{
+    for (qsizetype p = from; p < to; ++p) {
         const RichPara &para = paras.at(p);
-        const QTextBlockFormat block = blockFormat(para, style);
-        if (p == 0) {
-            cursor.setBlockFormat(block);
-            cursor.setBlockCharFormat(QTextCharFormat());
-        } else {
-            cursor.insertBlock(block, QTextCharFormat());
-        }
-        for (const RichRun &run : para.runs) {
-            if (run.text.isEmpty())
-                continue;
-            QTextCharFormat format = runAttrs(run);
-            if (run.isObject()) {
-                format.setObjectType(objectType);
-                cursor.insertText(QString(objectChar), format);
-            } else {
-                cursor.insertText(storableText(run.text), format);
-            }
-        }
+        cursor.insertBlock(blockFormat(para, style), QTextCharFormat());
+        writeRuns(cursor, para);
     }
 }
 

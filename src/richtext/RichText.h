@@ -109,6 +109,10 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
 // Writes paragraphs at the cursor, the first into the cursor's block (empty),
 // the others into blocks of their own after it.
 void writeParas(QTextCursor &cursor, const QList<RichPara> &paras, const EditorStyle &style);
+// Writes the paragraphs from..to (not included) each into a block of its own
+// after the cursor's.
+void appendParas(QTextCursor &cursor, const QList<RichPara> &paras, qsizetype from, qsizetype to,
+                 const EditorStyle &style);
 // Replaces count blocks from block number first with the paragraphs, as
 // attributed() would have written them; at least one of each. Resets the
 // target's undo history.

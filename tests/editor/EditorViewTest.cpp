@@ -603,6 +603,7 @@ TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
     auto view = shown(1);
     QWidget *window = view->window();
     NoteTextView *body = view->textView();
+    ASSERT_EVENTUALLY(!body->coordinator()->loading()); // a long note is written in slices
     const QTextBlock place = body->document()->findBlockByNumber(2500);
     body->verticalScrollBar()->setValue(
             int(body->document()->documentLayout()->blockBoundingRect(place).top()));

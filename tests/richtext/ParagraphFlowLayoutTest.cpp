@@ -2,6 +2,7 @@
 
 #include "LiveTextView.h"
 
+#include "richtext/NoteTextCoordinator.h"
 #include "richtext/RichText.h"
 #include "support/RichTestSupport.h"
 #include "support/Waits.h"
@@ -435,6 +436,12 @@ protected:
 TEST_F(LongNoteInTheView, OpensWithItsFirstScreenAndTypesAnywhere)
 {
     ASSERT_TRUE(flow());
+    // Its first screen is written at once, the rest a slice at a time.
+    NoteTextCoordinator *engine = view->coordinator();
+    EXPECT_TRUE(engine->loading());
+    EXPECT_LT(view->document()->blockCount(), 20000);
+    ASSERT_EVENTUALLY(!engine->loading());
+    EXPECT_EQ(view->document()->blockCount(), 20000);
     QCoreApplication::processEvents();
     // What the view shows is laid out and styled, not the rest.
     EXPECT_GT(flow()->laidOutCount(), 10);

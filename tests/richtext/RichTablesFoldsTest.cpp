@@ -383,6 +383,7 @@ TEST_F(TablesFoldsTest, SpellingIsDrawnOverTheTextAndNeverChangesIt)
         paras.append(para(u"%1 erorre"_s.arg(i))); // the same in any language
     inputs.spellCheck = true;
     load(paras);
+    ASSERT_EVENTUALLY(!view->coordinator()->loading()); // a long note is written in slices
     QTextDocument *document = view->document();
     SpellingMarks &spelling = view->coordinator()->spelling();
     int changes = 0;
