@@ -276,7 +276,8 @@ void editorKeystroke(benchmark::State &state)
 }
 
 // A long note opened in an editor that shows a short one: until its first
-// screen is painted, and in all until the interface thread is idle again.
+// screen is painted, and in all until the interface thread is idle again;
+// and going back to the short one.
 void editorOpenLongNote(benchmark::State &state)
 {
     const QDateTime at(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC);
@@ -286,7 +287,7 @@ void editorOpenLongNote(benchmark::State &state)
     ShownEditor shown({shortNote, long_}, state.range(1) != 0);
     PaintWatch watch(shown.body()->viewport());
 
-    double total = 0, first = 0;
+    double total = 0, first = 0, left = 0;
     Stretches stretches;
     for (auto _ : state) {
         watch.painted = false;
@@ -304,13 +305,17 @@ void editorOpenLongNote(benchmark::State &state)
         total += ms;
         state.SetIterationTime(ms / 1000);
         state.PauseTiming();
+        const double leaving = threadCpuMs();
         shown.view->switchNote(shortNote.id);
         settleUntilIdle();
+        left += threadCpuMs() - leaving;
         state.ResumeTiming();
     }
     state.counters["cpu_ms"] = total / double(state.iterations());
     state.counters["first_ms"] = first / double(state.iterations());
     state.counters["longest_ms"] = stretches.longest;
+    // Back to the short note, the long one let go.
+    state.counters["leave_ms"] = left / double(state.iterations());
 }
 
 } // namespace
