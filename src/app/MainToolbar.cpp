@@ -39,8 +39,8 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     setIconSize(QSize(16, 16));
 
     // 1. View switch.
-    auto *group = new QButtonGroup(this);
-    group->setExclusive(true);
+    m_view = new QButtonGroup(this);
+    m_view->setExclusive(true);
     m_board = toolButton(tr("Bacheca"), this);
     m_notes = toolButton(tr("Note"), this);
     for (QToolButton *segment : {m_board, m_notes}) {
@@ -48,7 +48,7 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
         segment->setToolTip(
                 tr("Bacheca (%1) o Note (%2)")
                         .arg(KeyHelp::name(CommandKeys::board), KeyHelp::name(CommandKeys::notes)));
-        group->addButton(segment);
+        m_view->addButton(segment);
         // The arrows move between the two and choose, as between radio buttons.
         segment->setAutoExclusive(true);
         addWidget(segment);
@@ -133,7 +133,18 @@ void MainToolbar::refresh()
 
     setSymbol(m_board, QStringLiteral("square.grid.2x2"), palette.text);
     setSymbol(m_notes, QStringLiteral("sidebar.left"), palette.text);
-    (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
+    // The dashboard is neither view: no segment is on while it shows.
+    if (mode == HomeMode::Dashboard) {
+        m_view->setExclusive(false);
+        for (QToolButton *segment : {m_board, m_notes}) {
+            segment->setAutoExclusive(false);
+            segment->setChecked(false);
+            segment->setAutoExclusive(true);
+        }
+        m_view->setExclusive(true);
+    } else {
+        (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
+    }
 
     const bool hidden = m_navigation.panelsHidden();
     m_panels->setText(hidden ? tr("Mostra barra ed elenco") : tr("Nascondi barra ed elenco"));

@@ -6,6 +6,7 @@
 // column takes drops for the list's drop target. It keeps only its search
 // text, its filter and whether the filter chips are open.
 
+#include "appearance/FittedLabel.h"
 #include "board/BoardContext.h"
 #include "board/PeekModel.h"
 #include "model/Models.h"
@@ -27,6 +28,7 @@ class BoardButton;
 class BoardSubChip;
 class FilterChips;
 class FlowLayout;
+
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -141,7 +143,8 @@ public:
     void prepare(const Note &note) const;
     // The widths of a row's preview and its room for the title's line.
     static qreal previewRoom(int rowWidth) { return rowWidth - 16 - 22; }
-    // The note's last change as a count of units ago ("1 giorno fa").
+    // The note's last change from now, worded as the board's rows and cards
+    // word it ("ora", "ieri").
     QString dateText(const Note &note) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -266,7 +269,7 @@ private:
     BoardPeek::UnfilteredRows *m_unfiltered;
     int m_rowPasses = 0;
 
-    QLabel *m_title;
+    FittedLabel *m_title;
     QLabel *m_count;
     BoardButton *m_newNote;
     QWidget *m_chipBox;

@@ -437,7 +437,7 @@ void CanvaHome::updateCount()
     QString text = Counts::drawings(m_library ? m_library->docs().size() : 0);
     // Large drawings still being read join the list as they arrive.
     if (const int reading = m_library ? m_library->readingCount() : 0; reading > 0)
-        text += tr(" · apertura di %n disegni grandi…", nullptr, reading);
+        text += tr(" · apertura di %1 disegni grandi…").arg(Counts::number(reading));
     m_count->setText(text);
 }
 

@@ -1,22 +1,9 @@
 #include "editor/WordTally.h"
 
-#include "model/Models.h"
-
 #include <QCoreApplication>
 #include <QThreadPool>
 
 #include <numeric>
-
-namespace {
-
-int wordsOfParagraph(const RichPara &para)
-{
-    // Paragraphs are stored one a line: no word reaches over a line break.
-    return para.runs.size() == 1 ? Note::wordsIn(para.runs.first().text)
-                                 : Note::wordsIn(para.text());
-}
-
-} // namespace
 
 WordTally::WordTally(std::function<void()> counted)
     : m_counted(std::move(counted))
@@ -27,7 +14,7 @@ QList<int> WordTally::wordsOf(const QList<RichPara> &paras)
     QList<int> words;
     words.reserve(paras.size());
     for (const RichPara &para : paras)
-        words.append(wordsOfParagraph(para));
+        words.append(para.words());
     return words;
 }
 
@@ -74,7 +61,7 @@ std::optional<int> WordTally::count(const RichDoc &doc)
     QList<int> counted;
     counted.reserve(come);
     for (qsizetype i = head; i < head + come; ++i) {
-        counted.append(wordsOfParagraph(paras.at(i)));
+        counted.append(paras.at(i).words());
         m_total += counted.last();
     }
     m_words.insert(head, come, 0);

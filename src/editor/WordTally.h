@@ -25,8 +25,9 @@ public:
     // document is counted at once.
     explicit WordTally(std::function<void()> counted = {});
 
-    // The words of the document, as Note::wordCount() counts those of the
-    // plain text it stores with it; none while they are being counted apart.
+    // The words of the document, as RichDoc::words() and Note::wordCount()
+    // count them; none while they are being counted apart. Paragraphs are
+    // stored one a line: no word reaches over a line break.
     std::optional<int> count(const RichDoc &doc);
 
 private:

@@ -1,8 +1,10 @@
 #include "folders/FolderDeleteSheet.h"
 
 #include "appearance/ButtonStyles.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
+#include "appearance/WindowSheet.h"
 #include "model/Counts.h"
 #include "model/Pastels.h"
 #include "store/FolderTree.h"
@@ -272,7 +274,7 @@ QString FolderDeleteSheet::subtitleText() const
     if (subfolders == 1)
         text += QStringLiteral(" · ") + tr("1 sottocartella");
     else if (subfolders > 1)
-        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(subfolders);
+        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(Counts::number(subfolders));
     return text;
 }
 
@@ -341,7 +343,7 @@ void FolderDeleteSheet::refresh()
     m_listScroll->setVisible(picking);
     if (picking)
         rebuildList(notes);
-    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(notes.size()));
+    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(Counts::number(notes.size())));
     updateSwitches();
 
     const QSet<QUuid> kept = effectiveKeep();
@@ -351,16 +353,17 @@ void FolderDeleteSheet::refresh()
 
     const qsizetype keptCount = kept.size();
     m_keptLine->parentWidget()->setVisible(keptCount > 0);
-    m_keptLine->setText(keptCount == 1
-                                ? tr("1 nota andrà in “%1”.").arg(destName())
-                                : tr("%1 note andranno in “%2”.").arg(keptCount).arg(destName()));
+    m_keptLine->setText(
+            keptCount == 1
+                    ? tr("1 nota andrà in “%1”.").arg(destName())
+                    : tr("%1 note andranno in “%2”.").arg(Counts::number(keptCount), destName()));
     const qsizetype trashed = notes.size() - keptCount;
     m_trashLine->parentWidget()->setVisible(trashed > 0);
-    m_trashLine->setText(trashed == 1
-                                 ? tr("1 nota andrà in “Eliminate di recente”.")
-                                 : tr("%1 note andranno in “Eliminate di recente”.").arg(trashed));
+    m_trashLine->setText(trashed == 1 ? tr("1 nota andrà in “Eliminate di recente”.")
+                                      : tr("%1 note andranno in “Eliminate di recente”.")
+                                                .arg(Counts::number(trashed)));
     adjustSize();
-    if (QWidget *window = this->window(); window != this)
+    if (QWidget *window = WindowSheet::host(this); window != this)
         window->adjustSize();
 }
 
@@ -460,12 +463,13 @@ void FolderDeleteSheet::updateSwitches()
         QPushButton *trash = it.value().second;
         move->setChecked(kept);
         trash->setChecked(!kept);
+        const QColor onAccent = Contrast::inkOn(colors.accent);
         move->setStyleSheet(capsuleStyle(kept ? colors.accent : Qt::transparent,
-                                         kept ? Qt::white : colors.secondary));
+                                         kept ? onAccent : colors.secondary));
         trash->setStyleSheet(capsuleStyle(!kept ? SheetParts::danger() : QColor(Qt::transparent),
                                           !kept ? Qt::white : colors.secondary));
-        move->setIcon(Icons::icon(QStringLiteral("arrow.right"),
-                                  kept ? QColor(Qt::white) : colors.secondary, 11));
+        move->setIcon(
+                Icons::icon(QStringLiteral("arrow.right"), kept ? onAccent : colors.secondary, 11));
         trash->setIcon(Icons::icon(QStringLiteral("trash"),
                                    !kept ? QColor(Qt::white) : colors.secondary, 11));
     }

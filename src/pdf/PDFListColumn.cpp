@@ -5,6 +5,7 @@
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "pdf/PDFLibrary.h"
 #include "pdf/PDFListModel.h"
 #include "pdf/PDFRowDelegate.h"
@@ -210,7 +211,7 @@ QString PDFListColumn::countText(qsizetype count)
 {
     if (count == 1)
         return tr("1 documento");
-    return tr("%1 documenti").arg(count);
+    return tr("%1 documenti").arg(Counts::number(count));
 }
 
 void PDFListColumn::updateCount()

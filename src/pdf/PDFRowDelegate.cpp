@@ -4,6 +4,7 @@
 #include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "pdf/PDFLibrary.h"
 #include "pdf/PDFListModel.h"
 
@@ -104,7 +105,7 @@ void PDFRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->drawText(QRectF(x, detailBox.top(), textWidth, detailBox.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, dot);
         x += detailMetrics.horizontalAdvance(dot) + 6;
-        const QString count = QString::number(item.annotationCount);
+        const QString count = Counts::number(item.annotationCount);
         painter->drawText(QRectF(x, detailBox.top(), textWidth, detailBox.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, count);
         x += detailMetrics.horizontalAdvance(count) + 3;

@@ -6,6 +6,7 @@
 #include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "sidebar/SidebarCountRolls.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/SidebarModel.h"
@@ -242,7 +243,7 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
     qreal right = bar.right() - 10;
     if (entry.collapsed) {
         const std::optional<RollingText::Step> step = countStep(entry, state);
-        const QString text = QString::number(entry.count);
+        const QString text = Counts::number(entry.count);
         right -= paintCount(painter, countFont(entry.kind), text, right, bar, palette.secondary,
                             step ? std::optional(RollingText::Step{
                                     step->from.isEmpty() ? QStringLiteral("0") : step->from,

@@ -238,9 +238,12 @@ void LibraryPersistence::start(const QString &libraryFolder)
     storage = StorageLocation::chosen(m_settings.stringValue(StorageLocation::settingsKey),
                                       m_settings.stringValue(StorageLocation::folderSettingsKey));
     std::optional<QString> folder = storage.directory();
+    // A folder the user chose that is not there now (a disk not connected).
+    std::optional<QString> missingSyncFolder;
     if (!folder) {
         // The synced folder is not there: this run keeps the library here, and
         // the choice stays for the next launch to try again.
+        missingSyncFolder = storage.folder;
         storage = StorageLocation::local();
         folder = storage.directory();
     }
@@ -254,6 +257,22 @@ void LibraryPersistence::start(const QString &libraryFolder)
     FileAccess::removeStaleTemporaries(*folder);
     libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
     load();
+    // Another program's write that one stopped just after its own kept
+    // beside the file: its notes are taken in, and it goes once written.
+    for (const QString &path : FileAccess::leftBehind(*folder, replacedFilePattern()))
+        m_setAside.append({path, std::nullopt, true});
+    if (hold == SaveHold::None && !m_setAside.isEmpty())
+        revisitSetAside();
+    // The notes shown are this computer's, which may be older than the
+    // synced folder's: the user is told, unless the load had worse to say.
+    if (missingSyncFolder && !overrideDir && !m_store.libraryNotice()) {
+        missingFolderNotice =
+                text("La cartella sincronizzata “%1” non si trova: per ora le note sono quelle di "
+                     "questo computer, e ciò che scrivi resta qui. Quando la cartella torna, "
+                     "sceglila di nuovo in Impostazioni → Archivio e unisci le note.")
+                        .arg(QDir::toNativeSeparators(*missingSyncFolder));
+        m_store.setLibraryNotice(missingFolderNotice);
+    }
 }
 
 void LibraryPersistence::watch()
@@ -300,6 +319,7 @@ void LibraryPersistence::load()
         ContentFingerprint content;
         std::optional<Library> library = readPieceByPiece(libraryFilePath, &error, &content);
         if (library) {
+            m_sync = library->sync;
             // Moved, never copied: the notes read are the store's notes.
             m_store.setFolders(std::move(library->folders));
             QList<Note> notes = std::move(library->notes);
@@ -309,7 +329,7 @@ void LibraryPersistence::load()
             m_store.setTrash(std::move(library->trash));
             m_store.setSections(std::move(library->sections));
             rememberDiskState(stamp, content);
-            rememberLibrary(m_store.library());
+            rememberLibrary(ownLibrary());
         } else if (fileExists(libraryFilePath)) {
             QString moveError;
             const std::optional<QString> copy = setAsideUnreadable(error, &moveError);

@@ -74,11 +74,11 @@ TEST(WordTally, AgreesWithTheWholeTextThroughEveryKindOfEdit)
                           para(QStringLiteral("vento forte")), para(QString()),
                           para(QStringLiteral("  spazi   intorno  "))};
     WordTally tally;
-    ASSERT_EQ(tally.count(RichDoc(paras)), Note::wordsIn(RichDoc(paras).plain()));
+    ASSERT_EQ(tally.count(RichDoc(paras)), RichDoc(paras).words());
     for (const auto &[name, edit] : edits) {
         edit(paras);
         const RichDoc doc(paras);
-        EXPECT_EQ(tally.count(doc), Note::wordsIn(doc.plain())) << name;
+        EXPECT_EQ(tally.count(doc), doc.words()) << name;
     }
 }
 
@@ -95,9 +95,9 @@ TEST(WordTally, ALongNoteIsCountedApart)
     EXPECT_EQ(tally.count(RichDoc(paras)), std::nullopt);
     EXPECT_EQ(tally.count(RichDoc(paras)), std::nullopt); // still counting
     ASSERT_EVENTUALLY(told == 1);
-    EXPECT_EQ(tally.count(RichDoc(paras)), Note::wordsIn(RichDoc(paras).plain()));
+    EXPECT_EQ(tally.count(RichDoc(paras)), RichDoc(paras).words());
     paras[10] = para(QStringLiteral("tre parole nuove"));
-    EXPECT_EQ(tally.count(RichDoc(paras)), Note::wordsIn(RichDoc(paras).plain()));
+    EXPECT_EQ(tally.count(RichDoc(paras)), RichDoc(paras).words());
     EXPECT_EQ(told, 1);
 
     // A tally gone before its count is back is not told.
