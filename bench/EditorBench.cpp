@@ -115,68 +115,73 @@ void settleUntilIdle()
 }
 
 // The longest stretch of the interface thread's work between two waits of
-// its event loop, from start() on.
+// its event loop, from start() on: the processor time of one turn of the
+// loop, from one announced wait to the next (the thread's clock stands
+// still while it waits). The dispatcher announces a wait before it looks
+// for events and says it woke at no fixed point of the turn, so a turn is
+// counted from wait to wait.
 class Stretches
 {
 public:
     Stretches()
-    {
-        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-        // Posted events wake the dispatcher without a wait: only a wake
-        // after a wait starts a stretch.
-        m_connections = {
-                QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
-                                 [this] {
-                                     if (m_waiting)
-                                         m_start = threadCpuMs();
-                                     m_waiting = false;
-                                 }),
-                QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-                    close();
-                    m_waiting = true;
-                })};
-    }
-    ~Stretches()
-    {
-        for (const QMetaObject::Connection &connection : m_connections)
-            QObject::disconnect(connection);
-    }
+        : m_connection(QObject::connect(QAbstractEventDispatcher::instance(),
+                                        &QAbstractEventDispatcher::aboutToBlock, [this] {
+                                            close();
+                                            m_start = threadCpuMs();
+                                        }))
+    { }
+    ~Stretches() { QObject::disconnect(m_connection); }
 
     void start()
     {
-        m_waiting = false;
+        m_running = true;
         m_start = threadCpuMs();
     }
     // Ends the stretch running now.
-    void stop() { close(); }
+    void stop()
+    {
+        close();
+        m_running = false;
+    }
     double longest = 0;
 
 private:
     void close()
     {
-        if (!m_waiting)
+        if (m_running)
             longest = std::max(longest, threadCpuMs() - m_start);
     }
 
-    QList<QMetaObject::Connection> m_connections;
-    bool m_waiting = true;
+    QMetaObject::Connection m_connection;
+    bool m_running = false;
     double m_start = 0;
 };
 
-// Whether a widget has painted since the flag was last cleared.
+// Runs the event loop until a widget paints (at most twenty seconds), each
+// turn waiting for events as the program's own loop does.
 class PaintWatch : public QObject
 {
 public:
     explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
-    bool painted = false;
+    void waitForPaint()
+    {
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            painted = true;
+        if (event->type() == QEvent::Paint && m_loop)
+            m_loop->quit();
         return false;
     }
+
+private:
+    QEventLoop *m_loop = nullptr;
 };
 
 void sendKey(QWidget *target, int key, const QString &text)
@@ -290,14 +295,10 @@ void editorOpenLongNote(benchmark::State &state)
     double total = 0, first = 0, left = 0;
     Stretches stretches;
     for (auto _ : state) {
-        watch.painted = false;
         const double start = threadCpuMs();
         stretches.start();
         shown.view->switchNote(long_.id);
-        QElapsedTimer timer;
-        timer.start();
-        while (!watch.painted && timer.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        watch.waitForPaint();
         first += threadCpuMs() - start;
         settleUntilIdle();
         stretches.stop();
