@@ -25,6 +25,18 @@
 #include <QTextDocument>
 #include <QTimer>
 
+namespace {
+
+bool holdsTable(QList<RichPara>::const_iterator from, QList<RichPara>::const_iterator to)
+{
+    return std::any_of(from, to, [](const RichPara &para) {
+        return std::any_of(para.runs.cbegin(), para.runs.cend(),
+                           [](const RichRun &run) { return run.table.has_value(); });
+    });
+}
+
+} // namespace
+
 NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     : QObject(view)
     , m_tv(view)
@@ -47,7 +59,7 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     m_loadTimer->setSingleShot(true);
     m_loadTimer->setInterval(0);
     connect(m_loadTimer, &QTimer::timeout, this,
-            [this] { loadSome(std::chrono::milliseconds(6)); });
+            [this] { loadSome(std::chrono::milliseconds(4)); });
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, flow,
             [flow](int top) { flow->keepInPlace(top); });
     m_layout.setDocument(m_document);
@@ -171,15 +183,7 @@ void NoteTextCoordinator::replaceChanged(const RichDoc &bound)
     if (m_tv)
         m_tv->viewport()->update();
     m_spelling->schedule();
-    // The table views are placed again only when tables are or were there.
-    const bool writesTable = std::any_of(written.cbegin(), written.cend(), [](const RichPara &p) {
-        return std::any_of(p.runs.cbegin(), p.runs.cend(),
-                           [](const RichRun &run) { return run.table.has_value(); });
-    });
-    if (writesTable)
-        m_tables->mayHaveTables();
-    if (m_tables->worthPlacing())
-        m_tables->schedule();
+    placeTables(holdsTable(written.cbegin(), written.cend()));
 }
 
 void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inputs)
@@ -247,8 +251,8 @@ void NoteTextCoordinator::load(const RichDoc &doc)
     if (m_tv)
         m_tv->viewport()->update();
     m_spelling->schedule();
-    m_tables->mayHaveTables();
-    m_tables->schedule();
+    const qsizetype written = m_loading ? m_loading->next : doc.paras.size();
+    placeTables(holdsTable(doc.paras.cbegin(), doc.paras.cbegin() + written));
 }
 
 qsizetype NoteTextCoordinator::firstWritten(const RichDoc &doc)
@@ -284,23 +288,33 @@ void NoteTextCoordinator::loadSome(std::chrono::milliseconds budget)
     while (next < paras.size() && spent.elapsed() < budget.count()) {
         const qsizetype to = std::min(next + 32, paras.size());
         RichText::appendParas(cursor, paras, next, to, m_parent.style);
+        m_loading->tables =
+                m_loading->tables || holdsTable(paras.cbegin() + next, paras.cbegin() + to);
         next = to;
     }
     cursor.endEditBlock();
     m_busy = false;
     if (next < paras.size()) {
+        // Each part written is taken as read once the text told of it, so
+        // the end of the writing need not read the whole note at once.
+        if (!m_reader.taking())
+            m_reader.startTaking(m_loading->doc);
+        m_reader.takeWritten(next);
         m_loadTimer->start();
         return;
     }
-    const RichDoc doc = std::exchange(m_loading, std::nullopt)->doc;
+    const Loading done = *std::exchange(m_loading, std::nullopt);
+    const RichDoc &doc = done.doc;
     m_document->setUndoRedoEnabled(true);
-    m_busy = true;
-    m_folds->compute(true);
-    m_busy = false;
+    // Without folded headings every paragraph written is shown as it is.
+    if (m_folds->any()) {
+        m_busy = true;
+        m_folds->compute(true);
+        m_busy = false;
+    }
     loaded(doc);
     m_spelling->schedule();
-    m_tables->mayHaveTables();
-    m_tables->schedule();
+    placeTables(done.tables);
 }
 
 void NoteTextCoordinator::finishLoading() const
@@ -312,9 +326,23 @@ void NoteTextCoordinator::finishLoading() const
 void NoteTextCoordinator::loaded(const RichDoc &doc)
 {
     // The text holds the document's paragraphs as they are, so the first
-    // keystroke reads only its own paragraph.
-    m_reader.take(doc);
+    // keystroke reads only its own paragraph. Written a part at a time, it
+    // was taken so.
+    if (m_reader.taking())
+        m_reader.takeWritten(doc.paras.size());
+    else
+        m_reader.take(doc);
     m_boundVersion = m_reader.version();
+}
+
+void NoteTextCoordinator::placeTables(bool writtenTables)
+{
+    // The table views are looked for only when tables are or were there: a
+    // look visits every paragraph.
+    if (writtenTables)
+        m_tables->mayHaveTables();
+    if (m_tables->worthPlacing())
+        m_tables->schedule();
 }
 
 RichDoc NoteTextCoordinator::currentDoc() const

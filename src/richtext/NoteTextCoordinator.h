@@ -190,6 +190,9 @@ private:
     void loadSome(std::chrono::milliseconds budget);
     // The document is whole in the text.
     void loaded(const RichDoc &doc);
+    // The table views are placed after paragraphs were written, holding
+    // tables or not.
+    void placeTables(bool writtenTables);
     // Writes only the paragraphs in which the document differs from the
     // text, with the style of the text.
     void replaceChanged(const RichDoc &bound);
@@ -223,6 +226,7 @@ private:
     {
         RichDoc doc;
         qsizetype next = 0;
+        bool tables = false; // the paragraphs written hold tables
     };
     std::optional<Loading> m_loading;
     QTimer *m_loadTimer = nullptr;

@@ -36,6 +36,7 @@ void ParagraphReader::reset()
     forgetVersions();
     m_valid = false;
     m_paras.clear();
+    m_taken.reset();
     m_lengths.clear();
     m_plain.clear();
     m_firstChanged = 0;
@@ -46,30 +47,49 @@ void ParagraphReader::reset()
 
 void ParagraphReader::take(const RichDoc &doc)
 {
+    startTaking(doc);
+    takeWritten(doc.paras.size());
+}
+
+void ParagraphReader::startTaking(const RichDoc &doc)
+{
     reset();
     // Kept as they are, shared with the note, unless the text gives one
     // back in another form.
     m_paras = doc.paras;
-    for (qsizetype p = 0; p < m_paras.size(); ++p) {
-        if (!RichText::isAsRead(m_paras.at(p)))
-            m_paras[p] = RichText::asRead(m_paras.at(p));
-    }
+    m_taken = 0;
     m_lengths.reserve(m_paras.size());
-    qsizetype length = m_paras.size() - 1;
+    qsizetype length = std::max<qsizetype>(m_paras.size() - 1, 0);
     for (const RichPara &para : std::as_const(m_paras)) {
-        qsizetype own = 0;
         for (const RichRun &run : para.runs)
-            own += run.text.size();
-        m_lengths.append(own);
-        length += own;
+            length += run.text.size();
     }
     m_plain.reserve(length);
-    for (qsizetype p = 0; p < m_paras.size(); ++p) {
+    if (m_paras.isEmpty())
+        takeWritten(0);
+}
+
+void ParagraphReader::takeWritten(qsizetype count)
+{
+    if (!m_taken)
+        return;
+    count = std::min(count, m_paras.size());
+    for (qsizetype p = *m_taken; p < count; ++p) {
+        if (!RichText::isAsRead(m_paras.at(p)))
+            m_paras[p] = RichText::asRead(m_paras.at(p));
         if (p > 0)
             m_plain += QLatin1Char('\n');
-        for (const RichRun &run : m_paras.at(p).runs)
+        qsizetype own = 0;
+        for (const RichRun &run : m_paras.at(p).runs) {
             m_plain += run.text;
+            own += run.text.size();
+        }
+        m_lengths.append(own);
     }
+    m_taken = std::max(*m_taken, count);
+    if (*m_taken < m_paras.size())
+        return;
+    m_taken.reset();
     m_valid = true;
     m_plainOwn = true; // nobody holds it yet
     ++m_version;

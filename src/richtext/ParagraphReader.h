@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QTextDocument;
 
 // The paragraphs of a text document as the note model holds them, and their
@@ -34,6 +36,14 @@ public:
     // per block: they are taken as read, each in the form the text gives it
     // back.
     void take(const RichDoc &doc);
+    // The same for a document written a part at a time, its paragraphs in
+    // order: startTaking before the first part, takeWritten after each.
+    // Until the last is taken nothing is read.
+    void startTaking(const RichDoc &doc);
+    // The document holds the first count paragraphs now.
+    void takeWritten(qsizetype count);
+    // Whether a document written a part at a time is being taken.
+    bool taking() const { return m_taken.has_value(); }
     // The document changed as its contentsChange signal says: the text from
     // position, added characters long, replaced what was there.
     void changed(int position, int added);
@@ -63,6 +73,8 @@ private:
     const QTextDocument &m_document;
     bool m_valid = false;
     QList<RichPara> m_paras;
+    // The paragraphs taken so far of a document being taken.
+    std::optional<qsizetype> m_taken;
     QList<qsizetype> m_lengths; // each paragraph's text length in m_plain
     QString m_plain;
     // The paragraphs changed since the last reading, by number; none when

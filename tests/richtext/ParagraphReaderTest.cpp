@@ -352,3 +352,36 @@ TEST_F(ParagraphReaderTest, VersionsHandedOutStayAsTheyWereRead)
         EXPECT_EQ(version.plain.toUtf8(), version.plainAsRead);
     }
 }
+
+// A document written a part at a time is taken a part at a time, however
+// the parts fall: it then reads as the whole document, paragraphs the text
+// gives back in another form included, and edits after it read alike.
+TEST_F(ParagraphReaderTest, ADocumentTakenAPartAtATimeReadsAsTheWholeDocument)
+{
+    RichDoc doc = readerSampleDoc();
+    RichRun notBold = run(u" chiaro"_s);
+    notBold.bold = false;
+    doc.paras.insert(3, RichTest::para({run(u"Riga"_s), run(QString()), notBold}));
+    const qsizetype all = doc.paras.size();
+    const QList<QList<qsizetype>> splits = {
+            {all}, {1, all}, {0, 4, 4, 9, all}, {all - 1, all + 5}, {2, 3, 5, 8, 13, all}};
+    for (const QList<qsizetype> &split : splits) {
+        std::string parts;
+        for (const qsizetype count : split)
+            parts += std::to_string(count) + " ";
+        document.clear();
+        reader.startTaking(doc);
+        RichText::attributed(doc, EditorStyle(), &document);
+        for (const qsizetype count : split) {
+            EXPECT_TRUE(reader.taking()) << parts;
+            reader.takeWritten(count);
+        }
+        EXPECT_FALSE(reader.taking()) << parts;
+        expectReadsWhole("taken in parts " + parts);
+        for (const ReaderEdit &edit : {typedIn(4), splitAt(2), joinedAfter(8)}) {
+            QTextCursor cursor(&document);
+            edit.change(cursor);
+            expectReadsWhole(std::string(edit.name) + " after parts " + parts);
+        }
+    }
+}
