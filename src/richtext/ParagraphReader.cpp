@@ -64,7 +64,12 @@ void ParagraphReader::startTaking(const RichDoc &doc)
         for (const RichRun &run : para.runs)
             length += run.text.size();
     }
-    m_plain.reserve(length);
+    // Room to type into, and a second copy for the next version to be
+    // written into while the note holds this one: neither is allocated
+    // afresh, a long text's pages cleared, on the first keys.
+    const qsizetype room = length + length / 16 + 64;
+    m_plain.reserve(room);
+    m_previousPlain.reserve(room);
     if (m_paras.isEmpty())
         takeWritten(0);
 }
@@ -77,11 +82,14 @@ void ParagraphReader::takeWritten(qsizetype count)
     for (qsizetype p = *m_taken; p < count; ++p) {
         if (!RichText::isAsRead(m_paras.at(p)))
             m_paras[p] = RichText::asRead(m_paras.at(p));
-        if (p > 0)
+        if (p > 0) {
             m_plain += QLatin1Char('\n');
+            m_previousPlain += QLatin1Char('\n');
+        }
         qsizetype own = 0;
         for (const RichRun &run : m_paras.at(p).runs) {
             m_plain += run.text;
+            m_previousPlain += run.text;
             own += run.text.size();
         }
         m_lengths.append(own);
@@ -92,6 +100,7 @@ void ParagraphReader::takeWritten(qsizetype count)
     m_taken.reset();
     m_valid = true;
     m_plainOwn = true; // nobody holds it yet
+    m_plainHead = m_plainTail = untouched; // the copy is the same
     ++m_version;
 }
 
@@ -301,6 +310,27 @@ void ParagraphReader::replacePlain(qsizetype offset, qsizetype span, const QStri
         m_previousPlain = std::exchange(m_plain, std::move(joined));
         m_plainHead = offset;
         m_plainTail = m_previousPlain.size() - offset - span;
+        m_plainOwn = true;
+        return;
+    }
+    const qsizetype shorter = std::min(m_previousPlain.size(), m_plain.size());
+    if (!m_plainOwn && m_plainHead <= shorter) {
+        // The version handed out before is brought up to date and given the
+        // new part in one replacement: the text after both moves once.
+        const qsizetype head = std::min(m_plainHead, offset);
+        const qsizetype tail = std::min(std::min(m_plainTail, shorter - m_plainHead),
+                                        m_plain.size() - offset - span);
+        const QStringView now(m_plain);
+        QString middle;
+        middle.reserve(m_plain.size() - span + text.size() - head - tail);
+        middle.append(now.sliced(head, offset - head));
+        middle.append(text);
+        middle.append(now.sliced(offset + span, m_plain.size() - offset - span - tail));
+        m_previousPlain.replace(head, m_previousPlain.size() - head - tail, middle);
+        const qsizetype after = m_plain.size() - offset - span;
+        std::swap(m_previousPlain, m_plain);
+        m_plainHead = offset;
+        m_plainTail = after;
         m_plainOwn = true;
         return;
     }
