@@ -426,6 +426,9 @@ SharedParagraphEnds SharedParagraphEnds::of(const QList<RichPara> &before,
 {
     if (const std::optional<SharedParagraphEnds> ends = told(before, now))
         return *ends;
+    // One list held twice: a list written into is never shared.
+    if (before.constData() == now.constData() && before.size() == now.size())
+        return {before.size(), 0};
     // Runs both sides hold are the same without reading them; others are
     // read, as after a note's text was read afresh from an editor, where
     // every paragraph is a copy of its own.

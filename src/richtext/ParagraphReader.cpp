@@ -12,6 +12,13 @@ namespace {
 
 constexpr qsizetype untouched = std::numeric_limits<qsizetype>::max();
 
+// The room a plain text of the length is given, to type into without
+// moving it to fresh memory: a long note's pages cost their clearing.
+qsizetype roomFor(qsizetype length)
+{
+    return length + length / 16 + 64;
+}
+
 } // namespace
 
 ParagraphReader::ParagraphReader(const QTextDocument &document)
@@ -67,7 +74,7 @@ void ParagraphReader::startTaking(const RichDoc &doc)
     // Room to type into, and a second copy for the next version to be
     // written into while the note holds this one: neither is allocated
     // afresh, a long text's pages cleared, on the first keys.
-    const qsizetype room = length + length / 16 + 64;
+    const qsizetype room = roomFor(length);
     m_plain.reserve(room);
     m_previousPlain.reserve(room);
     if (m_paras.isEmpty())
@@ -289,7 +296,7 @@ void ParagraphReader::makePlainOwn()
         std::swap(m_previousPlain, m_plain);
     } else {
         m_previousPlain = m_plain;
-        m_plain.detach();
+        m_plain.reserve(roomFor(m_plain.size()));
     }
     m_plainHead = m_plainTail = untouched;
     m_plainOwn = true;
@@ -303,7 +310,7 @@ void ParagraphReader::replacePlain(qsizetype offset, qsizetype span, const QStri
         // move of everything after it.
         const QStringView before(m_plain);
         QString joined;
-        joined.reserve(m_plain.size() - span + text.size());
+        joined.reserve(roomFor(m_plain.size() - span + text.size()));
         joined.append(before.first(offset));
         joined.append(text);
         joined.append(before.sliced(offset + span));
