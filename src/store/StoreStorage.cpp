@@ -98,7 +98,7 @@ FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
 
     if (!exists(file)) {
         if (exists(CloudDrive::placeholderPath(file)))
-            found.stopReason = tr("Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+            found.stopReason = LibraryPersistence::stillDownloadingText();
         return found;
     }
     found.stamp = FileStamp::of(file);

@@ -257,7 +257,8 @@ TEST_F(StoreStorage, ALibraryStillArrivingStopsTheSwitch)
     EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "local");
     EXPECT_EQ(store->storageMessage(),
-              "Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+              "Il programma di sincronizzazione non ha ancora portato qui il file delle note. "
+              "Riprova tra poco.");
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
 }
 
