@@ -308,6 +308,24 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     place->addWidget(m_noteRow);
     connect(m_chooseFolder, &QAbstractButton::clicked, this, &StorageSettings::pickFolder);
 
+    // A switch copying the library's files says how far it is.
+    m_copyRow = new QWidget(place);
+    auto *copyRow = new QHBoxLayout(m_copyRow);
+    copyRow->setContentsMargins(0, 0, 0, 0);
+    copyRow->setSpacing(10);
+    m_copyText = new ToneLabel(QString(), Tone::Secondary, SettingsFonts::callout, m_copyRow);
+    m_copyBar = new QProgressBar(m_copyRow);
+    m_copyBar->setTextVisible(false);
+    m_copyBar->setFixedHeight(8);
+    m_copyBar->setAccessibleName(tr("Copia di allegati, disegni e PDF"));
+    m_stopCopy = new QuietButton(tr("Annulla"), context.settings, m_copyRow);
+    m_stopCopy->setAccessibleDescription(tr("Interrompe la copia: le note restano dove sono"));
+    copyRow->addWidget(m_copyText);
+    copyRow->addWidget(m_copyBar, 1);
+    copyRow->addWidget(m_stopCopy);
+    place->addWidget(m_copyRow);
+    connect(m_stopCopy, &QAbstractButton::clicked, m_presenter, &StoragePresenter::stopCopy);
+
     auto *locationRow = new QHBoxLayout;
     m_folderIcon = new SymbolView(QString(), Tone::Accent, 15, place);
     m_folder = new MiddleElidedLabel(pathFont(), place);
@@ -530,7 +548,18 @@ void StorageSettings::refresh()
     }
     m_chooseFolder->setText(StoragePresenter::folderButtonText(facts));
     m_chooseFolder->setVisible(!facts.forcedFolder);
+    m_chooseFolder->setEnabled(!facts.switching);
     m_chooseFolder->updateGeometry();
+
+    const std::optional<CopyProgress> copy = m_presenter->copyProgress();
+    m_copyRow->setVisible(copy.has_value());
+    if (copy) {
+        m_copyText->setText(StoragePresenter::copyText(*copy));
+        const std::optional<int> permille = StoragePresenter::copyPermille(*copy);
+        m_copyBar->setRange(0, permille ? 1000 : 0); // still counting: busy
+        m_copyBar->setValue(permille.value_or(0));
+        m_copyBar->setAccessibleDescription(m_copyText->text());
+    }
 
     const bool synced = facts.current.isSynced() && !facts.forcedFolder;
     m_folderIcon->setSymbol(synced ? QStringLiteral("icloud") : QStringLiteral("externaldrive"));

@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "model/Models.h"
 #include "model/StorageLocation.h"
+#include "store/CopyProgress.h"
 #include "store/FolderTree.h"
 #include "store/MarkdownExport.h"
 #include "store/MoveToNewFolder.h"
@@ -34,6 +35,7 @@ class NoteListQuery;
 class Settings;
 struct PaneState;
 struct SheetRequests;
+struct StorageSwitch;
 
 // The one owner of the library in memory: folders, notes, sections and trash,
 // with the state that several views share. It loads the library file at
@@ -461,11 +463,26 @@ public:
         Replace, // the library at the new place is taken as it is
     };
     // Moves the library to another place: saves here, reads the library
-    // there, combines or replaces, brings the attachments, drawings and PDFs
-    // along and saves there. A library there that cannot be read is set
-    // aside first, never written over; one still arriving stops the switch.
-    // The outcome is told in storageMessage.
+    // there, combines or replaces, and saves there. The attachments, drawings
+    // and PDFs that come along are copied first, on a worker thread, while
+    // the library stays here and in use (switchProgress() tells how far the
+    // copy is); the move itself follows once every file is there, with what
+    // changed meanwhile copied too. Nothing at the old place is moved or
+    // removed. A library there that cannot be read is set aside first, never
+    // written over; one still arriving stops the switch.
+    // The outcome is told in storageMessage. Nothing happens while another
+    // switch is under way.
     void switchStorage(const StorageLocation &target, SwitchMode mode);
+    // Whether a switch is copying the library's files.
+    bool isSwitching() const;
+    // How far the copy of the switch under way has come; none without one.
+    std::optional<CopyProgress> switchProgress() const;
+    // Stops the switch under way: the library stays where it is, and what
+    // was copied so far stays at the new place, which nothing uses.
+    void cancelSwitch();
+    // How a switch copies one file; none restores the standard way. Tests
+    // put in one that fails or holds on.
+    void setSwitchFileCopier(FileCopier copier);
     // Why a folder cannot be the synced folder, in words for the user: it is
     // not there, cannot be written, is the library folder of this computer
     // or lies inside it or inside the folder of the library in use. None
@@ -506,6 +523,12 @@ public:
 
 private:
     void observeStorageMigration();
+    // Goes on once a round of the switch's copy is over: another round for
+    // what changed meanwhile, or the last bit here and the move.
+    void continueSwitch();
+    // The store's own part of a switch, once the files are there.
+    void moveLibrary(const StorageSwitch &move, bool savedHere, const QStringList &notJoined);
+    void stopSwitch();
     // saveNow(), telling whether the library file now holds every change.
     bool saveNowReporting();
     // Whether path names the library file this store writes.
@@ -532,6 +555,8 @@ Q_SIGNALS:
     void libraryFolderAboutToChange();
     void lastSavedChanged();
     void storageMessageChanged();
+    // A switch began or ended copying, or its copy came further.
+    void switchProgressChanged();
     void libraryNoticeChanged();
     void saveErrorChanged();
     // ----- Library operations' state -----
@@ -634,4 +659,6 @@ private:
     std::unique_ptr<PaneState> m_panes;
     std::unique_ptr<DragWatch> m_drag;
     std::unique_ptr<LibraryPersistence> m_persistence;
+    std::unique_ptr<StorageSwitch> m_switch;
+    FileCopier m_switchCopier;
 };

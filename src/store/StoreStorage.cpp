@@ -7,7 +7,9 @@
 #include "platform/CloudDrive.h"
 #include "platform/FileAccess.h"
 #include "platform/Settings.h"
+#include "store/ItemsCopy.h"
 #include "store/LibraryPersistence.h"
+#include "store/StorageSwitch.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -88,16 +90,22 @@ struct FoundLibrary
     std::optional<QString> stopReason; // why the switch cannot go on
 };
 
+// Whether the file is missing and only its stand-in, of a file the sync tool
+// has not brought down yet, is there.
+bool isStillArriving(const QString &file)
+{
+    return !exists(file) && exists(CloudDrive::placeholderPath(file));
+}
+
 FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
 {
     FoundLibrary found;
     // Waiting only makes sense where a download could start.
-    if (!exists(file) && exists(CloudDrive::placeholderPath(file))
-        && CloudDrive::startDownloading(file))
+    if (isStillArriving(file) && CloudDrive::startDownloading(file))
         Store::ensureDownloaded(file, kSwitchDownloadWaitMs);
 
     if (!exists(file)) {
-        if (exists(CloudDrive::placeholderPath(file)))
+        if (isStillArriving(file))
             found.stopReason = LibraryPersistence::stillDownloadingText();
         return found;
     }
@@ -129,6 +137,28 @@ FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
     }
     return found;
 }
+
+// " Allegati, disegni e PDF non copiati (…) restano in …": a few of the
+// files by name, and how many more.
+QString notJoinedText(const QStringList &notJoined, const QString &oldFolder)
+{
+    constexpr int named = 3;
+    QStringList names;
+    for (const QString &relative : notJoined.mid(0, named))
+        names.append(QDir::toNativeSeparators(relative));
+    QString list = names.join(QStringLiteral(", "));
+    if (notJoined.size() > named)
+        list += tr(" e altri %1").arg(notJoined.size() - named);
+    return tr("Allegati, disegni e PDF non copiati (%1) restano in %2")
+            .arg(list, QDir::toNativeSeparators(oldFolder));
+}
+
+// What is left to copy when the last bit is copied on the interface thread,
+// where nothing can change in between; more goes to another round first.
+constexpr qint64 kCopyHereMaxBytes = 1 << 20;
+// Rounds after which the rest is copied here, however much: a source that
+// keeps changing must not keep the move from ever happening.
+constexpr int kMaxCopyRounds = 4;
 
 } // namespace
 
@@ -183,9 +213,26 @@ std::optional<QString> Store::chosenSyncFolder() const
     return folder;
 }
 
+bool Store::isSwitching() const
+{
+    return m_switch != nullptr;
+}
+
+std::optional<CopyProgress> Store::switchProgress() const
+{
+    if (!m_switch || !m_switch->copy)
+        return std::nullopt;
+    return m_switch->copy->progress();
+}
+
+void Store::setSwitchFileCopier(FileCopier copier)
+{
+    m_switchCopier = std::move(copier);
+}
+
 void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
 {
-    if (m_persistence->overrideDir)
+    if (m_persistence->overrideDir || m_switch)
         return;
     if (target.folder) {
         if (const std::optional<QString> problem = syncFolderProblem(*target.folder)) {
@@ -208,8 +255,90 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
         setStorageMessage(tr("Non riesco a creare la cartella: ") + error);
         return;
     }
-
     const QString newFile = QDir(*folder).filePath(libraryFileName());
+    if (isStillArriving(newFile) && !CloudDrive::startDownloading(newFile)) {
+        setStorageMessage(LibraryPersistence::stillDownloadingText());
+        return;
+    }
+
+    StorageSwitch move{target, mode, *folder, oldFolder, nullptr};
+    // The notes that come along keep their attachments, drawings and PDFs:
+    // whatever the new place lacks is copied; nothing there is replaced.
+    const bool notesComeAlong = mode == SwitchMode::Merge || !StorageLocation::hasLibrary(*folder);
+    if (!notesComeAlong || !ItemsCopy::hasItems(oldFolder)) {
+        moveLibrary(move, savedHere, {});
+        return;
+    }
+    // The copy may take long: it runs on a worker while the library stays
+    // here and in use.
+    m_switch = std::make_unique<StorageSwitch>(std::move(move));
+    auto *copy = new ItemsCopy(oldFolder, *folder, m_switchCopier, m_clock, this);
+    m_switch->copy = copy;
+    connect(copy, &ItemsCopy::progressed, this, &Store::switchProgressChanged);
+    connect(copy, &ItemsCopy::roundFinished, this, &Store::continueSwitch);
+    copy->startRound();
+    Q_EMIT switchProgressChanged();
+}
+
+void Store::continueSwitch()
+{
+    if (!m_switch || !m_switch->copy)
+        return;
+    ItemsCopy *copy = m_switch->copy;
+    // What is still in memory is written at the old place, and so is
+    // copied along with what changed there during the round.
+    Q_EMIT libraryFolderAboutToChange();
+    const ItemsCopy::Remaining left = copy->remaining();
+    if (left.bytes > kCopyHereMaxBytes && copy->rounds() < kMaxCopyRounds) {
+        copy->startRound();
+        return;
+    }
+    // The last of it is copied here, and the move follows at once: no edit
+    // can come in between.
+    copy->finishHere();
+    const std::unique_ptr<StorageSwitch> move = std::move(m_switch);
+    const QStringList notJoined = copy->notJoined();
+    copy->deleteLater(); // it is telling of its round
+    Q_EMIT switchProgressChanged();
+    moveLibrary(*move, saveNowReporting(), notJoined);
+}
+
+void Store::cancelSwitch()
+{
+    if (!m_switch)
+        return;
+    const QString oldFolder = m_switch->oldFolder;
+    stopSwitch();
+    setStorageMessage(tr("Spostamento interrotto: le note restano in %1.")
+                              .arg(QDir::toNativeSeparators(oldFolder)),
+                      MessageKind::Report);
+}
+
+void Store::stopSwitch()
+{
+    if (!m_switch)
+        return;
+    const std::unique_ptr<StorageSwitch> move = std::move(m_switch);
+    if (move->copy) {
+        move->copy->stop();
+        move->copy->deleteLater();
+    }
+    Q_EMIT switchProgressChanged();
+}
+
+void Store::moveLibrary(const StorageSwitch &move, bool savedHere, const QStringList &notJoined)
+{
+    const StorageLocation &target = move.target;
+    const QString &folder = move.folder;
+    const QString &oldFolder = move.oldFolder;
+    // The place was looked at before the copy, which may have taken long.
+    if (target.folder) {
+        if (const std::optional<QString> problem = syncFolderProblem(folder)) {
+            setStorageMessage(*problem);
+            return;
+        }
+    }
+    const QString newFile = QDir(folder).filePath(libraryFileName());
     const FoundLibrary found = readLibraryAt(newFile, m_clock.now());
     if (found.stopReason) {
         setStorageMessage(*found.stopReason);
@@ -217,7 +346,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     }
     // Taking the other place's notes as they are drops the ones in memory,
     // which only the file here holds: not when that file lacks the latest.
-    if (found.library && mode == SwitchMode::Replace && !savedHere) {
+    if (found.library && move.mode == SwitchMode::Replace && !savedHere) {
         setStorageMessage(tr("Le ultime modifiche non si sono potute salvare qui: usando solo le "
                              "note dell'altro posto andrebbero perse. Scegli di unire le note, "
                              "oppure riprova quando il salvataggio riesce."));
@@ -226,15 +355,9 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
 
     m_persistence->isLoading = true;
     if (found.library)
-        replaceAll(mode == SwitchMode::Replace ? *found.library : merge(library(), *found.library));
+        replaceAll(move.mode == SwitchMode::Replace ? *found.library
+                                                    : merge(library(), *found.library));
     m_persistence->isLoading = false;
-
-    // The notes that come along keep their attachments, drawings and PDFs:
-    // whatever the new place lacks is copied; nothing there is replaced.
-    const bool notesComeAlong = !found.library || mode == SwitchMode::Merge;
-    bool itemsCopied = true;
-    if (notesComeAlong)
-        StorageLocation::copyMissing(oldFolder, *folder, false, &itemsCopied);
 
     normalize();
 
@@ -274,7 +397,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     if (!saved)
         message = m_persistence->storageMessage.value_or(QString());
     else if (target.isSynced())
-        message = tr("Le note ora sono nella cartella sincronizzata › ") + QDir(*folder).dirName()
+        message = tr("Le note ora sono nella cartella sincronizzata › ") + QDir(folder).dirName()
                   + QLatin1Char('.');
     else
         message = tr("Le note ora sono salvate solo su questo dispositivo.");
@@ -282,11 +405,9 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
         message += QLatin1Char(' ')
                    + tr("La libreria che c'era non si poteva leggere ed è stata messa da parte: %1")
                              .arg(QFileInfo(*found.setAside).fileName());
-    if (!itemsCopied)
-        message += QLatin1Char(' ')
-                   + tr("Allegati, disegni e PDF non copiati restano in %1")
-                             .arg(QDir::toNativeSeparators(oldFolder));
-    const bool clean = saved && !found.setAside && itemsCopied;
+    if (!notJoined.isEmpty())
+        message += QLatin1Char(' ') + notJoinedText(notJoined, oldFolder);
+    const bool clean = saved && !found.setAside && notJoined.isEmpty();
     setStorageMessage(message, clean ? MessageKind::Report : MessageKind::Problem);
 }
 

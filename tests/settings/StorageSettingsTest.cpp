@@ -12,11 +12,14 @@
 #include "importexport/NotesImporter.h"
 #include "settings/SettingsControls.h"
 #include "settings/StorageSettings.h"
+#include "store/ItemsCopy.h"
+#include "support/HeldCopier.h"
 #include "support/Waits.h"
 
 #include <QAccessible>
 #include <QFile>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -135,6 +138,52 @@ TEST_F(StorageSettingsTest, TheSyncedFolderIsChosenWithTheFolderDialog)
     EXPECT_TRUE(startedIn.isEmpty());
     ASSERT_NE(tab->question(), nullptr);
     EXPECT_EQ(tab->question()->text(), "In “Note” ci sono già delle note");
+}
+
+TEST_F(StorageSettingsTest, ACopyShowsItsLineAndBarAndItsButtonStopsIt)
+{
+    ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
+    QTemporaryDir shared;
+    makeStore();
+    for (const char *name : {"Allegati/a.bin", "Allegati/b.bin"}) {
+        QDir().mkpath(QDir(localFolder()).filePath("Allegati"));
+        QFile file(QDir(localFolder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("allegato");
+    }
+    HeldCopier held;
+    held.holdAt = "Allegati/b.bin";
+    store->setSwitchFileCopier(held.copier());
+    SettingsServices services = recordingServices();
+    services.chooseSyncFolder = [&](QWidget *, const QString &) {
+        return std::optional<QString>(shared.path());
+    };
+    auto view = makeView(services);
+    StorageSettings *tab = storageTab(*view);
+    EXPECT_FALSE(tab->copyRow()->isVisibleTo(tab));
+
+    tab->folderButton()->click();
+    ASSERT_EVENTUALLY(held.reached());
+    clock.advance(ItemsCopy::pollMs); // the tab hears how far the copy is
+    EXPECT_TRUE(tab->copyRow()->isVisibleTo(tab));
+    EXPECT_EQ(tab->copyLine()->text(), "Copio allegati, disegni e PDF… 1 di 2");
+    EXPECT_EQ(tab->copyBar()->maximum(), 1000);
+    EXPECT_EQ(tab->copyBar()->value(), 500);
+    EXPECT_EQ(tab->copyBar()->accessibleDescription(), tab->copyLine()->text());
+    EXPECT_EQ(tab->stopCopyButton()->text(), "Annulla");
+    // Nothing else moves the library meanwhile.
+    EXPECT_FALSE(tab->options()[0]->isEnabled());
+    EXPECT_FALSE(tab->options()[1]->isEnabled());
+    EXPECT_FALSE(tab->folderButton()->isEnabled());
+
+    tab->stopCopyButton()->click();
+    EXPECT_FALSE(tab->copyRow()->isVisibleTo(tab));
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_EQ(tab->statusText(), "Spostamento interrotto: le note restano in "
+                                         + QDir::toNativeSeparators(localFolder()) + ".");
+    EXPECT_TRUE(tab->options()[1]->isEnabled());
+    EXPECT_TRUE(tab->folderButton()->isEnabled());
+    held.letGo();
 }
 
 TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)

@@ -4,10 +4,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"
+#include "store/Store.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,3 +44,12 @@ protected:
     Settings settings;
     ManualClock clock;
 };
+
+// Runs the event loop until the store's switch is over: a switch that copies
+// attachments, drawings or PDFs ends after the call, once the worker is done.
+inline ::testing::AssertionResult switchOver(const Store &store)
+{
+    if (QTest::qWaitFor([&store] { return !store.isSwitching(); }, 30 * 1000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the switch still copies after 30 s";
+}
