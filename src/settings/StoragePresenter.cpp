@@ -132,6 +132,14 @@ QString StoragePresenter::folderButtonText(const StorageFacts &facts)
     return facts.syncFolder ? tr("Cambia cartella…") : tr("Scegli la cartella…");
 }
 
+QString StoragePresenter::folderDialogStart(const StorageFacts &facts)
+{
+    if (!facts.syncFolder)
+        return facts.home;
+    const QFileInfo folder(*facts.syncFolder);
+    return folder.fileName() == u"Plumora" ? folder.absolutePath() : folder.absoluteFilePath();
+}
+
 QString StoragePresenter::copyText(const CopyProgress &progress)
 {
     const QString doing = tr("Copio allegati, disegni e PDF…");
@@ -253,12 +261,15 @@ StoragePresenter::Decision StoragePresenter::chooseFolder(const QString &folder)
     if (current.forcedFolder || current.switching)
         return Decision::Stay;
     const bool hadProblem = m_folderProblem.has_value();
-    m_folderProblem = m_store.syncFolderProblem(folder);
-    if (m_folderProblem) {
+    QString problem;
+    const std::optional<QString> library = m_store.syncLibraryFolder(folder, &problem);
+    m_folderProblem.reset();
+    if (!library) {
+        m_folderProblem = problem;
         Q_EMIT changed();
         return Decision::Stay;
     }
-    const Decision decision = choose(StorageLocation::syncedFolder(folder));
+    const Decision decision = choose(StorageLocation::syncedFolder(*library));
     if (decision == Decision::Stay && hadProblem)
         Q_EMIT changed();
     return decision;

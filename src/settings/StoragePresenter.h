@@ -118,9 +118,14 @@ public:
     // A click on a card.
     Decision choose(const StorageLocation &location);
     // A folder picked in the folder dialog: checked, then chosen as the
-    // synced place. A folder that cannot serve is refused with the reason
-    // in folderProblem(); it never reaches the store.
+    // synced place, the library going into its folder "Plumora" unless it
+    // holds a library already (Store::syncLibraryFolder). A folder that
+    // cannot serve is refused with the reason in folderProblem(); it never
+    // reaches the store.
     Decision chooseFolder(const QString &folder);
+    // Where "Cambia cartella…" opens: the folder last chosen, the one that
+    // holds the library's own folder "Plumora" when the library went there.
+    static QString folderDialogStart(const StorageFacts &facts);
     // The copy of a switch under way, and its stop.
     std::optional<CopyProgress> copyProgress() const { return m_store.switchProgress(); }
     void stopCopy();

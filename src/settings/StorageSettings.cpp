@@ -277,8 +277,9 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     auto *place = new SettingsSection(
             tr("Dove salvare le note"),
             tr("In una cartella sincronizzata le ritrovi su tutti i tuoi computer: la tiene "
-               "uguale un programma come Syncthing, Nextcloud o Dropbox. Gli allegati stanno "
-               "accanto, in “Allegati”."),
+               "uguale un programma come Syncthing, Nextcloud o Dropbox. Le note vanno in una "
+               "cartella “Plumora” dentro quella che scegli, o nella cartella stessa se ci sono "
+               "già le note di Plumora; gli allegati stanno accanto, in “Allegati”."),
             this);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(10);
@@ -444,8 +445,7 @@ void StorageSettings::pickFolder()
 {
     if (!m_services.chooseSyncFolder)
         return;
-    const StorageFacts facts = m_presenter->facts();
-    const QString start = facts.syncFolder.value_or(QDir::homePath());
+    const QString start = StoragePresenter::folderDialogStart(m_presenter->facts());
     QPointer<StorageSettings> self(this); // the dialog runs an event loop
     const std::optional<QString> folder = m_services.chooseSyncFolder(window(), start);
     if (self && folder && !folder->isEmpty())

@@ -469,7 +469,8 @@ public:
     // copy is); the move itself follows once every file is there, with what
     // changed meanwhile copied too. Nothing at the old place is moved or
     // removed. A library there that cannot be read is set aside first, never
-    // written over; one still arriving stops the switch.
+    // written over, except in a synced folder the user chose, where the
+    // switch stops and leaves it alone; one still arriving stops the switch.
     // The outcome is told in storageMessage. Nothing happens while another
     // switch is under way.
     void switchStorage(const StorageLocation &target, SwitchMode mode);
@@ -488,6 +489,14 @@ public:
     // or lies inside it or inside the folder of the library in use. None
     // when it can; a switch to a folder with a problem reports it instead.
     std::optional<QString> syncFolderProblem(const QString &folder) const;
+    // The folder the library takes when the user chooses folder as the
+    // synced folder: folder itself when it holds a library of Plumora, else
+    // its folder "Plumora" (made by the switch), so that the library's files
+    // never mingle with others in a folder that a sync tool shares. None,
+    // with the reason in *problem, when that cannot serve: see
+    // syncFolderProblem(), or a "library.json" there that does not read as
+    // a library of Plumora, which is never touched.
+    std::optional<QString> syncLibraryFolder(const QString &folder, QString *problem) const;
     // The synced folder last chosen, kept in the settings also while the
     // library is on this computer; none before the first choice.
     std::optional<QString> chosenSyncFolder() const;
@@ -523,6 +532,12 @@ public:
 
 private:
     void observeStorageMigration();
+    // The problem of a library folder a switch would use: a chosen folder,
+    // or the folder "Plumora" in it, which may not be made yet.
+    std::optional<QString> libraryFolderProblem(const QString &folder) const;
+    // Whether folder, there or not, is or lies in the library folder of this
+    // computer or in the folder of the library in use.
+    std::optional<QString> placementProblem(const QString &folder) const;
     // Goes on once a round of the switch's copy is over: another round for
     // what changed meanwhile, or the last bit here and the move.
     void continueSwitch();

@@ -35,6 +35,9 @@ QString libraryFileName()
     return QStringLiteral("library.json");
 }
 
+// The folder made for the library inside a synced folder chosen by the user.
+const QString libraryFolderName = QStringLiteral("Plumora");
+
 bool exists(const QString &path)
 {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
@@ -90,6 +93,16 @@ struct FoundLibrary
     std::optional<QString> stopReason; // why the switch cannot go on
 };
 
+// A library there that does not read, in a folder the user chose: it may be
+// another program's, so it is left as it is.
+QString foreignLibraryText(const QString &folder)
+{
+    return tr("In “%1” c'è un file “library.json” che non si legge come una libreria di "
+              "Plumora: Plumora lo lascia com'è e non usa quella cartella. Scegline un'altra, "
+              "o riprova se il programma di sincronizzazione lo sta ancora scrivendo.")
+            .arg(QDir::toNativeSeparators(folder));
+}
+
 // Whether the file is missing and only its stand-in, of a file the sync tool
 // has not brought down yet, is there.
 bool isStillArriving(const QString &file)
@@ -97,7 +110,9 @@ bool isStillArriving(const QString &file)
     return !exists(file) && exists(CloudDrive::placeholderPath(file));
 }
 
-FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
+// mayMoveAside: an unreadable library there may be set aside, since it can
+// only be Plumora's; else the switch stops and leaves it alone.
+FoundLibrary readLibraryAt(const QString &file, const QDateTime &now, bool mayMoveAside)
 {
     FoundLibrary found;
     // Waiting only makes sense where a download could start.
@@ -120,6 +135,10 @@ FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
             return found;
         }
     }
+    if (!mayMoveAside) {
+        found.stopReason = foreignLibraryText(folderOf(file));
+        return found;
+    }
     // Never written over: the library there is kept under a dated name.
     QString moveError;
     const QString stem =
@@ -136,6 +155,16 @@ FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
                                    .arg(QDir::toNativeSeparators(folderOf(file)), error, moveError);
     }
     return found;
+}
+
+// Whether the folder holds a "library.json" that does not read as a library.
+bool holdsForeignLibrary(const QString &folder)
+{
+    const QString file = QDir(folder).filePath(libraryFileName());
+    if (!exists(file))
+        return false;
+    const std::optional<QByteArray> bytes = FileAccess::readAll(file);
+    return !bytes || !Library::fromJson(*bytes);
 }
 
 // " Allegati, disegni e PDF non copiati (…) restano in …": a few of the
@@ -194,6 +223,13 @@ std::optional<QString> Store::syncFolderProblem(const QString &folder) const
         return tr("In “%1” non si può scrivere: scegli una cartella in cui Plumora possa "
                   "salvare le note.")
                 .arg(shown);
+    return placementProblem(folder);
+}
+
+std::optional<QString> Store::placementProblem(const QString &folder) const
+{
+    const QString shown =
+            QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const std::optional<QString> local = StorageLocation::local().directory();
     if (local && samePath(folder, *local))
         return tr("“%1” è la cartella delle note su questo computer: scegli la cartella che il "
@@ -203,6 +239,48 @@ std::optional<QString> Store::syncFolderProblem(const QString &folder) const
         return tr("“%1” sta dentro la cartella delle note: scegli una cartella fuori da lì.")
                 .arg(shown);
     return std::nullopt;
+}
+
+std::optional<QString> Store::libraryFolderProblem(const QString &folder) const
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    if (!exists(info.filePath()) && info.fileName() == libraryFolderName
+        && QFileInfo(info.absolutePath()).isDir()) {
+        // To be made inside the folder chosen, which must serve itself, and
+        // never where the notes of this computer are.
+        if (std::optional<QString> problem = syncFolderProblem(info.absolutePath()))
+            return problem;
+        return placementProblem(info.filePath());
+    }
+    if (std::optional<QString> problem = syncFolderProblem(info.filePath()))
+        return problem;
+    if (holdsForeignLibrary(info.filePath()))
+        return foreignLibraryText(info.filePath());
+    return std::nullopt;
+}
+
+std::optional<QString> Store::syncLibraryFolder(const QString &folder, QString *problem) const
+{
+    const auto refuse = [problem](const QString &reason) -> std::optional<QString> {
+        if (problem)
+            *problem = reason;
+        return std::nullopt;
+    };
+    if (std::optional<QString> reason = syncFolderProblem(folder))
+        return refuse(*reason);
+    const QString chosen = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // The folder is the library's own when it holds one; a "library.json"
+    // that is not a library of Plumora is refused, never set aside.
+    const QString library = exists(QDir(chosen).filePath(libraryFileName()))
+                                    ? chosen
+                                    : QDir(chosen).filePath(libraryFolderName);
+    if (exists(library) && !QFileInfo(library).isDir())
+        return refuse(tr("In “%1” c'è un file “%2” al posto della cartella delle note: scegli "
+                         "un'altra cartella.")
+                              .arg(QDir::toNativeSeparators(chosen), libraryFolderName));
+    if (std::optional<QString> reason = libraryFolderProblem(library))
+        return refuse(*reason);
+    return library;
 }
 
 std::optional<QString> Store::chosenSyncFolder() const
@@ -235,12 +313,13 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     if (m_persistence->overrideDir || m_switch)
         return;
     if (target.folder) {
-        if (const std::optional<QString> problem = syncFolderProblem(*target.folder)) {
+        if (const std::optional<QString> problem = libraryFolderProblem(*target.folder)) {
             setStorageMessage(*problem);
             return;
         }
     }
-    const std::optional<QString> folder = target.directory();
+    // A chosen folder "Plumora" may be made only now.
+    const std::optional<QString> folder = target.folder ? target.folder : target.directory();
     if (!folder)
         return;
     const QString oldFolder = folderOf(libraryFilePath());
@@ -333,13 +412,13 @@ void Store::moveLibrary(const StorageSwitch &move, bool savedHere, const QString
     const QString &oldFolder = move.oldFolder;
     // The place was looked at before the copy, which may have taken long.
     if (target.folder) {
-        if (const std::optional<QString> problem = syncFolderProblem(folder)) {
+        if (const std::optional<QString> problem = libraryFolderProblem(folder)) {
             setStorageMessage(*problem);
             return;
         }
     }
     const QString newFile = QDir(folder).filePath(libraryFileName());
-    const FoundLibrary found = readLibraryAt(newFile, m_clock.now());
+    const FoundLibrary found = readLibraryAt(newFile, m_clock.now(), !target.folder);
     if (found.stopReason) {
         setStorageMessage(*found.stopReason);
         return;

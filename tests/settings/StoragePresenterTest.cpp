@@ -435,15 +435,15 @@ TEST_F(StoragePresenterStore, ACopyUnderWayShowsAndNothingElseMovesTheLibraryMea
                                      + QDir::toNativeSeparators(localFolder()) + ".",
                              false}));
 
-    // Again, to the end.
+    // Again, to the end: the library goes into a folder of its own there.
     store->setSwitchFileCopier({});
     EXPECT_EQ(presenter->chooseFolder(shared.path()), Decision::Switch);
     ASSERT_TRUE(switchOver(*store));
-    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(shared.path()));
+    const QString library = QDir(shared.path()).filePath("Plumora");
+    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(library));
+    EXPECT_EQ(presenter->facts().syncFolder, library);
     EXPECT_EQ(presenter->statusLine(),
-              StatusMessage({"Le note ora sono nella cartella sincronizzata › "
-                                     + QDir(shared.path()).dirName() + ".",
-                             false}));
+              StatusMessage({"Le note ora sono nella cartella sincronizzata › Plumora.", false}));
     held.letGo();
 }
 

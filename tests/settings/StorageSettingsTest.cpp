@@ -116,15 +116,19 @@ TEST_F(StorageSettingsTest, TheSyncedFolderIsChosenWithTheFolderDialog)
             << tab->noteLine()->text().toStdString();
     EXPECT_EQ(static_cast<ToneLabel *>(tab->noteLine())->tone(), Tone::Problem);
 
+    // The library goes into a folder of its own inside the one chosen, which
+    // the card shows.
     answer = chosen;
     tab->options()[1]->click();
-    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(chosen));
-    EXPECT_TRUE(QFile::exists(QDir(chosen).filePath("library.json")));
+    const QString library = QDir(chosen).filePath("Plumora");
+    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(library));
+    EXPECT_TRUE(QFile::exists(QDir(library).filePath("library.json")));
+    EXPECT_FALSE(QFile::exists(QDir(chosen).filePath("library.json")));
     EXPECT_TRUE(tab->options()[1]->isSelected());
-    EXPECT_EQ(tab->options()[1]->toolTip(), QDir::toNativeSeparators(chosen));
+    EXPECT_EQ(tab->options()[1]->toolTip(), QDir::toNativeSeparators(library));
     EXPECT_FALSE(tab->noteLine()->isVisibleTo(tab));
     EXPECT_EQ(tab->folderButton()->text(), "Cambia cartella…");
-    EXPECT_EQ(tab->statusText(), "Le note ora sono nella cartella sincronizzata › Note.");
+    EXPECT_EQ(tab->statusText(), "Le note ora sono nella cartella sincronizzata › Plumora.");
 
     // Back here (the notes here are merged in), and to the synced folder
     // again with one click: no dialog, and the question, since the folder
@@ -137,7 +141,13 @@ TEST_F(StorageSettingsTest, TheSyncedFolderIsChosenWithTheFolderDialog)
     tab->options()[1]->click();
     EXPECT_TRUE(startedIn.isEmpty());
     ASSERT_NE(tab->question(), nullptr);
-    EXPECT_EQ(tab->question()->text(), "In “Note” ci sono già delle note");
+    EXPECT_EQ(tab->question()->text(), "In “Plumora” ci sono già delle note");
+    tab->question()->reject();
+
+    // Another folder is looked for from the one chosen.
+    answer.reset();
+    tab->folderButton()->click();
+    EXPECT_EQ(startedIn, QStringList{chosen});
 }
 
 TEST_F(StorageSettingsTest, ACopyShowsItsLineAndBarAndItsButtonStopsIt)

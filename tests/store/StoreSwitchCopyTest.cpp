@@ -1,5 +1,7 @@
 // Moving the library to a synced folder: the attachments, drawings and PDFs
-// are copied on a worker while the library stays in use where it is.
+// are copied on a worker while the library stays in use where it is, and the
+// folder the user chooses gets a folder of the library's own unless it holds
+// a library of Plumora already.
 
 #include "StoreFixture.h"
 #include "TestFiles.h"
@@ -197,4 +199,123 @@ TEST_F(StoreSwitchCopy, StoppedMidCopyTheLibraryStaysWhereItWas)
                                "PDF/libro.pdf", "library.json"}));
         copier.letGo();
     }
+}
+
+// ----- The folder the user chooses -----
+
+TEST_F(StoreSwitchCopy, AChosenFolderGetsAFolderOfItsOwnUnlessItHoldsALibrary)
+{
+    const QByteArray foreign = R"({"libri": [], "versione": 3})";
+    const QByteArray ours = libraryBytes({note(3, "Dall'altro computer")});
+    const struct
+    {
+        const char *name;
+        QList<std::pair<QString, QByteArray>> files; // what the folder holds
+        QString library; // where the library goes, inside the folder; none: refused
+        QStringList titles;
+    } cases[] = {
+            {"empty", {}, "Plumora", {"Qui"}},
+            {"with other files",
+             {{"foto.jpg", "jpg"}, {"PDF/altro.pdf", "%PDF altro"}, {"Allegati", "un file"}},
+             "Plumora",
+             {"Qui"}},
+            {"with our library", {{"library.json", ours}}, "", {"Dall'altro computer", "Qui"}},
+            {"whose Plumora holds our library",
+             {{"Plumora/library.json", ours}},
+             "Plumora",
+             {"Dall'altro computer", "Qui"}},
+            {"with another program's library.json", {{"library.json", foreign}}, {}, {}},
+            {"whose Plumora holds another library.json",
+             {{"Plumora/library.json", foreign}},
+             {},
+             {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chosen = shared.filePath(c.name);
+        QDir().mkpath(chosen);
+        for (const auto &[name, bytes] : c.files)
+            writeBytes(fileIn(chosen, name), bytes);
+        settings.remove("syncFolder");
+        auto store = makeStore();
+
+        QString problem;
+        const std::optional<QString> library = store->syncLibraryFolder(chosen, &problem);
+
+        if (c.library.isNull()) {
+            ASSERT_FALSE(library);
+            EXPECT_TRUE(problem.contains("library.json")) << problem.toStdString();
+            // Nor does the store take the folder of that file when given it.
+            const QString holder = QFileInfo(fileIn(chosen, c.files.first().first)).absolutePath();
+            store->switchStorage(StorageLocation::syncedFolder(holder), Store::SwitchMode::Merge);
+            EXPECT_EQ(store->storage(), StorageLocation::local());
+            EXPECT_EQ(store->storageMessage(), problem);
+        } else {
+            ASSERT_TRUE(library) << problem.toStdString();
+            EXPECT_EQ(*library, QDir::cleanPath(QDir(chosen).filePath(c.library)));
+            store->switchStorage(StorageLocation::syncedFolder(*library), Store::SwitchMode::Merge);
+            ASSERT_TRUE(switchOver(*store));
+            EXPECT_EQ(store->libraryFilePath(), fileIn(*library));
+            EXPECT_EQ(settings.stringValue("syncFolder"), *library);
+            EXPECT_EQ(sortedTitles(libraryIn(*library).notes), c.titles);
+            EXPECT_EQ(readBytes(fileIn(*library, "Allegati/a.bin")), "primo");
+        }
+        // What the folder held before is as it was.
+        for (const auto &[name, bytes] : c.files) {
+            if (name.endsWith("library.json") && !c.library.isNull())
+                continue; // ours, merged
+            EXPECT_EQ(readBytes(fileIn(chosen, name)), bytes) << name.toStdString();
+        }
+        if (c.library.isNull()) {
+            EXPECT_FALSE(QFileInfo::exists(fileIn(chosen, "Plumora/Allegati")));
+        }
+    }
+
+    // The folder that holds this computer's notes folder leads to it: refused.
+    auto store = makeStore();
+    QString problem;
+    EXPECT_FALSE(store->syncLibraryFolder(home.path(), &problem));
+    EXPECT_TRUE(problem.contains("è la cartella delle note su questo computer"))
+            << problem.toStdString();
+}
+
+TEST_F(StoreSwitchCopy, TwoComputersChoosingTheSyncRootOrItsPlumoraFolderMeet)
+{
+    const QString root = syncFolder();
+    auto first = makeStore();
+    const std::optional<QString> firstFolder = first->syncLibraryFolder(root, nullptr);
+    ASSERT_TRUE(firstFolder);
+    first->switchStorage(StorageLocation::syncedFolder(*firstFolder), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*first));
+
+    // Two more computers, with homes of their own: one chooses the same sync
+    // root, the other the folder "Plumora" in it.
+    QStringList titles = {"Qui"};
+    int number = 2;
+    for (const QString &chosen : {root, QDir(root).filePath("Plumora")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QTemporaryDir otherHome;
+        ScopedEnv otherData{"XDG_DATA_HOME", otherHome.path().toUtf8()};
+        Settings otherSettings(std::make_unique<MemorySettingsBackend>());
+        otherSettings.setString("storageLocation", "local");
+        Store other(otherSettings, clock);
+        const QString title = QStringLiteral("Dal computer %1").arg(number);
+        other.setNotes({note(10 + number++, title)});
+        settleSaves(clock, &other);
+
+        const std::optional<QString> folder = other.syncLibraryFolder(chosen, nullptr);
+        EXPECT_EQ(folder, firstFolder);
+        ASSERT_TRUE(Store::hasLibrary(StorageLocation::syncedFolder(*folder)));
+        other.switchStorage(StorageLocation::syncedFolder(*folder), Store::SwitchMode::Merge);
+        ASSERT_TRUE(switchOver(other));
+
+        titles.append(title);
+        titles.sort();
+        EXPECT_EQ(sortedTitles(libraryIn(*firstFolder).notes), titles);
+    }
+    first->checkExternalChanges();
+    settleSaves(clock, first.get());
+    EXPECT_EQ(sortedTitles(first->notes()), titles);
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Plumora"});
 }
