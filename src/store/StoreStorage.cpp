@@ -158,13 +158,27 @@ FoundLibrary readLibraryAt(const QString &file, const QDateTime &now, bool mayMo
 }
 
 // Whether the folder holds a "library.json" that does not read as a library.
+// A large library takes a moment to read: the answer for the file as it is
+// now is kept, since a choice of folder and the switch that follows ask again.
 bool holdsForeignLibrary(const QString &folder)
 {
     const QString file = QDir(folder).filePath(libraryFileName());
     if (!exists(file))
         return false;
+    struct Verdict
+    {
+        QString file;
+        std::optional<FileStamp> stamp;
+        bool foreign = false;
+    };
+    static std::optional<Verdict> last;
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (last && stamp && last->file == file && last->stamp == stamp)
+        return last->foreign;
     const std::optional<QByteArray> bytes = FileAccess::readAll(file);
-    return !bytes || !Library::fromJson(*bytes);
+    const bool foreign = !bytes || !Library::fromJson(*bytes);
+    last = Verdict{file, stamp, foreign};
+    return foreign;
 }
 
 // " Allegati, disegni e PDF non copiati (…) restano in …": a few of the
@@ -410,9 +424,10 @@ void Store::moveLibrary(const StorageSwitch &move, bool savedHere, const QString
     const StorageLocation &target = move.target;
     const QString &folder = move.folder;
     const QString &oldFolder = move.oldFolder;
-    // The place was looked at before the copy, which may have taken long.
+    // The place was looked at before the copy, which may have taken long;
+    // its library is looked at as it is read.
     if (target.folder) {
-        if (const std::optional<QString> problem = libraryFolderProblem(folder)) {
+        if (const std::optional<QString> problem = syncFolderProblem(folder)) {
             setStorageMessage(*problem);
             return;
         }
