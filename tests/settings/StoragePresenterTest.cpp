@@ -4,7 +4,6 @@
 #include "SettingsFixture.h"
 
 #include "settings/StoragePresenter.h"
-#include "support/HeldCopier.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -405,15 +404,7 @@ TEST_F(StoragePresenterStore, ACopyUnderWayShowsAndNothingElseMovesTheLibraryMea
     ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
     QTemporaryDir shared;
     makeStore();
-    for (const char *name : {"Allegati/a.bin", "Allegati/b.bin"}) {
-        QDir().mkpath(QDir(localFolder()).filePath("Allegati"));
-        QFile file(QDir(localFolder()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("allegato");
-    }
-    HeldCopier held;
-    held.holdAt = "Allegati/b.bin";
-    store->setSwitchFileCopier(held.copier());
+    HeldCopier held = holdCopyOfTwoAttachments();
 
     EXPECT_EQ(presenter->chooseFolder(shared.path()), Decision::Switch);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held.reached(); }));

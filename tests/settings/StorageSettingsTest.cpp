@@ -13,7 +13,6 @@
 #include "settings/SettingsControls.h"
 #include "settings/StorageSettings.h"
 #include "store/ItemsCopy.h"
-#include "support/HeldCopier.h"
 #include "support/Waits.h"
 
 #include <QAccessible>
@@ -155,15 +154,7 @@ TEST_F(StorageSettingsTest, ACopyShowsItsLineAndBarAndItsButtonStopsIt)
     ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
     QTemporaryDir shared;
     makeStore();
-    for (const char *name : {"Allegati/a.bin", "Allegati/b.bin"}) {
-        QDir().mkpath(QDir(localFolder()).filePath("Allegati"));
-        QFile file(QDir(localFolder()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("allegato");
-    }
-    HeldCopier held;
-    held.holdAt = "Allegati/b.bin";
-    store->setSwitchFileCopier(held.copier());
+    HeldCopier held = holdCopyOfTwoAttachments();
     SettingsServices services = recordingServices();
     services.chooseSyncFolder = [&](QWidget *, const QString &) {
         return std::optional<QString>(shared.path());

@@ -10,7 +10,6 @@
 #include "support/StoragePlaces.h"
 #include "support/Waits.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 
 using namespace fixture;
@@ -34,18 +33,6 @@ QByteArray libraryBytes(QList<Note> notes)
     library.sections = {Store::defaultSection()};
     library.notes = std::move(notes);
     return library.toJson();
-}
-
-// Every file under folder, as paths relative to it, hidden ones included.
-QStringList filesUnder(const QString &folder)
-{
-    QStringList files;
-    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System,
-                      QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        files.append(QDir(folder).relativeFilePath(walk.next()));
-    files.sort();
-    return files;
 }
 
 } // namespace
@@ -122,7 +109,7 @@ TEST_F(StoreSwitchCopy, TheLibraryStaysInUseWhileItsFilesAreCopied)
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Report);
     EXPECT_EQ(sortedTitles(libraryIn(syncFolder()).notes),
               (QStringList{"Qui", "Scritta durante la copia"}));
-    EXPECT_EQ(filesUnder(syncFolder()),
+    EXPECT_EQ(filesBelow(syncFolder()),
               (QStringList{"Allegati/a.bin", "Allegati/b.bin", "Allegati/c.bin",
                            "Canva/disegno.json", "PDF/libro.pdf", "library.json"}));
     EXPECT_EQ(readBytes(fileIn(syncFolder(), "Allegati/c.bin")), large);
@@ -150,7 +137,7 @@ TEST_F(StoreSwitchCopy, AFileThatFailsMidCopyIsNamedAndTheRestComesAlong)
                                    + QDir::toNativeSeparators(localFolder())))
             << message.toStdString();
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
-    EXPECT_EQ(filesUnder(syncFolder()), (QStringList{"Allegati/a.bin", "Canva/disegno.json",
+    EXPECT_EQ(filesBelow(syncFolder()), (QStringList{"Allegati/a.bin", "Canva/disegno.json",
                                                      "PDF/libro.pdf", "library.json"}));
     EXPECT_EQ(readBytes(fileIn(localFolder(), "Allegati/b.bin")), "secondo");
 }
@@ -193,8 +180,8 @@ TEST_F(StoreSwitchCopy, StoppedMidCopyTheLibraryStaysWhereItWas)
         EXPECT_FALSE(settings.contains("syncFolder"));
         EXPECT_EQ(sortedTitles(store->notes()), (QStringList{"Qui", "Scritta durante la copia"}));
         // The half copy is whole files only, and no library that anyone uses.
-        EXPECT_EQ(filesUnder(syncFolder()), QStringList{"Allegati/a.bin"});
-        EXPECT_EQ(filesUnder(localFolder()),
+        EXPECT_EQ(filesBelow(syncFolder()), QStringList{"Allegati/a.bin"});
+        EXPECT_EQ(filesBelow(localFolder()),
                   (QStringList{"Allegati/a.bin", "Allegati/b.bin", "Canva/disegno.json",
                                "PDF/libro.pdf", "library.json"}));
         copier.letGo();
