@@ -3,6 +3,7 @@
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/KeyRegions.h"
 #include "appearance/ThinScrollBars.h"
+#include "appearance/WindowSheet.h"
 #include "board/BoardBlocks.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
@@ -547,11 +548,10 @@ void HomepageView::moveSelection(const QList<QUuid> &ids)
 
 void HomepageView::showTrash()
 {
-    auto *sheet = new QDialog(window());
+    QDialog *sheet = WindowSheet::create(this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->setWindowTitle(tr("Eliminate di recente"));
-    sheet->resize(520, 560);
+    sheet->resize(460, 520);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new TrashView(

@@ -1,19 +1,27 @@
 #include "ShellFixture.h"
 
+#include "app/BoardHosting.h"
 #include "app/ContentView.h"
+#include "app/EditorHosting.h"
+#include "app/FoldersHosting.h"
 #include "app/MainToolbar.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommands.h"
+#include "app/NoteListHosting.h"
 #include "app/NoteWindow.h"
 #include "app/PlaceholderPage.h"
 #include "app/PlumoraApp.h"
 #include "app/RootSheets.h"
 #include "app/SelectionSummary.h"
 #include "app/SettingsHosting.h"
+#include "app/SidebarHosting.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/ColumnGrip.h"
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
+#include "appearance/ThinScrollBars.h"
+#include "folders/MovePickerSheet.h"
 #include "onboarding/FeedbackView.h"
 #include "settings/SettingsView.h"
 #include "store/Store.h"
@@ -705,4 +713,124 @@ TEST_F(ShellTest, FolderSettingsHandOverToTheDeleteSheetOutlivesTheirSheet)
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->deletingFolderID() == fixture::id(10); }));
     EXPECT_TRUE(
             QTest::qWaitFor([&] { return sheets.showing() == RootSheets::Kind::FolderDelete; }));
+}
+
+// Every list, panel and sheet of the window scrolls with the same thin
+// bars: the board, the note list with its sidebar, and a sheet over them.
+TEST(PlumoraAppLooks, EveryScrollAreaHasTheThinBars)
+{
+    QTemporaryDir dir;
+    qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8());
+    auto app = std::make_unique<PlumoraApp>(
+            std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+    hostSidebar(*app);
+    hostFolders(*app);
+    hostNoteList(*app);
+    hostBoard(*app);
+    hostEditor(*app);
+    app->start();
+    MainWindow *window = app->mainWindow();
+    const auto check = [window](const char *where) {
+        QCoreApplication::processEvents();
+        const QList<QAbstractScrollArea *> areas = window->findChildren<QAbstractScrollArea *>();
+        EXPECT_FALSE(areas.isEmpty()) << where;
+        for (QAbstractScrollArea *area : areas) {
+            if (!area->isVisible())
+                continue;
+            EXPECT_NE(area->findChild<ThinScrollBars *>(QString(), Qt::FindDirectChildrenOnly),
+                      nullptr)
+                    << where << ": " << area->metaObject()->className() << " "
+                    << area->objectName().toStdString();
+        }
+    };
+    check("board");
+    app->settings().setString(QStringLiteral("homeMode"), QStringLiteral("notes"));
+    check("notes");
+    app->store()->newNote();
+    ASSERT_TRUE(app->store()->selectedNoteID());
+    MovePickerSheet::present(*app->store(), app->settings(), {*app->store()->selectedNoteID()},
+                             window);
+    ASSERT_TRUE(QTest::qWaitFor([window] {
+        auto *sheet = window->findChild<MovePickerSheet *>();
+        return sheet && sheet->isVisible();
+    }));
+    check("sheet");
+    app.reset();
+    qunsetenv("PLUMORA_DATA_DIR");
+}
+
+// The note list widens by its edge, never below its least width nor so far
+// that the note loses its room; the width chosen is kept for the next
+// start and follows a narrower window.
+TEST_F(MainWindowTest, TheNoteListWidensByItsEdgeAndKeepsItsWidth)
+{
+    window->resize(1600, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    navigation->setHomeMode(HomeMode::Notes);
+    QWidget *list = content()->noteListColumn();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    EXPECT_EQ(list->width(), ContentView::noteListWidth);
+    auto *grip = content()->findChild<ColumnGrip *>();
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([grip] { return grip->isVisible(); }));
+    EXPECT_LE(grip->geometry().left(), list->geometry().right() + 1);
+    EXPECT_GE(grip->geometry().right(), list->geometry().right() + 1);
+    EXPECT_FALSE(grip->accessibleName().isEmpty());
+
+    const auto drag = [grip](int dx) {
+        const QPoint from = grip->rect().center();
+        QTest::mousePress(grip, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(dx, 0)),
+                         QPointF(grip->mapToGlobal(from + QPoint(dx, 0))), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(grip, &move);
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, from + QPoint(dx, 0));
+    };
+    struct Case
+    {
+        int dx;
+        int width;
+    };
+    const int page = list->parentWidget()->width();
+    const QList<Case> cases = {
+            {100, 420},
+            {-40, 380},
+            {-500, ContentView::noteListWidth},
+            {5000, page - ContentView::noteDetailLeastWidth},
+    };
+    for (const Case &c : cases) {
+        drag(c.dx);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->width() == c.width; }))
+                << c.dx << ": " << list->width();
+        EXPECT_EQ(settings.intValue(ContentView::noteListWidthKey), c.width) << c.dx;
+    }
+    // Keys move the edge too.
+    drag(-5000);
+    grip->setFocus();
+    QTest::keyClick(grip, Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list->width() == ContentView::noteListWidth + ColumnGrip::keyStep; }));
+
+    // A narrower window narrows the list, which widens again with it.
+    drag(120);
+    const int chosen = list->width();
+    window->resize(900, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return list->width()
+               == std::max(ContentView::noteListWidth,
+                           list->parentWidget()->width() - ContentView::noteDetailLeastWidth);
+    }));
+    window->resize(1600, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->width() == chosen; }));
+
+    // The next window starts at the width kept.
+    MainWindow second(*navigation, *commands);
+    second.resize(1600, 900);
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return second.content()->noteListColumn()
+               && second.content()->noteListColumn()->width() == chosen;
+    }));
 }

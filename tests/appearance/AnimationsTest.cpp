@@ -2,6 +2,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
+#include "appearance/Contrast.h"
 #include "platform/Settings.h"
 #include "support/Waits.h"
 
@@ -78,7 +79,7 @@ TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
     EXPECT_DOUBLE_EQ(flat.currentScale(), 1);
 }
 
-TEST(CozyButton, AccentCapsuleWithWhiteTextInEveryTheme)
+TEST(CozyButton, AccentCapsuleWithTextThatReadsOnItInEveryTheme)
 {
     const auto [light, dark] = Gallery::save(QStringLiteral("cozy-button"), [] {
         return new CozyButton(QStringLiteral("Nuova nota"));
@@ -87,7 +88,9 @@ TEST(CozyButton, AccentCapsuleWithWhiteTextInEveryTheme)
     EXPECT_TRUE(Gallery::contains(dark, Palette::qDark().accent));
     EXPECT_FALSE(Gallery::contains(light, Palette::qDark().accent, 2));
     EXPECT_TRUE(Gallery::contains(light, Qt::white, 10));
-    EXPECT_TRUE(Gallery::contains(dark, Qt::white, 10));
+    // The dark theme's light accent takes dark text.
+    EXPECT_TRUE(Gallery::contains(dark, Contrast::inkOn(Palette::qDark().accent), 10));
+    EXPECT_NE(Contrast::inkOn(Palette::qDark().accent), QColor(Qt::white));
     CozyButton button(QStringLiteral("Svuota"));
     EXPECT_EQ(button.sizeHint().width(),
               QFontMetrics(button.font()).horizontalAdvance(u"Svuota"_qs) + 32);
