@@ -12,6 +12,9 @@
 
 #include <memory>
 
+class Clock;
+class ClockTimer;
+
 // Copies the items beside a library file ("Allegati", "Canva", "PDF",
 // "widget.json") from the folder of a library that moves to its new folder,
 // on a worker thread. Whatever the new folder lacks is copied; nothing there
@@ -24,9 +27,6 @@
 // and finishHere() copies that last remainder where no edit can come in
 // between. A file that cannot join is left out from then on and named in
 // notJoined().
-class Clock;
-class ClockTimer;
-
 class ItemsCopy : public QObject
 {
     Q_OBJECT
@@ -43,12 +43,8 @@ public:
     // Whether the folder holds any of the items.
     static bool hasItems(const QString &folder);
 
-    QString source() const { return m_source; }
-    QString destination() const { return m_destination; }
-
     // Starts a round on the worker; roundFinished() follows unless stopped.
     void startRound();
-    bool isRunning() const { return m_running; }
     int rounds() const { return m_rounds; }
     // Stops the round under way: the file being copied is left unwritten.
     // Returns once the worker has stopped; no roundFinished() follows.
