@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QMutex>
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
-// What the worker and the owner share: the stop and the counts.
+// What the worker and the owner share: the stop, the counts, and what a
+// round did, which it leaves here as it ends, stopped or not.
 struct ItemsCopy::Control
 {
     std::atomic<bool> stopped{false};
@@ -19,6 +22,19 @@ struct ItemsCopy::Control
     std::atomic<qint64> bytesDone{0};
     std::atomic<qint64> bytesTotal{0};
     std::atomic<bool> counted{false};
+    QMutex mutex;
+    std::optional<State> roundDone; // guarded by mutex
+
+    void leave(State state)
+    {
+        const QMutexLocker lock(&mutex);
+        roundDone = std::move(state);
+    }
+    std::optional<State> take()
+    {
+        const QMutexLocker lock(&mutex);
+        return std::exchange(roundDone, std::nullopt);
+    }
 };
 
 namespace {
@@ -117,11 +133,15 @@ private:
 
     void considerFile(const QString &relative, const QFileInfo &source)
     {
-        if (exists(m_to.filePath(relative))) {
+        const QString target = m_to.filePath(relative);
+        if (exists(target)) {
             // Only a copy of this move's own is renewed, once its source
-            // has changed.
+            // has changed, and while no one else has changed it.
             const auto copied = m_state.copied.constFind(relative);
             if (copied == m_state.copied.cend() || FileStamp::of(source.filePath()) == *copied)
+                return;
+            const auto written = m_state.written.constFind(relative);
+            if (written == m_state.written.cend() || FileStamp::of(target) != *written)
                 return;
         }
         m_plan.tasks.append({relative, false, source.size()});
@@ -187,10 +207,13 @@ void run(const Plan &plan, const QString &source, const QString &destination,
             return;
         control.bytesDone = base + task.size;
         ++control.filesDone;
-        if (copied && stamp)
+        const std::optional<FileStamp> written = copied ? FileStamp::of(target) : std::nullopt;
+        if (stamp && written) {
             state.copied.insert(task.relative, *stamp);
-        else
+            state.written.insert(task.relative, *written);
+        } else {
             markFailed(state, task.relative);
+        }
     }
 }
 
@@ -250,14 +273,16 @@ void ItemsCopy::startRound()
         shared->bytesTotal += plan.bytes;
         shared->counted = true;
         run(plan, m_source, m_destination, state, m_copier, *shared);
+        shared->leave(std::move(state));
         if (shared->stopped)
             return;
         QMetaObject::invokeMethod(
                 this,
-                [this, state = std::move(state), round]() mutable {
+                [this, round]() {
                     if (!m_running || round != m_rounds)
                         return; // stopped meanwhile
-                    m_state = std::move(state);
+                    if (std::optional<State> done = control().take())
+                        m_state = std::move(*done);
                     m_running = false;
                     m_poll->stop();
                     tell();
@@ -280,8 +305,20 @@ void ItemsCopy::stop()
 {
     control().stopped = true;
     m_worker.waitForDone();
+    // What the stopped round copied is known, for a copy that goes on later.
+    if (std::optional<State> done = control().take())
+        m_state = std::move(*done);
     m_running = false;
     m_poll->stop();
+}
+
+void ItemsCopy::continueFrom(State earlier)
+{
+    if (m_running || m_rounds > 0)
+        return;
+    earlier.failed.clear();
+    earlier.notJoined.clear();
+    m_state = std::move(earlier);
 }
 
 ItemsCopy::Remaining ItemsCopy::remaining() const

@@ -62,6 +62,16 @@ public:
     void finishHere();
 
     CopyProgress progress() const;
+    // What the rounds so far have done, the one stopped included. Between
+    // rounds.
+    struct State;
+    const State &state() const { return m_state; }
+    // Goes on from what an earlier copy between the same two folders did
+    // before it was stopped: a file it copied is renewed once its source has
+    // changed, unless someone else has changed the copy since. What could
+    // not join then is tried again. Before the first round.
+    void continueFrom(State earlier);
+
     // The entries that could not join the new folder, as paths relative to
     // the source folder, in the order met.
     QStringList notJoined() const { return m_state.notJoined; }
@@ -81,6 +91,9 @@ public:
         // The files copied, by relative path, with the source's stamp taken
         // before each copy: a source stamped otherwise now has changed.
         QHash<QString, FileStamp> copied;
+        // The same files' stamps at the new folder once written: a copy
+        // stamped otherwise now was changed there by someone else.
+        QHash<QString, FileStamp> written;
         QSet<QString> failed;
         QStringList notJoined;
         // The items the new folder lacked at the start: they come whole,

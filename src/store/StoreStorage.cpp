@@ -366,6 +366,11 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     // here and in use.
     m_switch = std::make_unique<StorageSwitch>(std::move(move));
     auto *copy = new ItemsCopy(oldFolder, *folder, m_switchCopier, m_clock, this);
+    // A switch stopped on its way to the same folder left files there that
+    // may have changed here since.
+    if (const std::unique_ptr<StoppedCopy> stopped = std::move(m_stoppedCopy);
+        stopped && samePath(stopped->from, oldFolder) && samePath(stopped->to, *folder))
+        copy->continueFrom(stopped->state);
     m_switch->copy = copy;
     connect(copy, &ItemsCopy::progressed, this, &Store::switchProgressChanged);
     connect(copy, &ItemsCopy::roundFinished, this, &Store::continueSwitch);
@@ -414,6 +419,8 @@ void Store::stopSwitch()
     const std::unique_ptr<StorageSwitch> move = std::move(m_switch);
     if (move->copy) {
         move->copy->stop();
+        m_stoppedCopy = std::make_unique<StoppedCopy>(
+                StoppedCopy{move->oldFolder, move->folder, move->copy->state()});
         move->copy->deleteLater();
     }
     Q_EMIT switchProgressChanged();

@@ -188,6 +188,49 @@ TEST_F(StoreSwitchCopy, StoppedMidCopyTheLibraryStaysWhereItWas)
     }
 }
 
+TEST_F(StoreSwitchCopy, ASwitchTakenUpAgainRenewsWhatItCopiedBeforeOnlyIfNoOneElseChangedIt)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray changedThere; // written over the half copy by someone else; none: untouched
+        QByteArray expected; // what the new folder holds in the end
+    } cases[] = {
+            {"changed here since", {}, "primo, cambiato"},
+            {"changed there too", "dall'altro computer", "dall'altro computer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(syncFolder()).removeRecursively();
+        QDir().mkpath(syncFolder());
+        writeBytes(fileIn(localFolder(), "Allegati/a.bin"), "primo");
+        copier = HeldCopier();
+        copier.holdAt = "Allegati/b.bin";
+        auto store = makeStore();
+        store->switchStorage(synced(), Store::SwitchMode::Merge);
+        ASSERT_EVENTUALLY(copier.reached());
+        store->cancelSwitch();
+        ASSERT_EQ(readBytes(fileIn(syncFolder(), "Allegati/a.bin")), "primo");
+
+        // The attachment copied by the stopped switch changes here before the
+        // user tries again.
+        ASSERT_TRUE(FileAccess::writeAtomically(fileIn(localFolder(), "Allegati/a.bin"),
+                                                "primo, cambiato"));
+        if (!c.changedThere.isNull()) {
+            ASSERT_TRUE(FileAccess::writeAtomically(fileIn(syncFolder(), "Allegati/a.bin"),
+                                                    c.changedThere));
+        }
+        copier.letGo();
+        store->switchStorage(synced(), Store::SwitchMode::Merge);
+        ASSERT_TRUE(switchOver(*store));
+
+        EXPECT_EQ(store->storage(), synced());
+        EXPECT_EQ(readBytes(fileIn(syncFolder(), "Allegati/a.bin")), c.expected);
+        EXPECT_EQ(readBytes(fileIn(syncFolder(), "Allegati/b.bin")), "secondo");
+        EXPECT_EQ(readBytes(fileIn(localFolder(), "Allegati/a.bin")), "primo, cambiato");
+    }
+}
+
 // ----- The folder the user chooses -----
 
 TEST_F(StoreSwitchCopy, AChosenFolderGetsAFolderOfItsOwnUnlessItHoldsALibrary)
