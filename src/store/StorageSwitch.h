@@ -17,12 +17,3 @@ struct StorageSwitch
     QString oldFolder;
     QPointer<ItemsCopy> copy; // a child of the store
 };
-
-// What a stopped switch had copied, for the next switch between the same two
-// folders to go on from.
-struct StoppedCopy
-{
-    QString from;
-    QString to;
-    ItemsCopy::State state;
-};

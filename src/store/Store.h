@@ -37,7 +37,6 @@ struct OpenNotes;
 struct PaneState;
 struct SheetRequests;
 struct StorageSwitch;
-struct StoppedCopy;
 
 // The one owner of the library in memory: folders, notes, sections and trash,
 // with the state that several views share. It loads the library file at
@@ -698,6 +697,5 @@ private:
     std::unique_ptr<OpenNotes> m_open;
     std::unique_ptr<LibraryPersistence> m_persistence;
     std::unique_ptr<StorageSwitch> m_switch;
-    std::unique_ptr<StoppedCopy> m_stoppedCopy;
     FileCopier m_switchCopier;
 };

@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "store/ItemsCopy.h"
 #include "store/LibraryPersistence.h"
+#include "store/StoppedCopy.h"
 #include "store/StorageSwitch.h"
 
 #include <QCoreApplication>
@@ -368,7 +369,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     auto *copy = new ItemsCopy(oldFolder, *folder, m_switchCopier, m_clock, this);
     // A switch stopped on its way to the same folder left files there that
     // may have changed here since.
-    if (const std::unique_ptr<StoppedCopy> stopped = std::move(m_stoppedCopy);
+    if (const std::optional<StoppedCopy> stopped = StoppedCopy::takeSaved();
         stopped && samePath(stopped->from, oldFolder) && samePath(stopped->to, *folder))
         copy->continueFrom(stopped->state);
     m_switch->copy = copy;
@@ -419,8 +420,7 @@ void Store::stopSwitch()
     const std::unique_ptr<StorageSwitch> move = std::move(m_switch);
     if (move->copy) {
         move->copy->stop();
-        m_stoppedCopy = std::make_unique<StoppedCopy>(
-                StoppedCopy{move->oldFolder, move->folder, move->copy->state()});
+        StoppedCopy{move->oldFolder, move->folder, move->copy->state()}.save();
         move->copy->deleteLater();
     }
     Q_EMIT switchProgressChanged();

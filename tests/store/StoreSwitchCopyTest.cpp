@@ -193,11 +193,14 @@ TEST_F(StoreSwitchCopy, ASwitchTakenUpAgainRenewsWhatItCopiedBeforeOnlyIfNoOneEl
     const struct
     {
         const char *name;
+        bool programEnds; // rather than the user stopping the copy
         QByteArray changedThere; // written over the half copy by someone else; none: untouched
         QByteArray expected; // what the new folder holds in the end
     } cases[] = {
-            {"changed here since", {}, "primo, cambiato"},
-            {"changed there too", "dall'altro computer", "dall'altro computer"},
+            {"stopped, changed here since", false, {}, "primo, cambiato"},
+            {"stopped, changed there too", false, "dall'altro computer", "dall'altro computer"},
+            {"ended, changed here since", true, {}, "primo, cambiato"},
+            {"ended, changed there too", true, "dall'altro computer", "dall'altro computer"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +212,12 @@ TEST_F(StoreSwitchCopy, ASwitchTakenUpAgainRenewsWhatItCopiedBeforeOnlyIfNoOneEl
         auto store = makeStore();
         store->switchStorage(synced(), Store::SwitchMode::Merge);
         ASSERT_EVENTUALLY(copier.reached());
-        store->cancelSwitch();
+        if (c.programEnds) {
+            store.reset();
+            Waits::deliverPendingEvents();
+        } else {
+            store->cancelSwitch();
+        }
         ASSERT_EQ(readBytes(fileIn(syncFolder(), "Allegati/a.bin")), "primo");
 
         // The attachment copied by the stopped switch changes here before the
@@ -221,6 +229,8 @@ TEST_F(StoreSwitchCopy, ASwitchTakenUpAgainRenewsWhatItCopiedBeforeOnlyIfNoOneEl
                                                     c.changedThere));
         }
         copier.letGo();
+        if (c.programEnds)
+            store = makeStore();
         store->switchStorage(synced(), Store::SwitchMode::Merge);
         ASSERT_TRUE(switchOver(*store));
 

@@ -39,6 +39,9 @@ protected:
     QTemporaryDir home;
     QTemporaryDir cloud;
     ScopedEnv dataHome{"XDG_DATA_HOME", home.path().toUtf8()};
+    // What the program keeps in its cache, a stopped switch's copy among it.
+    QTemporaryDir cache;
+    ScopedEnv cacheHome{"XDG_CACHE_HOME", cache.path().toUtf8()};
     ScopedEnv cloudRoot{"PLUMORA_CLOUD_ROOT", cloud.path().toUtf8()};
     ScopedEnv noDataDir{"PLUMORA_DATA_DIR", std::nullopt};
     Settings settings;
