@@ -525,6 +525,12 @@ void StorageSettings::revealStatus()
 
 void StorageSettings::refresh()
 {
+    // Taken first: the controls that go away or off below hand the keys on.
+    QWidget *const focused = window()->focusWidget();
+    const bool placeControlFocused =
+            focused
+            && (focused == m_chooseFolder || focused == m_stopCopy
+                || m_options.contains(qobject_cast<StorageOption *>(focused)));
     const StorageFacts facts = m_presenter->facts();
     const QList<StorageCard> cards = StoragePresenter::cards(facts);
     for (int i = 0; i < m_options.size() && i < cards.size(); ++i)
@@ -559,6 +565,14 @@ void StorageSettings::refresh()
         m_copyBar->setRange(0, permille ? 1000 : 0); // still counting: busy
         m_copyBar->setValue(permille.value_or(0));
         m_copyBar->setAccessibleDescription(m_copyText->text());
+    }
+    // The keys that chose the place reach the copy's stop while it runs, and
+    // the folder button once it is over.
+    if (placeControlFocused) {
+        QWidget *const next = copy ? static_cast<QWidget *>(m_stopCopy) : m_chooseFolder;
+        if (focused != next && (copy || focused == m_stopCopy) && next->isVisibleTo(this)
+            && next->isEnabled())
+            next->setFocus(Qt::OtherFocusReason);
     }
 
     const bool synced = facts.current.isSynced() && !facts.forcedFolder;

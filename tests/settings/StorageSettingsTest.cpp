@@ -160,11 +160,16 @@ TEST_F(StorageSettingsTest, ACopyShowsItsLineAndBarAndItsButtonStopsIt)
         return std::optional<QString>(shared.path());
     };
     auto view = makeView(services);
+    view->show();
     StorageSettings *tab = storageTab(*view);
     EXPECT_FALSE(tab->copyRow()->isVisibleTo(tab));
+    tab->folderButton()->setFocus();
+    ASSERT_EQ(view->focusWidget(), tab->folderButton());
 
     tab->folderButton()->click();
     ASSERT_EVENTUALLY(held.reached());
+    // The keys reach the stop at once, in place of the button now unavailable.
+    EXPECT_EQ(view->focusWidget(), tab->stopCopyButton());
     clock.advance(ItemsCopy::pollMs); // the tab hears how far the copy is
     EXPECT_TRUE(tab->copyRow()->isVisibleTo(tab));
     EXPECT_EQ(tab->copyLine()->text(), "Copio allegati, disegni e PDF… 1 di 2");
@@ -184,6 +189,7 @@ TEST_F(StorageSettingsTest, ACopyShowsItsLineAndBarAndItsButtonStopsIt)
                                          + QDir::toNativeSeparators(localFolder()) + ".");
     EXPECT_TRUE(tab->options()[1]->isEnabled());
     EXPECT_TRUE(tab->folderButton()->isEnabled());
+    EXPECT_EQ(view->focusWidget(), tab->folderButton());
     held.letGo();
 }
 
