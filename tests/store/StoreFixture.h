@@ -30,6 +30,11 @@ protected:
         TestFiles::writeBytes(dir.filePath(name), bytes);
     }
     void writeLibrary(const Library &library) { writeFile(library.toJson()); }
+    // The notes in one section.
+    static Library libraryWith(const QList<Note> &notes)
+    {
+        return {{}, notes, {fixture::section(1, "SEZIONE")}, {}};
+    }
 
     QByteArray fileBytes(const QString &name = QStringLiteral("library.json")) const
     {
