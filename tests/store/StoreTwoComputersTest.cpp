@@ -214,6 +214,68 @@ TEST_F(StoreTwoComputers, FieldsChangedOnEitherSideAllStay)
     EXPECT_EQ(there->notes().size(), 1);
 }
 
+// Removed here for good while the other computer, which had not yet seen
+// the removal, changed the item: a note deleted and purged here while words
+// were typed into it there, a folder deleted here while renamed there. What
+// changed there is no version this computer removed, so it comes back, on
+// both computers and on disk, however many times the file goes back and
+// forth, even when both acts fall in the same second.
+TEST_F(StoreTwoComputers, WhatTheOtherComputerChangedInAnItemRemovedHereStays)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Store &)> removeHere;
+        std::function<void(Store &)> changeThere;
+        std::function<bool(const Library &)> kept;
+    };
+    const Case cases[] = {
+            {"a note purged here, typed into there",
+             [this](Store &here) {
+                 here.deleteNote(id(3));
+                 here.saveNow();
+                 clock.advance(1000);
+                 here.purgeNote(id(3));
+             },
+             [](Store &there) {
+                 there.update(id(3), true,
+                              [](Note &n) { n.body = u"testo e parole scritte là"_s; });
+             },
+             [](const Library &library) {
+                 return std::any_of(library.notes.cbegin(), library.notes.cend(),
+                                    [](const Note &n) { return n.body.contains(u"scritte là"_s); });
+             }},
+            {"a folder deleted here, renamed there", [](Store &here) { here.deleteFolder(id(5)); },
+             [](Store &there) { there.renameFolder(id(5), u"Rinominata là"_s); },
+             [](const Library &library) {
+                 return library.folders.value(0).name == u"Rinominata là"_s;
+             }},
+    };
+    for (const Case &c : cases) {
+        writeLibrary(libraryWith({note(3, "uno", at(10), u"testo"_s), note(4, "due")},
+                                 {folder(5, "Cartella")}));
+        auto here = makeStore();
+        auto there = makeStore();
+        clock.advance(1000);
+        c.changeThere(*there);
+        c.removeHere(*here);
+        here->saveNow();
+        there->saveNow();
+        for (int round = 0; round < 3; ++round) {
+            here->checkExternalChanges();
+            advance(*here, Store::saveDelayMs);
+            EXPECT_TRUE(c.kept(here->library())) << c.name << ", round " << round;
+            there->checkExternalChanges();
+            advance(*there, Store::saveDelayMs);
+            EXPECT_TRUE(c.kept(there->library())) << c.name << ", round " << round;
+            EXPECT_TRUE(c.kept(diskLibrary())) << c.name << ", round " << round;
+            clock.advance(1000);
+            here->update(id(4), true, [round](Note &n) { n.body = u"giro %1"_s.arg(round); });
+            here->saveNow();
+        }
+    }
+}
+
 // The note open here is moved to the trash on the other computer: it stays
 // open, says so, and what is typed into it brings it back with the words.
 TEST_F(StoreTwoComputers, ANoteRemovedElsewhereWhileOpenHereKeepsWhatIsTyped)
