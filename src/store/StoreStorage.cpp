@@ -130,6 +130,22 @@ FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
     return found;
 }
 
+// Where the words went of the notes that the two joined libraries held in
+// versions that could not be joined.
+QString keptCopiesText(const QStringList &titles)
+{
+    QStringList quoted;
+    for (const QString &title : titles)
+        quoted.append(QStringLiteral("«%1»").arg(title));
+    if (titles.size() == 1)
+        return tr("Una nota era stata cambiata in modo diverso nelle due librerie: resta la "
+                  "versione più recente, e l'altra è nella nota %1, accanto all'originale.")
+                .arg(quoted.first());
+    return tr("%1 note erano state cambiate in modo diverso nelle due librerie: restano le "
+              "versioni più recenti, e le altre sono nelle note %2, accanto agli originali.")
+            .arg(QString::number(titles.size()), quoted.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void Store::observeStorageMigration()
@@ -225,8 +241,11 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     }
 
     m_persistence->isLoading = true;
+    QStringList conflictCopies;
     if (found.library)
-        replaceAll(mode == SwitchMode::Replace ? *found.library : merge(library(), *found.library));
+        replaceAll(mode == SwitchMode::Replace
+                           ? *found.library
+                           : merge(library(), *found.library, m_clock.now(), &conflictCopies));
     m_persistence->isLoading = false;
 
     // The notes that come along keep their attachments, drawings and PDFs:
@@ -278,6 +297,8 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
                   + QLatin1Char('.');
     else
         message = tr("Le note ora sono salvate solo su questo dispositivo.");
+    if (!conflictCopies.isEmpty())
+        message += QLatin1Char(' ') + keptCopiesText(conflictCopies);
     if (found.setAside)
         message += QLatin1Char(' ')
                    + tr("La libreria che c'era non si poteva leggere ed è stata messa da parte: %1")

@@ -113,20 +113,70 @@ TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
-    const QStringList merged = {"Là nuova", "Pari qui", "Solo là", "Solo qui"};
-    EXPECT_EQ(fixture::sortedTitles(store->notes()), merged);
-    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), merged);
-    EXPECT_EQ(store->storageMessage(), cloudMessage);
+    // Each other version is kept whole beside its note.
+    const QStringList merged = {"Là nuova", "Pari là (conflitto)",
+                                "Pari qui", "Qui vecchia (conflitto)",
+                                "Solo là",  "Solo qui"};
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()), merged);
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(libraryIn(cloudFolder()).notes), merged);
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith(
+            cloudMessage + " 2 note erano state cambiate"))
+            << store->storageMessage().value_or(QString()).toStdString();
 
-    // Back home: the library there is older in every note it shares.
+    // Back home: the library there is older in every note it shares, and
+    // the copies made on the way there are not made again.
     store->update(id(2), true, [](Note &n) { n.title = "Solo qui, cambiata"; });
     settle();
     store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
 
-    const QStringList back = {"Là nuova", "Pari qui", "Solo là", "Solo qui, cambiata"};
-    EXPECT_EQ(fixture::sortedTitles(store->notes()), back);
-    EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes), back);
+    const QStringList back = {"Là nuova", "Pari là (conflitto)",
+                              "Pari qui", "Qui vecchia (conflitto)",
+                              "Solo là",  "Solo qui, cambiata"};
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()), back);
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(libraryIn(localFolder()).notes), back);
     EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
+    EXPECT_EQ(store->storageMessage(), localMessage);
+}
+
+// One note changed in both libraries: a merge keeps the words of both
+// versions, in the note when one version holds all the other's words, in a
+// conflict copy beside it otherwise.
+TEST_F(StoreStorage, MergeKeepsTheWordsOfBothVersionsOfANote)
+{
+    const auto withBody = [](int n, const QString &title, const QDateTime &time,
+                             const QString &body) {
+        Note made = note(n, title, time);
+        made.body = body;
+        return made;
+    };
+    writeBytes(fileIn(localFolder()),
+               libraryOf({withBody(1, "Diario", at(10), "lunedì\n\nmartedì\n\nscritto qui"),
+                          withBody(2, "Spesa", at(10), "pane\n\nlatte di qui")})
+                       .toJson());
+    writeBytes(fileIn(cloudFolder()),
+               libraryOf({withBody(1, "Diario", at(11), "lunedì\n\nmartedì"),
+                          withBody(2, "Spesa", at(11), "pane\n\nuova di là")})
+                       .toJson());
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->note(id(1))->body, "lunedì\n\nmartedì\n\nscritto qui");
+    EXPECT_EQ(store->note(id(2))->body, "pane\n\nuova di là");
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()),
+              (QStringList{"Diario", "Spesa", "Spesa (conflitto)"}));
+    const auto copy = std::find_if(store->notes().cbegin(), store->notes().cend(),
+                                   [](const Note &n) { return n.id != id(1) && n.id != id(2); });
+    ASSERT_NE(copy, store->notes().cend());
+    EXPECT_EQ(copy->body, "pane\n\nlatte di qui");
+    EXPECT_EQ(copy->sectionID, store->note(id(2))->sectionID);
+    EXPECT_EQ(store->storageMessage(),
+              cloudMessage
+                      + " Una nota era stata cambiata in modo diverso nelle due librerie: resta "
+                        "la versione più recente, e l'altra è nella nota «"
+                      + copy->title + "», accanto all'originale.");
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(libraryIn(cloudFolder()).notes),
+              fixture::sortedTitlesWithCopies(store->notes()));
 }
 
 TEST_F(StoreStorage, ReplaceBothWaysTakesTheLibraryThereAsItIs)
@@ -220,8 +270,9 @@ TEST_F(StoreStorage, AFolderThatCannotBeMadeKeepsTheStoreWhereItIs)
     EXPECT_EQ(store->libraryFilePath(), fileIn(cloudFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a creare la cartella: "))
-            << store->storageMessage()->toStdString();
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith(
+            "Non riesco a creare la cartella: "))
+            << store->storageMessage().value_or(QString()).toStdString();
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
@@ -240,7 +291,7 @@ TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readBytes(fileIn(cloudFolder(), aside.first())), "{ non è json");
     ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(aside.first()));
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
@@ -274,8 +325,8 @@ TEST_F(StoreStorage, AFailedSaveThereIsReportedNotCoveredBySuccess)
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
     ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a salvare: "))
-            << store->storageMessage()->toStdString();
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith("Non riesco a salvare: "))
+            << store->storageMessage().value_or(QString()).toStdString();
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 
     // Once the other copy is done, the next save goes through.
@@ -354,9 +405,9 @@ TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
     ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
-            << store->storageMessage()->toStdString();
+            << store->storageMessage().value_or(QString()).toStdString();
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
@@ -425,7 +476,9 @@ TEST_F(StoreSyncedFolder, ALibraryAlreadyThereIsMergedOrTakenAsItIs)
         QStringList titles;
         bool attachmentsComeAlong;
     } cases[] = {
-            {Store::SwitchMode::Merge, {"Là, più nuova", "Solo là", "Solo qui"}, true},
+            {Store::SwitchMode::Merge,
+             {"Là, più nuova", "Qui, più vecchia (conflitto)", "Solo là", "Solo qui"},
+             true},
             {Store::SwitchMode::Replace, {"Là, più nuova", "Solo là"}, false},
     };
     const QByteArray there = readBytes(fileIn(syncFolder()));
@@ -443,8 +496,8 @@ TEST_F(StoreSyncedFolder, ALibraryAlreadyThereIsMergedOrTakenAsItIs)
         store->switchStorage(synced(), c.mode);
 
         EXPECT_EQ(store->storage(), synced());
-        EXPECT_EQ(fixture::sortedTitles(store->notes()), c.titles);
-        EXPECT_EQ(fixture::sortedTitles(libraryIn(syncFolder()).notes), c.titles);
+        EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()), c.titles);
+        EXPECT_EQ(fixture::sortedTitlesWithCopies(libraryIn(syncFolder()).notes), c.titles);
         EXPECT_EQ(QFileInfo::exists(fileIn(syncFolder(), "Allegati/a.png")),
                   c.attachmentsComeAlong);
         EXPECT_EQ(readBytes(fileIn(syncFolder(), "Allegati/b.png")), "di là");
@@ -517,7 +570,7 @@ TEST_F(StoreSyncedFolder, FilesThatCannotJoinAFolderWithALibraryAreNamedInTheMes
         EXPECT_EQ(store->storage(), synced());
         ASSERT_TRUE(store->storageMessage().has_value());
         EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
-                << store->storageMessage()->toStdString();
+                << store->storageMessage().value_or(QString()).toStdString();
         EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
         EXPECT_TRUE(QDir(outside).isEmpty()) << "nothing is written through the link";
         EXPECT_EQ(readBytes(fileIn(localFolder(), "Allegati/a.png")), "di qui");
