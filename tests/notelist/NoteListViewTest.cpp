@@ -1,5 +1,6 @@
 #include "NoteListFixture.h"
 #include "support/AccessibleNames.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include "appearance/FittedLabel.h"
@@ -866,7 +867,7 @@ TEST_F(NoteListViewTest, ACardsHoverFillEasesInAndOutOfTheCardLeft)
         const QPoint corner =
                 list->visualRect(view().model()->index(*view().model()->rowOfNote(id))).topRight()
                 + QPoint(-20, 4);
-        return list->viewport()->grab().toImage().pixelColor(corner);
+        return Pixels::at(list->viewport()->grab().toImage(), corner);
     };
     const QColor plain = fillOf(a);
     hoverAt(centreOf(a));
