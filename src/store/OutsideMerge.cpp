@@ -282,7 +282,10 @@ private:
             return keep(theirs);
         }
         if (!base) {
-            if (ours == theirs || (m_gated && !(theirsTime > oursTime)))
+            // Neither version is known to come from the other, whatever
+            // their times say (the base may be an older copy that lacks
+            // the note): each keeps its words.
+            if (ours == theirs)
                 return keep(ours);
             return combine(nullptr, ours, theirs);
         }

@@ -191,6 +191,50 @@ TEST_F(StoreTwoComputers, TypingInOneNoteOnBothComputersKeepsEveryWord)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), fixture::sortedTitles(there->notes()));
 }
 
+// An older copy that lacks a note is taken in here; before this computer
+// writes again, the other one types into the note and saves, then this one
+// types too: the file it reads has the note, the copy it last read has not,
+// and the words of both computers stay.
+TEST_F(StoreTwoComputers, WordsTypedOnBothSidesAfterAnOlderCopyAllStay)
+{
+    const Library older = libraryWith({note(2, "due")});
+    writeLibrary(older);
+    auto there = makeStore();
+    auto here = makeStore();
+    clock.advance(1000);
+    here->setNotes(here->notes() + QList<Note>{listNote(1, {"uno", "due", "tre"})});
+    here->saveNow();
+    there->checkExternalChanges();
+    ASSERT_TRUE(there->note(id(1)));
+
+    writeLibrary(older); // the sync tool puts the older copy back
+    here->checkExternalChanges();
+    ASSERT_TRUE(here->note(id(1)));
+    // Both type before this computer's next save is due.
+    const auto typeSoon = [this](Store &store, int paragraph, const QString &text) {
+        clock.advance(100);
+        store.update(id(1), true, [&](Note &n) {
+            RichDoc doc = *n.rich;
+            doc.paras[paragraph].runs[0].text = text;
+            n.rich = doc;
+            n.body = doc.plain();
+        });
+    };
+    typeSoon(*there, 0, u"uno di là"_s);
+    there->saveNow();
+    typeSoon(*here, 2, u"tre di qui"_s);
+    here->saveNow();
+    there->checkExternalChanges();
+
+    for (const Library &library : {here->library(), there->library(), diskLibrary()}) {
+        QString words;
+        for (const Note &n : library.notes)
+            words += n.body + u'\n';
+        EXPECT_TRUE(words.contains(u"uno di là"_s)) << words.toStdString();
+        EXPECT_TRUE(words.contains(u"tre di qui"_s)) << words.toStdString();
+    }
+}
+
 // Title, tags, pin and folder changed on different sides all stay.
 TEST_F(StoreTwoComputers, FieldsChangedOnEitherSideAllStay)
 {
