@@ -247,6 +247,10 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
                            ? *found.library
                            : merge(library(), *found.library, m_clock.now(), &conflictCopies));
     m_persistence->isLoading = false;
+    // A computer working in that place takes the next write in as a newer
+    // version of the file it knows, not as one that forked from it.
+    if (found.library)
+        m_persistence->takeInSync(found.library->sync);
 
     // The notes that come along keep their attachments, drawings and PDFs:
     // whatever the new place lacks is copied; nothing there is replaced.

@@ -534,6 +534,41 @@ TEST_F(StoreSyncedFolder, TwoComputersOnOneFolderEndWithTheNotesOfBoth)
     EXPECT_EQ(fixture::sortedTitles(first->notes()), both);
 }
 
+// A computer joins its library to the folder while another works there: the
+// one working there takes the joined file in as a newer version of its own
+// last write, so what it deleted since stays deleted.
+TEST_F(StoreSyncedFolder, AJoinedLibraryIsANewerVersionForTheComputerAlreadyThere)
+{
+    Note diary = note(1, "Diario");
+    diary.body = "alfa";
+    writeBytes(fileIn(syncFolder()), libraryOf({diary}).toJson());
+    settings.setString("syncFolder", syncFolder());
+    auto first = makeStore("icloud");
+    ASSERT_EQ(first->libraryFilePath(), fileIn(syncFolder()));
+    const auto typeBody = [this](Store &store, const QString &body) {
+        clock.advance(1000);
+        store.update(id(1), true, [&](Note &n) { n.body = body; });
+    };
+    typeBody(*first, "alfa beta");
+    first->saveNow();
+
+    QTemporaryDir otherHome;
+    ScopedEnv otherData{"XDG_DATA_HOME", otherHome.path().toUtf8()};
+    Settings otherSettings(std::make_unique<MemorySettingsBackend>());
+    otherSettings.setString("storageLocation", "local");
+    Store second(otherSettings, clock);
+    second.setNotes({note(2, "Dal secondo")});
+    settleSaves(clock, &second);
+    second.switchStorage(synced(), Store::SwitchMode::Merge);
+
+    typeBody(*first, "alfa gamma"); // "beta" deleted
+    first->saveNow();
+    EXPECT_EQ(first->note(id(1))->body, "alfa gamma");
+    EXPECT_EQ(fixture::sortedTitles(first->notes()), (QStringList{"Dal secondo", "Diario"}));
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(syncFolder()).notes),
+              (QStringList{"Dal secondo", "Diario"}));
+}
+
 TEST_F(StoreSyncedFolder, FilesThatCannotJoinAFolderWithALibraryAreNamedInTheMessage)
 {
     // The other computer's library is there, and its attachments' place
