@@ -117,15 +117,24 @@ QDateTime deletionTime(const Note &note)
 class KeepingWords
 {
 public:
+    enum class From { Own, Other };
+
     KeepingWords(const Library &own, const Library &other, const QDateTime &now)
         : m_own(own)
         , m_other(other)
         , m_ownComputer(LibraryPersistence::computerName())
         , m_otherComputer(OutsideMerge::computerName(other.sync))
         , m_now(now)
-    { }
+    {
+        // The own library took in the other's last write, so it holds the
+        // later version of every note the two share: what it lacks of an
+        // older version was deleted here on purpose. (The other way round
+        // cannot be told: the own library may hold changes no write has.)
+        if (own.sync.includes(other.sync))
+            later = From::Own;
+    }
 
-    enum class From { Own, Other };
+    std::optional<From> later;
     // Where the other version's copy goes: the trash when either version
     // was there, beside the note otherwise.
     enum class CopyTo { Notes, Trash };
@@ -134,6 +143,8 @@ public:
     // which came from the library that from names.
     Note join(const Note &picked, const Note &other, From from, CopyTo to)
     {
+        if (later && from != *later)
+            return picked; // other is an older version of picked
         if (picked.title == other.title && picked.body == other.body && picked.rich == other.rich)
             return picked;
         const NoteMerge::Result merged = NoteMerge::merge(nullptr, picked, other);
@@ -256,26 +267,34 @@ Library Store::merge(const Library &ownLibrary, const Library &otherLibrary, con
     using CopyTo = KeepingWords::CopyTo;
     const auto joinBy = [&words](const auto &time, CopyTo to) {
         return [&words, time, to](const Note &held, const Note &candidate) {
-            return time(candidate) > time(held) ? words.join(candidate, held, From::Own, to)
-                                                : words.join(held, candidate, From::Other, to);
+            const bool candidateLater =
+                    words.later ? *words.later == From::Other : time(candidate) > time(held);
+            return candidateLater ? words.join(candidate, held, From::Own, to)
+                                  : words.join(held, candidate, From::Other, to);
         };
     };
     ById<Note> notes(own.notes, other.notes,
                      joinBy([](const Note &note) { return note.updatedAt; }, CopyTo::Notes));
     ById<Note> trash(own.trash, other.trash, joinBy(deletionTime, CopyTo::Trash));
 
-    // A note both live and deleted stays live only when edited after it was
-    // deleted; on equal times it stays deleted.
+    // A note both live and deleted stays as the later library has it, or
+    // else live only when edited after it was deleted; on equal times it
+    // stays deleted.
     const QList<Note> deletedNotes = trash.items();
     for (const Note &deleted : deletedNotes) {
         const Note *live = notes.find(deleted.id);
         if (!live)
             continue;
-        if (live->updatedAt > deletionTime(deleted)) {
-            notes.replace(words.join(*live, deleted, words.from(deleted), CopyTo::Trash));
+        const From liveFrom = words.from(*live);
+        const From deletedFrom = words.from(deleted);
+        const bool staysLive = words.later && liveFrom != deletedFrom
+                                       ? liveFrom == *words.later
+                                       : live->updatedAt > deletionTime(deleted);
+        if (staysLive) {
+            notes.replace(words.join(*live, deleted, deletedFrom, CopyTo::Trash));
             trash.remove(deleted.id);
         } else {
-            trash.replace(words.join(deleted, *live, words.from(*live), CopyTo::Trash));
+            trash.replace(words.join(deleted, *live, liveFrom, CopyTo::Trash));
             notes.remove(deleted.id);
         }
     }

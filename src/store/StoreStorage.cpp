@@ -242,10 +242,15 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
 
     m_persistence->isLoading = true;
     QStringList conflictCopies;
-    if (found.library)
+    if (found.library) {
+        // With its record of the writes it took in, which tells whether
+        // one of the two libraries is a later version of the other.
+        Library own = library();
+        own.sync = m_persistence->sync();
         replaceAll(mode == SwitchMode::Replace
                            ? *found.library
-                           : merge(library(), *found.library, m_clock.now(), &conflictCopies));
+                           : merge(own, *found.library, m_clock.now(), &conflictCopies));
+    }
     m_persistence->isLoading = false;
     // A computer working in that place takes the next write in as a newer
     // version of the file it knows, not as one that forked from it.

@@ -179,6 +179,30 @@ TEST_F(StoreStorage, MergeKeepsTheWordsOfBothVersionsOfANote)
               fixture::sortedTitlesWithCopies(store->notes()));
 }
 
+// Back to a place that holds an older version of this very library: the
+// words deleted since stay deleted, and no copy is made.
+TEST_F(StoreStorage, MergeWithAnOlderVersionOfThisLibraryKeepsTheLaterOne)
+{
+    Note diary = note(1, "Diario", at(10));
+    diary.body = "alfa beta";
+    writeBytes(fileIn(localFolder()), libraryOf({diary}).toJson());
+    auto store = makeStore();
+    const auto typeBody = [&](const QString &body) {
+        clock.advance(1000);
+        store->update(id(1), true, [&](Note &n) { n.body = body; });
+        settle();
+    };
+    typeBody("alfa beta gamma"); // written here by this program
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    typeBody("alfa gamma"); // "beta" deleted there
+
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(fixture::titles(store->notes()), QStringList{"Diario"});
+    EXPECT_EQ(store->note(id(1))->body, "alfa gamma");
+    EXPECT_EQ(store->storageMessage(), localMessage);
+}
+
 TEST_F(StoreStorage, ReplaceBothWaysTakesTheLibraryThereAsItIs)
 {
     writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui"), note(2, "Anche qui")}).toJson());
