@@ -151,8 +151,10 @@ public:
         if (merged.conflict && !isCopied(other)) {
             Note copy = NoteMerge::conflictCopy(
                     other, merged.note, from == From::Own ? m_ownComputer : m_otherComputer, m_now);
+            // Deleted as it is made: it waits in the trash as long as any
+            // note deleted now, whenever the versions were deleted.
             if (to == CopyTo::Trash)
-                copy.deletedAt = other.deletedAt ? other.deletedAt : merged.note.deletedAt;
+                copy.deletedAt = m_now;
             titles.append(copy.title);
             (to == CopyTo::Trash ? trashCopies : liveCopies).append(std::move(copy));
         }

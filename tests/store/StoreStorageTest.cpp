@@ -179,6 +179,31 @@ TEST_F(StoreStorage, MergeKeepsTheWordsOfBothVersionsOfANote)
               fixture::sortedTitlesWithCopies(store->notes()));
 }
 
+// A note deleted in the other library long ago, after the version here was
+// written: it stays deleted, and the words of the version here wait in the
+// trash like any deleted note, not purged at once for the old deletion.
+TEST_F(StoreStorage, MergeKeepsInTheTrashAVersionThatLosesToAnOldDeletion)
+{
+    const QDateTime longAgo = clock.now().addDays(-50);
+    Note here = note(1, "Diario", longAgo);
+    here.body = "parole di qui";
+    Note there = deleted(note(1, "Diario", longAgo), longAgo.addDays(10));
+    there.body = "parole di là";
+    writeBytes(fileIn(localFolder()), libraryOf({here}).toJson());
+    Library cloudLibrary = libraryOf({});
+    cloudLibrary.trash = {there};
+    writeBytes(fileIn(cloudFolder()), cloudLibrary.toJson());
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_TRUE(store->notes().isEmpty());
+    QStringList bodies;
+    for (const Note &n : store->trash())
+        bodies.append(n.body);
+    EXPECT_TRUE(bodies.contains("parole di qui")) << bodies.join(" | ").toStdString();
+}
+
 // Back to a place that holds an older version of this very library: the
 // words deleted since stay deleted, and no copy is made.
 TEST_F(StoreStorage, MergeWithAnOlderVersionOfThisLibraryKeepsTheLaterOne)
