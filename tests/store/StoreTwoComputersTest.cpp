@@ -233,6 +233,8 @@ TEST_F(StoreTwoComputers, WordsTypedOnBothSidesAfterAnOlderCopyAllStay)
         EXPECT_TRUE(words.contains(u"uno di là"_s)) << words.toStdString();
         EXPECT_TRUE(words.contains(u"tre di qui"_s)) << words.toStdString();
     }
+    EXPECT_EQ(fixture::sortedTitles(here->notes()), fixture::sortedTitles(there->notes()));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), fixture::sortedTitles(there->notes()));
 }
 
 // Title, tags, pin and folder changed on different sides all stay.
