@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 
 #include <filesystem>
 #include <system_error>
@@ -131,12 +132,17 @@ FoundLibrary readLibraryAt(const QString &file, const QDateTime &now)
 }
 
 // Where the words went of the notes that the two joined libraries held in
-// versions that could not be joined.
-QString keptCopiesText(const QStringList &titles)
+// versions that could not be joined; trash holds the deleted notes.
+QString keptCopiesText(const QStringList &titles, const QList<Note> &trash)
 {
+    QSet<QString> trashed;
+    for (const Note &note : trash)
+        trashed.insert(note.title);
     QStringList quoted;
-    for (const QString &title : titles)
-        quoted.append(QStringLiteral("«%1»").arg(title));
+    for (const QString &title : titles) {
+        quoted.append(trashed.contains(title) ? tr("«%1» (in “Eliminate di recente”)").arg(title)
+                                              : QStringLiteral("«%1»").arg(title));
+    }
     if (titles.size() == 1)
         return tr("Una nota era stata cambiata in modo diverso nelle due librerie: resta la "
                   "versione più recente, e l'altra è nella nota %1, accanto all'originale.")
@@ -307,7 +313,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     else
         message = tr("Le note ora sono salvate solo su questo dispositivo.");
     if (!conflictCopies.isEmpty())
-        message += QLatin1Char(' ') + keptCopiesText(conflictCopies);
+        message += QLatin1Char(' ') + keptCopiesText(conflictCopies, trash());
     if (found.setAside)
         message += QLatin1Char(' ')
                    + tr("La libreria che c'era non si poteva leggere ed è stata messa da parte: %1")

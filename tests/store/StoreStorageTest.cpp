@@ -5,6 +5,7 @@
 
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
+#include "store/LibraryPersistence.h"
 #include "support/Waits.h"
 
 #include <QDirIterator>
@@ -202,6 +203,13 @@ TEST_F(StoreStorage, MergeKeepsInTheTrashAVersionThatLosesToAnOldDeletion)
     for (const Note &n : store->trash())
         bodies.append(n.body);
     EXPECT_TRUE(bodies.contains("parole di qui")) << bodies.join(" | ").toStdString();
+    // The message says where that copy is.
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).contains(
+            "(conflitto, " + LibraryPersistence::computerName()))
+            << store->storageMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(
+            store->storageMessage().value_or(QString()).contains(")» (in “Eliminate di recente”)"))
+            << store->storageMessage().value_or(QString()).toStdString();
 }
 
 // Back to a place that holds an older version of this very library: the
