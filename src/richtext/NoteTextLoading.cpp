@@ -162,6 +162,10 @@ void NoteTextCoordinator::loadSome(std::chrono::milliseconds budget)
         return;
     QElapsedTimer spent;
     spent.start();
+    // Each part written is taken as read once the text told of it, so the
+    // end of the writing need not read the whole note at once.
+    if (!m_reader.taking())
+        m_reader.startTaking(m_loading->doc);
     m_busy = true;
     // Moved inside the edit, the cursor asks nothing of the layout.
     QTextCursor cursor(m_document);
@@ -179,10 +183,6 @@ void NoteTextCoordinator::loadSome(std::chrono::milliseconds budget)
     cursor.endEditBlock();
     m_busy = false;
     if (next < paras.size()) {
-        // Each part written is taken as read once the text told of it, so
-        // the end of the writing need not read the whole note at once.
-        if (!m_reader.taking())
-            m_reader.startTaking(m_loading->doc);
         m_reader.takeWritten(next);
         m_loadTimer->start();
         return;
