@@ -138,7 +138,8 @@ void PlumoraApp::start()
     if (!m_store) {
         {
             const LargeHeapSteps steps;
-            m_store = std::make_unique<Store>(*m_settings, Clock::system());
+            m_store = std::make_unique<Store>(*m_settings, Clock::system(), QString(),
+                                              m_services.firstRunContent);
         }
         // Leaving the program in any way saves at once.
         connect(this, &PlumoraApp::quitting, m_store.get(), &Store::saveNow);

@@ -21,19 +21,13 @@
 
 namespace {
 
-// Installs the tutorial in one language as the first-run content while it
-// lives.
-class TutorialFirstRun
+// The tutorial in one language as a store's first-run content.
+Store::FirstRunContent tutorialIn(const QString &language)
 {
-public:
-    explicit TutorialFirstRun(const QString &language)
-    {
-        Store::setFirstRunContent([language](const QUuid &id, const QDateTime &now) {
-            return TutorialContent::make(id, language, now).library();
-        });
-    }
-    ~TutorialFirstRun() { Store::setFirstRunContent({}); }
-};
+    return [language](const QUuid &id, const QDateTime &now) {
+        return TutorialContent::make(id, language, now).library();
+    };
+}
 
 } // namespace
 
@@ -45,8 +39,7 @@ protected:
 
 TEST_F(FirstRunStoreTest, AnEmptyFolderIsSeededWithTheTutorialAndSavedAtOnce)
 {
-    TutorialFirstRun tutorial(QStringLiteral("de"));
-    const std::unique_ptr<Store> store = makeStore();
+    const std::unique_ptr<Store> store = makeStore(tutorialIn(QStringLiteral("de")));
 
     ASSERT_EQ(store->notes().size(), 13);
     ASSERT_EQ(store->sections().size(), 2);
@@ -86,8 +79,7 @@ TEST_F(FirstRunStoreTest, AFolderWithALibraryIsNotSeeded)
         const std::unique_ptr<Store> first = makeStore(); // default section only
         first->saveNow();
     }
-    TutorialFirstRun tutorial(QStringLiteral("it"));
-    const std::unique_ptr<Store> store = makeStore();
+    const std::unique_ptr<Store> store = makeStore(tutorialIn(QStringLiteral("it")));
     EXPECT_TRUE(store->notes().isEmpty());
     EXPECT_FALSE(store->justSeeded());
 }
@@ -103,11 +95,7 @@ protected:
         hostOnboarding(*app);
         app->start();
     }
-    ~FirstStartTest() override
-    {
-        app.reset();
-        Store::setFirstRunContent({});
-    }
+    ~FirstStartTest() override { app.reset(); }
 
     QTemporaryDir dir;
     ScopedEnv dataDir{"PLUMORA_DATA_DIR", dir.path().toUtf8()};
@@ -153,6 +141,26 @@ TEST_F(FirstStartTest, OpensTheSeededTutorialOnTheBoardAndShowsTheQuotation)
     ASSERT_NE(welcome, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->entranceProgress() >= 1; }));
     saveShot(app->mainWindow(), QStringLiteral("onboarding-welcome-quote.png"));
+}
+
+// The tutorial is the first run of the program it was built into, and of
+// no store made after that program has gone.
+TEST(FirstRunContent, BelongsToTheProgramThatHostsIt)
+{
+    {
+        QTemporaryDir dir;
+        const ScopedEnv dataDir{"PLUMORA_DATA_DIR", dir.path().toUtf8()};
+        PlumoraApp app(std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+        hostOnboarding(app);
+        app.start();
+        ASSERT_EQ(app.store()->notes().size(), 13);
+    }
+    QTemporaryDir dir;
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    ManualClock clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC));
+    const Store store(settings, clock, dir.path());
+    EXPECT_TRUE(store.notes().isEmpty());
+    EXPECT_EQ(store.sections().size(), 1);
 }
 
 TEST_F(FirstStartTest, TheHelpMenuAddsTheExamplesOnceAndFindsTheTutorial)
