@@ -109,6 +109,9 @@ void WindowSheet::place()
 
 void WindowSheet::appear()
 {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == window() && !m_dialog->isAncestorOf(focus))
+        m_returnFocus = focus;
     place();
     if (!s_shown.contains(this))
         s_shown.append(this);
@@ -138,12 +141,15 @@ void WindowSheet::disappear()
         m_watching = false;
     }
     hide();
-    // The window's focus returns to its content.
-    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr) {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || (m_dialog && m_dialog->isAncestorOf(focus)))
-            window->setFocus(Qt::OtherFocusReason);
-    }
+    // The focus returns to where it was in the window, or to the window.
+    QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (!window || (focus && !(m_dialog && m_dialog->isAncestorOf(focus))))
+        return;
+    if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+    else
+        window->setFocus(Qt::OtherFocusReason);
 }
 
 bool WindowSheet::isTopmost() const

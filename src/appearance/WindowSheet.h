@@ -9,9 +9,9 @@
 // A sheet belongs to its window: the dialog is drawn inside the window,
 // centred over the window's dimmed content with a frame and a soft shadow,
 // and moves with it. The window's own controls take no click, key or
-// shortcut while the sheet shows. The dialog keeps its own API (open,
-// accept, reject, finished); closing it lifts the backdrop, and deleting it
-// takes the backdrop along.
+// shortcut while the sheet shows. The dialog keeps its own API (open, accept, reject,
+// finished); closing it lifts the backdrop and gives the focus back to the
+// control that had it, and deleting it takes the backdrop along.
 class WindowSheet : public QWidget
 {
     Q_OBJECT
@@ -52,6 +52,8 @@ private:
     const QPixmap &shadow(QSize size);
 
     QPointer<QDialog> m_dialog;
+    // The control that had the focus when the sheet opened.
+    QPointer<QWidget> m_returnFocus;
     QPixmap m_shadow;
     QSize m_shadowSize;
     bool m_shadowDark = false;

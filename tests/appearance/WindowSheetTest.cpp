@@ -92,3 +92,42 @@ TEST(WindowSheet, BelongsToItsWindowAndHoldsItsCommands)
     delete dialog;
     EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
 }
+
+// Closing a sheet gives the focus back to the control that had it before,
+// the one under a sheet above it included.
+TEST(WindowSheet, GivesTheFocusBackWhereItWas)
+{
+    QWidget window;
+    window.resize(1000, 650);
+    auto *row = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    row->addWidget(first);
+    row->addWidget(second);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    second->setFocus(Qt::TabFocusReason);
+
+    const auto sheetWithAField = [&window] {
+        QDialog *dialog = WindowSheet::create(&window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new QLineEdit(dialog));
+        dialog->open();
+        return dialog;
+    };
+    QDialog *lower = sheetWithAField();
+    auto *lowerField = lower->findChild<QLineEdit *>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lowerField->hasFocus(); }));
+    QDialog *upper = sheetWithAField();
+    auto *upperField = upper->findChild<QLineEdit *>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upperField->hasFocus(); }));
+
+    QTest::keyClick(upperField, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lowerField->hasFocus(); }));
+    QTest::keyClick(lowerField, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+}
