@@ -225,6 +225,13 @@ bool WindowSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget()) {
         if (event->type() == QEvent::Resize && isVisible())
             place();
+        // The window's close button, or the desktop's close key, closes the
+        // sheet on top as Escape would; the window stays.
+        if (event->type() == QEvent::Close && isVisible() && m_dialog && isTopmost()) {
+            event->ignore();
+            m_dialog->reject();
+            return true;
+        }
         return false;
     }
     if (!isVisible() || !m_dialog || !isTopmost())

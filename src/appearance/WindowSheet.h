@@ -9,7 +9,8 @@
 // A sheet belongs to its window: the dialog is drawn inside the window,
 // centred over the window's dimmed content with a frame and a soft shadow,
 // and moves with it. The window's own controls take no click, key or
-// shortcut while the sheet shows. The dialog keeps its own API (open, accept, reject,
+// shortcut while the sheet shows, and a request to close the window closes
+// the sheet instead. The dialog keeps its own API (open, accept, reject,
 // finished); closing it lifts the backdrop and gives the focus back to the
 // control that had it, and deleting it takes the backdrop along.
 class WindowSheet : public QWidget

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -130,4 +131,28 @@ TEST(WindowSheet, GivesTheFocusBackWhereItWas)
     EXPECT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
+}
+
+// The window's close button, or the desktop's close key, closes the sheet
+// the window shows, as Escape does, and leaves the window open.
+TEST(WindowSheet, AClosingWindowFirstClosesItsSheet)
+{
+    QWidget window;
+    window.resize(1000, 650);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDialog *dialog = WindowSheet::create(&window);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLineEdit(dialog));
+    QSignalSpy rejected(dialog, &QDialog::rejected);
+    dialog->open();
+
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(rejected.size(), 1);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(window.isVisible());
+
+    // With no sheet up, the window closes.
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
 }
