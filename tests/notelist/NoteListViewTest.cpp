@@ -3,6 +3,7 @@
 #include "support/Waits.h"
 
 #include "appearance/FittedLabel.h"
+#include "appearance/KeyFocus.h"
 
 #include "appearance/SortMenu.h"
 #include "model/Counts.h"
@@ -285,6 +286,43 @@ TEST_F(NoteListViewTest, AnEditOfAListedNoteLaysOutAndPaintsNothingOfTheHeader)
     QCoreApplication::processEvents();
     EXPECT_EQ(header->selectButton()->text(), QStringLiteral("Fine"));
     EXPECT_GT(counter.layouts, 0);
+}
+
+// The keys on the list always show: on the open note's card, or, with no
+// card of it listed, around the list itself.
+TEST_F(NoteListViewTest, TheKeysOnTheListAlwaysShowWhere)
+{
+    NoteCardList *list = view().list();
+    view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    KeyFocus::setVisible(true);
+    const QColor accent = PaletteEnvironment::of(list).accent;
+    // How much of the list's left edge wears the accent.
+    const auto ringedEdge = [list, accent] {
+        const QImage picture = list->viewport()->grab().toImage();
+        int ringed = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const QColor at = picture.pixelColor(x, y);
+                if (std::abs(at.red() - accent.red()) < 24
+                    && std::abs(at.green() - accent.green()) < 24
+                    && std::abs(at.blue() - accent.blue()) < 24) {
+                    ++ringed;
+                    break;
+                }
+            }
+        }
+        return double(ringed) / picture.height();
+    };
+    store->setSelectedNoteID(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ringedEdge() > 0.8; })) << ringedEdge();
+
+    // An open note's card wears the ring, the list no more.
+    store->setSelectedNoteID(a);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ringedEdge() < 0.2; })) << ringedEdge();
+    KeyFocus::setVisible(false);
 }
 
 TEST_F(NoteListViewTest, ArrowKeysMoveTheSelectionWithoutWrapping)
