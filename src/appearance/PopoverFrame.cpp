@@ -79,7 +79,9 @@ void PopoverFrame::setSide(Side side)
 
 void PopoverFrame::popUp(QWidget *anchor, Side preferred)
 {
-    if (!testAttribute(Qt::WA_SetPalette) && !m_fill.isValid())
+    // The control's colours, unless the popover was given its own; a fill
+    // alone changes only what is painted behind the panel.
+    if (!testAttribute(Qt::WA_SetPalette))
         PaletteEnvironment::set(this, PaletteEnvironment::of(anchor));
     setSide(preferred);
     adjustSize();
