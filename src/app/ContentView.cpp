@@ -122,6 +122,8 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
     , m_pages(new QStackedWidget(this))
 {
     setMinimumSize(900, 560);
+    // The background fills the whole view: nothing beneath it is drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_split);

@@ -80,6 +80,8 @@ HomepageView::HomepageView(Store &store, Settings &settings, Clock &clock, Board
     , m_context{store, settings, clock, m_selection, m_actions, m_routed, m_tally}
 {
     setAccessibleName(tr("Bacheca"));
+    // The background fills the whole board: nothing beneath it is drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // The three callbacks that would leave the board open the quick look.
     m_routed = m_actions;
     m_routed.openNote = [this](const QUuid &id) {

@@ -1,4 +1,5 @@
 #include "NoteListFixture.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include "appearance/FittedLabel.h"
@@ -293,7 +294,7 @@ TEST_F(NoteListLooksTest, ACardsHoverFillEasesInAndOutOfTheCardLeft)
         const QPoint corner =
                 list->visualRect(view().model()->index(*view().model()->rowOfNote(id))).topRight()
                 + QPoint(-20, 4);
-        return list->viewport()->grab().toImage().pixelColor(corner);
+        return Pixels::at(list->viewport()->grab().toImage(), corner);
     };
     const QColor plain = fillOf(a);
     hoverAt(centreOf(a));
