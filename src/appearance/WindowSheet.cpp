@@ -10,7 +10,10 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QShortcut>
+
+#include <algorithm>
 
 QList<WindowSheet *> WindowSheet::s_shown;
 
@@ -24,8 +27,21 @@ QDialog *WindowSheet::create(QWidget *over)
 
 void WindowSheet::adopt(QDialog *dialog)
 {
-    if (of(dialog) || !dialog->parentWidget())
+    QWidget *owner = dialog->parentWidget();
+    if (of(dialog) || !owner)
         return;
+    // Drawn over the whole window, above any popover the question came from,
+    // and still gone with the control that asked it.
+    QWidget *window = owner->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    if (owner != window) {
+        dialog->setParent(window, dialog->windowFlags());
+        QObject::connect(owner, &QObject::destroyed, dialog, [dialog] {
+            dialog->hide();
+            dialog->deleteLater();
+        });
+    }
     new WindowSheet(dialog);
 }
 
@@ -128,7 +144,7 @@ void WindowSheet::appear()
             [this] {
                 QWidget *focus = QApplication::focusWidget();
                 if (isVisible() && m_dialog && !(focus && m_dialog->isAncestorOf(focus)))
-                    focusInside(false);
+                    focusOpened();
             },
             Qt::QueuedConnection);
 }
@@ -161,7 +177,7 @@ bool WindowSheet::isTopmost() const
     return false;
 }
 
-void WindowSheet::focusInside(bool last)
+QList<QWidget *> WindowSheet::controls() const
 {
     QList<QWidget *> inside;
     QWidget *widget = m_dialog;
@@ -171,11 +187,37 @@ void WindowSheet::focusInside(bool last)
             && (widget->focusPolicy() & Qt::TabFocus))
             inside.append(widget);
     } while (widget != m_dialog);
+    return inside;
+}
+
+void WindowSheet::focusInside(bool last)
+{
+    const QList<QWidget *> inside = controls();
     if (inside.isEmpty())
         m_dialog->setFocus(Qt::OtherFocusReason);
     else
         (last ? inside.last() : inside.first())
                 ->setFocus(last ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+void WindowSheet::focusOpened()
+{
+    // A sheet of buttons alone (a question) opens on its default one, the
+    // answer Return gives; one with a field opens there.
+    const QList<QWidget *> inside = controls();
+    const auto isButton = [](QWidget *widget) {
+        return qobject_cast<QAbstractButton *>(widget);
+    };
+    if (!inside.isEmpty() && std::all_of(inside.cbegin(), inside.cend(), isButton)) {
+        for (QWidget *widget : inside) {
+            auto *button = qobject_cast<QPushButton *>(widget);
+            if (button && button->isDefault()) {
+                button->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+    focusInside(false);
 }
 
 bool WindowSheet::keepsFocus(QWidget *widget, QEvent *event)

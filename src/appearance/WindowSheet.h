@@ -21,7 +21,9 @@ public:
     // A new dialog shown as a sheet of over's window; without a window it
     // is a dialog of its own.
     static QDialog *create(QWidget *over);
-    // Turns a dialog whose parent is a window into a sheet of that window.
+    // Turns a dialog into a sheet of its parent's window (the window under a
+    // popover); a dialog whose parent is a control inside the window goes
+    // when that control goes.
     static void adopt(QDialog *dialog);
     // What a sheet's content closes or fits to: its nearest dialog, else
     // its window.
@@ -49,7 +51,9 @@ private:
     void disappear();
     bool isTopmost() const;
     bool keepsFocus(QWidget *widget, QEvent *event);
+    QList<QWidget *> controls() const;
     void focusInside(bool last);
+    void focusOpened();
     const QPixmap &shadow(QSize size);
 
     QPointer<QDialog> m_dialog;

@@ -1,8 +1,11 @@
 #include "appearance/WindowSheet.h"
 
+#include "appearance/DestructiveQuestion.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,4 +158,59 @@ TEST(WindowSheet, AClosingWindowFirstClosesItsSheet)
     // With no sheet up, the window closes.
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
+}
+
+// A question asked by a control inside the window is a sheet of the whole
+// window: it opens on its cancel button, which Return, Space and Escape all
+// answer with, and it goes with the control that asked it.
+TEST(WindowSheet, AQuestionFromAControlIsASheetOfItsWindowThatOpensOnCancel)
+{
+    QWidget window;
+    window.resize(1000, 650);
+    auto *column = new QVBoxLayout(&window);
+    auto *panel = new QWidget(&window);
+    column->addWidget(panel);
+    auto *field = new QLineEdit(panel);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+        auto *box = new QMessageBox(panel);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setText(QStringLiteral("Eliminare “Alfa”?"));
+        QPushButton *remove =
+                box->addButton(QStringLiteral("Elimina"), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box->addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        DestructiveQuestion::keepCancelDefault(box, cancel, remove);
+        int removed = 0;
+        QObject::connect(remove, &QAbstractButton::clicked, [&removed] { ++removed; });
+        WindowSheet::adopt(box);
+        const QPointer<QMessageBox> asked = box;
+        box->open();
+
+        EXPECT_FALSE(box->isWindow());
+        EXPECT_EQ(box->parentWidget(), &window);
+        ASSERT_NE(WindowSheet::of(box), nullptr);
+        EXPECT_EQ(WindowSheet::of(box)->geometry(), window.rect());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->hasFocus(); }))
+                << key << " "
+                << (QApplication::focusWidget()
+                            ? QApplication::focusWidget()->metaObject()->className()
+                            : "nothing");
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); })) << key;
+        EXPECT_EQ(removed, 0) << key;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); })) << key;
+    }
+
+    auto *box = new QMessageBox(panel);
+    box->addButton(QMessageBox::Ok);
+    WindowSheet::adopt(box);
+    box->open();
+    const QPointer<QMessageBox> asked = box;
+    delete panel;
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); }));
 }
