@@ -4,6 +4,7 @@
 
 #include "appearance/FittedLabel.h"
 #include "appearance/KeyFocus.h"
+#include "appearance/WindowSheet.h"
 
 #include "appearance/SortMenu.h"
 #include "model/Counts.h"
@@ -382,6 +383,9 @@ TEST_F(NoteListViewTest, ReturnAndEscapeKeepTheNotesAndGoneNotesAreNotAskedAbout
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("Eliminare 2 note?"));
         EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"));
+        // A sheet of the list's window.
+        EXPECT_FALSE(alert->isWindow());
+        EXPECT_NE(WindowSheet::of(alert), nullptr);
         QTest::keyClick(alert, key);
         ASSERT_EVENTUALLY(view().pendingDelete() == nullptr);
         EXPECT_TRUE(store->note(a) && store->note(b)) << key;
