@@ -202,19 +202,20 @@ void WindowSheet::focusInside(bool last)
 
 void WindowSheet::focusOpened()
 {
-    // A sheet of buttons alone (a question) opens on its default one, the
-    // answer Return gives; one with a field opens there.
+    // A sheet with a field to type in opens there; a sheet of buttons alone
+    // (a question) opens on its default one, the answer Return gives.
     const QList<QWidget *> inside = controls();
-    const auto isButton = [](QWidget *widget) {
-        return qobject_cast<QAbstractButton *>(widget);
-    };
-    if (!inside.isEmpty() && std::all_of(inside.cbegin(), inside.cend(), isButton)) {
-        for (QWidget *widget : inside) {
-            auto *button = qobject_cast<QPushButton *>(widget);
-            if (button && button->isDefault()) {
-                button->setFocus(Qt::TabFocusReason);
-                return;
-            }
+    for (QWidget *widget : inside) {
+        if (widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (QWidget *widget : inside) {
+        auto *button = qobject_cast<QPushButton *>(widget);
+        if (button && button->isDefault()) {
+            button->setFocus(Qt::TabFocusReason);
+            return;
         }
     }
     focusInside(false);

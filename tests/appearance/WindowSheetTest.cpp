@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -213,4 +214,26 @@ TEST(WindowSheet, AQuestionFromAControlIsASheetOfItsWindowThatOpensOnCancel)
     delete panel;
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); }));
+}
+
+// A sheet whose first control is a button opens in its first field, where
+// what the user types goes.
+TEST(WindowSheet, OpensInItsFirstField)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QDialog *dialog = WindowSheet::create(&window);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QPushButton(QStringLiteral("Chiudi"), dialog));
+    auto *message = new QPlainTextEdit(dialog);
+    layout->addWidget(message);
+    dialog->open();
+    EXPECT_TRUE(QTest::qWaitFor([message] { return message->hasFocus(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("prova"));
+    EXPECT_EQ(message->toPlainText(), QStringLiteral("prova"));
 }
