@@ -300,6 +300,10 @@ void NoteCardList::focusInEvent(QFocusEvent *event)
 {
     followSelectedNote();
     QListView::focusInEvent(event);
+    // The keys that come to the list find the open note's card, and its
+    // ring, in view; a click leaves the list where it is.
+    if (KeyFocus::shows(this) && listsOpenNote())
+        scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
     updateKeyRing();
 }
 

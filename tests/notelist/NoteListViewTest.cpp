@@ -326,6 +326,36 @@ TEST_F(NoteListViewTest, TheKeysOnTheListAlwaysShowWhere)
     KeyFocus::setVisible(false);
 }
 
+// The keys coming to the list bring the open note's card, which wears the
+// ring, into view; a click leaves the list scrolled where it is.
+TEST_F(NoteListViewTest, TheKeysComingToTheListBringTheOpenCardIntoView)
+{
+    QList<Note> notes = store->notes();
+    for (int i = 0; i < 40; ++i)
+        notes.append(fixture::note(300 + i, QStringLiteral("Altra"), fixture::at(1)));
+    store->setNotes(notes);
+    NoteCardList *list = view().list();
+    view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    store->setSelectedNoteID(last.data(NoteListModel::IdRole).toUuid());
+    list->scrollToTop();
+    const auto cardShows = [list, &last] {
+        return list->viewport()->rect().contains(list->visualRect(last));
+    };
+    ASSERT_FALSE(cardShows());
+
+    KeyFocus::setVisible(false);
+    list->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(cardShows());
+    view().setFocus(Qt::OtherFocusReason);
+
+    KeyFocus::setVisible(true);
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(cardShows());
+    KeyFocus::setVisible(false);
+}
+
 TEST_F(NoteListViewTest, ArrowKeysMoveTheSelectionWithoutWrapping)
 {
     view().list()->setFocus();
