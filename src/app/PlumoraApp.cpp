@@ -18,6 +18,7 @@
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 #include "editor/NoteBindings.h"
 #include "platform/Clock.h"
 #include "platform/FileReveal.h"
@@ -200,6 +201,7 @@ void PlumoraApp::tellAboutEmergencyCopies()
                             + shown.join(u'\n'));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    WindowSheet::adopt(box);
     box->open();
 }
 
@@ -217,6 +219,7 @@ MainWindow *PlumoraApp::showMainWindow()
                                         QMessageBox::Ok, window);
             box->setTextInteractionFlags(Qt::TextSelectableByMouse);
             box->setAttribute(Qt::WA_DeleteOnClose);
+            WindowSheet::adopt(box);
             box->open();
         });
     }

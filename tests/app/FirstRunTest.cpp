@@ -1,22 +1,27 @@
 #include "app/EditorHosting.h"
+#include "app/MainWindow.h"
 #include "app/MenuCommands.h"
 #include "app/OnboardingHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/WelcomeView.h"
+#include "appearance/WindowSheet.h"
 #include "editor/EditorView.h"
 #include "onboarding/FeedbackParts.h"
 #include "onboarding/FeedbackView.h"
 #include "onboarding/Quotes.h"
 #include "onboarding/TutorialContent.h"
+#include "platform/FileReveal.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"
 #include "support/Screenshots.h"
 #include "support/StoreOnFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -193,4 +198,31 @@ TEST_F(FirstStartTest, TheFeedbackRequestOpensTheSheetAndClosingItClearsTheReque
     EXPECT_GE(sheet->height(), FeedbackView::sheetSize.height());
     sheet->closeButton()->click();
     EXPECT_FALSE(app->store()->showFeedback());
+}
+
+// A file nothing on the desktop could show is told in a sheet of the main
+// window, with its path, and Return closes it.
+TEST_F(FirstStartTest, AFileNothingCouldShowIsToldInASheetOfTheWindow)
+{
+    MainWindow *window = app->mainWindow();
+    ASSERT_NE(window, nullptr);
+    const QString path = dir.filePath(QStringLiteral("Allegati/foto.png"));
+    FileReveal::Desktop nothing{
+            [](const QStringList &, std::function<void(bool)> answered) { answered(false); },
+            [](const QUrl &) {
+                return false;
+            }};
+    FileReveal::reveal(QStringList{path}, nothing, {});
+    QMessageBox *told = nullptr;
+    for (QMessageBox *box : window->findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            told = box;
+    }
+    ASSERT_NE(told, nullptr);
+    EXPECT_FALSE(told->isWindow());
+    EXPECT_NE(WindowSheet::of(told), nullptr);
+    EXPECT_EQ(told->text(), FileReveal::failureMessage(path));
+    const QPointer<QMessageBox> gone = told;
+    told->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&gone] { return gone.isNull(); }));
 }
