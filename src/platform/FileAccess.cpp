@@ -124,7 +124,10 @@ bool writeFully(int fd, const QByteArray &bytes, int *code)
 
 // Copies the first size bytes of in to out by chunks, the data parts only:
 // the holes of a sparse file are skipped and the file is sized at the end.
-bool copyFully(int in, int out, qint64 size, int *code)
+// After each chunk progress, when given, hears how far the copy has come and
+// may stop it (ECANCELED).
+bool copyFully(int in, int out, qint64 size, int *code,
+               const std::function<bool(qint64)> &progress = {})
 {
     std::vector<char> buffer(std::size_t(1) << 20);
     const auto copyRange = [&](qint64 from, qint64 to) {
@@ -152,6 +155,10 @@ bool copyFully(int in, int out, qint64 size, int *code)
                 done += put;
             }
             from += got;
+            if (progress && !progress(from)) {
+                *code = ECANCELED;
+                return false;
+            }
         }
         return true;
     };
@@ -577,6 +584,12 @@ bool writeAll(int fd, const char *data, qint64 size, int *code)
 
 bool copyAtomically(const QString &source, const QString &path, QString *error)
 {
+    return copyAtomically(source, path, error, {});
+}
+
+bool copyAtomically(const QString &source, const QString &path, QString *error,
+                    const std::function<bool(qint64)> &progress)
+{
     qint64 size = 0;
     const int in = openRegularFile(source, &size, error);
     if (in < 0)
@@ -584,7 +597,10 @@ bool copyAtomically(const QString &source, const QString &path, QString *error)
     const auto closeLater = qScopeGuard([in] { ::close(in); });
     return replaceAtomically(
             path, Links::Replace,
-            [in, size](int out, int *code) { return copyFully(in, out, size, code); }, error);
+            [in, size, &progress](int out, int *code) {
+                return copyFully(in, out, size, code, progress);
+            },
+            error);
 }
 
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,

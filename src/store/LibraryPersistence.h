@@ -36,6 +36,9 @@ public:
 
     // A library read from the bytes of its file, its ids made unique.
     static std::optional<Library> decode(const QByteArray &bytes, QString *error);
+    // Said while the library file has not arrived yet: only the stand-in of
+    // a file the sync tool is still bringing down is there.
+    static QString stillDownloadingText();
 
     // Finds the library folder (libraryFolder, else "PLUMORA_DATA_DIR", else
     // the storage location) and loads or seeds the library.
@@ -144,7 +147,6 @@ private:
     // the same library; its write takes a fraction of this.
     static constexpr int writeLockWaitMs = 1000;
     static QString text(const char *source);
-    static QString stillDownloadingText();
     static QString unreachableText(const QString &path);
     static QSet<QUuid> blankIds(const QList<Note> &notes);
 

@@ -3,6 +3,7 @@
 
 #include "store/LibraryPersistence.h"
 
+#include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "platform/LibraryWatcher.h"
 #include "store/LibraryPieceWriter.h"

@@ -257,7 +257,8 @@ TEST_F(StoreStorage, ALibraryStillArrivingStopsTheSwitch)
     EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "local");
     EXPECT_EQ(store->storageMessage(),
-              "Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+              "Il programma di sincronizzazione non ha ancora portato qui il file delle note. "
+              "Riprova tra poco.");
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
 }
 
@@ -296,6 +297,7 @@ TEST_F(StoreStorage, AttachmentsDrawingsAndPdfsComeAlong)
     auto store = makeStore();
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*store));
 
     EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Allegati/a.png")), "immagine là");
     EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Allegati/b.png")), "seconda");
@@ -351,6 +353,7 @@ TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
     ASSERT_TRUE(QFile::link(home.filePath("nessuno"), fileIn(localFolder(), "PDF")));
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*store));
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
     ASSERT_TRUE(store->storageMessage().has_value());
@@ -384,6 +387,7 @@ TEST_F(StoreSyncedFolder, AChosenFolderTakesTheLibraryWithItsFilesAndIsRemembere
     auto store = makeStore();
 
     store->switchStorage(synced(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*store));
 
     EXPECT_EQ(store->storage(), synced());
     EXPECT_TRUE(store->storage().isSynced());
@@ -408,6 +412,7 @@ TEST_F(StoreSyncedFolder, AChosenFolderTakesTheLibraryWithItsFilesAndIsRemembere
 
     // Back on this computer, the folder stays remembered for next time.
     again->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*again));
     EXPECT_EQ(again->storage(), StorageLocation::local());
     EXPECT_EQ(settings.stringValue("storageLocation"), "local");
     EXPECT_EQ(again->chosenSyncFolder(), syncFolder());
@@ -441,6 +446,7 @@ TEST_F(StoreSyncedFolder, ALibraryAlreadyThereIsMergedOrTakenAsItIs)
         ASSERT_TRUE(Store::hasLibrary(synced()));
 
         store->switchStorage(synced(), c.mode);
+        ASSERT_TRUE(switchOver(*store));
 
         EXPECT_EQ(store->storage(), synced());
         EXPECT_EQ(fixture::sortedTitles(store->notes()), c.titles);
@@ -513,6 +519,7 @@ TEST_F(StoreSyncedFolder, FilesThatCannotJoinAFolderWithALibraryAreNamedInTheMes
         auto store = makeStore();
 
         store->switchStorage(synced(), Store::SwitchMode::Merge);
+        ASSERT_TRUE(switchOver(*store));
 
         EXPECT_EQ(store->storage(), synced());
         ASSERT_TRUE(store->storageMessage().has_value());
@@ -565,6 +572,7 @@ TEST_F(StoreSyncedFolder, AFolderThatCannotServeIsRefusedWithItsReason)
 
     // Once in a synced folder, a folder inside it cannot be the next one.
     store->switchStorage(synced(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*store));
     ASSERT_EQ(store->storage(), synced());
     QDir().mkpath(fileIn(syncFolder(), "Dentro"));
     ASSERT_TRUE(store->syncFolderProblem(fileIn(syncFolder(), "Dentro")).has_value());
