@@ -731,13 +731,19 @@ bool FolderWriteLock::tryOnce()
         struct stat opened
         {
         };
-        const bool plain = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
-                           && opened.st_nlink == 1;
+        const bool known = fd >= 0 && ::fstat(fd, &opened) == 0;
+        const bool plain = known && S_ISREG(opened.st_mode) && opened.st_nlink == 1;
         if (plain)
             break;
         if (fd >= 0)
             ::close(fd);
         fd = -1;
+        // Its holder let go and removed it just as it was opened: whatever
+        // has the name now is someone else's, and the lock is tried again.
+        if (known && S_ISREG(opened.st_mode) && opened.st_nlink == 0) {
+            m_failure = Failure::Held;
+            return false;
+        }
         if (attempt == 3 || ::unlink(path.constData()) != 0) {
             m_failure = Failure::System;
             m_errorCode = attempt == 3 ? EEXIST : errno;

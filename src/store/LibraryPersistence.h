@@ -99,6 +99,9 @@ public:
     // back to life (which the next write sorts out).
     void recordTrashLeft(const QList<Note> &before, const QList<Note> &after);
     const LibrarySync &sync() const { return m_sync; }
+    // Another file's record joined with this library's, once its notes are
+    // in: the next write shows that it includes that file's writes.
+    void takeInSync(const LibrarySync &other) { m_sync.takeIn(other); }
     // The name the file gives this computer.
     static QString computerName();
 

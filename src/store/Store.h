@@ -153,8 +153,15 @@ public:
 
     // ----- Library files -----
     static std::optional<Library> readLibrary(const QString &path, QString *error = nullptr);
-    // Merges two libraries: own first, the one read from disk second.
-    static Library merge(const Library &own, const Library &other);
+    // Merges two libraries that share no version to judge them by (a
+    // storage switch that joins two libraries): own first, the other
+    // second. Each note stays in the version its times pick, with every
+    // word of the other: where neither holds all the other's words, the
+    // other is kept whole in a conflict copy beside it, made at now, whose
+    // title *conflictCopies receives.
+    static Library merge(const Library &own, const Library &other,
+                         const QDateTime &now = QDateTime::currentDateTimeUtc(),
+                         QStringList *conflictCopies = nullptr);
     // Takes in what another program wrote (disk) over the library here
     // (own), judged against the versions this store last read or wrote
     // (OutsideMerge): nothing typed on either side is lost, an older copy

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 
 #include <filesystem>
 #include <system_error>
@@ -203,6 +204,28 @@ constexpr qint64 kCopyHereMaxBytes = 1 << 20;
 // Rounds after which the rest is copied here, however much: a source that
 // keeps changing must not keep the move from ever happening.
 constexpr int kMaxCopyRounds = 4;
+
+
+// Where the words went of the notes that the two joined libraries held in
+// versions that could not be joined; trash holds the deleted notes.
+QString keptCopiesText(const QStringList &titles, const QList<Note> &trash)
+{
+    QSet<QString> trashed;
+    for (const Note &note : trash)
+        trashed.insert(note.title);
+    QStringList quoted;
+    for (const QString &title : titles) {
+        quoted.append(trashed.contains(title) ? tr("«%1» (in “Eliminate di recente”)").arg(title)
+                                              : QStringLiteral("«%1»").arg(title));
+    }
+    if (titles.size() == 1)
+        return tr("Una nota era stata cambiata in modo diverso nelle due librerie: resta la "
+                  "versione più recente, e l'altra è nella nota %1, accanto all'originale.")
+                .arg(quoted.first());
+    return tr("%1 note erano state cambiate in modo diverso nelle due librerie: restano le "
+              "versioni più recenti, e le altre sono nelle note %2, accanto agli originali.")
+            .arg(QString::number(titles.size()), quoted.join(QStringLiteral(", ")));
+}
 
 } // namespace
 
@@ -455,10 +478,21 @@ void Store::moveLibrary(const StorageSwitch &move, bool savedHere, const QString
     }
 
     m_persistence->isLoading = true;
-    if (found.library)
-        replaceAll(move.mode == SwitchMode::Replace ? *found.library
-                                                    : merge(library(), *found.library));
+    QStringList conflictCopies;
+    if (found.library) {
+        // With its record of the writes it took in, which tells whether
+        // one of the two libraries is a later version of the other.
+        Library own = library();
+        own.sync = m_persistence->sync();
+        replaceAll(move.mode == SwitchMode::Replace
+                           ? *found.library
+                           : merge(own, *found.library, m_clock.now(), &conflictCopies));
+    }
     m_persistence->isLoading = false;
+    // A computer working in that place takes the next write in as a newer
+    // version of the file it knows, not as one that forked from it.
+    if (found.library)
+        m_persistence->takeInSync(found.library->sync);
 
     normalize();
 
@@ -502,6 +536,8 @@ void Store::moveLibrary(const StorageSwitch &move, bool savedHere, const QString
                   + QLatin1Char('.');
     else
         message = tr("Le note ora sono salvate solo su questo dispositivo.");
+    if (!conflictCopies.isEmpty())
+        message += QLatin1Char(' ') + keptCopiesText(conflictCopies, trash());
     if (found.setAside)
         message += QLatin1Char(' ')
                    + tr("La libreria che c'era non si poteva leggere ed è stata messa da parte: %1")

@@ -17,11 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Library libraryWith(const QList<Note> &notes)
-{
-    return {{}, notes, {section(1, "SEZIONE")}, {}};
-}
-
 class StorePersistence : public StoreTest
 {
 protected:
