@@ -9,10 +9,18 @@
 #include "store/OpenNotes.h"
 #include "store/PaneState.h"
 #include "store/SheetRequests.h"
+#include "store/StorageSwitch.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
 Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QObject *parent)
+    : Store(settings, clock, libraryFolder, {}, parent)
+{ }
+
+Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder,
+             FirstRunContent firstRun, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_clock(clock)
@@ -22,7 +30,8 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QOb
     , m_panes(std::make_unique<PaneState>())
     , m_drag(std::make_unique<DragWatch>(clock, this, [this] { Q_EMIT draggingItemChanged(); }))
     , m_open(std::make_unique<OpenNotes>())
-    , m_persistence(std::make_unique<LibraryPersistence>(*this, settings, clock))
+    , m_persistence(
+              std::make_unique<LibraryPersistence>(*this, settings, clock, std::move(firstRun)))
 {
     restoreViewState();
     m_persistence->start(libraryFolder);
@@ -30,17 +39,17 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QOb
     foldAllSections();
     m_persistence->watch();
     observeStorageMigration();
+    // A switch still copying files stops when the program ends: the library
+    // stays where it is.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &Store::stopSwitch);
 }
 
 Store::~Store()
 {
+    stopSwitch();
     // A write under way finishes before anything it reports to goes.
     m_persistence.reset();
-}
-
-void Store::setFirstRunContent(FirstRunContent content)
-{
-    LibraryPersistence::setFirstRunContent(std::move(content));
 }
 
 namespace {
