@@ -2,6 +2,8 @@
 
 #include "ActionClock.h"
 
+#include "appearance/WindowSheet.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -108,5 +110,14 @@ QWidget *UserInput::shownQuestion()
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
+    // A question shown as a sheet inside its window.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (WindowSheet *sheet : window->findChildren<WindowSheet *>()) {
+            if (sheet->isVisible() && sheet->dialog() && sheet->dialog()->isVisible())
+                return sheet->dialog();
+        }
+    }
     return nullptr;
 }

@@ -35,7 +35,7 @@ bool clickEntry(QMenu *menu, const QString &text);
 QMenu *openSubmenu(QMenu *menu, const QString &text);
 // The button with the text (or accessible name) in the widget's children.
 QAbstractButton *button(QWidget *within, const QString &text);
-// The modal question on screen, if one is.
+// The question on screen, in a window of its own or a sheet of its window.
 QWidget *shownQuestion();
 
 } // namespace UserInput
