@@ -1,5 +1,6 @@
 #include "richtext/NoteTextCoordinator.h"
 
+#include "model/CommonEnds.h"
 #include "richtext/HeadingFolds.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/ParagraphFlowLayout.h"
@@ -38,14 +39,7 @@ void NoteTextCoordinator::replaceChanged(const RichDoc &bound)
     const RichDoc shown = currentDoc();
     const QList<RichPara> &before = shown.paras;
     const QList<RichPara> &after = bound.paras;
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype head = 0;
-    while (head < shorter && before.at(head) == after.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
-        ++tail;
+    auto [head, tail] = CommonEnds::of(before, after);
     m_lastDoc = bound;
     if (head == before.size() && head == after.size())
         return; // nothing differs
