@@ -22,6 +22,7 @@
 #include "editor/NoteBindings.h"
 #include "platform/Clock.h"
 #include "platform/FileReveal.h"
+#include "platform/HeapPages.h"
 #include "platform/Settings.h"
 #include "platform/TerminationSignals.h"
 #include "richtext/SpellChecker.h"
@@ -37,6 +38,7 @@
 #include <QPointer>
 #include <QSessionManager>
 #include <QStackedLayout>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,6 +50,8 @@ namespace {
 
 // After the start, when the first page has been laid out and drawn.
 constexpr int searchPreparationDelayMs = 1000;
+// Once the notes' texts have been readied for searching, which grows the heap.
+constexpr int heapGatheringDelayMs = 4000;
 
 // Reading a large library makes millions of small allocations. Meanwhile the
 // heap grows in large steps rather than the allocator's usual 128 KiB ones,
@@ -157,6 +161,10 @@ void PlumoraApp::start()
         m_commands = new MenuCommands(*m_navigation, *m_settings);
         m_commands->setQuitAction(m_quitAction);
         m_commands->setSettingsAction(m_settingsAction);
+        // The library read, its pages go on the system's huge pages, on a worker.
+        QTimer::singleShot(heapGatheringDelayMs, m_store.get(), [] {
+            QThreadPool::globalInstance()->start([] { HeapPages::gatherHeap(); });
+        });
     }
     // The editor's spell checker reads its dictionary meanwhile.
     if (EditorSettings::read(*m_settings).spellCheck)

@@ -1,8 +1,8 @@
 #include "app/AllHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
+#include "app/ReadySignal.h"
 #include "app/UrlHandler.h"
-#include "platform/HeapPages.h"
 
 #include <QApplication>
 
@@ -10,7 +10,6 @@
 
 int main(int argc, char **argv)
 {
-    HeapPages::restartOnHugePages(argv);
     QApplication application(argc, argv);
     QtTranslations::installItalian();
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));
@@ -28,6 +27,7 @@ int main(int argc, char **argv)
     auto plumora = std::make_unique<PlumoraApp>();
     hostEverySubsystem(*plumora);
     plumora->start();
+    ReadySignal::watch(plumora->mainWindow());
     plumora->listen(&channel);
     channel.listen();
     for (const QString &link : std::as_const(links))

@@ -186,7 +186,14 @@ void addLines(QMenu *menu, const QList<MoveMenuEntry> &lines, const MoveDestinat
         case MoveMenuEntry::Kind::Submenu: {
             QMenu *child = menu->addMenu(symbolIcon(line.symbol, palette), verbatim(line.title));
             child->setProperty(builtProperty, true);
-            addLines(child, line.children, owner);
+            // A submenu gets its lines as it first opens: a library of many
+            // folders would otherwise make a menu, a window of its own, for
+            // every folder holding others each time a move menu is filled.
+            QObject::connect(child, &QMenu::aboutToShow, child,
+                             [child, children = line.children, owner] {
+                                 if (child->isEmpty())
+                                     addLines(child, children, owner);
+                             });
             break;
         }
         }

@@ -6,6 +6,7 @@
 #include "appearance/Icons.h"
 #include "appearance/KeyRegions.h"
 #include "appearance/MoveMenus.h"
+#include "appearance/PictureFade.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "appearance/WindowSheet.h"
@@ -21,7 +22,6 @@
 #include "store/Store.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +37,25 @@
 #include <cmath>
 
 namespace {
+
+// The note that one set holds and the other lacks, when the sets differ by
+// exactly that note.
+std::optional<QUuid> onlyToggled(const QSet<QUuid> &before, const QSet<QUuid> &now)
+{
+    const QSet<QUuid> &larger = now.size() > before.size() ? now : before;
+    const QSet<QUuid> &smaller = now.size() > before.size() ? before : now;
+    if (larger.size() != smaller.size() + 1)
+        return std::nullopt;
+    std::optional<QUuid> extra;
+    for (const QUuid &id : larger) {
+        if (smaller.contains(id))
+            continue;
+        if (extra)
+            return std::nullopt;
+        extra = id;
+    }
+    return extra;
+}
 
 QWidget *padded(QWidget *child, int left, int right, int bottom, QWidget *parent)
 {
@@ -107,7 +126,7 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
     m_bulkMotion = new QVariantAnimation(this);
     connect(m_bulkMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_bulkShown = std::clamp(value.toReal(), 0.0, 1.0);
-        if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(m_bulk->graphicsEffect()))
+        if (auto *fade = qobject_cast<PictureFade *>(m_bulk->graphicsEffect()))
             fade->setOpacity(m_bulkShown);
         placeBulkBar();
     });
@@ -290,8 +309,11 @@ void NoteListView::updateSelectionChrome()
     m_header->refresh(int(m_model->noteIDs().size()), m_selecting, m_showFilters);
     moveCheckMarks(m_selecting || !selected.isEmpty(), selected);
     const bool bulk = selected.size() >= 2;
-    if (bulk)
+    if (bulk) {
         m_bulk->refresh();
+        if (auto *fade = qobject_cast<PictureFade *>(m_bulk->graphicsEffect()))
+            fade->retake();
+    }
     showBulkBar(bulk);
     m_list->setBottomRoom(bulk ? 70 : 16);
     placeBulkBar();
@@ -313,12 +335,16 @@ void NoteListView::moveCheckMarks(bool checkable, const QSet<QUuid> &checked)
             m_checkShown = boxes;
         }
     }
-    const QSet<QUuid> toggled = (checked - m_checkedBefore) + (m_checkedBefore - checked);
+    // Only one note checked or unchecked grows or shrinks its dot: the sets
+    // are compared only when their sizes differ by one, not at every change
+    // of a selection of thousands.
+    const std::optional<QUuid> toggled =
+            watched ? onlyToggled(m_checkedBefore, checked) : std::nullopt;
     m_checkedBefore = checked;
-    if (toggled.size() != 1 || !watched)
+    if (!toggled)
         return;
     m_dotMotion->stop();
-    m_dotNote = *toggled.begin();
+    m_dotNote = *toggled;
     Animation::apply(*m_dotMotion, Animation::plumoraQuick(m_settings));
     m_dotMotion->setStartValue(checked.contains(m_dotNote) ? 0.0 : 1.0);
     m_dotMotion->setEndValue(checked.contains(m_dotNote) ? 1.0 : 0.0);
@@ -342,7 +368,10 @@ void NoteListView::showBulkBar(bool shown)
         return;
     }
     if (!m_bulk->graphicsEffect())
-        m_bulk->setGraphicsEffect(new QGraphicsOpacityEffect(m_bulk));
+        m_bulk->setGraphicsEffect(new PictureFade(m_bulk));
+    // The fade starts from where the bar stands.
+    if (auto *fade = qobject_cast<PictureFade *>(m_bulk->graphicsEffect()))
+        fade->setOpacity(m_bulkShown);
     // A bar on its way out takes no clicks.
     m_bulk->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
     m_bulk->show();

@@ -1,52 +1,60 @@
 #include "platform/HeapPages.h"
 
-#include <QtGlobal>
+#include <QFile>
 
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <sys/mman.h>
 
-#include <unistd.h>
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25 // Linux 6.1
+#endif
 
-namespace {
-
-const QByteArray tunablesName = QByteArrayLiteral("GLIBC_TUNABLES");
-const QByteArray hugePagesTunable = QByteArrayLiteral("glibc.malloc.hugetlb");
-
-} // namespace
-
-std::optional<QByteArray> HeapPages::tunablesWithHugePages(const QByteArray &current)
+std::optional<HeapPages::Range> HeapPages::heapIn(const QByteArray &maps)
 {
-    for (const QByteArray &setting : current.split(':')) {
-        if (setting.startsWith(hugePagesTunable + '='))
-            return std::nullopt;
+    // "55d0c7a3e000-55d0c8a5f000 rw-p 00000000 00:00 0      [heap]"
+    for (const QByteArray &line : maps.split('\n')) {
+        if (!line.trimmed().endsWith("[heap]"))
+            continue;
+        const QByteArray addresses = line.left(line.indexOf(' '));
+        const qsizetype dash = addresses.indexOf('-');
+        bool startRead = false;
+        bool endRead = false;
+        const Range range{quintptr(addresses.left(dash).toULongLong(&startRead, 16)),
+                          quintptr(addresses.mid(dash + 1).toULongLong(&endRead, 16))};
+        if (dash > 0 && startRead && endRead && range.start < range.end)
+            return range;
     }
-    const QByteArray added = hugePagesTunable + QByteArrayLiteral("=1");
-    return current.isEmpty() ? added : current + ':' + added;
+    return std::nullopt;
 }
 
-void HeapPages::restartOnHugePages(char **argv)
+bool HeapPages::toldByUser(const QByteArray &tunables)
 {
-#ifdef __GLIBC__
-    const QByteArray current = qgetenv(tunablesName.constData());
-    const std::optional<QByteArray> wanted = tunablesWithHugePages(current);
-    if (!wanted)
-        return;
-    // Started through its own file, not /proc/self/exe, it keeps its name
-    // in the system's lists of processes.
-    std::error_code error;
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    if (error || program.empty())
-        return;
-    qputenv(tunablesName.constData(), *wanted);
-    execv(program.c_str(), argv);
-    // Not started again: the heap stays on small pages, and the programs
-    // this one starts see the settings it was given.
-    if (current.isEmpty())
-        qunsetenv(tunablesName.constData());
-    else
-        qputenv(tunablesName.constData(), current);
+    for (const QByteArray &setting : tunables.split(':')) {
+        if (setting.startsWith("glibc.malloc.hugetlb="))
+            return true;
+    }
+    return false;
+}
+
+bool HeapPages::gatherHeap()
+{
+#ifdef Q_OS_LINUX
+    if (toldByUser(qgetenv("GLIBC_TUNABLES")))
+        return false;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const std::optional<Range> heap = heapIn(maps.readAll());
+    if (!heap)
+        return false;
+    auto *start = reinterpret_cast<void *>(heap->start);
+    const size_t length = heap->end - heap->start;
+    // Where the heap grows from now on takes huge pages as it is touched;
+    // what it holds is gathered into them now.
+    if (madvise(start, length, MADV_HUGEPAGE) != 0)
+        return false;
+    madvise(start, length, MADV_COLLAPSE); // older systems gather it over time
+    return true;
 #else
-    Q_UNUSED(argv);
+    return false;
 #endif
 }

@@ -1,22 +1,40 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <optional>
 
 // The program's heap on the system's huge pages. A large library keeps
 // hundreds of megabytes of notes in the heap; in pages of 2 MB rather than
-// 4 kB the system keeps 512 times fewer page-table entries for them, which
-// every wake of the program's threads pays for on a virtual machine. The C
-// library reads its allocator's settings only as a program starts.
+// 4 kB the system keeps 512 times fewer page-table entries for them. The
+// heap is handed over once the library is read and the window stands, on a
+// worker thread. Put on huge pages from the start instead (the allocator's
+// own setting, read only as a program starts, so the program had to start
+// again and load its libraries twice), every page the reading touched was a
+// huge page cleared and, on a fragmented memory, compacted first while the
+// window waited: at 100,000 notes a third more of the start.
 namespace HeapPages {
 
-// The GLIBC_TUNABLES value that puts the heap on huge pages besides what
-// current sets, or nothing when current already says how the heap uses them.
-std::optional<QByteArray> tunablesWithHugePages(const QByteArray &current);
+struct Range
+{
+    quintptr start = 0;
+    quintptr end = 0;
 
-// Starts the program again in place of itself with its heap on huge pages,
-// unless it runs so already; returns only when it does not start again.
-void restartOnHugePages(char **argv);
+    bool operator==(const Range &) const = default;
+};
+
+// The main heap's addresses in the text of /proc/<pid>/maps.
+std::optional<Range> heapIn(const QByteArray &maps);
+
+// Whether the allocator's settings (GLIBC_TUNABLES) say how its heap uses
+// huge pages: the user's word then holds, and the heap is left as it is.
+bool toldByUser(const QByteArray &tunables);
+
+// Asks for huge pages over the heap as it stands now, and gathers the
+// pages it holds into them. It runs for a while on the calling thread (a
+// second per gigabyte): meant for a worker. False when the heap was left as
+// it is (the user said so, or the system cannot).
+bool gatherHeap();
 
 } // namespace HeapPages

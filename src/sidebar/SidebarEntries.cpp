@@ -158,6 +158,20 @@ bool SidebarCounts::count(const CountedNote &note, int sign, QHash<QString, int>
     return namesMoved;
 }
 
+bool SidebarCounts::recount(const CountedNote &before, const CountedNote &after,
+                            QHash<QString, int> &tagTotals)
+{
+    CountedNote out = before;
+    CountedNote in = after;
+    if (before.folderID == after.folderID)
+        out.folderID = in.folderID = std::nullopt;
+    if (before.tags == after.tags)
+        out.tags = in.tags = {};
+    const bool gone = count(out, -1, tagTotals);
+    const bool came = count(in, 1, tagTotals);
+    return gone || came;
+}
+
 SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previous)
 {
     SidebarCounts counts;

@@ -110,6 +110,10 @@ struct SidebarCounts
     // with its tags in tagTotals; true when a tag name came or went, so
     // that tags must be read again.
     bool count(const CountedNote &note, int sign, QHash<QString, int> &tagTotals);
+    // Moves a note's part from what it was to what it is, touching only the
+    // counts of what changed: a note pinned reads none of its tags.
+    bool recount(const CountedNote &before, const CountedNote &after,
+                 QHash<QString, int> &tagTotals);
     bool operator==(const SidebarCounts &) const = default;
 };
 

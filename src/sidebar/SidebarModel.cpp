@@ -5,6 +5,10 @@
 #include "store/Folds.h"
 #include "store/Store.h"
 
+#include <QTimer>
+
+#include <utility>
+
 SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
@@ -123,10 +127,36 @@ void SidebarModel::refreshSmallCounts()
 void SidebarModel::notesUpdated(const NotesChange &change)
 {
     if (change.kind == NotesChange::Kind::Reset) {
+        m_putOff.clear();
         readCountedFacts();
         reloadCounts();
         return;
     }
+    // A change of hundreds of notes (the bulk bar's pin or move) is counted
+    // after the event loop turned, so that the list shows it a frame sooner.
+    constexpr qsizetype countedLaterFrom = 512;
+    if (change.kind == NotesChange::Kind::Updated && change.ids.size() >= countedLaterFrom) {
+        m_putOff.append(change.ids);
+        if (!m_countScheduled) {
+            m_countScheduled = true;
+            QTimer::singleShot(0, this, &SidebarModel::countPutOff);
+        }
+        return;
+    }
+    // The changes before this one count first.
+    countPutOff();
+    count(change);
+}
+
+void SidebarModel::countPutOff()
+{
+    m_countScheduled = false;
+    if (!m_putOff.isEmpty())
+        count({NotesChange::Kind::Updated, std::exchange(m_putOff, {})});
+}
+
+void SidebarModel::count(const NotesChange &change)
+{
     // The counts are copied only once a note's counted facts changed: an
     // edit of a note's text, the usual notice, reads one note and no tag.
     std::optional<SidebarCounts> changed;
@@ -134,24 +164,26 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     for (const QUuid &id : change.ids) {
         std::optional<CountedNote> now;
         if (change.kind != NotesChange::Kind::Removed) {
-            if (const std::optional<Note> note = m_store.note(id))
+            if (const Note *note = m_store.findNote(id))
                 now = CountedNote::of(*note);
         }
-        const auto known = m_counted.constFind(id);
-        const bool wasCounted = known != m_counted.cend();
+        const auto known = m_counted.find(id);
+        const bool wasCounted = known != m_counted.end();
         // An edit of what the counts do not read leaves every line as it is.
         if (wasCounted && now && *known == *now)
             continue;
         if (!changed)
             changed = m_counts;
         SidebarCounts &counts = *changed;
-        if (wasCounted) {
+        if (wasCounted && now) {
+            namesMoved = counts.recount(*known, *now, m_tagTotals) || namesMoved;
+            *known = *std::move(now);
+        } else if (wasCounted) {
             namesMoved = counts.count(*known, -1, m_tagTotals) || namesMoved;
             m_counted.erase(known);
-        }
-        if (now) {
+        } else if (now) {
             namesMoved = counts.count(*now, 1, m_tagTotals) || namesMoved;
-            m_counted.insert(id, *now);
+            m_counted.insert(id, *std::move(now));
         }
     }
     const int all = int(m_store.notes().size());

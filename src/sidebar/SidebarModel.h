@@ -56,6 +56,10 @@ private:
     // differences to the views.
     void apply();
     void notesUpdated(const NotesChange &change);
+    // Moves the counts by the notes of the change.
+    void count(const NotesChange &change);
+    // Counts the notes of the changes put off so far.
+    void countPutOff();
     void readCountedFacts();
 
     Store &m_store;
@@ -71,6 +75,10 @@ private:
     QHash<QUuid, CountedNote> m_counted;
     QHash<QString, int> m_tagTotals;
     QList<SidebarEntry> m_entries;
+    // The notes of changes of many notes at once, counted in a step of
+    // their own once the window has drawn the change.
+    QList<QUuid> m_putOff;
+    bool m_countScheduled = false;
     // Each line's row by its key, for a count rolling on many frames; built
     // when first asked after the lines changed.
     mutable QHash<QString, int> m_rowsByKey;

@@ -77,6 +77,18 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
     }
 }
 
+void NoteIndexes::placeChanged(qsizetype position, const std::optional<QUuid> &folderBefore)
+{
+    // Only the counts per folder read where a note lies.
+    const std::optional<QUuid> &folderAfter = m_notes.at(position).folderID;
+    if (!m_counts || folderAfter == folderBefore)
+        return;
+    if (folderBefore && --(*m_counts)[*folderBefore] == 0)
+        m_counts->remove(*folderBefore);
+    if (folderAfter)
+        ++(*m_counts)[*folderAfter];
+}
+
 void NoteIndexes::appended()
 {
     const qsizetype position = m_notes.size() - 1;

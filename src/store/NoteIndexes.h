@@ -35,6 +35,9 @@ public:
     void reset();
     // The note at position was changed in place; before is what it held.
     void changed(qsizetype position, const Note &before);
+    // The note at position changed only where it lies (its folder, section
+    // or pin); folderBefore is the folder it was in.
+    void placeChanged(qsizetype position, const std::optional<QUuid> &folderBefore);
     // A note was added at the end.
     void appended();
     // The note gone was at position.

@@ -159,6 +159,10 @@ bool linksUntouched(const Note &before, const Note &after)
         return before.body == after.body;
     const QList<RichPara> &was = before.rich->paras;
     const QList<RichPara> &now = after.rich->paras;
+    // A change that left the text alone (a pin, a move) left the very same
+    // paragraphs.
+    if (was.constData() == now.constData() && was.size() == now.size())
+        return true;
     // The paragraphs that differ, between the shared ones at either end:
     // when none of them holds a link, before or after, neither do the links
     // nor their lines differ.

@@ -19,6 +19,7 @@ QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectio
         return m_ids;
     }
     m_changed.clear();
+    m_changedSet.clear();
     m_query = query;
     m_sectionFolders = query.scope.kind == SidebarItem::Kind::Section
                                ? sectionFolders(query.scope.id)
@@ -60,6 +61,7 @@ void NoteListQuery::reset()
     m_query.reset();
     m_ids.clear();
     m_changed.clear();
+    m_changedSet.clear();
 }
 
 bool NoteListQuery::includes(qsizetype position) const
@@ -121,8 +123,18 @@ void NoteListQuery::changed(qsizetype position, const Note &before)
         reset();
         return;
     }
-    if (!m_changed.contains(after.id))
-        m_changed.append(after.id);
+    placeChanged(position);
+}
+
+void NoteListQuery::placeChanged(qsizetype position)
+{
+    if (!m_query)
+        return;
+    const QUuid &id = m_notes.at(position).id;
+    if (!m_changedSet.contains(id)) {
+        m_changedSet.insert(id);
+        m_changed.append(id);
+    }
 }
 
 void NoteListQuery::settle()
@@ -130,8 +142,16 @@ void NoteListQuery::settle()
     if (m_changed.isEmpty())
         return;
     const QList<QUuid> changed = std::exchange(m_changed, {});
+    m_changedSet.clear();
     if (changed.size() == 1) {
         place(changed.first());
+        return;
+    }
+    // Beyond a few notes, each placed on its own would shift the list once
+    // per note.
+    constexpr qsizetype placedOneByOne = 16;
+    if (changed.size() > placedOneByOne) {
+        mergeBack(changed);
         return;
     }
     // The changed notes leave the list, which then sorts as it should, and
@@ -143,6 +163,85 @@ void NoteListQuery::settle()
         if (position && includes(*position))
             insert(*position);
     }
+}
+
+bool NoteListQuery::keptInOrder(const QList<QUuid> &changed) const
+{
+    const QSet<QUuid> moving(changed.cbegin(), changed.cend());
+    // Where the changed notes are listed; a changed note not listed may
+    // have come into the list.
+    QList<qsizetype> listedAt;
+    listedAt.reserve(changed.size());
+    for (qsizetype at = 0; at < m_ids.size(); ++at) {
+        if (moving.contains(m_ids.at(at)))
+            listedAt.append(at);
+    }
+    if (listedAt.size() != moving.size())
+        return false;
+    // Each changed note still belongs and still sorts after the note before
+    // it and before the note after it; the others keep their order.
+    const auto positionAt = [this](qsizetype at) {
+        return m_indexes.position(m_ids.at(at));
+    };
+    qsizetype checkedUpTo = -1; // the pairs before this index are checked
+    for (const qsizetype at : std::as_const(listedAt)) {
+        const std::optional<qsizetype> position = positionAt(at);
+        if (!position || !includes(*position))
+            return false;
+        for (qsizetype first = std::max(at - 1, checkedUpTo); first <= at; ++first) {
+            if (first < 0 || first + 1 >= m_ids.size())
+                continue;
+            const std::optional<qsizetype> a = first == at ? position : positionAt(first);
+            const std::optional<qsizetype> b = first == at ? positionAt(at + 1) : position;
+            if (!a || !b || !precedes(*a, *b))
+                return false;
+        }
+        checkedUpTo = at + 1;
+    }
+    return true;
+}
+
+void NoteListQuery::mergeBack(const QList<QUuid> &changed)
+{
+    // Notes changed alike (pinned, moved together) most often keep their
+    // places: the list is then left as it is.
+    if (keptInOrder(changed))
+        return;
+    QSet<QUuid> moving(changed.cbegin(), changed.cend());
+    QList<qsizetype> staying;
+    staying.reserve(m_ids.size());
+    QList<qsizetype> back;
+    back.reserve(changed.size());
+    const auto comeBack = [&](const QUuid &id) {
+        const std::optional<qsizetype> position = m_indexes.position(id);
+        if (position && includes(*position))
+            back.append(*position);
+    };
+    // The changed notes that were listed come back in their old order, which
+    // a change of many notes alike (pinned, moved) most often keeps.
+    for (const QUuid &id : std::as_const(m_ids)) {
+        if (moving.remove(id)) {
+            comeBack(id);
+        } else if (const std::optional<qsizetype> position = m_indexes.position(id)) {
+            staying.append(*position);
+        }
+    }
+    for (const QUuid &id : changed) {
+        if (moving.contains(id))
+            comeBack(id);
+    }
+    const auto before = [this](qsizetype a, qsizetype b) {
+        return precedes(a, b);
+    };
+    if (!std::is_sorted(back.cbegin(), back.cend(), before))
+        std::sort(back.begin(), back.end(), before);
+    QList<qsizetype> merged(staying.size() + back.size());
+    std::merge(staying.cbegin(), staying.cend(), back.cbegin(), back.cend(), merged.begin(),
+               before);
+    m_ids.clear();
+    m_ids.reserve(merged.size());
+    for (const qsizetype position : std::as_const(merged))
+        m_ids.append(m_notes.at(position).id);
 }
 
 void NoteListQuery::place(const QUuid &id)
@@ -197,5 +296,6 @@ void NoteListQuery::removed(const QUuid &id)
     if (!m_query)
         return;
     m_ids.removeOne(id);
-    m_changed.removeOne(id);
+    if (m_changedSet.remove(id))
+        m_changed.removeOne(id);
 }

@@ -47,6 +47,8 @@ public:
     // The list takes the change in when it is next read: a note edited key
     // by key is tested against the query once, not on every key.
     void changed(qsizetype position, const Note &before);
+    // The note changed only where it lies: its id is the same.
+    void placeChanged(qsizetype position);
     void appended();
     void removed(const QUuid &id);
 
@@ -63,6 +65,12 @@ private:
     void insert(qsizetype position);
     // Takes in the notes changed since the list was last read.
     void settle();
+    // Takes in many changed notes at once: they leave the list, which stays
+    // in order, and come back merged into it in one pass.
+    void mergeBack(const QList<QUuid> &changed);
+    // Whether the changed notes are all still listed and each still sorts
+    // between its neighbours, so that the list stands as it is.
+    bool keptInOrder(const QList<QUuid> &changed) const;
     // Moves a changed note to its place in the list, in or out of it.
     void place(const QUuid &id);
 
@@ -73,4 +81,5 @@ private:
     QDateTime m_now;
     QList<QUuid> m_ids;
     QList<QUuid> m_changed; // since the list was last read
+    QSet<QUuid> m_changedSet; // the same, to look up
 };

@@ -644,6 +644,17 @@ private:
     // One-note changes, made in place: the lookups keep their entries for
     // every other note, and the notice names the note.
     void changeNoteAt(qsizetype position, bool touch, const std::function<void(Note &)> &change);
+    // What a change of many notes may touch of each of them.
+    enum class BulkChange {
+        Anything,
+        // Where the note lies alone: its folder, section or pin, never its
+        // text, title, tags, attachments or dates.
+        PlaceOnly,
+    };
+    // updateNotes() for the notes of ids that wanted takes, each read once.
+    void updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touch,
+                          const std::function<bool(const Note &)> &wanted,
+                          const std::function<void(Note &)> &change);
     void appendNote(Note note);
     void removeNoteAt(qsizetype position);
     // Removes every note with the id.

@@ -8,11 +8,15 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
-// Beyond this many notes changed at once the note list is worked out anew
-// on its next read rather than moved note by note.
-constexpr qsizetype bulkListLimit = 64;
+// Beyond this many notes removed at once the list of notes is written
+// anew in one pass, and the lookups read again, rather than each note taken
+// from its place.
+constexpr qsizetype bulkRemovalLimit = 64;
 
 // The ids in their first order, each once.
 QList<QUuid> distinctIDs(const QList<QUuid> &ids)
@@ -35,48 +39,64 @@ QList<QUuid> distinctIDs(const QList<QUuid> &ids)
 void Store::updateNotes(const QList<QUuid> &ids, bool touch,
                         const std::function<void(Note &)> &change)
 {
-    const QList<QUuid> wanted = distinctIDs(ids);
-    const bool listAnew = wanted.size() > bulkListLimit;
+    updateNotesWhere(ids, BulkChange::Anything, touch, {}, change);
+}
+
+void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touch,
+                             const std::function<bool(const Note &)> &wanted,
+                             const std::function<void(Note &)> &change)
+{
+    const QList<QUuid> distinct = distinctIDs(ids);
     const QDateTime now = m_clock.now();
     QList<QUuid> changed;
-    changed.reserve(wanted.size());
-    for (const QUuid &id : wanted) {
+    changed.reserve(distinct.size());
+    for (const QUuid &id : distinct) {
         const std::optional<qsizetype> position = noteIndex(id);
-        if (!position)
+        if (!position || (wanted && !wanted(m_notes.at(*position))))
             continue;
-        const Note before = m_notes.at(*position);
-        Note &note = editableNotes()[*position];
-        change(note);
-        if (touch)
-            note.updatedAt = now;
-        else if (!(note == before))
-            m_persistence->stampChanged(note.id);
-        m_indexes->changed(*position, before);
-        if (!listAnew)
+        if (kind == BulkChange::PlaceOnly && !touch) {
+            // Nothing the lookups read of the note but its folder changes:
+            // no copy of the whole note is kept for them.
+            const Note &held = m_notes.at(*position);
+            const std::optional<QUuid> folderBefore = held.folderID;
+            const std::optional<QUuid> sectionBefore = held.sectionID;
+            const bool pinnedBefore = held.pinned;
+            Note &note = editableNotes()[*position];
+            change(note);
+            if (note.folderID != folderBefore || note.sectionID != sectionBefore
+                || note.pinned != pinnedBefore)
+                m_persistence->stampChanged(note.id);
+            m_indexes->placeChanged(*position, folderBefore);
+            m_listQuery->placeChanged(*position);
+        } else {
+            const Note before = m_notes.at(*position);
+            Note &note = editableNotes()[*position];
+            change(note);
+            if (touch)
+                note.updatedAt = now;
+            else if (!(note == before))
+                m_persistence->stampChanged(note.id);
+            m_indexes->changed(*position, before);
             m_listQuery->changed(*position, before);
+        }
         changed.append(id);
     }
     if (changed.isEmpty())
         return;
-    if (listAnew)
-        m_listQuery->reset();
     notesAssigned({NotesChange::Kind::Updated, changed});
 }
 
 void Store::setPinned(const QList<QUuid> &ids, bool pinned)
 {
-    QList<QUuid> differing;
-    for (const QUuid &id : ids) {
-        if (const std::optional<qsizetype> position = noteIndex(id);
-            position && m_notes.at(*position).pinned != pinned)
-            differing.append(id);
-    }
-    updateNotes(differing, false, [pinned](Note &note) { note.pinned = pinned; });
+    updateNotesWhere(
+            ids, BulkChange::PlaceOnly, false,
+            [pinned](const Note &note) { return note.pinned != pinned; },
+            [pinned](Note &note) { note.pinned = pinned; });
 }
 
 void Store::moveNotes(const QList<QUuid> &ids, std::optional<QUuid> folderID)
 {
-    updateNotes(ids, false, [&folderID](Note &note) {
+    updateNotesWhere(ids, BulkChange::PlaceOnly, false, {}, [&folderID](Note &note) {
         note.folderID = folderID;
         note.sectionID.reset();
     });
@@ -87,21 +107,17 @@ void Store::addTags(const QString &typed, const QList<QUuid> &noteIDs)
     const QStringList pieces = TagEdits::parse(typed);
     if (pieces.isEmpty())
         return;
-    QList<QUuid> taking;
-    for (const QUuid &id : noteIDs) {
-        // Journal notes take no tags.
-        if (const std::optional<qsizetype> position = noteIndex(id);
-            position && !m_notes.at(*position).journalDay)
-            taking.append(id);
-    }
-    updateNotes(taking, true,
-                [&pieces](Note &note) { TagEdits::appendMissing(note.tags, pieces); });
+    // Journal notes take no tags.
+    updateNotesWhere(
+            noteIDs, BulkChange::Anything, true, [](const Note &note) { return !note.journalDay; },
+            [&pieces](Note &note) { TagEdits::appendMissing(note.tags, pieces); });
 }
 
 void Store::deleteNotes(const QList<QUuid> &ids)
 {
     QSet<QUuid> gone;
     QList<QUuid> removed;
+    QList<qsizetype> positions;
     QList<Note> trashed;
     const QDateTime now = m_clock.now();
     for (const QUuid &id : distinctIDs(ids)) {
@@ -110,6 +126,7 @@ void Store::deleteNotes(const QList<QUuid> &ids)
             continue;
         gone.insert(id);
         removed.append(id);
+        positions.append(*position);
         const Note &deleted = m_notes.at(*position);
         if (!deleted.isBlank()) {
             Note entry = deleted;
@@ -132,16 +149,23 @@ void Store::deleteNotes(const QList<QUuid> &ids)
         trash.append(trashed);
         setTrash(std::move(trash));
     }
-    // Every note carrying one of the ids goes, in one pass.
-    QList<Note> kept;
-    kept.reserve(m_notes.size() - removed.size());
-    for (const Note &note : std::as_const(m_notes)) {
-        if (!gone.contains(note.id))
-            kept.append(note);
+    if (m_indexes->repeatsIDs() || removed.size() > bulkRemovalLimit) {
+        // Every note carrying one of the ids goes, in one pass over the
+        // list, and the lookups are read again when next asked.
+        editableNotes().removeIf([&gone](const Note &note) { return gone.contains(note.id); });
+        m_indexes->reset();
+        m_listQuery->reset();
+    } else {
+        // A few notes go from their places, the last first so that the
+        // places still to take stay where they were, and each lookup drops
+        // just them.
+        std::sort(positions.begin(), positions.end(), std::greater<>());
+        for (const qsizetype position : std::as_const(positions)) {
+            const Note note = editableNotes().takeAt(position);
+            m_indexes->removed(position, note);
+            m_listQuery->removed(note.id);
+        }
     }
-    m_notes = std::move(kept);
-    m_indexes->reset();
-    m_listQuery->reset();
     notesAssigned({NotesChange::Kind::Removed, removed});
 
     if (!selectedGoes)

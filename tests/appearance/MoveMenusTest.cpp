@@ -120,13 +120,20 @@ protected:
     QUuid trashedID;
 };
 
+// The submenu as it opens on screen, which fills it.
+QMenu *opened(QMenu *submenu)
+{
+    Q_EMIT submenu->aboutToShow();
+    return submenu;
+}
+
 QAction *findAction(QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions()) {
         if (action->text() == text)
             return action;
         if (action->menu()) {
-            if (QAction *found = findAction(action->menu(), text))
+            if (QAction *found = findAction(opened(action->menu()), text))
                 return found;
         }
     }
@@ -283,7 +290,7 @@ TEST_F(MoveMenusTest, TheMenuShowsNamesVerbatimAndItsEntriesAct)
     QAction *newInVuota = nullptr;
     for (QAction *action : menu.actions()) {
         if (action->text() == u"VUOTA" && action->menu())
-            newInVuota = action->menu()->actions().value(0);
+            newInVuota = opened(action->menu())->actions().value(0);
     }
     ASSERT_TRUE(newInVuota);
     EXPECT_EQ(newInVuota->text(), u"Nuova cartella…"_qs);
@@ -303,6 +310,18 @@ TEST_F(MoveMenusTest, TheMenuIsBuiltAnewEachTimeItOpens)
     QAction *fresh = findAction(&menu, u"Nuovissima"_qs);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(menu.actions().size(), 6) << "the old lines are gone";
+}
+
+TEST_F(MoveMenusTest, ASubmenuGetsItsLinesAsItFirstOpensAndOnlyThen)
+{
+    QMenu menu;
+    MoveDestinations(store, {inInbox.id}).attach(&menu);
+    QMenu *section = menu.actions().value(2)->menu();
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->isEmpty()) << "nothing made for a section not opened";
+    const qsizetype lines = opened(section)->actions().size();
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(opened(section)->actions().size(), lines) << "opened again, the same lines";
 }
 
 TEST_F(MoveMenusTest, MoveToFolderMenuIsASubmenuForOneNote)
@@ -333,8 +352,8 @@ TEST_F(MoveMenusTest, Gallery)
         auto *layout = new QHBoxLayout(row);
         auto *menu = new QMenu;
         MoveDestinations(store, {inProgetti.id}).attach(menu);
-        QMenu *section = menu->actions().value(2)->menu();
-        QMenu *folder = section->actions().value(0)->menu();
+        QMenu *section = opened(menu->actions().value(2)->menu());
+        QMenu *folder = opened(section->actions().value(0)->menu());
         for (QMenu *shown : {menu, section, folder}) {
             layout->addWidget(shown, 0, Qt::AlignTop);
             shown->setVisible(true);

@@ -36,6 +36,15 @@ QAction *actionNamed(const QMenu &menu, const QString &title)
     return nullptr;
 }
 
+// The entry's submenu as it opens on screen, which fills it.
+QMenu *opened(QAction *entry)
+{
+    QMenu *submenu = entry ? entry->menu() : nullptr;
+    if (submenu)
+        Q_EMIT submenu->aboutToShow();
+    return submenu;
+}
+
 } // namespace
 
 // ----- Quick-look sources and listed notes -----
@@ -551,19 +560,19 @@ TEST_F(BoardFixture, NoteMenuPinsMovesDuplicatesAndDeletes)
     BoardNoteMenu::fill(&menu, *store, note, board().routed());
     EXPECT_EQ(actionTitles(menu),
               (QStringList{"Apri", "Fissa", "Sposta in", "Duplica", "—", "Elimina"}));
-    QMenu *move = actionNamed(menu, "Sposta in")->menu();
+    QMenu *move = opened(actionNamed(menu, "Sposta in"));
     // The destinations every move menu offers: each section, then the
     // folders of no section.
     EXPECT_EQ(actionTitles(*move),
               (QStringList{"Inbox", "—", "ARCHIVIO", "QUADERNO", "Senza sezione"}));
-    QMenu *lavoroMenu = actionNamed(*actionNamed(*move, "QUADERNO")->menu(), "Lavoro")->menu();
+    QMenu *lavoroMenu = opened(actionNamed(*opened(actionNamed(*move, "QUADERNO")), "Lavoro"));
     ASSERT_NE(lavoroMenu, nullptr);
     const QDateTime before = note.updatedAt;
     actionNamed(menu, "Fissa")->trigger();
     EXPECT_TRUE(store->note(alfa)->pinned);
     actionNamed(*lavoroMenu, "Sotto")->trigger();
     EXPECT_EQ(store->note(alfa)->folderID, fixture::id(31));
-    actionNamed(*actionNamed(*move, "Senza sezione")->menu(), "Sciolta")->trigger();
+    actionNamed(*opened(actionNamed(*move, "Senza sezione")), "Sciolta")->trigger();
     EXPECT_EQ(store->note(alfa)->folderID, sciolta);
     actionNamed(*move, "Inbox")->trigger();
     EXPECT_TRUE(store->note(alfa)->isInbox());

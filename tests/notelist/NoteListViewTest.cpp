@@ -116,6 +116,38 @@ TEST_F(NoteListViewTest, TheBulkBarRisesFromTheBottomEdgeAndSinksBack)
     EXPECT_TRUE(bar->isVisible());
 }
 
+// Counts the paints and moves a widget receives.
+class PaintsAndMoves : public QObject
+{
+public:
+    explicit PaintsAndMoves(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        moves += event->type() == QEvent::Move ? 1 : 0;
+        return false;
+    }
+};
+
+// The bar fades by laying down one picture of itself on each frame: it is
+// drawn once on its way up, not once per frame of the rise.
+TEST_F(NoteListViewTest, TheRisingBulkBarIsDrawnOnce)
+{
+    BulkBar *bar = view().bulkBar();
+    PaintsAndMoves seen(bar);
+    click(a);
+    click(c, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EVENTUALLY(bar->graphicsEffect() == nullptr);
+    ASSERT_GT(seen.moves, 4) << "the rise is seen in several frames";
+    // Once into the picture, and once plainly when the bar has arrived.
+    EXPECT_LE(seen.paints, 3);
+}
+
 TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)
 {
     click(a);

@@ -1,4 +1,5 @@
 #include "SidebarFixture.h"
+#include "support/Waits.h"
 
 #include <QSignalSpy>
 
@@ -163,4 +164,35 @@ TEST_F(SidebarModelTest, CountsKeptChangeByChangeMatchCountsReadAfresh)
         const SidebarModel afresh{*store, settings, Folds::of(settings)};
         EXPECT_EQ(model.entries(), afresh.entries()) << "after: " << name;
     }
+}
+
+// A change of many notes at once is counted once the event loop has turned,
+// in order with the changes that follow it before then.
+TEST_F(SidebarModelTest, ManyNotesChangedAtOnceAreCountedInOrderWithTheChangesAfter)
+{
+    QList<Note> notes = store->notes();
+    QList<QUuid> added;
+    for (int i = 0; i < 600; ++i) {
+        Note note = fixture::note(QStringLiteral("Nota %1").arg(i));
+        note.folderID = i % 2 ? std::optional(archivio) : std::nullopt;
+        note.tags = {i % 3 ? QStringLiteral("casa") : QStringLiteral("lavoro")};
+        added.append(note.id);
+        notes.append(note);
+    }
+    store->setNotes(notes);
+    const auto expectFresh = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ASSERT_EVENTUALLY_EQ(model.entries(),
+                             (SidebarModel{*store, settings, Folds::of(settings)}.entries()));
+    };
+    expectFresh("at first");
+    store->setPinned(added, true);
+    expectFresh("pinned");
+    store->togglePin(added.at(7));
+    store->moveNotes(added.mid(0, 550), progetti);
+    store->deleteNotes(added.mid(500, 20));
+    expectFresh("one unpinned, many moved, some deleted");
+    store->addTags(QStringLiteral("nuovo"), added);
+    store->removeTag(QStringLiteral("nuovo"), added.at(3));
+    expectFresh("a new tag on all but one");
 }

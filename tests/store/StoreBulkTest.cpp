@@ -106,4 +106,55 @@ TEST_F(StoreBulk, DeleteAndRestoreGoThroughTheTrashAsOneChangeEach)
     EXPECT_EQ(saved().notes.size(), 75) << "and the file follows";
 }
 
+TEST_F(StoreBulk, AFewNotesGoFromTheirPlacesWithEveryLookupAnsweringForTheRest)
+{
+    const Folder home = addFolder(u"Casa"_qs);
+    const Folder work = addFolder(u"Lavoro"_qs);
+    QList<Note> notes;
+    for (int i = 0; i < 30; ++i) {
+        const std::optional<QUuid> folder = i % 3 == 0   ? std::optional(home.id)
+                                            : i % 3 == 1 ? std::optional(work.id)
+                                                         : std::nullopt;
+        notes.append(addNote(QStringLiteral("Nota %1").arg(i), folder));
+    }
+    // Changed at different times, so the order by change is not the list's.
+    for (int i = 0; i < 30; i += 7) {
+        clock.advance(60 * 1000);
+        store.update(notes.at(i).id, true, [](Note &note) { note.body = u"cambiata"_qs; });
+    }
+    store.setSidebarSelection(SidebarItem::all());
+    // Every lookup built before the notes go.
+    const QList<QUuid> listed = store.filteredNoteIDs();
+    ASSERT_EQ(store.noteCount(home.id), 10);
+    ASSERT_EQ(store.noteTitled(u"Nota 29"_qs)->id, notes.at(29).id);
+    const QList<QUuid> gone{notes.at(14).id, notes.at(0).id, notes.at(29).id, notes.at(21).id};
+    store.setSelectedNoteID(notes.at(14).id);
+    const qsizetype selectedAt = listed.indexOf(notes.at(14).id);
+    recordNotices();
+
+    store.deleteNotes(gone + QList<QUuid>{notes.at(0).id});
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.last(), (NotesChange{NotesChange::Kind::Removed, gone}));
+    EXPECT_EQ(store.trash().size(), 4);
+    QList<QUuid> expected = listed;
+    for (const QUuid &id : gone)
+        expected.removeOne(id);
+    EXPECT_EQ(store.filteredNoteIDs(), expected);
+    EXPECT_EQ(store.selectedNoteID(), expected.at(selectedAt))
+            << "the selection moves to the note that took its place";
+    for (const Note &note : std::as_const(notes)) {
+        const bool deleted = gone.contains(note.id);
+        EXPECT_EQ(store.note(note.id).has_value(), !deleted) << note.title.toStdString();
+        if (!deleted) {
+            EXPECT_EQ(store.note(note.id)->title, note.title);
+            EXPECT_EQ(store.noteTitled(note.title)->id, note.id);
+        } else {
+            EXPECT_FALSE(store.noteTitled(note.title)) << note.title.toStdString();
+        }
+    }
+    EXPECT_EQ(store.noteCount(home.id), 8);
+    EXPECT_EQ(store.noteCount(work.id), 10);
+    EXPECT_EQ(saved().notes.size(), 26) << "and the file follows";
+}
+
 } // namespace

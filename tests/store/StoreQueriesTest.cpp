@@ -419,3 +419,52 @@ TEST_F(StoreQueries, TheListTakesInTheChangesMadeSinceItWasLastRead)
     addNote(u"Kappa mare"_s, folder.id);
     expectFresh("one moved out, then one added");
 }
+
+// Many notes changed at once are merged back into the kept list, which then
+// reads as one built afresh: in each order, with notes pinned, moved out of
+// the scope, renamed and touched together.
+TEST_F(StoreQueries, ManyNotesChangedAtOnceComeBackAsAFreshListHasThem)
+{
+    const Folder folder = addFolder(u"Cartella"_s);
+    QList<QUuid> ids;
+    for (int i = 0; i < 120; ++i) {
+        ids << addNote(QStringLiteral("Nota %1").arg((i * 37) % 120, 3, 10, QLatin1Char('0')),
+                       folder.id)
+                        .id;
+        stampUpdated(ids.last(), (i * 53) % 97);
+    }
+    const auto every = [&ids](int step, int from) {
+        QList<QUuid> picked;
+        for (int i = from; i < ids.size(); i += step)
+            picked << ids.at(i);
+        return picked;
+    };
+    for (const QString &order : {u"modified"_s, u"title"_s, u"created"_s}) {
+        SCOPED_TRACE(order.toStdString());
+        settings.setString(u"noteOrder"_s, order);
+        store.setSidebarSelection(SidebarItem::folder(folder.id));
+        const auto expectFresh = [&](const char *step) {
+            SCOPED_TRACE(step);
+            const QList<QUuid> kept = store.filteredNoteIDs();
+            store.setSidebarSelection(SidebarItem::all());
+            store.filteredNoteIDs();
+            store.setSidebarSelection(SidebarItem::folder(folder.id));
+            EXPECT_EQ(kept, store.filteredNoteIDs());
+        };
+        expectFresh("at first");
+        store.setPinned(store.filteredNoteIDs().mid(0, 30), true);
+        expectFresh("the first thirty listed pinned, keeping their places");
+        store.updateNotes(store.filteredNoteIDs().mid(90, 20), true, [](Note &) {});
+        expectFresh("twenty near the end touched");
+        store.setPinned(ids, false);
+        store.setPinned(every(3, 1), true);
+        expectFresh("forty pinned");
+        store.moveNotes(every(5, 0), std::nullopt);
+        expectFresh("twenty-four moved out");
+        store.updateNotes(every(2, 1), true, [](Note &note) { note.title += u" bis"_s; });
+        expectFresh("sixty renamed and touched");
+        store.moveNotes(every(5, 0), folder.id);
+        store.setPinned(ids, false);
+        expectFresh("back in and none pinned");
+    }
+}

@@ -1,0 +1,629 @@
+#include "AppActions.h"
+
+#include "AppSession.h"
+#include "support/UserInput.h"
+
+#include "app/PlumoraApp.h"
+#include "board/BoardHeader.h"
+#include "board/BoardLooks.h"
+#include "board/HomepageView.h"
+#include "board/PeekListColumn.h"
+#include "notelist/BulkBar.h"
+#include "notelist/ListButtons.h"
+#include "notelist/NoteCardList.h"
+#include "notelist/NoteListModel.h"
+#include "notelist/TrashView.h"
+#include "richtext/NoteTextView.h"
+#include "sidebar/SidebarListView.h"
+#include "store/Store.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace {
+
+using Times = std::optional<ActionTimes>;
+
+// Keys typed this far apart, as a quick typist does.
+constexpr int keyGapMs = 40;
+const QString searchWord = QStringLiteral("giardino");
+
+// Types the text into the window's focused widget, the first key now and
+// each next one keyGapMs later, the event loop running between them.
+void typeSpaced(QWidget *window, const QString &text)
+{
+    UserInput::type(window, text.at(0));
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar key = text.at(i);
+        ActionClock::later(int(i) * keyGapMs, [window, key] { UserInput::type(window, key); });
+    }
+}
+
+// Empties the line edit as a user does, settled.
+void clearField(QLineEdit *field)
+{
+    UserInput::click(field);
+    UserInput::key(field, Qt::Key_A, Qt::ControlModifier);
+    UserInput::key(field, Qt::Key_Backspace);
+    ActionClock::settle();
+}
+
+Times pressKey(RunningApp &app, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    return ActionClock::measure([&] { UserInput::key(app.window(), key, modifiers); });
+}
+
+// ----- Pages -----
+
+// From one page to another by its command key.
+AppAction switchPage(Qt::Key from, Qt::Key to)
+{
+    return [from, to](RunningApp &app) {
+        app.tidy();
+        app.showPage(from);
+        return pressKey(app, to, Qt::ControlModifier);
+    };
+}
+
+Times openSettings(RunningApp &app)
+{
+    app.tidy();
+    const Times times = pressKey(app, Qt::Key_Comma, Qt::ControlModifier);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != app.window() && window->isVisible()
+            && window->testAttribute(Qt::WA_DeleteOnClose))
+            window->close();
+    }
+    ActionClock::settle();
+    return times;
+}
+
+// ----- The sidebar and the list -----
+
+AppAction sidebarRow(SidebarItem from, SidebarItem to)
+{
+    return [from, to](RunningApp &app) -> Times {
+        app.showList(from);
+        SidebarListView *sidebar = nullptr;
+        const std::optional<QPoint> row = app.sidebarRow(to, &sidebar);
+        if (!row)
+            return std::nullopt;
+        UserInput::hover(sidebar->viewport(), *row);
+        ActionClock::settle();
+        return ActionClock::measure([&] { UserInput::click(sidebar->viewport(), *row); });
+    };
+}
+
+// The same with a note open, as a user has it most of the time: the
+// detail pane goes from the note to what the row shows.
+AppAction sidebarRowFromNote(SidebarItem from, SidebarItem to)
+{
+    return [from, to](RunningApp &app) -> Times {
+        NoteCardList *list = app.showList(from);
+        if (!list || list->listModel()->noteIDs().isEmpty()
+            || !app.clickCard(list->listModel()->noteIDs().constFirst()))
+            return std::nullopt;
+        return sidebarRow(from, to)(app);
+    };
+}
+
+AppAction bigFolderRow()
+{
+    return [](RunningApp &app) {
+        return sidebarRow(SidebarItem::all(), SidebarItem::folder(app.library().bigFolder))(app);
+    };
+}
+
+// Another note of the big folder opened by a click on its card.
+Times openCard(RunningApp &app)
+{
+    const QUuid current = app.openNoteOfBigFolder();
+    NoteCardList *list = app.showList(SidebarItem::folder(app.library().bigFolder));
+    const QList<QUuid> &listed = list->listModel()->noteIDs();
+    const QUuid next = listed.at((listed.indexOf(current) + 1) % listed.size());
+    const std::optional<QPoint> card = app.cardOf(next, &list);
+    if (!card)
+        return std::nullopt;
+    UserInput::hover(list->viewport(), *card);
+    ActionClock::settle();
+    return ActionClock::measure([&] { UserInput::click(list->viewport(), *card); });
+}
+
+Times newNoteInBigFolder(RunningApp &app)
+{
+    app.showList(SidebarItem::folder(app.library().bigFolder));
+    const Times times = pressKey(app, Qt::Key_N, Qt::ControlModifier);
+    const std::optional<QUuid> created = app.store().selectedNoteID();
+    if (!created || app.store().note(*created)->folderID != app.library().bigFolder)
+        return std::nullopt;
+    app.store().deleteNote(*created);
+    ActionClock::settle();
+    return times;
+}
+
+// The card's menu of a note of the big folder, opened by a right click.
+QMenu *cardMenu(RunningApp &app, QUuid *noteID)
+{
+    *noteID = app.openNoteOfBigFolder();
+    NoteCardList *list = nullptr;
+    const std::optional<QPoint> card = app.cardOf(*noteID, &list);
+    if (!card)
+        return nullptr;
+    UserInput::click(list->viewport(), *card, Qt::RightButton);
+    ActionClock::settle();
+    return UserInput::shownMenu();
+}
+
+Times pinOne(RunningApp &app)
+{
+    QUuid id;
+    QMenu *menu = cardMenu(app, &id);
+    const bool pinned = app.store().note(id)->pinned;
+    const QString text =
+            pinned ? QStringLiteral("Togli dalle fissate") : QStringLiteral("Fissa in alto");
+    if (!UserInput::entry(menu, text))
+        return std::nullopt;
+    return ActionClock::measure([&] { UserInput::clickEntry(menu, text); });
+}
+
+// The entry that moves notes into the folder, within the menu of a folder
+// that holds others.
+QString moveHereText(const Folder &folder)
+{
+    return QStringLiteral("Sposta in \u201c%1\u201d").arg(folder.name);
+}
+
+Times moveOne(RunningApp &app)
+{
+    QUuid id;
+    QMenu *menu = cardMenu(app, &id);
+    const std::optional<Folder> target = app.store().folder(app.folderElsewhere());
+    const std::optional<Notebook> section =
+            target ? app.store().section(*target->sectionID) : std::nullopt;
+    QMenu *moves = UserInput::openSubmenu(menu, QStringLiteral("Sposta in"));
+    QMenu *sectionMenu = section ? UserInput::openSubmenu(moves, section->name.toUpper()) : nullptr;
+    if (!sectionMenu)
+        return std::nullopt;
+    QMenu *last = sectionMenu;
+    QString text = target->name;
+    if (QMenu *folderMenu = UserInput::openSubmenu(sectionMenu, target->name)) {
+        last = folderMenu;
+        text = moveHereText(*target);
+    }
+    if (!UserInput::entry(last, text))
+        return std::nullopt;
+    const Times times = ActionClock::measure([&] { UserInput::clickEntry(last, text); });
+    app.store().moveNote(id, app.library().bigFolder);
+    ActionClock::settle();
+    return times;
+}
+
+Times renameFolder(RunningApp &app)
+{
+    app.showList(SidebarItem::all());
+    SidebarListView *sidebar = nullptr;
+    const std::optional<QPoint> row =
+            app.sidebarRow(SidebarItem::folder(app.library().bigFolder), &sidebar);
+    if (!row)
+        return std::nullopt;
+    UserInput::click(sidebar->viewport(), *row, Qt::RightButton);
+    ActionClock::settle();
+    if (!UserInput::clickEntry(UserInput::shownMenu(), QStringLiteral("Modifica cartella…")))
+        return std::nullopt;
+    ActionClock::settle();
+    QLineEdit *name = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+            if (field->isVisible()
+                && field->accessibleName() == QStringLiteral("Nome della cartella"))
+                name = field;
+        }
+    }
+    if (!name)
+        return std::nullopt;
+    static int round = 0;
+    clearField(name);
+    for (const QChar key : QStringLiteral("Cartella grande %1").arg(++round))
+        UserInput::type(name, key);
+    ActionClock::settle();
+    QAbstractButton *save = UserInput::button(name->window(), QStringLiteral("Salva"));
+    if (!save)
+        return std::nullopt;
+    return ActionClock::measure([&] { UserInput::click(save); });
+}
+
+// The question that Delete asks over a note of the big folder, on screen.
+QWidget *askToDelete(RunningApp &app, QUuid *id)
+{
+    *id = app.openNoteOfBigFolder();
+    UserInput::key(app.window(), Qt::Key_Delete);
+    ActionClock::settle();
+    return UserInput::shownQuestion();
+}
+
+Times deleteQuestion(RunningApp &app)
+{
+    app.openNoteOfBigFolder();
+    const Times times = pressKey(app, Qt::Key_Delete);
+    QWidget *question = UserInput::shownQuestion();
+    if (!question)
+        return std::nullopt;
+    UserInput::click(UserInput::button(question, QStringLiteral("Annulla")));
+    ActionClock::settle();
+    return times;
+}
+
+Times deleteOne(RunningApp &app)
+{
+    QUuid id;
+    QWidget *question = askToDelete(app, &id);
+    QAbstractButton *remove = UserInput::button(question, QStringLiteral("Elimina nota"));
+    if (!remove)
+        return std::nullopt;
+    const Times times = ActionClock::measure([&] { UserInput::click(remove); });
+    if (app.store().note(id))
+        return std::nullopt;
+    app.store().restoreNote(id);
+    ActionClock::settle();
+    return times;
+}
+
+Times restoreOne(RunningApp &app)
+{
+    const QUuid id = app.openNoteOfBigFolder();
+    app.store().deleteNote(id);
+    ActionClock::settle();
+    SidebarListView *sidebar = nullptr;
+    const std::optional<QPoint> row = app.trashRow(&sidebar);
+    if (!row)
+        return std::nullopt;
+    UserInput::click(sidebar->viewport(), *row);
+    ActionClock::settle();
+    auto *trash = shown<TrashView>();
+    QAbstractButton *restore =
+            trash ? UserInput::button(trash, QStringLiteral("Ripristina")) : nullptr;
+    if (!restore)
+        return std::nullopt;
+    const Times times = ActionClock::measure([&] { UserInput::click(restore); });
+    if (QAbstractButton *done = trash->doneButton())
+        UserInput::click(done);
+    ActionClock::settle();
+    return app.store().note(id) ? times : std::nullopt;
+}
+
+// ----- The board -----
+
+// The board's search field, emptied, with the focus.
+QLineEdit *boardSearch(RunningApp &app)
+{
+    app.tidy();
+    app.showPage(Qt::Key_0);
+    auto *header = shown<BoardHeader>();
+    if (!header)
+        return nullptr;
+    clearField(header->searchField());
+    return header->searchField();
+}
+
+Times boardSearchTyped(RunningApp &app)
+{
+    QLineEdit *field = boardSearch(app);
+    if (!field)
+        return std::nullopt;
+    const Times times = ActionClock::measure([&] { typeSpaced(app.window(), searchWord); });
+    clearField(field);
+    return times;
+}
+
+// The quick look of every note, closed.
+BoardHeader *closedPeek(RunningApp &app)
+{
+    if (!boardSearch(app))
+        return nullptr;
+    auto *board = shown<HomepageView>();
+    if (!board)
+        return nullptr;
+    board->closePeek();
+    ActionClock::settle();
+    // Scrolled back to the button, as a user does, should the board stand
+    // scrolled away from it.
+    auto *header = shown<BoardHeader>();
+    for (QWidget *parent = header; parent; parent = parent->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+            area->ensureWidgetVisible(header->allNotesButton());
+            ActionClock::settle();
+            break;
+        }
+    }
+    return header;
+}
+
+Times peekOpen(RunningApp &app)
+{
+    BoardHeader *header = closedPeek(app);
+    if (!header)
+        return std::nullopt;
+    const Times times = ActionClock::measure([&] { UserInput::click(header->allNotesButton()); });
+    if (!shown<PeekListColumn>())
+        return std::nullopt;
+    return times;
+}
+
+Times peekSearchTyped(RunningApp &app)
+{
+    BoardHeader *header = closedPeek(app);
+    if (!header)
+        return std::nullopt;
+    UserInput::click(header->allNotesButton());
+    ActionClock::settle();
+    auto *column = shown<PeekListColumn>();
+    if (!column)
+        return std::nullopt;
+    UserInput::click(column->searchField());
+    ActionClock::settle();
+    return ActionClock::measure([&] { typeSpaced(app.window(), searchWord); });
+}
+
+Times boardAfterEdits(RunningApp &app)
+{
+    app.openNoteOfBigFolder();
+    auto *text = shown<NoteTextView>();
+    if (!text)
+        return std::nullopt;
+    UserInput::click(text->viewport());
+    for (const QChar key : QStringLiteral(" appunti"))
+        UserInput::type(app.window(), key);
+    ActionClock::settle();
+    return pressKey(app, Qt::Key_0, Qt::ControlModifier);
+}
+
+// ----- Selecting many notes -----
+
+Times selectAll(RunningApp &app)
+{
+    app.showList(SidebarItem::all());
+    if (!app.clickCard(app.library().longNoteID))
+        return std::nullopt;
+    const Times times = pressKey(app, Qt::Key_A, Qt::ControlModifier);
+    return app.store().multiSelection().isEmpty() ? std::nullopt : times;
+}
+
+Times endSelection(RunningApp &app)
+{
+    if (!selectAll(app))
+        return std::nullopt;
+    auto *bar = shown<BulkBar>();
+    if (!bar)
+        return std::nullopt;
+    const Times times = ActionClock::measure([&] { UserInput::click(bar->doneButton()); });
+    return app.store().multiSelection().isEmpty() ? times : std::nullopt;
+}
+
+// The first count notes of the list selected by a click on the first and a
+// Shift+click on the last; the bulk bar.
+BulkBar *selectRange(RunningApp &app, const SidebarItem &item, qsizetype count,
+                     QList<QUuid> *selected)
+{
+    NoteCardList *list = app.showList(item);
+    if (!list)
+        return nullptr;
+    *selected = list->listModel()->noteIDs().mid(0, count);
+    app.store().setPinned(*selected, false);
+    ActionClock::settle();
+    *selected = list->listModel()->noteIDs().mid(0, count);
+    if (!app.clickCard(selected->first()) || !app.clickCard(selected->last(), Qt::ShiftModifier))
+        return nullptr;
+    if (app.store().multiSelection().size() != selected->size())
+        return nullptr;
+    return shown<BulkBar>();
+}
+
+AppAction bulkPin(bool bigFolder, qsizetype count)
+{
+    return [bigFolder, count](RunningApp &app) -> Times {
+        const SidebarItem item =
+                bigFolder ? SidebarItem::folder(app.library().bigFolder) : SidebarItem::all();
+        QList<QUuid> selected;
+        BulkBar *bar = selectRange(app, item, count, &selected);
+        if (!bar)
+            return std::nullopt;
+        const Times times = ActionClock::measure([&] { UserInput::click(bar->pinButton()); });
+        app.store().setMultiSelection({});
+        app.store().setPinned(selected, false);
+        ActionClock::settle();
+        return times;
+    };
+}
+
+Times bulkMove(RunningApp &app)
+{
+    QList<QUuid> selected;
+    BulkBar *bar = selectRange(app, SidebarItem::all(), 10000, &selected);
+    if (!bar)
+        return std::nullopt;
+    struct Place
+    {
+        std::optional<QUuid> folderID;
+        std::optional<QUuid> sectionID;
+    };
+    QHash<QUuid, Place> places;
+    for (const QUuid &id : std::as_const(selected)) {
+        const Note *note = app.store().findNote(id);
+        places.insert(id, {note->folderID, note->sectionID});
+    }
+    UserInput::click(bar->moveButton());
+    ActionClock::settle();
+    QMenu *menu = UserInput::shownMenu();
+    if (!UserInput::entry(menu, QStringLiteral("Inbox")))
+        return std::nullopt;
+    const Times times =
+            ActionClock::measure([&] { UserInput::clickEntry(menu, QStringLiteral("Inbox")); });
+    app.store().setMultiSelection({});
+    app.store().updateNotes(selected, false, [&places](Note &note) {
+        const Place &place = places[note.id];
+        note.folderID = place.folderID;
+        note.sectionID = place.sectionID;
+    });
+    ActionClock::settle();
+    return times;
+}
+
+// ----- Typing -----
+
+// The note open with its text focused and the caret moved by the key.
+NoteTextView *caretIn(RunningApp &app, const QUuid &noteID, Qt::Key caretKey)
+{
+    app.showList(SidebarItem::all());
+    if (app.store().selectedNoteID() != noteID && !app.clickCard(noteID))
+        return nullptr;
+    auto *text = shown<NoteTextView>();
+    if (!text)
+        return nullptr;
+    if (!text->hasFocus()) {
+        UserInput::click(text->viewport());
+        ActionClock::settle();
+    }
+    UserInput::key(app.window(), caretKey, Qt::ControlModifier);
+    ActionClock::settle();
+    return text;
+}
+
+AppAction keyIn(bool veryLong, Qt::Key caretKey)
+{
+    return [veryLong, caretKey](RunningApp &app) -> Times {
+        const std::optional<QUuid> id =
+                veryLong ? app.library().veryLongNoteID : app.library().longNoteID;
+        if (!id || !caretIn(app, *id, caretKey))
+            return std::nullopt;
+        return ActionClock::measure([&] { UserInput::type(app.window(), u'x'); });
+    };
+}
+
+Times openVeryLongNote(RunningApp &app)
+{
+    const std::optional<QUuid> id = app.library().veryLongNoteID;
+    if (!id)
+        return std::nullopt;
+    app.showList(SidebarItem::all());
+    if (!app.clickCard(app.library().longNoteID))
+        return std::nullopt;
+    NoteCardList *list = nullptr;
+    const std::optional<QPoint> card = app.cardOf(*id, &list);
+    if (!card)
+        return std::nullopt;
+    return ActionClock::measure([&] { UserInput::click(list->viewport(), *card); });
+}
+
+// ----- Quiet and quitting -----
+
+Times idleSecond(RunningApp &app)
+{
+    app.showList(SidebarItem::all());
+    ActionClock::settle();
+    return ActionClock::idle(1000);
+}
+
+// A few words typed into a note and the program quit by its key before
+// their save is due: the event loop ends as the program's own does, and the
+// program leaves as its main() has it leave. The interface thread waits for
+// the last save, which its processor time leaves out and "wall_ms" counts.
+Times quitAfterEdits(RunningApp &app)
+{
+    app.openNoteOfBigFolder();
+    auto *text = shown<NoteTextView>();
+    if (!text)
+        return std::nullopt;
+    UserInput::click(text->viewport());
+    QWidget *window = app.window();
+    UserInput::key(window, Qt::Key_End, Qt::ControlModifier);
+    ActionClock::settle();
+    const QString words = QStringLiteral(" ultime parole");
+    typeSpaced(window, words);
+    ActionClock::waitFor([&] {
+        const std::optional<QUuid> id = app.store().selectedNoteID();
+        return id && app.store().note(*id)->body.endsWith(words);
+    });
+    // The words typed, their save still to come.
+    if (!app.store().isSavePending())
+        return std::nullopt;
+    // Quit from the File menu, where its key differs between desktops.
+    auto *bar = window->findChild<QMenuBar *>();
+    QAction *file = nullptr;
+    for (QAction *entry : bar ? bar->actions() : QList<QAction *>()) {
+        if (entry->text() == QStringLiteral("File"))
+            file = entry;
+    }
+    if (!file)
+        return std::nullopt;
+    UserInput::click(bar, bar->actionGeometry(file).center());
+    QMenu *menu = UserInput::shownMenu();
+    if (!UserInput::entry(menu, QStringLiteral("Esci da Plumora")))
+        return std::nullopt;
+    PlumoraApp *left = nullptr;
+    const Times times = ActionClock::measureUntilReturn([&] {
+        QTimer::singleShot(0, menu, [menu] {
+            UserInput::clickEntry(menu, QStringLiteral("Esci da Plumora"));
+        });
+        QApplication::exec();
+        std::unique_ptr<PlumoraApp> running = app.takeApp();
+        left = running.get();
+        PlumoraApp::leave(std::move(running));
+    });
+    // The process goes on to the next size: what the program left goes now.
+    delete left;
+    return times;
+}
+
+} // namespace
+
+QList<NamedAction> appActions(bool withVeryLongNote)
+{
+    QList<NamedAction> actions{
+            // The first showing of each page, from the board the program starts on.
+            {"FirstNotes", switchPage(Qt::Key_0, Qt::Key_1), 1},
+            {"FirstDashboard", switchPage(Qt::Key_1, Qt::Key_2), 1},
+            {"FirstCanvas", switchPage(Qt::Key_1, Qt::Key_3), 1},
+            {"FirstPDF", switchPage(Qt::Key_1, Qt::Key_4), 1},
+            {"FirstSettings", openSettings, 1},
+            {"Idle_PerSecond", idleSecond, 2},
+            {"SwitchToNotes", switchPage(Qt::Key_0, Qt::Key_1)},
+            {"SwitchToBoard", switchPage(Qt::Key_1, Qt::Key_0)},
+            {"OpenDashboard", switchPage(Qt::Key_1, Qt::Key_2)},
+            {"OpenSettings", openSettings},
+            {"BoardAfterEdits", boardAfterEdits},
+            {"SidebarRecent", sidebarRow(SidebarItem::all(), SidebarItem::recent())},
+            {"SidebarBackToAll", sidebarRow(SidebarItem::recent(), SidebarItem::all())},
+            {"SidebarRecentFromNote",
+             sidebarRowFromNote(SidebarItem::all(), SidebarItem::recent())},
+            {"SidebarInbox", sidebarRow(SidebarItem::all(), SidebarItem::unfiled())},
+            {"SidebarBigFolder", bigFolderRow()},
+            {"OpenCard", openCard},
+            {"NewNoteInBigFolder", newNoteInBigFolder},
+            {"PinOne", pinOne},
+            {"MoveOne", moveOne},
+            {"RenameFolder", renameFolder},
+            {"DeleteQuestion", deleteQuestion},
+            {"DeleteOne", deleteOne},
+            {"RestoreOne", restoreOne},
+            {"BoardSearch8Keys", boardSearchTyped},
+            {"AllNotesPeekOpen", peekOpen, 2},
+            {"AllNotesPeek8Keys", peekSearchTyped, 2},
+            {"SelectAll", selectAll},
+            {"SelectAllEnd", endSelection},
+            {"BulkPinBigFolder", bulkPin(true, 250), 1},
+            {"BulkPin10000", bulkPin(false, 10000), 1},
+            {"BulkMove10000", bulkMove, 1},
+            {"TypedKeyLongNoteEnd", keyIn(false, Qt::Key_End), 5},
+    };
+    if (withVeryLongNote) {
+        actions.append({"VeryLongNoteOpen", openVeryLongNote, 1});
+        actions.append({"VeryLongNoteKeyStart", keyIn(true, Qt::Key_Home), 3});
+        actions.append({"VeryLongNoteKeyEnd", keyIn(true, Qt::Key_End), 3});
+    }
+    actions.append({"QuitAfterEdits", quitAfterEdits, 1});
+    return actions;
+}

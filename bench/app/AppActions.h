@@ -1,0 +1,25 @@
+#pragma once
+
+#include "support/ActionClock.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+class RunningApp;
+
+// One user action over the running program, given as the user gives it;
+// nothing when the program did not reach the state the action needs.
+using AppAction = std::function<std::optional<ActionTimes>(RunningApp &)>;
+
+struct NamedAction
+{
+    const char *name;
+    AppAction action;
+    int iterations = 3;
+};
+
+// The actions in the order they run over one size of library: the first
+// showing of each page first, quitting last.
+QList<NamedAction> appActions(bool withVeryLongNote);

@@ -1,0 +1,245 @@
+// The whole program over a generated library of 1,000, 10,000 and 100,000
+// notes (the smallest shows which actions grow with the library): the real
+// main window with every hosted view, driven one user action at a time by the
+// input a user gives, clicks on the rows and buttons they click and keys to
+// the windows they type in, through the platform's path for input events.
+//
+// Each action runs until the program stands idle again (no animation runs
+// and its interface thread has done nothing worth a millisecond for
+// PLUMORA_QUIET_MS, 700 by default), and reports the interface thread's
+// processor time: "cpu_ms" in all, "frame_ms" until the window had answered
+// and painted once, "longest_ms" the longest stretch it worked without
+// returning to its event loop (past 16 ms the window skips a frame), each the
+// median over the iterations, and "worst_ms" the longest stretch of any.
+//
+// App_Start starts the program file itself in a process of its own, three
+// times after a first run, and times it to its first painted, idle window
+// (see app/ReadySignal.h): "wall_ms" from the start of the process,
+// "thread_cpu_ms" and "process_cpu_ms" meanwhile, beside the time RapidJSON
+// takes to read and parse the same file ("parse_ms") and their ratio, in wall
+// time ("x_parse") and in processor time ("x_parse_cpu"). PLUMORA_PROGRAM
+// names another program file to start.
+//
+//   ./build/bench/plumora_app_bench                       (every size)
+//   ./build/bench/plumora_app_bench --benchmark_filter=/10000/
+//
+// PLUMORA_STRETCHES=8 prints each stretch of work over 8 ms as it ends. To
+// profile the user actions only, leaving out the library's generation and
+// the start-up, hand perf a control pipe and name it here:
+//
+//   mkfifo /tmp/ctl
+//   PLUMORA_PERF_CONTROL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g
+//       ./build/bench/plumora_app_bench ...
+//
+// Offscreen unless QT_QPA_PLATFORM says otherwise; offscreen, the fades that
+// draw straight into the window cost a fraction of what they do on a
+// desktop ("Ultime viste" a tenth), so figures meant to match a desktop are
+// taken on an X server (QT_QPA_PLATFORM=xcb on Xvfb). The library of each size
+// is written once and the program started once per size, kept for every
+// action of that size; quitting comes last and ends it.
+
+#include "AppActions.h"
+#include "AppSession.h"
+#include "support/ActionClock.h"
+#include "support/ProgramLaunch.h"
+
+#include "app/PlumoraApp.h"
+#include "store/Store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The process's resident memory ("VmRSS") or its peak ("VmHWM"), in MB.
+double memoryMb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// Starts counting the peak memory afresh, leaving out the library's generation.
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The library and the running program of the size being measured.
+struct SizeUnderTest
+{
+    int notes = -1;
+    std::unique_ptr<AppLibrary> library;
+    std::unique_ptr<RunningApp> app;
+};
+
+SizeUnderTest &current()
+{
+    static SizeUnderTest size;
+    return size;
+}
+
+bool withVeryLongNote(int notes)
+{
+    return notes == 1000;
+}
+
+const AppLibrary &libraryOf(int notes)
+{
+    SizeUnderTest &size = current();
+    if (size.notes != notes || !size.library) {
+        size.app.reset();
+        size.library.reset();
+        size.library = std::make_unique<AppLibrary>(notes, withVeryLongNote(notes));
+        size.notes = notes;
+    }
+    return *size.library;
+}
+
+RunningApp &appOf(int notes)
+{
+    const AppLibrary &library = libraryOf(notes);
+    SizeUnderTest &size = current();
+    if (!size.app || !size.app->running()) {
+        size.app.reset();
+        resetPeakMemory();
+        size.app = std::make_unique<RunningApp>(library);
+    }
+    return *size.app;
+}
+
+void runAction(benchmark::State &state, int notes, const AppAction &action)
+{
+    RunningApp &app = appOf(notes);
+    state.counters["notes"] = double(app.store().notes().size());
+    std::vector<double> totals;
+    std::vector<double> frames;
+    std::vector<double> stretches;
+    std::vector<double> walls;
+    bool settled = true;
+    for (auto _ : state) {
+        const std::optional<ActionTimes> times = action(app);
+        if (!times) {
+            state.SkipWithError("the program did not reach the state the action needs");
+            return;
+        }
+        settled = settled && times->settled;
+        totals.push_back(times->totalMs);
+        frames.push_back(times->firstFrameMs);
+        stretches.push_back(times->longestMs);
+        walls.push_back(times->wallMs);
+        state.SetIterationTime(times->totalMs / 1000);
+    }
+    state.counters["cpu_ms"] = median(totals);
+    state.counters["frame_ms"] = median(frames);
+    state.counters["longest_ms"] = median(stretches);
+    state.counters["worst_ms"] = *std::max_element(stretches.begin(), stretches.end());
+    if (!settled)
+        state.counters["unsettled"] = 1;
+    if (!app.running()) {
+        state.counters["wall_ms"] = median(walls);
+        // Quit: the session's memory, beside the file's size.
+        state.counters["peak_mb"] = memoryMb("VmHWM");
+        state.counters["file_mb"] = double(QFileInfo(app.library().file()).size()) / 1e6;
+    }
+}
+
+void runStart(benchmark::State &state, int notes)
+{
+    const AppLibrary &library = libraryOf(notes);
+    const QString program = qEnvironmentVariableIsEmpty("PLUMORA_PROGRAM")
+                                    ? QStringLiteral(PLUMORA_PROGRAM_PATH)
+                                    : qEnvironmentVariable("PLUMORA_PROGRAM");
+    std::vector<double> walls, threads, processes, peaks, ends, parses, parseCpus;
+    QTemporaryDir home;
+    // A first start reads the program's files into the system's cache.
+    launchProgram(program, library.folder(), home.path());
+    for (auto _ : state) {
+        const LaunchFigures figures = launchProgram(program, library.folder(), home.path());
+        if (!figures.ready) {
+            state.SkipWithError("the program did not report a ready window");
+            return;
+        }
+        walls.push_back(figures.wallMs);
+        threads.push_back(figures.threadCpuMs);
+        processes.push_back(figures.processCpuMs);
+        peaks.push_back(figures.peakRssMb);
+        ends.push_back(figures.endWallMs);
+        const ParseFigures parse = parseLibraryFile(library.file());
+        parses.push_back(parse.wallMs);
+        parseCpus.push_back(parse.cpuMs);
+        state.SetIterationTime(figures.wallMs / 1000);
+    }
+    state.counters["wall_ms"] = median(walls);
+    state.counters["thread_cpu_ms"] = median(threads);
+    state.counters["process_cpu_ms"] = median(processes);
+    state.counters["peak_mb"] = median(peaks);
+    state.counters["end_ms"] = median(ends);
+    state.counters["parse_ms"] = median(parses);
+    state.counters["parse_cpu_ms"] = median(parseCpus);
+    state.counters["x_parse"] = median(walls) / std::max(0.001, median(parses));
+    // On a busy machine wall times wait for the processors: the same
+    // comparison in processor time.
+    state.counters["x_parse_cpu"] = median(processes) / std::max(0.001, median(parseCpus));
+    state.counters["file_mb"] = double(QFileInfo(library.file()).size()) / 1e6;
+}
+
+void registerSize(int notes)
+{
+    const QByteArray size = '/' + QByteArray::number(notes);
+    benchmark::RegisterBenchmark(("App_Start" + size).constData(),
+                                 [notes](benchmark::State &state) { runStart(state, notes); })
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    for (const NamedAction &named : appActions(withVeryLongNote(notes))) {
+        benchmark::RegisterBenchmark((QByteArray("App_") + named.name + size).constData(),
+                                     [notes, action = named.action](benchmark::State &state) {
+                                         runAction(state, notes, action);
+                                     })
+                ->UseManualTime()
+                ->Iterations(named.iterations)
+                ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ActionClock::start();
+    for (const int notes : {1000, 10000, 100000})
+        registerSize(notes);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current().app.reset();
+    return 0;
+}

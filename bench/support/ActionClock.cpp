@@ -1,0 +1,345 @@
+#include "ActionClock.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAnimationDriver>
+#include <QBasicTimer>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+namespace {
+
+// A stretch of work shorter than this leaves the program idle (a caret's
+// blink, a periodic look at the library file).
+constexpr double busyMs = 1.0;
+constexpr int settleLimitMs = 60000;
+
+double clockMs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double threadCpuMs()
+{
+    return clockMs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double wallMs()
+{
+    return clockMs(CLOCK_MONOTONIC);
+}
+
+// Drives the program's animations as Qt's own driver does, a step every
+// 16 ms, and so knows whether any runs.
+class WatchedAnimationDriver : public QAnimationDriver
+{
+public:
+    WatchedAnimationDriver()
+    {
+        connect(this, &QAnimationDriver::started, this,
+                [this] { m_steps.start(16, Qt::PreciseTimer, this); });
+        connect(this, &QAnimationDriver::stopped, this, [this] { m_steps.stop(); });
+        install();
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == m_steps.timerId())
+            advance();
+        else
+            QAnimationDriver::timerEvent(event);
+    }
+
+private:
+    QBasicTimer m_steps;
+};
+
+// Turns a profiler's recording on and off around each measured action, when
+// PLUMORA_PERF_CONTROL names its control pipe.
+class ProfilerControl
+{
+public:
+    ProfilerControl()
+    {
+        const QString path = qEnvironmentVariable("PLUMORA_PERF_CONTROL");
+        if (!path.isEmpty()) {
+            m_pipe.setFileName(path);
+            if (!m_pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                qWarning("The profiler's control pipe cannot be opened: %s",
+                         qPrintable(m_pipe.errorString()));
+        }
+    }
+
+    void send(const char *command)
+    {
+        if (m_pipe.isOpen())
+            m_pipe.write(command);
+    }
+
+private:
+    QFile m_pipe;
+};
+
+class ThreadWatch;
+ThreadWatch &watch();
+
+// GLib's main loop, which runs Qt's event loop here: its poll is where the
+// thread returns to wait for events (or to look for them when some are
+// already due). Qt's own signals around waiting come before a wait and after
+// the events it let in were handled, so they cannot tell work from waiting.
+using PollFunction = int (*)(void *fds, unsigned count, int timeout);
+
+struct GLibPoll
+{
+    void *(*defaultContext)() = nullptr;
+    PollFunction (*pollOf)(void *context) = nullptr;
+    void (*setPoll)(void *context, PollFunction poll) = nullptr;
+    PollFunction original = nullptr;
+
+    GLibPoll()
+    {
+        defaultContext =
+                reinterpret_cast<void *(*)()>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
+        pollOf = reinterpret_cast<PollFunction (*)(void *)>(
+                dlsym(RTLD_DEFAULT, "g_main_context_get_poll_func"));
+        setPoll = reinterpret_cast<void (*)(void *, PollFunction)>(
+                dlsym(RTLD_DEFAULT, "g_main_context_set_poll_func"));
+    }
+    bool available() const { return defaultContext && pollOf && setPoll; }
+};
+
+pthread_t &mainThread()
+{
+    static pthread_t thread;
+    return thread;
+}
+
+GLibPoll &glibPoll()
+{
+    static GLibPoll poll;
+    return poll;
+}
+
+// Follows the interface thread's stretches of work between returns to its
+// event loop, the last time it was busy, and, during an action, its first
+// painted frame.
+class ThreadWatch : public QObject
+{
+public:
+    ThreadWatch()
+    {
+        GLibPoll &poll = glibPoll();
+        if (!poll.available()
+            || !QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"))
+            qFatal("The benchmark follows the event loop through GLib's, which is not in use");
+        void *context = poll.defaultContext();
+        poll.original = poll.pollOf(context);
+        mainThread() = pthread_self();
+        poll.setPoll(context, [](void *fds, unsigned count, int timeout) {
+            // Other threads may run the same main loop.
+            if (!pthread_equal(pthread_self(), mainThread()))
+                return glibPoll().original(fds, count, timeout);
+            ThreadWatch &thread = watch();
+            thread.closeStretch();
+            const int result = glibPoll().original(fds, count, timeout);
+            thread.m_stretchStart = threadCpuMs();
+            return result;
+        });
+        // A window about to draw what changed.
+        qApp->installEventFilter(this);
+        m_printOver = qEnvironmentVariableIntValue("PLUMORA_STRETCHES");
+    }
+
+    bool animating() const { return m_driver.isRunning(); }
+    double lastBusyWallMs() const { return m_lastBusyWall; }
+
+    void startAction()
+    {
+        m_profiler.send("enable\n");
+        m_measuring = true;
+        m_times = {};
+        m_painted = false;
+        m_framed = false;
+        m_actionStart = threadCpuMs();
+        m_actionWallStart = wallMs();
+        m_stretchStart = m_actionStart;
+        m_lastBusyWall = wallMs();
+    }
+
+    // Ends the action now, or where the quiet began after its last work.
+    ActionTimes endAction(bool settled, bool endsNow)
+    {
+        closeStretch();
+        m_times.wallMs = (endsNow ? wallMs() : m_lastBusyWall) - m_actionWallStart;
+        m_measuring = false;
+        m_times.totalMs = threadCpuMs() - m_actionStart;
+        if (!m_framed)
+            m_times.firstFrameMs = m_times.totalMs;
+        m_times.settled = settled;
+        m_profiler.send("disable\n");
+        return m_times;
+    }
+
+    int pendingInput = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && m_measuring)
+            m_painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void closeStretch()
+    {
+        const double now = threadCpuMs();
+        const double stretch = now - m_stretchStart;
+        m_stretchStart = now;
+        if (stretch >= busyMs)
+            m_lastBusyWall = wallMs();
+        if (!m_measuring)
+            return;
+        if (m_printOver > 0 && stretch > m_printOver)
+            std::fprintf(stderr, "stretch %.1f ms\n", stretch);
+        m_times.longestMs = std::max(m_times.longestMs, stretch);
+        if (m_painted && !m_framed) {
+            m_framed = true;
+            m_times.firstFrameMs = now - m_actionStart;
+        }
+    }
+
+    WatchedAnimationDriver m_driver;
+    ProfilerControl m_profiler;
+    int m_printOver = 0;
+    bool m_measuring = false;
+    bool m_painted = false;
+    bool m_framed = false;
+    double m_stretchStart = 0;
+    double m_actionStart = 0;
+    double m_actionWallStart = 0;
+    double m_lastBusyWall = 0;
+    ActionTimes m_times;
+};
+
+ThreadWatch &watch()
+{
+    static ThreadWatch watching;
+    return watching;
+}
+
+} // namespace
+
+void ActionClock::start()
+{
+    watch();
+}
+
+int ActionClock::quietMs()
+{
+    static const int quiet = [] {
+        bool ok = false;
+        const int asked = qEnvironmentVariableIntValue("PLUMORA_QUIET_MS", &ok);
+        return ok && asked > 0 ? asked : 700;
+    }();
+    return quiet;
+}
+
+bool ActionClock::waitFor(const std::function<bool()> &done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+bool ActionClock::settle()
+{
+    ThreadWatch &thread = watch();
+    const double start = wallMs();
+    bool settled = false;
+    QEventLoop loop;
+    QTimer check;
+    check.setSingleShot(true);
+    check.setTimerType(Qt::PreciseTimer);
+    // Looks again when the quiet could be over, rather than polling.
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        const double now = wallMs();
+        if (now - start > settleLimitMs) {
+            loop.quit();
+            return;
+        }
+        const double quiet = now - thread.lastBusyWallMs();
+        if (thread.animating() || thread.pendingInput > 0 || quiet < quietMs()) {
+            check.start(std::max(16, int(quietMs() - quiet)));
+            return;
+        }
+        settled = true;
+        loop.quit();
+    });
+    check.start(std::max(16, int(quietMs() - (start - thread.lastBusyWallMs()))));
+    if (loop.exec() < 0)
+        qFatal("the event loop was told to end: the program quit");
+    if (!settled)
+        qWarning("the program was still busy after %d s", settleLimitMs / 1000);
+    return settled;
+}
+
+ActionTimes ActionClock::measure(const std::function<void()> &input)
+{
+    ThreadWatch &thread = watch();
+    thread.startAction();
+    input();
+    const bool settled = settle();
+    return thread.endAction(settled, !settled);
+}
+
+void ActionClock::later(int ms, std::function<void()> input)
+{
+    ThreadWatch &thread = watch();
+    ++thread.pendingInput;
+    QTimer::singleShot(ms, Qt::PreciseTimer, qApp, [&thread, input = std::move(input)] {
+        --thread.pendingInput;
+        input();
+    });
+}
+
+ActionTimes ActionClock::measureUntilReturn(const std::function<void()> &work)
+{
+    ThreadWatch &thread = watch();
+    thread.startAction();
+    work();
+    return thread.endAction(true, true);
+}
+
+ActionTimes ActionClock::idle(int ms)
+{
+    ThreadWatch &thread = watch();
+    thread.startAction();
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return thread.endAction(true, true);
+}

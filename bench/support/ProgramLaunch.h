@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// The program's start as a user waits for it: the real program file started
+// in a process of its own over a library, timed from the moment it is started
+// to the one it reports its main window painted with nothing left to do (see
+// app/ReadySignal.h), then asked to end as the system asks.
+struct LaunchFigures
+{
+    bool ready = false;
+    double wallMs = 0; // from the start of the process to the ready window
+    double threadCpuMs = 0; // the interface thread's processor time meanwhile
+    double processCpuMs = 0; // every thread's
+    double peakRssMb = 0;
+    double endWallMs = 0; // from the system's request to end to the process gone
+};
+
+// home is a folder of the caller's for the program's settings and runtime
+// files; the library is "library.json" in libraryFolder.
+LaunchFigures launchProgram(const QString &program, const QString &libraryFolder,
+                            const QString &home);
+
+// Reading and parsing the same library file with RapidJSON's document
+// parser, the least a start must do.
+struct ParseFigures
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+ParseFigures parseLibraryFile(const QString &path);
