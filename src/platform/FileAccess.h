@@ -161,7 +161,9 @@ bool moveToTrash(const QString &path, QString *error = nullptr);
 // holder ends however it ends: a lock file left behind by a crash, empty or
 // not, never holds anyone up. The file names its holder ("pid", program,
 // host, one a line) for whoever looks, and is removed when let go. A link or
-// anything but a plain file in its place is never written through.
+// anything but a plain file in its place is never written through. Two of
+// these in one process keep each other out as two copies would: the program
+// takes the lock through LibraryWriteLock, which gives its own writers turns.
 class FolderWriteLock
 {
 public:

@@ -5,6 +5,7 @@
 
 #include "platform/FileAccess.h"
 #include "platform/LibraryWatcher.h"
+#include "platform/LibraryWriteLock.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -144,7 +145,7 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
     const QByteArray bytes = job.library.toJson();
     result.content = ContentFingerprint::of(bytes);
     result.blanks = blankIds(job.library.notes);
-    FolderWriteLock lock(folder);
+    LibraryWriteLock lock(folder);
     if (!lock.tryLock(writeLockWaitMs)) {
         result.outcome = WriteResult::Outcome::Busy;
         result.error = lock.errorText();
@@ -297,11 +298,13 @@ void LibraryPersistence::waitUntilNotesOwned()
 
 void LibraryPersistence::waitForWrite()
 {
-    if (!m_writeInFlight)
-        return;
-    m_writer.waitForDone();
-    // Runs the finished write's report now rather than from the event loop.
-    QCoreApplication::sendPostedEvents(&m_store, QEvent::MetaCall);
+    // The finished write's report, run now rather than from the event loop,
+    // may start the next write (of changes made meanwhile): that one is
+    // waited for too, so nothing writes once this returns.
+    while (m_writeInFlight) {
+        m_writer.waitForDone();
+        QCoreApplication::sendPostedEvents(&m_store, QEvent::MetaCall);
+    }
 }
 
 // Everything a save does before the write: a held file and the merge of

@@ -149,6 +149,26 @@ TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
+// Quitting while a write is under way and the next one is already due (an
+// edit made during the write): the final save waits for both and is the
+// only writer left, never one that finds the lock taken by its own program.
+TEST_F(StorePersistence, TheFinalSaveWaitsForTheWriteDueAfterTheOneUnderWay)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    clock.advance(350); // the write starts on the writer thread
+    store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
+    clock.advance(350); // the next write falls due while the first runs
+    store->setNotes(store->notes() + QList<Note>{note(4, "quattro")});
+    store->saveNow(); // as on quitting
+    EXPECT_FALSE(store->isWriting()) << "nothing writes after the final save";
+    EXPECT_FALSE(store->saveError().has_value()) << store->saveError()->toStdString();
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes),
+              (QStringList{"due", "quattro", "tre", "uno"}));
+}
+
 // The library kept as last read or written shares no list with the store:
 // the store's first change after a start or a save edits its one note in
 // place instead of copying every note of the library first.
