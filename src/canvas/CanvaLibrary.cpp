@@ -349,19 +349,32 @@ void CanvaLibrary::giveCopiesIdsOfTheirOwn(QList<CanvaDoc> &docs, const QList<QS
 
 QString CanvaLibrary::setAside(const QString &path, const QString &why)
 {
-    const QString asideFolder = QDir(m_folder).filePath(QStringLiteral("Illeggibili"));
-    // Never in place of a file set aside before.
-    bool moved = false;
-    if (QDir().mkpath(asideFolder))
-        moved = FileAccess::moveAside(path, QFileInfo(path).completeBaseName(),
-                                      QStringLiteral(".json"), nullptr, asideFolder)
-                        .has_value();
+    // Only into a folder of the library's own: a link at the folder's name
+    // (it may lead out of the library) or a file there is left alone, and
+    // the next free name is used. Never in place of a file set aside before.
+    const QString usual = QStringLiteral("Illeggibili");
+    QString asideName = usual;
+    for (int n = 2; n < 100; ++n) {
+        const QString folder = QDir(m_folder).filePath(asideName);
+        if (FileAccess::isPlainFolder(folder) || QDir(m_folder).mkdir(asideName))
+            break;
+        asideName = usual + QStringLiteral(" %1").arg(n);
+    }
+    const QString asideFolder = QDir(m_folder).filePath(asideName);
+    const bool moved = FileAccess::moveAside(path, QFileInfo(path).completeBaseName(),
+                                             QStringLiteral(".json"), nullptr, asideFolder)
+                               .has_value();
     const QString name = QFileInfo(path).fileName();
     qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
-    if (moved)
+    if (moved && asideName == usual)
         return libraryText("Il disegno %1 non si può leggere: è stato messo da parte nella "
                            "cartella Canva/Illeggibili.")
                 .arg(name);
+    if (moved)
+        return libraryText("Il disegno %1 non si può leggere: è stato messo da parte nella "
+                           "cartella Canva/%2, perché Canva/Illeggibili non è una cartella della "
+                           "libreria (è un collegamento o un file) e non si usa.")
+                .arg(name, asideName);
     m_unreadable.insert(path);
     return libraryText("Il disegno %1 non si può leggere e resta nella cartella Canva, intatto.")
             .arg(name);

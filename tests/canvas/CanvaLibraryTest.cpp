@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace CanvaSamples;
@@ -325,6 +326,45 @@ TEST_F(CanvaLibraryTest, ReadingListsOnlyGoodJsonFilesAndSetsTheBrokenOnesAside)
     EXPECT_EQ(readFile(canva("Illeggibili/rotto.json")), QByteArray("{\"title\": "));
     EXPECT_EQ(readFile(canva("Illeggibili/rotto-2.json")), QByteArray("[1,"));
     EXPECT_EQ(library->docs(), QList<CanvaDoc>{good});
+}
+
+// "Illeggibili" planted as a link to a folder outside the library, or as a
+// file: a drawing that does not read stays inside the library, in a folder
+// of another name the message gives, and what the link leads to is untouched.
+TEST_F(CanvaLibraryTest, ADrawingIsNeverSetAsideThroughALinkOutOfTheLibrary)
+{
+    QTemporaryDir outside;
+    const struct
+    {
+        const char *what;
+        std::function<bool()> plant;
+    } cases[] = {
+            {"a link to a folder",
+             [&] {
+                 return QFile::link(outside.path(), canva("Illeggibili"));
+             }},
+            {"a file",
+             [&] {
+                 QFile file(canva("Illeggibili"));
+                 return file.open(QIODevice::WriteOnly) && file.write("mio") == 3;
+             }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(canva()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(canva()));
+        ASSERT_TRUE(c.plant());
+        writeFile(canva("rotto.json"), "{\"title\": ");
+
+        auto library = open();
+        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(canva("rotto.json")));
+        EXPECT_EQ(readFile(canva("Illeggibili 2/rotto.json")), QByteArray("{\"title\": "));
+        ASSERT_TRUE(library->message());
+        EXPECT_TRUE(library->message()->contains(QStringLiteral("Canva/Illeggibili 2")))
+                << library->message()->toStdString();
+    }
+    EXPECT_EQ(readFile(canva("Illeggibili")), QByteArray("mio"));
 }
 
 TEST_F(CanvaLibraryTest, JsonThisVersionDoesNotKnowStaysInPlaceAndIsNeverWrittenOver)
