@@ -3,6 +3,7 @@
 
 #include "model/LibraryReader.h"
 #include "model/Models.h"
+#include "model/ReadErrorText.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,45 @@ TEST(LibraryReader, SaysWhereAndWhyReadingFailed)
         EXPECT_EQ(errorOf(c.json), c.expected) << c.json.constData();
     EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": [],}").startsWith(u"JSON non valido: "_s));
     EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": []} []").startsWith(u"JSON non valido: "_s));
+}
+
+// The same reasons, as the user reads them when a library file is set aside.
+TEST(ReadErrorText, EveryReasonOfTheReaderIsSaidInItalian)
+{
+    const struct
+    {
+        QByteArray json;
+        QString expected;
+    } cases[] = {
+            {R"({"notes": []})", uR"(manca il campo "folders")"_s},
+            {R"({"folders": [], "notes": null})", uR"(il campo "notes" è vuoto (null))"_s},
+            {R"({"folders": {}, "notes": []})", uR"(il campo "folders" non è una lista)"_s},
+            {R"({"folders": [], "notes": [3]})", u"nota 1 non è un oggetto"_s},
+            {R"({"folders": [], "notes": [{"title": "x"}]})", uR"(nota 1: manca il campo "id")"_s},
+            {R"({"folders": [], "notes": [{"id": "nota-1"}]})",
+             uR"(nota 1: il campo "id" non è un identificativo valido)"_s},
+            {withNote(R"(, "title": 1)"), uR"(nota 1: il campo "title" non è un testo)"_s},
+            {withNote(R"(, "pinned": "true")"),
+             uR"(nota 1: il campo "pinned" non è vero o falso)"_s},
+            {withNote(R"(, "mood": 1.5)"), uR"(nota 1: il campo "mood" non è un numero intero)"_s},
+            {withNote(R"(, "createdAt": "ieri")"),
+             uR"(nota 1: il campo "createdAt" non è una data valida)"_s},
+            {withNote(R"(, "tags": ["a", 2])"), u"nota 1, etichetta 2 non è un testo"_s},
+            {withNote(R"(, "attachments": [{}])"), uR"(nota 1, allegato 1: manca il campo "id")"_s},
+            {withNote(R"(, "rich": [])"), uR"(nota 1: il campo "rich" non è un oggetto)"_s},
+            {withNote(R"(, "rich": {})"), uR"(nota 1, testo formattato: manca il campo "paras")"_s},
+            {withNote(R"(, "rich": {"paras": [{}, {"k": 6}]})"),
+             uR"(nota 1, testo formattato, paragrafo 2: il campo "k" vale 6, che non è un tipo di paragrafo noto)"_s},
+            {withNote(R"(, "rich": {"paras": [{"runs": [3]}]})"),
+             u"nota 1, testo formattato, paragrafo 1, tratto 1 non è un oggetto"_s},
+            {withNote(R"(, "rich": {"paras": [{"runs": [{"t": "", "tb": [[1]]}]}]})"),
+             uR"(nota 1, testo formattato, paragrafo 1, tratto 1: il campo "tb" non è una tabella di testi)"_s},
+            {"[]", u"il file non contiene un oggetto JSON"_s},
+            // The parser's reasons are Italian already.
+            {"", u"JSON non valido: il file è vuoto (posizione 0)"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadErrorText::inItalian(errorOf(c.json)), c.expected) << c.json.constData();
 }
 
 // Text the parser refuses is said in Italian, with the byte where reading

@@ -281,18 +281,23 @@ TEST_F(StorePersistence, UnreadableFileIsSetAsideWithItsBytes)
 }
 
 // Whatever stands in the library file's place, the user is told that it was
-// set aside and where.
+// set aside, where, and why in Italian.
 TEST_F(StorePersistence, ASetAsideFileIsToldWithItsPlace)
 {
     const struct
     {
         const char *what;
         std::function<void(const QString &)> plant;
+        QString why = {};
     } cases[] = {
-            {"a truncated file",
+            {"a truncated file", [this](const QString &) { writeFile("{\"folders\": [{\"id"); },
+             u"JSON non valido: "_s},
+            {"a note whose title is no text",
              [this](const QString &) {
-                 writeFile("{\"folders\": [{\"id");
-             }},
+                 writeFile(
+                         R"({"folders": [], "notes": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "title": 1}]})");
+             },
+             uR"((nota 1: il campo "title" non è un testo))"_s},
             {"a pipe",
              [](const QString &path) {
                  ::mkfifo(QFile::encodeName(path).constData(), 0600);
@@ -316,6 +321,8 @@ TEST_F(StorePersistence, ASetAsideFileIsToldWithItsPlace)
         EXPECT_TRUE(store->libraryNotice()->contains(QDir::toNativeSeparators(aside)))
                 << store->libraryNotice()->toStdString();
         EXPECT_TRUE(store->libraryNotice()->contains(u"messo da parte"_s));
+        EXPECT_TRUE(store->libraryNotice()->contains(c.why))
+                << store->libraryNotice()->toStdString();
         EXPECT_FALSE(store->justSeeded());
     }
 }
