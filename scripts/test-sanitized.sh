@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds Plumora with AddressSanitizer and UndefinedBehaviorSanitizer into a
 # folder of its own (./build-sanitized; PLUMORA_SANITIZED_DIR names another)
-# and runs every test through CTest; the first finding stops its test and
-# fails the run. PLUMORA_JOBS caps the parallel jobs, as for scripts/build.sh.
-# Several times slower than the plain build and suite: not part of CI.
+# and runs the tests through CTest (every test, or those of the CTest labels
+# given as arguments, such as "journeys"). PLUMORA_JOBS caps the parallel
+# jobs, as for scripts/build.sh. Several times slower than the plain build.
+#
+# Every finding fails the run: the first one stops its process, and each
+# process that starts, the helpers a test runs included, writes its reports
+# to a file of its own, which the run reads at the end whatever the test's
+# outcome. Leaks are reported in full: nothing is suppressed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PLUMORA_SANITIZED_DIR:-$root/build-sanitized}"
@@ -12,22 +17,78 @@ jobs="${PLUMORA_JOBS:-$(nproc)}"
 "$root/scripts/install-deps.sh"
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-if [[ ! -f "$build/build.ninja" ]]; then
-    options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMORA_BUILD_BENCHMARKS=OFF
-        "-DCMAKE_CXX_FLAGS=$sanitize" "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
-        "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize")
-    if command -v ccache >/dev/null; then
+
+# The value of a cache entry of the build folder, or nothing.
+cached() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null
+}
+
+# A folder configured without the sanitizers (the plain ./build, say) is never
+# taken over: its objects would be reused as they are, and whatever it was
+# kept for would be lost.
+if [[ -f "$build/CMakeCache.txt" && "$(cached CMAKE_CXX_FLAGS)" != *-fsanitize=address,undefined* ]]; then
+    echo "test-sanitized: $build was configured without the sanitizers;" \
+        "remove it or name another folder with PLUMORA_SANITIZED_DIR." >&2
+    exit 1
+fi
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMORA_BUILD_BENCHMARKS=OFF
+    "-DCMAKE_CXX_FLAGS=$sanitize" "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
+    "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize")
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    options+=(-G Ninja)
+    if command -v ccache >/dev/null && [[ -z "${CI:-}" ]]; then
         options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
-    cmake -S "$root" -B "$build" "${options[@]}"
 fi
+# Configured at every run, so flags changed by hand meanwhile are set back.
+cmake -S "$root" -B "$build" "${options[@]}" >/dev/null
+for entry in CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS CMAKE_SHARED_LINKER_FLAGS; do
+    if [[ "$(cached $entry)" != "$sanitize" ]]; then
+        echo "test-sanitized: $entry of $build is not \"$sanitize\"." >&2
+        exit 1
+    fi
+done
 cmake --build "$build" --parallel "$jobs"
 
+reports="$build/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-# Leaks of system libraries that keep their caches until the process ends
-# (fonts, graphics drivers, D-Bus); none of Plumora's own.
-export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-leaks.supp:print_suppressions=0"
+# intercept_tls_get_addr=0: LeakSanitizer's own scan of thread-local memory
+# crashes in some processes (the Italian locale's onboarding tests) when it
+# follows the blocks __tls_get_addr hands out.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0:log_path=$reports/asan:log_exe_name=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1"
+export LSAN_OPTIONS="print_suppressions=1"
+
+labels=()
+for label in "$@"; do
+    labels+=(-L "$label")
+done
 cd "$build"
-ctest --output-on-failure --parallel "$jobs" --timeout 1500
+status=0
+ctest --output-on-failure --parallel "$jobs" --timeout 1500 "${labels[@]}" | tee "$reports/ctest.log" || status=1
+if [[ "$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of.*/\1/p' "$reports/ctest.log")" == "" ]]; then
+    status=1 # no tests ran at all
+fi
+
+# Each file is one process's reports; a file that only lists the
+# suppressions used is no finding.
+findings=0
+for file in "$reports"/asan.* "$reports"/ubsan.*; do
+    [[ -e "$file" ]] || continue
+    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: ' "$file"; then
+        findings=$((findings + 1))
+        echo "===== finding: $file" >&2
+        cat "$file" >&2
+    elif grep -q 'Suppressions used' "$file"; then
+        echo "===== suppressions used: $file" >&2
+        cat "$file" >&2
+    fi
+done
+summary=$(grep -E 'tests passed|tests failed out of' "$reports/ctest.log" | tail -n 1)
+echo "test-sanitized: ${summary:-no test ran}; sanitizer findings: $findings"
+if ((findings)); then
+    status=1
+fi
+exit "$status"
