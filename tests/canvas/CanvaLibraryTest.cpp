@@ -301,6 +301,30 @@ TEST_F(CanvaLibraryTest, EveryDrawingThatDoesNotOpenIsListed)
         EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << name;
 }
 
+// Files set aside at the start are gone from the folder when the page reads
+// it again on showing: they are still told, with the file left in place,
+// until the message is closed.
+TEST_F(CanvaLibraryTest, DrawingsSetAsideStayToldAcrossReadingsUntilTheMessageIsClosed)
+{
+    writeFile(canva("primo.json"), "{\"title\": ");
+    writeFile(canva("secondo.json"), "[1,");
+    writeFile(canva("elenco.json"), "[]"); // JSON, but no drawing: stays in place
+    auto library = open();
+    library->reload(); // the page shows
+    ASSERT_TRUE(library->message());
+    const QString message = *library->message();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("3 disegni non si possono aprire:")))
+            << message.toStdString();
+    for (const char *name : {"primo.json", "secondo.json", "elenco.json"})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << name;
+
+    library->clearMessage();
+    library->reload();
+    ASSERT_TRUE(library->message());
+    EXPECT_FALSE(library->message()->contains(QStringLiteral("primo.json")));
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("elenco.json")));
+}
+
 TEST_F(CanvaLibraryTest, ReadingListsOnlyGoodJsonFilesAndSetsTheBrokenOnesAside)
 {
     const CanvaDoc good = doc(1, QStringLiteral("Buono"));
