@@ -8,7 +8,9 @@
 # Every finding fails the run: the first one stops its process, and each
 # process that starts, the helpers a test runs included, writes its reports
 # to a file of its own, which the run reads at the end whatever the test's
-# outcome. Leaks are reported in full: nothing is suppressed.
+# outcome. Only the leaks of system libraries that
+# scripts/sanitizer-leaks.supp names, each by one function, are left out;
+# the run says how often each entry was used.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PLUMORA_SANITIZED_DIR:-$root/build-sanitized}"
@@ -48,7 +50,30 @@ for entry in CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS CMAKE_SHARED_LINKER_FLAGS; d
         exit 1
     fi
 done
-cmake --build "$build" --parallel "$jobs"
+labels=()
+targets=()
+for label in "$@"; do
+    labels+=(-L "$label")
+done
+if ((${#labels[@]})); then
+    # Only the test programs of the labels are built: each test's program is
+    # named where CMake adds the test.
+    mapfile -t names < <(cd "$build" && ctest -N "${labels[@]}" | sed -n 's/^ *Test *#[0-9]*: //p')
+    for name in "${names[@]}"; do
+        program=$(find "$build" -name CTestTestfile.cmake -exec sed -n \
+            "s/^add_test(\[=\[$name\]=\] \"\([^\"]*\)\".*/\1/p" {} + | head -n 1)
+        if [[ -n "$program" ]]; then
+            targets+=("$(basename "$program")")
+        fi
+    done
+    mapfile -t targets < <(printf '%s\n' "${targets[@]}" | sort -u | sed '/^$/d')
+    if ((${#targets[@]} == 0)); then
+        echo "test-sanitized: no test carries the label(s) $*." >&2
+        exit 1
+    fi
+    targets=(--target "${targets[@]}")
+fi
+cmake --build "$build" --parallel "$jobs" "${targets[@]}"
 
 reports="$build/sanitizer-reports"
 rm -rf "$reports"
@@ -59,12 +84,8 @@ export QT_QPA_PLATFORM=offscreen
 # follows the blocks __tls_get_addr hands out.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0:log_path=$reports/asan:log_exe_name=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1"
-export LSAN_OPTIONS="print_suppressions=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-leaks.supp:print_suppressions=1"
 
-labels=()
-for label in "$@"; do
-    labels+=(-L "$label")
-done
 cd "$build"
 status=0
 ctest --output-on-failure --parallel "$jobs" --timeout 1500 "${labels[@]}" | tee "$reports/ctest.log" || status=1
@@ -81,11 +102,13 @@ for file in "$reports"/asan.* "$reports"/ubsan.*; do
         findings=$((findings + 1))
         echo "===== finding: $file" >&2
         cat "$file" >&2
-    elif grep -q 'Suppressions used' "$file"; then
-        echo "===== suppressions used: $file" >&2
-        cat "$file" >&2
     fi
 done
+# Under "Suppressions used:", one line per entry: count, bytes, entry.
+cat "$reports"/asan.* 2>/dev/null | sed -n '/Suppressions used:/,/^-----/p' |
+    awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/ { leaks[$3] += $1; bytes[$3] += $2; runs[$3]++ }
+         END { for (e in leaks) printf "test-sanitized: suppressed %s: %d leak(s), %d bytes, in %d process(es)\n", e, leaks[e], bytes[e], runs[e] }'
+
 summary=$(grep -E 'tests passed|tests failed out of' "$reports/ctest.log" | tail -n 1)
 echo "test-sanitized: ${summary:-no test ran}; sanitizer findings: $findings"
 if ((findings)); then
