@@ -33,7 +33,11 @@ if [[ -f "$build/CMakeCache.txt" && "$(cached CMAKE_CXX_FLAGS)" != *-fsanitize=a
         "remove it or name another folder with PLUMORA_SANITIZED_DIR." >&2
     exit 1
 fi
+# Optimised as the sanitizers' makers advise (-O1), with line tables only
+# (-g1): reports still name functions, files and lines, and the build takes
+# about half the time full debug information does.
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMORA_BUILD_BENCHMARKS=OFF
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
     "-DCMAKE_CXX_FLAGS=$sanitize" "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
     "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize")
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
