@@ -27,22 +27,10 @@
 
 #include "LibraryGenerator.h"
 
-#include "app/BoardHosting.h"
-#include "app/CanvasHosting.h"
-#include "app/DashboardHosting.h"
-#include "app/EditorHosting.h"
-#include "app/FocusHosting.h"
-#include "app/FoldersHosting.h"
-#include "app/ImportExportHosting.h"
+#include "app/AllHosting.h"
 #include "app/MenuCommands.h"
-#include "app/NoteListHosting.h"
-#include "app/OnboardingHosting.h"
-#include "app/PDFHosting.h"
-#include "app/PanesHosting.h"
 #include "app/PlumoraApp.h"
-#include "app/SettingsHosting.h"
 #include "app/ShellKeys.h"
-#include "app/SidebarHosting.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
 #include "board/HomepageView.h"
@@ -285,19 +273,7 @@ public:
         auto settings = std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>());
         settings->setBool(ShellKeys::tourDone, true);
         m_app = std::make_unique<PlumoraApp>(std::move(settings));
-        hostEditor(*m_app);
-        hostFocus(*m_app);
-        hostDashboard(*m_app);
-        hostImportExport(*m_app);
-        hostCanvas(*m_app);
-        hostOnboarding(*m_app);
-        hostPDF(*m_app);
-        hostSettings(*m_app);
-        hostSidebar(*m_app);
-        hostFolders(*m_app);
-        hostNoteList(*m_app);
-        hostBoard(*m_app);
-        hostPanes(*m_app);
+        hostEverySubsystem(*m_app);
         startCpuMs = cpuOf([this] { m_app->start(); }, 0);
         window()->resize(1440, 900);
         if (!QTest::qWaitForWindowExposed(window()))

@@ -6,6 +6,7 @@
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
 #include "appearance/ColumnRule.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "platform/Clock.h"
 #include "settings/SyncStatusLine.h"
@@ -14,10 +15,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVariantAnimation>
+
+#include <utility>
 
 namespace {
 
@@ -90,7 +94,11 @@ void SingleNoteDetail::refresh()
         const bool switched = m_editor && m_services.views.switchEditorNote
                               && m_services.views.switchEditorNote(m_editor, *selected);
         if (!switched) {
-            delete m_editor;
+            // The editor that goes may be the one whose own action (its
+            // delete button, a followed link) changed the selection.
+            if (m_editor)
+                m_stack->removeWidget(m_editor);
+            letGo(m_editor);
             m_editor = m_services.views.editor
                                ? m_services.views.editor(*selected, {}, true, m_stack)
                                : new PlaceholderPage(
@@ -257,8 +265,17 @@ QWidget *ContentView::page(HomeMode mode)
 {
     if (QWidget *built = builtPage(mode))
         return built;
-    QWidget *built = buildPage(mode);
-    m_pages->addWidget(built);
+    // A page's builders may change what the window shows (the split panes
+    // let go of items that are gone): the layout follows once the page is
+    // whole and in place, never while it is half built.
+    QWidget *built = nullptr;
+    {
+        const QScopedValueRollback building(m_building, true);
+        built = buildPage(mode);
+        m_pages->addWidget(built);
+    }
+    if (std::exchange(m_refreshWanted, false))
+        QMetaObject::invokeMethod(this, &ContentView::refresh, Qt::QueuedConnection);
     return built;
 }
 
@@ -274,6 +291,10 @@ QWidget *ContentView::notesDetail() const
 
 void ContentView::refresh()
 {
+    if (m_building) {
+        m_refreshWanted = true;
+        return;
+    }
     const HomeMode mode = m_navigation.homeMode();
     const bool sidebarShown = m_navigation.sidebarColumnShown();
     if (m_sidebar->isVisibleTo(this) != sidebarShown || m_split->sizes().value(0) == 0) {

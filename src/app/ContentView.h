@@ -94,4 +94,6 @@ private:
     bool m_listShown = true;
     QVariantAnimation *m_listSlide = nullptr;
     QTimer *m_pageBuilder = nullptr;
+    bool m_building = false; // a page is being built
+    bool m_refreshWanted = false; // the layout changed meanwhile
 };

@@ -1,18 +1,6 @@
-#include "app/BoardHosting.h"
-#include "app/CanvasHosting.h"
-#include "app/DashboardHosting.h"
-#include "app/EditorHosting.h"
-#include "app/FocusHosting.h"
-#include "app/FoldersHosting.h"
-#include "app/ImportExportHosting.h"
-#include "app/NoteListHosting.h"
-#include "app/OnboardingHosting.h"
-#include "app/PDFHosting.h"
-#include "app/PanesHosting.h"
+#include "app/AllHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
-#include "app/SettingsHosting.h"
-#include "app/SidebarHosting.h"
 #include "app/UrlHandler.h"
 #include "platform/HeapPages.h"
 
@@ -38,19 +26,7 @@ int main(int argc, char **argv)
         return 0;
 
     auto plumora = std::make_unique<PlumoraApp>();
-    hostEditor(*plumora);
-    hostFocus(*plumora);
-    hostDashboard(*plumora);
-    hostImportExport(*plumora);
-    hostCanvas(*plumora);
-    hostOnboarding(*plumora);
-    hostPDF(*plumora);
-    hostSettings(*plumora);
-    hostSidebar(*plumora);
-    hostFolders(*plumora);
-    hostNoteList(*plumora);
-    hostBoard(*plumora);
-    hostPanes(*plumora);
+    hostEverySubsystem(*plumora);
     plumora->start();
     plumora->listen(&channel);
     channel.listen();

@@ -1,6 +1,7 @@
 #include "appearance/ButtonStyles.h"
 
 #include "appearance/Animations.h"
+#include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
@@ -125,4 +126,75 @@ void CozyButton::updateShadow()
     QColor color = PaletteEnvironment::of(this).accent;
     color.setAlphaF(0.3);
     shadow->setColor(color);
+}
+
+namespace {
+
+constexpr qreal quietRadius = 7;
+constexpr int quietPadding = 14;
+constexpr int quietSymbolGap = 6;
+
+} // namespace
+
+QuietButton::QuietButton(const QString &text, const Settings &settings, QWidget *parent)
+    : QPushButton(text, parent)
+    , m_press(new BouncyPress(this, 0.97, settings))
+{
+    setFont(Typography::system(13));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setAutoDefault(false);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void QuietButton::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+QSize QuietButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int symbol = m_symbol.isEmpty() ? 0 : metrics.height() + quietSymbolGap;
+    return {metrics.horizontalAdvance(text()) + symbol + 2 * quietPadding, metrics.height() + 12};
+}
+
+void QuietButton::paintEvent(QPaintEvent *)
+{
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    m_press->applyTo(painter, bounds);
+    const qreal opacity = isEnabled() ? 1.0 : 0.45;
+    QColor fill = withOpacity(palette.card, 0.8);
+    if (isEnabled() && (isDown() || underMouse()))
+        fill = isDown() ? palette.selected : withOpacity(palette.selected, 0.6);
+    painter.setPen(QPen(withOpacity(palette.divider, opacity), 1));
+    painter.setBrush(withOpacity(fill, opacity));
+    painter.drawRoundedRect(bounds, quietRadius, quietRadius);
+
+    const QColor ink = withOpacity(isEnabled() ? palette.text : palette.secondary, opacity);
+    const QFontMetricsF metrics(font());
+    const qreal symbolSide = m_symbol.isEmpty() ? 0 : metrics.height();
+    const qreal contentWidth = metrics.horizontalAdvance(text())
+                               + (m_symbol.isEmpty() ? 0 : symbolSide + quietSymbolGap);
+    qreal left = bounds.center().x() - contentWidth / 2;
+    if (!m_symbol.isEmpty()) {
+        const QRectF symbol(left, bounds.center().y() - symbolSide / 2, symbolSide, symbolSide);
+        Icons::paint(painter, symbol.adjusted(1, 1, -1, -1), m_symbol, ink);
+        left += symbolSide + quietSymbolGap;
+    }
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(QRectF(left, bounds.top(), bounds.right() - left, bounds.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(QPen(palette.accent, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(bounds.adjusted(1.5, 1.5, -1.5, -1.5), quietRadius - 1,
+                                quietRadius - 1);
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The two shared button looks: a small press-down for buttons, rows and
-// cards that draw themselves, and the accent capsule of prominent actions.
+// The shared button looks: a small press-down for buttons, rows and cards
+// that draw themselves, the accent capsule of prominent actions, and the
+// quiet button of ordinary commands.
 
 #include <QObject>
 #include <QPointer>
@@ -59,4 +60,30 @@ protected:
 
 private:
     void updateShadow();
+};
+
+// An ordinary command: its words, after an optional symbol, in the palette's
+// text colour on a faint card with a hairline edge, like the segments and
+// cards around it; a little smaller while pressed, ringed in the accent
+// while it has the keyboard's focus, faded while disabled.
+class QuietButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    QuietButton(const QString &text, const Settings &settings, QWidget *parent = nullptr);
+
+    // A system symbol drawn before the words; none by default.
+    void setSymbol(const QString &symbol);
+    QString symbol() const { return m_symbol; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    BouncyPress *m_press;
+    QString m_symbol;
 };

@@ -26,6 +26,13 @@ inline QColor rgbColor(quint32 rgb)
     return QColor::fromRgb(QRgb(0xFF000000u | (rgb & 0xFFFFFFu)));
 }
 
+// The colour with its opacity multiplied by opacity.
+inline QColor withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
 // Ten colours with the identity of their theme. Two palettes are equal when
 // their id and variant are; colours and names are not compared.
 struct Palette

@@ -27,7 +27,9 @@ namespace BoardDrag {
 
 void start(QWidget *source, const QString &payload, const QString &title, const QString &icon)
 {
-    auto *drag = new QDrag(source);
+    // The drag belongs to the window: the board may rebuild the card it
+    // started from before the drop is over.
+    auto *drag = new QDrag(source->window());
     drag->setMimeData(DragMime::make({payload}));
     const Palette palette = PaletteEnvironment::of(source);
     const QFont font = BoardLooks::font(13, QFont::Medium);

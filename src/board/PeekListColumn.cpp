@@ -3,6 +3,7 @@
 #include "appearance/BandedFill.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
+#include "appearance/LetGo.h"
 #include "appearance/StillText.h"
 #include "appearance/Typography.h"
 #include "board/BoardFolderCard.h"
@@ -683,8 +684,12 @@ void PeekListColumn::refreshChips()
         m_chipFlow->addWidget(chip);
         m_chips.append(chip);
     }
-    while (m_chips.size() > children.size())
-        delete m_chips.takeLast();
+    // A chip may go while a drop or a menu of its own is still running.
+    while (m_chips.size() > children.size()) {
+        BoardSubChip *chip = m_chips.takeLast();
+        m_chipFlow->removeWidget(chip);
+        letGo(chip);
+    }
     for (int i = 0; i < children.size(); ++i)
         m_chips[i]->setFolder(children[i], m_context.store.noteCountDeep(children[i].id));
     m_chipBox->setVisible(!children.isEmpty());

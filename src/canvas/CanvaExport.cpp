@@ -305,6 +305,9 @@ void saveWithPanel(const CanvaDoc &doc, bool theme, Format format, QWidget *pare
         return;
     }
     const bool png = format == Format::Png;
+    // The panel belongs to the window, which stays while it is open; the
+    // board that asked may go meanwhile.
+    parent = parent ? parent->window() : nullptr;
     QFileDialog panel(parent);
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setFileMode(QFileDialog::AnyFile);

@@ -4,6 +4,7 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/ColumnRule.h"
 #include "appearance/Icons.h"
+#include "appearance/LetGo.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -343,10 +344,7 @@ void CanvaHome::hideEvent(QHideEvent *event)
     // starts over with its tool, history and selection. It has written
     // back on hiding; it goes later, as the page may be left from one of
     // its own menus.
-    CanvaEditor *editor = m_editor;
-    m_editor = nullptr;
-    m_pane->removeWidget(editor);
-    editor->deleteLater();
+    discardEditor();
 }
 
 void CanvaHome::changeEvent(QEvent *event)
@@ -381,25 +379,48 @@ void CanvaHome::createDrawing()
 
 CanvaHome::~CanvaHome()
 {
+    // The board's last write still reaches the page, which opens nothing
+    // more.
+    m_closing = true;
     delete m_editor;
+}
+
+bool CanvaHome::showsOpenDrawing(const CanvaEditor &editor) const
+{
+    const std::optional<QUuid> id = m_library ? m_library->openID() : std::nullopt;
+    return id && *id == editor.docID() && m_library->doc(*id);
 }
 
 void CanvaHome::showOpenDrawing()
 {
+    if (m_closing)
+        return;
+    if (m_editor && !showsOpenDrawing(*m_editor))
+        discardEditor();
+    // The board shown already, or one that a write of the board going
+    // opened meanwhile.
+    if (m_editor)
+        return;
     const std::optional<QUuid> id = m_library ? m_library->openID() : std::nullopt;
-    const bool exists = id && m_library->doc(*id);
-    if (!exists) {
+    if (!id || !m_library->doc(*id)) {
         m_pane->setCurrentWidget(m_empty);
-        delete m_editor;
         return;
     }
-    if (m_editor && m_editor->docID() == *id)
-        return;
     // Another drawing gets a board of its own, which starts afresh.
-    delete m_editor;
     m_editor = new CanvaEditor(*m_library, *id, m_pane);
     m_pane->addWidget(m_editor);
     m_pane->setCurrentWidget(m_editor);
+}
+
+void CanvaHome::discardEditor()
+{
+    // The board may be the one whose own change led here (its text being
+    // committed, its last write): it goes once that is over. As it hides,
+    // and as it goes, it writes what it holds back to the library.
+    m_pane->setCurrentWidget(m_empty);
+    if (m_editor)
+        m_pane->removeWidget(m_editor);
+    letGo(m_editor);
 }
 
 void CanvaHome::showMessage()

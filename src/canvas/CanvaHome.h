@@ -74,6 +74,9 @@ private:
     // Makes a drawing, opens it and brings its card into view.
     void createDrawing();
     void showOpenDrawing();
+    bool showsOpenDrawing(const CanvaEditor &editor) const;
+    // Lets the board go without deleting it under a call of its own.
+    void discardEditor();
     void showMessage();
     void updateCount();
     void applyHideList(bool animated);
@@ -101,4 +104,5 @@ private:
     QLabel *m_message = nullptr;
     QVariantAnimation *m_slide = nullptr;
     bool m_listShown = true;
+    bool m_closing = false;
 };

@@ -1,5 +1,6 @@
 #include "editor/EditorView.h"
 
+#include "appearance/LetGo.h"
 #include "editor/TagEditor.h"
 #include "richtext/RichEditor.h"
 
@@ -25,8 +26,8 @@ void EditorView::setFocusMode(bool on)
         m_controller->dimOthers = false;
         m_controller->typewriter = false;
         for (const bool changed : {wasDimming, wasTypewriter}) {
-            if (changed && m_controller->onFocusOptions)
-                m_controller->onFocusOptions();
+            if (changed)
+                m_controller->applyFocusOptions();
         }
     }
     m_focusAnimation->stop();
@@ -43,8 +44,8 @@ void EditorView::setFocusMode(bool on)
 void EditorView::setFocusTools(FocusTools tools)
 {
     m_focusTools = std::move(tools);
-    delete m_vignette;
-    delete m_focusBar;
+    letGo(m_vignette);
+    letGo(m_focusBar);
     updateFocusOverlays();
 }
 
@@ -57,15 +58,16 @@ void EditorView::updateFocusOverlays()
             m_focusMode && m_showsNote && EditorSettings::vignetteOn(m_storedSettings);
     if (vignette && !m_vignette && m_focusTools.vignette)
         m_vignette = fadingOverlay(m_focusTools.vignette(this));
+    // The overlays may be the ones whose own button left focus mode.
     if (!vignette && !m_focusMode && m_focusAmount <= 0)
-        delete m_vignette;
+        letGo(m_vignette);
     if (!vignette && m_focusMode)
-        delete m_vignette; // the setting was turned off meanwhile
+        letGo(m_vignette); // the setting was turned off meanwhile
     const bool bar = m_focusMode && m_showsNote;
     if (bar && !m_focusBar && m_focusTools.focusBar)
         m_focusBar = fadingOverlay(m_focusTools.focusBar(m_noteID, m_controller, this));
     if (!m_showsNote || (!m_focusMode && m_focusAmount <= 0))
-        delete m_focusBar;
+        letGo(m_focusBar);
     layoutSheet();
 }
 

@@ -5,6 +5,7 @@
 #include "appearance/Typography.h"
 #include "editor/ActionBar.h"
 #include "editor/AttachmentStrip.h"
+#include "editor/EditorTextHost.h"
 #include "editor/FolderChip.h"
 #include "editor/FormatBar.h"
 #include "editor/LinkPicker.h"
@@ -127,6 +128,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     , m_attachmentsAndLinks(new QWidget(m_card))
     , m_linksPanel(new LinksPanel(
               store, noteID, [this](const QUuid &id) { open(id); }, 6, m_attachmentsAndLinks))
+    , m_textHost(std::make_unique<EditorTextHost>(*this, store))
     , m_textView(new NoteTextView(m_card))
     , m_scrollBar(new ThinScrollBar(m_textView->verticalScrollBar(), m_card))
     , m_headerGap(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum))
@@ -177,6 +179,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     // The body scrolls with a thin bar on the card's edge, clear of the text.
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->installEventFilter(this);
+    m_textView->setHost(m_textHost.get());
 
     connect(m_title, &TitleField::edited, this, [this](const QString &text) {
         // The title field is still inside its own handling of the edit (a
@@ -244,6 +247,8 @@ void EditorView::scheduleJump(int delayMs)
 
 EditorView::~EditorView()
 {
+    // The text view goes with the screen's children, after its host.
+    m_textView->setHost(nullptr);
     // Text left in the tag field becomes a tag as the screen goes.
     m_tags->commitTag();
 }
@@ -302,27 +307,7 @@ NoteTextInputs EditorView::textInputs() const
     inputs.controller = m_controller;
     inputs.settings = &m_storedSettings;
     inputs.foldKey = m_noteID.toString(QUuid::WithoutBraces).toUpper();
-    Store *store = &m_store;
     const QUuid noteID = m_noteID;
-    // Files are copied by the store from their paths, pictures from the
-    // clipboard written from their bytes; one that fails is left out and the
-    // store's message says why.
-    inputs.onAttach = [store, noteID](const QList<AttachmentSource> &files) {
-        QStringList references;
-        for (const AttachmentSource &file : files) {
-            const auto reference = file.path.isEmpty()
-                                           ? store->addAttachment(file.data, file.name, noteID)
-                                           : store->addAttachmentFile(file.path, file.name, noteID);
-            if (reference)
-                references.append(*reference);
-        }
-        return references.join(u'\n');
-    };
-    QPointer<EditorView> self(const_cast<EditorView *>(this));
-    inputs.onOpenLink = [self](const QString &target) {
-        if (self)
-            self->openLink(target);
-    };
     const LinkResolver *links = m_links.get();
     inputs.note.linkExists = [links](const QString &title) {
         return links->linkExists(title);
@@ -331,11 +316,7 @@ NoteTextInputs EditorView::textInputs() const
         const std::optional<QString> path = links->imagePath(reference, noteID);
         return path ? QUrl::fromLocalFile(*path) : QUrl();
     };
-    inputs.onCreateNoteFromSelection = [links, noteID, controller = m_controller](
-                                               const QString &text, std::pair<int, int> range) {
-        links->noteFromSelection(text, range, noteID, controller);
-    };
-    inputs.note.attachmentName = [store,
+    inputs.note.attachmentName = [store = &m_store,
                                   noteID](const QString &reference) -> std::optional<QString> {
         if (const auto attachment = store->attachment(reference, noteID))
             return attachment->name;
@@ -671,7 +652,10 @@ void EditorView::attachFiles()
     QFileDialog panel(window());
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setLabelText(QFileDialog::Accept, tr("Allega"));
-    if (panel.exec() != QDialog::Accepted)
+    // While the panel is open the note may go (another machine deleted it)
+    // and this screen with it.
+    const QPointer<EditorView> self(this);
+    if (panel.exec() != QDialog::Accepted || !self)
         return;
     attachPaths(panel.selectedFiles());
 }

@@ -25,6 +25,7 @@
 class ActionBar;
 class AttachmentStrip;
 class EditorFooter;
+class EditorTextHost;
 class FolderChip;
 class FormatBar;
 class LinkPicker;
@@ -251,6 +252,7 @@ private:
     LinkPicker *m_picker;
     QWidget *m_attachmentsAndLinks;
     LinksPanel *m_linksPanel;
+    std::unique_ptr<EditorTextHost> m_textHost; // the text view's way out
     NoteTextView *m_textView;
     ThinScrollBar *m_scrollBar;
     QSpacerItem *m_headerGap;

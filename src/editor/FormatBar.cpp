@@ -398,8 +398,10 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
              c->setLinkRequest(LinkRequest{location, length, c->selectedText()});
          });
     item(QStringLiteral("paperclip"), tr("Allega un file o un'immagine"), [this] {
-        if (m_onAttach)
-            m_onAttach();
+        // The file panel runs its own loop, in which the note (and this bar
+        // with its editor) may go: the call runs on a copy.
+        if (const std::function<void()> attach = m_onAttach)
+            attach();
     });
     m_row->addStretch(1);
 

@@ -370,13 +370,11 @@ void FocusBar::apply()
     const bool typewriter = FocusSettings::typewriter(m_settings);
     if (m_controller->dimOthers != dim) {
         m_controller->dimOthers = dim;
-        if (m_controller->onFocusOptions)
-            m_controller->onFocusOptions();
+        m_controller->applyFocusOptions();
     }
     if (m_controller->typewriter != typewriter) {
         m_controller->typewriter = typewriter;
-        if (m_controller->onFocusOptions)
-            m_controller->onFocusOptions();
+        m_controller->applyFocusOptions();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "focus/FocusControls.h"
 
 #include "appearance/Icons.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -182,10 +184,13 @@ void ChoiceRow::setValues(const QList<int> &values)
 {
     if (values == m_values && !m_chips.isEmpty())
         return;
-    qDeleteAll(m_chips);
-    m_chips.clear();
-    m_values = values;
     auto *row = static_cast<QHBoxLayout *>(layout());
+    // The chip whose click brought new values is still in its click.
+    for (FocusButton *chip : std::exchange(m_chips, {})) {
+        row->removeWidget(chip);
+        letGo(chip);
+    }
+    m_values = values;
     for (const int value : values) {
         auto *chip = new FocusButton(m_label(value), {}, this);
         connect(chip, &QAbstractButton::clicked, this, [this, value] {

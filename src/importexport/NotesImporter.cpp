@@ -19,15 +19,18 @@ NotesImporter::NotesImporter(Store &store, Clock &clock, std::unique_ptr<Command
             [this](const AppleNotesImporter::Result &result) {
                 Q_EMIT runningChanged();
                 QString text;
+                const bool notice = m_report == Report::Notice;
                 if (result.failure) {
                     text = result.failure->description();
-                    if (result.failure->kind != AppleNotesImporter::Failure::Kind::Cancelled)
+                    if (notice
+                        && result.failure->kind != AppleNotesImporter::Failure::Kind::Cancelled)
                         m_dialogs->showFailure(tr("Importa da Note di Apple"), text);
                 } else {
                     const NoteImport::ImportCount count = NoteImport::importNotes(
                             m_store, result.notes, tr("Note di Apple"), m_clock.now());
                     text = NoteImport::resultText(result.notes.size(), count);
-                    m_dialogs->showNotice(tr("Importa da Note di Apple"), text);
+                    if (notice)
+                        m_dialogs->showNotice(tr("Importa da Note di Apple"), text);
                 }
                 Q_EMIT finished(text, result.failure.has_value());
             },
@@ -42,7 +45,12 @@ bool NotesImporter::isRunning() const
     return m_reader->isRunning();
 }
 
-void NotesImporter::run()
+bool NotesImporter::isAvailable() const
+{
+    return m_reader->hasProgram();
+}
+
+void NotesImporter::run(Report report)
 {
     if (m_reader->isRunning())
         return;
@@ -51,7 +59,8 @@ void NotesImporter::run()
         const QString text = AppleNotesImporter::Failure{
                 AppleNotesImporter::Failure::Kind::Unavailable,
                 {}}.description();
-        m_dialogs->showNotice(tr("Importa da Note di Apple"), text);
+        if (report == Report::Notice)
+            m_dialogs->showNotice(tr("Importa da Note di Apple"), text);
         Q_EMIT finished(text, true);
         return;
     }
@@ -61,6 +70,7 @@ void NotesImporter::run()
                                "immagini non vengono copiate."),
                             tr("Importa")))
         return;
+    m_report = report;
     m_reader->start(now);
     Q_EMIT runningChanged();
     WorkProgressDialog::show(m_reader->work(), tr("Sto leggendo le note…"), progressDelayMs);

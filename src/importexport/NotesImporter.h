@@ -22,8 +22,14 @@ public:
                   QObject *parent = nullptr);
     ~NotesImporter() override;
 
-    void run();
+    // Who tells the user how the import went: the importer's own notice,
+    // or the caller, which shows the finished() text where it started.
+    enum class Report { Notice, ByCaller };
+
+    void run(Report report = Report::Notice);
     bool isRunning() const;
+    // Whether there is a host that can read the notes.
+    bool isAvailable() const;
 
     // The reader, for tests that name their own host.
     AppleNotesReader &reader() { return *m_reader; }
@@ -42,4 +48,5 @@ private:
     Clock &m_clock;
     std::unique_ptr<CommandDialogs> m_dialogs;
     AppleNotesReader *m_reader;
+    Report m_report = Report::Notice; // of the run under way
 };

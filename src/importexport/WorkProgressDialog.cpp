@@ -32,10 +32,18 @@ void show(BackgroundWork &work, const QString &label, int delayMs)
         }
     });
     poll->start(100);
-    // Gone at once, before anything that reports the outcome opens a dialog
-    // of its own (whose event loop would otherwise still show this one).
+    // Hidden at once, before anything that reports the outcome opens a
+    // dialog of its own (whose event loop would otherwise still show this
+    // one), and deleted once the event loop is back: the news may come while
+    // the dialog is updating its own bar, which lets events through.
     QObject::connect(
-            &work, &BackgroundWork::finished, dialog, [dialog] { delete dialog; },
+            &work, &BackgroundWork::finished, dialog,
+            [dialog, poll] {
+                poll->stop();
+                dialog->reset(); // nor does its own timer show it later
+                dialog->hide();
+                dialog->deleteLater();
+            },
             Qt::SingleShotConnection);
 }
 

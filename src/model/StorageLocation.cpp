@@ -22,7 +22,7 @@ constexpr RawValueTable<StorageLocation::Case, 2> storageCases{
                 {StorageLocation::Case::Local, "local",
                  QT_TRANSLATE_NOOP("StorageLocation", "Su questo computer")},
                 {StorageLocation::Case::Icloud, "icloud",
-                 QT_TRANSLATE_NOOP("StorageLocation", "iCloud Drive")},
+                 QT_TRANSLATE_NOOP("StorageLocation", "Cartella sincronizzata")},
         }},
         "StorageLocation"};
 
@@ -140,6 +140,8 @@ StorageMigrationCenter &StorageMigrationCenter::shared()
     return center;
 }
 
+const QString StorageLocation::settingsKey = QStringLiteral("storageLocation");
+const QString StorageLocation::folderSettingsKey = QStringLiteral("syncFolder");
 const QString StorageLocation::containerID = QStringLiteral("iCloud.app.plumora.notes");
 const QStringList StorageLocation::appItems = {QStringLiteral("Allegati"), QStringLiteral("Canva"),
                                                QStringLiteral("PDF"),
@@ -149,7 +151,20 @@ const char *const StorageLocation::migrationFinished = "PlumoraICloudMigrationFi
 std::optional<StorageLocation> StorageLocation::fromRawValue(const QString &raw)
 {
     const auto found = storageCases.fromRaw(raw);
-    return found ? std::optional<StorageLocation>(StorageLocation{*found}) : std::nullopt;
+    return found ? std::optional<StorageLocation>(StorageLocation{*found, std::nullopt})
+                 : std::nullopt;
+}
+
+StorageLocation StorageLocation::syncedFolder(const QString &folder)
+{
+    return {Case::Icloud, QDir::cleanPath(QFileInfo(folder).absoluteFilePath())};
+}
+
+StorageLocation StorageLocation::chosen(const QString &raw, const QString &folder)
+{
+    if (fromRawValue(raw) != icloud())
+        return local();
+    return folder.isEmpty() ? icloud() : syncedFolder(folder);
 }
 
 QString StorageLocation::rawValue() const
@@ -164,8 +179,13 @@ QString StorageLocation::label() const
 
 std::optional<QString> StorageLocation::directory() const
 {
-    if (value == Case::Icloud)
-        return iCloudDirectory();
+    if (value == Case::Icloud) {
+        if (!folder)
+            return iCloudDirectory();
+        if (!QFileInfo(*folder).isDir())
+            return std::nullopt;
+        return folder;
+    }
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return std::nullopt;

@@ -1,8 +1,10 @@
 #include "onboarding/FeedbackForm.h"
 
 #include "onboarding/FeedbackConfig.h"
+#include "platform/FileAccess.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QUrl>
@@ -101,7 +103,13 @@ void FeedbackForm::send()
     if (m_sending || m_message.message.trimmed().isEmpty())
         return;
     if (!FeedbackConfig::isActive(m_target.endpoint)) {
-        m_error = notActiveText();
+        m_offersCopy = true;
+        m_offerProblem = false;
+        m_offerText = notActiveText() + u' '
+                      + QCoreApplication::translate(
+                              "FeedbackView",
+                              "Puoi copiare il messaggio, con i dettagli, o salvarlo in un file di "
+                              "testo, e farlo arrivare a chi sviluppa Plumora come preferisci.");
         Q_EMIT changed();
         return;
     }
@@ -115,6 +123,34 @@ void FeedbackForm::send()
         if (self)
             self->finish(outcome);
     });
+}
+
+QString FeedbackForm::messageText() const
+{
+    return FeedbackRequest::plainText(m_message, m_info());
+}
+
+void FeedbackForm::copied()
+{
+    m_offerProblem = false;
+    m_offerText = QCoreApplication::translate(
+            "FeedbackView",
+            "Messaggio copiato negli appunti, con i dettagli: incollalo dove vuoi.");
+    Q_EMIT changed();
+}
+
+bool FeedbackForm::saveText(const QString &path)
+{
+    QString error;
+    const bool saved = FileAccess::writeAtomically(path, messageText().toUtf8(), &error);
+    m_offerProblem = !saved;
+    m_offerText = saved ? QCoreApplication::translate("FeedbackView", "Messaggio salvato in “%1”.")
+                                  .arg(QDir::toNativeSeparators(path))
+                        : QCoreApplication::translate("FeedbackView",
+                                                      "Non riesco a salvare il messaggio: %1")
+                                  .arg(error);
+    Q_EMIT changed();
+    return saved;
 }
 
 void FeedbackForm::finish(FeedbackOutcome outcome)

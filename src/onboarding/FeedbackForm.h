@@ -49,9 +49,22 @@ public:
     // Not sending, and a message that is more than blanks.
     bool canSend() const;
 
-    // Sends the message when it can; without a usable endpoint it only sets
-    // the error line.
+    // Sends the message when it can. Without a usable endpoint nothing is
+    // sent: the form offers the message to pass on by other means instead.
     void send();
+
+    // Whether Invia found no endpoint and the form offers to copy or save
+    // the message.
+    bool offersCopy() const { return m_offersCopy; }
+    // What the offer's line says: what to do, or what was done.
+    QString offerText() const { return m_offerText; }
+    bool offerProblem() const { return m_offerProblem; }
+    // The message with its details, as text.
+    QString messageText() const;
+    // The message was put on the clipboard.
+    void copied();
+    // Writes the message as UTF-8 text to path and says how it went.
+    bool saveText(const QString &path);
 
     static QString notActiveText();
     static QString noConnectionText();
@@ -72,4 +85,7 @@ private:
     bool m_sending = false;
     bool m_sent = false;
     std::optional<QString> m_error;
+    bool m_offersCopy = false;
+    QString m_offerText;
+    bool m_offerProblem = false;
 };

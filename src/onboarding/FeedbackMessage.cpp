@@ -129,6 +129,30 @@ bool isDelivered(const QByteArray &answer)
     return document.isObject() && document.object().value(QLatin1String("ok")) == QJsonValue(true);
 }
 
+QString plainText(const FeedbackMessage &message, const FeedbackInfo &info)
+{
+    QStringList lines{tr("Feedback per Plumora"),
+                      tr("Tipo: %1").arg(FeedbackKinds::label(message.kind))};
+    const QString contact = message.contact.trimmed();
+    if (!contact.isEmpty())
+        lines.append(tr("Email: %1").arg(contact));
+    lines.append(QString());
+    lines.append(message.message);
+    lines.append(QString());
+    if (message.includeInfo) {
+        lines.append(tr("Versione: %1").arg(info.version));
+        lines.append(tr("Dispositivo: %1").arg(info.device));
+        lines.append(tr("Sistema: %1").arg(info.system));
+        lines.append(tr("Lingua: %1").arg(info.language));
+    }
+    if (!message.images.isEmpty())
+        lines.append(tr("Immagini allegate nel modulo: %1 (non sono in questo testo)")
+                             .arg(message.images.size()));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(u'\n') + u'\n';
+}
+
 } // namespace FeedbackRequest
 
 namespace FeedbackImages {

@@ -55,6 +55,12 @@ QByteArray body(const FeedbackMessage &message, const QString &token, const Feed
 // under "ok"; the HTTP status does not matter.
 bool isDelivered(const QByteArray &answer);
 
+// The message as text the user can pass on by other means: the kind, the
+// e-mail address when given, the message as typed and, when the message
+// includes them, the version and the system; attached pictures are only
+// counted, since text cannot carry them.
+QString plainText(const FeedbackMessage &message, const FeedbackInfo &info);
+
 } // namespace FeedbackRequest
 
 // Pictures attached to a message: converted once, when attached, to JPEG of

@@ -13,12 +13,6 @@
 
 namespace {
 
-QColor faded(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 // One segment of the kind picker: the kind's icon and label.
 class KindSegment : public QAbstractButton
 {
@@ -49,7 +43,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
         if (isChecked()) {
-            painter.setPen(QPen(faded(palette.divider, 0.8), 0.5));
+            painter.setPen(QPen(withOpacity(palette.divider, 0.8), 0.5));
             painter.setBrush(palette.paper);
             painter.drawRoundedRect(box, 6, 6);
         }
@@ -88,7 +82,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(Qt::black, 0.6));
+        painter.setBrush(withOpacity(Qt::black, 0.6));
         painter.drawEllipse(QRectF(1, 1, 16, 16));
         Icons::paint(painter, QRectF(3, 3, 12, 12), QStringLiteral("xmark"), Qt::white);
     }
@@ -107,8 +101,8 @@ void FeedbackField::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    painter.setBrush(faded(palette.card, palette.isDark ? 0.6 : 0.8));
-    painter.setPen(QPen(faded(palette.divider, 0.7), 0.5));
+    painter.setBrush(withOpacity(palette.card, palette.isDark ? 0.6 : 0.8));
+    painter.setPen(QPen(withOpacity(palette.divider, 0.7), 0.5));
     painter.drawRoundedRect(box, m_radius, m_radius);
 }
 
@@ -151,7 +145,7 @@ void FeedbackKindPicker::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(faded(palette.card, 0.9));
+    painter.setBrush(withOpacity(palette.card, 0.9));
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
@@ -208,7 +202,7 @@ void FeedbackAddTile::paintEvent(QPaintEvent *)
     QPen dashes(palette.divider, 1);
     dashes.setDashPattern({4, 3});
     painter.setPen(dashes);
-    painter.setBrush(isDown() ? faded(palette.card, 0.6) : Qt::transparent);
+    painter.setBrush(isDown() ? withOpacity(palette.card, 0.6) : Qt::transparent);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     const QFont caption = Typography::system(10.5);
     const qreal captionHeight = QFontMetricsF(caption).height();
@@ -261,7 +255,7 @@ void FeedbackBarButton::paintEvent(QPaintEvent *)
     const Palette palette = PaletteEnvironment::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = isEnabled() ? palette.accent : faded(palette.secondary, 0.4);
+    QColor fill = isEnabled() ? palette.accent : withOpacity(palette.secondary, 0.4);
     if (isDown())
         fill = fill.darker(110);
     painter.setPen(Qt::NoPen);
@@ -277,7 +271,7 @@ void FeedbackBarButton::paintEvent(QPaintEvent *)
     if (m_busy) {
         const QRectF ring(x + 1, middle - spinnerSide / 2 + 1, spinnerSide - 2, spinnerSide - 2);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(faded(Qt::white, 0.3), 2));
+        painter.setPen(QPen(withOpacity(Qt::white, 0.3), 2));
         painter.drawEllipse(ring);
         painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(ring, int(-m_spin * 16), 100 * 16);
@@ -303,7 +297,7 @@ void FeedbackCloseButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(faded(palette.card, isDown() ? 1.0 : 0.7));
+    painter.setBrush(withOpacity(palette.card, isDown() ? 1.0 : 0.7));
     painter.drawEllipse(QRectF(rect()));
     Icons::paint(painter, QRectF(8, 8, 12, 12), QStringLiteral("xmark"), palette.secondary);
 }

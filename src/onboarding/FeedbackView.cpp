@@ -3,23 +3,32 @@
 #include "appearance/Animations.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "onboarding/FeedbackParts.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDate>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
+
+// Room left on the screen around the sheet's window.
+constexpr int screenMargin = 60;
 
 QString colorText(QColor color, qreal opacity = 1)
 {
@@ -37,6 +46,16 @@ QLabel *wrappedLabel(const QString &text, qreal size, QWidget *parent)
     label->setWordWrap(true);
     label->setFont(Typography::system(size));
     return label;
+}
+
+QString pickTextFile(QWidget *parent, const QString &proposedName)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return QFileDialog::getSaveFileName(
+            parent, QCoreApplication::translate("FeedbackView", "Salva il messaggio"),
+            QDir(folder).filePath(proposedName),
+            QCoreApplication::translate("FeedbackView", "Testo") + QStringLiteral(" (*.txt)"));
 }
 
 QStringList pickImageFiles(QWidget *parent)
@@ -58,6 +77,7 @@ FeedbackView::FeedbackView(Settings &settings, FeedbackForm *form, QWidget *pare
     , m_settings(settings)
     , m_form(form)
     , m_pickImages(&pickImageFiles)
+    , m_pickTextFile(&pickTextFile)
 {
     m_form->setParent(this);
     setObjectName(QStringLiteral("FeedbackView"));
@@ -66,10 +86,11 @@ FeedbackView::FeedbackView(Settings &settings, FeedbackForm *form, QWidget *pare
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader());
+    m_header = buildHeader();
+    column->addWidget(m_header);
     m_pages = new QStackedWidget(this);
-    // The fields scroll when they outgrow the sheet; the send button and the
-    // footnote below them stay in view.
+    // The fields scroll only when the screen is too short for all of them;
+    // the send button and the footnote below them stay in view.
     auto *formPage = new QWidget(m_pages);
     auto *formColumn = new QVBoxLayout(formPage);
     formColumn->setContentsMargins(0, 0, 0, 0);
@@ -78,11 +99,14 @@ FeedbackView::FeedbackView(Settings &settings, FeedbackForm *form, QWidget *pare
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildForm());
+    m_fields = buildForm();
+    scroll->setWidget(m_fields);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->widget()->setAutoFillBackground(false);
+    m_fields->setAutoFillBackground(false);
+    ThinScrollBars::apply(scroll);
     formColumn->addWidget(scroll, 1);
-    formColumn->addWidget(buildSendBar(formPage));
+    m_sendBar = buildSendBar(formPage);
+    formColumn->addWidget(m_sendBar);
     m_pages->addWidget(formPage);
     m_pages->addWidget(buildThanks());
     column->addWidget(m_pages, 1);
@@ -133,12 +157,14 @@ QWidget *FeedbackView::buildForm()
     auto *messageLayout = new QVBoxLayout(messageBox);
     messageLayout->setContentsMargins(8, 8, 8, 8);
     m_message = new QPlainTextEdit(messageBox);
+    // The box asks for its least height and takes whatever room is left.
+    m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_message->setFrameShape(QFrame::NoFrame);
     m_message->setFont(Typography::system(14));
     m_message->viewport()->setAutoFillBackground(false);
     m_message->setAccessibleName(tr("Messaggio"));
     messageLayout->addWidget(m_message);
-    column->addWidget(messageBox);
+    column->addWidget(messageBox, 1);
     connect(m_message, &QPlainTextEdit::textChanged, this,
             [this] { m_form->setText(m_message->toPlainText()); });
 
@@ -172,7 +198,6 @@ QWidget *FeedbackView::buildForm()
     connect(m_contact, &QLineEdit::textChanged, m_form, &FeedbackForm::setContact);
     connect(m_info, &QCheckBox::toggled, m_form, &FeedbackForm::setIncludeInfo);
 
-    column->addStretch(1);
     return page;
 }
 
@@ -186,6 +211,7 @@ QWidget *FeedbackView::buildSendBar(QWidget *parent)
     m_error = wrappedLabel(QString(), 12.5, bar);
     m_error->setAccessibleName(tr("Errore"));
     column->addWidget(m_error);
+    column->addWidget(buildCopyOffer(bar));
 
     m_send = new FeedbackBarButton(tr("Invia"), bar);
     column->addWidget(m_send);
@@ -196,6 +222,48 @@ QWidget *FeedbackView::buildSendBar(QWidget *parent)
                               11.5, bar);
     column->addWidget(m_footnote);
     return bar;
+}
+
+QWidget *FeedbackView::buildCopyOffer(QWidget *parent)
+{
+    m_offer = new QWidget(parent);
+    auto *column = new QVBoxLayout(m_offer);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_offerText = wrappedLabel(QString(), 12.5, m_offer);
+    m_offerText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_offerText);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_copy = new QuietButton(tr("Copia il messaggio"), m_settings, m_offer);
+    m_copy->setSymbol(QStringLiteral("doc.on.doc"));
+    m_saveText = new QuietButton(tr("Salva come testo…"), m_settings, m_offer);
+    m_saveText->setSymbol(QStringLiteral("square.and.arrow.down"));
+    row->addWidget(m_copy);
+    row->addWidget(m_saveText);
+    row->addStretch(1);
+    column->addLayout(row);
+    connect(m_copy, &QAbstractButton::clicked, this, &FeedbackView::copyMessage);
+    connect(m_saveText, &QAbstractButton::clicked, this, &FeedbackView::saveMessage);
+    m_offer->hide();
+    return m_offer;
+}
+
+void FeedbackView::copyMessage()
+{
+    QGuiApplication::clipboard()->setText(m_form->messageText());
+    m_form->copied();
+}
+
+void FeedbackView::saveMessage()
+{
+    if (!m_pickTextFile)
+        return;
+    const QString name = QStringLiteral("Plumora-feedback-")
+                         + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".txt");
+    const QString path = m_pickTextFile(this, name);
+    if (!path.isEmpty())
+        m_form->saveText(path);
 }
 
 QWidget *FeedbackView::buildThanks()
@@ -238,6 +306,7 @@ void FeedbackView::restyle()
     color(m_title, colorText(palette.text));
     color(m_intro, colorText(palette.secondary));
     color(m_error, QStringLiteral("red"));
+    color(m_offerText, m_form->offerProblem() ? QStringLiteral("red") : colorText(palette.text));
     color(m_footnote, colorText(palette.secondary, 0.85));
     color(m_thanksTitle, colorText(palette.text));
     color(m_thanksText, colorText(palette.secondary));
@@ -264,12 +333,39 @@ void FeedbackView::refresh()
     if (message.images != m_shownImages)
         rebuildThumbnails();
     m_addImage->setVisible(m_form->canAttach());
+    m_fields->layout()->activate();
     const std::optional<QString> error = m_form->error();
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
     m_send->setEnabled(m_form->canSend());
     m_send->setBusy(m_form->sending());
     m_send->setText(m_form->sending() ? tr("Invio…") : tr("Invia"));
+    m_offer->setVisible(m_form->offersCopy());
+    if (m_offerText->text() != m_form->offerText()) {
+        m_offerText->setText(m_form->offerText());
+        restyle();
+    }
+    fitHeight();
+}
+
+void FeedbackView::fitHeight()
+{
+    const int width = sheetSize.width();
+    const auto heightOf = [width](QWidget *part) {
+        return part->hasHeightForWidth() ? part->heightForWidth(width) : part->sizeHint().height();
+    };
+    int wanted = heightOf(m_header) + heightOf(m_fields) + heightOf(m_sendBar);
+    if (const QScreen *shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().height() - screenMargin);
+    wanted = std::max(wanted, sheetSize.height());
+    if (height() != wanted)
+        setFixedHeight(wanted);
+}
+
+void FeedbackView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitHeight(); // the screen is known now
 }
 
 void FeedbackView::rebuildThumbnails()
@@ -317,11 +413,11 @@ void FeedbackView::changeEvent(QEvent *event)
 }
 
 FeedbackButton::FeedbackButton(Settings &settings, QWidget *parent)
-    : QPushButton(tr("Invia un feedback o segnala un problema"), parent)
+    : QuietButton(tr("Invia un feedback o segnala un problema"), settings, parent)
     , m_factory(
               [&settings](QWidget *sheetParent) { return new FeedbackView(settings, sheetParent); })
 {
-    setIcon(Icons::icon(QStringLiteral("envelope"), PaletteEnvironment::of(this).text));
+    setSymbol(QStringLiteral("envelope"));
     connect(this, &QPushButton::clicked, this, &FeedbackButton::open);
 }
 
@@ -333,6 +429,8 @@ void FeedbackButton::open()
     dialog->setWindowTitle(tr("Invia un feedback"));
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The window follows the sheet's height as its fields grow.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_factory(dialog));
     dialog->open();
 }

@@ -165,21 +165,12 @@ void restore(Store &store, const std::function<bool(const PaneItem &)> &exists)
             store.setPrimaryItem(std::nullopt);
         return;
     }
-    const std::optional<PaneItem> second = store.splitItem();
-    const std::optional<PaneItem> first = store.primaryItem();
-    const bool secondGone = second && !exists(*second);
-    const bool firstGone = first && !exists(*first);
-    if (secondGone && firstGone) {
-        store.setPrimaryItem(std::nullopt);
+    // A pane whose item is gone shows the picker: the split stays as the
+    // user left it, and only the names of what is gone are let go.
+    if (const std::optional<PaneItem> second = store.splitItem(); second && !exists(*second))
         store.setSplitItem(std::nullopt);
-        store.closeSplit();
-    } else if (secondGone) {
-        store.setSplitItem(std::nullopt);
-        store.closeSplit();
-    } else if (firstGone) {
+    if (const std::optional<PaneItem> first = store.primaryItem(); first && !exists(*first))
         store.setPrimaryItem(std::nullopt);
-        store.closePrimaryPane();
-    }
 }
 
 } // namespace PaneActions

@@ -47,8 +47,8 @@ void swap(Store &store, const Settings &settings);
 void toggleStacked(Store &store, const Settings &settings);
 void closePane(Store &store, const Settings &settings, int pane);
 
-// At launch: a split naming a note, PDF or drawing that no longer exists
-// falls back to a single pane, keeping what still exists; a first-pane item
+// At launch: a pane of the split naming a note, PDF or drawing that no
+// longer exists is left empty, to show the pane picker; a first-pane item
 // left over from a closed split is forgotten.
 void restore(Store &store, const std::function<bool(const PaneItem &)> &exists);
 

@@ -3,6 +3,7 @@
 #include "appearance/Animations.h"
 #include "appearance/ColumnRule.h"
 #include "appearance/Icons.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "model/Models.h"
 #include "pdf/PDFDialogs.h"
@@ -107,6 +108,12 @@ PDFHome::PDFHome(PDFLibrary &library, Settings &settings, ImportCommand importCo
     showOpen();
 }
 
+PDFHome::~PDFHome()
+{
+    m_closing = true;
+    delete m_reader;
+}
+
 // ----- State -----
 
 std::optional<QUuid> PDFHome::openID() const
@@ -165,23 +172,29 @@ void PDFHome::settingChanged(const QString &key)
 
 void PDFHome::showOpen()
 {
+    if (m_closing)
+        return;
     m_column->openChanged();
     const std::optional<QUuid> id = openID();
+    const bool available = id && m_library.isAvailable(*id);
+    // The reader that goes writes what is being typed in it as it goes,
+    // which the library tells here again: it is forgotten first, and
+    // deleted once that is over.
+    if (m_reader && (m_readerID != id || m_readerAvailable != available)) {
+        m_readerID.reset();
+        letGo(m_reader);
+    }
     if (!id) {
         m_reading->setCurrentWidget(m_empty);
-        delete m_reader;
-        m_readerID.reset();
         return;
     }
     const std::optional<PDFItem> item = m_library.item(*id);
     m_header->setTitle(item ? item->title : QString());
-    const bool available = m_library.isAvailable(*id);
-    if (m_readerID != id || !m_reader || m_readerAvailable != available) {
-        delete m_reader;
+    if (!m_reader) {
         m_readerID = id;
+        m_readerAvailable = available;
         m_reader = makeReader(available);
         m_readerPage->layout()->addWidget(m_reader);
-        m_readerAvailable = available;
     }
     m_reading->setCurrentWidget(m_readerPage);
 }

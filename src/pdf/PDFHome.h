@@ -34,6 +34,8 @@ public:
 
     PDFHome(PDFLibrary &library, Settings &settings, ImportCommand importCommand,
             IdCallback openBesideNote, QWidget *parent = nullptr);
+    // Closes the reader first, whose last write the page still hears.
+    ~PDFHome() override;
 
     // The id "pdf.open" names, when the library holds it.
     std::optional<QUuid> openID() const;
@@ -83,6 +85,7 @@ private:
     QPointer<QWidget> m_reader;
     std::optional<QUuid> m_readerID;
     bool m_readerAvailable = false;
+    bool m_closing = false;
     QVariantAnimation *m_listSlide;
     bool m_listShown = true;
 };

@@ -1,8 +1,10 @@
 #include "pdf/PDFReaderController.h"
 
+#include "pdf/PDFAnnotationTools.h"
 #include "pdf/PDFKeys.h"
 #include "pdf/PDFPageView.h"
 #include "pdf/PDFReaderDocument.h"
+#include "pdf/PDFTextBoxes.h"
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
@@ -123,7 +125,7 @@ void PDFReaderController::setFont(PDFTextFont font)
     m_textFont = font;
     m_settings.setString(PDFKeys::textFont, PDFTextFonts::raw(font));
     Q_EMIT textStyleChanged();
-    onTextStyle();
+    applyTextStyle();
 }
 
 void PDFReaderController::setSize(double size)
@@ -131,7 +133,7 @@ void PDFReaderController::setSize(double size)
     m_textSize = qBound(minTextSize, size, maxTextSize);
     m_settings.setDouble(PDFKeys::textSize, m_textSize);
     Q_EMIT textStyleChanged();
-    onTextStyle();
+    applyTextStyle();
 }
 
 void PDFReaderController::setAlign(int align)
@@ -139,7 +141,25 @@ void PDFReaderController::setAlign(int align)
     m_textAlign = align;
     m_settings.setInt(PDFKeys::textAlign, align);
     Q_EMIT textStyleChanged();
-    onTextStyle();
+    applyTextStyle();
+}
+
+void PDFReaderController::applyTextStyle()
+{
+    if (tools)
+        tools->textBoxes().applyStyle();
+}
+
+void PDFReaderController::toggleBullets()
+{
+    if (tools)
+        tools->textBoxes().toggleBullets();
+}
+
+void PDFReaderController::markDirty()
+{
+    if (PDFPageView *page = view)
+        page->document().scheduleWrite();
 }
 
 void PDFReaderController::showStyle(std::optional<PDFTextFont> font, std::optional<double> size,

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the reader screen and its page view share: the page shown, the
-// selection, the text style of text boxes and the actions the page view
-// installs; plus the tools and the one annotation command the screen itself
-// gives, highlighting the selection.
+// selection, the text style of text boxes, the live page view and its
+// annotation tools; plus the tools and the one annotation command the screen
+// itself gives, highlighting the selection.
 
 #include "pdf/PDFTextStyle.h"
 
@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class PDFAnnotationTools;
 class PDFPageView;
 class Settings;
 
@@ -46,16 +47,14 @@ public:
     void setPageCount(int count);
     void setHasSelection(bool has);
 
-    // The live page view, set by it when its document opens.
+    // The live page view and its annotation tools, set by the screen when
+    // its document opens; the controller reaches them only while they live.
     QPointer<PDFPageView> view;
-    // Installed by the page view: writes the annotations into the file,
-    // applies the text style to the box being edited, switches its bullets.
-    std::function<void()> markDirty = [] {
-    };
-    std::function<void()> onTextStyle = [] {
-    };
-    std::function<void()> onBullets = [] {
-    };
+    QPointer<PDFAnnotationTools> tools;
+    // Asks for the annotations to be written into the file.
+    void markDirty();
+    // Switches the bullets of the text box being edited.
+    void toggleBullets();
 
     PDFTextFont textFont() const { return m_textFont; }
     double textSize() const { return m_textSize; }
@@ -83,6 +82,9 @@ Q_SIGNALS:
     void textStyleChanged();
 
 private:
+    // The text box being edited takes the style.
+    void applyTextStyle();
+
     Settings &m_settings;
     int m_page = 0;
     int m_pageCount = 0;

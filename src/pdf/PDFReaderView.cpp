@@ -1,6 +1,7 @@
 #include "pdf/PDFReaderView.h"
 
 #include "appearance/Icons.h"
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "pdf/PDFAnnotationTools.h"
@@ -159,7 +160,7 @@ PDFReaderView::PDFReaderView(PDFLibrary &library, const QUuid &id, Settings &set
     connect(m_textOptions, &PDFTextOptionsBar::alignPicked, m_controller,
             &PDFReaderController::setAlign);
     connect(m_textOptions, &PDFTextOptionsBar::bulletsClicked, this,
-            [this] { m_controller->onBullets(); });
+            [this] { m_controller->toggleBullets(); });
 
     auto showPage = [this] {
         m_toolbar->setPage(m_controller->page(), m_controller->pageCount());
@@ -207,14 +208,19 @@ PDFReaderView::PDFReaderView(PDFLibrary &library, const QUuid &id, Settings &set
 
     buildPages(m_content);
     connect(&m_settings, &Settings::valueChanged, this, &PDFReaderView::settingChanged);
-    connect(&m_library, &PDFLibrary::itemRemoved, this, [this] {
-        if (!m_library.item(m_id) && m_pages)
-            buildPages(m_content);
-    });
-    connect(&m_library, &PDFLibrary::itemsReset, this, [this] {
-        if (!m_library.item(m_id) && m_pages)
-            buildPages(m_content);
-    });
+    // A PDF that left the library takes its pages away once the call that
+    // removed it is over: the pages or their tools may be part of it.
+    const auto followLibrary = [this] {
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_library.item(m_id) && m_pages)
+                        buildPages(m_content);
+                },
+                Qt::QueuedConnection);
+    };
+    connect(&m_library, &PDFLibrary::itemRemoved, this, followLibrary);
+    connect(&m_library, &PDFLibrary::itemsReset, this, followLibrary);
     applySettings();
 }
 
@@ -243,14 +249,9 @@ void PDFReaderView::buildPages(QWidget *content)
     m_pages = nullptr;
     m_document.reset();
     m_controller->view = nullptr;
-    m_controller->markDirty = [] {
-    };
-    m_controller->onTextStyle = [] {
-    };
-    m_controller->onBullets = [] {
-    };
+    m_controller->tools = nullptr;
     QLayout *layout = content->layout();
-    delete m_problem;
+    letGo(m_problem);
     // Instead of the pages: why there are none.
     const auto showProblem = [&](const QString &objectName, const QString &text) {
         auto *holder = new QWidget(content);
@@ -315,20 +316,7 @@ void PDFReaderView::showPages(QWidget *content)
     m_tools = new PDFAnnotationTools(*m_pages, *m_controller, m_settings, this);
 
     m_controller->view = m_pages;
-    QPointer<PDFReaderDocument> document(m_document.get());
-    m_controller->markDirty = [document] {
-        if (document)
-            document->scheduleWrite();
-    };
-    QPointer<PDFAnnotationTools> tools(m_tools);
-    m_controller->onTextStyle = [tools] {
-        if (tools)
-            tools->textBoxes().applyStyle();
-    };
-    m_controller->onBullets = [tools] {
-        if (tools)
-            tools->textBoxes().toggleBullets();
-    };
+    m_controller->tools = m_tools;
     m_controller->setPageCount(m_document->pageCount());
 
     connect(m_pages, &PDFPageView::positionChanged, this, [this] {

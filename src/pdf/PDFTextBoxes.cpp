@@ -1,5 +1,6 @@
 #include "pdf/PDFTextBoxes.h"
 
+#include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "pdf/PDFKeys.h"
 #include "pdf/PDFPageView.h"
@@ -333,7 +334,10 @@ void PDFTextBoxes::beginEditing(const Box &box)
     m_editing = box;
     showInToolbar(m_work);
 
-    delete m_editor;
+    // An editor still open goes once the press that moved on is over.
+    if (m_editor)
+        m_editor->disconnect(this);
+    letGo(m_editor);
     m_editor = new PDFTextBoxEditor(m_view.viewport());
     m_editor->setTextColor(rgbColor(m_work.textStyle.color));
     m_editor->setPlainText(m_work.contents);
@@ -435,10 +439,7 @@ bool PDFTextBoxes::commit()
     m_editing.reset();
     const QString text = m_editor ? m_editor->toPlainText() : QString();
     if (m_editor) {
-        PDFTextBoxEditor *editor = m_editor;
-        m_editor = nullptr;
-        editor->hide();
-        editor->deleteLater();
+        letGo(m_editor);
         m_view.setFocus(Qt::OtherFocusReason);
     }
     PDFReaderDocument &document = m_view.document();

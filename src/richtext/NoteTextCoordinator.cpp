@@ -82,20 +82,21 @@ RichContext NoteTextCoordinator::ctx() const
     return context;
 }
 
+void NoteTextCoordinator::followFocusOptions()
+{
+    if (!m_tv)
+        return;
+    m_lastParagraph.reset();
+    restyleAll();
+    focusFollow();
+}
+
 void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inputs)
 {
     m_parent = inputs;
     if (EditorController *controller = m_parent.controller) {
         controller->textView = m_tv.data();
         controller->engine = this;
-        QPointer<NoteTextCoordinator> self(this);
-        controller->onFocusOptions = [self] {
-            if (!self || !self->m_tv)
-                return;
-            self->m_lastParagraph.reset();
-            self->restyleAll();
-            self->focusFollow();
-        };
     }
     m_renderer->setContext(ctx());
     m_spelling->setChecker(inputs.spellCheck ? SpellChecker::shared() : nullptr);

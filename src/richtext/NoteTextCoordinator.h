@@ -29,18 +29,9 @@ class QTimer;
 class RichRenderer;
 class SpellingMarks;
 
-// A file or picture given to the note: a file by its path, copied by the
-// store without being read whole; a picture from the clipboard by its bytes.
-struct AttachmentSource
-{
-    QString path;
-    QByteArray data;
-    QString name;
-
-    bool operator==(const AttachmentSource &) const = default;
-};
-
-// The inputs of the text view host, replaced as a whole by every update.
+// The inputs of the text view host, replaced as a whole by every update:
+// values and lookups only. What the view asks of its host when the user
+// leaves the text goes through the host it was given once (NoteTextHost).
 struct NoteTextInputs
 {
     EditorStyle style;
@@ -53,19 +44,6 @@ struct NoteTextInputs
     QPointer<Settings> settings;
     std::optional<QString> foldKey;
     NoteLookups note; // what the styling asks about the note around the text
-    // Used by the text view's link clicks, drops, pastes and context menu.
-    std::function<void(const QString &target)> onOpenLink = [](const QString &) {
-    };
-    // Stores pasted or dropped files and images as attachments of the note
-    // and answers the Markdown that refers to them, one line per file; an
-    // empty answer inserts nothing (the store has said what went wrong).
-    std::function<QString(const QList<AttachmentSource> &files)> onAttach =
-            [](const QList<AttachmentSource> &) {
-                return QString();
-            };
-    std::function<void(const QString &text, std::pair<int, int> range)> onCreateNoteFromSelection =
-            [](const QString &, std::pair<int, int>) {
-            };
 };
 
 // The engine behind the text view: owns the text, loads it from the bound
@@ -108,6 +86,9 @@ public:
     // Restyles the paragraphs that hold links, after notes they lead to
     // came, went or were renamed.
     void restyleLinks();
+    // Dims or lights the paragraphs and follows the caret as the
+    // controller's focus options say now.
+    void followFocusOptions();
 
     // --- Editing, for the typing behaviours and the formatting commands ---
 

@@ -261,7 +261,9 @@ bool NoteTextView::paste(const QMimeData *source)
 
 void NoteTextView::attach(const QList<AttachmentSource> &files)
 {
-    const QString markdown = m_coordinator->inputs().onAttach(files);
+    if (!m_host)
+        return;
+    const QString markdown = m_host->attach(files);
     QString trimmed = QStringLiteral("\n") + markdown + QStringLiteral("\n");
     while (trimmed.startsWith(u'\n'))
         trimmed.remove(0, 1);
@@ -358,7 +360,8 @@ void NoteTextView::contextMenuEvent(QContextMenuEvent *event)
             const std::pair<int, int> range{cursor.selectionStart(),
                                             cursor.selectionEnd() - cursor.selectionStart()};
             QTimer::singleShot(0, this, [this, text, range] {
-                m_coordinator->inputs().onCreateNoteFromSelection(text.trimmed(), range);
+                if (m_host)
+                    m_host->createNoteFromSelection(text.trimmed(), range);
             });
         });
         menu->insertAction(first, link);
@@ -447,8 +450,9 @@ void NoteTextView::mousePressEvent(QMouseEvent *event)
         // Alt+click places the caret on a link instead of opening it.
         if (!(event->modifiers() & Qt::AltModifier)) {
             if (const auto target = hit(event->position().toPoint())) {
-                m_coordinator->inputs().onOpenLink(*target);
                 event->accept();
+                if (m_host)
+                    m_host->openLink(*target);
                 return;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "model/RichDoc.h"
 #include "richtext/NoteTextCoordinator.h"
+#include "richtext/NoteTextHost.h"
 
 #include <QPoint>
 #include <QTextEdit>
@@ -23,6 +24,11 @@ public:
     ~NoteTextView() override;
 
     NoteTextCoordinator *coordinator() const { return m_coordinator; }
+    // Whom the view asks to follow links, take files and make notes of the
+    // selection; without a host those do nothing. The host outlives the
+    // view, or is taken away first.
+    void setHost(NoteTextHost *host) { m_host = host; }
+    NoteTextHost *host() const { return m_host; }
     // Takes new inputs and the bound document; reloads only when the
     // document differs from the one last loaded or published.
     void updateView(const RichDoc &bound, const NoteTextInputs &inputs);
@@ -87,6 +93,7 @@ private:
     bool carriesFiles(const QMimeData *mime) const;
 
     NoteTextCoordinator *m_coordinator = nullptr;
+    NoteTextHost *m_host = nullptr;
     std::unique_ptr<TypingBehaviours> m_typing;
     int m_bottomInset = 0;
     bool m_extendingRange = false;

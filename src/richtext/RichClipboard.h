@@ -1,6 +1,6 @@
 #pragma once
 
-#include "richtext/NoteTextCoordinator.h"
+#include "richtext/NoteTextHost.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "richtext/RichEditor.h"
 
+#include "richtext/NoteTextCoordinator.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichCommands.h"
 #include "richtext/RichFragments.h"
@@ -51,6 +52,13 @@ void EditorController::redo()
     else if (textView)
         textView->redo();
     bumpEditTick();
+}
+
+void EditorController::applyFocusOptions()
+{
+    if (engine)
+        engine->followFocusOptions();
+    Q_EMIT focusOptionsApplied();
 }
 
 void EditorController::noteEdit()

@@ -65,7 +65,8 @@ public:
 
     bool dimOthers = false;
     bool typewriter = false;
-    std::function<void()> onFocusOptions;
+    // The text takes dimOthers and typewriter as they are now.
+    void applyFocusOptions();
 
     void undo();
     void redo();
@@ -96,6 +97,7 @@ Q_SIGNALS:
     void linkRequestChanged();
     void editTickChanged(int tick);
     void stateChanged(const RichState &state);
+    void focusOptionsApplied();
 
 private:
     void bumpEditTick();

@@ -111,7 +111,7 @@ void TableOverlays::place()
         if (RichTableView *last = m_views.takeLast())
             last->deleteLater();
     }
-    const NoteTextInputs &inputs = m_coordinator.inputs();
+    const EditorStyle style = m_coordinator.inputs().style;
     const qreal width = m_coordinator.width();
     const QPointF scroll(m_view.horizontalScrollBar()->value(),
                          m_view.verticalScrollBar()->value());
@@ -125,9 +125,8 @@ void TableOverlays::place()
         RichTableView *table = m_views.at(i);
         const Found &entry = found.at(i);
         table->location = entry.location;
-        table->set(entry.rows, entry.widths, width, inputs.style);
-        const QSizeF size =
-                RichText::inlineTableSize(entry.rows, entry.widths, inputs.style, width);
+        table->set(entry.rows, entry.widths, width, style);
+        const QSizeF size = RichText::inlineTableSize(entry.rows, entry.widths, style, width);
         const auto rect = objectRect(entry.location, size);
         const bool folded = std::any_of(m_coordinator.layout().folded.begin(),
                                         m_coordinator.layout().folded.end(),
@@ -139,8 +138,7 @@ void TableOverlays::place()
             table->hide();
             continue;
         }
-        const QSize frame =
-                RichTableView::frameSize(table->rows(), table->columnWidths(), inputs.style);
+        const QSize frame = RichTableView::frameSize(table->rows(), table->columnWidths(), style);
         table->setGeometry(QRect((rect->topLeft() - scroll).toPoint(), frame));
         table->show();
     }

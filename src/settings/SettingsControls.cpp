@@ -32,12 +32,6 @@ constexpr int sectionPadding = 16;
 constexpr int sliderLabelWidth = 150;
 constexpr int sliderValueWidth = 52;
 
-QColor faded(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 // The rounded card behind a section's controls.
 class SectionCard : public QWidget
 {
@@ -51,7 +45,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), sectionRadius, sectionRadius);
-        painter.fillPath(shape, faded(PaletteEnvironment::of(this).paper, 0.6));
+        painter.fillPath(shape, withOpacity(PaletteEnvironment::of(this).paper, 0.6));
     }
 };
 
@@ -105,8 +99,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QColor fill = isChecked() ? palette.selected : faded(palette.card, 0.7);
-        painter.setPen(QPen(isChecked() ? palette.accent : faded(palette.divider, 0.9), 1));
+        const QColor fill = isChecked() ? palette.selected : withOpacity(palette.card, 0.7);
+        painter.setPen(QPen(isChecked() ? palette.accent : withOpacity(palette.divider, 0.9), 1));
         painter.setBrush(isDown() ? fill.darker(108) : fill);
         painter.drawRoundedRect(bounds, 7, 7);
         painter.setFont(Typography::system(SettingsFonts::body,
@@ -114,7 +108,7 @@ protected:
         painter.setPen(isChecked() ? palette.accent : palette.text);
         painter.drawText(bounds, Qt::AlignCenter, text());
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            painter.setPen(QPen(faded(palette.accent, 0.5), 1, Qt::DotLine));
+            painter.setPen(QPen(withOpacity(palette.accent, 0.5), 1, Qt::DotLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(bounds.adjusted(2, 2, -2, -2), 5, 5);
         }
@@ -539,7 +533,7 @@ void ChoiceCard::paintEvent(QPaintEvent *)
 
     QPainterPath shape;
     shape.addRoundedRect(bounds, radius, radius);
-    painter.fillPath(shape, isSelected() ? palette.selected : faded(palette.card, 0.4));
+    painter.fillPath(shape, isSelected() ? palette.selected : withOpacity(palette.card, 0.4));
     paintContent(painter, bounds, palette);
     if (isSelected()) {
         constexpr qreal line = 1.5;
@@ -549,7 +543,7 @@ void ChoiceCard::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(inside, radius - line / 2, radius - line / 2);
     }
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(faded(palette.accent, 0.5), 1, Qt::DotLine));
+        painter.setPen(QPen(withOpacity(palette.accent, 0.5), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(bounds.adjusted(2.5, 2.5, -2.5, -2.5), radius - 2, radius - 2);
     }

@@ -26,11 +26,15 @@ struct SettingsServices
     // Asks where to save the backup, proposing the name; none when cancelled.
     std::function<std::optional<QString>(QWidget *parent, const QString &proposedName)>
             chooseBackupFile;
+    // Asks for the synced folder, starting in startFolder; none when
+    // cancelled.
+    std::function<std::optional<QString>(QWidget *parent, const QString &startFolder)>
+            chooseSyncFolder;
     // Builds the button that opens the feedback form; without it the tab
     // "Generale" has no section "Aiuto".
     std::function<QWidget *(QWidget *parent)> feedbackButton;
 
-    // The reveal and the backup's file dialog of the desktop.
+    // The reveal and the file dialogs of the desktop.
     static SettingsServices standard();
 };
 

@@ -41,7 +41,6 @@ void StorageActivity::setImporter(NotesImporter *importer)
         connect(m_importer, &NotesImporter::finished, this,
                 [this](const QString &text, bool problem) {
                     m_importResult = StatusMessage{text, problem};
-                    m_importStamp = nextStamp();
                     Q_EMIT changed();
                 });
     }
@@ -50,7 +49,7 @@ void StorageActivity::setImporter(NotesImporter *importer)
 
 bool StorageActivity::canImport() const
 {
-    return m_importer != nullptr;
+    return m_importer && m_importer->isAvailable();
 }
 
 bool StorageActivity::importing() const
@@ -62,5 +61,6 @@ void StorageActivity::startImport()
 {
     if (!m_importer || m_importer->isRunning())
         return;
-    m_importer->run();
+    // The tab shows the outcome under its button, and nowhere else.
+    m_importer->run(NotesImporter::Report::ByCaller);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the storage tab reports, kept for the whole run: the notes import,
-// which goes on when the tab or the window closes, and the order in which
-// the tab's, the store's and the import's messages came, so the status line
-// always shows the latest.
+// which goes on when the tab or the window closes and whose outcome the tab
+// shows under its button, and the order in which the tab's and the store's
+// messages came, so the status line always shows the latest.
 
 #include <QObject>
 #include <QPointer>
@@ -44,13 +44,13 @@ public:
     // The program's notes import, which lives as long as the program (the
     // menu starts the same one); none leaves the import unavailable.
     void setImporter(NotesImporter *importer);
+    // An importer was given and has a host that can read the notes.
     bool canImport() const;
     bool importing() const;
     // Starts the import unless one runs or none is available.
     void startImport();
-    // The outcome of the last import of this run, with its stamp.
+    // The outcome of the last import of this run.
     std::optional<StatusMessage> importResult() const { return m_importResult; }
-    quint64 importStamp() const { return m_importStamp; }
 
 Q_SIGNALS:
     void changed();
@@ -61,5 +61,4 @@ private:
     quint64 m_lastStamp = 0;
     quint64 m_storeStamp = 0;
     std::optional<StatusMessage> m_importResult;
-    quint64 m_importStamp = 0;
 };

@@ -1,7 +1,5 @@
 #include "settings/StoragePresenter.h"
 
-#include "platform/CloudDrive.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,8 +27,10 @@ StorageFacts StorageFacts::of(const Store &store)
     // is there.
     facts.cloudAvailable = StorageLocation::iCloudDriveRoot().has_value()
                            || StorageLocation::appContainerFolder().has_value();
-    facts.cloudRootSet = CloudDrive::documentsRoot().has_value();
     facts.forcedFolder = store.overrideDir();
+    facts.syncFolder = store.chosenSyncFolder();
+    facts.syncFolderFound = facts.syncFolder && QFileInfo(*facts.syncFolder).isDir();
+    facts.home = QDir::homePath();
     return facts;
 }
 
@@ -47,23 +47,36 @@ StoragePresenter::StoragePresenter(Store &store, StorageActivity &activity, QObj
 QList<StorageCard> StoragePresenter::cards(const StorageFacts &facts)
 {
     const StorageLocation local = StorageLocation::local();
-    const StorageLocation cloud = StorageLocation::icloud();
+    const StorageLocation synced = syncedPlace(facts);
+    StorageCard localCard{local,
+                          local.label(),
+                          tr("Restano solo qui"),
+                          QStringLiteral("laptopcomputer"),
+                          !facts.current.isSynced(),
+                          true};
+    StorageCard syncedCard{synced,
+                           synced.label(),
+                           QString(),
+                           QStringLiteral("icloud.fill"),
+                           facts.current.isSynced(),
+                           true};
+    if (facts.syncFolder) {
+        syncedCard.subtitle = pathText(*facts.syncFolder, facts.home);
+        syncedCard.subtitleIsPath = true;
+    } else if (facts.cloudAvailable) {
+        syncedCard.subtitle = tr("Nella cartella indicata da PLUMORA_CLOUD_ROOT");
+    } else {
+        syncedCard.subtitle = tr("Una cartella che tieni sincronizzata");
+    }
     if (facts.forcedFolder) {
         // The folder the environment fixes is on this computer: that card is
-        // the chosen one, and the cloud cannot be chosen meanwhile.
-        return {
-                {local, local.label(), tr("Nella cartella fissata da PLUMORA_DATA_DIR"),
-                 QStringLiteral("laptopcomputer"), true, true},
-                {cloud, cloud.label(), tr("Sincronizzate tra i tuoi dispositivi"),
-                 QStringLiteral("icloud.fill"), false, false},
-        };
+        // the chosen one, and the synced place cannot be chosen meanwhile.
+        localCard.subtitle = tr("Nella cartella fissata da PLUMORA_DATA_DIR");
+        localCard.selected = true;
+        syncedCard.selected = false;
+        syncedCard.enabled = false;
     }
-    return {
-            {local, local.label(), tr("Restano solo qui"), QStringLiteral("laptopcomputer"),
-             facts.current == local, true},
-            {cloud, cloud.label(), tr("Sincronizzate tra i tuoi dispositivi"),
-             QStringLiteral("icloud.fill"), facts.current == cloud, facts.cloudAvailable},
-    };
+    return {localCard, syncedCard};
 }
 
 std::optional<StorageNote> StoragePresenter::note(const StorageFacts &facts)
@@ -71,16 +84,21 @@ std::optional<StorageNote> StoragePresenter::note(const StorageFacts &facts)
     if (facts.forcedFolder)
         return StorageNote{QStringLiteral("lock.fill"),
                            tr("Le note stanno nella cartella indicata da PLUMORA_DATA_DIR: "
-                              "finché è impostata, il posto non si cambia da qui.")};
-    if (facts.cloudAvailable)
-        return std::nullopt;
-    if (facts.cloudRootSet)
-        return StorageNote{QStringLiteral("exclamationmark.icloud"),
-                           tr("iCloud Drive non è attivo su questo computer: nella cartella "
-                              "indicata da PLUMORA_CLOUD_ROOT non c'è iCloud Drive.")};
-    return StorageNote{QStringLiteral("exclamationmark.icloud"),
-                       tr("iCloud Drive non è attivo su questo computer: la cartella del cloud "
-                          "non è impostata (PLUMORA_CLOUD_ROOT).")};
+                              "finché è impostata, il posto non si cambia da qui."),
+                           false};
+    if (facts.syncFolder && !facts.syncFolderFound)
+        return StorageNote{QStringLiteral("exclamationmark.triangle.fill"),
+                           tr("La cartella sincronizzata “%1” non si trova: le note restano su "
+                              "questo computer finché non torna o non ne scegli un'altra.")
+                                   .arg(pathText(*facts.syncFolder, facts.home)),
+                           true};
+    if (!facts.current.isSynced() && !facts.syncFolder && !facts.cloudAvailable)
+        return StorageNote{QStringLiteral("info.circle"),
+                           tr("Plumora non porta le note da un computer all'altro da sé: scegli "
+                              "una cartella che un programma di sincronizzazione (Syncthing, "
+                              "Nextcloud, Dropbox…) tiene uguale su tutti i tuoi computer."),
+                           false};
+    return std::nullopt;
 }
 
 StoragePresenter::Decision
@@ -89,16 +107,33 @@ StoragePresenter::decide(const StorageFacts &facts, const StorageLocation &targe
 {
     if (facts.forcedFolder || target == facts.current)
         return Decision::Stay;
-    if (target == StorageLocation::icloud() && !facts.cloudAvailable)
-        return Decision::Stay;
+    if (target.isSynced() && !target.folder && !facts.cloudAvailable)
+        return Decision::ChooseFolder;
     return hasLibrary(target) ? Decision::Ask : Decision::Switch;
+}
+
+StorageLocation StoragePresenter::syncedPlace(const StorageFacts &facts)
+{
+    if (facts.syncFolder && facts.syncFolderFound)
+        return StorageLocation::syncedFolder(*facts.syncFolder);
+    return StorageLocation::icloud();
+}
+
+QString StoragePresenter::folderButtonText(const StorageFacts &facts)
+{
+    return facts.syncFolder ? tr("Cambia cartella…") : tr("Scegli la cartella…");
 }
 
 MergeQuestion StoragePresenter::mergeQuestion(const StorageLocation &location)
 {
-    const QString label = location.label();
-    return {tr("In %1 ci sono già delle note").arg(label), tr("Unisci le note (consigliato)"),
-            tr("Usa solo quelle in %1").arg(label), tr("Annulla"),
+    // A synced folder is named by its own name, which the user just chose.
+    QString place = location.label();
+    if (location.isSynced()) {
+        if (const std::optional<QString> folder = location.directory())
+            place = u'“' + QDir(*folder).dirName() + u'”';
+    }
+    return {tr("In %1 ci sono già delle note").arg(place), tr("Unisci le note (consigliato)"),
+            tr("Usa solo quelle in %1").arg(place), tr("Annulla"),
             tr("Unendo, nessuna nota va persa: se una nota esiste in entrambi i posti, vince la "
                "versione modificata più di recente.")};
 }
@@ -111,7 +146,12 @@ QString StoragePresenter::backupFileName(const QDateTime &now)
 
 QString StoragePresenter::folderText(const QString &libraryFile, const QString &home)
 {
-    const QString folder = QDir::cleanPath(QFileInfo(libraryFile).absolutePath());
+    return pathText(QFileInfo(libraryFile).absolutePath(), home);
+}
+
+QString StoragePresenter::pathText(const QString &path, const QString &home)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString cleanHome = QDir::cleanPath(home);
     if (cleanHome.isEmpty() || cleanHome == u"/")
         return QDir::toNativeSeparators(folder);
@@ -167,16 +207,33 @@ StoragePresenter::newest(const QList<std::pair<quint64, std::optional<StatusMess
 StoragePresenter::Decision StoragePresenter::choose(const StorageLocation &location)
 {
     const Decision decision = decide(facts(), location, &Store::hasLibrary);
-    if (decision == Decision::Stay)
+    if (decision == Decision::Stay || decision == Decision::ChooseFolder)
         return decision;
     // What the tab said before is of no more use; the store's report of the
     // switch takes its place.
     m_message.reset();
+    m_folderProblem.reset();
     if (decision == Decision::Ask)
         m_pending = location;
     else
         m_store.switchStorage(location, Store::SwitchMode::Merge);
     Q_EMIT changed();
+    return decision;
+}
+
+StoragePresenter::Decision StoragePresenter::chooseFolder(const QString &folder)
+{
+    if (facts().forcedFolder)
+        return Decision::Stay;
+    const bool hadProblem = m_folderProblem.has_value();
+    m_folderProblem = m_store.syncFolderProblem(folder);
+    if (m_folderProblem) {
+        Q_EMIT changed();
+        return Decision::Stay;
+    }
+    const Decision decision = choose(StorageLocation::syncedFolder(folder));
+    if (decision == Decision::Stay && hadProblem)
+        Q_EMIT changed();
     return decision;
 }
 
@@ -210,6 +267,5 @@ void StoragePresenter::tell(const StatusMessage &message)
 std::optional<StatusMessage> StoragePresenter::statusLine() const
 {
     return newest({{m_messageStamp, m_message},
-                   {m_activity.storeMessageStamp(), m_activity.storeMessage()},
-                   {m_activity.importStamp(), m_activity.importResult()}});
+                   {m_activity.storeMessageStamp(), m_activity.storeMessage()}});
 }

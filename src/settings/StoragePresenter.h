@@ -20,12 +20,16 @@
 struct StorageFacts
 {
     StorageLocation current;
-    // The cloud drive's folder exists on this computer.
+    // The cloud drive's folder exists on this computer ("PLUMORA_CLOUD_ROOT"
+    // stands in for it): the synced place without a chosen folder.
     bool cloudAvailable = false;
-    // "PLUMORA_CLOUD_ROOT" names a folder.
-    bool cloudRootSet = false;
     // The folder "PLUMORA_DATA_DIR" forces, if any.
     std::optional<QString> forcedFolder;
+    // The synced folder last chosen, and whether it is there now.
+    std::optional<QString> syncFolder;
+    bool syncFolderFound = false;
+    // The user's home folder, written "~" in the paths shown.
+    QString home;
 
     static StorageFacts of(const Store &store);
 };
@@ -39,13 +43,17 @@ struct StorageCard
     QString icon;
     bool selected = false;
     bool enabled = false;
+    // The subtitle is a path, shortened in the middle when it does not fit.
+    bool subtitleIsPath = false;
 };
 
-// A line under the cards that says why a card cannot be chosen.
+// A line under the cards that says what the synced place needs, or why a
+// card cannot be chosen.
 struct StorageNote
 {
     QString icon;
     QString text;
+    bool problem = false;
 };
 
 // The question asked when the chosen location already holds notes.
@@ -67,6 +75,7 @@ public:
         Stay, // nothing happens
         Ask, // the merge question comes first
         Switch, // the library moves at once
+        ChooseFolder, // the synced folder must be chosen first
     };
 
     StoragePresenter(Store &store, StorageActivity &activity, QObject *parent = nullptr);
@@ -78,6 +87,14 @@ public:
     static Decision decide(const StorageFacts &facts, const StorageLocation &target,
                            const std::function<bool(const StorageLocation &)> &hasLibrary);
     static MergeQuestion mergeQuestion(const StorageLocation &location);
+    // The synced place a click on its card goes to: the folder last chosen
+    // when it is there, else the cloud drive's folder (which needs a chosen
+    // folder when there is none).
+    static StorageLocation syncedPlace(const StorageFacts &facts);
+    // "Scegli la cartella…" before any choice, then "Cambia cartella…".
+    static QString folderButtonText(const StorageFacts &facts);
+    // A folder with the home folder written "~".
+    static QString pathText(const QString &folder, const QString &home);
     // "Plumora-backup-" and the date in UTC, ".json".
     static QString backupFileName(const QDateTime &now);
     // The folder of the library file, with the home folder written "~".
@@ -85,7 +102,7 @@ public:
     // "Ultimo salvataggio " and how long ago, in words.
     static QString lastSavedText(const QDateTime &saved, const QDateTime &now);
     static QString relativeText(const QDateTime &date, const QDateTime &now);
-    // What the status line shows: the newest of the three messages.
+    // What the status line shows: the newest of the messages.
     static std::optional<StatusMessage>
     newest(const QList<std::pair<quint64, std::optional<StatusMessage>>> &messages);
 
@@ -93,6 +110,11 @@ public:
     StorageFacts facts() const { return StorageFacts::of(m_store); }
     // A click on a card.
     Decision choose(const StorageLocation &location);
+    // A folder picked in the folder dialog: checked, then chosen as the
+    // synced place. A folder that cannot serve is refused with the reason
+    // in folderProblem(); it never reaches the store.
+    Decision chooseFolder(const QString &folder);
+    std::optional<QString> folderProblem() const { return m_folderProblem; }
     std::optional<StorageLocation> pendingLocation() const { return m_pending; }
     // The answer to the merge question; none cancels. Clears the question.
     void answer(std::optional<Store::SwitchMode> mode);
@@ -114,4 +136,5 @@ private:
     std::optional<StatusMessage> m_message;
     quint64 m_messageStamp = 0;
     std::optional<StorageLocation> m_pending;
+    std::optional<QString> m_folderProblem;
 };

@@ -145,8 +145,10 @@ void StorageOption::setCard(const StorageCard &card)
     setText(card.label);
     setAccessibleName(card.label);
     setAccessibleDescription(card.subtitle);
+    setToolTip(card.subtitleIsPath ? card.subtitle : QString());
     setSelected(card.selected);
     setEnabled(card.enabled);
+    updateGeometry();
     update();
 }
 
@@ -161,15 +163,33 @@ QSize StorageOption::sizeHint() const
     return {220, heightForWidth(220)};
 }
 
+StorageOption::TextHeights StorageOption::textHeights(qreal width) const
+{
+    // A label or subtitle too long for one line goes on to the next; a path
+    // stays on one line, shortened in the middle.
+    const qreal label =
+            QFontMetricsF(labelFont(), this)
+                    .boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap, m_card.label)
+                    .height();
+    const QFontMetricsF captionMetrics(Typography::system(SettingsFonts::caption), this);
+    const qreal subtitle = m_card.subtitleIsPath
+                                   ? captionMetrics.height()
+                                   : captionMetrics
+                                             .boundingRect(QRectF(0, 0, width, 1000),
+                                                           Qt::TextWordWrap, m_card.subtitle)
+                                             .height();
+    return {label, subtitle};
+}
+
+QFont StorageOption::labelFont()
+{
+    return Typography::system(13, QFont::DemiBold);
+}
+
 int StorageOption::heightForWidth(int width) const
 {
-    const qreal label = QFontMetricsF(Typography::system(13, QFont::DemiBold), this).height();
-    // A subtitle too long for one line goes on to a second one.
-    const qreal caption = QFontMetricsF(Typography::system(SettingsFonts::caption), this)
-                                  .boundingRect(QRectF(0, 0, textWidth(width), 1000),
-                                                Qt::TextWordWrap, m_card.subtitle)
-                                  .height();
-    return qCeil(2 * optionPadding + std::max(optionIconFrame, label + 2 + caption));
+    const TextHeights text = textHeights(textWidth(width));
+    return qCeil(2 * optionPadding + std::max(optionIconFrame, text.label + 2 + text.subtitle));
 }
 
 void StorageOption::paintContent(QPainter &painter, const QRectF &bounds, const Palette &palette)
@@ -184,22 +204,22 @@ void StorageOption::paintContent(QPainter &painter, const QRectF &bounds, const 
 
     const qreal left = iconFrame.right() + optionSpacing;
     const qreal width = textWidth(bounds.width());
-    const QFont labelFont = Typography::system(13, QFont::DemiBold);
     const QFont captionFont = Typography::system(SettingsFonts::caption);
-    const QFontMetricsF labelMetrics(labelFont, this);
-    const QRectF captionBox =
-            QFontMetricsF(captionFont, this)
-                    .boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap, m_card.subtitle);
-    const qreal top = content.center().y() - (labelMetrics.height() + 2 + captionBox.height()) / 2;
-    painter.setFont(labelFont);
+    const TextHeights text = textHeights(width);
+    const qreal top = content.center().y() - (text.label + 2 + text.subtitle) / 2;
+    painter.setFont(labelFont());
     painter.setPen(palette.text);
-    painter.drawText(QRectF(left, top, width, labelMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     labelMetrics.elidedText(m_card.label, Qt::ElideRight, width));
+    painter.drawText(QRectF(left, top, width, text.label), Qt::AlignLeft | Qt::TextWordWrap,
+                     m_card.label);
     painter.setFont(captionFont);
     painter.setPen(palette.secondary);
-    painter.drawText(QRectF(left, top + labelMetrics.height() + 2, width, captionBox.height()),
-                     Qt::AlignLeft | Qt::TextWordWrap, m_card.subtitle);
+    const QRectF caption(left, top + text.label + 2, width, text.subtitle);
+    if (m_card.subtitleIsPath)
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(captionFont, this)
+                                 .elidedText(m_card.subtitle, Qt::ElideMiddle, width));
+    else
+        painter.drawText(caption, Qt::AlignLeft | Qt::TextWordWrap, m_card.subtitle);
     if (isSelected())
         Icons::paint(painter,
                      QRectF(content.right() - optionCheckSide,
@@ -215,6 +235,16 @@ SettingsServices SettingsServices::standard()
     SettingsServices services;
     services.reveal = [](const QString &path) {
         FileReveal::reveal(path);
+    };
+    services.chooseSyncFolder = [](QWidget *parent,
+                                   const QString &start) -> std::optional<QString> {
+        const QString folder = QFileDialog::getExistingDirectory(
+                parent,
+                QCoreApplication::translate("StorageSettings", "Scegli la cartella sincronizzata"),
+                start.isEmpty() ? QDir::homePath() : start);
+        if (folder.isEmpty())
+            return std::nullopt;
+        return folder;
     };
     services.chooseBackupFile = [](QWidget *parent,
                                    const QString &proposedName) -> std::optional<QString> {
@@ -246,15 +276,17 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     // Where the notes are kept.
     auto *place = new SettingsSection(
             tr("Dove salvare le note"),
-            tr("In iCloud Drive le ritrovi su tutti i tuoi dispositivi, nella cartella “Plumora”. "
-               "Gli allegati stanno accanto, in “Allegati”."),
+            tr("In una cartella sincronizzata le ritrovi su tutti i tuoi computer: la tiene "
+               "uguale un programma come Syncthing, Nextcloud o Dropbox. Gli allegati stanno "
+               "accanto, in “Allegati”."),
             this);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(10);
     for (const StorageCard &card : StoragePresenter::cards(m_presenter->facts())) {
         auto *option = new StorageOption(card, context.settings, place);
+        // The card's place may change while the tab is shown (a new folder).
         connect(option, &QAbstractButton::clicked, this,
-                [this, location = card.location] { choose(location); });
+                [this, option] { choose(option->location()); });
         cards->addWidget(option);
         m_options.append(option);
     }
@@ -269,12 +301,17 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     m_note->setWordWrap(true);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
     noteRow->addWidget(m_note, 1);
+    m_chooseFolder = new QuietButton(QString(), context.settings, m_noteRow);
+    m_chooseFolder->setSymbol(QStringLiteral("folder"));
+    // On the right, beside the line or alone.
+    noteRow->addWidget(m_chooseFolder, 0, Qt::AlignTop | Qt::AlignRight);
     place->addWidget(m_noteRow);
+    connect(m_chooseFolder, &QAbstractButton::clicked, this, &StorageSettings::pickFolder);
 
     auto *locationRow = new QHBoxLayout;
     m_folderIcon = new SymbolView(QString(), Tone::Accent, 15, place);
     m_folder = new MiddleElidedLabel(pathFont(), place);
-    m_reveal = new QPushButton(tr("Mostra nella cartella"), place);
+    m_reveal = new QuietButton(tr("Mostra nella cartella"), context.settings, place);
     locationRow->addWidget(m_folderIcon);
     locationRow->addWidget(m_folder, 1);
     locationRow->addWidget(m_reveal);
@@ -296,7 +333,7 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
             this);
     auto *importRow = new QHBoxLayout;
     importRow->setSpacing(10);
-    m_import = new QPushButton(tr("Importa da Note di Apple…"), import);
+    m_import = new QuietButton(tr("Importa da Note di Apple…"), context.settings, import);
     importRow->addWidget(m_import);
     m_importProgress = new QWidget(import);
     auto *progressRow = new QHBoxLayout(m_importProgress);
@@ -311,6 +348,14 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     importRow->addWidget(m_importProgress);
     importRow->addStretch(1);
     import->body()->addLayout(importRow);
+    m_importUnavailable = new ToneLabel(
+            tr("Su questo computer non c'è un programma che sappia leggere Note di Apple: "
+               "l'importazione si attiva quando PLUMORA_NOTES_SCRIPT_HOST ne indica uno (vedi il "
+               "README)."),
+            Tone::Secondary, SettingsFonts::caption, import);
+    m_importUnavailable->setWordWrap(true);
+    m_importUnavailable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    import->addWidget(m_importUnavailable);
     m_importResult = new ToneLabel(QString(), Tone::Secondary, SettingsFonts::caption, import);
     m_importResult->setWordWrap(true);
     m_importResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -325,8 +370,8 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
             tr("Markdown (.md) si apre con qualsiasi editor di testo, Obsidian, Bear…"), this);
     auto *exportRow = new QHBoxLayout;
     exportRow->setSpacing(10);
-    m_export = new QPushButton(tr("Tutte le note in .md…"), exports);
-    m_backup = new QPushButton(tr("Backup completo (.json)…"), exports);
+    m_export = new QuietButton(tr("Tutte le note in .md…"), context.settings, exports);
+    m_backup = new QuietButton(tr("Backup completo (.json)…"), context.settings, exports);
     exportRow->addWidget(m_export);
     exportRow->addWidget(m_backup);
     exportRow->addStretch(1);
@@ -340,9 +385,6 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     m_status = new StatusLine(this);
     column->addWidget(m_status);
     column->addStretch(1);
-
-    for (QPushButton *button : {m_reveal, m_import, m_export, m_backup})
-        button->setFont(Typography::system(SettingsFonts::body));
 
     connect(m_presenter, &StoragePresenter::changed, this, &StorageSettings::refresh);
     // How long ago the last save was changes with the time alone.
@@ -370,10 +412,42 @@ QString StorageSettings::statusText() const
     return m_status->text();
 }
 
+QPushButton *StorageSettings::folderButton() const
+{
+    return m_chooseFolder;
+}
+
 void StorageSettings::choose(const StorageLocation &location)
 {
-    if (m_presenter->choose(location) == StoragePresenter::Decision::Ask)
-        ask(location);
+    follow(m_presenter->choose(location));
+}
+
+void StorageSettings::pickFolder()
+{
+    if (!m_services.chooseSyncFolder)
+        return;
+    const StorageFacts facts = m_presenter->facts();
+    const QString start = facts.syncFolder.value_or(QDir::homePath());
+    QPointer<StorageSettings> self(this); // the dialog runs an event loop
+    const std::optional<QString> folder = m_services.chooseSyncFolder(window(), start);
+    if (self && folder && !folder->isEmpty())
+        follow(m_presenter->chooseFolder(*folder));
+}
+
+void StorageSettings::follow(StoragePresenter::Decision decision)
+{
+    switch (decision) {
+    case StoragePresenter::Decision::Ask:
+        if (const std::optional<StorageLocation> pending = m_presenter->pendingLocation())
+            ask(*pending);
+        break;
+    case StoragePresenter::Decision::ChooseFolder:
+        pickFolder();
+        break;
+    case StoragePresenter::Decision::Stay:
+    case StoragePresenter::Decision::Switch:
+        break;
+    }
 }
 
 void StorageSettings::ask(const StorageLocation &location)
@@ -386,8 +460,10 @@ void StorageSettings::ask(const StorageLocation &location)
     box->setInformativeText(question.message);
     QPushButton *merge = box->addButton(question.merge, QMessageBox::AcceptRole);
     QPushButton *adopt = box->addButton(question.adopt, QMessageBox::DestructiveRole);
-    box->addButton(question.cancel, QMessageBox::RejectRole);
-    box->setDefaultButton(merge);
+    // Either answer moves the library: only a deliberate click does.
+    QPushButton *cancel = box->addButton(question.cancel, QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     QPointer<StoragePresenter> presenter(m_presenter);
     connect(box, &QMessageBox::buttonClicked, box, [presenter, merge, adopt](QAbstractButton *b) {
         if (!presenter)
@@ -436,19 +512,30 @@ void StorageSettings::refresh()
     for (int i = 0; i < m_options.size() && i < cards.size(); ++i)
         m_options.at(i)->setCard(cards.at(i));
 
-    const std::optional<StorageNote> note = StoragePresenter::note(facts);
-    m_noteRow->setVisible(note.has_value());
+    // A folder just refused says why in place of the usual line.
+    std::optional<StorageNote> note = StoragePresenter::note(facts);
+    if (const std::optional<QString> problem = m_presenter->folderProblem())
+        note = StorageNote{QStringLiteral("exclamationmark.triangle.fill"), *problem, true};
+    m_note->setVisible(note.has_value());
+    m_noteIcon->setVisible(note.has_value());
     if (note) {
         m_noteIcon->setSymbol(note->icon);
         m_noteIcon->setDescription(note->icon == u"lock.fill" ? tr("Posto bloccato")
+                                   : note->problem            ? tr("Problema")
                                                               : tr("Avviso"));
+        const Tone tone = note->problem ? Tone::Problem : Tone::Secondary;
+        m_noteIcon->setTone(tone);
+        m_note->setTone(tone);
         m_note->setText(note->text);
     }
+    m_chooseFolder->setText(StoragePresenter::folderButtonText(facts));
+    m_chooseFolder->setVisible(!facts.forcedFolder);
+    m_chooseFolder->updateGeometry();
 
-    const bool inCloud = facts.current == StorageLocation::icloud() && !facts.forcedFolder;
-    m_folderIcon->setSymbol(inCloud ? QStringLiteral("icloud") : QStringLiteral("externaldrive"));
-    m_folderIcon->setDescription(inCloud ? StorageLocation::icloud().label()
-                                         : StorageLocation::local().label());
+    const bool synced = facts.current.isSynced() && !facts.forcedFolder;
+    m_folderIcon->setSymbol(synced ? QStringLiteral("icloud") : QStringLiteral("externaldrive"));
+    m_folderIcon->setDescription(synced ? StorageLocation::icloud().label()
+                                        : StorageLocation::local().label());
     static_cast<MiddleElidedLabel *>(m_folder)->setFullText(
             StoragePresenter::folderText(m_store.libraryFilePath(), QDir::homePath()));
 
@@ -459,9 +546,7 @@ void StorageSettings::refresh()
 
     const bool importing = m_activity.importing();
     m_import->setEnabled(m_activity.canImport() && !importing);
-    m_import->setToolTip(m_activity.canImport()
-                                 ? QString()
-                                 : tr("L'importazione non è disponibile in questa versione."));
+    m_importUnavailable->setVisible(!m_activity.canImport());
     m_importProgress->setVisible(importing);
     const std::optional<StatusMessage> imported = m_activity.importResult();
     m_importResult->setVisible(imported && !importing);

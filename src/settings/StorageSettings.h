@@ -1,10 +1,12 @@
 #pragma once
 
-// The tab "Archivio": where the library lives (this computer or the cloud
-// drive), where its file is and when it was last saved, the notes import,
-// the Markdown export of every note and the full backup, with one status
-// line that tells the latest outcome. The decisions are the presenter's.
+// The tab "Archivio": where the library lives (this computer or a synced
+// folder the user chooses), where its file is and when it was last saved,
+// the notes import with its outcome under its button, the Markdown export
+// of every note and the full backup, with one status line that tells the
+// latest outcome of the rest. The decisions are the presenter's.
 
+#include "appearance/ButtonStyles.h"
 #include "settings/SettingsControls.h"
 #include "settings/SettingsServices.h"
 #include "settings/StoragePresenter.h"
@@ -37,6 +39,14 @@ protected:
 private:
     // The room the two lines of text have in a card of this width.
     static qreal textWidth(qreal cardWidth);
+    static QFont labelFont();
+    struct TextHeights
+    {
+        qreal label;
+        qreal subtitle;
+    };
+    // How tall the label and the subtitle are in that room.
+    TextHeights textHeights(qreal width) const;
 
     StorageCard m_card;
 };
@@ -53,11 +63,15 @@ public:
     // The merge question while it is shown.
     QMessageBox *question() const;
     QLabel *noteLine() const { return m_note; }
+    // "Scegli la cartella…" or "Cambia cartella…": the folder dialog.
+    QPushButton *folderButton() const;
     QLabel *folderLine() const { return m_folder; }
     QLabel *lastSavedLine() const { return m_lastSaved; }
     QPushButton *revealButton() const { return m_reveal; }
     QPushButton *importButton() const { return m_import; }
     QWidget *importProgress() const { return m_importProgress; }
+    // Why the import cannot run here, under its button; hidden when it can.
+    QLabel *importUnavailableLine() const { return m_importUnavailable; }
     // The outcome of the last import, under its button; hidden before one.
     QLabel *importResultLine() const { return m_importResult; }
     QPushButton *exportButton() const { return m_export; }
@@ -70,6 +84,9 @@ private:
     class StatusLine;
 
     void choose(const StorageLocation &location);
+    // Asks for the synced folder and chooses it.
+    void pickFolder();
+    void follow(StoragePresenter::Decision decision);
     void ask(const StorageLocation &location);
     void backup();
     void refresh();
@@ -85,16 +102,18 @@ private:
     QPointer<QMessageBox> m_question;
     QWidget *m_noteRow;
     SymbolView *m_noteIcon;
-    QLabel *m_note;
+    ToneLabel *m_note;
+    QuietButton *m_chooseFolder;
     SymbolView *m_folderIcon;
     QLabel *m_folder;
     QLabel *m_lastSaved;
-    QPushButton *m_reveal;
-    QPushButton *m_import;
+    QuietButton *m_reveal;
+    QuietButton *m_import;
     QWidget *m_importProgress;
+    ToneLabel *m_importUnavailable;
     ToneLabel *m_importResult;
-    QPushButton *m_export;
-    QPushButton *m_backup;
+    QuietButton *m_export;
+    QuietButton *m_backup;
     StatusLine *m_status;
     ClockTimer *m_timer;
     QString m_statusShown; // the status line's text when last refreshed

@@ -212,7 +212,7 @@ QWidget *SyncStatusLine::statusText() const
 
 void SyncStatusLine::followStorage()
 {
-    const bool inCloud = m_store.storage() == StorageLocation::icloud();
+    const bool inCloud = m_store.storage().isSynced();
     if (!inCloud) {
         hide();
         m_timer->stop();
@@ -227,7 +227,7 @@ void SyncStatusLine::followStorage()
 
 void SyncStatusLine::refreshNow()
 {
-    if (m_store.storage() == StorageLocation::icloud())
+    if (m_store.storage().isSynced())
         refresh(m_clock.now());
 }
 

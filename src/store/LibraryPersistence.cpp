@@ -243,11 +243,11 @@ void LibraryPersistence::start(const QString &libraryFolder)
     else if (!environmentFolder.isEmpty())
         overrideDir = environmentFolder;
 
-    const bool wantsCloud = m_settings.stringValue(QStringLiteral("storageLocation")) == u"icloud";
-    storage = wantsCloud ? StorageLocation::icloud() : StorageLocation::local();
+    storage = StorageLocation::chosen(m_settings.stringValue(StorageLocation::settingsKey),
+                                      m_settings.stringValue(StorageLocation::folderSettingsKey));
     std::optional<QString> folder = storage.directory();
     if (!folder) {
-        // The cloud is not available: this run keeps the library here, and
+        // The synced folder is not there: this run keeps the library here, and
         // the choice stays for the next launch to try again.
         storage = StorageLocation::local();
         folder = storage.directory();
@@ -514,7 +514,7 @@ void LibraryPersistence::checkExternalChanges()
     revisitSetAside();
     if (isSavePending())
         return; // notes taken back are written first
-    if (storage == StorageLocation::icloud())
+    if (storage.isSynced())
         CloudDrive::startDownloading(libraryFilePath);
     // No waiting here: a file still arriving is looked at by the next check.
     Store::ensureDownloaded(libraryFilePath, 0);

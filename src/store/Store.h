@@ -466,6 +466,14 @@ public:
     // aside first, never written over; one still arriving stops the switch.
     // The outcome is told in storageMessage.
     void switchStorage(const StorageLocation &target, SwitchMode mode);
+    // Why a folder cannot be the synced folder, in words for the user: it is
+    // not there, cannot be written, is the library folder of this computer
+    // or lies inside it or inside the folder of the library in use. None
+    // when it can; a switch to a folder with a problem reports it instead.
+    std::optional<QString> syncFolderProblem(const QString &folder) const;
+    // The synced folder last chosen, kept in the settings also while the
+    // library is on this computer; none before the first choice.
+    std::optional<QString> chosenSyncFolder() const;
     // Once the legacy cloud folder has been copied into the container, points
     // the library file at the container. Does nothing unless the store uses
     // that legacy folder.

@@ -54,6 +54,19 @@ bool samePath(const QString &a, const QString &b)
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
+// Whether path lies inside folder, at any depth (the folder itself is not
+// inside). Links are resolved where the paths exist.
+bool isInside(const QString &path, const QString &folder)
+{
+    const auto resolved = [](const QString &p) {
+        const QString canonical = QFileInfo(p).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : canonical;
+    };
+    const QString parent = resolved(folder);
+    const QString child = resolved(path);
+    return child.startsWith(parent.endsWith(QLatin1Char('/')) ? parent : parent + QLatin1Char('/'));
+}
+
 // Creates a folder with its missing parents; on failure says why.
 bool makeFolder(const QString &folder, QString *error)
 {
@@ -141,10 +154,45 @@ bool Store::saveNowReporting()
 
 // ----- Switching -----
 
+std::optional<QString> Store::syncFolderProblem(const QString &folder) const
+{
+    const QFileInfo info(folder);
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
+    if (folder.isEmpty() || !info.isDir())
+        return tr("La cartella “%1” non c'è: scegline un'altra.").arg(shown);
+    if (!info.isWritable())
+        return tr("In “%1” non si può scrivere: scegli una cartella in cui Plumora possa "
+                  "salvare le note.")
+                .arg(shown);
+    const std::optional<QString> local = StorageLocation::local().directory();
+    if (local && samePath(folder, *local))
+        return tr("“%1” è la cartella delle note su questo computer: scegli la cartella che il "
+                  "programma di sincronizzazione condivide.")
+                .arg(shown);
+    if (isInside(folder, folderOf(libraryFilePath())) || (local && isInside(folder, *local)))
+        return tr("“%1” sta dentro la cartella delle note: scegli una cartella fuori da lì.")
+                .arg(shown);
+    return std::nullopt;
+}
+
+std::optional<QString> Store::chosenSyncFolder() const
+{
+    const QString folder = m_settings.stringValue(StorageLocation::folderSettingsKey);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
 void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
 {
     if (m_persistence->overrideDir)
         return;
+    if (target.folder) {
+        if (const std::optional<QString> problem = syncFolderProblem(*target.folder)) {
+            setStorageMessage(*problem);
+            return;
+        }
+    }
     const std::optional<QString> folder = target.directory();
     if (!folder)
         return;
@@ -197,7 +245,9 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
             LibraryPersistence::SaveHold::None; // a held file stays untouched at the old place
 
     m_persistence->storage = target;
-    m_settings.setString(QStringLiteral("storageLocation"), target.rawValue());
+    m_settings.setString(StorageLocation::settingsKey, target.rawValue());
+    if (target.folder)
+        m_settings.setString(StorageLocation::folderSettingsKey, *target.folder);
     Q_EMIT storageChanged();
 
     // The library is written at its new place even when it came unchanged
@@ -210,8 +260,8 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     QString message;
     if (!saved)
         message = m_persistence->storageMessage.value_or(QString());
-    else if (target == StorageLocation::icloud())
-        message = tr("Le note ora sono in iCloud Drive › ") + QDir(*folder).dirName()
+    else if (target.isSynced())
+        message = tr("Le note ora sono nella cartella sincronizzata › ") + QDir(*folder).dirName()
                   + QLatin1Char('.');
     else
         message = tr("Le note ora sono salvate solo su questo dispositivo.");

@@ -34,7 +34,7 @@ SyncStatus SyncStatus::of(const CloudUploadState &upload, const std::optional<QD
     if (saved)
         return {QStringLiteral("icloud"),
                 syncTr("Ultimo salvataggio: %1").arg(relativeText(*saved, now)), false};
-    return {QStringLiteral("icloud"), syncTr("Nella cartella di iCloud Drive"), false};
+    return {QStringLiteral("icloud"), syncTr("Nella cartella sincronizzata"), false};
 }
 
 std::optional<QDateTime> SyncStatus::savedDate(const std::optional<QDateTime> &lastSaved,
@@ -79,6 +79,6 @@ QString SyncStatus::relativeText(const QDateTime &date, const QDateTime &now)
 
 QString SyncStatus::helpText(const QString &libraryFile)
 {
-    return syncTr("Le note sono su iCloud Drive") + QLatin1Char('\n')
+    return syncTr("Le note sono nella cartella sincronizzata") + QLatin1Char('\n')
            + QDir::toNativeSeparators(QFileInfo(libraryFile).absolutePath());
 }

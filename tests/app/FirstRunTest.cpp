@@ -178,7 +178,10 @@ TEST_F(FirstStartTest, TheFeedbackRequestOpensTheSheetAndClosingItClearsTheReque
         sheet = app->mainWindow()->findChild<FeedbackView *>();
         return sheet && sheet->isVisible();
     }));
-    EXPECT_EQ(sheet->window()->size(), FeedbackView::sheetSize);
+    // The window is the sheet, which is as tall as its fields.
+    EXPECT_EQ(sheet->window()->size(), sheet->size());
+    EXPECT_EQ(sheet->width(), FeedbackView::sheetSize.width());
+    EXPECT_GE(sheet->height(), FeedbackView::sheetSize.height());
     sheet->closeButton()->click();
     EXPECT_FALSE(app->store()->showFeedback());
 }

@@ -42,7 +42,9 @@ TEST(ImportExportHosting, EnablesTheExportCommandsAndOffersTheImportInTheSetting
     auto *storage = qobject_cast<StorageSettings *>(view->content());
     ASSERT_NE(storage, nullptr);
     EXPECT_EQ(storage->importButton()->text(), u"Importa da Note di Apple…"_s);
-    EXPECT_TRUE(storage->importButton()->isEnabled());
+    // No host reads the notes here: the button waits, and its line says why.
+    EXPECT_FALSE(storage->importButton()->isEnabled());
+    EXPECT_TRUE(storage->importUnavailableLine()->isVisibleTo(storage));
     EXPECT_TRUE(storage->exportButton()->isEnabled());
     const QList<NotesImporter *> importers = app->findChildren<NotesImporter *>();
     ASSERT_EQ(importers.size(), 1);

@@ -3,6 +3,7 @@
 #include "richtext/RichEditor.h"
 #include "richtext/SpellChecker.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedTextHost.h"
 #include "support/Waits.h"
 
 #include <QAction>
@@ -103,10 +104,12 @@ TEST(QtTranslations, TheTextMenuAddsTheNoteItemsAndSuggestionsToTheStandardOnes)
     inputs.controller = &controller;
     inputs.spellCheck = true;
     QString created;
-    inputs.onCreateNoteFromSelection = [&created](const QString &text, std::pair<int, int>) {
+    ScriptedTextHost host;
+    host.onCreateNote = [&created](const QString &text, std::pair<int, int>) {
         created = text;
     };
     NoteTextView body;
+    body.setHost(&host);
     body.resize(600, 300);
     const QString line = u"Nel mezzo del cammin di nostra vita un erorre"_s;
     RichRun run;

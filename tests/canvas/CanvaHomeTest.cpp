@@ -186,8 +186,11 @@ TEST_F(CanvaHomeTest, ClickingACardOpensItsDrawingAfresh)
     click(other);
     EXPECT_NE(library->openID(), first);
     EXPECT_TRUE(rowSelected(other));
-    EXPECT_FALSE(board); // a new board for the new drawing
     ASSERT_TRUE(home->editor());
+    EXPECT_NE(home->editor(), board.data()); // a new board for the new drawing
+    // The old one goes once the click is over.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(board);
     EXPECT_EQ(home->editor()->docID(), library->openID());
     board = home->editor();
     click(other);

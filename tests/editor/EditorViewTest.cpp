@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -701,15 +702,12 @@ TEST_F(EditorViewTest, FocusModeWidensTheMarginsAndEndsDimming)
     EXPECT_NE(vignette, nullptr);
     EXPECT_EQ(bars, 1);
 
-    // The text view takes the flags through the controller's callback.
-    int focusOptions = 0;
-    view.controller()->onFocusOptions = [&] {
-        ++focusOptions;
-    };
+    // The text view takes the flags through the controller.
+    QSignalSpy focusOptions(view.controller(), &EditorController::focusOptionsApplied);
     store->setFocusMode(false);
     EXPECT_FALSE(view.controller()->dimOthers);
     EXPECT_FALSE(view.controller()->typewriter);
-    EXPECT_EQ(focusOptions, 2);
+    EXPECT_EQ(focusOptions.size(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.paddings().innerHorizontal == 44; }, 3000));
     QCoreApplication::processEvents();
     EXPECT_EQ(view.paddings().innerHorizontal, 44);

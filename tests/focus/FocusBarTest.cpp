@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -235,13 +236,8 @@ TEST_F(FocusBarTest, CompactBarShowsTimerAndGoalOnlyAndTakesNoClicks)
 
 TEST_F(FocusBarTest, TogglesApplyTheSettingsToTheEditor)
 {
-    int applied = 0;
     FocusBar *bar = shown(id(1));
-    const auto engineOptions = controller.onFocusOptions;
-    controller.onFocusOptions = [&] {
-        ++applied;
-        engineOptions();
-    };
+    QSignalSpy applied(&controller, &EditorController::focusOptionsApplied);
     EXPECT_TRUE(controller.dimOthers); // the default, applied when the bar came
     EXPECT_FALSE(controller.typewriter);
     EXPECT_TRUE(bar->dimToggle()->isChecked());
@@ -250,12 +246,12 @@ TEST_F(FocusBarTest, TogglesApplyTheSettingsToTheEditor)
     EXPECT_TRUE(FocusSettings::typewriter(settings));
     EXPECT_TRUE(controller.typewriter);
     EXPECT_TRUE(bar->typewriterToggle()->isChecked());
-    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(applied.size(), 1);
 
     bar->dimToggle()->click();
     EXPECT_FALSE(FocusSettings::dim(settings));
     EXPECT_FALSE(controller.dimOthers);
-    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(applied.size(), 2);
 }
 
 TEST_F(FocusBarTest, OutlineListsTheHeadingsAndJumps)

@@ -1,6 +1,8 @@
 #include "FeedbackFixtures.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -30,22 +32,88 @@ TEST_F(FeedbackFormTest, SendingNeedsMoreThanBlanks)
     EXPECT_FALSE(form.error());
 }
 
-TEST_F(FeedbackFormTest, WithoutAnHttpsEndpointNothingIsSent)
+TEST_F(FeedbackFormTest, WithoutAnHttpsEndpointTheMessageIsOfferedToCopyOrSave)
 {
     for (const QString &endpoint :
          {QString(), QStringLiteral("http://feedback.example.org/send")}) {
         RecordingTransport quiet;
         FeedbackForm inactive(quiet, {endpoint, QStringLiteral("t")}, &testInfo);
         inactive.setText(QStringLiteral("Un problema"));
+        EXPECT_FALSE(inactive.offersCopy());
         inactive.send();
         inactive.send();
         EXPECT_TRUE(quiet.sent.isEmpty());
-        EXPECT_EQ(inactive.error(), FeedbackForm::notActiveText());
+        EXPECT_FALSE(inactive.error());
+        EXPECT_TRUE(inactive.offersCopy());
+        EXPECT_TRUE(inactive.offerText().startsWith(FeedbackForm::notActiveText()))
+                << inactive.offerText().toStdString();
+        EXPECT_TRUE(inactive.offerText().contains(QStringLiteral("copiare il messaggio")));
         EXPECT_EQ(FeedbackForm::notActiveText(),
                   QStringLiteral("L'invio dei feedback non è ancora attivo in questa versione."));
         EXPECT_FALSE(inactive.sending());
         EXPECT_TRUE(inactive.canSend()); // the button keeps its enabled look
     }
+    // With an endpoint there is nothing to offer.
+    form.setText(QStringLiteral("Un problema"));
+    form.send();
+    EXPECT_FALSE(form.offersCopy());
+}
+
+TEST_F(FeedbackFormTest, TheMessageAsTextCarriesWhatWouldHaveBeenSent)
+{
+    PictureFiles files;
+    form.setKind(FeedbackKind::Idea);
+    form.setText(QStringLiteral("  Una scorciatoia per la lavagna\nsarebbe comoda. "));
+    form.setContact(QStringLiteral(" ada@example.org "));
+    form.attachFiles({files.add(QStringLiteral("a.png"), {40, 30}, Qt::red)});
+
+    EXPECT_EQ(form.messageText(), QStringLiteral("Feedback per Plumora\n"
+                                                 "Tipo: Idea\n"
+                                                 "Email: ada@example.org\n"
+                                                 "\n"
+                                                 "  Una scorciatoia per la lavagna\n"
+                                                 "sarebbe comoda. \n"
+                                                 "\n"
+                                                 "Versione: 0.1 (?)\n"
+                                                 "Dispositivo: Linux\n"
+                                                 "Sistema: Debian 12\n"
+                                                 "Lingua: it-IT\n"
+                                                 "Immagini allegate nel modulo: 1 (non sono in "
+                                                 "questo testo)\n"));
+
+    // Without the details and the address, and without pictures.
+    form.setIncludeInfo(false);
+    form.setContact(QString());
+    form.removeImage(0);
+    EXPECT_EQ(form.messageText(), QStringLiteral("Feedback per Plumora\n"
+                                                 "Tipo: Idea\n"
+                                                 "\n"
+                                                 "  Una scorciatoia per la lavagna\n"
+                                                 "sarebbe comoda. \n"));
+}
+
+TEST_F(FeedbackFormTest, SavingTheMessageSaysWhereOrWhyNot)
+{
+    QTemporaryDir folder;
+    form.setText(QStringLiteral("Città: Zürich ☕"));
+    const QString path = folder.filePath(QStringLiteral("feedback.txt"));
+    ASSERT_TRUE(form.saveText(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), form.messageText());
+    EXPECT_FALSE(form.offerProblem());
+    EXPECT_EQ(form.offerText(),
+              QStringLiteral("Messaggio salvato in “%1”.").arg(QDir::toNativeSeparators(path)));
+
+    // A folder in the way: nothing written, and the reason.
+    EXPECT_FALSE(form.saveText(folder.path()));
+    EXPECT_TRUE(form.offerProblem());
+    EXPECT_TRUE(form.offerText().startsWith(QStringLiteral("Non riesco a salvare il messaggio: ")))
+            << form.offerText().toStdString();
+
+    form.copied();
+    EXPECT_FALSE(form.offerProblem());
+    EXPECT_TRUE(form.offerText().startsWith(QStringLiteral("Messaggio copiato negli appunti")));
 }
 
 TEST_F(FeedbackFormTest, SendsOnceAndShowsEachOutcome)

@@ -7,12 +7,14 @@
 #include "support/Screenshots.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,7 +40,8 @@ protected:
 
 TEST_F(FeedbackViewTest, StartsEmptyWithTheBugPlaceholder)
 {
-    EXPECT_EQ(view.size(), FeedbackView::sheetSize);
+    EXPECT_EQ(view.width(), FeedbackView::sheetSize.width());
+    EXPECT_GE(view.height(), FeedbackView::sheetSize.height());
     EXPECT_TRUE(view.messageEdit()->toPlainText().isEmpty());
     EXPECT_EQ(view.messageEdit()->placeholderText(),
               QStringLiteral("Cosa è successo? Cosa ti aspettavi invece?"));
@@ -57,6 +60,49 @@ TEST_F(FeedbackViewTest, StartsEmptyWithTheBugPlaceholder)
     type(QStringLiteral("Un'idea"));
     EXPECT_TRUE(view.sendButton()->isEnabled());
     saveShot(&view, QStringLiteral("feedback-form-light.png"));
+}
+
+namespace {
+
+// Whether a part of the sheet shows whole, without scrolling.
+bool inView(const QWidget &view, QWidget *part)
+{
+    if (!part->isVisible())
+        return false;
+    const QRect shown(part->mapTo(&view, QPoint()), part->size());
+    if (!view.rect().contains(shown))
+        return false;
+    // Inside a scroll area it must lie within the visible viewport too.
+    for (QWidget *up = part->parentWidget(); up && up != &view; up = up->parentWidget()) {
+        if (up->objectName() == QLatin1String("qt_scrollarea_viewport")) {
+            const QRect inViewport(part->mapTo(up, QPoint()), part->size());
+            return up->rect().contains(inViewport);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(FeedbackViewTest, EveryFieldShowsWithoutScrollingAlsoWithTheErrorLine)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto everything = [this] {
+        return QList<QWidget *>{view.messageEdit(), view.contactEdit(), view.infoToggle(),
+                                view.sendButton(), view.footnote()};
+    };
+    for (QWidget *part : everything())
+        EXPECT_TRUE(inView(view, part)) << part->metaObject()->className();
+
+    type(QStringLiteral("Non si apre"));
+    view.sendButton()->click();
+    transport.answer(FeedbackOutcome::NoConnection);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.errorLabel()->isVisible());
+    for (QWidget *part : everything())
+        EXPECT_TRUE(inView(view, part)) << part->metaObject()->className();
+    EXPECT_TRUE(inView(view, view.errorLabel()));
+    saveShot(&view, QStringLiteral("feedback-error-line-light.png"));
 }
 
 TEST_F(FeedbackViewTest, SendAndTheFootnoteShowWholeWithoutScrolling)
@@ -142,16 +188,53 @@ protected:
     }
 };
 
-TEST_F(InactiveFeedbackViewTest, SaysSendingIsNotActive)
+TEST_F(InactiveFeedbackViewTest, OffersToCopyOrSaveTheMessage)
 {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_FALSE(view.copyOffer()->isVisible());
     type(QStringLiteral("Un problema"));
     view.sendButton()->click();
     EXPECT_TRUE(transport.sent.isEmpty());
-    EXPECT_TRUE(view.errorLabel()->isVisible());
-    EXPECT_EQ(view.errorLabel()->text(),
-              QStringLiteral("L'invio dei feedback non è ancora attivo in questa versione."));
+    EXPECT_FALSE(view.errorLabel()->isVisible());
+    ASSERT_TRUE(view.copyOffer()->isVisible());
+    EXPECT_TRUE(view.copyOfferLabel()->text().startsWith(
+            QStringLiteral("L'invio dei feedback non è ancora attivo in questa versione.")));
+    EXPECT_EQ(view.copyButton()->text(), QStringLiteral("Copia il messaggio"));
+    EXPECT_EQ(view.saveTextButton()->text(), QStringLiteral("Salva come testo…"));
     EXPECT_TRUE(view.sendButton()->isEnabled());
+    QCoreApplication::processEvents();
+    for (QWidget *part :
+         {static_cast<QWidget *>(view.copyButton()), static_cast<QWidget *>(view.saveTextButton()),
+          static_cast<QWidget *>(view.infoToggle()), static_cast<QWidget *>(view.sendButton())})
+        EXPECT_TRUE(inView(view, part)) << part->metaObject()->className();
     saveShot(&view, QStringLiteral("feedback-not-active-dark.png"));
+
+    QGuiApplication::clipboard()->clear();
+    view.copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.form()->messageText());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Un problema")));
+    EXPECT_TRUE(view.copyOfferLabel()->text().startsWith(
+            QStringLiteral("Messaggio copiato negli appunti")));
+
+    QTemporaryDir folder;
+    QString proposed;
+    view.setTextFilePicker([&](QWidget *, const QString &name) {
+        proposed = name;
+        return folder.filePath(name);
+    });
+    view.saveTextButton()->click();
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Plumora-feedback-")));
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".txt")));
+    QFile saved(folder.filePath(proposed));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), view.form()->messageText());
+    EXPECT_TRUE(view.copyOfferLabel()->text().startsWith(QStringLiteral("Messaggio salvato in")));
+
+    // A cancelled dialog changes nothing.
+    view.setTextFilePicker([](QWidget *, const QString &) { return QString(); });
+    const QString said = view.copyOfferLabel()->text();
+    view.saveTextButton()->click();
+    EXPECT_EQ(view.copyOfferLabel()->text(), said);
 }
 
 TEST(FeedbackButton, OpensTheSheetInAWindowOfItsOwn)

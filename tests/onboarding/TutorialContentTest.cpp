@@ -148,6 +148,17 @@ TEST_P(TutorialPerLanguage, FillsEveryPlaceholderWithThisSystemsPhrase)
     }
 }
 
+TEST_P(TutorialPerLanguage, TheWelcomeNoteSaysASyncToolCarriesTheNotes)
+{
+    // Plumora copies nothing between computers: the note that promises the
+    // notes on the other computers names what does.
+    const QString welcome = library.notes.first().body;
+    for (const QString &tool :
+         {QStringLiteral("Syncthing"), QStringLiteral("Nextcloud"), QStringLiteral("Dropbox")})
+        EXPECT_TRUE(welcome.contains(tool)) << tool.toStdString();
+    EXPECT_TRUE(welcome.contains(QStringLiteral("Impostazioni → Archivio")));
+}
+
 TEST_P(TutorialPerLanguage, EveryLinkLeadsToANoteOrFolderOfTheSameLanguage)
 {
     QSet<QString> titles;

@@ -336,7 +336,7 @@ TEST_F(PaneActionsTest, RecentNotesOfEqualTimesKeepTheStoreOrder)
               (QStringList{"Nota 1", "Nota 2", "Nota 3", "Nota 4", "Nota 5", "Nota 6", "Nota 7"}));
 }
 
-TEST_F(PaneActionsTest, ARestoredSplitWithoutItsItemsFallsBackToOnePane)
+TEST_F(PaneActionsTest, ARestoredSplitLetsGoOfItemsThatAreGone)
 {
     struct Case
     {
@@ -346,6 +346,8 @@ TEST_F(PaneActionsTest, ARestoredSplitWithoutItsItemsFallsBackToOnePane)
         Split after;
         const char *homeMode;
     };
+    // A pane whose item is gone is left empty and shows the picker; the
+    // split stays as it was.
     const Case cases[] = {
             {"everything there: the split comes back",
              {true, note3, pdf, true, true, 0, id(1)},
@@ -358,24 +360,24 @@ TEST_F(PaneActionsTest, ARestoredSplitWithoutItsItemsFallsBackToOnePane)
              {true, {}, {}, false, false, 0, id(1)},
              "notes"},
             {"the second pane's note is gone",
-             {true, note3, {}, false, true, 0, id(1)},
+             {true, note3, {}, false, true, 1, id(1)},
              {note3.raw()},
-             {false, {}, {}, false, true, 0, id(1)},
+             {true, {}, {}, false, true, 1, id(1)},
              "notes"},
             {"the second pane's PDF is gone, the first keeps its drawing",
              {true, pdf, drawing, false, false, 1, id(1)},
              {pdf.raw()},
-             {false, {}, {}, false, false, 0, id(1)},
-             "canva"},
+             {true, {}, drawing, false, false, 1, id(1)},
+             "notes"},
             {"the first pane's PDF is gone, the second keeps its note",
-             {true, note3, pdf, false, false, 1, id(1)},
+             {true, note3, pdf, true, false, 1, id(1)},
              {pdf.raw()},
-             {false, {}, {}, false, false, 0, id(3)},
+             {true, note3, {}, true, false, 1, id(1)},
              "notes"},
             {"both gone",
              {true, note3, pdf, false, false, 1, id(1)},
              {note3.raw(), pdf.raw()},
-             {false, {}, {}, false, false, 0, id(1)},
+             {true, {}, {}, false, false, 1, id(1)},
              "notes"},
             {"a closed split forgets its first pane",
              {false, note3, pdf, false, false, 0, id(1)},

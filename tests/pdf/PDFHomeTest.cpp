@@ -363,6 +363,8 @@ TEST_F(PDFHomeTest, APDFWhoseFileHasNotArrivedSaysSo)
     PDFFiles::write(library->url(coming.id));
     home->hide();
     home->show();
+    // The notice goes once the event loop is back.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(home->readingArea()->findChild<PDFReaderNotice *>(), nullptr);
     auto *reader = home->readingArea()->findChild<PDFReaderView *>();
     ASSERT_NE(reader, nullptr);

@@ -159,10 +159,7 @@ TEST_F(PDFReaderViewTest, TheTextStyleStartsFromTheSettingsAndStaysInItsLimits)
     settings.setString(PDFKeys::textFont, QStringLiteral("Arial"));
     PDFReaderController controller(settings);
     EXPECT_EQ(controller.textFont(), PDFTextFont::Helvetica);
-    int applied = 0;
-    controller.onTextStyle = [&applied] {
-        ++applied;
-    };
+    QSignalSpy applied(&controller, &PDFReaderController::textStyleChanged);
     controller.setSize(5);
     EXPECT_EQ(controller.textSize(), 6);
     controller.setSize(121);
@@ -170,7 +167,7 @@ TEST_F(PDFReaderViewTest, TheTextStyleStartsFromTheSettingsAndStaysInItsLimits)
     EXPECT_EQ(settings.doubleValue(PDFKeys::textSize), 120);
     controller.setFont(PDFTextFont::Courier);
     EXPECT_EQ(settings.stringValue(PDFKeys::textFont), QStringLiteral("Courier"));
-    EXPECT_EQ(applied, 3);
+    EXPECT_EQ(applied.size(), 3);
 }
 
 TEST_F(PDFReaderViewTest, TheHighlighterTurnsASelectionOverTwoLinesIntoTwoHighlights)

@@ -2,6 +2,7 @@
 
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
+#include "support/ScriptedTextHost.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -23,6 +24,7 @@ protected:
         inputs.style.size = 16;
         window.resize(560, 700);
         view = new NoteTextView(&window);
+        view->setHost(&host);
         view->resize(560, 700);
         QObject::connect(view, &NoteTextView::docEdited,
                          [this](const RichDoc &doc, const QString &plain) {
@@ -50,6 +52,7 @@ protected:
     QWidget window;
     EditorController controller;
     NoteTextInputs inputs;
+    ScriptedTextHost host;
     NoteTextView *view = nullptr;
     RichDoc published;
     QString publishedPlain;

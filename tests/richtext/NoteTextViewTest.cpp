@@ -488,7 +488,7 @@ TEST_F(NoteTextViewTest, DimmingFollowsTheParagraph)
     EXPECT_NEAR(alphaOf(0), 1.0, 0.01);
     EXPECT_NEAR(alphaOf(1), 0.28, 0.01);
     controller.dimOthers = false;
-    controller.onFocusOptions();
+    controller.applyFocusOptions();
     EXPECT_NEAR(alphaOf(1), 1.0, 0.01);
     EXPECT_FALSE(view.document()->isUndoAvailable()); // looks never enter the undo stack
 }
@@ -691,7 +691,7 @@ TEST_F(NoteTextViewTest, TypewriterKeepsTheCaretLineHigh)
         paras << para(u"riga %1"_s.arg(i));
     load(RichDoc(paras));
     controller.typewriter = true;
-    controller.onFocusOptions();
+    controller.applyFocusOptions();
     const int visible = view.viewport()->height();
     EXPECT_EQ(view.bottomInset(), visible / 2);
     caret(view.document()->findBlockByNumber(70).position());
@@ -699,7 +699,7 @@ TEST_F(NoteTextViewTest, TypewriterKeepsTheCaretLineHigh)
     const int caretMiddle = view.cursorRect().center().y();
     EXPECT_NEAR(caretMiddle, visible * 0.45, 3);
     controller.typewriter = false;
-    controller.onFocusOptions();
+    controller.applyFocusOptions();
     EXPECT_EQ(view.bottomInset(), 0);
 }
 

@@ -536,7 +536,7 @@ TEST_F(RichEditingTest, DroppedFilesBecomeAttachmentParagraphs)
     file.write("%PDF-1.4");
     file.close();
     QList<AttachmentSource> received;
-    inputs.onAttach = [&received](const QList<AttachmentSource> &files) {
+    host.onAttach = [&received](const QList<AttachmentSource> &files) {
         received = files;
         return u"[relazione.pdf](allegato:ABC)"_s;
     };
@@ -571,10 +571,9 @@ TEST_F(RichEditingTest, DroppedFilesBecomeAttachmentParagraphs)
     EXPECT_EQ(published.paras.at(2).text(), u"dopo"_s);
 
     // A store that could not copy answers nothing, and nothing is inserted.
-    inputs.onAttach = [](const QList<AttachmentSource> &) {
+    host.onAttach = [](const QList<AttachmentSource> &) {
         return QString();
     };
-    view->updateView(published, inputs);
     const RichDoc before = published;
     drop();
     EXPECT_EQ(current(), before);
@@ -583,7 +582,7 @@ TEST_F(RichEditingTest, DroppedFilesBecomeAttachmentParagraphs)
 TEST_F(RichEditingTest, ScreenshotOnTheClipboardIsAttachedAsAPicture)
 {
     QList<AttachmentSource> received;
-    inputs.onAttach = [&received](const QList<AttachmentSource> &files) {
+    host.onAttach = [&received](const QList<AttachmentSource> &files) {
         received = files;
         return u"![Immagine.png](allegato:IMG)"_s;
     };

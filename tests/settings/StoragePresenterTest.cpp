@@ -6,6 +6,7 @@
 #include "settings/StoragePresenter.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ using Decision = StoragePresenter::Decision;
 
 const StorageLocation localPlace = StorageLocation::local();
 const StorageLocation cloudPlace = StorageLocation::icloud();
+const StorageLocation syncedA = StorageLocation::syncedFolder(QStringLiteral("/home/ada/Sync/A"));
+const StorageLocation syncedB = StorageLocation::syncedFolder(QStringLiteral("/home/ada/Sync/B"));
 
 const char *name(Decision decision)
 {
@@ -25,6 +28,8 @@ const char *name(Decision decision)
         return "ask";
     case Decision::Switch:
         return "switch";
+    case Decision::ChooseFolder:
+        return "choose a folder";
     }
     return "?";
 }
@@ -34,7 +39,7 @@ StorageFacts factsOf(StorageLocation current, bool cloudAvailable, bool forced)
     StorageFacts facts;
     facts.current = current;
     facts.cloudAvailable = cloudAvailable;
-    facts.cloudRootSet = cloudAvailable;
+    facts.home = QStringLiteral("/home/ada");
     if (forced)
         facts.forcedFolder = QStringLiteral("/srv/note");
     return facts;
@@ -63,12 +68,20 @@ TEST(StorageDecisions, WhatAClickOnACardDoes)
             // a place with notes: the question first
             {localPlace, cloudPlace, true, false, true, Decision::Ask},
             {cloudPlace, localPlace, true, false, true, Decision::Ask},
-            // no cloud: the cloud card does nothing
-            {localPlace, cloudPlace, false, false, false, Decision::Stay},
-            {localPlace, cloudPlace, false, false, true, Decision::Stay},
+            // no cloud drive and no folder chosen yet: the folder comes first
+            {localPlace, cloudPlace, false, false, false, Decision::ChooseFolder},
+            {localPlace, cloudPlace, false, false, true, Decision::ChooseFolder},
+            // a chosen folder needs no cloud drive
+            {localPlace, syncedA, false, false, false, Decision::Switch},
+            {localPlace, syncedA, false, false, true, Decision::Ask},
+            {syncedA, syncedA, false, false, true, Decision::Stay},
+            {syncedA, syncedB, false, false, false, Decision::Switch},
+            {syncedA, syncedB, false, false, true, Decision::Ask},
+            {syncedA, localPlace, false, false, false, Decision::Switch},
             // a folder forced by the environment: nothing, and no question
             {localPlace, cloudPlace, true, true, true, Decision::Stay},
             {cloudPlace, localPlace, true, true, false, Decision::Stay},
+            {localPlace, syncedA, false, true, false, Decision::Stay},
     };
     int row = 0;
     for (const auto &c : cases) {
@@ -82,36 +95,68 @@ TEST(StorageDecisions, WhatAClickOnACardDoes)
                                          });
         EXPECT_STREQ(name(decision), name(c.expected)) << "row " << row;
         EXPECT_LE(asked, 1) << "row " << row;
-        if (c.expected == Decision::Stay) {
+        if (c.expected == Decision::Stay || c.expected == Decision::ChooseFolder) {
             EXPECT_EQ(asked, 0) << "row " << row << ": no look at the disk for nothing";
         }
         ++row;
     }
 }
 
-TEST(StorageDecisions, CardsAndTheLineThatSaysWhyOneIsShut)
+TEST(StorageDecisions, CardsAndTheLineUnderThem)
 {
+    QTemporaryDir sync;
+    const QString found = sync.filePath("Note");
+    QDir().mkpath(found);
+    const QString gone = sync.filePath("Staccata");
+    const auto withFolder = [](StorageFacts facts, const QString &folder, bool present) {
+        facts.syncFolder = folder;
+        facts.syncFolderFound = present;
+        return facts;
+    };
+    const QString info = "Plumora non porta le note da un computer all'altro da sé: scegli una "
+                         "cartella che un programma di sincronizzazione (Syncthing, Nextcloud, "
+                         "Dropbox…) tiene uguale su tutti i tuoi computer.";
+    const QString forced = "Le note stanno nella cartella indicata da PLUMORA_DATA_DIR";
     const struct
     {
         StorageFacts facts;
-        bool localSelected, localEnabled, cloudSelected, cloudEnabled;
-        const char *noteStart; // empty: no line
+        bool localSelected, syncedSelected, syncedEnabled;
+        StorageLocation syncedTarget;
+        QString syncedSubtitle;
+        QString noteStart; // empty: no line
+        bool noteProblem;
+        QString button;
     } cases[] = {
-            {factsOf(localPlace, true, false), true, true, false, true, ""},
-            {factsOf(cloudPlace, true, false), false, true, true, true, ""},
-            {factsOf(localPlace, false, false), true, true, false, false,
-             "iCloud Drive non è attivo su questo computer: la cartella del cloud non è impostata "
-             "(PLUMORA_CLOUD_ROOT)."},
-            // The forced folder shows as the chosen card, the cloud shut.
-            {factsOf(localPlace, true, true), true, true, false, false,
-             "Le note stanno nella cartella indicata da PLUMORA_DATA_DIR"},
-            {factsOf(localPlace, false, true), true, true, false, false,
-             "Le note stanno nella cartella indicata da PLUMORA_DATA_DIR"},
-            {factsOf(cloudPlace, true, true), true, true, false, false,
-             "Le note stanno nella cartella indicata da PLUMORA_DATA_DIR"},
+            // Nothing chosen yet: the card asks for a folder, the line says why.
+            {factsOf(localPlace, false, false), true, false, true, cloudPlace,
+             "Una cartella che tieni sincronizzata", info, false, "Scegli la cartella…"},
+            // The cloud drive's folder that tests name.
+            {factsOf(localPlace, true, false), true, false, true, cloudPlace,
+             "Nella cartella indicata da PLUMORA_CLOUD_ROOT", "", false, "Scegli la cartella…"},
+            {factsOf(cloudPlace, true, false), false, true, true, cloudPlace,
+             "Nella cartella indicata da PLUMORA_CLOUD_ROOT", "", false, "Scegli la cartella…"},
+            // A chosen folder: the card goes there and shows where it is.
+            {withFolder(factsOf(localPlace, false, false), found, true), true, false, true,
+             StorageLocation::syncedFolder(found), QDir::toNativeSeparators(found), "", false,
+             "Cambia cartella…"},
+            {withFolder(factsOf(StorageLocation::syncedFolder(found), false, false), found, true),
+             false, true, true, StorageLocation::syncedFolder(found),
+             QDir::toNativeSeparators(found), "", false, "Cambia cartella…"},
+            // A chosen folder that is not there: the line says so.
+            {withFolder(factsOf(localPlace, false, false), gone, false), true, false, true,
+             cloudPlace, QDir::toNativeSeparators(gone),
+             QStringLiteral("La cartella sincronizzata “%1” non si trova")
+                     .arg(QDir::toNativeSeparators(gone)),
+             true, "Cambia cartella…"},
+            // The folder forced by the environment is the chosen card.
+            {factsOf(localPlace, true, true), true, false, false, cloudPlace,
+             "Nella cartella indicata da PLUMORA_CLOUD_ROOT", forced, false, "Scegli la cartella…"},
+            {factsOf(cloudPlace, false, true), true, false, false, cloudPlace,
+             "Una cartella che tieni sincronizzata", forced, false, "Scegli la cartella…"},
     };
     int row = 0;
     for (const auto &c : cases) {
+        SCOPED_TRACE(row++);
         const QList<StorageCard> cards = StoragePresenter::cards(c.facts);
         ASSERT_EQ(cards.size(), 2);
         EXPECT_EQ(cards[0].location, localPlace);
@@ -119,26 +164,25 @@ TEST(StorageDecisions, CardsAndTheLineThatSaysWhyOneIsShut)
         EXPECT_EQ(cards[0].subtitle, c.facts.forcedFolder
                                              ? "Nella cartella fissata da PLUMORA_DATA_DIR"
                                              : "Restano solo qui");
-        EXPECT_EQ(cards[1].label, "iCloud Drive");
-        EXPECT_EQ(cards[1].subtitle, "Sincronizzate tra i tuoi dispositivi");
-        EXPECT_EQ(cards[0].selected, c.localSelected) << "row " << row;
-        EXPECT_EQ(cards[0].enabled, c.localEnabled) << "row " << row;
-        EXPECT_EQ(cards[1].selected, c.cloudSelected) << "row " << row;
-        EXPECT_EQ(cards[1].enabled, c.cloudEnabled) << "row " << row;
+        EXPECT_EQ(cards[0].selected, c.localSelected);
+        EXPECT_TRUE(cards[0].enabled);
+        EXPECT_EQ(cards[1].label, "Cartella sincronizzata");
+        EXPECT_EQ(cards[1].location, c.syncedTarget);
+        EXPECT_EQ(cards[1].subtitle, c.syncedSubtitle);
+        EXPECT_EQ(cards[1].subtitleIsPath, c.facts.syncFolder.has_value());
+        EXPECT_EQ(cards[1].selected, c.syncedSelected);
+        EXPECT_EQ(cards[1].enabled, c.syncedEnabled);
+        EXPECT_EQ(StoragePresenter::folderButtonText(c.facts), c.button);
         const std::optional<StorageNote> note = StoragePresenter::note(c.facts);
-        if (*c.noteStart == 0) {
-            EXPECT_FALSE(note) << "row " << row;
+        if (c.noteStart.isEmpty()) {
+            EXPECT_FALSE(note);
         } else {
-            ASSERT_TRUE(note) << "row " << row;
-            EXPECT_TRUE(note->text.startsWith(QString::fromUtf8(c.noteStart)))
-                    << note->text.toStdString();
-            EXPECT_FALSE(note->text.contains("Mac")) << note->text.toStdString();
+            ASSERT_TRUE(note);
+            EXPECT_TRUE(note->text.startsWith(c.noteStart)) << note->text.toStdString();
+            EXPECT_EQ(note->problem, c.noteProblem);
+            EXPECT_FALSE(note->text.contains("iCloud")) << note->text.toStdString();
         }
-        ++row;
     }
-    StorageFacts rootWithoutDrive = factsOf(localPlace, false, false);
-    rootWithoutDrive.cloudRootSet = true;
-    EXPECT_TRUE(StoragePresenter::note(rootWithoutDrive)->text.contains("PLUMORA_CLOUD_ROOT"));
 }
 
 TEST(StorageTexts, TheMergeQuestion)
@@ -150,7 +194,14 @@ TEST(StorageTexts, TheMergeQuestion)
     EXPECT_EQ(question.cancel, "Annulla");
     EXPECT_EQ(question.message, "Unendo, nessuna nota va persa: se una nota esiste in entrambi i "
                                 "posti, vince la versione modificata più di recente.");
-    EXPECT_EQ(StoragePresenter::mergeQuestion(cloudPlace).adopt, "Usa solo quelle in iCloud Drive");
+    // A synced folder is called by its name.
+    QTemporaryDir sync;
+    const QString folder = sync.filePath("Note condivise");
+    QDir().mkpath(folder);
+    const MergeQuestion synced =
+            StoragePresenter::mergeQuestion(StorageLocation::syncedFolder(folder));
+    EXPECT_EQ(synced.title, "In “Note condivise” ci sono già delle note");
+    EXPECT_EQ(synced.adopt, "Usa solo quelle in “Note condivise”");
 }
 
 TEST(StorageTexts, TheBackupIsNamedByTheDateInUtc)
@@ -262,7 +313,7 @@ TEST_F(StoragePresenterStore, AnEmptyPlaceIsTakenAtOnceAndTheReportShows)
     EXPECT_EQ(store->storage(), cloudPlace);
     EXPECT_FALSE(presenter->pendingLocation());
     EXPECT_EQ(presenter->statusLine(),
-              StatusMessage({"Le note ora sono in iCloud Drive › Documents.", false}));
+              StatusMessage({"Le note ora sono nella cartella sincronizzata › Documents.", false}));
 }
 
 TEST_F(StoragePresenterStore, APlaceWithNotesAsksFirst)

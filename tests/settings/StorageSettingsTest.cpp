@@ -72,19 +72,69 @@ TEST_F(StorageSettingsTest, ShowsWhereTheLibraryIs)
     EXPECT_EQ(tab->revealButton()->text(), "Mostra nella cartella");
 }
 
-TEST_F(StorageSettingsTest, WithoutTheCloudOnlyThisComputerCanBeChosen)
+TEST_F(StorageSettingsTest, TheSyncedFolderIsChosenWithTheFolderDialog)
 {
     QDir(cloud.path()).removeRecursively();
     ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
+    QTemporaryDir shared;
+    const QString chosen = shared.filePath("Note");
+    QDir().mkpath(chosen);
     makeStore();
-    auto view = makeView();
+    std::optional<QString> answer; // the dialog is cancelled
+    QStringList startedIn;
+    SettingsServices services = recordingServices();
+    services.chooseSyncFolder = [&](QWidget *, const QString &start) {
+        startedIn.append(start);
+        return answer;
+    };
+    auto view = makeView(services);
     StorageSettings *tab = storageTab(*view);
-    EXPECT_TRUE(tab->options()[0]->isEnabled());
-    EXPECT_FALSE(tab->options()[1]->isEnabled());
+
+    // Nothing chosen yet: the card can be clicked, and the line says what
+    // the synced folder is for.
+    ASSERT_EQ(tab->options().size(), 2);
+    EXPECT_TRUE(tab->options()[1]->isEnabled());
+    EXPECT_EQ(tab->options()[1]->accessibleName(), "Cartella sincronizzata");
     EXPECT_TRUE(tab->noteLine()->isVisibleTo(tab));
-    EXPECT_TRUE(tab->noteLine()->text().contains("PLUMORA_CLOUD_ROOT"));
+    EXPECT_TRUE(tab->noteLine()->text().contains("Syncthing"))
+            << tab->noteLine()->text().toStdString();
+    EXPECT_FALSE(tab->noteLine()->text().contains("iCloud"));
+    EXPECT_EQ(tab->folderButton()->text(), "Scegli la cartella…");
+
     tab->options()[1]->click();
+    EXPECT_EQ(startedIn, QStringList{QDir::homePath()});
     EXPECT_EQ(store->storage(), StorageLocation::local());
+
+    // A folder that cannot serve: the reason shows where the folder is chosen.
+    answer = localFolder();
+    tab->folderButton()->click();
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_TRUE(tab->noteLine()->text().contains("è la cartella delle note su questo computer"))
+            << tab->noteLine()->text().toStdString();
+    EXPECT_EQ(static_cast<ToneLabel *>(tab->noteLine())->tone(), Tone::Problem);
+
+    answer = chosen;
+    tab->options()[1]->click();
+    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(chosen));
+    EXPECT_TRUE(QFile::exists(QDir(chosen).filePath("library.json")));
+    EXPECT_TRUE(tab->options()[1]->isSelected());
+    EXPECT_EQ(tab->options()[1]->toolTip(), QDir::toNativeSeparators(chosen));
+    EXPECT_FALSE(tab->noteLine()->isVisibleTo(tab));
+    EXPECT_EQ(tab->folderButton()->text(), "Cambia cartella…");
+    EXPECT_EQ(tab->statusText(), "Le note ora sono nella cartella sincronizzata › Note.");
+
+    // Back here (the notes here are merged in), and to the synced folder
+    // again with one click: no dialog, and the question, since the folder
+    // holds the notes now.
+    tab->options()[0]->click();
+    ASSERT_NE(tab->question(), nullptr);
+    buttonOf(tab->question(), "Unisci le note (consigliato)")->click();
+    ASSERT_EQ(store->storage(), StorageLocation::local());
+    startedIn.clear();
+    tab->options()[1]->click();
+    EXPECT_TRUE(startedIn.isEmpty());
+    ASSERT_NE(tab->question(), nullptr);
+    EXPECT_EQ(tab->question()->text(), "In “Note” ci sono già delle note");
 }
 
 TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)
@@ -104,11 +154,22 @@ TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)
     QMessageBox *question = tab->question();
     ASSERT_NE(question, nullptr);
     EXPECT_TRUE(question->isVisible());
-    EXPECT_EQ(question->text(), "In iCloud Drive ci sono già delle note");
+    EXPECT_EQ(question->text(), "In “Documents” ci sono già delle note");
     ASSERT_NE(buttonOf(question, "Annulla"), nullptr);
-    buttonOf(question, "Annulla")->click();
+    ASSERT_NE(buttonOf(question, "Usa solo quelle in “Documents”"), nullptr);
+    // Either answer moves the library; Return and Escape move nothing.
+    EXPECT_EQ(question->defaultButton(), buttonOf(question, "Annulla"));
+    EXPECT_EQ(question->escapeButton(), buttonOf(question, "Annulla"));
+    QTest::keyClick(question, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([tab] { return tab->question() == nullptr; }));
     EXPECT_FALSE(tab->presenter().pendingLocation());
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+
+    tab->options()[1]->click();
+    question = tab->question();
+    ASSERT_NE(question, nullptr);
+    buttonOf(question, "Annulla")->click();
+    EXPECT_TRUE(QTest::qWaitFor([tab] { return tab->question() == nullptr; }));
     EXPECT_EQ(store->storage(), StorageLocation::local());
 
     tab->options()[1]->click();
@@ -117,7 +178,7 @@ TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)
     buttonOf(question, "Unisci le note (consigliato)")->click();
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
     EXPECT_TRUE(tab->options()[1]->isSelected());
-    EXPECT_EQ(tab->statusText(), "Le note ora sono in iCloud Drive › Documents.");
+    EXPECT_EQ(tab->statusText(), "Le note ora sono nella cartella sincronizzata › Documents.");
 }
 
 TEST_F(StorageSettingsTest, BackupProposesTheUtcDateAndReportsTheOutcome)
@@ -177,12 +238,23 @@ TEST_F(StorageSettingsTest, ExportAllRunsTheExporterAndReportsWhereTheNotesWent)
     EXPECT_FALSE(storageTab(*plain)->exportButton()->isEnabled());
 }
 
-TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
+TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsUnderItsButtonOnly)
 {
     makeStore();
     auto view = makeView();
     StorageSettings *tab = storageTab(*view);
     EXPECT_FALSE(tab->importButton()->isEnabled()) << "no import given";
+    EXPECT_TRUE(tab->importUnavailableLine()->isVisibleTo(tab));
+
+    // An import without a host to read the notes cannot be started either.
+    auto owned = std::make_unique<FakeDialogs>();
+    FakeDialogs *dialogs = owned.get();
+    NotesImporter importer(*store, clock, std::move(owned));
+    importer.reader().setProgram(std::nullopt);
+    activity->setImporter(&importer);
+    EXPECT_FALSE(tab->importButton()->isEnabled());
+    ASSERT_TRUE(tab->importUnavailableLine()->isVisibleTo(tab));
+    EXPECT_TRUE(tab->importUnavailableLine()->text().contains("PLUMORA_NOTES_SCRIPT_HOST"));
 
     // The notes program's host answers once the test lets it.
     QTemporaryDir gate;
@@ -190,12 +262,10 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     FakeScriptHost host(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\n").arg(go)
                         + QStringLiteral(R"(printf '[{"folder":"Casa","title":"Spesa",)"
                                          R"("body":"latte","created":null}]')"));
-    auto owned = std::make_unique<FakeDialogs>();
-    FakeDialogs *dialogs = owned.get();
-    NotesImporter importer(*store, clock, std::move(owned));
     importer.reader().setProgram(host.path());
     activity->setImporter(&importer);
     EXPECT_TRUE(tab->importButton()->isEnabled());
+    EXPECT_FALSE(tab->importUnavailableLine()->isVisibleTo(tab));
     EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
     tab->importButton()->click();
@@ -214,48 +284,35 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsInTheStatusLine)
     ASSERT_EQ(store->notes().size(), 1);
     EXPECT_EQ(store->notes().at(0).title, "Spesa");
 
+    // The result shows once, under the button that started the import: no
+    // notice, and nothing in the status line.
     auto again = makeView();
     tab = storageTab(*again);
-    EXPECT_EQ(tab->statusText(), "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
-    EXPECT_FALSE(tab->presenter().statusLine()->problem);
-    // The result stays under the button that started the import, too.
     EXPECT_TRUE(tab->importResultLine()->isVisibleTo(tab));
     EXPECT_EQ(tab->importResultLine()->text(),
               "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
-
+    EXPECT_EQ(static_cast<ToneLabel *>(tab->importResultLine())->tone(), Tone::Secondary);
+    EXPECT_TRUE(dialogs->notices.isEmpty()) << dialogs->notices.join('|').toStdString();
+    EXPECT_EQ(tab->statusText(), QString());
     EXPECT_TRUE(tab->importButton()->isEnabled());
     EXPECT_FALSE(tab->importProgress()->isVisibleTo(tab));
 
-    // A failure is shown as one, in view below the button in a short
-    // window; a newer store message then takes its place.
-    again->resize(760, 380);
-    again->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
-    QScrollArea *page = nullptr;
-    for (QWidget *up = tab->parentWidget(); up && !page; up = up->parentWidget())
-        page = qobject_cast<QScrollArea *>(up);
-    ASSERT_TRUE(page);
-    const auto statusInView = [&] {
-        const QWidget *line = tab->statusLine();
-        const QRect shown(line->mapTo(page->viewport(), QPoint()), line->size());
-        return line->isVisible() && page->viewport()->rect().contains(shown);
-    };
-    ASSERT_FALSE(statusInView()) << "the window is too tall to tell";
-    EXPECT_GT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
-              tab->importButton()->mapTo(tab, QPoint()).y());
-    EXPECT_LT(tab->importResultLine()->mapTo(tab, QPoint()).y(),
-              tab->exportButton()->mapTo(tab, QPoint()).y());
+    // A failure is shown as one, in the same place only.
     FakeScriptHost failing(QStringLiteral("echo 'Note non risponde' >&2; exit 1"));
     importer.reader().setProgram(failing.path());
     tab->importButton()->click();
     ASSERT_TRUE(finished.wait(30000));
-    EXPECT_EQ(tab->statusText(), "Importazione non riuscita: Note non risponde");
     EXPECT_EQ(tab->importResultLine()->text(), "Importazione non riuscita: Note non risponde");
-    ASSERT_EVENTUALLY(statusInView());
-    ASSERT_TRUE(tab->presenter().statusLine());
-    EXPECT_TRUE(tab->presenter().statusLine()->problem);
-    store->setStorageMessage("Non riesco a salvare: disco pieno");
-    EXPECT_EQ(tab->statusText(), "Non riesco a salvare: disco pieno");
+    EXPECT_EQ(static_cast<ToneLabel *>(tab->importResultLine())->tone(), Tone::Problem);
+    EXPECT_TRUE(dialogs->failures.isEmpty()) << dialogs->failures.join('|').toStdString();
+    EXPECT_EQ(tab->statusText(), QString());
+
+    // The same import started from the menu still tells its outcome itself.
+    importer.reader().setProgram(host.path());
+    importer.run();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(dialogs->notices,
+              QStringList{"Erano già state importate tutte: nessuna nota nuova."});
 }
 
 TEST_F(StorageSettingsTest, TheTabsOwnMessageEndsWithTheTab)
@@ -296,4 +353,15 @@ TEST_F(StorageSettingsTest, ASymbolTellsAScreenReaderWhatItMeansInWords)
     backupAnswer = store->libraryFilePath();
     tab->backupButton()->click();
     EXPECT_EQ(spokenSymbols(), (QStringList{"Problema", StorageLocation::local().label()}));
+}
+
+TEST_F(StorageSettingsTest, EveryButtonHasTheLookOfTheWindow)
+{
+    makeStore();
+    auto view = makeView();
+    StorageSettings *tab = storageTab(*view);
+    const QList<QPushButton *> buttons = tab->findChildren<QPushButton *>();
+    ASSERT_GE(buttons.size(), 4);
+    for (QPushButton *button : buttons)
+        EXPECT_NE(qobject_cast<QuietButton *>(button), nullptr) << button->text().toStdString();
 }

@@ -40,7 +40,7 @@ TEST(StorageLocationValues, RawValues)
     EXPECT_EQ(StorageLocation::local().rawValue(), "local");
     EXPECT_EQ(StorageLocation::icloud().rawValue(), "icloud");
     EXPECT_EQ(StorageLocation::local().label(), "Su questo computer");
-    EXPECT_EQ(StorageLocation::icloud().label(), "iCloud Drive");
+    EXPECT_EQ(StorageLocation::icloud().label(), "Cartella sincronizzata");
     EXPECT_EQ(StorageLocation::allCases(),
               (QList<StorageLocation>{StorageLocation::local(), StorageLocation::icloud()}));
 }

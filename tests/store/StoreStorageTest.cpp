@@ -27,7 +27,8 @@ Library libraryOf(QList<Note> notes)
 }
 
 const QString localMessage = QStringLiteral("Le note ora sono salvate solo su questo dispositivo.");
-const QString cloudMessage = QStringLiteral("Le note ora sono in iCloud Drive › Documents.");
+const QString cloudMessage =
+        QStringLiteral("Le note ora sono nella cartella sincronizzata › Documents.");
 
 } // namespace
 
@@ -331,6 +332,206 @@ TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
     EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
             << store->storageMessage()->toStdString();
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
+}
+
+// ----- A synced folder the user chose -----
+
+// Two computers' stores on the folder a sync tool shares; no cloud drive.
+class StoreSyncedFolder : public StoreStorage
+{
+protected:
+    StoreSyncedFolder() { QDir().mkpath(syncFolder()); }
+
+    QString syncFolder() const { return shared.filePath("Note condivise"); }
+    StorageLocation synced() const { return StorageLocation::syncedFolder(syncFolder()); }
+
+    QTemporaryDir shared;
+    ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
+};
+
+TEST_F(StoreSyncedFolder, AChosenFolderTakesTheLibraryWithItsFilesAndIsRemembered)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui"), note(2, "Anche qui")}).toJson());
+    writeBytes(fileIn(localFolder(), "Allegati/a.png"), "immagine");
+    writeBytes(fileIn(localFolder(), "Canva/disegno.json"), "{}");
+    writeBytes(fileIn(localFolder(), "PDF/libro.pdf"), "%PDF");
+    auto store = makeStore();
+
+    store->switchStorage(synced(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->storage(), synced());
+    EXPECT_TRUE(store->storage().isSynced());
+    EXPECT_EQ(store->libraryFilePath(), fileIn(syncFolder()));
+    EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
+    EXPECT_EQ(settings.stringValue("syncFolder"), syncFolder());
+    EXPECT_EQ(store->chosenSyncFolder(), syncFolder());
+    EXPECT_EQ(store->storageMessage(),
+              "Le note ora sono nella cartella sincronizzata › Note condivise.");
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Report);
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(syncFolder()).notes),
+              (QStringList{"Anche qui", "Qui"}));
+    EXPECT_EQ(readBytes(fileIn(syncFolder(), "Allegati/a.png")), "immagine");
+    EXPECT_EQ(readBytes(fileIn(syncFolder(), "Canva/disegno.json")), "{}");
+    EXPECT_EQ(readBytes(fileIn(syncFolder(), "PDF/libro.pdf")), "%PDF");
+
+    // The next start opens the chosen folder.
+    store.reset();
+    auto again = makeStore("icloud");
+    EXPECT_EQ(again->storage(), synced());
+    EXPECT_EQ(again->libraryFilePath(), fileIn(syncFolder()));
+
+    // Back on this computer, the folder stays remembered for next time.
+    again->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+    EXPECT_EQ(again->storage(), StorageLocation::local());
+    EXPECT_EQ(settings.stringValue("storageLocation"), "local");
+    EXPECT_EQ(again->chosenSyncFolder(), syncFolder());
+}
+
+TEST_F(StoreSyncedFolder, ALibraryAlreadyThereIsMergedOrTakenAsItIs)
+{
+    // The other computer put its library in the shared folder first.
+    writeBytes(fileIn(syncFolder()),
+               libraryOf({note(1, "Là, più nuova", at(11)), note(3, "Solo là")}).toJson());
+    writeBytes(fileIn(syncFolder(), "Allegati/b.png"), "di là");
+    const struct
+    {
+        Store::SwitchMode mode;
+        QStringList titles;
+        bool attachmentsComeAlong;
+    } cases[] = {
+            {Store::SwitchMode::Merge, {"Là, più nuova", "Solo là", "Solo qui"}, true},
+            {Store::SwitchMode::Replace, {"Là, più nuova", "Solo là"}, false},
+    };
+    const QByteArray there = readBytes(fileIn(syncFolder()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode == Store::SwitchMode::Merge ? "merge" : "replace");
+        writeBytes(fileIn(syncFolder()), there);
+        QFile::remove(fileIn(syncFolder(), "Allegati/a.png"));
+        writeBytes(fileIn(localFolder()),
+                   libraryOf({note(1, "Qui, più vecchia", at(10)), note(2, "Solo qui")}).toJson());
+        writeBytes(fileIn(localFolder(), "Allegati/a.png"), "di qui");
+        settings.remove("syncFolder");
+        auto store = makeStore();
+        ASSERT_TRUE(Store::hasLibrary(synced()));
+
+        store->switchStorage(synced(), c.mode);
+
+        EXPECT_EQ(store->storage(), synced());
+        EXPECT_EQ(fixture::sortedTitles(store->notes()), c.titles);
+        EXPECT_EQ(fixture::sortedTitles(libraryIn(syncFolder()).notes), c.titles);
+        EXPECT_EQ(QFileInfo::exists(fileIn(syncFolder(), "Allegati/a.png")),
+                  c.attachmentsComeAlong);
+        EXPECT_EQ(readBytes(fileIn(syncFolder(), "Allegati/b.png")), "di là");
+        // What stayed on this computer is not touched.
+        EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes),
+                  (QStringList{"Qui, più vecchia", "Solo qui"}));
+    }
+}
+
+TEST_F(StoreSyncedFolder, TwoComputersOnOneFolderEndWithTheNotesOfBoth)
+{
+    auto first = makeStore();
+    first->setNotes({note(1, "Dal primo")});
+    settle();
+    first->switchStorage(synced(), Store::SwitchMode::Merge);
+
+    // The second computer: a home of its own, the same shared folder.
+    QTemporaryDir otherHome;
+    ScopedEnv otherData{"XDG_DATA_HOME", otherHome.path().toUtf8()};
+    Settings otherSettings(std::make_unique<MemorySettingsBackend>());
+    otherSettings.setString("storageLocation", "local");
+    Store second(otherSettings, clock);
+    second.setNotes({note(2, "Dal secondo")});
+    settleSaves(clock, &second);
+    ASSERT_TRUE(Store::hasLibrary(synced()));
+    second.switchStorage(synced(), Store::SwitchMode::Merge);
+
+    const QStringList both = {"Dal primo", "Dal secondo"};
+    EXPECT_EQ(fixture::sortedTitles(second.notes()), both);
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(syncFolder()).notes), both);
+    // The first computer takes in what the second wrote.
+    first->checkExternalChanges();
+    settle();
+    EXPECT_EQ(fixture::sortedTitles(first->notes()), both);
+}
+
+TEST_F(StoreSyncedFolder, AFolderThatCannotServeIsRefusedWithItsReason)
+{
+    auto store = makeStore();
+    settle();
+    writeBytes(shared.filePath("un file"), "non una cartella");
+    const struct
+    {
+        QString folder;
+        QString reasonStart;
+    } cases[] = {
+            {shared.filePath("manca"), "La cartella “"},
+            {shared.filePath("un file"), "La cartella “"},
+            {localFolder(), "“" + QDir::toNativeSeparators(localFolder())
+                                    + "” è la cartella delle note su questo computer"},
+            {fileIn(localFolder(), "Allegati"), "“"},
+            {home.path() + "/Plumora/./PDF/../Canva", "“"},
+    };
+    QDir().mkpath(fileIn(localFolder(), "Allegati"));
+    QDir().mkpath(fileIn(localFolder(), "Canva"));
+    QDir().mkpath(fileIn(localFolder(), "PDF"));
+    const QByteArray before = readBytes(store->libraryFilePath());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const bool hadLibrary = QFileInfo::exists(QDir(c.folder).filePath("library.json"));
+        const std::optional<QString> problem = store->syncFolderProblem(c.folder);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_TRUE(problem->startsWith(c.reasonStart)) << problem->toStdString();
+
+        store->switchStorage(StorageLocation::syncedFolder(c.folder), Store::SwitchMode::Merge);
+
+        EXPECT_EQ(store->storage(), StorageLocation::local());
+        EXPECT_EQ(store->storageMessage(), problem);
+        EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
+        EXPECT_EQ(QFileInfo::exists(QDir(c.folder).filePath("library.json")), hadLibrary);
+        EXPECT_FALSE(settings.contains("syncFolder"));
+    }
+    EXPECT_EQ(readBytes(store->libraryFilePath()), before);
+    EXPECT_EQ(store->syncFolderProblem(syncFolder()), std::nullopt);
+
+    // Once in a synced folder, a folder inside it cannot be the next one.
+    store->switchStorage(synced(), Store::SwitchMode::Merge);
+    ASSERT_EQ(store->storage(), synced());
+    QDir().mkpath(fileIn(syncFolder(), "Dentro"));
+    ASSERT_TRUE(store->syncFolderProblem(fileIn(syncFolder(), "Dentro")).has_value());
+    EXPECT_TRUE(store->syncFolderProblem(fileIn(syncFolder(), "Dentro"))
+                        ->contains("sta dentro la cartella delle note"));
+}
+
+TEST_F(StoreSyncedFolder, AChosenFolderThatIsGoneLeavesTheNotesHereForTheRun)
+{
+    const QString gone = shared.filePath("Disco staccato");
+    settings.setString("syncFolder", gone);
+    auto store = makeStore("icloud");
+
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
+    EXPECT_FALSE(QFileInfo::exists(gone)) << "no library is made in its place";
+    // The choice stays for the next start.
+    EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
+    EXPECT_EQ(store->chosenSyncFolder(), gone);
+}
+
+TEST_F(StoreSyncedFolder, AnotherChosenFolderMovesTheLibraryOnAgain)
+{
+    auto store = makeStore();
+    store->setNotes({note(1, "In viaggio")});
+    store->switchStorage(synced(), Store::SwitchMode::Merge);
+    const QString next = shared.filePath("Nuova cartella");
+    QDir().mkpath(next);
+
+    store->switchStorage(StorageLocation::syncedFolder(next), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->libraryFilePath(), fileIn(next));
+    EXPECT_EQ(settings.stringValue("syncFolder"), next);
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(next).notes), QStringList{"In viaggio"});
+    EXPECT_EQ(store->storageMessage(),
+              "Le note ora sono nella cartella sincronizzata › Nuova cartella.");
 }
 
 // ----- Cloud container adoption -----

@@ -56,7 +56,7 @@ TEST(SyncStatus, FirstMatchingCaseWins)
             {"nothing known, no date",
              upload(std::nullopt, std::nullopt),
              std::nullopt,
-             {"icloud", "Nella cartella di iCloud Drive", false}},
+             {"icloud", "Nella cartella sincronizzata", false}},
             {"not uploading says nothing of the upload",
              upload(std::nullopt, false),
              saved,
@@ -137,5 +137,5 @@ TEST(SyncStatus, SavedDateFallsBackToTheFile)
 TEST(SyncStatus, HelpTextNamesTheFolder)
 {
     EXPECT_EQ(SyncStatus::helpText("/nuvola/Documents/library.json"),
-              "Le note sono su iCloud Drive\n/nuvola/Documents");
+              "Le note sono nella cartella sincronizzata\n/nuvola/Documents");
 }

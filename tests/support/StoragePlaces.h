@@ -11,6 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const StorageLocation &location, std::ostream *out)
+{
+    *out << location.rawValue().toStdString();
+    if (location.folder)
+        *out << " in " << location.folder->toStdString();
+}
 
 // For stores without a library folder of their own: "this computer" is a
 // data folder inside a temporary home, and the cloud is a temporary folder
