@@ -65,7 +65,8 @@ if ((${#labels[@]})); then
     mapfile -t names < <(cd "$build" && ctest -N "${labels[@]}" | sed -n 's/^ *Test *#[0-9]*: //p')
     for name in "${names[@]}"; do
         program=$(find "$build" -name CTestTestfile.cmake -exec sed -n \
-            "s/^add_test(\[=\[$name\]=\] \"\([^\"]*\)\".*/\1/p" {} + | head -n 1)
+            "s/^add_test(\[=\[$name\]=\] \"\([^\"]*\)\".*/\1/p" {} +)
+        program=${program%%$'\n'*}
         if [[ -n "$program" ]]; then
             targets+=("$(basename "$program")")
         fi
