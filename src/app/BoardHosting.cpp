@@ -1,6 +1,7 @@
 #include "app/BoardHosting.h"
 
 #include "app/PlumoraApp.h"
+#include "app/ToolCounts.h"
 #include "board/HomepageView.h"
 #include "canvas/CanvaLibrary.h"
 #include "pdf/PDFLibrary.h"
@@ -31,7 +32,9 @@ void hostBoard(PlumoraApp &app)
             const auto &switchNote = app.services().views.switchEditorNote;
             return switchNote && switchNote(editor, noteID);
         };
-        return new HomepageView(*app.store(), app.settings(), Clock::system(), actions,
-                                std::move(services), parent);
+        auto *board = new HomepageView(*app.store(), app.settings(), Clock::system(), actions,
+                                       std::move(services), parent);
+        watchToolCounts(*app.store(), board, [board] { board->toolCountsChanged(); });
+        return board;
     };
 }

@@ -18,6 +18,9 @@ void hostCanvas(PlumoraApp &app)
     services.createDrawing = [library] {
         library().create();
     };
+    services.drawingCount = [library] {
+        return int(library().docs().size());
+    };
     services.openDrawing = [library] {
         return library().openID();
     };

@@ -6,6 +6,7 @@
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
 #include "appearance/ColumnRule.h"
+#include "appearance/KeyRegions.h"
 #include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "platform/Clock.h"
@@ -127,6 +128,8 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
     m_sidebar = m_services.views.sidebar ? m_services.views.sidebar(m_split)
                                          : sidebarPlaceholder(m_store, m_split);
     m_sidebar->setMinimumWidth(sidebarMinWidth);
+    KeyRegions::mark(m_sidebar);
+    KeyRegions::mark(m_pages);
     m_sidebar->setMaximumWidth(sidebarMaxWidth);
     m_split->addWidget(m_sidebar);
     m_split->addWidget(m_pages);
@@ -235,6 +238,8 @@ QWidget *ContentView::buildNotesPage()
     m_noteList->setFixedWidth(noteListWidth);
     m_rule = new ColumnRule(page);
     m_notesDetail = new QStackedWidget(page);
+    KeyRegions::mark(m_noteList);
+    KeyRegions::mark(m_notesDetail);
     m_summary = new SelectionSummary(m_store, m_navigation.settings(), m_notesDetail);
     m_detailArea = m_services.views.noteDetailArea
                            ? m_services.views.noteDetailArea(m_notesDetail)

@@ -9,9 +9,10 @@
 
 namespace {
 
-// The figures follow the user's locale; without one (the C locale) they read
-// as the interface does, in Italian.
-QLocale figuresLocale()
+// Dates and times follow the user's locale; without one (the C locale) they
+// read as the interface does, in Italian. Numbers are always grouped as in
+// Italian, as everywhere else.
+QLocale datesLocale()
 {
     const QLocale system = QLocale::system();
     if (system.language() == QLocale::C)
@@ -26,6 +27,6 @@ void hostDashboard(PlumoraApp &app)
     app.services().views.dashboard = [&app](ShellViews::IdCallback open,
                                             QWidget *parent) -> QWidget * {
         return new DashboardView(*app.store(), Clock::system(), QTimeZone::systemTimeZone(),
-                                 figuresLocale(), std::move(open), parent);
+                                 datesLocale(), std::move(open), parent);
     };
 }

@@ -4,9 +4,12 @@
 #include "editor/ActionBar.h"
 #include "editor/EditorView.h"
 #include "focus/FocusBar.h"
+#include "focus/FocusEndAlert.h"
 #include "focus/FocusRing.h"
 #include "focus/FocusSession.h"
 #include "focus/FocusTimerButton.h"
+
+#include <QApplication>
 
 void hostFocus(PlumoraApp &app)
 {
@@ -21,6 +24,19 @@ void hostFocus(PlumoraApp &app)
         if (!view)
             return built;
         FocusSession &session = FocusSession::shared();
+        // The end of a countdown is told wherever it was started, also
+        // with no focus bar on screen.
+        if (!app.findChild<FocusEndTeller *>(QString(), Qt::FindDirectChildrenOnly)) {
+            new FocusEndTeller(
+                    session, app.settings(), *app.store(),
+                    [&app]() -> QWidget * {
+                        QWidget *front = QApplication::activeWindow();
+                        if (!front || front->windowType() == Qt::Popup)
+                            front = app.mainWindow();
+                        return front;
+                    },
+                    &app);
+        }
         EditorView::FocusTools tools;
         tools.vignette = [](QWidget *over) {
             return new FocusVignette(FocusVignette::editorEdge, over);

@@ -2,6 +2,7 @@
 
 #include "app/ShellKeys.h"
 #include "platform/Settings.h"
+#include "store/SplitSettings.h"
 
 void LaunchMigration::run(Settings &settings)
 {
@@ -29,4 +30,9 @@ void LaunchMigration::run(Settings &settings)
 
     settings.setString(homeMode, startPage == homepageStart ? QStringLiteral("home")
                                                             : QStringLiteral("notes"));
+
+    // Each run starts with one pane; the second pane's item and arrangement
+    // wait for the next time it opens.
+    settings.setBool(SplitSettings::openKey, false);
+    settings.remove(SplitSettings::primaryKey);
 }

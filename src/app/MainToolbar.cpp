@@ -1,6 +1,7 @@
 #include "app/MainToolbar.h"
 
 #include "app/Navigation.h"
+#include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyHelp.h"
@@ -38,8 +39,8 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     setIconSize(QSize(16, 16));
 
     // 1. View switch.
-    auto *group = new QButtonGroup(this);
-    group->setExclusive(true);
+    m_view = new QButtonGroup(this);
+    m_view->setExclusive(true);
     m_board = toolButton(tr("Bacheca"), this);
     m_notes = toolButton(tr("Note"), this);
     for (QToolButton *segment : {m_board, m_notes}) {
@@ -47,7 +48,9 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
         segment->setToolTip(
                 tr("Bacheca (%1) o Note (%2)")
                         .arg(KeyHelp::name(CommandKeys::board), KeyHelp::name(CommandKeys::notes)));
-        group->addButton(segment);
+        m_view->addButton(segment);
+        // The arrows move between the two and choose, as between radio buttons.
+        segment->setAutoExclusive(true);
         addWidget(segment);
     }
     connect(m_board, &QToolButton::clicked, this,
@@ -76,7 +79,9 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     m_search = new QLineEdit(this);
     m_search->setObjectName(NoteListView::searchFieldName);
     m_search->setPlaceholderText(tr("Cerca nelle note"));
+    m_search->setAccessibleName(tr("Cerca nelle note"));
     m_search->setClearButtonEnabled(true);
+    AccessibleRoles::nameFieldButtons(m_search);
     m_search->setMaximumWidth(260);
     addWidget(m_search);
     connect(m_search, &QLineEdit::textEdited, this,
@@ -128,7 +133,18 @@ void MainToolbar::refresh()
 
     setSymbol(m_board, QStringLiteral("square.grid.2x2"), palette.text);
     setSymbol(m_notes, QStringLiteral("sidebar.left"), palette.text);
-    (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
+    // The dashboard is neither view: no segment is on while it shows.
+    if (mode == HomeMode::Dashboard) {
+        m_view->setExclusive(false);
+        for (QToolButton *segment : {m_board, m_notes}) {
+            segment->setAutoExclusive(false);
+            segment->setChecked(false);
+            segment->setAutoExclusive(true);
+        }
+        m_view->setExclusive(true);
+    } else {
+        (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
+    }
 
     const bool hidden = m_navigation.panelsHidden();
     m_panels->setText(hidden ? tr("Mostra barra ed elenco") : tr("Nascondi barra ed elenco"));

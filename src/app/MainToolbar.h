@@ -3,6 +3,7 @@
 #include <QToolBar>
 
 class Navigation;
+class QButtonGroup;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -39,6 +40,7 @@ private:
     static constexpr const char *shownSymbolKey = "plumoraShownSymbol";
 
     Navigation &m_navigation;
+    QButtonGroup *m_view;
     QToolButton *m_board;
     QToolButton *m_notes;
     QToolButton *m_panels;

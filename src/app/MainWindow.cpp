@@ -7,6 +7,7 @@
 #include "app/Navigation.h"
 #include "app/RootSheets.h"
 #include "app/SaveProblemBar.h"
+#include "appearance/KeyRegions.h"
 #include "appearance/Theme.h"
 
 #include <QMenuBar>
@@ -37,6 +38,9 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     m_theme = new Themed(this, navigation.settings());
     connect(m_theme, &Themed::paletteChanged, m_toolbar, &MainToolbar::refresh);
     m_toolbar->refresh();
+    // F6 walks the toolbar, the sidebar, the list and the page.
+    KeyRegions::mark(m_toolbar);
+    KeyRegions::install(this);
     resize(defaultSize);
 }
 

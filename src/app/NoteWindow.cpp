@@ -7,6 +7,7 @@
 #include "store/Store.h"
 
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedLayout>
 
 NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const Settings &settings,
@@ -28,6 +29,10 @@ NoteWindow::NoteWindow(const QUuid &noteID, Store &store, const Settings &settin
     resize(defaultSize);
     m_stack->addWidget(m_missing);
     new Themed(this, settings);
+    // Ctrl+W closes the note's window, whatever field of it has the focus.
+    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     // The window shows its note and bears its title.
     // The title follows the note; other notes' edits leave the window alone.
     connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {

@@ -10,7 +10,10 @@
 #include "app/QuitGuard.h"
 #include "app/UrlHandler.h"
 #include "appearance/CommandKeys.h"
+#include "appearance/DesktopKeys.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/MoveToNewFolderAlert.h"
+#include "appearance/ReadingOrder.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "editor/NoteBindings.h"
@@ -84,6 +87,10 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // The interface's own font takes the emoji it lacks from the colour font.
     QGuiApplication::setFont(Typography::withEmoji(QGuiApplication::font()));
+    // The control that takes the keys shows a ring once the keyboard is used.
+    KeyFocus::install();
+    DesktopKeys::install();
+    ReadingOrder::install();
 
     if (!m_settings)
         m_settings = std::make_unique<Settings>(std::make_unique<FileSettingsBackend>());

@@ -2,6 +2,7 @@
 
 #include "app/PlaceholderPage.h"
 #include "app/PlumoraApp.h"
+#include "app/ToolCounts.h"
 #include "pdf/PDFLibrary.h"
 #include "platform/Clock.h"
 #include "sidebar/SidebarView.h"
@@ -35,7 +36,11 @@ void hostSidebar(PlumoraApp &app)
     app.services().views.sidebar = [&app](QWidget *parent) -> QWidget * {
         Store &store = *app.store();
         SidebarServices services;
-        services.drawingCount = app.services().drawingCount;
+        // Read when asked: the drawings come in with the canvas's hosting.
+        services.drawingCount = [&app] {
+            const auto &count = app.services().drawingCount;
+            return count ? count() : 0;
+        };
         services.pdfCount = [&store] {
             return int(PDFLibrary::shared(store).items().size());
         };
@@ -47,14 +52,8 @@ void hostSidebar(PlumoraApp &app)
         };
         services.exportFolder = app.services().exportFolder;
         auto *sidebar = new SidebarView(store, app.settings(), Clock::system(), services, parent);
-        // The PDF tile follows the library between the column's own updates.
-        PDFLibrary &pdfs = PDFLibrary::shared(store);
-        const auto recount = [sidebar] {
-            sidebar->refreshToolCounts();
-        };
-        QObject::connect(&pdfs, &PDFLibrary::itemsReset, sidebar, recount);
-        QObject::connect(&pdfs, &PDFLibrary::itemInserted, sidebar, recount);
-        QObject::connect(&pdfs, &PDFLibrary::itemRemoved, sidebar, recount);
+        // The tiles follow the libraries between the column's own updates.
+        watchToolCounts(store, sidebar, [sidebar] { sidebar->refreshToolCounts(); });
         return sidebar;
     };
 }

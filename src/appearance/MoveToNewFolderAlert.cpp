@@ -35,6 +35,7 @@ MoveToNewFolderAlert::MoveToNewFolderAlert(QWidget *root, Store &store)
 
     m_name = new QLineEdit(m_dialog);
     m_name->setPlaceholderText(tr("Nome della cartella"));
+    m_name->setAccessibleName(m_name->placeholderText());
     m_name->setMinimumWidth(220);
 
     m_cancel = new QPushButton(tr("Annulla"), m_dialog);

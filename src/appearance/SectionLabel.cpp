@@ -3,6 +3,7 @@
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "model/Pastels.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ QString SectionLabel::countText() const
     if (!m_count)
         return {};
     return QCoreApplication::translate("SectionLabel", "%lld")
-            .replace(QStringLiteral("%lld"), QString::number(*m_count));
+            .replace(QStringLiteral("%lld"), Counts::number(*m_count));
 }
 
 QSizeF SectionLabel::countCapsule() const

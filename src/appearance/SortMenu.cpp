@@ -29,9 +29,9 @@ SortMenu::SortMenu(QList<Option> options, QWidget *parent)
     setPopupMode(QToolButton::InstantPopup);
 
     m_menu->addSection(tr("Ordina per"));
-    // Kept exclusive by setSelection(), so the entries show check marks
-    // rather than radio buttons.
-    m_group->setExclusive(false);
+    // One order at a time: the entries show the marks of choices that
+    // exclude each other.
+    m_group->setExclusive(true);
     for (const Option &option : std::as_const(m_options)) {
         QAction *action = m_menu->addAction(option.label);
         action->setCheckable(true);

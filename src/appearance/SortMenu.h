@@ -2,7 +2,7 @@
 
 // The small menu button with which a list page chooses its order: the
 // arrows symbol in the secondary colour, and a menu of the orders under the
-// heading "Ordina per" with the current one checked. The page keeps the
+// heading "Ordina per" with the current one marked as the one choice. The page keeps the
 // choice and sorts; the menu only shows the options and reports a pick.
 
 #include <QList>

@@ -43,7 +43,7 @@ public:
         setToolTip(QCoreApplication::translate("TagChip", "Rimuovi tag"));
         setAccessibleName(toolTip());
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 
     QSize sizeHint() const override { return {qCeil(xmarkSize + 2), qCeil(xmarkSize + 2)}; }

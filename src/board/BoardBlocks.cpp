@@ -10,6 +10,7 @@
 #include "board/BoardRules.h"
 #include "board/BoardTagStrip.h"
 #include "board/BoardTally.h"
+#include "model/Counts.h"
 #include "model/DragMime.h"
 #include "store/Store.h"
 
@@ -78,7 +79,7 @@ void BoardToolTile::paintEvent(QPaintEvent *)
     painter.setPen(palette.text);
     painter.drawText(QRectF(64, 12, titleWidth + 1, 22), Qt::AlignVCenter | Qt::AlignLeft, text());
     const QFont badgeFont = BoardLooks::font(11, QFont::DemiBold);
-    const QString number = QString::number(m_count);
+    const QString number = Counts::number(m_count);
     const QRectF badge(64 + titleWidth + 6, 14.5,
                        QFontMetricsF(badgeFont).horizontalAdvance(number) + 12, 17);
     QColor badgeFill = m_color;
@@ -213,7 +214,7 @@ public:
         const qreal name =
                 QFontMetricsF(BoardLooks::font(12, QFont::Medium)).horizontalAdvance(text());
         const qreal count = QFontMetricsF(BoardLooks::font(10.5))
-                                    .horizontalAdvance(QString::number(m_tag.count));
+                                    .horizontalAdvance(Counts::number(m_tag.count));
         return QSize(qCeil(10 + name + 4 + count + 10), 26);
     }
 
@@ -238,7 +239,7 @@ protected:
         painter.setFont(BoardLooks::font(10.5));
         painter.setPen(faded);
         painter.drawText(QRectF(10 + name + 4, 0, width() - name - 14, height()), Qt::AlignVCenter,
-                         QString::number(m_tag.count));
+                         Counts::number(m_tag.count));
     }
     void dragEnterEvent(QDragEnterEvent *event) override
     {

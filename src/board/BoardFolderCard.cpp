@@ -1,7 +1,9 @@
 #include "board/BoardFolderCard.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/ColorMenuItems.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
 #include "folders/FolderDrop.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -172,7 +175,7 @@ QSize BoardSubChip::sizeHint() const
 {
     const qreal name = QFontMetricsF(BoardLooks::font(11, QFont::Medium)).horizontalAdvance(text());
     const qreal count =
-            QFontMetricsF(BoardLooks::font(10)).horizontalAdvance(QString::number(m_count));
+            QFontMetricsF(BoardLooks::font(10)).horizontalAdvance(Counts::number(m_count));
     return QSize(qCeil(8 + 12 + 4 + name + 4 + count + 8), chipHeight);
 }
 
@@ -200,7 +203,7 @@ void BoardSubChip::paintEvent(QPaintEvent *)
     painter.setFont(BoardLooks::font(10));
     painter.setPen(faded);
     painter.drawText(QRectF(24 + name + 4, 0, width() - name - 28, height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(m_count));
+                     Qt::AlignVCenter | Qt::AlignLeft, Counts::number(m_count));
 }
 
 QString BoardSubChip::dragPayload() const
@@ -234,6 +237,10 @@ BoardFolderCard::BoardFolderCard(const BoardContext &context, const BoardActions
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // Tab comes to the card, Return opens the folder as a click on its header.
+    setFocusPolicy(Qt::TabFocus);
+    KeyFocus::marksItself(this);
+    AccessibleRoles::set(this, QAccessible::Button);
     auto *plus = new FolderPlusButton(this);
     m_plus = plus;
     connect(plus, &QAbstractButton::clicked, this,
@@ -322,7 +329,7 @@ void BoardFolderCard::fillRows(const QList<Note> &notes, int ownCount)
     const bool more = m_detailed && ownCount > shownNotes;
     m_more->setVisible(more);
     if (more)
-        m_more->setTitle(tr("+ altre %1").arg(ownCount - shownNotes));
+        m_more->setTitle(tr("+ altre %1").arg(Counts::number(ownCount - shownNotes)));
 }
 
 QString BoardFolderCard::dragPayload() const
@@ -501,6 +508,26 @@ void BoardFolderCard::paintEvent(QPaintEvent *)
                                 lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, tr("Nessuna nota"));
     }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, box, 14, palette);
+}
+
+void BoardFolderCard::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (plain) {
+            open();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void BoardFolderCard::setHover(bool hover)

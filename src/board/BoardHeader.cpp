@@ -1,5 +1,6 @@
 #include "board/BoardHeader.h"
 
+#include "appearance/Icons.h"
 #include "appearance/Typography.h"
 #include "board/BoardLooks.h"
 #include "board/BoardRules.h"
@@ -44,6 +45,30 @@ QLocale dateLocale()
     const QLocale system = QLocale::system();
     return system.language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : system;
 }
+
+// The magnifying glass before the search field: a picture, not a control.
+class SearchGlass : public QWidget
+{
+public:
+    static constexpr qreal side = 13 * 1.25;
+
+    explicit SearchGlass(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(qCeil(side), 20);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF symbol((width() - side) / 2, (height() - side) / 2, side, side);
+        Icons::paint(painter, symbol, QStringLiteral("magnifyingglass"),
+                     PaletteEnvironment::of(this).secondary);
+    }
+};
 
 // The capsule under the search field and the density toggle.
 class PanelBox : public QWidget
@@ -125,17 +150,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
     auto *searchRow = new QHBoxLayout(m_searchBox);
     searchRow->setContentsMargins(12, 0, 8, 0);
     searchRow->setSpacing(8);
-    auto *glass = new BoardButton(
-            QStringLiteral("magnifyingglass"), {},
-            [](const Palette &p) {
-                BoardButton::Look look;
-                look.ink = p.secondary;
-                return look;
-            },
-            m_searchBox);
-    glass->setMetrics(20, 0, 13, 13);
-    glass->setFocusPolicy(Qt::NoFocus);
-    glass->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *glass = new SearchGlass(m_searchBox);
     m_search = new QLineEdit(m_searchBox);
     m_search->setFrame(false);
     m_search->setPlaceholderText(tr("Cerca note e cartelle"));
@@ -184,7 +199,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
             look.borderWidth = 1;
         }
         if (filter.count() >= 1) {
-            look.badge = QString::number(filter.count());
+            look.badge = Counts::number(filter.count());
             look.badgeFill = p.accent;
             look.badgeInk = Qt::white;
         }
@@ -218,7 +233,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
             new BoardButton(QStringLiteral("doc.on.doc"), tr("Tutte le note"), {}, m_controlRow);
     m_allNotes->setStyler([this](const Palette &p) {
         BoardButton::Look look = panelLook(p, 11);
-        look.badge = QString::number(m_context.store.notes().size());
+        look.badge = Counts::number(m_context.store.notes().size());
         look.badgeFill = Qt::transparent;
         look.badgeInk = p.secondary;
         return look;

@@ -1,6 +1,7 @@
 #include "board/BoardLooks.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/StillText.h"
 #include "appearance/Typography.h"
 
@@ -289,7 +290,9 @@ BoardButton::BoardButton(const QString &symbol, const QString &title, Styler sty
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(title.isEmpty() ? symbol : title);
+    KeyFocus::marksItself(this);
+    // A button with a symbol alone is named by whoever places it, for what it does.
+    setAccessibleName(title);
 }
 
 void BoardButton::setSymbol(const QString &symbol)
@@ -366,11 +369,8 @@ void BoardButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), current.radius - inset,
                                 current.radius - inset);
     }
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(PaletteEnvironment::of(this).accent, 1.5));
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), current.radius, current.radius);
-    }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, box, current.radius, PaletteEnvironment::of(this));
     if (!isEnabled())
         painter.setOpacity(0.4);
     const QSize hint = sizeHint();

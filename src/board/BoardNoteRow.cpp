@@ -135,6 +135,11 @@ void BoardNoteButton::setNote(const Note &note)
     update();
 }
 
+QString BoardNoteButton::dateText() const
+{
+    return RelativeDate::text(m_note.updatedAt, m_context.clock.now());
+}
+
 QString BoardNoteButton::dragPayload() const
 {
     return BoardDrag::notePayload(m_note.id);
@@ -200,11 +205,6 @@ void BoardNoteRow::setNote(const Note &note)
 QString BoardNoteRow::icon() const
 {
     return m_openTodos ? QStringLiteral("checklist") : QStringLiteral("doc.text");
-}
-
-QString BoardNoteRow::dateText() const
-{
-    return RelativeDate::countedText(m_note.updatedAt, m_context.clock.now());
 }
 
 QSize BoardNoteRow::sizeHint() const
@@ -382,7 +382,7 @@ void BoardNoteCard::paintEvent(QPaintEvent *)
                              m_note.preview(), BoardLooks::font(12), 3);
     const QFont footFont = BoardLooks::font(10.5);
     painter.setFont(footFont);
-    const QString date = RelativeDate::text(m_note.updatedAt, m_context.clock.now());
+    const QString date = dateText();
     const qreal dateWidth = StillText::width(footFont, date);
     QColor dateInk = palette.secondary;
     dateInk.setAlphaF(0.85);

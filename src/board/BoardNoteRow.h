@@ -24,6 +24,8 @@ public:
     const Note &note() const { return m_note; }
     // What a drag of the note carries: "note:" and the id.
     QString dragPayload() const;
+    // The note's last change from now, worded as everywhere on the board.
+    QString dateText() const;
 
 protected:
     bool hovered() const { return m_hover; }
@@ -55,7 +57,6 @@ public:
 
     void setNote(const Note &note) override;
     QString icon() const;
-    QString dateText() const;
     QSize sizeHint() const override;
 
 protected:

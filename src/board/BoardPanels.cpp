@@ -4,6 +4,7 @@
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
 #include "board/BoardTally.h"
+#include "model/Counts.h"
 #include "model/DragMime.h"
 #include "store/Store.h"
 
@@ -50,7 +51,7 @@ protected:
         Icons::paint(painter, badge.adjusted(6, 6, -6, -6), QString::fromLatin1(icons[int(kind)]),
                      Qt::white);
         const QFont countFont = BoardLooks::font(12, QFont::DemiBold);
-        const QString number = QString::number(count);
+        const QString number = Counts::number(count);
         const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(number);
         QColor chevron = palette.secondary;
         chevron.setAlphaF(0.7);
@@ -213,7 +214,7 @@ void BoardPanel::showNotes(const BoardRules::PanelList &list, int slots, bool ex
     m_expand->setSymbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
     m_expand->setTitle(expanded ? tr("Mostra meno") : tr("Mostra di più"));
     m_all->setVisible(BoardRules::showsAllLink(m_count, expanded));
-    m_all->setTitle(tr("Tutte (%1)").arg(m_count));
+    m_all->setTitle(tr("Tutte (%1)").arg(Counts::number(m_count)));
 }
 
 QList<BoardNoteRow *> BoardPanel::visibleRows() const

@@ -269,7 +269,8 @@ void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const QHash<QUui
     m_grid->relayout();
     m_toggle->setVisible(!collapsed && total > limit);
     m_toggle->setSymbol(all ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
-    m_toggle->setTitle(all ? tr("Mostra meno") : tr("Mostra tutte le cartelle (%1)").arg(total));
+    m_toggle->setTitle(all ? tr("Mostra meno")
+                           : tr("Mostra tutte le cartelle (%1)").arg(Counts::number(total)));
     update();
 }
 

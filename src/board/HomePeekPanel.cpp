@@ -1,4 +1,6 @@
 #include "board/HomePeekPanel.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/ReadingOrder.h"
 
 #include "appearance/BandedFill.h"
 #include "appearance/HiddenLayout.h"
@@ -14,6 +16,7 @@
 #include "store/Store.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -332,8 +336,10 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &s
     empty->addStretch(1);
     m_editorLayout->addWidget(m_empty);
 
-    // Escape reaches the panel from whatever inside it has the focus.
-    setFocusPolicy(Qt::StrongFocus);
+    // Escape reaches the panel from whatever inside it has the focus. The
+    // panel is no stop of Tab itself, and its controls show the focus.
+    setFocusPolicy(Qt::ClickFocus);
+    KeyFocus::marksItself(this);
     // Beside the board, the panel covers just its card, which paints every
     // pixel of it; the backdrop is a layer below.
     if (parent) {
@@ -783,6 +789,17 @@ QWidget *HomePeekPanel::backdrop() const
 
 bool HomePeekPanel::event(QEvent *event)
 {
+    if (event->type() == QEvent::ShowToParent) {
+        QWidget *focus = QApplication::focusWidget();
+        m_returnFocus = focus && !isAncestorOf(focus) ? focus : nullptr;
+    } else if (event->type() == QEvent::HideToParent && m_returnFocus) {
+        // Once the hiding is over, which moves the focus along on its own.
+        QTimer::singleShot(0, m_returnFocus, [back = m_returnFocus] {
+            if (back && back->isVisible() && back->isEnabled())
+                back->setFocus(Qt::OtherFocusReason);
+        });
+        m_returnFocus = nullptr;
+    }
     if (m_backdrop) {
         switch (event->type()) {
         case QEvent::ShowToParent:
@@ -856,6 +873,11 @@ void HomePeekPanel::mousePressEvent(QMouseEvent *event)
     // A click on the backdrop closes the panel.
     if (!cardGeometry().contains(event->position().toPoint()))
         close();
+}
+
+bool HomePeekPanel::focusNextPrevChild(bool next)
+{
+    return ReadingOrder::moveWithin(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void HomePeekPanel::keyPressEvent(QKeyEvent *event)

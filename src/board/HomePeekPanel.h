@@ -112,6 +112,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab and Shift+Tab go round the panel's own controls while it is open.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void apply(const HomePeek &next);
@@ -159,4 +161,7 @@ private:
     BoardPeek::UnfilteredRows *m_unfilteredRows;
     PeekPreviewLines m_previewLines; // shared by the lists the panel opens
     QPointer<QWidget> m_backdrop;
+    // The control that had the focus before the panel opened, which has it
+    // again once the panel closes.
+    QPointer<QWidget> m_returnFocus;
 };

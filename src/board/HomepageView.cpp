@@ -1,6 +1,7 @@
 #include "board/HomepageView.h"
 
 #include "appearance/DestructiveQuestion.h"
+#include "appearance/KeyRegions.h"
 #include "appearance/ThinScrollBars.h"
 #include "board/BoardBlocks.h"
 #include "board/BoardHeader.h"
@@ -162,6 +163,9 @@ void HomepageView::buildPage()
                                                            m_panels, m_sections, m_footer})
         column->addWidget(block);
     column->addStretch(1);
+    // F6 walks the header, the panels and the sections.
+    for (QWidget *part : std::initializer_list<QWidget *>{m_header, m_panels, m_sections})
+        KeyRegions::mark(part);
 
     connect(m_header, &BoardHeader::newNoteClicked, this, [this] { newNote(std::nullopt); });
     connect(m_header, &BoardHeader::newFolderClicked, this, &HomepageView::newFolder);
@@ -192,6 +196,7 @@ void HomepageView::buildPage()
 
     m_bar = new BoardSelectionBar(m_context, this);
     m_bar->hide();
+    KeyRegions::mark(m_bar);
     connect(m_bar, &BoardSelectionBar::deleteRequested, this, &HomepageView::askBulkDelete);
     connect(m_bar, &BoardSelectionBar::moveRequested, this, &HomepageView::moveSelection);
 
@@ -236,6 +241,11 @@ void HomepageView::schedule(unsigned parts)
     // A hidden board only keeps count; it catches up once when shown.
     if (isVisible() && !m_coalesce->isActive())
         m_coalesce->start();
+}
+
+void HomepageView::toolCountsChanged()
+{
+    schedule(TilesPart);
 }
 
 void HomepageView::flush()

@@ -116,6 +116,9 @@ public:
     // Applies pending store changes now (they are otherwise coalesced until
     // the event loop runs).
     void flush();
+    // The number of drawings or PDFs changed: the tiles show it, at once or
+    // when the board is next shown.
+    void toolCountsChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,8 +1,10 @@
 #include "board/PeekListColumn.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/BandedFill.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/LetGo.h"
 #include "appearance/StillText.h"
 #include "appearance/Typography.h"
@@ -219,7 +221,7 @@ QString PeekNoteRow::placeText(const Note &note) const
 
 QString PeekNoteRow::dateText(const Note &note) const
 {
-    return RelativeDate::countedText(note.updatedAt, m_context.clock.now());
+    return RelativeDate::text(note.updatedAt, m_context.clock.now());
 }
 
 int PeekNoteRow::previewLines(const Note &note, int width) const
@@ -294,6 +296,8 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(box, 11, 11);
+    if ((option.state & QStyle::State_HasFocus) && KeyFocus::shows(option.widget))
+        KeyFocus::paint(*painter, box, 11, palette);
     if (selected) {
         QColor ring = palette.accent;
         ring.setAlphaF(0.45);
@@ -364,6 +368,8 @@ PeekNoteList::PeekNoteList(const BoardContext &context, const BoardActions &acti
     , m_actions(actions)
 {
     setFrameShape(QFrame::NoFrame);
+    // The line the keys are on wears the ring.
+    KeyFocus::marksItself(this);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -478,12 +484,15 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_search->setAccessibleName(tr("Cerca in queste note"));
     QAction *clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
     clear->setToolTip(tr("Azzera la ricerca"));
+    clear->setText(clear->toolTip());
     connect(clear, &QAction::triggered, this, [this] {
         m_search->clear();
         m_context.store.setSearchText(QString());
     });
     QAction *glass = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     glass->setEnabled(false);
+    glass->setText(tr("Cerca"));
+    AccessibleRoles::nameFieldButtons(m_search);
     connect(m_search, &QLineEdit::textChanged, this, [this, clear] {
         clear->setVisible(!m_search->text().isEmpty());
         refresh();
@@ -774,8 +783,9 @@ void PeekListColumn::showRows()
     const int total = filtering ? unfilteredCount() : shownCount;
     m_title->setText(BoardPeek::title(store, m_source));
     m_title->setToolTip(m_title->text());
-    m_count->setText(filtering ? tr("%1 di %2 note").arg(shownCount).arg(total)
-                               : Counts::notes(total));
+    m_count->setText(
+            filtering ? tr("%1 di %2 note").arg(Counts::number(shownCount), Counts::number(total))
+                      : Counts::notes(total));
 
     const Palette palette = PaletteEnvironment::of(this);
     for (QLabel *label : {m_count, m_emptyText}) {

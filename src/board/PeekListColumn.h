@@ -141,7 +141,8 @@ public:
     void prepare(const Note &note) const;
     // The widths of a row's preview and its room for the title's line.
     static qreal previewRoom(int rowWidth) { return rowWidth - 16 - 22; }
-    // The note's last change as a count of units ago ("1 giorno fa").
+    // The note's last change from now, worded as the board's rows and cards
+    // word it ("ora", "ieri").
     QString dateText(const Note &note) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

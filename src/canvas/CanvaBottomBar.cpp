@@ -1,5 +1,7 @@
 #include "canvas/CanvaBottomBar.h"
 
+#include "appearance/AccessibleRoles.h"
+#include "appearance/ArrowKeys.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "canvas/CanvaExport.h"
@@ -64,7 +66,7 @@ public:
         , m_panel(panel)
     {
         setFixedSize(58, 32);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         const QString help = CanvaBottomBar::tr("Foglio: colore e trama");
         setToolTip(help);
         setAccessibleName(help);
@@ -108,7 +110,7 @@ public:
         , m_color(color)
     {
         setFixedSize(28, 28);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCheckable(true);
         if (!color)
             setToolTip(CanvaSheetPanel::tr("Come il tema"));
@@ -153,7 +155,7 @@ public:
         , m_look(look)
     {
         setFixedSize(62, 50);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCheckable(true);
         setText(CanvaCases::label(pattern));
         setAccessibleName(text());
@@ -240,7 +242,24 @@ CanvaSheetPanel::CanvaSheetPanel(CanvaSession &session, QWidget *parent)
         m_patterns.append(choice);
     }
     column->addLayout(patterns);
+    // The arrows move within the colours and within the patterns.
+    ArrowKeys::join(m_colors);
+    ArrowKeys::join(m_patterns);
     refresh(false, false);
+}
+
+void CanvaSheetPanel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    // The keys start on the sheet's colour.
+    for (QAbstractButton *swatch : std::as_const(m_colors)) {
+        if (swatch->isChecked()) {
+            swatch->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
+    if (!m_colors.isEmpty())
+        m_colors.first()->setFocus(Qt::PopupFocusReason);
 }
 
 void CanvaSheetPanel::refresh(bool dark, bool)
@@ -308,6 +327,7 @@ CanvaBottomBar::CanvaBottomBar(CanvaSession &session, QWidget *board)
     connect(m_redo, &QAbstractButton::clicked, this, [this] { m_session.redo(); });
 
     m_sheetButton = new SheetButton(m_sheet);
+    AccessibleRoles::setPopover(m_sheetButton, nullptr);
     card(m_sheet, {m_sheetButton});
     connect(m_sheetButton, &QAbstractButton::clicked, this, &CanvaBottomBar::toggleSheetPanel);
 
@@ -365,8 +385,10 @@ void CanvaBottomBar::toggleSheetPanel()
         m_sheetPanel->hide();
         return;
     }
-    if (!m_sheetPanel)
+    if (!m_sheetPanel) {
         m_sheetPanel = new CanvaSheetPanel(m_session, m_board);
+        AccessibleRoles::setPopover(m_sheetButton, m_sheetPanel);
+    }
     m_sheetPanel->refresh(m_sheet->isDark(), m_theme);
     m_sheetPanel->adjustSize();
     // It opens above the button, which sits at the bottom of the board.

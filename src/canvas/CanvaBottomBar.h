@@ -37,6 +37,9 @@ public:
     QList<QAbstractButton *> colorButtons() const { return m_colors; }
     QList<QAbstractButton *> patternButtons() const { return m_patterns; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     CanvaSession &m_session;
     CanvaPanel *m_look; // carries the darkness its controls paint with

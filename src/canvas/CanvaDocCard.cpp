@@ -1,4 +1,5 @@
 #include "canvas/CanvaDocCard.h"
+#include "appearance/KeyFocus.h"
 
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -211,6 +212,9 @@ void CanvaDocCard::paint(QPainter *painter, const QStyleOptionViewItem &option,
               index.data(CanvaDocListModel::SelectedRole).toBool(),
               index.data(CanvaDocListModel::UpdatedRole).toString(), palette,
               view ? view->devicePixelRatioF() : 1);
+    // The card the keys are on.
+    if ((option.state & QStyle::State_HasFocus) && KeyFocus::shows(view))
+        KeyFocus::paint(*painter, QRectF(option.rect), 10, palette);
 }
 
 void CanvaDocCard::paintCard(QPainter &painter, const QRectF &rect, const CanvaDoc &doc,

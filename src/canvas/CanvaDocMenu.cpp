@@ -33,6 +33,7 @@ CanvaDialogs::CanvaDialogs(CanvaLibrary &library, QWidget *page)
     heading->setFont(headingFont);
     heading->setAlignment(Qt::AlignHCenter);
     m_name->setPlaceholderText(tr("Titolo"));
+    m_name->setAccessibleName(m_name->placeholderText());
     m_name->setMinimumWidth(240);
     auto *cancel = new QPushButton(tr("Annulla"), m_renameDialog);
     m_renameButton->setDefault(true);

@@ -1,5 +1,7 @@
 #include "canvas/CanvaEditor.h"
 
+#include "appearance/AccessibleRoles.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaLibrary.h"
@@ -43,6 +45,8 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("CanvaEditor"));
     setFocusPolicy(Qt::StrongFocus);
+    // Readers hear of the board as the drawing's canvas, named after it.
+    AccessibleRoles::set(this, QAccessible::Canvas);
     setMouseTracking(false);
     if (const CanvaDoc *doc = library.doc(docID))
         setAccessibleName(doc->title);
@@ -65,9 +69,10 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
     connect(m_session, &CanvaSession::textEditingChanged, this, &CanvaEditor::syncTextInput);
     // The panels are part of the board: a click in them, or a control of
     // theirs taking the keyboard, leaves the keys with the board, so Escape
-    // or a tool letter pressed next still reach it.
+    // or a tool letter pressed next still reach it. The keys themselves
+    // (Tab, F6) may take the focus to the panels' controls.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!now || now == this || !isAncestorOf(now))
+        if (!now || now == this || !isAncestorOf(now) || KeyFocus::visible())
             return;
         if (m_textInput && (now == m_textInput || m_textInput->isAncestorOf(now)))
             return;
@@ -304,9 +309,11 @@ void CanvaEditor::wheelEvent(QWheelEvent *event)
     // The wheel over the board and over its panels, which leave it here.
     // A touchpad reports view points, a wheel notches of 120.
     const bool precise = !event->pixelDelta().isNull();
-    const QPointF delta =
-            precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+    QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // Shift turns a wheel that only goes up and down sideways.
+    if ((modifiers & Qt::ShiftModifier) && delta.x() == 0)
+        delta = QPointF(delta.y(), 0);
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {
         const double rate = precise ? preciseZoomRate : lineZoomRate;
         m_session->zoomTo(m_session->doc().zoom * std::exp(delta.y() * rate), event->position());

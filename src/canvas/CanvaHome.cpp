@@ -4,6 +4,7 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/ColumnRule.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/LetGo.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
@@ -91,6 +92,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(38);
         setFocusPolicy(Qt::TabFocus);
+        KeyFocus::marksItself(this);
     }
 
 protected:
@@ -115,10 +117,8 @@ protected:
         painter.setFont(Typography::system(13, QFont::DemiBold));
         painter.drawText(QRectF(12 + 12 + 8, 0, width() - 44, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus()) {
-            painter.setPen(QPen(accent, 2));
-            painter.drawPath(shape);
-        }
+        if (KeyFocus::shows(this))
+            KeyFocus::paint(painter, frame, 10, PaletteEnvironment::of(this));
     }
 };
 
@@ -131,6 +131,8 @@ public:
     {
         setViewportMargins(12, 0, 12, 16);
         setFrameShape(QFrame::NoFrame);
+        // The card the keys are on wears the ring.
+        KeyFocus::marksItself(this);
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
         setSelectionMode(QAbstractItemView::NoSelection);
@@ -435,7 +437,7 @@ void CanvaHome::updateCount()
     QString text = Counts::drawings(m_library ? m_library->docs().size() : 0);
     // Large drawings still being read join the list as they arrive.
     if (const int reading = m_library ? m_library->readingCount() : 0; reading > 0)
-        text += tr(" · apertura di %n disegni grandi…", nullptr, reading);
+        text += tr(" · apertura di %1 disegni grandi…").arg(Counts::number(reading));
     m_count->setText(text);
 }
 

@@ -348,7 +348,7 @@ CanvaSymbolButton::CanvaSymbolButton(const QString &symbol, const QString &help,
     setFixedSize(size);
     setToolTip(help);
     setAccessibleName(help);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CanvaSymbolButton::setSymbol(const QString &symbol)

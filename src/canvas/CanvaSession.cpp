@@ -75,12 +75,20 @@ void CanvaSession::save(bool touch)
     if (!m_loaded || m_doc.id != m_docID || !m_library)
         return;
     const CanvaDoc *stored = m_library->doc(m_docID);
+    // A text being typed counts once it holds something: a blank one is
+    // neither written nor a change of the drawing.
+    CanvaDoc written = m_doc;
+    if (m_editingText) {
+        written.elements.removeIf([this](const CanvaElement &element) {
+            return element.id == *m_editingText && element.text.trimmed().isEmpty();
+        });
+    }
     // A drawing deleted meanwhile stays deleted; an unchanged view or
     // content has nothing to hand back.
-    if (!stored || (!touch && *stored == m_doc))
+    if (!stored || *stored == written)
         return;
     m_saving = true;
-    m_library->update(m_doc, touch);
+    m_library->update(written, touch);
     m_saving = false;
     if (const CanvaDoc *written = m_library->doc(m_docID))
         m_doc.updatedAt = written->updatedAt;
@@ -533,6 +541,9 @@ void CanvaSession::commitText()
         m_doc.elements.removeIf([&id](const CanvaElement &e) { return e.id == id; });
         m_selection.remove(id);
     }
+    // A text placed and left blank leaves no step that would undo nothing.
+    while (!m_undo.isEmpty() && m_undo.last() == m_doc.elements)
+        m_undo.removeLast();
     save(true);
     Q_EMIT textEditingChanged();
     Q_EMIT changed();

@@ -1,5 +1,6 @@
 #include "canvas/CanvaStylePanel.h"
 
+#include "appearance/ArrowKeys.h"
 #include "canvas/CanvaOverlay.h"
 #include "canvas/CanvaSession.h"
 
@@ -81,7 +82,7 @@ CanvaSwatchButton::CanvaSwatchButton(std::optional<quint32> color, CanvaPanel *p
     , m_color(color)
 {
     setFixedSize(swatchSize);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCheckable(true);
     if (color) {
         setAccessibleName(CanvaStyleChoices::colorName(*color));
@@ -137,7 +138,7 @@ CanvaChoiceButton::CanvaChoiceButton(Face face, const QString &content, const QS
     , m_content(content)
 {
     setFixedSize(size);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     if (face == Face::Label)
         setText(content);
     if (!help.isEmpty()) {
@@ -307,7 +308,7 @@ CanvaStylePanel::CanvaStylePanel(CanvaSession &session, QWidget *parent)
     m_opacity = new OpacitySlider(Qt::Horizontal, this);
     m_opacity->setAccessibleName(CanvaStyleRows::title(CanvaStyleRow::Opacity));
     m_opacity->setRange(int(CanvaStyleChoices::minOpacity * sliderSteps), sliderSteps);
-    m_opacity->setFocusPolicy(Qt::NoFocus);
+    m_opacity->setFocusPolicy(Qt::TabFocus);
     m_opacity->setFixedWidth(panelWidth - 24);
     m_opacity->setAttribute(Qt::WA_MacSmallSize);
     // Every value while dragged applies at once; the whole drag is one undo
@@ -375,6 +376,13 @@ CanvaChoiceButton *CanvaStylePanel::choice(CanvaChoiceButton::Face face, const Q
 
 QWidget *CanvaStylePanel::addRow(CanvaStyleRow row, const QList<QWidget *> &controls)
 {
+    // The arrows move within a row of colours or choices.
+    QList<QAbstractButton *> buttons;
+    for (QWidget *control : controls) {
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            buttons.append(button);
+    }
+    ArrowKeys::join(buttons);
     auto *box = new QWidget(m_content);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "canvas/CanvaTextInput.h"
 
+#include "appearance/TextTabOut.h"
 #include "canvas/CanvaRender.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -19,6 +20,8 @@ CanvaTextInput::CanvaTextInput(QWidget *parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setAcceptRichText(false);
     setTabChangesFocus(false);
+    // Tab types a tab; Ctrl+Tab leaves the text, which ends its editing.
+    TextTabOut::install(this);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));

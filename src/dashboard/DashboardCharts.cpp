@@ -2,6 +2,7 @@
 
 #include "appearance/Theme.h"
 #include "dashboard/DashboardCards.h"
+#include "model/Counts.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -19,7 +20,7 @@ QFont axisFont()
 
 QString markText(qint64 value)
 {
-    return QString::number(value);
+    return Counts::number(value);
 }
 
 } // namespace
@@ -61,7 +62,7 @@ void DashboardChart::setBuckets(const QList<NotesStats::Bucket> &buckets)
     QStringList description;
     for (const NotesStats::Bucket &bucket : buckets) {
         largest = std::max(largest, bucket.value);
-        description.append(bucket.label + QLatin1Char(' ') + QString::number(bucket.value));
+        description.append(bucket.label + QLatin1Char(' ') + Counts::number(bucket.value));
     }
     m_marks = valueMarks(largest);
     setAccessibleDescription(description.join(QStringLiteral(", ")));

@@ -1,5 +1,6 @@
 #include "dashboard/DashboardLists.h"
 
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "dashboard/DashboardCards.h"
 
@@ -55,6 +56,7 @@ NoteRow::NoteRow(QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    KeyFocus::marksItself(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -122,13 +124,8 @@ void NoteRow::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(m_title, Qt::ElideRight, titleWidth));
 
-    if (hasFocus()) {
-        QColor ring = palette.accent;
-        ring.setAlphaF(0.5f);
-        painter.setPen(QPen(ring, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 1.5, -0.5, -1.5), 4, 4);
-    }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, QRectF(rect()), 4, palette);
     if (!m_last) {
         QColor rule = palette.divider;
         rule.setAlphaF(0.5f);

@@ -24,13 +24,6 @@ std::optional<QString> peakHour(const QList<NotesStats::Bucket> &hours)
     return QCoreApplication::translate("DashboardView", "picco alle %1:00").arg(best->label);
 }
 
-QString grouped(qint64 number, const QLocale &locale)
-{
-    QLocale grouping = locale;
-    grouping.setNumberOptions(grouping.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouping.toString(number);
-}
-
 QString abbreviatedDate(const QDate &date, const QLocale &locale)
 {
     // The locale's short date pattern tells the order of its parts.

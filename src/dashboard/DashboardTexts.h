@@ -20,8 +20,6 @@ QString readTime(qint64 words);
 // "picco alle 09:00" for the first hour with the most notes; nothing when
 // there are no hours or no notes.
 std::optional<QString> peakHour(const QList<NotesStats::Bucket> &hours);
-// A number with the locale's grouping separators.
-QString grouped(qint64 number, const QLocale &locale);
 // Day, abbreviated month name and year, in the order the locale writes
 // dates: "3 mar 2025", "Mar 3, 2025".
 QString abbreviatedDate(const QDate &date, const QLocale &locale);

@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-using DashboardTexts::grouped;
-
 namespace {
 
 // The scrolled page: the palette's background behind the centred column.
@@ -122,15 +120,15 @@ QString counted(const char *key, std::initializer_list<qint64> numbers,
     const bool one = singularKey && numbers.size() > 0 && *numbers.begin() == 1;
     QString text = QCoreApplication::translate("DashboardView", one ? singularKey : key);
     for (qint64 number : numbers)
-        text.replace(text.indexOf(QLatin1String("%lld")), 4, QString::number(number));
+        text.replace(text.indexOf(QLatin1String("%lld")), 4, Counts::number(number));
     return text;
 }
 
 // "1 parola", "1.234 parole".
-QString wordCount(qint64 words, const QLocale &locale)
+QString wordCount(qint64 words)
 {
     return words == 1 ? DashboardView::tr("1 parola")
-                      : DashboardView::tr("%1 parole").arg(grouped(words, locale));
+                      : DashboardView::tr("%1 parole").arg(Counts::number(words));
 }
 
 } // namespace
@@ -297,34 +295,32 @@ void DashboardView::showStats(const StatsSnapshot &snapshot)
 void DashboardView::showNumbers(const StatsSnapshot &snapshot)
 {
     const NotesStats &stats = snapshot.stats;
-    const QLocale &locale = snapshot.context.locale;
-    m_tiles[0]->setValue(grouped(stats.notes, locale),
+    m_tiles[0]->setValue(Counts::number(stats.notes),
                          counted(QT_TRANSLATE_NOOP("DashboardView", "%lld fissate"), {stats.pinned},
                                  QT_TRANSLATE_NOOP("DashboardView", "%lld fissata")));
-    m_tiles[1]->setValue(grouped(stats.words, locale),
+    m_tiles[1]->setValue(Counts::number(stats.words),
                          counted(QT_TRANSLATE_NOOP("DashboardView", "media %lld · mediana %lld"),
                                  {stats.avgWords, stats.medianWords}));
-    m_tiles[2]->setValue(grouped(stats.chars, locale),
-                         tr("%1 senza spazi").arg(grouped(stats.charsNoSpaces, locale)));
+    m_tiles[2]->setValue(Counts::number(stats.chars),
+                         tr("%1 senza spazi").arg(Counts::number(stats.charsNoSpaces)));
     m_tiles[3]->setValue(DashboardTexts::readTime(stats.words), tr("a 220 parole al minuto"));
-    m_tiles[4]->setValue(QString::number(stats.notebooks), Counts::folders(stats.folders));
-    m_tiles[5]->setValue(QString::number(stats.tags),
+    m_tiles[4]->setValue(Counts::number(stats.notebooks), Counts::folders(stats.folders));
+    m_tiles[5]->setValue(Counts::number(stats.tags),
                          counted(QT_TRANSLATE_NOOP("DashboardView", "%lld note senza tag"),
                                  {stats.untagged},
                                  QT_TRANSLATE_NOOP("DashboardView", "%lld nota senza tag")));
-    m_tiles[6]->setValue(QString::number(stats.links),
+    m_tiles[6]->setValue(Counts::number(stats.links),
                          counted(QT_TRANSLATE_NOOP("DashboardView", "%lld note isolate"),
                                  {stats.orphans},
                                  QT_TRANSLATE_NOOP("DashboardView", "%lld nota isolata")));
     m_tiles[7]->setValue(
-            QString::number(stats.attachments),
+            Counts::number(stats.attachments),
             counted(QT_TRANSLATE_NOOP("DashboardView", "%lld nel cestino"), {stats.trash}));
 }
 
 void DashboardView::showPanels(const StatsSnapshot &snapshot)
 {
     const NotesStats &stats = snapshot.stats;
-    const QLocale &locale = snapshot.context.locale;
 
     m_panels[0]->setTrailing(counted(QT_TRANSLATE_NOOP("DashboardView", "+%lld questa settimana"),
                                      {stats.createdThisWeek}));
@@ -341,10 +337,9 @@ void DashboardView::showPanels(const StatsSnapshot &snapshot)
         const BarRow::Color color =
                 row.color < 0 ? BarRow::Color::secondary()
                               : BarRow::Color::of(rgbColor(Pastels::pastel(row.color).ink));
-        sectionRows.append(
-                {row.name, row.words, mostWords,
-                 wordCount(row.words, locale) + QStringLiteral(" · ") + Counts::notes(row.notes),
-                 color});
+        sectionRows.append({row.name, row.words, mostWords,
+                            wordCount(row.words) + QStringLiteral(" · ") + Counts::notes(row.notes),
+                            color});
     }
     m_sections->setRows(sectionRows);
 
@@ -379,9 +374,8 @@ void DashboardView::showLists(const StatsSnapshot &snapshot)
                     {stats.editedToday, stats.editedThisWeek}));
     m_lists[0]->setNotes(stats.recent, relative);
 
-    m_lists[1]->setNotes(stats.longest, [&context](const Note &note) {
-        return wordCount(note.wordCount(), context.locale);
-    });
+    m_lists[1]->setNotes(stats.longest,
+                         [&context](const Note &note) { return wordCount(note.wordCount()); });
 
     m_listPanels[2]->setTrailing(counted(QT_TRANSLATE_NOOP("DashboardView", "%lld collegamenti"),
                                          {stats.links},
@@ -390,7 +384,7 @@ void DashboardView::showLists(const StatsSnapshot &snapshot)
     for (const NotesStats::LinkedNote &linked : stats.mostLinked)
         cited.append(linked.note);
     m_lists[2]->setNotes(cited, [&stats](const Note &note) {
-        return QStringLiteral("\u2190 ") + QString::number(stats.incomingOf(note.id));
+        return QStringLiteral("\u2190 ") + Counts::number(stats.incomingOf(note.id));
     });
 
     m_listPanels[3]->setTrailing(

@@ -2,6 +2,7 @@
 
 #include "appearance/Theme.h"
 #include "dashboard/DashboardTexts.h"
+#include "model/Counts.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -84,7 +85,7 @@ HeatMap::Variant HeatMap::variant() const
 QString HeatMap::helpText(const Day &day, const QLocale &locale)
 {
     return DashboardTexts::abbreviatedDate(day.date, locale) + QStringLiteral(": ")
-           + QString::number(day.count);
+           + Counts::number(day.count);
 }
 
 QRectF HeatMap::cellRect(const Variant &variant, qsizetype column, qsizetype row) const

@@ -1,5 +1,6 @@
 #include "editor/ActionBar.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/KeyHelp.h"
@@ -258,6 +259,7 @@ void ActionBar::toggleInspector()
     below.rx() -= inspectorSize.width() / 2;
     popover->move(below);
     m_inspector = popover;
+    AccessibleRoles::setPopover(m_info, popover);
     connect(popover, &QObject::destroyed, this, &ActionBar::refresh);
     popover->show();
     refresh();

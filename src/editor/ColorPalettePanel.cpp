@@ -1,6 +1,8 @@
 #include "editor/ColorPalettePanel.h"
 
+#include "appearance/ArrowKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/RichDoc.h"
@@ -22,8 +24,11 @@ ColorSwatch::ColorSwatch(std::optional<QColor> fill, bool current, const QString
     setToolTip(help);
     setAccessibleName(help);
     setFixedSize(26, 26);
+    setCheckable(true);
+    setChecked(current);
+    KeyFocus::setRadius(this, 13);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ColorSwatch::paintEvent(QPaintEvent *)
@@ -108,6 +113,9 @@ ColorPalettePanel::ColorPalettePanel(EditorController *controller, const RichSta
             i);
     }
     row(m_highlight);
+    // The arrows move along a row; Tab goes from one row to the other.
+    ArrowKeys::join(m_text);
+    ArrowKeys::join(m_highlight);
 }
 
 void ColorPalettePanel::choose(int key, std::optional<int> value)

@@ -26,6 +26,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The colour in use is shown checked; a click chooses, and never unchecks.
+    void nextCheckState() override { }
 
 private:
     std::optional<QColor> m_fill;

@@ -1,7 +1,10 @@
 #include "editor/EditorView.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/KeyRegions.h"
 #include "appearance/TagChips.h"
+#include "appearance/TextTabOut.h"
 #include "appearance/Typography.h"
 #include "editor/ActionBar.h"
 #include "editor/AttachmentStrip.h"
@@ -180,6 +183,14 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->installEventFilter(this);
     m_textView->setHost(m_textHost.get());
+    m_title->setAccessibleName(tr("Titolo della nota"));
+    m_textView->setAccessibleName(tr("Testo della nota"));
+    // Tab stays in the body as a character; Ctrl+Tab leaves it. Its caret
+    // shows where the keys go.
+    TextTabOut::install(m_textView);
+    KeyFocus::marksItself(m_textView);
+    // F6 comes to the note in its body.
+    KeyRegions::mark(this, m_textView);
 
     connect(m_title, &TitleField::edited, this, [this](const QString &text) {
         // The title field is still inside its own handling of the edit (a
@@ -558,9 +569,14 @@ void EditorView::placeBodyOverlays()
                                m_placeholder->sizeHint().height());
     m_placeholder->raise();
     if (m_picker->isVisible()) {
+        // The panel (inside its shadow's reach) is centred 30 below the
+        // body's top; a geometry that did not change sets nothing.
         const QSize size = m_picker->sizeHint();
-        m_picker->setGeometry(body.left() + (body.width() - size.width()) / 2, body.top() + 30,
-                              size.width(), size.height());
+        const QMargins reach = LinkPicker::shadowReach;
+        const QRect placed(body.left() + (body.width() - LinkPicker::panelWidth) / 2 - reach.left(),
+                           body.top() + 30 - reach.top(), size.width(), size.height());
+        if (m_picker->geometry() != placed)
+            m_picker->setGeometry(placed);
         m_picker->raise();
     }
 }

@@ -37,7 +37,7 @@ FolderChip::FolderChip(Store &store, const QUuid &noteID, QWidget *parent)
     setObjectName(QStringLiteral("FolderChip"));
     setToolTip(tr("Sposta in un'altra cartella"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     // The destinations are worked out when the menu opens, never before.
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_destinations->fill(m_menu);

@@ -1,7 +1,9 @@
 #include "editor/FormatBar.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/KeyHelp.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -13,6 +15,7 @@
 #include "richtext/RichText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -66,7 +69,8 @@ public:
         : QAbstractButton(parent)
         , m_trailing(trailing)
     {
-        setFocusPolicy(Qt::NoFocus);
+        // The keys reach every button, and the row scrolls to the one they are on.
+        KeyFocus::setPointerOnly(this);
         setCursor(Qt::PointingHandCursor);
         const QString help =
                 trailing ? FormatBar::tr("Altri comandi") : FormatBar::tr("Comandi precedenti");
@@ -109,6 +113,7 @@ public:
         , m_trailing(new FormatRowEdge(true, this))
     {
         setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
@@ -120,6 +125,11 @@ public:
         QScrollBar *scroll = horizontalScrollBar();
         connect(scroll, &QScrollBar::valueChanged, this, &FormatRow::placeEdges);
         connect(scroll, &QScrollBar::rangeChanged, this, &FormatRow::placeEdges);
+        // The button the keys come to is scrolled clear of the faded ends.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                ensureWidgetVisible(now, FormatRowEdge::width, 0);
+        });
         connect(m_leading, &QAbstractButton::clicked, this, [this] { page(-1); });
         connect(m_trailing, &QAbstractButton::clicked, this, [this] { page(1); });
     }
@@ -201,7 +211,7 @@ public:
         setToolTip(help);
         setAccessibleName(help);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFixedHeight(28);
     }
 
@@ -281,7 +291,7 @@ public:
         setAccessibleName(toolTip());
         setFixedSize(30, 28);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
     void setState(const RichState &state)
     {
@@ -382,6 +392,7 @@ FormatBar::FormatBar(EditorController *controller, std::function<void()> onAttac
          trait(RichTrait::Strike));
     auto *colour = new ColorFace(this);
     m_colorButton = colour;
+    AccessibleRoles::setPopover(colour, nullptr);
     connect(colour, &QAbstractButton::clicked, this, &FormatBar::toggleColors);
     m_row->addWidget(colour);
     separator();
@@ -625,6 +636,7 @@ void FormatBar::toggleColors()
     popover->move(m_colorButton->mapToGlobal(
             QPoint(m_colorButton->width() / 2 - popover->width() / 2, m_colorButton->height())));
     m_popover = popover;
+    AccessibleRoles::setPopover(static_cast<QAbstractButton *>(m_colorButton), popover);
     popover->show();
 }
 

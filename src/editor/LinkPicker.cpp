@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,7 +50,7 @@ public:
         setText(title);
         setAccessibleName(title);
         setAccessibleDescription(detail);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -169,9 +171,9 @@ LinkPicker::LinkPicker(Store &store, EditorController *controller, const QUuid &
 {
     setObjectName(QStringLiteral("LinkPicker"));
     setAccessibleName(tr("Collega a una nota o a una cartella…"));
-    setFixedWidth(panelWidth);
+    setFixedWidth(panelWidth + shadowReach.left() + shadowReach.right());
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(shadowReach);
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 12);
@@ -192,6 +194,7 @@ LinkPicker::LinkPicker(Store &store, EditorController *controller, const QUuid &
     m_search->setFrame(false);
     m_search->setFont(Typography::system(14));
     m_search->setPlaceholderText(tr("Collega a una nota o a una cartella…"));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->installEventFilter(this);
     m_esc->setFont(Typography::system(10, QFont::DemiBold));
     m_esc->setContentsMargins(5, 2, 5, 2);
@@ -205,11 +208,7 @@ LinkPicker::LinkPicker(Store &store, EditorController *controller, const QUuid &
     m_scroll->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false); // setWidget turned it on
 
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 51));
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 10);
-    setGraphicsEffect(shadow);
+    restyle();
 
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_highlighted = 0;
@@ -240,6 +239,7 @@ void LinkPicker::requestChanged()
     }
     m_highlighted = 0;
     search();
+    restyle();
     show();
     raise();
     QTimer::singleShot(0, this, [this] {
@@ -379,20 +379,39 @@ bool LinkPicker::eventFilter(QObject *watched, QEvent *event)
 
 QSize LinkPicker::sizeHint() const
 {
-    return {panelWidth, QWidget::sizeHint().height()};
+    return {panelWidth + shadowReach.left() + shadowReach.right(), QWidget::sizeHint().height()};
 }
 
 void LinkPicker::paintEvent(QPaintEvent *)
 {
     const Palette palette = PaletteEnvironment::of(this);
     QPainter painter(this);
+    const QRect panel = panelRect();
+    painter.drawPixmap(rect().topLeft(), shadow(panel.size(), devicePixelRatioF()));
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF area = QRectF(panel).adjusted(0.5, 0.5, -0.5, -0.5);
     shape.addRoundedRect(area, 16, 16);
     painter.fillPath(shape, palette.paper);
     painter.setPen(QPen(palette.divider, 1));
     painter.drawPath(shape);
+    if (auto *rule = findChild<QFrame *>(QStringLiteral("rule"))) {
+        QColor line = palette.divider;
+        line.setAlphaF(0.5f);
+        painter.fillRect(rule->geometry(), line);
+    }
+}
+
+void LinkPicker::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void LinkPicker::restyle()
+{
+    const Palette palette = PaletteEnvironment::of(this);
     if (auto *symbol = findChild<QLabel *>(QStringLiteral("linkSymbol")))
         symbol->setPixmap(
                 Icons::pixmap(QStringLiteral("link"), palette.accent, 14, devicePixelRatioF()));
@@ -407,9 +426,35 @@ void LinkPicker::paintEvent(QPaintEvent *)
     esc.setColor(QPalette::WindowText, palette.secondary);
     if (esc != m_esc->palette())
         m_esc->setPalette(esc);
-    if (auto *rule = findChild<QFrame *>(QStringLiteral("rule"))) {
-        QColor line = palette.divider;
-        line.setAlphaF(0.5f);
-        painter.fillRect(rule->geometry(), line);
+}
+
+const QPixmap &LinkPicker::shadow(QSize panel, qreal ratio)
+{
+    if (m_shadowPanel == panel && qFuzzyCompare(m_shadow.devicePixelRatio(), ratio))
+        return m_shadow;
+    // A blurred dark card, drawn once through the same effect a widget
+    // would carry: carried by the panel itself it would blur the whole
+    // panel again at every blink of the caret.
+    const QSize whole = panel.grownBy(shadowReach);
+    QImage image(whole * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QGraphicsScene scene;
+    QPainterPath card;
+    card.addRoundedRect(QRectF(QPointF(shadowReach.left(), shadowReach.top()), panel), 16, 16);
+    auto *item = scene.addPath(card, Qt::NoPen, Qt::black);
+    auto *blur = new QGraphicsDropShadowEffect;
+    blur->setColor(QColor(0, 0, 0, 51));
+    blur->setBlurRadius(24);
+    blur->setOffset(0, 10);
+    item->setGraphicsEffect(blur);
+    scene.setSceneRect(QRectF(QPointF(), whole));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, QRectF(QPointF(), whole), scene.sceneRect());
     }
+    m_shadow = QPixmap::fromImage(image);
+    m_shadowPanel = panel;
+    return m_shadow;
 }

@@ -6,6 +6,8 @@
 
 #include "model/Models.h"
 
+#include <QMargins>
+#include <QPixmap>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -38,6 +40,9 @@ class LinkPicker : public QWidget
 public:
     static constexpr int panelWidth = 380;
     static constexpr int listHeight = 280;
+    // The soft shadow's reach around the panel, deepest below it: the
+    // widget is this much larger than the panel it shows.
+    static constexpr QMargins shadowReach{16, 8, 16, 26};
 
     LinkPicker(Store &store, EditorController *controller, const QUuid &noteID,
                QWidget *parent = nullptr);
@@ -56,11 +61,20 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where the panel lies in the widget.
+    QRect panelRect() const { return rect().marginsRemoved(shadowReach); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Gives the parts the colours of the palette; called when it changes,
+    // never while painting, which would paint again.
+    void restyle();
+    // The shadow for a panel of this size, drawn once per size.
+    const QPixmap &shadow(QSize panel, qreal ratio);
     void requestChanged();
     void search();
     void rebuildList();
@@ -77,4 +91,6 @@ private:
     int m_highlighted = 0;
     bool m_open = false;
     QList<QWidget *> m_rowWidgets;
+    QPixmap m_shadow;
+    QSize m_shadowPanel;
 };

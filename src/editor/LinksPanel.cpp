@@ -4,6 +4,7 @@
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "store/Store.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,7 @@ public:
         setToolTip(help.isEmpty() ? title : help);
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFont(Typography::system(12));
     }
 
@@ -106,7 +107,7 @@ QString LinksPanel::mentionTitle(const Note &note, const QStringList &lines)
 {
     QString title = note.displayTitle();
     if (lines.size() >= 2)
-        title += QStringLiteral(" ×") + QString::number(lines.size());
+        title += QStringLiteral(" ×") + Counts::number(lines.size());
     return title;
 }
 
@@ -169,7 +170,7 @@ void LinksPanel::fill(Group &group, const QString &title, int count,
     if (count == 0)
         return;
     const Palette palette = PaletteEnvironment::of(this);
-    auto *header = new QLabel(title + u' ' + QString::number(count), group.box);
+    auto *header = new QLabel(title + u' ' + Counts::number(count), group.box);
     QFont font = Typography::system(9.5, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     header->setFont(font);
@@ -195,13 +196,13 @@ void LinksPanel::fill(Group &group, const QString &title, int count,
         group.titles.append(chipTitle);
     }
     if (count > m_shown) {
-        group.toggle = group.all ? tr("Mostra meno") : u'+' + QString::number(count - m_shown);
+        group.toggle = group.all ? tr("Mostra meno") : u'+' + Counts::number(count - m_shown);
         auto *toggle = new QPushButton(group.toggle, group.box);
         toggle->setFlat(true);
         toggle->setFont(Typography::system(11.5, QFont::DemiBold));
         toggle->setFixedHeight(chipHeight);
         toggle->setCursor(Qt::PointingHandCursor);
-        toggle->setFocusPolicy(Qt::NoFocus);
+        toggle->setFocusPolicy(Qt::TabFocus);
         toggle->setStyleSheet(
                 QStringLiteral("QPushButton { border: none; padding: 0 8px; color: %1; }")
                         .arg(palette.accent.name()));

@@ -13,7 +13,7 @@ SymbolButton::SymbolButton(const QString &symbol, const QString &help, Look look
     , m_look(look)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setHelp(help);
     setFixedSize(m_look.frame);
 }
@@ -28,6 +28,9 @@ void SymbolButton::setSymbol(const QString &symbol)
 
 void SymbolButton::setOn(bool on)
 {
+    // A button that can be on is checked while it is, for readers.
+    setCheckable(true);
+    setChecked(on);
     if (on == m_on)
         return;
     m_on = on;

@@ -2,7 +2,8 @@
 
 // The small icon buttons of the editor's action bar and format bar: a system
 // symbol in the sheet's secondary colour, or its accent colour while on, with
-// the help text as tooltip and accessible name.
+// the help text as tooltip and accessible name. A button that can be on is
+// checked while it is.
 
 #include <QAbstractButton>
 
@@ -36,6 +37,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Only setOn() turns the button on or off; a click runs its command.
+    void nextCheckState() override { }
 
 private:
     QString m_symbol;

@@ -6,6 +6,7 @@
 #include "appearance/TagCompletion.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "model/RelativeDate.h"
 #include "notelist/ListButtons.h"
 #include "store/Store.h"
@@ -266,12 +267,14 @@ namespace FooterTexts {
 
 QString words(int count)
 {
-    return count == 1 ? QObject::tr("1 parola") : QObject::tr("%1 parole").arg(count);
+    return count == 1 ? QObject::tr("1 parola")
+                      : QObject::tr("%1 parole").arg(Counts::number(count));
 }
 
 QString attachments(int count)
 {
-    return count == 1 ? QObject::tr("1 allegato") : QObject::tr("%1 allegati").arg(count);
+    return count == 1 ? QObject::tr("1 allegato")
+                      : QObject::tr("%1 allegati").arg(Counts::number(count));
 }
 
 QString changed(const QDateTime &updatedAt, const QDateTime &now)

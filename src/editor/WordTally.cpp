@@ -1,18 +1,5 @@
 #include "editor/WordTally.h"
 
-#include "model/Models.h"
-
-namespace {
-
-int wordsOfParagraph(const RichPara &para)
-{
-    // Paragraphs are stored one a line: no word reaches over a line break.
-    return para.runs.size() == 1 ? Note::wordsIn(para.runs.first().text)
-                                 : Note::wordsIn(para.text());
-}
-
-} // namespace
-
 int WordTally::count(const RichDoc &doc)
 {
     const QList<RichPara> &paras = doc.paras;
@@ -25,7 +12,7 @@ int WordTally::count(const RichDoc &doc)
     QList<int> counted;
     counted.reserve(come);
     for (qsizetype i = head; i < head + come; ++i) {
-        counted.append(wordsOfParagraph(paras.at(i)));
+        counted.append(paras.at(i).words());
         m_total += counted.last();
     }
     m_words.insert(head, come, 0);

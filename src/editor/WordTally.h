@@ -11,8 +11,9 @@
 class WordTally
 {
 public:
-    // The words of the document, as Note::wordCount() counts those of the
-    // plain text it stores with it.
+    // The words of the document, as RichDoc::words() and Note::wordCount()
+    // count them. Paragraphs are stored one a line: no word reaches over a
+    // line break.
     int count(const RichDoc &doc);
 
 private:

@@ -1,15 +1,18 @@
 #include "focus/FocusBar.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "focus/FocusControls.h"
+#include "focus/FocusEndAlert.h"
 #include "focus/FocusPanels.h"
 #include "focus/FocusSession.h"
 #include "focus/FocusSettings.h"
 #include "focus/FocusTimerButton.h"
 #include "focus/GoalUnit.h"
 #include "focus/QuickThought.h"
+#include "model/Counts.h"
 #include "model/Models.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextCoordinator.h"
@@ -24,10 +27,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,6 +85,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        KeyFocus::marksItself(this);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(6, 0, 6, 0);
         m_row->setSpacing(6);
@@ -95,12 +97,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!hasFocus())
+        if (!KeyFocus::shows(this))
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(PaletteEnvironment::of(this).accent, 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        KeyFocus::paint(painter, QRectF(rect()), 6, PaletteEnvironment::of(this));
     }
 
 private:
@@ -126,13 +126,6 @@ void colour(QLabel *label, const QColor &colour)
         return;
     colours.setColor(QPalette::WindowText, colour);
     label->setPalette(colours);
-}
-
-// One end-of-time alert for the whole program, however many bars show.
-QPointer<QMessageBox> &endAlert()
-{
-    static QPointer<QMessageBox> alert;
-    return alert;
 }
 
 const QString dimSymbol = QStringLiteral("text.line.first.and.arrowtriangle.forward");
@@ -179,6 +172,8 @@ FocusBar::FocusBar(Store &store, Settings &settings, FocusSession &session,
     connect(&m_store, &Store::quietChromeChanged, this,
             [this] { setCompact(m_store.quietChrome()); });
     connect(&m_session, &FocusSession::capturingChanged, this, &FocusBar::showContent);
+    // The end is told as it happens, never later by a bar that comes on
+    // screen afterwards.
     connect(&m_session, &FocusSession::finishedChanged, this, [this](bool finished) {
         if (finished)
             showEndAlert();
@@ -189,8 +184,6 @@ FocusBar::FocusBar(Store &store, Settings &settings, FocusSession &session,
     apply();
     refreshToggles();
     refreshGoal();
-    if (m_session.finished())
-        QTimer::singleShot(0, this, &FocusBar::showEndAlert);
 }
 
 QWidget *FocusBar::buildTools()
@@ -399,10 +392,9 @@ void FocusBar::refreshGoal()
     const int goal = FocusSettings::goal(m_settings);
     const int count = GoalUnits::count(unit, *note);
     const double progress = goal < 1 ? 0 : std::min(double(count) / double(goal), 1.0);
-    const QLocale locale;
     m_goalText->setText(
-            goal < 1 ? tr("%1 %2").arg(locale.toString(count), GoalUnits::shortLabel(unit))
-                     : tr("%1 / %2").arg(locale.toString(count), locale.toString(goal)));
+            goal < 1 ? tr("%1 %2").arg(Counts::number(count), GoalUnits::shortLabel(unit))
+                     : tr("%1 / %2").arg(Counts::number(count), Counts::number(goal)));
     const Palette palette = PaletteEnvironment::of(this);
     colour(m_goalText, progress >= 1 ? palette.accent : palette.text);
     m_goalTrack->setVisible(goal >= 1);
@@ -463,36 +455,13 @@ void FocusBar::saveThought()
 
 QString FocusBar::endMessage() const
 {
-    const GoalUnit unit = FocusSettings::unit(m_settings);
-    const std::optional<Note> note = m_store.note(m_noteID);
-    const int count = note ? GoalUnits::count(unit, *note) : 0;
-    return tr("La nota è a %1 %2. Fai una pausa: alzati, bevi un tè.")
-            .arg(QLocale().toString(count), GoalUnits::shortLabel(unit));
+    return FocusEndAlert::message(m_settings, m_store.note(m_noteID));
 }
 
 void FocusBar::showEndAlert()
 {
-    if (!m_session.finished() || endAlert() || !isVisible())
-        return;
-    auto *alert = new QMessageBox(window());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowTitle(tr("Tempo!"));
-    alert->setText(tr("Tempo!"));
-    alert->setInformativeText(endMessage());
-    const int minutes = FocusSettings::minutes(m_settings);
-    QPushButton *more =
-            alert->addButton(tr("Altri %1 minuti").arg(minutes), QMessageBox::AcceptRole);
-    alert->addButton(tr("Basta così"), QMessageBox::RejectRole);
-    FocusSession *session = &m_session;
-    connect(alert, &QMessageBox::finished, alert, [alert, more, session, minutes] {
-        if (alert->clickedButton() == more)
-            session->start(minutes);
-        else
-            session->stop();
-        session->setFinished(false);
-    });
-    endAlert() = alert;
-    alert->open();
+    if (m_session.finished() && isVisible())
+        FocusEndAlert::show(window(), m_session, m_settings, endMessage());
 }
 
 bool FocusBar::event(QEvent *event)
@@ -500,8 +469,6 @@ bool FocusBar::event(QEvent *event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest)
         QTimer::singleShot(0, this, &FocusBar::replace);
-    else if (event->type() == QEvent::Show && m_session.finished())
-        QTimer::singleShot(0, this, &FocusBar::showEndAlert);
     return handled;
 }
 

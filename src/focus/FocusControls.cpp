@@ -1,6 +1,7 @@
 #include "focus/FocusControls.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/LetGo.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -72,8 +73,8 @@ FocusButton::FocusButton(const QString &text, const Look &look, QWidget *parent)
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    if (text.isEmpty() && !look.symbol.isEmpty())
-        setAccessibleName(look.symbol);
+    // A button with a symbol alone is named by whoever places it.
+    KeyFocus::marksItself(this);
 }
 
 FocusButton::Look FocusButton::accentCapsule(qreal textSize, int horizontalPadding,
@@ -142,12 +143,8 @@ void FocusButton::paintEvent(QPaintEvent *)
             break;
         }
     }
-    if (hasFocus()) {
-        QPen ring(palette.accent, 1.5);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), 6, 6);
-    }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, area, 6, palette);
 
     const QColor ink = inkColour(m_look.ink, palette);
     const QFont font = buttonFont(m_look.textSize);

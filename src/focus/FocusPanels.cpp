@@ -6,6 +6,7 @@
 #include "focus/FocusRing.h"
 #include "focus/FocusSession.h"
 #include "focus/FocusSettings.h"
+#include "model/Counts.h"
 #include "model/Models.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -31,11 +32,6 @@ void tintLabel(QLabel *label, const QColor &colour)
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, colour);
     label->setPalette(colours);
-}
-
-QString grouped(int number)
-{
-    return QLocale().toString(number);
 }
 
 } // namespace
@@ -76,7 +72,7 @@ GoalPanel::GoalPanel(Settings &settings, Store &store, const QUuid &noteID, QWid
     column->addWidget(m_progress);
 
     m_goals = new ChoiceRow(
-            {}, [](int value) { return value == 0 ? tr("Nessuno") : grouped(value); }, this);
+            {}, [](int value) { return value == 0 ? tr("Nessuno") : Counts::number(value); }, this);
     connect(m_goals, &ChoiceRow::chosen, this,
             [this](int goal) { m_settings.setInt(FocusSettings::goalKey, goal); });
     column->addWidget(m_goals);
@@ -122,10 +118,10 @@ void GoalPanel::refresh()
     const int count = note ? GoalUnits::count(unit, *note) : 0;
 
     m_units->setSelection(int(unit));
-    m_count->setText(grouped(count));
+    m_count->setText(Counts::number(count));
     const QString unitLabel = GoalUnits::shortLabel(unit);
     m_goalText->setText(goal < 1 ? unitLabel
-                                 : QStringLiteral("/ ") + grouped(goal) + u' ' + unitLabel);
+                                 : QStringLiteral("/ ") + Counts::number(goal) + u' ' + unitLabel);
     m_progress->setVisible(goal >= 1);
     m_progress->setValue(goal < 1 ? 0 : std::min(double(count) / double(goal), 1.0));
 

@@ -20,8 +20,8 @@ struct FocusSettings
     static constexpr int defaultMinutes = 25;
     // The range and step of the timer length, the same as the settings
     // window's stepper of "focusMinutes" has.
-    static constexpr int minimumMinutes = 5;
-    static constexpr int maximumMinutes = 120;
+    static constexpr int minimumMinutes = 1;
+    static constexpr int maximumMinutes = 240;
     static constexpr int minutesStep = 5;
 
     static bool dim(const Settings &settings);

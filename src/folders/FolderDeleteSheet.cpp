@@ -272,7 +272,7 @@ QString FolderDeleteSheet::subtitleText() const
     if (subfolders == 1)
         text += QStringLiteral(" · ") + tr("1 sottocartella");
     else if (subfolders > 1)
-        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(subfolders);
+        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(Counts::number(subfolders));
     return text;
 }
 
@@ -341,7 +341,7 @@ void FolderDeleteSheet::refresh()
     m_listScroll->setVisible(picking);
     if (picking)
         rebuildList(notes);
-    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(notes.size()));
+    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(Counts::number(notes.size())));
     updateSwitches();
 
     const QSet<QUuid> kept = effectiveKeep();
@@ -351,14 +351,15 @@ void FolderDeleteSheet::refresh()
 
     const qsizetype keptCount = kept.size();
     m_keptLine->parentWidget()->setVisible(keptCount > 0);
-    m_keptLine->setText(keptCount == 1
-                                ? tr("1 nota andrà in “%1”.").arg(destName())
-                                : tr("%1 note andranno in “%2”.").arg(keptCount).arg(destName()));
+    m_keptLine->setText(
+            keptCount == 1
+                    ? tr("1 nota andrà in “%1”.").arg(destName())
+                    : tr("%1 note andranno in “%2”.").arg(Counts::number(keptCount), destName()));
     const qsizetype trashed = notes.size() - keptCount;
     m_trashLine->parentWidget()->setVisible(trashed > 0);
-    m_trashLine->setText(trashed == 1
-                                 ? tr("1 nota andrà in “Eliminate di recente”.")
-                                 : tr("%1 note andranno in “Eliminate di recente”.").arg(trashed));
+    m_trashLine->setText(trashed == 1 ? tr("1 nota andrà in “Eliminate di recente”.")
+                                      : tr("%1 note andranno in “Eliminate di recente”.")
+                                                .arg(Counts::number(trashed)));
     adjustSize();
     if (QWidget *window = this->window(); window != this)
         window->adjustSize();

@@ -42,6 +42,7 @@ NewFolderSheet::NewFolderSheet(Store &store, const NewFolderRequest &request, QW
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setFrame(false);
     m_name->setPlaceholderText(tr("Nome della cartella"));
+    m_name->setAccessibleName(m_name->placeholderText());
     m_name->setFont(Typography::cozy(18, QFont::Medium, FontStyle::Serif));
     m_name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
                                   .arg(colors.text.name()));

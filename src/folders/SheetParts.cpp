@@ -1,6 +1,7 @@
 #include "folders/SheetParts.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Typography.h"
 
 #include <QDialog>
@@ -173,6 +174,7 @@ FaceButton::FaceButton(QMenu *menu, const QColor &fill, qreal minimumHeight, QWi
     setAutoDefault(false);
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
+    KeyFocus::marksItself(this);
     setMinimumHeight(int(minimumHeight));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_row = new QHBoxLayout(this);
@@ -216,11 +218,8 @@ void FaceButton::paintEvent(QPaintEvent *)
                                                              : QPen(Qt::NoPen));
     painter.setBrush(m_fill);
     painter.drawRoundedRect(area, radius, radius);
-    if (hasFocus()) {
-        painter.setPen(QPen(PaletteEnvironment::of(this).accent, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), radius, radius);
-    }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, area, radius, PaletteEnvironment::of(this));
 }
 
 InsetDivider::InsetDivider(qreal inset, QWidget *parent)

@@ -4,6 +4,7 @@
 #include "importexport/CommandDialogs.h"
 #include "importexport/NoteExport.h"
 #include "importexport/WorkProgressDialog.h"
+#include "model/Counts.h"
 #include "platform/Settings.h"
 #include "store/MarkdownExport.h"
 #include "store/Store.h"
@@ -185,9 +186,9 @@ void Exporter::exportFolder(std::optional<QUuid> folderID)
                 m_dialogs->reveal(outcome.written);
                 const QString made = madeFolderName(name, outcome.written.value(0));
                 m_store.setStorageMessage(
-                        outcome.notes == 1
-                                ? tr("1 nota esportata in “%1”.").arg(made)
-                                : tr("%1 note esportate in “%2”.").arg(outcome.notes).arg(made),
+                        outcome.notes == 1 ? tr("1 nota esportata in “%1”.").arg(made)
+                                           : tr("%1 note esportate in “%2”.")
+                                                     .arg(Counts::number(outcome.notes), made),
                         Store::MessageKind::Report);
             });
 }

@@ -4,6 +4,7 @@
 
 #include "importexport/DocxWriter.h"
 #include "importexport/EmojiPictures.h"
+#include "importexport/PageColumnDevice.h"
 #include "importexport/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -69,22 +70,26 @@ std::optional<Rendered> pdf(QTextDocument &text, const Progress &progress, QStri
     QPainter painter;
     if (!painter.begin(&writer))
         return failed<Rendered>(error, exportFilesTr("Non riesco a creare il PDF."));
+    // Each page is drawn through a device that lets only the text of its
+    // own column reach it: the layout also draws the line just above a
+    // page, and the one just below, hidden in the margins yet found by
+    // search and copy.
+    PageColumnDevice pageColumn(painter, writer);
+    pageColumn.setBand(
+            QRectF(0, margin - pageEdgeTolerance, pageWidth, columnHeight + 2 * pageEdgeTolerance));
     for (int page = 0; page < rendered.pages; ++page) {
         if (page > 0)
             writer.newPage();
         const QRectF column(0, page * columnHeight, exportColumnWidth, columnHeight);
-        painter.save();
-        painter.translate(margin, margin - column.top());
-        painter.setClipRect(column);
+        QPainter onColumn(&pageColumn);
+        onColumn.translate(margin, margin - column.top());
+        onColumn.setClipRect(column);
         QAbstractTextDocumentLayout::PaintContext context;
-        // The layout draws every line that touches the clip, so the first
-        // line of the next page, starting right at the column's foot, would
-        // be written into this page's margin as well: hidden, yet found by
-        // search and copy. A clip just inside the column keeps each line on
-        // its own page.
+        // A clip just inside the column leaves out the first line of the
+        // next page, which starts right at the column's foot.
         context.clip = column.adjusted(0, pageEdgeTolerance, 0, -pageEdgeTolerance);
-        text.documentLayout()->draw(&painter, context);
-        painter.restore();
+        text.documentLayout()->draw(&onColumn, context);
+        onColumn.end();
         if (progress && !progress(page + 1, rendered.pages)) {
             painter.end();
             return failed<Rendered>(error, exportFilesTr("Esportazione annullata."));

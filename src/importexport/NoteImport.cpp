@@ -35,8 +35,10 @@ const QList<Replacement> &openingSteps()
     static const QList<Replacement> steps{
             {caselessPattern(u"\\r"_s), QString()},
             {caselessPattern(u"\\n"_s), u" "_s},
-            // A checked item: its class only has to contain "checked".
-            {caselessPattern(u"<li[^>]*class=\"[^\"]*checked[^\"]*\"[^>]*>"_s), u"\n- [x] "_s},
+            // A checked item: "checked" is one of the names in its class, so
+            // "unchecked" is not.
+            {caselessPattern(u"<li[^>]*class=\"(?:[^\"]*\\s)?checked(?:\\s[^\"]*)?\"[^>]*>"_s),
+             u"\n- [x] "_s},
     };
     return steps;
 }

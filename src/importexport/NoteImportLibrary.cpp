@@ -2,6 +2,7 @@
 
 #include "importexport/NoteImport.h"
 
+#include "model/Counts.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -143,8 +144,7 @@ QString resultText(qsizetype found, ImportCount count)
     if (count.notes == 0)
         return importTr("Erano già state importate tutte: nessuna nota nuova.");
     return importTr("Importate %1 note in %2 cartelle, nella sezione “Note di Apple”.")
-            .arg(count.notes)
-            .arg(count.folders);
+            .arg(Counts::number(count.notes), Counts::number(count.folders));
 }
 
 } // namespace NoteImport

@@ -1,22 +1,29 @@
 #include "model/Counts.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace {
 
 // The singular for exactly one; otherwise the plural, whose lookup key holds
-// "%lld" where the number (plain decimal digits) goes.
+// "%lld" where the number goes.
 QString count(qint64 value, const char *singular, const char *plural)
 {
     if (value == 1)
         return QCoreApplication::translate("Counts", singular);
     QString text = QCoreApplication::translate("Counts", plural);
-    return text.replace(QStringLiteral("%lld"), QString::number(value));
+    return text.replace(QStringLiteral("%lld"), Counts::number(value));
 }
 
 } // namespace
 
 namespace Counts {
+
+QString number(qint64 value)
+{
+    static const QLocale italian(QLocale::Italian, QLocale::Italy);
+    return italian.toString(value);
+}
 
 QString notes(qint64 value)
 {

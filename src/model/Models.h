@@ -43,9 +43,15 @@ struct Note
 
     // Derived values.
     QString displayTitle() const;
+    // The words a reader sees of the body: of the rich document, or of the
+    // body as Markdown, without its marks. The same before and after an edit.
     int wordCount() const;
-    // The words of a text, as wordCount() counts those of the body.
+    // The maximal runs of characters that are neither white space nor the
+    // object character of a table or an attachment.
     static int wordsIn(QStringView text);
+    // The same over pieces of one text: inWord says whether the piece before
+    // ended inside a word, and tells the next piece.
+    static int wordsIn(QStringView text, bool &inWord);
     QString preview() const;
     bool isInbox() const;
     // Title and body empty after trimming, and no attachments: such a note is

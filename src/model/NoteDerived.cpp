@@ -144,13 +144,18 @@ QString Note::displayTitle() const
 
 int Note::wordCount() const
 {
-    return wordsIn(body);
+    return rich ? rich->words() : RichDoc::wordsOfMarkdown(body);
 }
 
 int Note::wordsIn(QStringView text)
 {
-    int count = 0;
     bool inWord = false;
+    return wordsIn(text, inWord);
+}
+
+int Note::wordsIn(QStringView text, bool &inWord)
+{
+    int count = 0;
     const qsizetype size = text.size();
     for (qsizetype index = 0; index < size; ++index) {
         char32_t scalar = text.at(index).unicode();
@@ -159,8 +164,9 @@ int Note::wordsIn(QStringView text)
             scalar = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
             ++index;
         }
-        // QChar::isSpace is true exactly for the White_Space scalars.
-        const bool space = QChar::isSpace(scalar);
+        // QChar::isSpace is true exactly for the White_Space scalars. A
+        // table or an attachment stands between words, never for one.
+        const bool space = QChar::isSpace(scalar) || scalar == 0xFFFC;
         if (!space && !inWord)
             ++count;
         inWord = !space;

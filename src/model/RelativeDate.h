@@ -17,12 +17,8 @@ namespace RelativeDate {
 // from the system's files.
 const QTimeZone &localZone();
 
+// The one wording of the program: rows, cards and lists say the same of
+// the same moment.
 QString text(const QDateTime &date, const QDateTime &now, const QTimeZone &zone = localZone());
-// The same moment as a count of units, never a word such as "ieri" or
-// "ora": "12 secondi fa", "1 giorno fa", "1 settimana fa", "tra 1 mese". The
-// unit is the one text() picks; less than a minute ahead (another machine's
-// clock running a little fast) counts as no time at all.
-QString countedText(const QDateTime &date, const QDateTime &now,
-                    const QTimeZone &zone = localZone());
 
 } // namespace RelativeDate

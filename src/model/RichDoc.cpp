@@ -3,6 +3,7 @@
 #include "model/JsonWriter.h"
 #include "model/LibraryReader.h"
 #include "model/LinkTitleTally.h"
+#include "model/Models.h"
 #include "model/RawValues.h"
 #include "model/UnicodeText.h"
 
@@ -117,6 +118,24 @@ QString RichPara::text() const
     return text;
 }
 
+int RichPara::words() const
+{
+    // A word may go on from one run into the next.
+    int count = 0;
+    bool inWord = false;
+    for (const RichRun &run : runs)
+        count += Note::wordsIn(run.text, inWord);
+    for (const RichRun &run : runs) {
+        if (!run.table)
+            continue;
+        for (const QStringList &row : *run.table) {
+            for (const QString &cell : row)
+                count += Note::wordsIn(cell);
+        }
+    }
+    return count;
+}
+
 RichDoc::RichDoc(const QList<RichPara> &paragraphs)
     : paras(paragraphs)
 {
@@ -142,6 +161,14 @@ QString RichDoc::plain() const
             text += run.text;
     }
     return text;
+}
+
+int RichDoc::words() const
+{
+    int count = 0;
+    for (const RichPara &para : paras)
+        count += para.words();
+    return count;
 }
 
 bool RichDoc::isEmpty() const

@@ -65,6 +65,9 @@ struct RichPara
     QList<RichRun> runs;
 
     QString text() const;
+    // The words a reader sees: those of its text, where a table or an
+    // attachment parts words, and those of a table's cells.
+    int words() const;
 
     bool operator==(const RichPara &) const = default;
 };
@@ -104,6 +107,11 @@ struct RichDoc
     static RichDoc fromMarkdown(const QString &markdown);
 
     QString plain() const;
+    // The words a reader sees, paragraph by paragraph (RichPara::words()).
+    int words() const;
+    // The words of the document that fromMarkdown() reads from markdown,
+    // counted without building it: the reader's marks are no words.
+    static int wordsOfMarkdown(const QString &markdown);
     bool isEmpty() const;
     QList<RichHeading> headings() const;
     QStringList linkTitles() const;

@@ -1,6 +1,7 @@
-// Markdown writer and reader of rich documents, and the inline scanner of
-// one Markdown line.
+// The Markdown reader of rich documents and the inline scanner of one
+// Markdown line.
 
+#include "model/MarkdownSyntax.h"
 #include "model/Models.h"
 #include "model/RichDoc.h"
 #include "model/UnicodeText.h"
@@ -12,161 +13,7 @@
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-const QString notePrefix = u"nota:"_s;
-const QString attachmentPrefix = u"allegato:"_s;
-constexpr int maxIndent = 6;
-
-} // namespace
-
-// ---------------------------------------------------------------------------
-// Writer
-
-namespace {
-
-QString blockPrefix(RichBlock block)
-{
-    switch (block) {
-    case RichBlock::Title:
-        return u"# "_s;
-    case RichBlock::Heading:
-        return u"## "_s;
-    case RichBlock::Subheading:
-        return u"### "_s;
-    case RichBlock::Quote:
-        return u"> "_s;
-    default:
-        return {};
-    }
-}
-
-QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed)
-{
-    QString text = core;
-    if (run.link) {
-        if (run.link->startsWith(notePrefix)) {
-            const QString title = run.link->sliced(notePrefix.size());
-            if (title == text)
-                text = u"[["_s + title + u"]]"_s;
-            else
-                text = u"[["_s + title + u'|' + text + u"]]"_s;
-        } else {
-            text = u'[' + text + u"]("_s + *run.link + u')';
-        }
-    }
-    if (run.underline.value_or(false))
-        text = u"<u>"_s + text + u"</u>"_s;
-    if (run.highlight)
-        text = u"=="_s + text + u"=="_s;
-    if (run.strike.value_or(false))
-        text = u"~~"_s + text + u"~~"_s;
-    if (run.italic.value_or(false))
-        text = u'_' + text + u'_';
-    if (boldAllowed && run.bold.value_or(false))
-        text = u"**"_s + text + u"**"_s;
-    return text;
-}
-
-QString textRunMarkdown(const RichRun &run, bool boldAllowed)
-{
-    const QString &text = run.text;
-    qsizetype start = 0;
-    while (start < text.size() && text[start] == u' ')
-        ++start;
-    qsizetype end = text.size();
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    if (start == end)
-        return text;
-    return text.first(start) + wrappedCore(run, text.sliced(start, end - start), boldAllowed)
-           + text.sliced(end);
-}
-
-} // namespace
-
-QString RichDoc::defaultAttachmentText(const QString &reference)
-{
-    return u"![](allegato:"_s + reference + u')';
-}
-
-QString RichDoc::markdown(const AttachmentText &attachment) const
-{
-    QHash<int, int> counters; // indent level -> last number used there
-    QStringList elements;
-    elements.reserve(paras.size());
-    for (const RichPara &para : paras) {
-        const bool isList = para.list != RichList::None;
-        // Indents outside the editor's range are written at the nearest level.
-        const int level = int(std::clamp<qint64>(para.indent, 0, maxIndent));
-        QString prefix = isList ? QString(2 * level, u' ') : QString();
-        if (para.list == RichList::Number) {
-            const int number = counters.value(level) + 1;
-            counters.insert(level, number);
-            prefix += QString::number(number) + u". "_s;
-        } else {
-            counters.remove(level);
-            switch (para.list) {
-            case RichList::Bullet:
-            case RichList::Dash:
-                prefix += u"- "_s;
-                break;
-            case RichList::Check:
-                prefix += para.done ? u"- [x] "_s : u"- [ ] "_s;
-                break;
-            default:
-                if (para.block == RichBlock::Mono) {
-                    elements.append(u"    "_s + para.text());
-                    continue;
-                }
-                prefix = blockPrefix(para.block);
-                break;
-            }
-        }
-
-        const auto table = std::find_if(para.runs.begin(), para.runs.end(),
-                                        [](const RichRun &run) { return run.table.has_value(); });
-        if (table != para.runs.end()) {
-            elements.append(markdownTable(*table->table));
-            continue;
-        }
-
-        const bool boldAllowed = !richBlockIsHeading(para.block);
-        QString line = prefix;
-        for (const RichRun &run : para.runs) {
-            if (run.attachment)
-                line += attachment ? attachment(*run.attachment)
-                                   : defaultAttachmentText(*run.attachment);
-            else
-                line += textRunMarkdown(run, boldAllowed);
-        }
-        elements.append(line);
-    }
-    return elements.join(u'\n');
-}
-
-QString RichDoc::markdownTable(const QList<QStringList> &rows)
-{
-    qsizetype columns = 1;
-    for (const QStringList &row : rows)
-        columns = std::max(columns, row.size());
-
-    const auto line = [columns](QStringList cells) -> QString {
-        while (cells.size() < columns)
-            cells.append(QString());
-        for (QString &cell : cells)
-            cell.replace(u'|', u"\\|"_s).replace(u'\n', u' ');
-        return u"| "_s + cells.join(u" | "_s) + u" |"_s;
-    };
-
-    QStringList lines;
-    lines.append(line(rows.isEmpty() ? QStringList() : rows.first()));
-    lines.append(line(QStringList(columns, u"---"_s)));
-    for (qsizetype index = 1; index < rows.size(); ++index)
-        lines.append(line(rows[index]));
-    return lines.join(u'\n');
-}
+using namespace MarkdownSyntax;
 
 // ---------------------------------------------------------------------------
 // Inline scanner
@@ -195,7 +42,7 @@ public:
     QList<RichRun> scan()
     {
         while (m_pos < m_chars.size()) {
-            if (!(webLinkOrAttachment() || noteLink() || styleToken() || backtick()
+            if (!(escaped() || webLinkOrAttachment() || noteLink() || styleToken() || backtick()
                   || singleItalicMarker() || bareAddress()))
                 m_pending += m_chars[m_pos++];
         }
@@ -272,6 +119,19 @@ private:
             run.highlight = 0;
         m_runs.append(run);
         m_pending.clear();
+    }
+
+    // A backslash before a mark's character: the character itself, as text.
+    bool escaped()
+    {
+        if (!startsWith(m_pos, u"\\") || m_pos + 1 >= m_chars.size())
+            return false;
+        const QString &next = m_chars[m_pos + 1];
+        if (next.size() != 1 || !isEscapable(next[0]))
+            return false;
+        m_pending += next;
+        m_pos += 2;
+        return true;
     }
 
     bool webLinkOrAttachment()
@@ -500,7 +360,17 @@ const QRegularExpression &tableSeparatorCell()
     return pattern;
 }
 
-RichPara paragraphFromMarkdownLine(const QString &line)
+// A line outside fences and tables, read up to its inline Markdown: the
+// paragraph's block, list and indent, and the content that holds its runs.
+// A rule of dashes, stars or underscores is an empty paragraph.
+struct MarkdownLine
+{
+    RichPara para; // without runs
+    QString content;
+    bool rule = false;
+};
+
+MarkdownLine readMarkdownLine(QStringView line)
 {
     qsizetype start = 0;
     int width = 0;
@@ -508,10 +378,12 @@ RichPara paragraphFromMarkdownLine(const QString &line)
         width += line[start] == u'\t' ? 2 : 1;
         ++start;
     }
-    QString content = line.sliced(start);
+    MarkdownLine read;
+    read.content = line.sliced(start).toString();
+    QString &content = read.content;
+    RichPara &para = read.para;
     const int listIndent = std::min(width / 2, maxIndent);
 
-    RichPara para;
     bool matched = false;
     const auto take = [&](const LinePrefix &prefix, int indent) {
         para.block = prefix.block;
@@ -545,17 +417,54 @@ RichPara paragraphFromMarkdownLine(const QString &line)
             content.clear();
         matched = true;
     }
-    if (!matched && horizontalRule().match(content).hasMatch())
-        return para;
+    if (!matched && horizontalRule().match(content).hasMatch()) {
+        read.rule = true;
+        content.clear();
+    }
+    return read;
+}
 
-    para.runs = RichDoc::inlineRuns(content);
-    return para;
+RichPara paragraphFromMarkdownLine(const QString &line)
+{
+    MarkdownLine read = readMarkdownLine(line);
+    if (!read.rule)
+        read.para.runs = RichDoc::inlineRuns(read.content);
+    return read.para;
+}
+
+// Whether the inline reader may change where the words of a text part:
+// only its links, attachments, paired marks and backticks can. Single
+// emphasis marks always touch a word, and taking them away leaves its edges.
+bool mayChangeWords(QStringView content)
+{
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const QChar c = content[i];
+        if (c == u'[' || c == u'`' || c == u'<')
+            return true;
+        if ((c == u'*' || c == u'_' || c == u'~' || c == u'=') && i + 1 < content.size()
+            && content[i + 1] == c)
+            return true;
+    }
+    return false;
 }
 
 // The cells of a table line, or nothing when the line holds no row.
 std::optional<QStringList> tableRow(const QString &trimmed)
 {
-    QStringList pieces = trimmed.split(u'|');
+    // Cells part at every bar but an escaped one: a backslash before a bar
+    // or a backslash makes that character the cell's own.
+    QStringList pieces{QString()};
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c == u'\\' && i + 1 < trimmed.size()
+            && (trimmed[i + 1] == u'|' || trimmed[i + 1] == u'\\')) {
+            pieces.last() += trimmed[++i];
+        } else if (c == u'|') {
+            pieces.append(QString());
+        } else {
+            pieces.last() += c;
+        }
+    }
     for (QString &piece : pieces)
         piece = UnicodeText::trimSpacesAndTabs(piece);
     if (!pieces.isEmpty() && pieces.first().isEmpty())
@@ -622,6 +531,43 @@ RichDoc RichDoc::fromMarkdown(const QString &markdown)
            && paragraphs.last().list == RichList::None)
         paragraphs.removeLast();
     return RichDoc(paragraphs);
+}
+
+int RichDoc::wordsOfMarkdown(const QString &markdown)
+{
+    // The lines fromMarkdown() reads, with the same fences and tables; only
+    // lines whose inline marks may part or join words are read in full.
+    int count = 0;
+    bool inFence = false;
+    QStringView rest(markdown);
+    while (true) {
+        const qsizetype end = rest.indexOf(u'\n');
+        QStringView line = end < 0 ? rest : rest.first(end);
+        if (end >= 0 && line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = UnicodeText::trimSpacesAndTabs(line);
+        if (trimmed.startsWith(u"```")) {
+            inFence = !inFence;
+        } else if (inFence) {
+            count += Note::wordsIn(line);
+        } else if (!trimmed.startsWith(u'|')) {
+            const MarkdownLine read = readMarkdownLine(line);
+            if (!mayChangeWords(read.content)) {
+                count += Note::wordsIn(read.content);
+            } else if (!read.rule) {
+                RichPara para;
+                para.runs = RichDoc::inlineRuns(read.content);
+                count += para.words();
+            }
+        } else if (const auto row = tableRow(trimmed)) {
+            for (const QString &cell : *row)
+                count += Note::wordsIn(cell);
+        }
+        if (end < 0)
+            break;
+        rest = rest.sliced(end + 1);
+    }
+    return count;
 }
 
 // ---------------------------------------------------------------------------

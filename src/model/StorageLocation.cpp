@@ -100,12 +100,14 @@ bool copyItem(const QString &source, const QString &target, QString *error)
     return true;
 }
 
-// Adds to target whatever of source it lacks, entry by entry; failures of
-// single entries are ignored, and so is whatever lies behind a link in target.
-void mergeInto(const QString &source, const QString &target)
+// Adds to target whatever of source it lacks, entry by entry; a failure of
+// one entry does not stop the others, and nothing is written behind a link in
+// target. Returns whether every entry is there now.
+bool mergeInto(const QString &source, const QString &target)
 {
     if (isLink(target))
-        return;
+        return false;
+    bool whole = true;
     QDirIterator walk(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
     while (walk.hasNext()) {
@@ -114,13 +116,18 @@ void mergeInto(const QString &source, const QString &target)
             continue;
         const QString relative = QDir(source).relativeFilePath(entry);
         const QString destination = QDir(target).filePath(relative);
-        if (reachedThroughLink(target, relative) || exists(destination))
+        if (reachedThroughLink(target, relative)) {
+            whole = false;
+            continue;
+        }
+        if (exists(destination))
             continue;
         QString ignored;
-        if (!FileAccess::makeFolder(QFileInfo(destination).absolutePath(), &ignored))
-            continue;
-        copyItem(entry, destination, &ignored);
+        if (!FileAccess::makeFolder(QFileInfo(destination).absolutePath(), &ignored)
+            || !copyItem(entry, destination, &ignored))
+            whole = false;
     }
+    return whole;
 }
 
 // Posts to the application object, which lives on the main thread. (The
@@ -313,7 +320,7 @@ void StorageLocation::finishMigration(const QString &legacy, const QString &cont
 }
 
 bool StorageLocation::copyMissing(const QString &source, const QString &destination,
-                                  bool includeLibrary)
+                                  bool includeLibrary, bool *complete)
 {
     const QDir from(source);
     const QDir to(destination);
@@ -351,6 +358,7 @@ bool StorageLocation::copyMissing(const QString &source, const QString &destinat
     }
 
     QString failure;
+    bool whole = true;
     for (const QString &name : appItems) {
         const QString a = from.filePath(name);
         const QString b = to.filePath(name);
@@ -362,8 +370,12 @@ bool StorageLocation::copyMissing(const QString &source, const QString &destinat
             continue;
         }
         if (QFileInfo(b).isDir())
-            mergeInto(a, b);
+            whole = mergeInto(a, b) && whole;
+        else if (QFileInfo(a).isDir())
+            whole = false; // a folder cannot join what is no folder
     }
+    if (complete)
+        *complete = failure.isEmpty() && whole;
     if (failure.isEmpty() && includeLibrary) {
         // Copied beside the target first and then put in its place in one
         // step, so a failed copy never leaves the container without a library;

@@ -81,7 +81,13 @@ struct StorageLocation
     static void startMigration(const QString &legacy, const QString &container);
     static void finishMigration(const QString &legacy, const QString &container,
                                 std::function<void(bool)> completion);
-    static bool copyMissing(const QString &source, const QString &destination, bool includeLibrary);
+    // Copies what destination lacks of the items beside the library (and
+    // the library file itself when asked), replacing nothing there. Fails on
+    // an item that cannot be copied whole; an entry that cannot join a
+    // folder already there is skipped, and then *complete, when given, says
+    // false.
+    static bool copyMissing(const QString &source, const QString &destination, bool includeLibrary,
+                            bool *complete = nullptr);
 
     static bool isMigrating();
     // Forgets every remembered folder; for tests that change the environment.

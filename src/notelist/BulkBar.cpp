@@ -3,6 +3,7 @@
 #include "appearance/MoveMenus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "notelist/ListButtons.h"
 #include "store/Store.h"
 
@@ -15,6 +16,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// The row's side margins: 12 inside the capsule drawn 6 in from the edges,
+// or 6 inside it when the row is short of room.
+constexpr int roomySide = 12 + 6;
+constexpr int tightSide = 6 + 6;
+
+} // namespace
+
 BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
@@ -23,7 +33,7 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
 {
     setAccessibleName(tr("Azioni sulle note selezionate"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12 + 6, 8 + 4, 12 + 6, 8 + 8);
+    row->setContentsMargins(roomySide, 8 + 4, roomySide, 8 + 8);
     row->setSpacing(6);
 
     m_count = new QLabel(this);
@@ -125,12 +135,22 @@ int BulkBar::fitTo(int available)
         }
         return wanted;
     };
+    const auto sideMargins = [row](int side) {
+        const QMargins margins = row->contentsMargins();
+        row->setContentsMargins(side, margins.top(), side, margins.bottom());
+    };
+    sideMargins(roomySide);
     showMoveText(true);
     int wanted = fittedWidth();
     // Still too narrow (a long count in a narrow column): the move menu
-    // shows its symbol alone rather than lie under its neighbours.
+    // shows its symbol alone rather than lie under its neighbours, and the
+    // row comes closer to the capsule's rounded ends.
     if (wanted > available) {
         showMoveText(false);
+        wanted = fittedWidth();
+    }
+    if (wanted > available) {
+        sideMargins(tightSide);
         wanted = fittedWidth();
     }
     return std::min(wanted, available);
@@ -151,7 +171,7 @@ QList<QUuid> BulkBar::ids() const
 void BulkBar::refresh()
 {
     const Palette palette = PaletteEnvironment::of(this);
-    m_count->setText(QString::number(m_store.multiSelection().size()));
+    m_count->setText(Counts::number(m_store.multiSelection().size()));
     // A round badge that grows into a capsule as its number gets longer.
     const int textWidth = m_count->fontMetrics().horizontalAdvance(m_count->text());
     m_count->setFixedSize(std::max(26, textWidth + 14), 26);

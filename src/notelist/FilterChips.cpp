@@ -78,7 +78,7 @@ FilterPill::FilterPill(const QString &symbol, const QString &title, bool menu, Q
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void FilterPill::setContent(const QString &symbol, const QString &title)
@@ -197,7 +197,7 @@ FilterChips::FilterChips(Store &store, std::function<NoteFilter()> filter,
     clear->setAutoRaise(true);
     clear->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     clear->setFont(Typography::system(12, QFont::Medium));
-    clear->setFocusPolicy(Qt::NoFocus);
+    clear->setFocusPolicy(Qt::TabFocus);
     connect(clear, &QAbstractButton::clicked, this, [this] { m_setFilter(NoteFilter{}); });
     m_clear = clear;
     m_row->addSpacing(2);

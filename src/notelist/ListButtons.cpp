@@ -20,7 +20,7 @@ ListButton::ListButton(const QString &symbol, const QString &text, Look look, QW
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(text);
 }
 

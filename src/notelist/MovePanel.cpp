@@ -1,5 +1,6 @@
 #include "notelist/MovePanel.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -98,11 +99,14 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
 
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(tr("Cerca una cartella"));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFrame(false);
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"),
                                     PaletteEnvironment::of(this).secondary, 14),
-                        QLineEdit::LeadingPosition);
+                        QLineEdit::LeadingPosition)
+            ->setText(tr("Cerca"));
+    AccessibleRoles::nameFieldButtons(m_search);
     column->addWidget(m_search);
 
     auto *scroll = new QScrollArea(this);

@@ -34,7 +34,7 @@ NewNoteBanner::NewNoteBanner(Store &store, QWidget *parent)
         update();
     });
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(KeyHelp::help(tr("Crea una nuova nota qui"), CommandKeys::newNote));
     setAccessibleName(tr("Nuova nota"));
     connect(this, &QAbstractButton::clicked, this, [this] { m_store.requestNewNote(); });

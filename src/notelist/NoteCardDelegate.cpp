@@ -1,9 +1,11 @@
 #include "notelist/NoteCardDelegate.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "model/Pastels.h"
 #include "model/RelativeDate.h"
 #include "notelist/NoteCardList.h"
@@ -277,6 +279,9 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.fillPath(shape, palette.selected);
     else if (hover > 0)
         painter.fillPath(shape, faded(palette.card, 0.6 * hover));
+    // The keys move the open note: its card shows where they are.
+    if (m_store.selectedNoteID() == note.id && KeyFocus::shows(option.widget))
+        KeyFocus::paint(painter, card, 10, palette);
     if (note.folderID) {
         const std::optional<Folder> folder = m_store.folder(*note.folderID);
         if (folder && folder->color) {
@@ -542,7 +547,7 @@ void NoteCardDelegate::paintGroupHeader(QPainter &painter, const QStyleOptionVie
     const QRectF pin = pinButtonRect(option.rect, depth);
     const QFont &name = m_fonts->groupName;
     const QFontMetricsF nameMetrics(name);
-    const QString count = QString::number(m_store.noteCount(folder.id));
+    const QString count = Counts::number(m_store.noteCount(folder.id));
     const QFont &countFont = m_fonts->meta;
     const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
     const qreal nameRoom = std::max<qreal>(0, pin.left() - 8 - countWidth - 8 - x);

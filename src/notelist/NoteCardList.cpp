@@ -1,5 +1,6 @@
 #include "notelist/NoteCardList.h"
 
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
@@ -54,6 +55,10 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     // The viewport hears the pointer come, move and go, for the hover fill.
     viewport()->setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
+    // The keys move the open note, whose card wears the ring and is the
+    // line readers hear of.
+    KeyFocus::marksItself(this);
+    connect(&m_store, &Store::selectedNoteIDChanged, this, &NoteCardList::followSelectedNote);
     setDragEnabled(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -273,8 +278,47 @@ void NoteCardList::followPointer()
     viewport()->update();
 }
 
+void NoteCardList::followSelectedNote()
+{
+    const std::optional<QUuid> selected = m_store.selectedNoteID();
+    const std::optional<int> row = selected ? m_model->rowOfNote(*selected) : std::nullopt;
+    if (!row || currentIndex().row() == *row)
+        return;
+    // The list scrolls where the one who chose the note wants it.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentIndex(m_model->index(*row));
+    setAutoScroll(scrolls);
+}
+
+void NoteCardList::focusInEvent(QFocusEvent *event)
+{
+    followSelectedNote();
+    QListView::focusInEvent(event);
+    if (const std::optional<QUuid> selected = m_store.selectedNoteID())
+        updateCard(*selected);
+}
+
+void NoteCardList::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    if (const std::optional<QUuid> selected = m_store.selectedNoteID())
+        updateCard(*selected);
+}
+
 void NoteCardList::contextMenuEvent(QContextMenuEvent *event)
 {
+    // From the keyboard, the menu of the open note's card, beside it.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const std::optional<QUuid> selected = m_store.selectedNoteID();
+        const std::optional<int> row = selected ? m_model->rowOfNote(*selected) : std::nullopt;
+        if (row) {
+            const QRect card = visualRect(m_model->index(*row));
+            Q_EMIT cardMenuRequested(
+                    *row, viewport()->mapToGlobal(QPoint(card.left() + 24, card.center().y())));
+        }
+        return;
+    }
     const QModelIndex index = indexAt(event->pos());
     if (!index.isValid())
         return;

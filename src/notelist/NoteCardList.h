@@ -54,6 +54,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -69,6 +71,8 @@ private:
     int groupHeaderAt(const QPoint &position) const;
     void groupClicked(int row, const QPoint &position);
     void hoverCard(const QUuid &noteID);
+    // The open note's card is the list's current line.
+    void followSelectedNote();
 
     Store &m_store;
     NoteListModel *m_model;

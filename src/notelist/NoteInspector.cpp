@@ -5,6 +5,7 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "focus/GoalUnit.h"
+#include "model/Counts.h"
 #include "notelist/ListButtons.h"
 #include "notelist/MovePanel.h"
 #include "store/Store.h"
@@ -225,19 +226,18 @@ void NoteInspector::addStats(const Note &note)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(10);
-    const QLocale locale;
     const int words = note.wordCount();
     const int links =
             int(m_store.outgoingLinks(note.id).size() + m_store.backlinks(note.id).size());
     const QList<std::pair<QString, QString>> cells{
-            {tr("parole"), locale.toString(words)},
-            {tr("caratteri"), locale.toString(characters(note, false))},
-            {tr("senza spazi"), locale.toString(characters(note, true))},
-            {tr("paragrafi"), locale.toString(paragraphs(note.body))},
+            {tr("parole"), Counts::number(words)},
+            {tr("caratteri"), Counts::number(characters(note, false))},
+            {tr("senza spazi"), Counts::number(characters(note, true))},
+            {tr("paragrafi"), Counts::number(paragraphs(note.body))},
             {tr("lettura"), readingTime(words)},
-            {tr("allegati"), QString::number(note.attachments.size())},
+            {tr("allegati"), Counts::number(note.attachments.size())},
             {tr("cose fatte"), todos(note)},
-            {tr("collegamenti"), QString::number(links)}};
+            {tr("collegamenti"), Counts::number(links)}};
     QFont valueFont = Typography::system(17, QFont::DemiBold);
     valueFont.setFamily(QStringLiteral("monospace"));
     for (int i = 0; i < cells.size(); ++i) {

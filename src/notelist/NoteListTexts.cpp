@@ -1,5 +1,6 @@
 #include "notelist/NoteListTexts.h"
 
+#include "model/Counts.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
 
@@ -23,9 +24,7 @@ QString countText(int count, const char *zero)
 {
     if (count == 0)
         return tr(zero);
-    if (count == 1)
-        return tr("1 nota");
-    return tr("%n note", count);
+    return Counts::notes(count);
 }
 
 } // namespace
@@ -34,7 +33,7 @@ QString subtitle(const Store &store, int count, bool selecting)
 {
     const qsizetype selected = store.multiSelection().size();
     if (selected >= 2)
-        return tr("%1 selezionate su %2").arg(selected).arg(count);
+        return tr("%1 selezionate su %2").arg(Counts::number(selected), Counts::number(count));
     if (selecting)
         return tr("Clic sulle note da selezionare");
     const std::optional<SidebarItem> scope = store.sidebarSelection();
@@ -44,17 +43,19 @@ QString subtitle(const Store &store, int count, bool selecting)
         const bool filtering =
                 store.noteFilter().isActive() || !store.searchText().trimmed().isEmpty();
         if (filtering)
-            return tr("%1 di %2 note").arg(count).arg(direct);
+            return tr("%1 di %2 note").arg(Counts::number(count), Counts::number(direct));
         QString text = countText(count, "nessuna nota");
         const int deeper = store.noteCountDeep(scope->id) - direct;
         if (deeper >= 1)
-            text += QStringLiteral(" · ") + tr("altre %n nelle sottocartelle", deeper);
+            text += QStringLiteral(" · ")
+                    + tr("altre %1 nelle sottocartelle").arg(Counts::number(deeper));
         return text;
     }
     if (kind == SidebarItem::Kind::Recent)
         return tr("Le ultime 10 che hai aperto");
     if (kind == SidebarItem::Kind::Unfiled)
-        return count > 0 ? tr("%n da sistemare", count) : tr("vuota: le nuove note arrivano qui");
+        return count > 0 ? tr("%1 da sistemare").arg(Counts::number(count))
+                         : tr("vuota: le nuove note arrivano qui");
     return countText(count, "vuota");
 }
 

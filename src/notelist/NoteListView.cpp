@@ -4,6 +4,7 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyRegions.h"
 #include "appearance/MoveMenus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -79,6 +80,8 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
     m_body = new QStackedWidget(this);
     m_list = new NoteCardList(store, m_model, m_delegate, m_body);
     m_list->setKeyHandler([this](QKeyEvent *event) { return handleKey(event); });
+    // F6 comes to the list in its cards.
+    KeyRegions::mark(this, m_list);
     m_empty = buildEmptyState();
     m_body->addWidget(m_list);
     m_body->addWidget(m_empty);

@@ -117,6 +117,8 @@ FeedbackKindPicker::FeedbackKindPicker(QWidget *parent)
     for (FeedbackKind kind : FeedbackKinds::all()) {
         auto *segment = new KindSegment(kind, this);
         m_group->addButton(segment, int(kind));
+        // The arrows move between the kinds and choose, as between radio buttons.
+        segment->setAutoExclusive(true);
         row->addWidget(segment, 1);
     }
     m_group->button(int(FeedbackKind::Bug))->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/Icons.h"
+#include "appearance/TextTabOut.h"
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
@@ -163,6 +164,7 @@ QWidget *FeedbackView::buildForm()
     m_message->setFont(Typography::system(14));
     m_message->viewport()->setAutoFillBackground(false);
     m_message->setAccessibleName(tr("Messaggio"));
+    TextTabOut::install(m_message);
     messageLayout->addWidget(m_message);
     column->addWidget(messageBox, 1);
     connect(m_message, &QPlainTextEdit::textChanged, this,
@@ -188,6 +190,7 @@ QWidget *FeedbackView::buildForm()
     m_contact->setFrame(false);
     m_contact->setFont(Typography::system(14));
     m_contact->setPlaceholderText(tr("La tua email (facoltativa, per una risposta)"));
+    m_contact->setAccessibleName(m_contact->placeholderText());
     contactLayout->addWidget(m_contact);
     contactBlock->addWidget(contactBox);
     m_info = new QCheckBox(tr("Includi versione dell'app e del sistema"), page);

@@ -33,7 +33,7 @@ public:
                                                "Crea o apri qui una nota, un PDF o una lavagna"));
         setAccessibleName(text());
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 
     void setActive(bool active)

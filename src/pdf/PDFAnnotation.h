@@ -42,6 +42,9 @@ struct PDFAnnotation
     // boxes of other programs once the user edits them. Other free text is
     // shown and kept exactly as its program wrote it.
     bool textBox = false;
+    // Of the other kinds, one a reader marks the page with: a note, a shape,
+    // a stamp, a caret. Links, form fields and pop-up windows are not.
+    bool otherMark = false;
     bool hidden = false; // the file says not to show it
     bool editing = false; // hidden while its editor is open
 
@@ -57,6 +60,10 @@ struct PDFAnnotation
     // Highlights, underlines, strike-outs, ink and free text: what the eraser
     // takes. Links, form fields and notes are never erased.
     bool isErasable() const;
+    // Something a reader put on the page, as the library counts them:
+    // highlights and other text markup, ink, free text, notes, shapes and
+    // stamps; never the document's own links, form fields or pop-ups.
+    bool isMark() const { return kind != PDFAnnotationKind::Other || otherMark; }
     // Drawn by the reader over the rendered page rather than by the renderer.
     bool isDrawnByReader() const;
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
 
 using Handle = QPDFObjectHandle;
@@ -187,6 +188,15 @@ PDFAnnotationKind kindOf(const std::string &subtype)
     return PDFAnnotationKind::Other;
 }
 
+// The markup kinds a reader puts on a page besides the ones of kindOf().
+bool isOtherMark(const std::string &subtype)
+{
+    static const std::set<std::string> marks{"/Text",           "/Line",     "/Square", "/Circle",
+                                             "/Polygon",        "/PolyLine", "/Stamp",  "/Caret",
+                                             "/FileAttachment", "/Sound",    "/Redact"};
+    return marks.contains(subtype);
+}
+
 PDFAnnotation readAnnotation(Handle object, Handle formFonts)
 {
     PDFAnnotation annotation;
@@ -194,6 +204,7 @@ PDFAnnotation readAnnotation(Handle object, Handle formFonts)
         return annotation;
     Handle subtype = object.getKey("/Subtype");
     annotation.kind = subtype.isName() ? kindOf(subtype.getName()) : PDFAnnotationKind::Other;
+    annotation.otherMark = subtype.isName() && isOtherMark(subtype.getName());
     annotation.rect = rectOf(object.getKey("/Rect"));
     annotation.name = text(object.getKey("/NM"));
     annotation.contents = text(object.getKey("/Contents"));

@@ -1,5 +1,7 @@
 #include "pdf/PDFAnnotationModel.h"
 
+#include <algorithm>
+
 void PDFAnnotationModel::reset(QList<PDFPageAnnotations> pages)
 {
     m_pages = std::move(pages);
@@ -44,7 +46,9 @@ int PDFAnnotationModel::annotationCount() const
 {
     int count = 0;
     for (const PDFPageAnnotations &page : m_pages)
-        count += int(page.annotations.size());
+        count += int(
+                std::count_if(page.annotations.cbegin(), page.annotations.cend(),
+                              [](const PDFAnnotation &annotation) { return annotation.isMark(); }));
     return count;
 }
 

@@ -44,7 +44,7 @@ struct PDFWritePlan
 
     QList<Page> pages;
     int pageCount = 0;
-    int annotationCount = 0; // of the whole document once written
+    int annotationCount = 0; // the marks of the whole document once written
     // The file changed on disk since it was read: its places no longer hold.
     // Each entry then carries its fields, a kept one is found by its name,
     // and every annotation of another program in the file stays, after ours.
@@ -65,6 +65,7 @@ public:
     const QList<PDFAnnotation> &annotations(int page) const { return m_pages[page].annotations; }
     const PDFAnnotation *find(int page, quint64 uid) const;
     std::optional<int> pageOf(quint64 uid) const;
+    // The reader's marks on every page (PDFAnnotation::isMark()).
     int annotationCount() const;
 
     // ----- Changes the next write carries into the file -----

@@ -1,5 +1,6 @@
 #include "pdf/PDFLibrary.h"
 
+#include "model/Counts.h"
 #include "pdf/PDFDocuments.h"
 #include "pdf/PDFImportJob.h"
 #include "pdf/PDFIndex.h"
@@ -194,7 +195,7 @@ std::optional<QImage> PDFLibrary::thumbnail(const QUuid &id)
 
 // ----- Reading and writing the index -----
 
-void PDFLibrary::load()
+void PDFLibrary::load(const QList<PDFItem> &carried)
 {
     QDir().mkpath(m_folder);
     // Left by an annotated copy or an index write stopped half-way.
@@ -230,14 +231,24 @@ void PDFLibrary::load()
         const QList<PDFItem> recovered = unlistedFiles(m_items);
         m_items += recovered;
         if (!recovered.isEmpty()) {
-            const QString count = recovered.size() == 1
-                                          ? tr("un documento ricostruito")
-                                          : tr("%1 documenti ricostruiti").arg(recovered.size());
+            const QString count =
+                    recovered.size() == 1
+                            ? tr("un documento ricostruito")
+                            : tr("%1 documenti ricostruiti").arg(Counts::number(recovered.size()));
             message = tr("L'indice dei PDF non si leggeva per intero: %1 dai file presenti, "
                          "con il nome del file come titolo.")
                               .arg(count);
             scheduleSave();
         }
+    }
+    QList<PDFItem> cameAlong;
+    for (const PDFItem &item : carried) {
+        if (rowOf(item.id) < 0 && exists(url(item.id)))
+            cameAlong.append(item);
+    }
+    if (!cameAlong.isEmpty()) {
+        m_items += cameAlong;
+        scheduleSave();
     }
     if (message != m_recoveryMessage) {
         m_recoveryMessage = message;
@@ -475,8 +486,9 @@ void PDFLibrary::setFolder(const QString &dataFolder)
     if (m_documents)
         m_documents->flushAll();
     flush();
+    const QList<PDFItem> leaving = m_items;
     m_folder = next;
-    load();
+    load(leaving);
 }
 
 // ----- Imports -----

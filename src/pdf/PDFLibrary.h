@@ -97,7 +97,9 @@ public:
     // ----- Folder and writing -----
     // Points the library at another data folder: unsaved changes, the
     // readers' annotations included, go to the old folder first and imports
-    // under way there are stopped. No file moves.
+    // under way there are stopped. No file moves; a document whose file came
+    // along to the new folder (the library moved with its PDFs into a folder
+    // that has an index of its own) stays listed there, as it was.
     void setFolder(const QString &dataFolder);
     // Writes the index at once.
     void saveIndexNow();
@@ -123,7 +125,9 @@ Q_SIGNALS:
 
 private:
     static QString libraryFolderIn(const QString &dataFolder);
-    void load();
+    // Reads the folder's index; the documents of carried whose files are in
+    // the folder and which the index lacks are added to it.
+    void load(const QList<PDFItem> &carried = {});
     void scheduleSave();
     int rowOf(const QUuid &id) const;
     // Marks a row changed: tells the views and schedules the debounced save.

@@ -1,9 +1,11 @@
 #include "pdf/PDFListColumn.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "pdf/PDFLibrary.h"
 #include "pdf/PDFListModel.h"
 #include "pdf/PDFRowDelegate.h"
@@ -165,6 +167,7 @@ PDFListColumn::PDFListColumn(PDFLibrary &library, std::function<std::optional<QU
     // Clicks open documents without taking the focus; the keyboard reaches
     // the rows with Tab and shows where it is.
     m_list->setFocusPolicy(Qt::TabFocus);
+    KeyFocus::marksItself(m_list);
     auto idAt = [this](const QModelIndex &index) {
         return index.data(PDFListModel::IdRole).toUuid();
     };
@@ -208,7 +211,7 @@ QString PDFListColumn::countText(qsizetype count)
 {
     if (count == 1)
         return tr("1 documento");
-    return tr("%1 documenti").arg(count);
+    return tr("%1 documenti").arg(Counts::number(count));
 }
 
 void PDFListColumn::updateCount()

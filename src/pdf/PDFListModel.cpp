@@ -1,5 +1,6 @@
 #include "pdf/PDFListModel.h"
 
+#include "model/Counts.h"
 #include "pdf/PDFLibrary.h"
 
 PDFListModel::PDFListModel(PDFLibrary &library, QObject *parent)
@@ -80,7 +81,7 @@ QVariant PDFListModel::data(const QModelIndex &index, int role) const
         if (item.annotationCount > 0)
             parts.append(item.annotationCount == 1
                                  ? tr("1 annotazione")
-                                 : tr("%1 annotazioni").arg(item.annotationCount));
+                                 : tr("%1 annotazioni").arg(Counts::number(item.annotationCount)));
         return parts.join(QStringLiteral(" · "));
     }
     default:

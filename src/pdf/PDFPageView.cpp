@@ -598,9 +598,14 @@ bool PDFPageView::turnPage(int key)
         }
         bar->setValue(bar->maximum());
         return true;
-    case Qt::Key_PageUp:
-        // This page's top, or the one before when already there.
-        for (int page = int(m_tops.size()) - 1; page >= 0; --page) {
+    case Qt::Key_PageUp: {
+        // This page's top, or the one before when already there. At the
+        // end the last page has been read down to its foot, as End shows
+        // it: the turn goes to the page before it.
+        int last = int(m_tops.size()) - 1;
+        if (now >= bar->maximum() && last > 0 && pageStop(last) < now)
+            --last;
+        for (int page = last; page >= 0; --page) {
             if (pageStop(page) < now) {
                 bar->setValue(pageStop(page));
                 return true;
@@ -608,6 +613,7 @@ bool PDFPageView::turnPage(int key)
         }
         bar->setValue(bar->minimum());
         return true;
+    }
     default:
         return false;
     }

@@ -16,6 +16,7 @@ PDFPasswordPrompt::PDFPasswordPrompt(QWidget *parent)
     m_field->setObjectName(QStringLiteral("pdfPassword"));
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setPlaceholderText(tr("Password del PDF"));
+    m_field->setAccessibleName(m_field->placeholderText());
     m_field->setFixedWidth(240);
     m_open->setObjectName(QStringLiteral("pdfUnlock"));
     m_open->setEnabled(false);

@@ -139,6 +139,10 @@ void PDFReaderDocument::takeLoaded(const std::optional<QList<PDFPageAnnotations>
     }
     m_model.reset(*pages);
     m_loaded = true;
+    // The list shows what the file holds, also when another program or an
+    // older count of the library said otherwise.
+    if (m_library)
+        m_library->setStats(m_id, m_model.pageCount(), m_model.annotationCount());
     Q_EMIT loaded();
     for (int page = 0; page < m_model.pageCount(); ++page) {
         if (!m_model.annotations(page).isEmpty())

@@ -78,7 +78,7 @@ public:
     explicit FontButton(QWidget *parent)
         : QAbstractButton(parent)
     {
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
     }
     void setFontName(PDFTextFont font)
@@ -178,7 +178,7 @@ PDFSymbolButton::PDFSymbolButton(const QString &symbol, const QString &tip, QSiz
     , m_size(size)
     , m_symbolSize(symbolSize)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(size);
     setToolTip(tip);
     setAccessibleName(tip.isEmpty() ? symbol : tip);
@@ -216,7 +216,7 @@ PDFColorDot::PDFColorDot(quint32 color, QWidget *parent)
     : QAbstractButton(parent)
     , m_color(color)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(colorName(color));

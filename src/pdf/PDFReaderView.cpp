@@ -42,7 +42,7 @@ public:
         setObjectName(QStringLiteral("pdfHighlightSelection"));
         setText(QCoreApplication::translate("PDFReaderView", "Evidenzia la selezione"));
         setAccessibleName(text());
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setFont(Typography::system(13, QFont::DemiBold));
         auto *shadow = new QGraphicsDropShadowEffect(this);

@@ -1,8 +1,10 @@
 #include "pdf/PDFRowDelegate.h"
 
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "pdf/PDFLibrary.h"
 #include "pdf/PDFListModel.h"
 
@@ -56,12 +58,8 @@ void PDFRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         shape.addRoundedRect(card, cornerRadius, cornerRadius);
         painter->fillPath(shape, palette.selected);
     }
-    if (option.state & QStyle::State_HasFocus && option.widget && option.widget->hasFocus()) {
-        painter->setPen(QPen(palette.accent, 1.5));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), cornerRadius,
-                                 cornerRadius);
-    }
+    if ((option.state & QStyle::State_HasFocus) && KeyFocus::shows(option.widget))
+        KeyFocus::paint(*painter, card, cornerRadius, palette);
 
     const QRectF content = card.adjusted(padding, padding, -padding, -padding);
     const QRectF frame(content.left(), content.center().y() - thumbHeight / 2.0, thumbWidth,
@@ -107,7 +105,7 @@ void PDFRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->drawText(QRectF(x, detailBox.top(), textWidth, detailBox.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, dot);
         x += detailMetrics.horizontalAdvance(dot) + 6;
-        const QString count = QString::number(item.annotationCount);
+        const QString count = Counts::number(item.annotationCount);
         painter->drawText(QRectF(x, detailBox.top(), textWidth, detailBox.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, count);
         x += detailMetrics.horizontalAdvance(count) + 3;

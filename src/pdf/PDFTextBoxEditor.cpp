@@ -1,5 +1,7 @@
 #include "pdf/PDFTextBoxEditor.h"
 
+#include "appearance/TextTabOut.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -27,6 +29,8 @@ PDFTextBoxEditor::PDFTextBoxEditor(QWidget *parent)
     setWordWrapMode(QTextOption::NoWrap);
     setAcceptRichText(false);
     setTabChangesFocus(true);
+    // Ctrl+Tab leaves it as well, as it leaves every text of several lines.
+    TextTabOut::install(this);
     document()->setDocumentMargin(0);
     QPalette colors = palette();
     colors.setColor(QPalette::Base, QColor(255, 255, 255, 235));

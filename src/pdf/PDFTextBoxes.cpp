@@ -239,7 +239,9 @@ void PDFTextBoxes::drag(const QPointF &point)
         changed.textStyle.size = size;
         const QString text =
                 move.keepEditing && m_editor ? m_editor->toPlainText() : changed.contents;
-        changed.rect = PDFTextLayout::fit(move.original, text, changed.textStyle);
+        changed.rect = PDFTextLayout::keptOnPage(
+                PDFTextLayout::fit(move.original, text, changed.textStyle),
+                m_view.geometry(move.box.page).box);
         m_controller.showStyle(std::nullopt, double(std::lround(size)), m_controller.textAlign());
     } else {
         int target = m_view.pageAt(point, true).value_or(move.box.page);
@@ -309,8 +311,10 @@ void PDFTextBoxes::beginNewBox(int page, const QPointF &topLeft)
     box.kind = PDFAnnotationKind::FreeText;
     box.textBox = true;
     box.textStyle = toolbarStyle(m_textColor);
-    box.rect = PDFTextLayout::fit(QRectF(topLeft, QSizeF(0, 0)), QString(), box.textStyle,
-                                  PDFTextLayout::newBoxWidth);
+    box.rect =
+            PDFTextLayout::keptOnPage(PDFTextLayout::fit(QRectF(topLeft, QSizeF(0, 0)), QString(),
+                                                         box.textStyle, PDFTextLayout::newBoxWidth),
+                                      m_view.geometry(page).box);
     m_work = box;
     m_original = box;
     m_editing = Box{page, 0};
@@ -388,8 +392,12 @@ void PDFTextBoxes::layoutEditor()
     if (!m_editing || !m_editor)
         return;
     const QString text = m_editor->toPlainText();
-    m_work.rect = PDFTextLayout::fit(m_work.rect, text, m_work.textStyle,
-                                     text.isEmpty() ? PDFTextLayout::newBoxWidth : 0);
+    // The box grows with its text, and towards the inside of the page at
+    // its edges.
+    m_work.rect = PDFTextLayout::keptOnPage(
+            PDFTextLayout::fit(m_work.rect, text, m_work.textStyle,
+                               text.isEmpty() ? PDFTextLayout::newBoxWidth : 0),
+            m_view.geometry(m_editing->page).box);
     const QRectF frame = m_view.fromPage(m_editing->page, m_work.rect).adjusted(-2, -2, 2, 2);
     m_editor->setGeometry(frame.toAlignedRect());
     const QRectF inner = PDFTextLayout::textRect(
@@ -456,7 +464,9 @@ bool PDFTextBoxes::commit()
         PDFAnnotation annotation = m_work;
         annotation.contents = text;
         annotation.editing = false;
-        annotation.rect = PDFTextLayout::fit(annotation.rect, text, annotation.textStyle);
+        annotation.rect = PDFTextLayout::keptOnPage(
+                PDFTextLayout::fit(annotation.rect, text, annotation.textStyle),
+                m_view.geometry(box.page).box);
         if (isNew) {
             m_lastBox = Box{box.page, document.add(box.page, annotation)};
         } else {
@@ -504,8 +514,9 @@ void PDFTextBoxes::changeLastBox(const std::function<void(PDFAnnotation &)> &cha
         return;
     PDFAnnotation annotation = *stored;
     change(annotation);
-    annotation.rect =
-            PDFTextLayout::fit(annotation.rect, annotation.contents, annotation.textStyle);
+    annotation.rect = PDFTextLayout::keptOnPage(
+            PDFTextLayout::fit(annotation.rect, annotation.contents, annotation.textStyle),
+            m_view.geometry(m_lastBox->page).box);
     m_view.document().setTextBox(m_lastBox->page, m_lastBox->uid, true);
     m_view.document().update(m_lastBox->page, annotation);
     refresh();

@@ -59,6 +59,16 @@ QRectF fit(const QRectF &box, const QString &text, const PDFTextStyle &style, do
     return QRectF(normal.left(), top - height, width, height);
 }
 
+QRectF keptOnPage(const QRectF &box, const QRectF &page)
+{
+    QRectF kept = box.normalized();
+    const QRectF bounds = page.normalized();
+    kept.moveLeft(qMax(bounds.left(), qMin(kept.left(), bounds.right() - kept.width())));
+    // Page space: the top is the largest y.
+    kept.moveBottom(qMin(bounds.bottom(), qMax(kept.bottom(), bounds.top() + kept.height())));
+    return kept;
+}
+
 QRectF textRect(const QRectF &box, const QString &text, const PDFTextStyle &style)
 {
     const QSizeF size = measure(text, style);

@@ -25,6 +25,9 @@ double pad(double size);
 // The box sized to its text, its top-left corner kept. An empty text counts
 // as one space, and a last empty line counts. minWidth raises the width.
 QRectF fit(const QRectF &box, const QString &text, const PDFTextStyle &style, double minWidth = 0);
+// The box moved as little as it takes to lie on the page: a box wider or
+// taller than the page keeps to its left or top edge.
+QRectF keptOnPage(const QRectF &box, const QRectF &page);
 // Where the text stands in the box: centred vertically, inset from the
 // sides, aligned within the inset width.
 QRectF textRect(const QRectF &box, const QString &text, const PDFTextStyle &style);

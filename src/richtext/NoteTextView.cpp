@@ -188,7 +188,16 @@ void NoteTextView::keyPressEvent(QKeyEvent *event)
         return;
     }
     m_coordinator->beginUserEdit();
-    QTextEdit::keyPressEvent(event);
+    if (typed == QLatin1String("\t")) {
+        // A tab is a step of its own, as an indent is: the text view would
+        // join a run of them, and the typing on either side, into one.
+        QTextCursor step(document());
+        step.beginEditBlock();
+        QTextEdit::keyPressEvent(event);
+        step.endEditBlock();
+    } else {
+        QTextEdit::keyPressEvent(event);
+    }
     m_coordinator->endUserEdit(typed);
 }
 

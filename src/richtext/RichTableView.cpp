@@ -34,7 +34,7 @@ QToolButton *makeButton(const QString &text, const QString &label, QWidget *pare
     button->setToolTip(label);
     button->setAccessibleName(label);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::ArrowCursor);
     return button;
 }

@@ -48,9 +48,9 @@ inline const QString homepageStart = QStringLiteral("homepage");
 inline const QString notesStart = QStringLiteral("notes");
 
 // The length of the focus timer, the same in the settings stepper and in
-// the timer panel of the focus tools: 5 to 120 minutes in steps of 5.
-inline constexpr int focusMinutesMin = 5;
-inline constexpr int focusMinutesMax = 120;
+// the timer panel of the focus tools: 1 to 240 minutes in steps of 5.
+inline constexpr int focusMinutesMin = 1;
+inline constexpr int focusMinutesMax = 240;
 inline constexpr int focusMinutesStep = 5;
 
 // Every key of the window with its default, tab by tab.

@@ -2,6 +2,7 @@
 
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "model/DisplayChoices.h"
@@ -82,6 +83,7 @@ public:
         setText(text);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
+        KeyFocus::marksItself(this);
         setFont(Typography::system(SettingsFonts::body));
     }
 
@@ -107,11 +109,8 @@ protected:
                                            isChecked() ? QFont::DemiBold : QFont::Normal));
         painter.setPen(isChecked() ? palette.accent : palette.text);
         painter.drawText(bounds, Qt::AlignCenter, text());
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            painter.setPen(QPen(withOpacity(palette.accent, 0.5), 1, Qt::DotLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(bounds.adjusted(2, 2, -2, -2), 5, 5);
-        }
+        if (KeyFocus::shows(this))
+            KeyFocus::paint(painter, bounds, 7, palette);
     }
 };
 
@@ -379,6 +378,9 @@ SettingChoice::SettingChoice(Settings &settings, const QString &key, const QStri
             segment->setAccessibleName(m_items.at(i).text);
             segment->setAccessibleDescription(label);
             m_segments->addButton(segment, i);
+            // The arrows move between the segments and choose, as between
+            // radio buttons.
+            segment->setAutoExclusive(true);
             segments->addWidget(segment);
         }
         row->addLayout(segments);
@@ -518,6 +520,7 @@ ChoiceCard::ChoiceCard(const QString &name, qreal pressScale, const Settings &se
     setAccessibleName(name);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
+    KeyFocus::marksItself(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -542,9 +545,6 @@ void ChoiceCard::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(inside, radius - line / 2, radius - line / 2);
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(withOpacity(palette.accent, 0.5), 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(bounds.adjusted(2.5, 2.5, -2.5, -2.5), radius - 2, radius - 2);
-    }
+    if (KeyFocus::shows(this))
+        KeyFocus::paint(painter, bounds, radius, palette);
 }

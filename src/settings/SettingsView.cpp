@@ -1,7 +1,10 @@
 #include "settings/SettingsView.h"
 
+#include "appearance/AccessibleRoles.h"
+#include "appearance/ArrowKeys.h"
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "settings/AppearanceSettings.h"
@@ -71,6 +74,8 @@ public:
         setAccessibleName(info.title);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
+        KeyFocus::marksItself(this);
+        AccessibleRoles::set(this, QAccessible::PageTab);
         setFixedHeight(int(rowHeight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -111,13 +116,8 @@ protected:
         painter.drawText(
                 title, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetricsF(font, this).elidedText(text(), Qt::ElideRight, title.width()));
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            QColor ring = palette.accent;
-            ring.setAlphaF(0.5);
-            painter.setPen(QPen(ring, 1, Qt::DotLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), rowRadius - 1, rowRadius - 1);
-        }
+        if (KeyFocus::shows(this))
+            KeyFocus::paint(painter, bounds, rowRadius, palette);
     }
 
 private:
@@ -260,6 +260,8 @@ QWidget *SettingsView::makeTabColumn()
         layout->addLayout(inset);
         m_rows.append(tabRow);
     }
+    // Up and Down go from tab to tab, as in a list of tabs.
+    ArrowKeys::join(m_rows);
     layout->addStretch(1);
     return column;
 }
@@ -290,6 +292,8 @@ void SettingsView::setTab(Tab tab)
     const TabInfo shown = info(tab);
     m_title->setText(shown.title);
     m_subtitle->setText(shown.subtitle);
+    // A page without controls is scrolled from the keyboard, and named.
+    m_scroll->setAccessibleName(shown.title);
     for (TabRow *row : std::as_const(m_rows))
         row->setChecked(row->tab() == tab);
 

@@ -41,8 +41,8 @@ public:
     // The store's message as a status line shows it.
     std::optional<StatusMessage> storeMessage() const;
 
-    // The program's notes import, which lives as long as the program (the
-    // menu starts the same one); none leaves the import unavailable.
+    // The program's notes import, which lives as long as the program; none
+    // leaves the import unavailable.
     void setImporter(NotesImporter *importer);
     // An importer was given and has a host that can read the notes.
     bool canImport() const;

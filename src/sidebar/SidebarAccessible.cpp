@@ -88,6 +88,8 @@ public:
                 !m_view->isVisible()
                 || !shown.intersects(m_view->visualRect(m_view->sidebarModel()->index(m_row)));
         state.offscreen = state.invisible;
+        state.focusable = true;
+        state.focused = m_view->hasFocus() && m_view->currentIndex().row() == m_row;
         if (line.item) {
             state.selectable = true;
             state.selected = SidebarDelegate::isSelected(line, m_view->rowState().selection);
@@ -167,6 +169,11 @@ public:
                 return it.key();
         }
         return -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        return view()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {

@@ -1,6 +1,7 @@
 #include "sidebar/SidebarCountRolls.h"
 
 #include "appearance/Animations.h"
+#include "model/Counts.h"
 
 #include <QVariantAnimation>
 
@@ -11,7 +12,7 @@ SidebarCountRolls::SidebarCountRolls(const Settings &settings, QObject *parent)
 
 QString SidebarCountRolls::text(int count)
 {
-    return count < 1 ? QString() : QString::number(count);
+    return count < 1 ? QString() : Counts::number(count);
 }
 
 std::optional<RollingText::Step> SidebarCountRolls::step(const QString &key) const

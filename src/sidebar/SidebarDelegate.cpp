@@ -2,9 +2,11 @@
 
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 #include "sidebar/SidebarCountRolls.h"
 #include "sidebar/SidebarHover.h"
 #include "sidebar/SidebarModel.h"
@@ -241,7 +243,7 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
     qreal right = bar.right() - 10;
     if (entry.collapsed) {
         const std::optional<RollingText::Step> step = countStep(entry, state);
-        const QString text = QString::number(entry.count);
+        const QString text = Counts::number(entry.count);
         right -= paintCount(painter, countFont(entry.kind), text, right, bar, palette.secondary,
                             step ? std::optional(RollingText::Step{
                                     step->from.isEmpty() ? QStringLiteral("0") : step->from,
@@ -413,6 +415,9 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const auto entry = index.data(SidebarModel::EntryRole).value<SidebarEntry>();
     const Palette palette = PaletteEnvironment::of(qobject_cast<const QWidget *>(option.widget));
     paintEntry(*painter, option.rect, entry, m_state(), index.row(), palette);
+    // The line the keys move through.
+    if ((option.state & QStyle::State_HasFocus) && KeyFocus::visible())
+        KeyFocus::paint(*painter, body(entry, option.rect), 8, palette);
 }
 
 QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

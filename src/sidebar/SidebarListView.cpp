@@ -2,6 +2,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/Icons.h"
+#include "appearance/KeyFocus.h"
 #include "appearance/SectionLabel.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -16,12 +17,14 @@
 #include "store/Folds.h"
 #include "store/Store.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -77,7 +80,9 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    // The line the keys are on wears the ring.
+    KeyFocus::marksItself(this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -447,7 +452,9 @@ void SidebarListView::paintEvent(QPaintEvent *event)
 
 void SidebarListView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const int row = indexAt(event->pos()).row();
+    // From the keyboard, the menu of the line the keys are on, below it.
+    const bool fromKeys = event->reason() == QContextMenuEvent::Keyboard;
+    const int row = fromKeys ? currentIndex().row() : indexAt(event->pos()).row();
     QMenu *menu = menuFor(row, this);
     if (!menu) {
         event->ignore();
@@ -456,8 +463,107 @@ void SidebarListView::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The pointer has moved on meanwhile, usually off the line.
     connect(menu, &QMenu::aboutToHide, this, &SidebarListView::followPointer);
-    menu->popup(event->globalPos());
+    if (fromKeys) {
+        const QRect line = visualRect(currentIndex());
+        menu->popup(viewport()->mapToGlobal(QPoint(line.left() + 24, line.bottom())));
+    } else {
+        menu->popup(event->globalPos());
+    }
     event->accept();
+}
+
+int SidebarListView::ownerRow(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return -1;
+    const SidebarEntry &entry = m_model->entry(row);
+    const bool isTag =
+            entry.kind == Kind::Row && entry.item && entry.item->kind == SidebarItem::Kind::Tag;
+    if (entry.kind != Kind::Folder && entry.kind != Kind::NewFolder && !isTag)
+        return -1;
+    for (int above = row - 1; above >= 0; --above) {
+        const SidebarEntry &line = m_model->entry(above);
+        if (isTag) {
+            if (line.kind == Kind::TagsTitle)
+                return above;
+            continue;
+        }
+        if (line.kind == Kind::SectionHeader || line.kind == Kind::NoSectionHeader)
+            return above;
+        if (entry.kind == Kind::Folder && line.kind == Kind::Folder && line.depth < entry.depth)
+            return above;
+    }
+    return -1;
+}
+
+void SidebarListView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held =
+            event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const int row = currentIndex().row();
+    if (held != Qt::NoModifier || row < 0) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    const bool open = foldable(row) && !m_model->entry(row).collapsed;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        activateRow(row);
+        break;
+    case Qt::Key_Left:
+        if (open)
+            toggleFold(row);
+        else if (const int owner = ownerRow(row); owner >= 0)
+            setCurrentIndex(m_model->index(owner));
+        break;
+    case Qt::Key_Right:
+        if (foldable(row) && !open)
+            toggleFold(row);
+        else if (open && row + 1 < m_model->rowCount())
+            setCurrentIndex(m_model->index(row + 1));
+        break;
+    default:
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void SidebarListView::focusInEvent(QFocusEvent *event)
+{
+    // The keys start on the line of the list shown, or on the first.
+    if (!currentIndex().isValid() && m_model->rowCount() > 0) {
+        int start = 0;
+        const std::optional<SidebarItem> selection = m_store.sidebarSelection();
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (SidebarDelegate::isSelected(m_model->entry(row), selection)) {
+                start = row;
+                break;
+            }
+        }
+        setCurrentIndex(m_model->index(start));
+    }
+    QListView::focusInEvent(event);
+    announceCurrent();
+}
+
+void SidebarListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    announceCurrent();
+}
+
+void SidebarListView::announceCurrent()
+{
+    // Readers hear of the line the keys are on.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focused(this, QAccessible::Focus);
+        focused.setChild(current.row());
+        QAccessible::updateAccessibility(&focused);
+    }
 }
 
 void SidebarListView::followPointer()

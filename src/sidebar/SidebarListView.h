@@ -19,7 +19,10 @@ class Store;
 // The sidebar's scrolling list: the Inbox, the fixed entries, the trash,
 // the sections with their folder trees and the tags. A click selects an
 // entry or folds a block, folder rows and section headers drag, and the
-// rows take drops of this program's notes, folders and sections.
+// rows take drops of this program's notes, folders and sections. The keys
+// walk it as a tree: Up and Down move between lines, Left folds a line or
+// goes to the one it belongs to, Right unfolds it or goes into it, Return
+// and Space do what a click does, and the menu key opens the line's menu.
 class SidebarListView : public QListView
 {
     Q_OBJECT
@@ -47,6 +50,9 @@ public:
     void toggleFold(int row);
     // The payloads a drag of the line carries; empty for lines that do not drag.
     QStringList dragPayloads(int row) const;
+    // The line a line belongs to: a folder's parent folder or block header,
+    // a tag's title; -1 for lines at the top.
+    int ownerRow(int row) const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -55,6 +61,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -68,6 +77,7 @@ private:
     void setDropTarget(int row, FolderDrop::Zone zone);
     void startDrag(int row);
     void updateRow(int row);
+    void announceCurrent();
     // Repaints the part of the line where its count rolls.
     void updateCount(int row);
     // Folds or unfolds the block below the line, with no motion.

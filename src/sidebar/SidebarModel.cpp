@@ -1,5 +1,6 @@
 #include "sidebar/SidebarModel.h"
 
+#include "model/Counts.h"
 #include "platform/Settings.h"
 #include "store/Folds.h"
 #include "store/Store.h"
@@ -41,8 +42,9 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return entry.title;
     case Qt::AccessibleTextRole:
-        return entry.count > 0 ? QStringLiteral("%1, %2").arg(entry.title).arg(entry.count)
-                               : entry.title;
+        return entry.count > 0
+                       ? QStringLiteral("%1, %2").arg(entry.title, Counts::number(entry.count))
+                       : entry.title;
     case Qt::ToolTipRole:
         if (entry.kind == SidebarEntry::Kind::SectionsTitle)
             return tr("Nuova sezione");

@@ -5,6 +5,7 @@
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyHelp.h"
+#include "appearance/KeyRegions.h"
 #include "appearance/PaperViews.h"
 #include "appearance/Theme.h"
 #include "platform/Settings.h"
@@ -36,7 +37,7 @@ public:
         layout->addWidget(mark);
         layout->addStretch(1);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
@@ -53,7 +54,7 @@ public:
     {
         setFixedSize(22, 22);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
@@ -156,6 +157,8 @@ SidebarView::SidebarView(Store &store, Settings &settings, Clock &clock, Sidebar
     layout->addLayout(tilesRow);
     m_list = new SidebarListView(store, settings, Folds::of(settings), commands, this);
     layout->addWidget(m_list, 1);
+    // F6 comes to the sidebar in its list.
+    KeyRegions::mark(this, m_list);
     layout->addWidget(buildBottomBar(clock));
 
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &key) {

@@ -3,6 +3,7 @@
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "model/Counts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -29,7 +30,7 @@ ToolTile::ToolTile(const QString &title, const QString &icon, quint32 color, QWi
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -38,7 +39,7 @@ void ToolTile::setCount(int count)
     if (m_count == count)
         return;
     m_count = count;
-    setAccessibleDescription(count > 0 ? QString::number(count) : QString());
+    setAccessibleDescription(count > 0 ? Counts::number(count) : QString());
     update();
 }
 
@@ -113,7 +114,7 @@ void ToolTile::paintEvent(QPaintEvent *)
                      Qt::AlignVCenter | Qt::AlignLeft, text());
 
     if (m_count > 0) {
-        const QString number = QString::number(m_count);
+        const QString number = Counts::number(m_count);
         const qreal width =
                 std::max<qreal>(13, QFontMetricsF(badgeFont()).horizontalAdvance(number) + 6);
         const QRectF badge(square.right() + 6 - width, square.top() - 5, width, 13);

@@ -246,9 +246,12 @@ void LibraryPersistence::start(const QString &libraryFolder)
     storage = StorageLocation::chosen(m_settings.stringValue(StorageLocation::settingsKey),
                                       m_settings.stringValue(StorageLocation::folderSettingsKey));
     std::optional<QString> folder = storage.directory();
+    // A folder the user chose that is not there now (a disk not connected).
+    std::optional<QString> missingSyncFolder;
     if (!folder) {
         // The synced folder is not there: this run keeps the library here, and
         // the choice stays for the next launch to try again.
+        missingSyncFolder = storage.folder;
         storage = StorageLocation::local();
         folder = storage.directory();
     }
@@ -262,6 +265,16 @@ void LibraryPersistence::start(const QString &libraryFolder)
     FileAccess::removeStaleTemporaries(*folder);
     libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
     load();
+    // The notes shown are this computer's, which may be older than the
+    // synced folder's: the user is told, unless the load had worse to say.
+    if (missingSyncFolder && !overrideDir && !m_store.libraryNotice()) {
+        missingFolderNotice =
+                text("La cartella sincronizzata “%1” non si trova: per ora le note sono quelle di "
+                     "questo computer, e ciò che scrivi resta qui. Quando la cartella torna, "
+                     "sceglila di nuovo in Impostazioni → Archivio e unisci le note.")
+                        .arg(QDir::toNativeSeparators(*missingSyncFolder));
+        m_store.setLibraryNotice(missingFolderNotice);
+    }
 }
 
 void LibraryPersistence::watch()

@@ -87,6 +87,8 @@ public:
     std::optional<QString> storageMessage;
     QString libraryFilePath;
     std::optional<QString> overrideDir;
+    // The notice that the chosen synced folder was not there at start.
+    std::optional<QString> missingFolderNotice;
     bool isLoading = false;
     bool repairing = false;
     bool editedSinceRead = false;

@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "model/Counts.h"
 #include "platform/Clock.h"
 #include "store/DeletionPlans.h"
 #include "store/Folds.h"
@@ -365,15 +366,14 @@ std::optional<QString> Store::deleteFolderMessage(const QUuid &id) const
     if (subfolderCount == 1)
         sentences.append(tr("Anche la sua sottocartella verrà eliminata."));
     else if (subfolderCount > 1)
-        sentences.append(
-                tr("Anche le sue %1 sottocartelle verranno eliminate.").arg(subfolderCount));
+        sentences.append(tr("Anche le sue %1 sottocartelle verranno eliminate.")
+                                 .arg(Counts::number(subfolderCount)));
     const int noteCount = noteCountDeep(id);
     if (noteCount == 1)
         sentences.append(tr("La nota non viene cancellata: passa in “%1”.").arg(destination));
     else if (noteCount > 1)
         sentences.append(tr("Le %1 note non vengono cancellate: passano in “%2”.")
-                                 .arg(noteCount)
-                                 .arg(destination));
+                                 .arg(Counts::number(noteCount), destination));
     if (sentences.isEmpty())
         return std::nullopt;
     return sentences.join(QLatin1Char(' '));

@@ -201,7 +201,7 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
         return;
 
     Q_EMIT libraryFolderAboutToChange();
-    saveNow();
+    const bool savedHere = saveNowReporting();
 
     QString error;
     if (!makeFolder(*folder, &error)) {
@@ -215,6 +215,14 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
         setStorageMessage(*found.stopReason);
         return;
     }
+    // Taking the other place's notes as they are drops the ones in memory,
+    // which only the file here holds: not when that file lacks the latest.
+    if (found.library && mode == SwitchMode::Replace && !savedHere) {
+        setStorageMessage(tr("Le ultime modifiche non si sono potute salvare qui: usando solo le "
+                             "note dell'altro posto andrebbero perse. Scegli di unire le note, "
+                             "oppure riprova quando il salvataggio riesce."));
+        return;
+    }
 
     m_persistence->isLoading = true;
     if (found.library)
@@ -224,8 +232,9 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     // The notes that come along keep their attachments, drawings and PDFs:
     // whatever the new place lacks is copied; nothing there is replaced.
     const bool notesComeAlong = !found.library || mode == SwitchMode::Merge;
-    const bool itemsCopied =
-            !notesComeAlong || StorageLocation::copyMissing(oldFolder, *folder, false);
+    bool itemsCopied = true;
+    if (notesComeAlong)
+        StorageLocation::copyMissing(oldFolder, *folder, false, &itemsCopied);
 
     normalize();
 
@@ -248,6 +257,10 @@ void Store::switchStorage(const StorageLocation &target, SwitchMode mode)
     m_settings.setString(StorageLocation::settingsKey, target.rawValue());
     if (target.folder)
         m_settings.setString(StorageLocation::folderSettingsKey, *target.folder);
+    // Said at start of a synced folder that was not there, and no more true.
+    if (libraryNotice() && libraryNotice() == m_persistence->missingFolderNotice)
+        setLibraryNotice(std::nullopt);
+    m_persistence->missingFolderNotice.reset();
     Q_EMIT storageChanged();
 
     // The library is written at its new place even when it came unchanged

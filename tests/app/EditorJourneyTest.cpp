@@ -304,6 +304,23 @@ TEST_F(EditorJourneyTest, ANoteWindowOpensWithNoFieldFocusedUnlessTheNoteIsBlank
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->titleField()->hasFocus(); }, 3000));
 }
 
+TEST_F(EditorJourneyTest, CtrlWInItsTextClosesANoteWindowAndNothingElse)
+{
+    auto app = launch();
+    app->store()->newNote();
+    const QUuid noteID = *app->store()->selectedNoteID();
+    QPointer<NoteWindow> window = app->openNoteWindow(noteID);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EditorView *editor = shownEditor(window);
+    ASSERT_NE(editor, nullptr);
+    editor->textView()->setFocus();
+    typeText(editor->textView(), QStringLiteral("resta scritto"));
+    QTest::keyClick(editor->textView(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 3000));
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_EQ(app->store()->note(noteID)->body, QStringLiteral("resta scritto"));
+}
+
 TEST_F(EditorJourneyTest, CtrlShiftLInTheTextMakesACheckListInsteadOfTheMenuCommand)
 {
     auto app = launch();

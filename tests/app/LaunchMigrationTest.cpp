@@ -93,7 +93,7 @@ TEST(LaunchMigration, SystemLanguagesStayWithoutAnOverride)
     EXPECT_TRUE(settings->contains(QStringLiteral("AppleLanguages")));
 }
 
-TEST(LaunchMigration, KeepsTheSplitAsItWasLeft)
+TEST(LaunchMigration, ClosesTheSplitAndKeepsItsArrangement)
 {
     auto settings = settingsWith({{QStringLiteral("sidebarHidden"), true},
                                   {QStringLiteral("hideNoteList"), true},
@@ -105,9 +105,8 @@ TEST(LaunchMigration, KeepsTheSplitAsItWasLeft)
     LaunchMigration::run(*settings);
     EXPECT_EQ(settings->value(QStringLiteral("sidebarHidden")), QJsonValue(false));
     EXPECT_EQ(settings->value(QStringLiteral("hideNoteList")), QJsonValue(false));
-    EXPECT_EQ(settings->value(QStringLiteral("split.open")), QJsonValue(true));
-    EXPECT_EQ(settings->value(QStringLiteral("split.primary")),
-              QJsonValue(QStringLiteral("pdf:ABC")));
+    EXPECT_EQ(settings->value(QStringLiteral("split.open")), QJsonValue(false));
+    EXPECT_FALSE(settings->contains(QStringLiteral("split.primary")));
     EXPECT_EQ(settings->value(QStringLiteral("split.item")),
               QJsonValue(QStringLiteral("canva:XYZ")));
     EXPECT_EQ(settings->value(QStringLiteral("split.stacked")), QJsonValue(true));

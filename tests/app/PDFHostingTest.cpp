@@ -1,6 +1,8 @@
-#include "app/PDFHosting.h"
+#include "OnePagePDF.h"
+
 #include "app/ContentView.h"
 #include "app/MenuCommands.h"
+#include "app/PDFHosting.h"
 #include "app/PlumoraApp.h"
 #include "pdf/PDFAnnotationFile.h"
 #include "pdf/PDFHome.h"
@@ -85,21 +87,9 @@ TEST_F(PDFHostingTest, QuittingWritesAReadingPositionStillWaiting)
 TEST_F(PDFHostingTest, APaneShowsTheReaderAndQuittingWritesItsAnnotations)
 {
     PDFLibrary &library = PDFLibrary::shared(*app->store());
-    PDFItem item;
-    item.id = QUuid::createUuid();
-    item.title = QStringLiteral("Dispensa");
-    item.addedAt = item.openedAt = QDateTime::currentDateTimeUtc();
-    item.pageCount = 1;
-    QDir().mkpath(library.folder());
-    {
-        QPdfWriter writer(library.url(item.id));
-        QPainter painter(&writer);
-        painter.drawText(100, 100, QStringLiteral("Testo"));
-    }
-    ASSERT_TRUE(FileAccess::writeAtomically(library.indexPath(), PDFIndex::encode({item})));
-    QTemporaryDir elsewhere;
-    library.setFolder(elsewhere.path());
-    library.setFolder(dir.path());
+    const std::optional<PDFItem> added = addOnePagePDF(library, dir.path());
+    ASSERT_TRUE(added);
+    const PDFItem item = *added;
 
     ASSERT_TRUE(app->services().views.pdfReader);
     std::unique_ptr<QWidget> pane(app->services().views.pdfReader(item.id, nullptr));

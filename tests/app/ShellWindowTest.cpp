@@ -103,17 +103,19 @@ TEST_F(MainWindowTest, ToolbarItemsByPage)
         bool panes;
         bool newNote;
         bool boardChecked;
+        bool notesChecked;
     };
-    for (const Case &c :
-         {Case{"home", false, false, false, true}, Case{"dashboard", false, false, false, false},
-          Case{"canva", true, true, false, false}, Case{"pdf", true, true, false, false},
-          Case{"notes", true, true, true, false}}) {
+    for (const Case &c : {Case{"home", false, false, false, true, false},
+                          Case{"dashboard", false, false, false, false, false},
+                          Case{"canva", true, true, false, false, true},
+                          Case{"pdf", true, true, false, false, true},
+                          Case{"notes", true, true, true, false, true}}) {
         setMode(c.mode);
         EXPECT_EQ(toolbar()->panelsShown(), c.panels) << c.mode;
         EXPECT_EQ(toolbar()->panesShown(), c.panes) << c.mode;
         EXPECT_EQ(toolbar()->newNoteShown(), c.newNote) << c.mode;
         EXPECT_EQ(toolbar()->boardButton()->isChecked(), c.boardChecked) << c.mode;
-        EXPECT_EQ(toolbar()->notesButton()->isChecked(), !c.boardChecked) << c.mode;
+        EXPECT_EQ(toolbar()->notesButton()->isChecked(), c.notesChecked) << c.mode;
     }
 }
 

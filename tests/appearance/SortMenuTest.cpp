@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleOptionMenuItem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,7 +36,34 @@ QAction *entry(const SortMenu &menu, const QString &text)
     return nullptr;
 }
 
+// How a menu draws an entry's mark.
+class MarkProbe : public QMenu
+{
+public:
+    QStyleOptionMenuItem::CheckType markOf(QAction *action)
+    {
+        addAction(action);
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        removeAction(action);
+        return option.checkType;
+    }
+};
+
 } // namespace
+
+TEST(SortMenu, TheOrdersAreDrawnAsChoicesThatExcludeEachOther)
+{
+    SortMenu menu(orders());
+    menu.setSelection("added");
+    MarkProbe probe;
+    for (const SortMenu::Option &option : orders()) {
+        QAction *action = entry(menu, option.label);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(probe.markOf(action), QStyleOptionMenuItem::Exclusive)
+                << option.label.toStdString();
+    }
+}
 
 TEST(SortMenu, ListsTheOptionsUnderItsHeadingWithTheCurrentOneChecked)
 {

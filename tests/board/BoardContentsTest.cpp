@@ -447,17 +447,31 @@ TEST_F(BoardGridFixture, FolderCardGrowsWhileHoveredAndSettlesBack)
     EXPECT_EQ(card->newNoteButton()->geometry(), plusAtRest);
 }
 
-TEST_F(BoardFixture, RowsCountTheDaysWhereCardsNameThem)
+// A note reads the same on a card of the latest notes, a row of the panels
+// and a row of the quick look.
+TEST_F(BoardFixture, RowsAndCardsWordTheDateAlike)
 {
-    Note yesterday = *store->note(delta);
-    yesterday.updatedAt = clock.now().addDays(-1);
     HomepageView &view = board();
     view.flush();
     BoardNoteRow *row = view.panels()->panel(BoardRules::PanelKind::Inbox)->visibleRows().first();
-    row->setNote(yesterday);
-    EXPECT_EQ(row->dateText(), "1 giorno fa");
+    ASSERT_FALSE(view.resumeStrip()->visibleCards().isEmpty());
+    BoardNoteCard *card = view.resumeStrip()->visibleCards().first();
     view.routed().openList(SidebarItem::unfiled());
-    EXPECT_EQ(view.peekPanel()->listColumn()->rowDelegate()->dateText(yesterday), "1 giorno fa");
+    const PeekNoteRow *peekRow = view.peekPanel()->listColumn()->rowDelegate();
+    const struct
+    {
+        qint64 secondsAgo;
+        const char *text;
+    } cases[] = {{21, "ora"}, {24 * 3600, "ieri"}, {3 * 24 * 3600, "3 giorni fa"}};
+    for (const auto &c : cases) {
+        Note shown = *store->note(delta);
+        shown.updatedAt = clock.now().addSecs(-c.secondsAgo);
+        row->setNote(shown);
+        card->setNote(shown);
+        EXPECT_EQ(row->dateText(), QString::fromUtf8(c.text)) << c.secondsAgo;
+        EXPECT_EQ(card->dateText(), QString::fromUtf8(c.text)) << c.secondsAgo;
+        EXPECT_EQ(peekRow->dateText(shown), QString::fromUtf8(c.text)) << c.secondsAgo;
+    }
 }
 
 TEST_F(BoardGridFixture, FolderDropsMoveNotesAndNestFolders)

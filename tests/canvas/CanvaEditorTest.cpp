@@ -221,6 +221,14 @@ TEST_F(CanvaEditorTest, TheWheelPansAndCtrlWheelZoomsAroundThePointer)
     EXPECT_DOUBLE_EQ(library->doc(docID)->zoom, std::exp(0.08));
     EXPECT_NEAR(session().viewport().world({100, 100}).x(), 100, 1e-9);
     EXPECT_NEAR(session().viewport().world({100, 100}).y(), 140, 1e-9);
+    // With Shift a wheel that turns up and down pans sideways.
+    const CanvaDoc zoomed = *library->doc(docID);
+    QWheelEvent sideways({100, 100}, editor->mapToGlobal(QPointF(100, 100)), QPoint(),
+                         QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase,
+                         false);
+    QApplication::sendEvent(editor.get(), &sideways);
+    EXPECT_EQ(library->doc(docID)->offsetX, zoomed.offsetX - 8);
+    EXPECT_EQ(library->doc(docID)->offsetY, zoomed.offsetY);
     EXPECT_EQ(library->doc(docID)->updatedAt, before); // the view is no content
 }
 

@@ -380,23 +380,39 @@ TEST_F(CanvaSessionTest, TypingSizesTheTextAndBlankTextsGo)
     s.commitText();
     EXPECT_EQ(stored().elements.last().text, QStringLiteral("Riga\nseconda"));
 
-    // A new text left blank is removed and deselected.
+    // A new text left blank is removed and deselected, and leaves no step.
     s.newText({100, 300});
     s.setTextDraft(QStringLiteral(" \t\n "));
     s.commitText();
     EXPECT_EQ(s.elements().size(), 2);
     EXPECT_TRUE(s.selection().isEmpty());
-    EXPECT_EQ(s.undoStack().last(), s.elements());
+    EXPECT_EQ(s.undoStack().size(), 1);
 
     // Editing an existing text is an undo step of its own.
     s.beginText(id);
-    EXPECT_EQ(s.undoStack().size(), 2);
+    EXPECT_EQ(s.undoStack().size(), 1);
     s.setTextDraft(QStringLiteral("Altro"));
     s.setTextDraft(QStringLiteral("Altro testo"));
     s.commitText();
-    EXPECT_EQ(s.undoStack().size(), 3);
+    EXPECT_EQ(s.undoStack().size(), 2);
     s.undo();
     EXPECT_EQ(CanvaTargets::find(s.elements(), id)->text, QStringLiteral("Riga\nseconda"));
+}
+
+TEST_F(CanvaSessionTest, ATextPlacedAndLeftEmptyWritesNothing)
+{
+    CanvaSession &s = open();
+    const CanvaDoc before = stored();
+    clock.advance(60 * 1000);
+    s.setTool(CanvaTool::Text);
+    click({100, 100});
+    ASSERT_TRUE(s.editingText());
+    EXPECT_EQ(stored(), before); // nothing typed yet: not in the file
+    s.commitText();
+    EXPECT_TRUE(s.elements().isEmpty());
+    EXPECT_TRUE(s.undoStack().isEmpty());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(library->doc(docID)->updatedAt, before.updatedAt);
 }
 
 TEST_F(CanvaSessionTest, ResizingKeepsTheOppositeCornerAndNeverFlips)

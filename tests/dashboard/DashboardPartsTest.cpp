@@ -66,12 +66,10 @@ TEST(DashboardTexts, ThePeakHourIsTheFirstWithTheMostNotes)
     EXPECT_EQ(DashboardTexts::peakHour(hourBuckets(values)), u"picco alle 09:00"_s);
 }
 
-TEST(DashboardTexts, NumbersAndDatesFollowTheLocale)
+TEST(DashboardTexts, DatesFollowTheLocale)
 {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const QLocale american(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(DashboardTexts::grouped(1234567, italian), u"1.234.567"_s);
-    EXPECT_EQ(DashboardTexts::grouped(1234567, american), u"1,234,567"_s);
     EXPECT_EQ(DashboardTexts::abbreviatedDate(QDate(2025, 3, 4), italian), u"4 mar 2025"_s);
     EXPECT_EQ(DashboardTexts::abbreviatedDate(QDate(2025, 3, 4), american), u"Mar 4, 2025"_s);
 }

@@ -149,6 +149,37 @@ TEST_F(EditorPartsTest, PickerRowsStayInSightAfterTyping)
     }
 }
 
+// Left open with nothing typed, the picker paints nothing but its caret:
+// no paint of its own asks for another, and no blur is worked out again.
+TEST_F(EditorPartsTest, AnOpenPickerStandsIdle)
+{
+    EditorController controller;
+    LinkPicker picker(*store, &controller, id(1));
+    controller.setLinkRequest(LinkRequest{0, 0, QString()});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    Waits::letTimersFire(100); // the first paints, and the focus for the search
+    struct PaintCount : QObject
+    {
+        QRegion panelWide;
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                const QRect painted = static_cast<QPaintEvent *>(event)->rect();
+                if (painted.width() > 200)
+                    panelWide += painted;
+            }
+            return false;
+        }
+    } counted;
+    picker.installEventFilter(&counted);
+    Waits::letTimersFire(600); // past a blink of the caret
+    EXPECT_TRUE(counted.panelWide.isEmpty()) << counted.paints << " paints";
+    EXPECT_LE(counted.paints, 2);
+    EXPECT_EQ(picker.graphicsEffect(), nullptr);
+}
+
 TEST_F(EditorPartsTest, AnExistingTitleIsLinkedNeverCreatedAgain)
 {
     // "Spesa" is older than the nine notes that also match it, so it falls

@@ -339,6 +339,37 @@ TEST_F(EditorViewTest, UndoOutlivesAChangeOfSizeOrSpacing)
         EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 22 * 0.25);
 }
 
+// Separate runs of typing are separate steps, as in every editor: a change
+// of the settings between them, or a Tab, parts them.
+TEST_F(EditorViewTest, SeparateTypingRunsUndoOneAtATime)
+{
+    store->update(id(2), false, [](Note &note) { note.body = QStringLiteral("Testo"); });
+    auto view = shown(2);
+    NoteTextView *text = view->textView();
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    typeText(text, QStringLiteral(" ABC"));
+    // The size's slider in the settings passes through every size.
+    for (int size = 17; size <= 22; ++size)
+        settings.setDouble(QStringLiteral("editorFontSize"), size);
+    typeText(text, QStringLiteral(" DEF"));
+    ASSERT_EQ(live(2).body, QStringLiteral("Testo ABC DEF"));
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(live(2).body, QStringLiteral("Testo ABC"));
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(live(2).body, QStringLiteral("Testo"));
+
+    // Each Tab is a step.
+    text->moveCursor(QTextCursor::End);
+    for (int i = 0; i < 22; ++i)
+        QTest::keyClick(text, Qt::Key_Tab);
+    ASSERT_EQ(live(2).body, QStringLiteral("Testo") + QString(22, u'\t'));
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(live(2).body, QStringLiteral("Testo") + QString(21, u'\t'));
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(live(2).body, QStringLiteral("Testo") + QString(20, u'\t'));
+}
+
 // Gathers the areas that a set of widgets paint, in the coordinates of one
 // of them.
 class PaintedArea : public QObject

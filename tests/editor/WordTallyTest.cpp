@@ -70,10 +70,10 @@ TEST(WordTally, AgreesWithTheWholeTextThroughEveryKindOfEdit)
                           para(QStringLiteral("vento forte")), para(QString()),
                           para(QStringLiteral("  spazi   intorno  "))};
     WordTally tally;
-    ASSERT_EQ(tally.count(RichDoc(paras)), Note::wordsIn(RichDoc(paras).plain()));
+    ASSERT_EQ(tally.count(RichDoc(paras)), RichDoc(paras).words());
     for (const auto &[name, edit] : edits) {
         edit(paras);
         const RichDoc doc(paras);
-        EXPECT_EQ(tally.count(doc), Note::wordsIn(doc.plain())) << name;
+        EXPECT_EQ(tally.count(doc), doc.words()) << name;
     }
 }

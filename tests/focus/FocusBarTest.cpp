@@ -3,6 +3,7 @@
 #include "appearance/Theme.h"
 #include "focus/FocusBar.h"
 #include "focus/FocusControls.h"
+#include "focus/FocusEndAlert.h"
 #include "focus/FocusPanels.h"
 #include "focus/FocusRing.h"
 #include "focus/FocusSession.h"
@@ -16,6 +17,7 @@
 #include "support/RichTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/StoreOnFolder.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QLabel>
@@ -306,6 +308,50 @@ TEST_F(FocusBarTest, EndOfTimeAlertOffersMoreMinutesOrAStop)
     }
     EXPECT_FALSE(session.finished());
     EXPECT_TRUE(session.running());
+}
+
+// With focus mode off no bar is on screen: the end is told at once over
+// the window in front, and only then.
+TEST_F(FocusBarTest, AnEndWithNoBarOnScreenIsToldAsItHappens)
+{
+    QWidget front;
+    front.resize(400, 300);
+    front.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
+    store->setSelectedNoteID(id(1));
+    FocusEndTeller teller(session, settings, *store, [&front] { return &front; });
+    settings.setInt(FocusSettings::minutesKey, 1);
+    session.start(1);
+    clock.advance(60'000);
+    ASSERT_TRUE(session.finished());
+    ASSERT_EVENTUALLY(FocusEndAlert::shown());
+    QMessageBox *alert = FocusEndAlert::shown();
+    EXPECT_EQ(alert->parentWidget(), &front);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Tempo!"));
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("La nota è a 1.234 parole. Fai una pausa: alzati, bevi un tè."));
+    QStringList buttons;
+    for (QAbstractButton *button : alert->buttons())
+        buttons.append(button->text());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Un altro minuto")))
+            << buttons.join(u'|').toStdString();
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == QStringLiteral("Basta così"))
+            button->click();
+    }
+    EXPECT_FALSE(session.finished());
+    EXPECT_FALSE(session.active());
+}
+
+TEST_F(FocusBarTest, ABarComingOnScreenAfterTheEndTellsNothingStale)
+{
+    session.start(1);
+    clock.advance(60'000);
+    ASSERT_TRUE(session.finished());
+    shown(id(1));
+    Waits::deliverPendingEvents();
+    EXPECT_EQ(window->findChild<QMessageBox *>(), nullptr);
+    EXPECT_EQ(FocusEndAlert::shown(), nullptr);
 }
 
 TEST_F(FocusBarTest, ScreenshotsInBothPalettes)

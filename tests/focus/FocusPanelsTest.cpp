@@ -253,10 +253,15 @@ TEST_F(FocusPanelsTest, TimerPanelFollowsTheSessionStates)
     QTest::keyClicks(panel.lengthField()->edit(), QStringLiteral("300"));
     EXPECT_EQ(FocusSettings::minutes(settings), 30);
     QTest::keyClick(panel.lengthField()->edit(), Qt::Key_Return);
-    // The settings window's stepper has the same bounds: 5 to 120.
-    EXPECT_EQ(FocusSettings::minutes(settings), 120);
-    EXPECT_EQ(panel.lengthField()->minimum(), 5);
-    EXPECT_EQ(panel.clockLabel()->text(), QStringLiteral("2:00:00"));
+    // The settings window's stepper has the same bounds: 1 to 240.
+    EXPECT_EQ(FocusSettings::minutes(settings), 240);
+    EXPECT_EQ(panel.lengthField()->minimum(), 1);
+    EXPECT_EQ(panel.clockLabel()->text(), QStringLiteral("4:00:00"));
+    panel.lengthField()->edit()->selectAll();
+    QTest::keyClicks(panel.lengthField()->edit(), QStringLiteral("1"));
+    QTest::keyClick(panel.lengthField()->edit(), Qt::Key_Return);
+    EXPECT_EQ(FocusSettings::minutes(settings), 1);
+    EXPECT_EQ(panel.clockLabel()->text(), QStringLiteral("1:00"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "importexport/NoteExport.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -165,6 +166,81 @@ TEST(PrintedPages, EveryLineIsWrittenOnceOnItsOwnPage)
     QList<int> expected(lines);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(numbers, expected);
+}
+
+// Long paragraphs break across pages inside themselves: the text read back
+// from the file (as a PDF viewer's copy or pdftotext reads it) holds every
+// word once, also after a picture.
+class PagedNote : public ExportFixture
+{
+protected:
+    // Paragraphs of numbered words from first on, each word found nowhere
+    // else.
+    static QList<RichPara> numberedParagraphs(int first, int paragraphs, int wordsEach)
+    {
+        QList<RichPara> paras;
+        int n = first;
+        for (int p = 0; p < paragraphs; ++p) {
+            QStringList words;
+            for (int w = 0; w < wordsEach; ++w)
+                words.append(u"w%1"_s.arg(n++, 4, 10, QChar(u'0')));
+            paras.append(para({run(words.join(u' '))}));
+        }
+        return paras;
+    }
+
+    // How often each numbered word is written in the whole file.
+    static QHash<QString, int> writtenWords(Poppler::Document &document)
+    {
+        QHash<QString, int> seen;
+        static const QRegularExpression numbered(u"w\\d{4}"_s);
+        for (int page = 0; page < document.numPages(); ++page) {
+            const QString text = document.page(page)->text(QRectF());
+            for (const QRegularExpressionMatch &match : numbered.globalMatch(text))
+                ++seen[match.captured()];
+        }
+        return seen;
+    }
+
+    void expectEveryWordOnce(const NoteExportInput &input, int words, int minimumPages)
+    {
+        const auto document = pdfOf(input);
+        ASSERT_TRUE(document);
+        ASSERT_GE(document->numPages(), minimumPages);
+        const QHash<QString, int> seen = writtenWords(*document);
+        QStringList twice;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            if (it.value() != 1)
+                twice.append(it.key());
+        }
+        twice.sort();
+        EXPECT_TRUE(twice.isEmpty()) << twice.join(u' ').toStdString();
+        EXPECT_EQ(seen.size(), words);
+    }
+};
+
+TEST_F(PagedNote, AFivePageNoteWritesEachLineOnce)
+{
+    NoteExportInput input;
+    input.note.title = u"Lunga"_s;
+    input.note.rich = doc(numberedParagraphs(0, 24, 110));
+    expectEveryWordOnce(input, 24 * 110, 5);
+}
+
+TEST_F(PagedNote, ANoteWithAPictureWritesEachLineOnce)
+{
+    const Attachment picture = storedImage(u"foto.png"_s, QSize(800, 500));
+    Note note;
+    note.title = u"Con foto"_s;
+    note.attachments = {picture};
+    QList<RichPara> paras = numberedParagraphs(0, 3, 90);
+    paras.append(para({attachment(reference(picture))}));
+    paras.append(numberedParagraphs(3 * 90, 20, 100));
+    note.rich = doc(paras);
+    note = add(note);
+    const std::optional<NoteExportInput> input = NoteExport::input(*store, note.id);
+    ASSERT_TRUE(input);
+    expectEveryWordOnce(*input, 3 * 90 + 20 * 100, 5);
 }
 
 class LinkedNote : public ExportFixture

@@ -64,13 +64,16 @@ class StartJourneys : public Journey
 protected:
     StartJourneys() { writeLibrary(JourneyLibrary::make()); }
 
-    // The notes page with the split open shows the picker in the second
-    // pane, and the picker takes a pick.
+    // Every run starts with one pane. Opened again, the second pane finds
+    // its item gone and shows the picker, and the picker takes a pick.
     void expectSecondPanePicker()
     {
         showPage(CommandKeys::notes);
         NoteDetailArea *area = detailArea();
         ASSERT_NE(area, nullptr);
+        area->refreshNow();
+        EXPECT_FALSE(store().splitOpen());
+        press(Qt::CTRL | Qt::ALT | Qt::Key_Right);
         area->refreshNow();
         EXPECT_TRUE(store().splitOpen());
         ASSERT_NE(pickerIn(area, 1), nullptr) << "the second pane shows no picker";

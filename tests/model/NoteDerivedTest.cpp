@@ -70,6 +70,67 @@ TEST(NoteDerived, WordCountCountsRunsOfNonWhiteSpaceScalars)
                 << c.body.toStdString();
 }
 
+// A Markdown body counts the words the editor shows once it reads it, so a
+// first edit (which stores the rich text and its plain text) changes nothing.
+TEST(NoteDerived, WordCountIsWhatAReaderSeesBeforeAndAfterAnEdit)
+{
+    struct Case
+    {
+        QString body;
+        int expected;
+    };
+    const Case cases[] = {
+            {u"## Come è fatto\n- Le **sezioni** sono\n- [ ] da fare\n1. primo"_s, 9},
+            {u"> Tutto si salva\n---\n***"_s, 3},
+            {u"| Nome | Età |\n|---|:--:|\n| Pane | 3 |"_s, 4},
+            {u"Prima ![](allegato:ABC) dopo\n![foto](allegato:XYZ)"_s, 2},
+            {u"a ** b ~~ c == d <u> e </u> f ` g"_s, 7},
+            {u"[[Nota lunga|testo mostrato]] e [[ Altra nota ]]"_s, 5},
+            {u"[il sito web](https://example.com/a b) fine"_s, 4},
+            {u"[non un link](file:///x) _a_ * b"_s, 6},
+            {u"```c++\nint x = 1; // ## no\n```\n# Titolo"_s, 8},
+            {u"riga\r\naltra riga\r\n"_s, 3},
+            {u"    - rientrato\n\t* anche\n• punto"_s, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        Note note;
+        note.body = c.body;
+        EXPECT_EQ(note.wordCount(), c.expected);
+        // The reader's own document counts the same.
+        const RichDoc read = RichDoc::fromMarkdown(c.body);
+        EXPECT_EQ(read.words(), c.expected);
+        // After an edit the note holds that document and its plain text.
+        note.rich = read;
+        note.body = read.plain();
+        EXPECT_EQ(note.wordCount(), c.expected);
+    }
+}
+
+TEST(NoteDerived, TablesAndAttachmentsCountTheirWordsNotTheirPlace)
+{
+    RichRun table;
+    table.text = richAttachmentChar;
+    table.table = QList<QStringList>{{u"Nome"_s, u"Età"_s}, {u"Pane integrale"_s, {}}};
+    RichRun attachment;
+    attachment.text = richAttachmentChar;
+    attachment.attachment = u"ABC"_s;
+    RichRun before;
+    before.text = u"prima"_s;
+    RichRun after;
+    after.text = u"dopo"_s;
+    RichPara withTable;
+    withTable.runs = {table};
+    RichPara withAttachment;
+    withAttachment.runs = {before, attachment, after};
+    const RichDoc doc({withTable, withAttachment});
+    EXPECT_EQ(doc.words(), 6);
+    Note note;
+    note.rich = doc;
+    note.body = doc.plain();
+    EXPECT_EQ(note.wordCount(), 6);
+}
+
 TEST(NoteDerived, PlainStripsMarkdown)
 {
     struct Case
@@ -282,7 +343,10 @@ TEST(Counts, SingularForOneOnlyPluralOtherwise)
             {Counts::notes, 2, u"2 note"_s},
             {Counts::notes, -1, u"-1 note"_s},
             {Counts::folders, 1, u"1 cartella"_s},
-            {Counts::folders, 1234567, u"1234567 cartelle"_s},
+            {Counts::folders, 1234567, u"1.234.567 cartelle"_s},
+            {Counts::notes, 10000, u"10.000 note"_s},
+            {Counts::notes, 1482, u"1.482 note"_s},
+            {Counts::notes, -1500, u"-1.500 note"_s},
             {Counts::sections, 1, u"1 sezione"_s},
             {Counts::sections, 3, u"3 sezioni"_s},
             {Counts::selected, 1, u"1 nota selezionata"_s},

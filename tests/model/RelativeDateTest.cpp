@@ -68,38 +68,3 @@ TEST(RelativeDate, CountsCalendarDaysOfTheZone)
     EXPECT_EQ(RelativeDate::text(afterMidnightRome, morning, QTimeZone::utc()), u"ieri"_s);
     EXPECT_TRUE(RelativeDate::text(QDateTime(), now, rome).isEmpty());
 }
-
-TEST(RelativeDate, CountedTextCountsUnitsWhereTheNamedOneHasAWord)
-{
-    const QTimeZone rome("Europe/Rome");
-    // Saturday 15 March 2025, 10:30 in Rome.
-    const QDateTime now(QDate(2025, 3, 15), QTime(10, 30), rome);
-    const auto at = [&rome](QDate date) {
-        return QDateTime(date, QTime(12, 0), rome);
-    };
-    const struct
-    {
-        QDateTime date;
-        const char *text;
-    } cases[] = {
-            {now, "0 secondi fa"},
-            {now.addSecs(-1), "1 secondo fa"},
-            {now.addSecs(-59), "59 secondi fa"},
-            {now.addSecs(30), "0 secondi fa"}, // a clock a little ahead
-            {now.addSecs(-60), "1 minuto fa"},
-            {now.addSecs(-3 * 3600), "3 ore fa"},
-            {at(QDate(2025, 3, 14)), "1 giorno fa"},
-            {at(QDate(2025, 3, 12)), "3 giorni fa"},
-            {at(QDate(2025, 3, 8)), "1 settimana fa"},
-            {at(QDate(2025, 2, 22)), "3 settimane fa"},
-            {at(QDate(2025, 2, 15)), "1 mese fa"},
-            {at(QDate(2024, 3, 15)), "1 anno fa"},
-            {at(QDate(2022, 1, 1)), "3 anni fa"},
-            {at(QDate(2025, 3, 16)), "tra 1 giorno"},
-            {at(QDate(2025, 4, 20)), "tra 1 mese"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(RelativeDate::countedText(c.date, now, rome), QString::fromUtf8(c.text))
-                << qPrintable(c.date.toString(Qt::ISODate));
-    EXPECT_TRUE(RelativeDate::countedText(QDateTime(), now, rome).isEmpty());
-}

@@ -151,7 +151,10 @@ TEST(RichMarkdownReader, ReadsPipeTables)
              u"| a |\n| b | c |"_s,
              {para({table({{u"a"_s}, {u"b"_s, u"c"_s}})})}},
             {"empty inner cells kept", u"| a || c |"_s, {para({table({{u"a"_s, u""_s, u"c"_s}})})}},
-            {"escaped bar still splits", u"| a\\|b |"_s, {para({table({{u"a\\"_s, u"b"_s}})})}},
+            {"an escaped bar stays in its cell",
+             u"| a\\|b | c\\\\ |"_s,
+             {para({table({{u"a|b"_s, u"c\\"_s}})})}},
+            {"another backslash stays", u"| a\\b |"_s, {para({table({{u"a\\b"_s}})})}},
             {"blank line makes two tables",
              u"| a |\n\n| b |"_s,
              {para({table({{u"a"_s}})}), RichPara{}, para({table({{u"b"_s}})})}},
@@ -195,6 +198,49 @@ TEST(RichMarkdownReader, ReadsBackWhatTheWriterWrites)
     EXPECT_EQ(RichDoc::fromMarkdown(markdown).markdown(), markdown);
 }
 
+// Text that holds the characters of marks reads back as the same text, in
+// every kind of paragraph, next to styled runs and in table cells.
+TEST(RichMarkdownReader, TextWithTheCharactersOfMarksReadsBackAsWritten)
+{
+    const QList<RichPara> paras = {
+            body(u"*corsivo* e _sottolineato_ e **grassetto** e __x__"_s),
+            body(u"~~no~~ ==no== <u>no</u> `no` [no](https://a.it) [[no]] ![](allegato:X)"_s),
+            body(u"# non un titolo"_s),
+            body(u"  ## rientrato"_s),
+            body(u"- non una voce"_s),
+            body(u"* [ ] nemmeno"_s),
+            body(u"12) non un numero"_s),
+            body(u"> non una citazione"_s),
+            body(u"| non una tabella |"_s),
+            body(u"```non codice"_s),
+            body(u"---"_s),
+            body(u"• punto"_s),
+            body(u"C:\\Utenti\\*.txt e \\\\ doppia"_s),
+            body(u"https://esempio.it come testo"_s),
+            body(u"2*3=6, a = b, x ~ y, 1 < 2"_s),
+            para({run(u"ok"_s), run(u"="_s, {.b = true}), run(u"="_s)}),
+            para({run(u"a~"_s), run(u"~b"_s, {.i = true})}),
+            para({run(u"*titolo*"_s)}, RichBlock::Heading),
+            para({run(u">"_s)}, RichBlock::Quote),
+            item(RichList::Bullet, {run(u"- [x] _voce_"_s)}),
+            item(RichList::Number, {run(u"1. `voce`"_s)}, 1),
+            para({run(u"*a*"_s, {.b = true}), run(u" [b] "_s), run(u"_c_"_s, {.i = true})}),
+            para({table({{u"a|b"_s, u"c\\d"_s, u"e\\|f"_s}, {u"*g*"_s, u"[h]"_s, u""_s}})}),
+    };
+    const RichDoc original(paras);
+    const QString markdown = original.markdown();
+    const RichDoc read = RichDoc::fromMarkdown(markdown);
+    ASSERT_EQ(read.paras.size(), original.paras.size()) << markdown.toStdString();
+    for (qsizetype i = 0; i < original.paras.size(); ++i) {
+        RichPara expected = original.paras.at(i);
+        expected.runs = RichDoc::merged(expected.runs);
+        // Leading spaces of a plain paragraph are never kept.
+        if (i == 3)
+            expected.runs.first().text = u"## rientrato"_s;
+        EXPECT_EQ(read.paras.at(i), expected) << markdown.split(u'\n').value(i).toStdString();
+    }
+}
+
 TEST(RichMarkdownReader, ReadsBackWithTheKnownDifferences)
 {
     RichRun coloured = run(u"colore"_s);
@@ -216,7 +262,7 @@ TEST(RichMarkdownReader, ReadsBackWithTheKnownDifferences)
     } cases[] = {
             {"mono without list",
              {para({run(u"  let x = *a*"_s)}, RichBlock::Mono)},
-             {para({run(u"let x = "_s), run(u"a"_s, {.i = true})})}},
+             {body(u"let x = *a*"_s)}},
             {"dash reads as bullet",
              {item(RichList::Dash, {run(u"a"_s)})},
              {item(RichList::Bullet, {run(u"a"_s)})}},
@@ -239,15 +285,15 @@ TEST(RichMarkdownReader, ReadsBackWithTheKnownDifferences)
              {body(u"[doc](file:///a)"_s)}},
             {"table cells",
              {para({table({{u"a|b"_s, u"c\nd"_s}, {u"e"_s}})})},
-             {para({table({{u"a\\"_s, u"b"_s, u"c d"_s}, {u"e"_s, u""_s}})})}},
+             {para({table({{u"a|b"_s, u"c d"_s}, {u"e"_s, u""_s}})})}},
             {"table without rows", {para({table({})})}, {para({table({{u""_s}})})}},
             {"trailing empty paragraphs", {body(u"a"_s), RichPara{}, RichPara{}}, {body(u"a"_s)}},
             {"italic next to a letter",
              {para({run(u"a"_s), run(u"b"_s, {.i = true}), run(u"c"_s)})},
              {body(u"a_b_c"_s)}},
-            {"syntax characters are read as markup",
-             {body(u"2 ~~ 3 `x`"_s)},
-             {para({run(u"2 "_s), run(u" 3 x"_s, {.s = true})})}},
+            {"syntax characters come back as text",
+             {body(u"2 ~~ 3 `x` *y* # z"_s)},
+             {body(u"2 ~~ 3 `x` *y* # z"_s)}},
     };
     for (const auto &testCase : cases) {
         EXPECT_EQ(RichDoc::fromMarkdown(RichDoc(testCase.written).markdown()),

@@ -92,8 +92,45 @@ TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
              doc({item(RichList::Number, {table({{u"a"_s}})}),
                   item(RichList::Number, {run(u"b"_s)})}),
              u"| a |\n| --- |\n2. b"_s},
-            {"non-ASCII text unchanged", doc({para({run(u"Café ☕ 東京 *a*"_s)})}),
-             u"Café ☕ 東京 *a*"_s},
+            {"non-ASCII text unchanged", doc({para({run(u"Café ☕ 東京 a"_s)})}),
+             u"Café ☕ 東京 a"_s},
+    };
+    for (const auto &testCase : cases)
+        EXPECT_EQ(md(testCase.document), testCase.expected.toStdString()) << testCase.name;
+}
+
+// Characters that would begin a mark are written after a backslash, so
+// that a reader (this program's or another's) gives the text back.
+TEST(RichMarkdownWriter, EscapesWhatWouldChangeTheTextsMeaning)
+{
+    const struct
+    {
+        const char *name;
+        RichDoc document;
+        QString expected;
+    } cases[] = {
+            {"emphasis marks", doc({body(u"*corsivo* e snake_case"_s)}),
+             u"\\*corsivo\\* e snake\\_case"_s},
+            {"link brackets and backticks", doc({body(u"[[nota]] [x](y) `z`"_s)}),
+             u"\\[\\[nota]] \\[x](y) \\`z\\`"_s},
+            {"paired marks only", doc({body(u"a = b ~~c~~ ==d== <u>e</u> <b>"_s)}),
+             u"a = b \\~\\~c\\~\\~ \\=\\=d\\=\\= \\<u>e\\</u> <b>"_s},
+            {"a backslash", doc({body(u"C:\\Utenti"_s)}), u"C:\\\\Utenti"_s},
+            {"a web address as text", doc({body(u"vai su https://esempio.it"_s)}),
+             u"vai su https\\://esempio.it"_s},
+            {"a heading mark at the start", doc({body(u"# no"_s)}), u"\\# no"_s},
+            {"a number at the start", doc({body(u"1. no e 2. no"_s)}), u"1\\. no e 2. no"_s},
+            {"other starts of lines",
+             doc({body(u"- a"_s), body(u"> b"_s), body(u"| c |"_s), body(u"• d"_s),
+                  body(u"  + e"_s)}),
+             u"\\- a\n\\> b\n\\| c |\n\\• d\n  \\+ e"_s},
+            {"marks of lines inside a heading or an item are text",
+             doc({para({run(u"# a - b"_s)}, RichBlock::Heading),
+                  item(RichList::Bullet, {run(u"> c"_s)})}),
+             u"## # a - b\n- > c"_s},
+            {"a quote of a quote mark", doc({para({run(u">"_s)}, RichBlock::Quote)}), u"> \\>"_s},
+            {"a table cell's backslash and bar", doc({para({table({{u"a\\|b"_s}})})}),
+             u"| a\\\\\\|b |\n| --- |"_s},
     };
     for (const auto &testCase : cases)
         EXPECT_EQ(md(testCase.document), testCase.expected.toStdString()) << testCase.name;

@@ -3,6 +3,7 @@
 #include "support/Waits.h"
 
 #include "appearance/SortMenu.h"
+#include "model/Counts.h"
 #include "model/DragMime.h"
 #include "notelist/BulkBar.h"
 #include "notelist/FilterChips.h"
@@ -145,6 +146,10 @@ TEST_F(NoteListViewTest, TheBulkCountBadgeGrowsWithItsNumber)
         all.insert(notes.last().id);
     }
     store->setNotes(notes);
+    QCoreApplication::processEvents();
+    // Ten thousand notes and more read with their thousands grouped.
+    EXPECT_EQ(view().header()->subtitleLabel()->text(),
+              QStringLiteral("10.%1 note").arg(notes.size() - 10000, 3, 10, QChar(u'0')));
     BulkBar *bar = view().bulkBar();
     // In the column at its narrowest too, no item lies over another.
     for (const int width : {view().width(), view().minimumWidth()}) {
@@ -154,7 +159,7 @@ TEST_F(NoteListViewTest, TheBulkCountBadgeGrowsWithItsNumber)
             store->setMultiSelection(selection);
             QCoreApplication::processEvents(); // lays the bar's row out
             QLabel *badge = bar->countBadge();
-            EXPECT_EQ(badge->text(), QString::number(selection.size()));
+            EXPECT_EQ(badge->text(), Counts::number(selection.size()));
             // The whole number fits, with room to spare at its ends.
             EXPECT_GE(badge->width(), badge->fontMetrics().horizontalAdvance(badge->text()) + 8);
             EXPECT_GE(badge->width(), badge->height());

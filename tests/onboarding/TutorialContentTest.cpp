@@ -225,6 +225,23 @@ TEST_P(TutorialPerLanguage, UsesTheMarkdownTheChaptersTeach)
     EXPECT_TRUE(nineSteps.match(library.notes[TutorialContent::Pizza].body).hasMatch());
 }
 
+// A tutorial note counts the words it shows, the same before its first edit
+// (its body is Markdown) and after it (the editor stores its rich text).
+TEST_P(TutorialPerLanguage, CountsTheSameWordsBeforeAndAfterAnEdit)
+{
+    for (Note note : library.notes) {
+        SCOPED_TRACE(note.title.toStdString());
+        ASSERT_FALSE(note.rich.has_value());
+        const int before = note.wordCount();
+        const RichDoc shown = RichDoc::fromMarkdown(note.body);
+        note.rich = shown;
+        note.body = shown.plain();
+        EXPECT_EQ(note.wordCount(), before);
+        EXPECT_EQ(before, shown.words());
+        EXPECT_GT(before, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TutorialPerLanguage,
                          ::testing::ValuesIn(TutorialContent::languages.cbegin(),
                                              TutorialContent::languages.cend()),

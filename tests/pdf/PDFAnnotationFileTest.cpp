@@ -228,7 +228,44 @@ TEST_F(PDFAnnotationFileTest, OtherProgramsAnnotationsSurviveAnUnrelatedEditByte
     EXPECT_EQ(erased.size(), 4u);
     EXPECT_EQ(erased.count("altro-2"), 0u);
     EXPECT_EQ(erased.at("altro-1"), before.at("altro-1"));
-    EXPECT_EQ(library->item(id)->annotationCount, 4);
+    // The other program's text box and the ink; its pop-up and link are no
+    // marks of a reader.
+    EXPECT_EQ(library->item(id)->annotationCount, 2);
+}
+
+// The count the library shows counts what readers put on the pages: not the
+// document's own links, form fields and pop-ups.
+TEST_F(PDFAnnotationFileTest, TheCountIsOfTheReadersMarksAlone)
+{
+    {
+        using namespace PDFAnnotated;
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(file()).constData());
+        Handle page = firstPage(pdf);
+        std::vector<Handle> annotations;
+        for (const char *subtype : {"/Link", "/Link", "/Widget", "/Popup", "/Text", "/Square"})
+            annotations.push_back(pdf.makeIndirectObject(
+                    Handle::parse(std::string("<< /Type /Annot /Subtype ") + subtype
+                                  + " /Rect [72 500 200 520] >>")));
+        for (Handle annotation : annotations)
+            annotation.replaceKey("/P", page);
+        page.replaceKey("/Annots", Handle::newArray(annotations));
+        const QByteArray temporary = QFile::encodeName(file() + QStringLiteral(".tmp"));
+        QPDFWriter writer(pdf, temporary.constData());
+        writer.write();
+        QFile::remove(file());
+        QFile::rename(QString::fromLocal8Bit(temporary), file());
+    }
+    auto doc = document();
+    // Counted as soon as the file is read: another program's note and square.
+    EXPECT_EQ(library->item(id)->annotationCount, 2);
+    doc->add(0, highlight(QRectF(72, 730, 200, 16)));
+    doc->add(0, textBox(QStringLiteral("Nota"), PDFTextStyle(), QPointF(100, 300)));
+    doc->add(1, ink(QPolygonF({QPointF(100, 100), QPointF(200, 120)})));
+    ASSERT_TRUE(doc->flush());
+    // Three marks of ours besides them.
+    EXPECT_EQ(doc->annotations().annotations(0).size(), 8);
+    EXPECT_EQ(library->item(id)->annotationCount, 5);
 }
 
 TEST_F(PDFAnnotationFileTest, AFailedWriteLeavesTheFileAndTheChanges)

@@ -280,6 +280,38 @@ TEST_F(PDFReaderViewTest, ATextBoxIsTypedStyledMovedAndWrittenWithItsStyleEntry)
     EXPECT_FALSE(ofKind(0, PDFAnnotationKind::FreeText).first().editing);
 }
 
+TEST_F(PDFReaderViewTest, ATextBoxMadeAtTheEdgeOfAPageStaysOnItAsItGrows)
+{
+    makeReader();
+    const QRectF page = pages().geometry(0).box;
+    pickTool(PDFTool::Text);
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {page.width() - 15, 780}));
+    PDFTextBoxes &boxes = reader->tools()->textBoxes();
+    ASSERT_TRUE(boxes.isEditing());
+    const auto onPage = [&](const QRectF &box) {
+        return box.left() >= page.left() - 1e-6 && box.right() <= page.right() + 1e-6
+               && box.top() >= page.top() - 1e-6 && box.bottom() <= page.bottom() + 1e-6;
+    };
+    const auto shownOnPage = [&] {
+        return pages().pageRect(0).adjusted(-3, -3, 3, 3).contains(*boxes.editingRect());
+    };
+    EXPECT_TRUE(shownOnPage()) << "new box";
+    QTest::keyClicks(boxes.editor(), QStringLiteral("Una nota lunga scritta sul bordo"));
+    EXPECT_TRUE(shownOnPage()) << "grown sideways";
+    for (int line = 0; line < 4; ++line) {
+        QTest::keyClick(boxes.editor(), Qt::Key_Return);
+        QTest::keyClicks(boxes.editor(), QStringLiteral("e ancora"));
+    }
+    EXPECT_TRUE(shownOnPage()) << "grown downwards";
+
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {100, 200}));
+    ASSERT_EQ(ofKind(0, PDFAnnotationKind::FreeText).size(), 1);
+    const PDFAnnotation box = ofKind(0, PDFAnnotationKind::FreeText).first();
+    EXPECT_TRUE(onPage(box.rect)) << box.rect.left() << " " << box.rect.right() << " "
+                                  << box.rect.top() << " " << box.rect.bottom();
+    EXPECT_GT(box.rect.width(), 140);
+}
+
 TEST_F(PDFReaderViewTest, ComesBackToThePlaceAndZoomTheUserLeft)
 {
     PDFItem item = *library->item(id);
@@ -322,13 +354,22 @@ TEST_F(PDFReaderViewTest, HomeEndAndThePageKeysTurnWholePages)
     EXPECT_EQ(reader->controller().page(), 1);
     key(Qt::Key_PageDown); // no page further: the end
     EXPECT_EQ(bar->value(), bar->maximum());
-    key(Qt::Key_PageUp); // back to the top of the page shown
+    key(Qt::Key_PageUp); // the last page read to its foot: the one before
+    EXPECT_EQ(bar->value(), 0);
+    // Inside a page Page Up goes to its top first.
+    key(Qt::Key_PageDown);
+    bar->setValue(bar->value() + 60);
+    key(Qt::Key_PageUp);
     EXPECT_TRUE(secondPageAtTop()) << pages().pageRect(1).top();
     key(Qt::Key_PageUp);
     EXPECT_EQ(bar->value(), 0);
     key(Qt::Key_End);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("2 / 2"));
+    key(Qt::Key_PageUp); // after End, straight to the page before the last
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("1 / 2"));
+    key(Qt::Key_End);
     key(Qt::Key_Home);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(reader->toolbar()->pageText(), QStringLiteral("1 / 2"));

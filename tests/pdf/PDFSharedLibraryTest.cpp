@@ -56,3 +56,56 @@ TEST_F(PDFSharedLibrary, FollowsTheStoreAndWritesBeforeASwitch)
     ASSERT_EQ(there.items.size(), 1);
     EXPECT_EQ(there.items.first().page, 17);
 }
+
+TEST_F(PDFSharedLibrary, AFolderWithPDFsOfItsOwnListsThoseThatCameAlongToo)
+{
+    const PDFItem mine = PDFFiles::item(QStringLiteral("Manuale"), clock.now(), 40);
+    const PDFItem theirs = PDFFiles::item(QStringLiteral("Romanzo"), clock.now(), 300);
+    const auto pdfIn = [](const QString &dataFolder, const PDFItem &item) {
+        return QDir(dataFolder)
+                .filePath("PDF/" + item.id.toString(QUuid::WithoutBraces).toUpper() + ".pdf");
+    };
+    const struct
+    {
+        Store::SwitchMode mode;
+        QString titles;
+    } cases[] = {
+            {Store::SwitchMode::Merge, "Manuale, Romanzo"},
+            {Store::SwitchMode::Replace, "Romanzo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode == Store::SwitchMode::Merge ? "merge" : "replace");
+        // This computer's library with one PDF, listed in its index; the
+        // other computer's library in the cloud folder, with a PDF of its own.
+        QDir(cloudFolder()).removeRecursively();
+        PDFFiles::write(pdfIn(localFolder(), mine));
+        ASSERT_TRUE(FileAccess::writeAtomically(indexIn(localFolder()), PDFIndex::encode({mine})));
+        PDFFiles::write(pdfIn(cloudFolder(), theirs));
+        ASSERT_TRUE(
+                FileAccess::writeAtomically(indexIn(cloudFolder()), PDFIndex::encode({theirs})));
+        ASSERT_TRUE(FileAccess::writeAtomically(QDir(cloudFolder()).filePath("library.json"),
+                                                Library().toJson()));
+        settings.setString("storageLocation", "local");
+        Store store(settings, clock);
+        settleSaves(clock, &store);
+        PDFLibrary &library = PDFLibrary::shared(store);
+        library.setFolder(home.filePath("elsewhere"));
+        library.setFolder(localFolder());
+        ASSERT_EQ(library.items().size(), 1);
+
+        store.switchStorage(StorageLocation::icloud(), c.mode);
+
+        ASSERT_EQ(store.storage(), StorageLocation::icloud());
+        QStringList titles;
+        for (const PDFItem &item : library.items()) {
+            titles.append(item.title);
+            EXPECT_TRUE(library.isAvailable(item.id)) << item.title.toStdString();
+        }
+        titles.sort();
+        EXPECT_EQ(titles.join(", ").toStdString(), c.titles.toStdString());
+        library.flush();
+        const PDFIndexFile there = PDFIndex::decode(
+                FileAccess::readAll(indexIn(cloudFolder())).value_or(QByteArray()));
+        EXPECT_EQ(there.items.size(), titles.size());
+    }
+}

@@ -169,14 +169,9 @@ TEST_F(PreferencesTest, TheTimerStepperStaysWithinItsRange)
         bool plus;
         int expected;
     } cases[] = {
-            {std::nullopt, true, 30},
-            {std::nullopt, false, 20},
-            {5, false, 5},
-            {120, true, 120},
-            {115, true, 120},
-            {10, false, 5},
-            {7, false, 5},
-            {200, false, 120},
+            {std::nullopt, true, 30}, {std::nullopt, false, 20}, {1, false, 1},    {5, false, 1},
+            {120, true, 125},         {240, true, 240},          {237, true, 240}, {7, false, 2},
+            {300, false, 240},
     };
     for (const auto &row : cases) {
         if (row.stored)

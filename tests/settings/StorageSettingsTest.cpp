@@ -307,7 +307,7 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsUnderItsButtonOnl
     EXPECT_TRUE(dialogs->failures.isEmpty()) << dialogs->failures.join('|').toStdString();
     EXPECT_EQ(tab->statusText(), QString());
 
-    // The same import started from the menu still tells its outcome itself.
+    // The same import started by another caller tells its outcome itself.
     importer.reader().setProgram(host.path());
     importer.run();
     ASSERT_TRUE(finished.wait(30000));

@@ -126,3 +126,11 @@ TEST_F(SidebarCountRollsTest, ARollingCountRepaintsItselfNotItsLine)
     EXPECT_GT(rollingFrames, 3);
     EXPECT_TRUE(recorder.paints.last().rect.contains(line));
 }
+
+TEST(SidebarCountRolls, CountsAreWrittenWithTheirThousandsGrouped)
+{
+    EXPECT_EQ(SidebarCountRolls::text(0), QString());
+    EXPECT_EQ(SidebarCountRolls::text(999), QStringLiteral("999"));
+    EXPECT_EQ(SidebarCountRolls::text(1482), QStringLiteral("1.482"));
+    EXPECT_EQ(SidebarCountRolls::text(10000), QStringLiteral("10.000"));
+}

@@ -99,6 +99,19 @@ TEST(NotesStats, AnEmptyLibraryStillHasEveryListOfBuckets)
     EXPECT_TRUE(stats.recent.isEmpty());
 }
 
+// The total counts the words a reader sees: a Markdown body and the same
+// note once edited (its rich text and plain text) weigh the same.
+TEST(NotesStats, WordsAreTheWordsOfTheShownText)
+{
+    Note plain = statsNote(u"Piano"_s, u"## Titolo\n- [ ] da fare\n| a | b |\n|---|---|"_s);
+    Note edited = plain;
+    edited.id = QUuid::createUuid();
+    edited.rich = RichDoc::fromMarkdown(plain.body);
+    edited.body = edited.rich->plain();
+    const NotesStats stats = compute({{}, {plain, edited}, {}, {}});
+    EXPECT_EQ(stats.words, 2 * 5);
+}
+
 TEST(NotesStats, JournalNotesCountOnlyAsJournalAndThroughTheirTags)
 {
     Note journal = statsNote(u"Diario"_s, words(30), romeTime(now.date(), 8));

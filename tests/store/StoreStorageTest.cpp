@@ -317,6 +317,32 @@ TEST_F(StoreStorage, ReplacingLeavesTheOldItemsBehind)
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder(), "Allegati/a.png")));
 }
 
+TEST_F(StoreStorage, NotesThatCouldNotBeSavedHereAreNeverReplaced)
+{
+    writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui")}).toJson());
+    writeBytes(fileIn(cloudFolder()), libraryOf({note(3, "Là")}).toJson());
+    auto store = makeStore();
+    // The file here cannot be written over any more, and a word is typed.
+    QFile::remove(fileIn(localFolder()));
+    QDir().mkpath(fileIn(localFolder()));
+    store->setNotes({note(1, "Qui, con una parola nuova")});
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Replace);
+
+    // The word is nowhere on disk: the notes here stay.
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"Qui, con una parola nuova"});
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), QStringList{"Là"});
+    EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
+    ASSERT_TRUE(store->storageMessage().has_value());
+
+    // Merging loses nothing, so it goes on.
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    EXPECT_EQ(store->storage(), StorageLocation::icloud());
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes),
+              (QStringList{"Là", "Qui, con una parola nuova"}));
+}
+
 TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
 {
     auto store = makeStore();
@@ -455,6 +481,49 @@ TEST_F(StoreSyncedFolder, TwoComputersOnOneFolderEndWithTheNotesOfBoth)
     EXPECT_EQ(fixture::sortedTitles(first->notes()), both);
 }
 
+TEST_F(StoreSyncedFolder, FilesThatCannotJoinAFolderWithALibraryAreNamedInTheMessage)
+{
+    // The other computer's library is there, and its attachments' place
+    // cannot take this computer's: a link to a folder outside, or a file.
+    const QString outside = shared.filePath("fuori");
+    QDir().mkpath(outside);
+    const struct
+    {
+        const char *name;
+        std::function<void()> plant;
+    } cases[] = {
+            {"a link",
+             [&] {
+                 QFile::link(outside, fileIn(syncFolder(), "Allegati"));
+             }},
+            {"a file",
+             [&] {
+                 writeBytes(fileIn(syncFolder(), "Allegati"), "non una cartella");
+             }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(syncFolder()).removeRecursively();
+        QDir().mkpath(syncFolder());
+        writeBytes(fileIn(syncFolder()), libraryOf({note(3, "Solo là")}).toJson());
+        c.plant();
+        writeBytes(fileIn(localFolder()), libraryOf({note(2, "Solo qui")}).toJson());
+        writeBytes(fileIn(localFolder(), "Allegati/a.png"), "di qui");
+        settings.remove("syncFolder");
+        auto store = makeStore();
+
+        store->switchStorage(synced(), Store::SwitchMode::Merge);
+
+        EXPECT_EQ(store->storage(), synced());
+        ASSERT_TRUE(store->storageMessage().has_value());
+        EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
+                << store->storageMessage()->toStdString();
+        EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
+        EXPECT_TRUE(QDir(outside).isEmpty()) << "nothing is written through the link";
+        EXPECT_EQ(readBytes(fileIn(localFolder(), "Allegati/a.png")), "di qui");
+    }
+}
+
 TEST_F(StoreSyncedFolder, AFolderThatCannotServeIsRefusedWithItsReason)
 {
     auto store = makeStore();
@@ -515,6 +584,23 @@ TEST_F(StoreSyncedFolder, AChosenFolderThatIsGoneLeavesTheNotesHereForTheRun)
     // The choice stays for the next start.
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->chosenSyncFolder(), gone);
+    // The window says that these are not the notes of the synced folder.
+    ASSERT_TRUE(store->libraryNotice());
+    EXPECT_TRUE(store->libraryNotice()->startsWith(
+            "La cartella sincronizzata “" + QDir::toNativeSeparators(gone) + "” non si trova"))
+            << store->libraryNotice()->toStdString();
+
+    // Back during the run and chosen again: the notice goes.
+    QDir().mkpath(gone);
+    store->switchStorage(StorageLocation::syncedFolder(gone), Store::SwitchMode::Merge);
+    ASSERT_EQ(store->storage(), StorageLocation::syncedFolder(gone));
+    EXPECT_FALSE(store->libraryNotice());
+
+    // The next start opens it and has nothing to say.
+    store.reset();
+    auto again = makeStore("icloud");
+    EXPECT_EQ(again->storage(), StorageLocation::syncedFolder(gone));
+    EXPECT_FALSE(again->libraryNotice());
 }
 
 TEST_F(StoreSyncedFolder, AnotherChosenFolderMovesTheLibraryOnAgain)

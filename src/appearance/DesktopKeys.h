@@ -1,0 +1,14 @@
+#pragma once
+
+// Keys the desktop gives every control: Shift+F10 opens the context menu of
+// the control that has the focus, as the menu key does (the control gets a
+// context menu event from the keyboard and shows the menu of its current
+// item, or its own); Return and Enter press the focused button as Space
+// does, unless it is the default button of a dialog, which takes them itself.
+
+namespace DesktopKeys {
+
+// Follows the keys of the whole program; safe to call again.
+void install();
+
+} // namespace DesktopKeys

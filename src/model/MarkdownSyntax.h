@@ -1,0 +1,22 @@
+#pragma once
+
+// What the Markdown writer and reader of rich documents agree on.
+
+#include <QChar>
+#include <QString>
+
+namespace MarkdownSyntax {
+
+inline const QString notePrefix = QStringLiteral("nota:");
+inline const QString attachmentPrefix = QStringLiteral("allegato:");
+inline constexpr int maxIndent = 6;
+
+// Whether a character written after a backslash stands for itself: the
+// ASCII punctuation, and the bullet that begins a list line.
+inline bool isEscapable(QChar c)
+{
+    return (c.unicode() < 128 && c.isPrint() && !c.isLetterOrNumber() && c != u' ')
+           || c == QChar(0x2022);
+}
+
+} // namespace MarkdownSyntax

@@ -1,0 +1,90 @@
+#include "appearance/KeyFocus.h"
+
+#include "appearance/Theme.h"
+#include "support/Waits.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A button that draws nothing but its own background: whatever else shows
+// around it is the ring.
+class PlainButton : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::white); }
+};
+
+// How many pixels of the window's picture are of the colour, give or take
+// the smoothing of the ring's edges.
+int pixelsOf(const QImage &picture, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor at = picture.pixelColor(x, y);
+            if (std::abs(at.red() - color.red()) < 12 && std::abs(at.green() - color.green()) < 12
+                && std::abs(at.blue() - color.blue()) < 12)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// The control Tab brings the focus to wears a ring in the palette's accent,
+// in the light palette and in the dark one; a click takes the ring away,
+// and the next key brings it back.
+TEST(KeyFocus, TabShowsARingInTheAccentThatAClickHides)
+{
+    KeyFocus::install();
+    for (const Palette *palette : {&Palette::qLight(), &Palette::qDark()}) {
+        QWidget window;
+        PaletteEnvironment::set(&window, *palette);
+        window.setAutoFillBackground(true);
+        QPalette background = window.palette();
+        background.setColor(QPalette::Window, palette->background);
+        window.setPalette(background);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(20, 20, 20, 20);
+        row->setSpacing(20);
+        auto *field = new QLineEdit(&window);
+        auto *button = new PlainButton(&window);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setFixedSize(80, 30);
+        row->addWidget(field);
+        row->addWidget(button);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_FALSE(KeyFocus::visible());
+
+        QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_TRUE(KeyFocus::visible());
+        ASSERT_EVENTUALLY(KeyFocus::frame() != nullptr);
+        const QRect around = KeyFocus::frame()->geometry();
+        EXPECT_TRUE(around.contains(button->geometry())) << palette->id.toStdString();
+        EXPECT_GT(pixelsOf(window.grab().toImage(), palette->accent), 2 * 80)
+                << palette->id.toStdString();
+
+        QTest::mouseClick(field, Qt::LeftButton);
+        EXPECT_FALSE(KeyFocus::visible());
+        ASSERT_EVENTUALLY(KeyFocus::frame() == nullptr);
+        EXPECT_LT(pixelsOf(window.grab().toImage(), palette->accent), 10)
+                << palette->id.toStdString();
+    }
+}
