@@ -100,9 +100,10 @@ fi
 
 # Each file is one process's reports; a file that only lists the
 # suppressions used is no finding.
+shopt -s nullglob
+logs=("$reports"/asan.* "$reports"/ubsan.*)
 findings=0
-for file in "$reports"/asan.* "$reports"/ubsan.*; do
-    [[ -e "$file" ]] || continue
+for file in "${logs[@]}"; do
     if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: ' "$file"; then
         findings=$((findings + 1))
         echo "===== finding: $file" >&2
@@ -110,11 +111,11 @@ for file in "$reports"/asan.* "$reports"/ubsan.*; do
     fi
 done
 # Under "Suppressions used:", one line per entry: count, bytes, entry.
-cat "$reports"/asan.* 2>/dev/null | sed -n '/Suppressions used:/,/^-----/p' |
+cat /dev/null "${logs[@]}" | sed -n '/Suppressions used:/,/^-----/p' |
     awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/ { leaks[$3] += $1; bytes[$3] += $2; runs[$3]++ }
          END { for (e in leaks) printf "test-sanitized: suppressed %s: %d leak(s), %d bytes, in %d process(es)\n", e, leaks[e], bytes[e], runs[e] }'
 
-summary=$(grep -E 'tests passed|tests failed out of' "$reports/ctest.log" | tail -n 1)
+summary=$(grep -E 'tests passed|tests failed out of' "$reports/ctest.log" | tail -n 1 || true)
 echo "test-sanitized: ${summary:-no test ran}; sanitizer findings: $findings"
 if ((findings)); then
     status=1
