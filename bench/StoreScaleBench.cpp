@@ -22,9 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <rapidjson/document.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -394,6 +396,88 @@ void Scale_Keystroke(benchmark::State &state)
     store.setSearchText(QString());
 }
 
+// ----- Taking in another copy's changes -----
+
+// What a save or a check does with a copy of the library another computer
+// wrote: each side changed one note since the last version both saw, the
+// other side also added one and moved one to the trash. Only the merge is
+// timed; reading the file is Scale_StoreStart's business.
+void Scale_MergeOutsideChange(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    // The store's library and the version it last read share their texts,
+    // as they do after a read; the other copy is read from its own bytes.
+    const Library base = *Library::fromJson(LibraryGenerator::make(notes).toJson());
+    Library own = base;
+    own.notes[10].title += QStringLiteral(" qui");
+    own.notes[10].updatedAt = own.notes[10].updatedAt.addSecs(3600);
+    Library changed = base;
+    Note &edited = changed.notes[notes / 2];
+    edited.title += QStringLiteral(" là");
+    edited.updatedAt = edited.updatedAt.addSecs(3600);
+    Note trashed = changed.notes.takeAt(notes / 3);
+    trashed.deletedAt = trashed.updatedAt.addSecs(7200);
+    changed.trash.append(trashed);
+    Note added;
+    added.title = QStringLiteral("nuova là");
+    changed.notes.append(added);
+    const Library disk = *Library::fromJson(changed.toJson());
+    qsizetype merged = 0;
+    for (auto _ : state) {
+        std::optional<Library> result = Store::mergeOutsideChange(own, disk, base);
+        merged = result->notes.size();
+        state.PauseTiming(); // freeing the result is not the merge's work
+        result.reset();
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = double(merged);
+}
+
+// ----- Saving -----
+
+double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &time) {
+        return double(time.tv_sec) * 1000 + double(time.tv_usec) / 1000;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// One note typed into, then the debounced save as the program makes it: the
+// snapshot on the window's thread, the encoding and the write on the writer
+// thread, and what is freed afterwards on the worker threads. "cpu_ms" is
+// the processor time of every thread of the process, per save; the time
+// shown is the wall time until the write is done.
+void Scale_SaveOneNote(benchmark::State &state)
+{
+    Store &store = storeOf(int(state.range(0)), true);
+    Environment &env = environment();
+    const QUuid id = linkedNote(store);
+    const TwoTexts texts(*store.note(id));
+    bool second = false;
+    const auto save = [&] {
+        second = !second;
+        texts.apply(store, id, second);
+        env.clock.advance(Store::saveDelayMs);
+        while (store.isWriting() || store.isSavePending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QThreadPool::globalInstance()->waitForDone();
+    };
+    save(); // the first save after a read has no file of its own to build on
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = processorMs();
+        save();
+        cpu += processorMs() - before;
+    }
+    if (store.hasUnsavedChanges())
+        state.SkipWithError("the save did not write the change");
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    setFileCounter(state, folderOf(int(state.range(0))).bytes);
+}
+
 // ----- Quitting -----
 
 // Quitting with nothing changed since the library was read, as the program
@@ -436,6 +520,8 @@ BENCHMARK(Scale_StartMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(bench
 BENCHMARK(Scale_Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_NewNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_Keystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_MergeOutsideChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_SaveOneNote)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_QuitUnchanged)
         ->Arg(10000)
         ->Arg(100000)

@@ -5,6 +5,7 @@
 #include "app/SelectionSummary.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/ColumnGrip.h"
 #include "appearance/ColumnRule.h"
 #include "appearance/KeyRegions.h"
 #include "appearance/LetGo.h"
@@ -121,6 +122,8 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
     , m_pages(new QStackedWidget(this))
 {
     setMinimumSize(900, 560);
+    // The background fills the whole view: nothing beneath it is drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_split);
@@ -235,7 +238,9 @@ QWidget *ContentView::buildNotesPage()
     row->setSpacing(0);
     m_noteList = hosted(m_services.views.noteList, QStringLiteral("NoteListView"),
                         tr("L'elenco delle note della selezione."), page);
-    m_noteList->setFixedWidth(noteListWidth);
+    m_chosenListWidth = std::max(noteListWidth,
+                                 m_navigation.settings().intValue(noteListWidthKey, noteListWidth));
+    m_noteList->setFixedWidth(listWidth());
     m_rule = new ColumnRule(page);
     m_notesDetail = new QStackedWidget(page);
     KeyRegions::mark(m_noteList);
@@ -249,6 +254,12 @@ QWidget *ContentView::buildNotesPage()
     row->addWidget(m_noteList);
     row->addWidget(m_rule);
     row->addWidget(m_notesDetail, 1);
+    // A narrower window narrows a widened list, down to its least width.
+    page->installEventFilter(this);
+    auto *grip = new ColumnGrip(m_rule, m_noteList);
+    connect(grip, &ColumnGrip::widthRequested, this,
+            [this](int width) { setListWidth(width, false); });
+    connect(grip, &ColumnGrip::widthChosen, this, [this](int width) { setListWidth(width, true); });
 
     // The list slides in from the leading edge and out again.
     m_listSlide = new QVariantAnimation(this);
@@ -257,7 +268,7 @@ QWidget *ContentView::buildNotesPage()
             [this](const QVariant &value) { m_noteList->setFixedWidth(qMax(0, value.toInt())); });
     connect(m_listSlide, &QVariantAnimation::finished, this, [this] {
         m_noteList->setVisible(m_listShown);
-        m_noteList->setFixedWidth(noteListWidth);
+        m_noteList->setFixedWidth(listWidth());
     });
     m_listShown = m_navigation.noteListShown();
     m_noteList->setVisible(m_listShown);
@@ -340,15 +351,42 @@ void ContentView::showNoteList(bool shown)
     m_listSlide->stop();
     if (!isVisible() || m_pages->currentWidget() != m_noteList->parentWidget()) {
         m_noteList->setVisible(shown);
-        m_noteList->setFixedWidth(noteListWidth);
+        m_noteList->setFixedWidth(listWidth());
         return;
     }
     const int from = m_noteList->isVisible() ? m_noteList->width() : 0;
     m_noteList->setVisible(true);
     Animation::apply(*m_listSlide, Animation::plumora(m_navigation.settings()));
     m_listSlide->setStartValue(from);
-    m_listSlide->setEndValue(shown ? noteListWidth : 0);
+    m_listSlide->setEndValue(shown ? listWidth() : 0);
     m_listSlide->start();
+}
+
+int ContentView::listWidth() const
+{
+    const QWidget *page = m_noteList ? m_noteList->parentWidget() : nullptr;
+    const int room =
+            page && page->width() > 0 ? page->width() - noteDetailLeastWidth : noteListWidth;
+    return std::max(noteListWidth, std::min(m_chosenListWidth, room));
+}
+
+void ContentView::setListWidth(int width, bool keep)
+{
+    m_chosenListWidth = std::max(noteListWidth, width);
+    m_chosenListWidth = listWidth();
+    if (m_noteList && m_listSlide->state() != QAbstractAnimation::Running && m_listShown)
+        m_noteList->setFixedWidth(m_chosenListWidth);
+    if (keep)
+        m_navigation.settings().setInt(noteListWidthKey, m_chosenListWidth);
+}
+
+bool ContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_noteList && watched == m_noteList->parentWidget() && event->type() == QEvent::Resize
+        && m_listShown && m_listSlide->state() != QAbstractAnimation::Running
+        && m_noteList->width() != listWidth())
+        m_noteList->setFixedWidth(listWidth());
+    return QWidget::eventFilter(watched, event);
 }
 
 void ContentView::fadeIn(QWidget *page)

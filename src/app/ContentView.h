@@ -47,7 +47,11 @@ public:
     static constexpr int sidebarMinWidth = 210;
     static constexpr int sidebarIdealWidth = 240;
     static constexpr int sidebarMaxWidth = 320;
+    // The note list's width: the least and the first; the user widens it
+    // by dragging its edge, and the width is kept in the settings.
     static constexpr int noteListWidth = 320;
+    static constexpr int noteDetailLeastWidth = 600;
+    static inline const QString noteListWidthKey = QStringLiteral("noteListWidth");
 
     ContentView(Navigation &navigation, QWidget *parent = nullptr);
 
@@ -65,8 +69,13 @@ public:
     // Whether the note list is shown, or sliding in; false while it slides out.
     bool noteListShown() const { return m_listShown; }
     QWidget *noteDetailArea() const { return m_detailArea; }
+    // The width the note list takes: the one chosen, within what the page
+    // leaves beside the note.
+    int listWidth() const;
+    void setListWidth(int width, bool keep);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -87,6 +96,7 @@ private:
     QStackedWidget *m_pages;
     QWidget *m_noteList = nullptr;
     QWidget *m_rule = nullptr;
+    int m_chosenListWidth = noteListWidth;
     QStackedWidget *m_notesDetail = nullptr;
     SelectionSummary *m_summary = nullptr;
     QWidget *m_detailArea = nullptr;

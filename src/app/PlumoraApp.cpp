@@ -14,7 +14,9 @@
 #include "appearance/KeyFocus.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/ReadingOrder.h"
+#include "appearance/ScreenFit.h"
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "editor/NoteBindings.h"
 #include "platform/Clock.h"
@@ -87,6 +89,8 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(true);
     // The interface's own font takes the emoji it lacks from the colour font.
     QGuiApplication::setFont(Typography::withEmoji(QGuiApplication::font()));
+    // Every list, panel and sheet scrolls with the same thin bars.
+    ThinScrollBars::applyToEveryArea(this);
     // The control that takes the keys shows a ring once the keyboard is used.
     KeyFocus::install();
     DesktopKeys::install();
@@ -202,6 +206,7 @@ MainWindow *PlumoraApp::showMainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new MainWindow(*m_navigation, *m_commands);
+        ScreenFit::fit(m_mainWindow, MainWindow::defaultSize);
         m_mainWindow->installEventFilter(this);
         MoveToNewFolderAlert::apply(m_mainWindow, *m_store);
         // A file or folder that nothing on the desktop could show is told
@@ -226,6 +231,7 @@ NoteWindow *PlumoraApp::openNoteWindow(const QUuid &noteID)
     if (!window) {
         window = new NoteWindow(noteID, *m_store, *m_settings, m_services,
                                 [this](const QUuid &id) { openNoteWindow(id); });
+        ScreenFit::fit(window, NoteWindow::defaultSize);
         auto *bar = new QMenuBar(window);
         m_commands->populate(bar);
         window->layout()->setMenuBar(bar);

@@ -1,6 +1,7 @@
 #include "app/RootSheets.h"
 
 #include "app/PlaceholderPage.h"
+#include "appearance/WindowSheet.h"
 #include "store/Store.h"
 
 #include <QDialog>
@@ -127,9 +128,8 @@ void RootSheets::update()
     if (wanted == Kind::None || !m_window)
         return;
 
-    auto *dialog = new QDialog(m_window);
+    QDialog *dialog = WindowSheet::create(m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(dialog);
     QWidget *body = content(wanted, dialog);
     layout->addWidget(body);

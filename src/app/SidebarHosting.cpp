@@ -3,6 +3,7 @@
 #include "app/PlaceholderPage.h"
 #include "app/PlumoraApp.h"
 #include "app/ToolCounts.h"
+#include "appearance/WindowSheet.h"
 #include "pdf/PDFLibrary.h"
 #include "platform/Clock.h"
 #include "sidebar/SidebarView.h"
@@ -15,11 +16,10 @@ namespace {
 // The deleted notes in a sheet over the main window.
 void openTrash(PlumoraApp &app, QWidget *parent)
 {
-    auto *sheet = new QDialog(parent);
+    QDialog *sheet = WindowSheet::create(parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowTitle(QObject::tr("Eliminate di recente"));
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->resize(640, 520);
+    sheet->resize(460, 520);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     const auto &views = app.services().views;

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QtMath>
 
 #include <algorithm>
@@ -280,41 +279,6 @@ HomeWelcome::HomeWelcome(Store &store, const ShellServices &services, QWidget *p
     m_button = new WelcomeNewNoteButton(m_card);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     connect(m_button, &QPushButton::clicked, this, [this] { m_store.newNote(); });
-
-    m_entrance = new QVariantAnimation(this);
-    m_entrance->setStartValue(0.0);
-    m_entrance->setEndValue(1.0);
-    m_entrance->setDuration(entranceMs);
-    m_entrance->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        const EntranceLook before = entranceLookAt(m_progress);
-        m_progress = value.toReal();
-        // Shown with a page that fades in from a picture of itself, the card
-        // is at rest in the picture and comes in with the page.
-        if (Animation::underStillFade(this))
-            m_progress = 1;
-        const EntranceLook now = entranceLookAt(m_progress);
-        if (now == entranceLookAt(1)) {
-            Animation::endFade(m_card);
-            // The curve only comes closer from here on: nothing would move.
-            m_progress = 1;
-            m_entrance->stop();
-        }
-        if (now == before)
-            return; // no pixel would change
-        // Only the card and its shadow change: the rest of the backdrop stays.
-        const QRect place = cardAndShadow();
-        placeCard();
-        update(place.united(cardAndShadow()));
-    });
-}
-
-HomeWelcome::EntranceLook HomeWelcome::entranceLookAt(qreal progress)
-{
-    // The card moves by whole pixels, and its shadow is drawn at one of 257
-    // opacities.
-    return {int(qRound(entranceOffset * (1 - progress))),
-            int(qRound(std::clamp(progress, 0.0, 1.0) * 256))};
 }
 
 QString HomeWelcome::quotedText(const QString &text)
@@ -329,38 +293,31 @@ QRect HomeWelcome::cardRect() const
     const int cardHeight = m_card->layout()->hasHeightForWidth()
                                    ? m_card->layout()->heightForWidth(cardWidth)
                                    : m_card->sizeHint().height();
-    const int offset = entranceLookAt(m_progress).first;
-    return {(width() - cardWidth) / 2, (height() - cardHeight) / 2 + offset, cardWidth, cardHeight};
+    return {(width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight};
 }
 
-QRect HomeWelcome::cardAndShadow() const
+qreal HomeWelcome::entranceProgress() const
 {
-    const int margin = qCeil(CardShadowLook::margin);
-    const int drop = qCeil(CardShadowLook::dy);
-    return m_card->geometry().adjusted(-margin, -margin, margin, margin + drop);
-}
-
-void HomeWelcome::placeCard()
-{
-    m_card->setGeometry(cardRect());
+    return Animation::fadeProgress(this);
 }
 
 void HomeWelcome::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeCard();
+    m_card->setGeometry(cardRect());
 }
 
 void HomeWelcome::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_entrance->stop();
-    m_progress = 0;
-    placeCard();
-    m_entrance->start();
-    // The card fades in over the backdrop as it rises.
-    Animation::fadeIn(m_card, PaletteEnvironment::of(this).background,
-                      {m_entrance->easingCurve(), m_entrance->duration(), false});
+    m_card->setGeometry(cardRect());
+    // The card and its shadow rise into place as they fade in over the
+    // backdrop, drawn once into a picture for the whole entrance. On a page
+    // that fades in from a picture of itself the card is at rest in it.
+    if (!Animation::underStillFade(this))
+        Animation::slideInStill(this, PaletteEnvironment::of(this).background,
+                                {QEasingCurve(QEasingCurve::OutCubic), entranceMs, false},
+                                int(entranceOffset));
 }
 
 void HomeWelcome::paintEvent(QPaintEvent *)
@@ -374,7 +331,6 @@ void HomeWelcome::paintEvent(QPaintEvent *)
         m_shadow = cardShadowPicture(card.size(), cardRadius, ratio);
         m_shadowFor = card.size();
     }
-    painter.setOpacity(m_progress);
     const qreal m = CardShadowLook::margin;
     painter.drawPixmap(card.topLeft() + QPointF(-m, -m + CardShadowLook::dy), m_shadow);
 }

@@ -8,10 +8,8 @@
 #include <QWidget>
 
 #include <optional>
-#include <utility>
 
 class QLabel;
-class QVariantAnimation;
 class Store;
 
 // The "Nuova nota" capsule of the welcome card, in the card's fixed colours.
@@ -47,8 +45,9 @@ public:
     QLabel *quoteLabel() const { return m_quote; }
     QLabel *authorLabel() const { return m_author; }
     QPushButton *newNoteButton() const { return m_button; }
-    // 0 before the entrance, 1 once it has played.
-    qreal entranceProgress() const { return m_progress; }
+    // 0 before the entrance, 1 once it has played (or when the card came
+    // in with the page around it).
+    qreal entranceProgress() const;
 
     // The text of a quotation as the card shows it.
     static QString quotedText(const QString &text);
@@ -59,22 +58,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // What the entrance shows at a progress: the card's offset below its
-    // place and the opacity step of its shadow.
-    using EntranceLook = std::pair<int, int>;
-    static EntranceLook entranceLookAt(qreal progress);
-    void placeCard();
     QRect cardRect() const;
-    // Where the card and its shadow are drawn now.
-    QRect cardAndShadow() const;
 
     Store &m_store;
     QWidget *m_card;
     QLabel *m_quote;
     QLabel *m_author;
     QPushButton *m_button;
-    QVariantAnimation *m_entrance;
-    qreal m_progress = 0;
     QPixmap m_shadow; // the card's shadow, for a card of m_shadowFor
     QSizeF m_shadowFor;
 };

@@ -73,31 +73,36 @@ void fadeIn(QWidget *target, const QColor &background, const Motion &motion,
             std::function<void(qreal)> progress = {});
 
 // The same fade for a large target, drawn once for the whole fade: on the
-// fade's first step the target is drawn in place, a picture of it is read
-// from the window, and every step after it is written from that picture.
-// When the fade ends the window already shows the target, which is not drawn
-// again. What is drawn in the target during the fade (a change, a hover)
-// goes into the picture as it is drawn and shows at once. A background that
-// is not opaque fades as fadeIn does.
+// fade's first step a picture of the target is made at the window's pixel
+// ratio, and every step after it is drawn from that picture by a widget
+// laid over the target, which the window does not draw meanwhile. What is
+// drawn in the target during the fade (a change, a hover) goes into the
+// picture as the window draws it. When the fade ends the target is drawn
+// in place. Still fades under way inside target end: what they bring in
+// comes in with target. A background that is not opaque fades as fadeIn
+// does.
 void fadeInStill(QWidget *target, const QColor &background, const Motion &motion);
 
-// fadeInStill that also brings the picture down from the target's top edge
-// into place, as if the target slid out from under what lies above it. A
-// background that is not opaque only fades, as fadeIn does.
-void slideInStill(QWidget *target, const QColor &background, const Motion &motion);
+// fadeInStill that also brings the picture into place as it fades in, from
+// distance points below it (above it when negative); by default from above,
+// by the target's height, as if the target slid out from under what lies
+// above it. A background that is not opaque only fades, as fadeIn does.
+void slideInStill(QWidget *target, const QColor &background, const Motion &motion,
+                  int distance = 0);
 
 // Whether a fade that stands for its target with a picture lies over widget
-// or one of its parents: a motion of widget's own would be drawn in place
-// and read into the picture on every one of its steps.
+// or one of its parents: a motion of widget's own would be drawn into the
+// picture on every one of its steps.
 bool underStillFade(const QWidget *widget);
 
-// Ends the fade over target at once, if one is under way: target shows as
-// it is.
-void endFade(QWidget *target);
+// How far the fade over target has come, from 0 to 1 (a spring may pass 1
+// for a while); 1 when no fade lies over it.
+qreal fadeProgress(const QWidget *target);
 
 // Lays a picture of target as it looks now over it and fades the picture
-// out, so whatever target shows next blends in. Nothing happens while
-// target is hidden.
+// out, so whatever target shows next blends in. Like fadeInStill, the new
+// look is drawn once, into a picture, on the fade's first step. Nothing
+// happens while target is hidden.
 void crossFade(QWidget *target, const Motion &motion);
 
 } // namespace Animation

@@ -1,6 +1,7 @@
 #include "appearance/ButtonStyles.h"
 
 #include "appearance/Animations.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -96,7 +97,7 @@ void CozyButton::paintEvent(QPaintEvent *)
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
     painter.fillPath(capsule, fill);
-    QColor ink = Qt::white;
+    QColor ink = isEnabled() ? Contrast::inkOn(palette.accent) : QColor(Qt::white);
     ink.setAlphaF(isEnabled() ? 1.0 : 0.8);
     painter.setPen(ink);
     painter.setFont(font());

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSet>
 
@@ -99,7 +100,6 @@ constexpr SymbolGlyph symbolGlyphs[] = {
         {"folder.fill", 0xF24B}, // folder
         {"gearshape", 0xF493}, // settings
         {"gearshape.fill", 0xF493}, // settings
-        {"hand.raised", 0xF2C7}, // hand-pointing-right
         {"hand.wave.fill", 0xF2C7}, // hand-pointing-right
         {"heart.fill", 0xF2D1}, // heart
         {"highlighter", 0xF652}, // marker
@@ -263,6 +263,44 @@ void paintMark(QPainter &painter, const QRectF &rect, const QColor &color)
     painter.restore();
 }
 
+// An open hand, palm towards the viewer, as the tool that moves the sheet
+// shows it; the icon font has no such glyph. Drawn in a 24-unit square.
+void paintOpenHand(QPainter &painter, const QRectF &rect, const QColor &color)
+{
+    const qreal side = std::min(rect.width(), rect.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.center() - QPointF(side / 2, side / 2));
+    painter.scale(side / 24, side / 24);
+    QPainterPath hand;
+    hand.setFillRule(Qt::WindingFill);
+    // The palm, and the four fingers standing up from it.
+    hand.addRoundedRect(QRectF(6.2, 10.5, 12.6, 11), 4.2, 4.2);
+    const qreal tops[] = {5.2, 3, 3.6, 6};
+    for (int finger = 0; finger < 4; ++finger) {
+        const qreal left = 6.2 + finger * 3.25;
+        hand.addRoundedRect(QRectF(left, tops[finger], 2.7, 14 - tops[finger]), 1.35, 1.35);
+    }
+    // The thumb, leaning out from the palm's side.
+    QPainterPath thumb;
+    thumb.addRoundedRect(QRectF(-1.35, -5.5, 2.7, 8), 1.35, 1.35);
+    QTransform lean;
+    lean.translate(6.6, 15.5);
+    lean.rotate(-38);
+    hand.addPath(lean.map(thumb));
+    painter.fillPath(hand.simplified(), color);
+    painter.restore();
+}
+
+// Symbols drawn as shapes rather than glyphs.
+using DrawnSymbol = void (*)(QPainter &, const QRectF &, const QColor &);
+DrawnSymbol drawnSymbol(const QString &symbol)
+{
+    if (symbol == u"hand.raised")
+        return paintOpenHand;
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<char32_t> Icons::codepoint(const QString &symbol)
@@ -276,12 +314,15 @@ std::optional<char32_t> Icons::codepoint(const QString &symbol)
 QStringList Icons::symbols()
 {
     QStringList names = glyphTable().keys();
+    names.append(QStringLiteral("hand.raised"));
     names.sort();
     return names;
 }
 
 bool Icons::canDraw(const QString &symbol)
 {
+    if (drawnSymbol(symbol))
+        return true;
     const auto glyph = codepoint(symbol);
     if (!glyph || !iconFontAvailable())
         return false;
@@ -299,6 +340,10 @@ QFont Icons::font(qreal pixelSize)
 
 void Icons::paint(QPainter &painter, const QRectF &rect, const QString &symbol, const QColor &color)
 {
+    if (const DrawnSymbol drawn = drawnSymbol(symbol)) {
+        drawn(painter, rect, color);
+        return;
+    }
     if (!canDraw(symbol)) {
         if (!codepoint(symbol))
             warnOnce(symbol);

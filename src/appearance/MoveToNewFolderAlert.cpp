@@ -1,5 +1,6 @@
 #include "appearance/MoveToNewFolderAlert.h"
 
+#include "appearance/WindowSheet.h"
 #include "store/Store.h"
 
 #include <QDialog>
@@ -23,9 +24,8 @@ MoveToNewFolderAlert::MoveToNewFolderAlert(QWidget *root, Store &store)
     : QObject(root)
     , m_store(&store)
 {
-    m_dialog = new QDialog(root);
+    m_dialog = WindowSheet::create(root);
     m_dialog->setWindowTitle(title());
-    m_dialog->setWindowModality(Qt::WindowModal);
 
     m_heading = new QLabel(title(), m_dialog);
     QFont headingFont = m_heading->font();
@@ -62,14 +62,14 @@ MoveToNewFolderAlert::MoveToNewFolderAlert(QWidget *root, Store &store)
 
 QDialog *MoveToNewFolderAlert::dialog() const
 {
-    return m_dialog->isVisible() ? m_dialog : nullptr;
+    return m_dialog->isHidden() ? nullptr : m_dialog;
 }
 
 void MoveToNewFolderAlert::requestChanged()
 {
     const std::optional<MoveToNewFolder> request =
             m_store ? m_store->moveToNewFolder() : std::nullopt;
-    if (!m_dialog->isVisible()) {
+    if (m_dialog->isHidden()) {
         if (request)
             present();
         return;

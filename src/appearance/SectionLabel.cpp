@@ -1,5 +1,6 @@
 #include "appearance/SectionLabel.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -107,7 +108,7 @@ void SectionLabel::paintEvent(QPaintEvent *)
     qreal x = row.left();
     const qreal icon = m_size * 0.85;
     Icons::paint(painter, QRectF(x, row.center().y() - icon / 2, icon, icon),
-                 QStringLiteral("book.closed.fill"), Qt::white);
+                 QStringLiteral("book.closed.fill"), Contrast::inkOn(base));
     x += icon + spacing;
 
     const QSizeF capsule = m_count ? countCapsule() : QSizeF();
@@ -118,7 +119,7 @@ void SectionLabel::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font);
     const QString upper = m_name.toUpper();
     const qreal nameWidth = std::min(metrics.horizontalAdvance(upper), nameRight - x);
-    painter.setPen(Qt::white);
+    painter.setPen(Contrast::inkOn(base));
     painter.setFont(font);
     painter.drawText(QRectF(x, row.top(), std::max(0.0, nameWidth), row.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,

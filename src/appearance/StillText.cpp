@@ -7,6 +7,8 @@
 #include <QStaticText>
 #include <QTransform>
 
+#include <cmath>
+
 namespace {
 
 constexpr qsizetype keptTexts = 1024;
@@ -34,18 +36,19 @@ const QStaticText &preparedText(const QFont &font, const QString &text)
     });
 }
 
-// A text cut to a room, the room in quarter pixels.
+// A text cut to a room, the room in whole quarter pixels below it.
 struct ElidedKey
 {
     QFont font;
     QString text;
     int quarterPixels = 0;
+    Qt::TextElideMode mode = Qt::ElideRight;
     bool operator==(const ElidedKey &) const = default;
 };
 
 size_t qHash(const ElidedKey &key, size_t seed = 0) noexcept
 {
-    return qHashMulti(seed, key.font, key.text, key.quarterPixels);
+    return qHashMulti(seed, key.font, key.text, key.quarterPixels, int(key.mode));
 }
 
 } // namespace
@@ -72,15 +75,21 @@ qreal width(const QFont &font, const QString &text)
                    [&] { return QFontMetricsF(font).horizontalAdvance(text); });
 }
 
-Elided elided(const QFont &font, const QString &text, qreal room)
+Elided elided(const QFont &font, const QString &text, qreal room, Qt::TextElideMode mode)
 {
-    // Kept by the room in quarter pixels; the text is cut to that room.
-    const int quarterPixels = qRound(room * 4);
+    // A text that fits is never cut, however its width and the room fall
+    // between quarter pixels.
+    const qreal whole = width(font, text);
+    if (whole <= room)
+        return {text, whole};
+    // A text too wide is kept by the room rounded down to a quarter pixel,
+    // so what is shown never runs past the room.
+    const int quarterPixels = int(std::floor(std::max<qreal>(0, room) * 4));
     thread_local QHash<ElidedKey, Elided> cut;
-    return keptFor(cut, ElidedKey{font, text, quarterPixels}, [&] {
+    return keptFor(cut, ElidedKey{font, text, quarterPixels, mode}, [&] {
         const QFontMetricsF metrics(font);
         Elided result;
-        result.shown = metrics.elidedText(text, Qt::ElideRight, quarterPixels / 4.0);
+        result.shown = metrics.elidedText(text, mode, quarterPixels / 4.0);
         result.width = metrics.horizontalAdvance(result.shown);
         return result;
     });

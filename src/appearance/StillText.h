@@ -18,12 +18,14 @@ QList<qreal> prefixAdvances(const QFont &font, const QString &text);
 qreal width(const QFont &font, const QString &text);
 
 // A text cut with an ellipsis to fit a room, and the width it then takes.
+// A text as wide as the room or narrower is shown whole.
 struct Elided
 {
     QString shown;
     qreal width = 0;
 };
-Elided elided(const QFont &font, const QString &text, qreal room);
+Elided elided(const QFont &font, const QString &text, qreal room,
+              Qt::TextElideMode mode = Qt::ElideRight);
 
 // Draws one line of text in the painter's font and pen, placed in rect by
 // the alignment (left, centre or right; top, middle or bottom) as

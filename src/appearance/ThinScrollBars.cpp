@@ -3,6 +3,7 @@
 #include "appearance/Theme.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
 
@@ -18,7 +19,30 @@ QString thinBarRgba(QColor color, qreal alpha)
             .arg(color.alpha());
 }
 
+// Watches the whole program for scroll areas being made ready to show.
+class EveryArea : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(watched))
+                ThinScrollBars::apply(area);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void ThinScrollBars::applyToEveryArea(QObject *owner)
+{
+    if (!owner->findChild<EveryArea *>(QString(), Qt::FindDirectChildrenOnly))
+        QCoreApplication::instance()->installEventFilter(new EveryArea(owner));
+}
 
 ThinScrollBars::ThinScrollBars(QAbstractScrollArea *area)
     : QObject(area)

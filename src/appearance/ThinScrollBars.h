@@ -17,6 +17,9 @@ public:
     static constexpr int barWidth = 8;
 
     static void apply(QAbstractScrollArea *area);
+    // Gives every scroll area the program makes from now on the thin bars,
+    // as it is first shown; the watch ends with owner.
+    static void applyToEveryArea(QObject *owner);
     // The style sheet of one bar with the thumb's colour.
     static void style(QScrollBar *bar, const QColor &thumb);
 

@@ -1,6 +1,7 @@
 #include "board/BachecaTour.h"
 
 #include "appearance/CommandKeys.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyHelp.h"
 #include "appearance/Typography.h"
@@ -353,7 +354,7 @@ void TourOverlay::buildCard()
     });
     static_cast<BoardButton *>(m_back)->setMetrics(28, 10, 0, 12.5);
     m_next = new BoardButton({}, tr("Avanti"), [](const Palette &palette) {
-        return capsule(palette.accent, Qt::white);
+        return capsule(palette.accent, Contrast::inkOn(palette.accent));
     });
     static_cast<BoardButton *>(m_next)->setMetrics(28, 13, 0, 12.5);
     for (QAbstractButton *button : {m_skip, m_back, m_next})

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -80,12 +81,16 @@ protected:
     }
 };
 
-// The row of sub-folder chips: one line, clipped, scrolled sideways by the
-// wheel, without scroll bars.
+// The row of sub-folder chips: one line, scrolled sideways by the wheel,
+// without scroll bars. An end that hides chips fades into the card, with a
+// chevron pointing on.
 class ChipStrip : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit ChipStrip(QWidget *parent)
+        : QWidget(parent)
+        , m_ends(new Ends(this))
+    { }
     QList<BoardSubChip *> *chips = nullptr;
     int offset = 0;
 
@@ -99,6 +104,9 @@ public:
             chip->setGeometry(x, 0, hint.width(), height());
             x += hint.width() + 5;
         }
+        m_ends->setGeometry(rect());
+        m_ends->raise();
+        m_ends->update();
     }
     int contentWidth() const
     {
@@ -108,14 +116,20 @@ public:
                 width += chip->sizeHint().width() + 5;
         return std::max(0, width - 5);
     }
+    bool hidesBefore() const { return offset > 0; }
+    bool hidesAfter() const { return contentWidth() - offset > width(); }
 
 protected:
-    void resizeEvent(QResizeEvent *) override { place(); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        offset = std::clamp(offset, 0, std::max(0, contentWidth() - width()));
+        place();
+    }
     void wheelEvent(QWheelEvent *event) override
     {
         const int overflow = contentWidth() - width();
         const QPoint delta = event->angleDelta();
-        const int step = delta.x();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
         if (overflow <= 0 || step == 0) {
             event->ignore();
             return;
@@ -124,6 +138,64 @@ protected:
         place();
         event->accept();
     }
+
+private:
+    class Ends : public QWidget
+    {
+    public:
+        explicit Ends(ChipStrip *strip)
+            : QWidget(strip)
+            , m_strip(strip)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            const bool before = m_strip->hidesBefore();
+            const bool after = m_strip->hidesAfter();
+            if (!before && !after)
+                return;
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const Palette palette = PaletteEnvironment::of(this);
+            // The card's own colour: its tile laid over the page.
+            const QColor tile = BoardLooks::tile(palette, 0, 0.75).fill;
+            const qreal a = tile.alphaF();
+            const QColor card = QColor::fromRgbF(
+                    float(tile.redF() * a + palette.background.redF() * (1 - a)),
+                    float(tile.greenF() * a + palette.background.greenF() * (1 - a)),
+                    float(tile.blueF() * a + palette.background.blueF() * (1 - a)));
+            QColor clear = card;
+            clear.setAlphaF(0);
+            constexpr qreal fade = 32;
+            const qreal mid = height() / 2.0;
+            if (before) {
+                const QRectF band(0, 0, fade, height());
+                QLinearGradient gradient(band.topRight(), band.topLeft());
+                gradient.setColorAt(0, clear);
+                gradient.setColorAt(0.6, card);
+                painter.fillRect(band, gradient);
+                Icons::paint(painter, QRectF(1, mid - 5, 10, 10), QStringLiteral("chevron.left"),
+                             palette.secondary);
+            }
+            if (after) {
+                const QRectF band(width() - fade, 0, fade, height());
+                QLinearGradient gradient(band.topLeft(), band.topRight());
+                gradient.setColorAt(0, clear);
+                gradient.setColorAt(0.6, card);
+                painter.fillRect(band, gradient);
+                Icons::paint(painter, QRectF(width() - 11, mid - 5, 10, 10),
+                             QStringLiteral("chevron.right"), palette.secondary);
+            }
+        }
+
+    private:
+        ChipStrip *m_strip;
+    };
+
+    Ends *m_ends;
 };
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "board/BoardHeader.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/Typography.h"
 #include "board/BoardLooks.h"
 #include "board/BoardRules.h"
 #include "model/Counts.h"
+#include "model/LongDate.h"
 #include "notelist/FilterChips.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -34,7 +36,7 @@ BoardButton::Look accentLook(const Palette &palette, qreal radius)
 {
     BoardButton::Look look;
     look.fill = palette.accent;
-    look.ink = Qt::white;
+    look.ink = Contrast::inkOn(palette.accent);
     look.radius = radius;
     return look;
 }
@@ -201,7 +203,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
         if (filter.count() >= 1) {
             look.badge = Counts::number(filter.count());
             look.badgeFill = p.accent;
-            look.badgeInk = Qt::white;
+            look.badgeInk = Contrast::inkOn(p.accent);
         }
         return look;
     });
@@ -253,7 +255,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
             const bool on = m_context.settings.boolValue(BoardKeys::detailed, true) == detailed;
             BoardButton::Look look;
             look.fill = on ? p.accent : QColor(Qt::transparent);
-            look.ink = on ? QColor(Qt::white) : p.secondary;
+            look.ink = on ? Contrast::inkOn(p.accent) : p.secondary;
             look.radius = 8;
             return look;
         });
@@ -329,11 +331,7 @@ void BoardHeader::setShowFilters(bool show)
 void BoardHeader::refresh()
 {
     m_greeting->setText(greetingText());
-    QString date = dateLocale().toString(m_context.clock.now().toLocalTime().date(),
-                                         QStringLiteral("dddd d MMMM"));
-    if (!date.isEmpty())
-        date[0] = date[0].toUpper();
-    m_date->setText(date);
+    m_date->setText(LongDate::text(dateLocale(), m_context.clock.now().toLocalTime().date()));
     m_counts->setText(countsText());
     const QString text = m_context.store.searchText();
     if (m_search->text() != text)

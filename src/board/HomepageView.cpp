@@ -3,6 +3,7 @@
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/KeyRegions.h"
 #include "appearance/ThinScrollBars.h"
+#include "appearance/WindowSheet.h"
 #include "board/BoardBlocks.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
@@ -79,6 +80,8 @@ HomepageView::HomepageView(Store &store, Settings &settings, Clock &clock, Board
     , m_context{store, settings, clock, m_selection, m_actions, m_routed, m_tally}
 {
     setAccessibleName(tr("Bacheca"));
+    // The background fills the whole board: nothing beneath it is drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // The three callbacks that would leave the board open the quick look.
     m_routed = m_actions;
     m_routed.openNote = [this](const QUuid &id) {
@@ -547,11 +550,10 @@ void HomepageView::moveSelection(const QList<QUuid> &ids)
 
 void HomepageView::showTrash()
 {
-    auto *sheet = new QDialog(window());
+    QDialog *sheet = WindowSheet::create(this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->setWindowTitle(tr("Eliminate di recente"));
-    sheet->resize(520, 560);
+    sheet->resize(460, 520);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new TrashView(

@@ -2,6 +2,8 @@
 
 #include "appearance/AccessibleRoles.h"
 #include "appearance/BandedFill.h"
+#include "appearance/Contrast.h"
+#include "appearance/FittedLabel.h"
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
@@ -443,8 +445,12 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     // A long name ends in an ellipsis before the "Nota" button.
-    m_title = new ElidedLabel(this);
+    // A long name takes a smaller size, then a second line, before it is cut.
+    m_title = new FittedLabel(this);
     m_title->setFont(Typography::cozy(23, QFont::DemiBold, FontStyle::Serif));
+    m_title->setLeastPointSize(
+            Typography::cozy(17, QFont::DemiBold, FontStyle::Serif).pointSizeF());
+    m_title->setMostLines(2);
     titles->addWidget(m_title);
     m_count = new QLabel(this);
     m_count->setFont(BoardLooks::font(12));
@@ -455,7 +461,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
             [](const Palette &palette) {
                 BoardButton::Look look;
                 look.fill = palette.accent;
-                look.ink = Qt::white;
+                look.ink = Contrast::inkOn(palette.accent);
                 look.radius = 14;
                 return look;
             },

@@ -6,6 +6,7 @@
 // column takes drops for the list's drop target. It keeps only its search
 // text, its filter and whether the filter chips are open.
 
+#include "appearance/FittedLabel.h"
 #include "board/BoardContext.h"
 #include "board/PeekModel.h"
 #include "model/Models.h"
@@ -27,6 +28,7 @@ class BoardButton;
 class BoardSubChip;
 class FilterChips;
 class FlowLayout;
+
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -267,7 +269,7 @@ private:
     BoardPeek::UnfilteredRows *m_unfiltered;
     int m_rowPasses = 0;
 
-    QLabel *m_title;
+    FittedLabel *m_title;
     QLabel *m_count;
     BoardButton *m_newNote;
     QWidget *m_chipBox;

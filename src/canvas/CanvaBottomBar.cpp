@@ -170,9 +170,9 @@ protected:
         QColor back = CanvaLook::secondary(dark);
         back.setAlphaF(0.14f);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(isChecked() ? QColor::fromRgb(0xE0DFFF) : back);
+        painter.setBrush(isChecked() ? CanvaLook::chosenBackground(dark) : back);
         painter.drawRoundedRect(rect(), 8, 8);
-        const QColor ink = isChecked() ? CanvaLook::chosenInk() : CanvaLook::ink(dark);
+        const QColor ink = isChecked() ? CanvaLook::chosenInk(dark) : CanvaLook::ink(dark);
         CanvaLook::paintSymbol(painter, QRectF(0, 6, width(), 20), patternSymbol(m_pattern), ink,
                                15);
         painter.setFont(sized(font(), 10.5, QFont::Medium));

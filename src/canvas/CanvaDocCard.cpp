@@ -253,9 +253,10 @@ void CanvaDocCard::paintCard(QPainter &painter, const QRectF &rect, const CanvaD
 
     painter.setFont(titleFont);
     painter.setPen(palette.text);
+    // A long name loses its middle, so a copy's "(copia)" stays in sight.
     painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(doc.title, Qt::ElideRight, textWidth));
+                     titleMetrics.elidedText(doc.title, Qt::ElideMiddle, textWidth));
     top += titleMetrics.height() + 3;
     painter.setFont(timeFont);
     painter.setPen(palette.secondary);

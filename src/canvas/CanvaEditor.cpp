@@ -176,6 +176,7 @@ void CanvaEditor::refreshPanels()
         m_stylePanel->fitHeight(std::max(height() - 150, 200));
     }
     // On its way out the panel keeps its last look.
+    placeStylePanel();
     m_styleReveal->setShown(styleShown);
     m_bottomBar->refresh(dark, PaletteEnvironment::of(this).isDark);
     for (CanvaPanel *panel : panels())
@@ -187,13 +188,42 @@ void CanvaEditor::refreshPanels()
 void CanvaEditor::placePanels()
 {
     constexpr int margin = 12;
-    constexpr int spacing = 10;
     const QRect area = rect().adjusted(margin, margin, -margin, -margin);
     m_toolBar->move(area.center().x() - m_toolBar->width() / 2, area.top());
     m_stylePanel->fitHeight(std::max(height() - 150, 200));
-    m_styleReveal->setRestingPlace(
-            QPoint(area.left(), m_toolBar->geometry().bottom() + 1 + spacing));
+    placeStylePanel();
     m_bottomBar->place(area);
+}
+
+// The style panel rests at the leading edge, or at the trailing one while
+// the selection lies under it there; it stays put while the pointer is
+// still pressed, so it never jumps under a drag.
+void CanvaEditor::placeStylePanel()
+{
+    constexpr int margin = 12;
+    constexpr int spacing = 10;
+    const QRect area = rect().adjusted(margin, margin, -margin, -margin);
+    const int top = m_toolBar->geometry().bottom() + 1 + spacing;
+    const QPoint leading(area.left(), top);
+    const QPoint trailing(area.right() + 1 - m_stylePanel->width(), top);
+    QPoint place = m_styleReveal->restingPlace();
+    if (place != leading && place != trailing)
+        place = leading;
+    if (!m_session->interaction()) {
+        QRectF selected;
+        const CanvaViewport view = m_session->viewport();
+        for (const QUuid &id : m_session->selection()) {
+            if (const CanvaElement *element = CanvaTargets::find(m_session->elements(), id))
+                selected = selected.united(view.screenRect(element->bounds()));
+        }
+        const auto covers = [&](QPoint at) {
+            return !selected.isEmpty()
+                   && QRectF(QRect(at, m_stylePanel->size())).intersects(selected);
+        };
+        place = covers(leading) && !covers(trailing) ? trailing : leading;
+    }
+    if (place != m_styleReveal->restingPlace())
+        m_styleReveal->setRestingPlace(place);
 }
 
 QEvent::Type CanvaEditor::setApartEvent()
@@ -498,6 +528,9 @@ void CanvaEditor::syncTextInput()
     }
     placeTextInput();
     m_textInput->show();
+    // The panels float above the text being typed.
+    for (CanvaPanel *panel : panels())
+        panel->raise();
     m_textInput->setFocus(Qt::OtherFocusReason);
     m_textInput->moveCursor(QTextCursor::End);
     update();

@@ -112,6 +112,7 @@ private:
     void syncTextInput();
     void refreshPanels();
     void placePanels();
+    void placeStylePanel();
     QList<CanvaPanel *> panels() const;
     void placeTextInput();
     void updateCursor();

@@ -71,9 +71,11 @@ QColor panelFill(bool dark)
     return rgb(dark ? 0x232329 : 0xFFFFFF);
 }
 
-QColor chosenInk()
+QColor chosenInk(bool dark)
 {
-    return rgb(0x4A47B1);
+    // Deep indigo on the light tint; on a dark panel, where the tint is
+    // faint, a pale lavender that reads on it.
+    return rgb(dark ? 0xCFCDFF : 0x4A47B1);
 }
 
 QColor chosenBackground(bool dark)
@@ -408,7 +410,7 @@ void CanvaSymbolButton::paintEvent(QPaintEvent *)
         painter.setBrush(CanvaLook::chosenBackground(dark));
         painter.drawRoundedRect(area, 8, 8);
     }
-    const QColor ink = m_on ? CanvaLook::chosenInk() : CanvaLook::ink(dark);
+    const QColor ink = m_on ? CanvaLook::chosenInk(dark) : CanvaLook::ink(dark);
     if (!m_label.isEmpty()) {
         QFont font = this->font();
         font.setPixelSize(12);

@@ -24,7 +24,7 @@ namespace CanvaLook {
 QColor ink(bool dark); // symbols and labels
 QColor secondary(bool dark); // titles and badges
 QColor panelFill(bool dark);
-QColor chosenInk(); // the symbol of a chosen button
+QColor chosenInk(bool dark); // the symbol of a chosen button
 QColor chosenBackground(bool dark);
 QColor choiceBackground(bool dark); // behind an unchosen choice
 QColor softOutline(bool dark); // the thin outline of swatches and sheets

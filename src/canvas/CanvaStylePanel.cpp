@@ -170,7 +170,7 @@ void CanvaChoiceButton::paintEvent(QPaintEvent *)
     painter.setBrush(m_marked ? CanvaLook::chosenBackground(dark)
                               : CanvaLook::choiceBackground(dark));
     painter.drawRoundedRect(rect(), 7, 7);
-    const QColor ink = m_marked ? CanvaLook::chosenInk() : CanvaLook::ink(dark);
+    const QColor ink = m_marked ? CanvaLook::chosenInk(dark) : CanvaLook::ink(dark);
     if (m_face == Face::Symbol) {
         CanvaLook::paintSymbol(painter, rect(), m_content, ink, 12);
         return;

@@ -398,18 +398,29 @@ EmptyLine::EmptyLine(const QString &text, QWidget *parent)
     , m_text(text)
 {
     setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A narrow panel wraps the text onto more lines instead of cutting it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize EmptyLine::sizeHint() const
 {
-    return QSize(int(std::ceil(QFontMetricsF(emptyFont()).horizontalAdvance(m_text))),
-                 int(std::ceil(lineHeight(emptyFont()) + 2 * emptyPadding)));
+    const int width = int(std::ceil(QFontMetricsF(emptyFont()).horizontalAdvance(m_text)));
+    return QSize(width, heightForWidth(width));
 }
 
 QSize EmptyLine::minimumSizeHint() const
 {
-    return QSize(0, sizeHint().height());
+    return QSize(0, int(std::ceil(lineHeight(emptyFont()) + 2 * emptyPadding)));
+}
+
+int EmptyLine::heightForWidth(int width) const
+{
+    const QRectF text = QFontMetricsF(emptyFont())
+                                .boundingRect(QRectF(0, 0, std::max(1, width), 10000),
+                                              Qt::TextWordWrap, m_text);
+    return int(std::ceil(std::max(text.height(), lineHeight(emptyFont())) + 2 * emptyPadding));
 }
 
 void EmptyLine::paintEvent(QPaintEvent *)
@@ -417,7 +428,6 @@ void EmptyLine::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(emptyFont());
     painter.setPen(PaletteEnvironment::of(this).secondary);
-    const QRectF line(0, emptyPadding, width(), lineHeight(emptyFont()));
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(emptyFont()).elidedText(m_text, Qt::ElideRight, width()));
+    painter.drawText(QRectF(rect()).adjusted(0, emptyPadding, 0, -emptyPadding),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
 }

@@ -5,6 +5,7 @@
 #include "appearance/DestructiveQuestion.h"
 #include "appearance/KeyHelp.h"
 #include "appearance/PaperViews.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "editor/SymbolButton.h"
 #include "notelist/NoteInspector.h"
@@ -171,7 +172,9 @@ void ActionBar::applyRoom()
 {
     const QList<QWidget *> wanted = wantedButtons();
     QList<QWidget *> shown = wanted;
-    const QList<QWidget *> givingWay{m_export, m_paper, m_timer, m_focus, m_pin, m_delete};
+    // The lesser buttons give way first: what the note's panel or the menus
+    // also offer, and the timer, which nothing else starts, last of all.
+    const QList<QWidget *> givingWay{m_export, m_paper, m_focus, m_pin, m_delete, m_timer};
     for (QWidget *next : givingWay) {
         if (widthFor(shown) <= m_available)
             break;
@@ -238,30 +241,24 @@ void ActionBar::toggleInspector()
         m_inspector->close();
         return;
     }
-    auto *popover = new QFrame(this, Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto *popover = new PopoverFrame(this);
     popover->setObjectName(QStringLiteral("NoteInspectorPopover"));
     // The panel keeps the window's colours, not the note's paper.
     const Palette theme = PaletteEnvironment::of(parentWidget() ? window() : this);
     PaletteEnvironment::set(popover, theme);
-    popover->setAutoFillBackground(true);
-    QPalette colours = popover->palette();
-    colours.setColor(QPalette::Window, theme.list);
-    popover->setPalette(colours);
-    auto *column = new QVBoxLayout(popover);
-    column->setContentsMargins(0, 0, 0, 0);
+    popover->setFill(theme.list);
     NoteInspector::Services services;
     services.open = m_services.open;
     services.exportNote = m_services.exportNote;
-    column->addWidget(new NoteInspector(m_store, m_noteID, services, popover));
-    popover->setFixedSize(inspectorSize);
-    QPoint below = m_info->mapToGlobal(QPoint(m_info->width() / 2, m_info->height()));
-    below.rx() -= inspectorSize.width() / 2;
-    popover->move(below);
+    auto *inspector = new NoteInspector(m_store, m_noteID, services, popover);
+    inspector->setFixedSize(inspectorSize);
+    popover->setPanel(inspector);
     m_inspector = popover;
     AccessibleRoles::setPopover(m_info, popover);
     connect(popover, &QObject::destroyed, this, &ActionBar::refresh);
-    popover->show();
+    // Below the button, inside the window: above it, or slid along, where
+    // the window leaves no room.
+    popover->popUp(m_info, PopoverFrame::Side::Below);
     refresh();
 }
 

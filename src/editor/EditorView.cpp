@@ -14,6 +14,7 @@
 #include "editor/LinkPicker.h"
 #include "editor/LinkResolution.h"
 #include "editor/LinksPanel.h"
+#include "editor/RemovedElsewhereBar.h"
 #include "editor/TagEditor.h"
 #include "editor/ThinScrollBar.h"
 #include "platform/Settings.h"
@@ -21,6 +22,7 @@
 #include "richtext/RichEditor.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QFileDialog>
@@ -45,6 +47,9 @@ constexpr double focusSpringSpan = 9.23; // the spring is within 0.1 % here
 constexpr int focusSpringMs = 440;
 // The text keeps at least this much height before the links give way.
 constexpr int minimumBodyHeight = 120;
+// The least part of the room below the header the text keeps beside the
+// links and attachments.
+constexpr qreal bodyShare = 0.6;
 // Below this sheet height the header keeps to one row.
 constexpr int lowSheetHeight = 440;
 
@@ -119,6 +124,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     , m_journalIcon(new QLabel(m_journalChip))
     , m_journal(new QLabel(QStringLiteral("Journal"), m_journalChip))
     , m_actionBar(new ActionBar(store, settings, noteID, {}, m_card))
+    , m_removedElsewhere(new RemovedElsewhereBar(store, noteID, m_card))
     , m_title(new TitleField(m_card))
     , m_tags(new TagEditor(store, settings, noteID, m_card))
     , m_tagSuggestions(wrapped(m_tags->suggestions(), QMargins(0, 8, 0, 0), m_card))
@@ -153,6 +159,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     m_actionBar->setVisible(showsToolbar);
     m_actionBar->setServices({[this](const QUuid &id) { open(id); }, {}});
     m_column->addLayout(m_header);
+    m_column->addWidget(m_removedElsewhere);
     m_column->addWidget(m_title);
     m_column->addWidget(wrapped(m_tags, QMargins(0, 6, 0, 0), m_card));
     m_column->addWidget(m_tagSuggestions);
@@ -396,6 +403,8 @@ void EditorView::showNote()
     m_shownBesidesText.reset();
     if (m_showsNote != note.has_value()) {
         m_showsNote = note.has_value();
+        if (!m_showsNote && m_card->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason); // keys typed on reach no button
         m_card->setVisible(m_showsNote);
         // The backdrop covers the whole screen while a note is shown: what
         // lies beneath is not painted.
@@ -543,8 +552,15 @@ void EditorView::fitLinksPanel(qreal cardHeight)
             continue;
         others += item->sizeHint().height() + m_column->spacing();
     }
-    const int panel = m_attachmentsAndLinks->sizeHint().height();
-    const bool room = cardHeight - others - panel >= minimumBodyHeight;
+    // The text keeps most of what the sheet leaves to it and the panel.
+    // As tall as its chips wrap at the sheet's width.
+    const int width = m_card->width() - margins.left() - margins.right();
+    const int wrapped = m_attachmentsAndLinks->hasHeightForWidth() && width > 0
+                                ? m_attachmentsAndLinks->heightForWidth(width)
+                                : -1;
+    const int panel = wrapped > 0 ? wrapped : m_attachmentsAndLinks->sizeHint().height();
+    const qreal shared = cardHeight - others;
+    const bool room = shared - panel >= std::max<qreal>(minimumBodyHeight, shared * bodyShare);
     if (room == m_attachmentsAndLinks->isHidden())
         m_attachmentsAndLinks->setVisible(room);
 }
@@ -748,6 +764,7 @@ void EditorView::switchNote(const QUuid &noteID)
     m_strip->setNoteID(noteID);
     m_picker->setNoteID(noteID);
     m_linksPanel->setNoteID(noteID);
+    m_removedElsewhere->setNoteID(noteID);
     m_linkTargets.clear();
     m_linkTargetsMoved = false;
     // The text's inputs and the focus bar name the note they were made for;

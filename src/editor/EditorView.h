@@ -39,6 +39,7 @@ class QLabel;
 class QSpacerItem;
 class QVariantAnimation;
 class QVBoxLayout;
+class RemovedElsewhereBar;
 class Settings;
 class Store;
 class ThinScrollBar;
@@ -123,6 +124,7 @@ public:
     QLabel *journalLabel() const { return m_journal; }
     // The header row: the chip first; the action bar is added after the gap.
     QBoxLayout *header() const { return m_header; }
+    RemovedElsewhereBar *removedElsewhereBar() const { return m_removedElsewhere; }
 
     // Follows the store's focus mode switch.
     bool focusMode() const { return m_focusMode; }
@@ -241,6 +243,7 @@ private:
     QLabel *m_journalIcon;
     QLabel *m_journal;
     ActionBar *m_actionBar;
+    RemovedElsewhereBar *m_removedElsewhere;
     TitleField *m_title;
     TagEditor *m_tags;
     QWidget *m_tagSuggestions;

@@ -5,6 +5,7 @@
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/KeyHelp.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "editor/ColorPalettePanel.h"
@@ -613,31 +614,24 @@ void FormatBar::toggleColors()
         m_popover->close();
         return;
     }
-    auto *popover = new QFrame(this, Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto *popover = new PopoverFrame(this);
     popover->setObjectName(QStringLiteral("ColorPopover"));
-    const Palette palette = PaletteEnvironment::of(this);
+    // The window's card colour, framed, so the popover stands apart from
+    // the note's paper beneath it.
+    const Palette palette = PaletteEnvironment::of(window());
     PaletteEnvironment::set(popover, palette);
-    popover->setAutoFillBackground(true);
-    QPalette colours = popover->palette();
-    colours.setColor(QPalette::Window, palette.paper);
-    popover->setPalette(colours);
-    auto *column = new QVBoxLayout(popover);
-    column->setContentsMargins(0, 0, 0, 0);
+    popover->setFill(palette.card);
     QPointer<QFrame> guard(popover);
-    column->addWidget(new ColorPalettePanel(
+    popover->setPanel(new ColorPalettePanel(
             m_controller, m_controller ? m_controller->state() : RichState(),
             [guard] {
                 if (guard)
                     guard->close();
             },
             popover));
-    popover->adjustSize();
-    popover->move(m_colorButton->mapToGlobal(
-            QPoint(m_colorButton->width() / 2 - popover->width() / 2, m_colorButton->height())));
     m_popover = popover;
     AccessibleRoles::setPopover(static_cast<QAbstractButton *>(m_colorButton), popover);
-    popover->show();
+    popover->popUp(m_colorButton, PopoverFrame::Side::Below);
 }
 
 void FormatBar::paintEvent(QPaintEvent *)

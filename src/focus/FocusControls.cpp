@@ -1,8 +1,10 @@
 #include "focus/FocusControls.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/LetGo.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
@@ -33,8 +35,8 @@ QColor inkColour(FocusButton::Ink ink, const Palette &palette)
         return palette.secondary;
     case FocusButton::Ink::Accent:
         return palette.accent;
-    case FocusButton::Ink::White:
-        return Qt::white;
+    case FocusButton::Ink::OnAccent:
+        return Contrast::inkOn(palette.accent);
     }
     return palette.text;
 }
@@ -83,7 +85,7 @@ FocusButton::Look FocusButton::accentCapsule(qreal textSize, int horizontalPaddi
     Look look;
     look.shape = Shape::Capsule;
     look.fill = Fill::Accent;
-    look.ink = Ink::White;
+    look.ink = Ink::OnAccent;
     look.textSize = textSize;
     look.horizontalPadding = horizontalPadding;
     look.verticalPadding = verticalPadding;
@@ -225,7 +227,7 @@ void ChoiceRow::restyle()
         FocusButton::Look look;
         look.shape = FocusButton::Shape::Capsule;
         look.fill = chosen ? FocusButton::Fill::Accent : FocusButton::Fill::Card;
-        look.ink = chosen ? FocusButton::Ink::White : FocusButton::Ink::Text;
+        look.ink = chosen ? FocusButton::Ink::OnAccent : FocusButton::Ink::Text;
         m_chips.at(i)->setLook(look);
         m_chips.at(i)->setCheckable(true);
         m_chips.at(i)->setChecked(chosen);
@@ -434,22 +436,13 @@ void FocusPanel::paintEvent(QPaintEvent *)
 
 QWidget *Popover::show(QWidget *panel, QWidget *anchor)
 {
-    panel->setParent(anchor->window(), Qt::Popup);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    PaletteEnvironment::set(panel, PaletteEnvironment::of(anchor));
-    panel->adjustSize();
-    // Above the anchor, centred on it, kept on its screen.
-    const QPoint top = anchor->mapToGlobal(QPoint(anchor->width() / 2, 0));
-    QPoint place(top.x() - panel->width() / 2, top.y() - panel->height() - 6);
-    if (const QScreen *screen = anchor->screen()) {
-        const QRect room = screen->availableGeometry();
-        place.setX(std::clamp(place.x(), room.left(),
-                              std::max(room.left(), room.right() - panel->width())));
-        if (place.y() < room.top())
-            place.setY(anchor->mapToGlobal(QPoint(0, anchor->height() + 6)).y());
-    }
-    panel->move(place);
-    panel->show();
+    auto *popover = new PopoverFrame(anchor->window());
+    const Palette palette = PaletteEnvironment::of(anchor);
+    PaletteEnvironment::set(popover, palette);
+    popover->setFill(palette.paper);
+    popover->setPanel(panel);
+    // Above the anchor, its arrow on the bottom edge pointing at it.
+    popover->popUp(anchor, PopoverFrame::Side::Above);
     return panel;
 }
 

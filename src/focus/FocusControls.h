@@ -24,7 +24,7 @@ class FocusButton : public QAbstractButton
 public:
     enum class Shape { None, Capsule, Rounded, Circle };
     enum class Fill { None, Accent, AccentTint, Card };
-    enum class Ink { Text, Secondary, Accent, White };
+    enum class Ink { Text, Secondary, Accent, OnAccent };
 
     struct Look
     {
@@ -41,7 +41,8 @@ public:
 
     FocusButton(const QString &text, const Look &look, QWidget *parent = nullptr);
 
-    // White semibold text on a capsule in the accent colour.
+    // Semibold text on a capsule in the accent colour, in the ink that
+    // reads on it.
     static Look accentCapsule(qreal textSize, int horizontalPadding, int verticalPadding);
 
     const Look &look() const { return m_look; }

@@ -1,8 +1,10 @@
 #include "folders/FolderDeleteSheet.h"
 
 #include "appearance/ButtonStyles.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
+#include "appearance/WindowSheet.h"
 #include "model/Counts.h"
 #include "model/Pastels.h"
 #include "store/FolderTree.h"
@@ -361,7 +363,7 @@ void FolderDeleteSheet::refresh()
                                       : tr("%1 note andranno in “Eliminate di recente”.")
                                                 .arg(Counts::number(trashed)));
     adjustSize();
-    if (QWidget *window = this->window(); window != this)
+    if (QWidget *window = WindowSheet::host(this); window != this)
         window->adjustSize();
 }
 
@@ -461,12 +463,13 @@ void FolderDeleteSheet::updateSwitches()
         QPushButton *trash = it.value().second;
         move->setChecked(kept);
         trash->setChecked(!kept);
+        const QColor onAccent = Contrast::inkOn(colors.accent);
         move->setStyleSheet(capsuleStyle(kept ? colors.accent : Qt::transparent,
-                                         kept ? Qt::white : colors.secondary));
+                                         kept ? onAccent : colors.secondary));
         trash->setStyleSheet(capsuleStyle(!kept ? SheetParts::danger() : QColor(Qt::transparent),
                                           !kept ? Qt::white : colors.secondary));
-        move->setIcon(Icons::icon(QStringLiteral("arrow.right"),
-                                  kept ? QColor(Qt::white) : colors.secondary, 11));
+        move->setIcon(
+                Icons::icon(QStringLiteral("arrow.right"), kept ? onAccent : colors.secondary, 11));
         trash->setIcon(Icons::icon(QStringLiteral("trash"),
                                    !kept ? QColor(Qt::white) : colors.secondary, 11));
     }

@@ -9,16 +9,14 @@
 #include "store/Store.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace {
 
@@ -59,22 +57,6 @@ private:
     BouncyPress *m_press;
 };
 
-// A row that scrolls sideways, with the wheel too, without showing bars.
-class SidewaysScroll : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-protected:
-    void wheelEvent(QWheelEvent *event) override
-    {
-        const QPoint delta = event->angleDelta();
-        const int step = delta.x() != 0 ? delta.x() : delta.y();
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 4);
-        event->accept();
-    }
-};
-
 } // namespace
 
 FolderSettingsSheet::FolderSettingsSheet(Store &store, const Settings &settings,
@@ -111,25 +93,21 @@ FolderSettingsSheet::FolderSettingsSheet(Store &store, const Settings &settings,
     header->addWidget(m_name, 1);
     column()->addLayout(header);
 
-    // The pastels, in table order.
-    auto *swatchRow = new QWidget;
-    auto *swatchLayout = new QHBoxLayout(swatchRow);
+    // The pastels, in table order, on two rows so every one shows whole.
+    auto *swatchRow = new QWidget(this);
+    auto *swatchLayout = new QGridLayout(swatchRow);
     swatchLayout->setContentsMargins(2, 3, 2, 3);
-    swatchLayout->setSpacing(4);
+    swatchLayout->setHorizontalSpacing(4);
+    swatchLayout->setVerticalSpacing(6);
+    const int perRow = (Pastels::count + 1) / 2;
     for (int index = 0; index < Pastels::count; ++index) {
         auto *swatch = new PastelSwatch(index, settings, swatchRow);
         connect(swatch, &QPushButton::clicked, this, [this, index] { setColor(index); });
-        swatchLayout->addWidget(swatch);
+        swatchLayout->addWidget(swatch, index / perRow, index % perRow);
         m_swatches.append(swatch);
     }
-    auto *scroll = new SidewaysScroll(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(swatchRow);
-    scroll->setFixedHeight(swatchRow->sizeHint().height());
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    column()->addWidget(scroll);
+    swatchLayout->setColumnStretch(perRow, 1);
+    column()->addWidget(swatchRow);
 
     // The settings card.
     auto *card = new RoundedPanel(colors.paper, 12, this);

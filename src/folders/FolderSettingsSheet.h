@@ -35,6 +35,9 @@ public:
                         std::function<void(const QUuid &)> handOverToDelete,
                         QWidget *parent = nullptr);
 
+    // The colour swatches, in table order.
+    const QList<QPushButton *> &swatches() const { return m_swatches; }
+
     // Writes the changes to the store and closes the sheet.
     void save();
     // The delete button: the confirmation for a folder without notes, else

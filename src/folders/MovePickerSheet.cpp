@@ -3,6 +3,7 @@
 #include "appearance/Animations.h"
 #include "appearance/Icons.h"
 #include "appearance/SectionLabel.h"
+#include "appearance/WindowSheet.h"
 #include "store/Store.h"
 
 #include <QDialog>
@@ -50,9 +51,8 @@ MovePickerSheet::MovePickerSheet(Store &store, const Settings &settings, QList<Q
 MovePickerSheet *MovePickerSheet::present(Store &store, const Settings &settings,
                                           QList<QUuid> noteIDs, QWidget *parent)
 {
-    auto *dialog = new QDialog(parent ? parent->window() : nullptr);
+    QDialog *dialog = WindowSheet::create(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *sheet = new MovePickerSheet(store, settings, std::move(noteIDs), dialog);
@@ -221,6 +221,6 @@ void MovePickerSheet::rebuild()
     m_scroll->setFixedHeight(std::min(list->sizeHint().height(), 420));
     m_scroll->verticalScrollBar()->setValue(position);
     adjustSize();
-    if (QWidget *window = this->window(); window != this)
+    if (QWidget *window = WindowSheet::host(this); window != this)
         window->adjustSize();
 }

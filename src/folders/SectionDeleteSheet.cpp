@@ -3,6 +3,7 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
 #include "appearance/SectionLabel.h"
+#include "appearance/WindowSheet.h"
 #include "model/Counts.h"
 #include "platform/NameCollation.h"
 #include "store/Store.h"
@@ -356,7 +357,7 @@ void SectionDeleteSheet::refresh()
     m_confirm->setEnabled(!alone);
     m_reason->setVisible(alone);
     adjustSize();
-    if (QWidget *window = this->window(); window != this)
+    if (QWidget *window = WindowSheet::host(this); window != this)
         window->adjustSize();
 }
 

@@ -3,6 +3,7 @@
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -112,7 +113,7 @@ QPushButton *SheetParts::plainButton(const QString &text, const QColor &color, Q
 
 void SheetParts::dismiss(QWidget *widget, bool accepted)
 {
-    QWidget *window = widget->window();
+    QWidget *window = WindowSheet::host(widget);
     if (auto *dialog = qobject_cast<QDialog *>(window))
         accepted ? dialog->accept() : dialog->reject();
     else

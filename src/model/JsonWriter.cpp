@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -151,6 +152,15 @@ QByteArray JsonWriter::take()
     m_counts.clear();
     m_afterKey = false;
     return std::exchange(m_out, QByteArray());
+}
+
+JsonWriter JsonWriter::nestedAt(int depth)
+{
+    JsonWriter writer;
+    writer.m_counts.resize(depth);
+    std::fill(writer.m_counts.begin(), writer.m_counts.end(), 1);
+    writer.m_afterKey = true; // nothing goes before the value itself
+    return writer;
 }
 
 void JsonWriter::beforeValue()

@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <optional>
+#include <utility>
 
 // Writes a JSON document pretty printed: one member or element a line, two
 // spaces a level, "key": value, an empty object or array as "{}" or "[]".
@@ -45,6 +46,14 @@ public:
 
     // The document; the writer is empty afterwards.
     QByteArray take();
+
+    // A writer for one value that stands depth levels deep in a document,
+    // laid out as it would be there.
+    static JsonWriter nestedAt(int depth);
+    // Starts a value whose bytes the caller puts in the document itself,
+    // where the document stands now (size()).
+    void outsideValue() { beforeValue(); }
+    qsizetype size() const { return m_out.size(); }
 
 private:
     void beforeValue();

@@ -14,13 +14,18 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QVarLengthArray>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 
 namespace LibraryDecoding {
 
@@ -154,9 +159,11 @@ public:
 
     // ----- RapidJSON's events -----
 
-    bool Null() { return scalar(Value{}); }
+    bool Null() { return capturing() ? m_capture->writer.Null() : scalar(Value{}); }
     bool Bool(bool flag)
     {
+        if (capturing())
+            return m_capture->writer.Bool(flag);
         Value value;
         value.type = Value::Type::Bool;
         value.flag = flag;
@@ -166,6 +173,8 @@ public:
     bool Uint(unsigned number) { return Int64(number); }
     bool Int64(int64_t number)
     {
+        if (capturing())
+            return m_capture->writer.Int64(number);
         Value value;
         value.type = Value::Type::Number;
         value.number.whole = number;
@@ -173,6 +182,8 @@ public:
     }
     bool Uint64(uint64_t number)
     {
+        if (capturing())
+            return m_capture->writer.Uint64(number);
         Value value;
         value.type = Value::Type::Number;
         value.number.type = Number::Type::Unsigned;
@@ -181,6 +192,8 @@ public:
     }
     bool Double(double number)
     {
+        if (capturing())
+            return m_capture->writer.Double(number);
         Value value;
         value.type = Value::Type::Number;
         value.number.type = Number::Type::Real;
@@ -197,6 +210,8 @@ public:
             invalidText = true;
             return false;
         }
+        if (capturing())
+            return m_capture->writer.String(text, length, true);
         return scalar(value);
     }
     bool Key(const char *text, rapidjson::SizeType length, bool)
@@ -205,6 +220,8 @@ public:
             invalidText = true;
             return false;
         }
+        if (capturing())
+            return m_capture->writer.Key(text, length, true);
         Frame &record = top();
         if (record.kind == Kind::Skip)
             return true;
@@ -220,12 +237,40 @@ public:
         }
         return true;
     }
-    bool StartObject() { return open(true); }
-    bool StartArray() { return open(false); }
-    bool EndObject(rapidjson::SizeType) { return close(); }
-    bool EndArray(rapidjson::SizeType) { return close(); }
+    bool StartObject() { return capturing() ? captureOpen(true) : open(true); }
+    bool StartArray() { return capturing() ? captureOpen(false) : open(false); }
+    bool EndObject(rapidjson::SizeType) { return capturing() ? captureClose(true) : close(); }
+    bool EndArray(rapidjson::SizeType) { return capturing() ? captureClose(false) : close(); }
+
+    // The value that follows is written down as it comes, to be read once it
+    // is complete.
+    void beginCapture() { m_capture = std::make_unique<Capture>(); }
 
 private:
+    bool capturing() const { return m_capture && m_frames.last().kind == Kind::Capture; }
+
+    bool captureOpen(bool object)
+    {
+        ++top().depth;
+        return object ? m_capture->writer.StartObject() : m_capture->writer.StartArray();
+    }
+
+    bool captureClose(bool object)
+    {
+        const bool written = object ? m_capture->writer.EndObject() : m_capture->writer.EndArray();
+        if (--top().depth > 0)
+            return written;
+        m_frames.removeLast();
+        const std::unique_ptr<Capture> capture = std::move(m_capture);
+        const QJsonDocument document = QJsonDocument::fromJson(
+                QByteArray(capture->text.GetString(), qsizetype(capture->text.GetSize())));
+        library.sync = LibrarySync::fromJson(document.object());
+        Frame &owner = top();
+        owner.read |= bit(owner.key);
+        owner.key = -1;
+        return written;
+    }
+
     Frame &top() { return m_frames.last(); }
 
     void push(Kind kind)
@@ -336,6 +381,17 @@ private:
             return true;
         }
         const KeySpec &spec = keyTable(frame.kind).keys[frame.key];
+        if (spec.content == Kind::Capture) {
+            // Read leniently: anything but an object is passed over.
+            if (!object) {
+                frame.key = -1;
+                push(Kind::Skip);
+                return true;
+            }
+            spec.prepare(*this);
+            push(Kind::Capture);
+            return captureOpen(true);
+        }
         const bool fits = object ? spec.expect == Expect::Object : spec.expect == Expect::List;
         if (!fits) {
             failKey(frame, frame.key, keyError(frame.kind, frame.key, typeProblem(spec)));
@@ -579,6 +635,13 @@ private:
     // The paragraphs and the runs of the list being read.
     QList<RichPara> m_paras;
     QList<RichRun> m_runs;
+    // The "sync" object as it is read.
+    struct Capture
+    {
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer{text};
+    };
+    std::unique_ptr<Capture> m_capture;
 };
 
 } // namespace LibraryDecoding

@@ -44,6 +44,8 @@ enum class Kind : quint8 {
     TableRows,
     TableRow,
     Widths,
+    // The library's "sync" object, kept as JSON and read on its own terms.
+    Capture,
     // A value of a key the format does not know, or of the wrong type.
     Skip,
 };

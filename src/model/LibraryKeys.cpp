@@ -83,6 +83,22 @@ void prepareRich(Decoder &decoder)
     decoder.current<Note>().rich->paras.clear();
 }
 
+void prepareSync(Decoder &decoder)
+{
+    decoder.beginCapture();
+}
+
+void resetSync(Decoder &decoder)
+{
+    decoder.library.sync = {};
+}
+
+bool acceptAnything(Decoder &decoder, Frame &, const Value &)
+{
+    decoder.library.sync = {};
+    return true;
+}
+
 using D = Decoder;
 
 // Each table lists its record's keys in field order: the first failed key in
@@ -92,6 +108,8 @@ const KeySpec libraryKeys[] = {
         list<&Library::notes>("notes", Kind::Notes, true),
         list<&Library::sections>("sections", Kind::Sections),
         list<&Library::trash>("trash", Kind::Trash),
+        // Any value is accepted: only an object is read, and leniently.
+        {"sync", Expect::Object, false, acceptAnything, Kind::Capture, prepareSync, resetSync},
 };
 const KeySpec folderKeys[] = {
         plain<&Folder::id, &D::uuid>("id", Expect::Uuid, true),

@@ -281,16 +281,62 @@ void writeSection(JsonWriter &writer, const Notebook &section)
 
 } // namespace
 
+namespace {
+
+// The library's object, its two lists of notes written by writeNotes.
+template<typename WriteNotes>
+void writeLibrary(JsonWriter &writer, const Library &library, const WriteNotes &writeNotes)
+{
+    writer.beginObject();
+    writeArray(writer, kFolders, library.folders, writeFolder);
+    writeNotes(kNotes, library.notes, false);
+    writeArray(writer, kSections, library.sections, writeSection);
+    if (!library.sync.isEmpty()) {
+        writer.key("sync"_L1);
+        library.sync.writeJson(writer);
+    }
+    writeNotes(kTrash, library.trash, true);
+    writer.endObject();
+}
+
+// The notes' lists stand in the library's object: a note's object two levels
+// down, whichever list holds it.
+constexpr int noteDepth = 2;
+
+} // namespace
+
 QByteArray Library::toJson() const
 {
     JsonWriter writer;
-    writer.beginObject();
-    writeArray(writer, kFolders, folders, writeFolder);
-    writeArray(writer, kNotes, notes, writeNote);
-    writeArray(writer, kSections, sections, writeSection);
-    writeArray(writer, kTrash, trash, writeNote);
-    writer.endObject();
+    writeLibrary(writer, *this, [&writer](QLatin1StringView key, const QList<Note> &list, bool) {
+        writeArray(writer, key, list, writeNote);
+    });
     return writer.take();
+}
+
+LibraryPieces Library::toJsonPieces(const KeptNote &kept) const
+{
+    LibraryPieces pieces;
+    pieces.notes.reserve(notes.size() + trash.size());
+    JsonWriter writer;
+    writeLibrary(writer, *this, [&](QLatin1StringView key, const QList<Note> &list, bool inTrash) {
+        writer.key(key);
+        writer.beginArray();
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            writer.outsideValue();
+            LibraryPieces::Note piece{
+                    writer.size(), inTrash, index, kept(inTrash, index, list.at(index)), {}};
+            if (!piece.kept) {
+                JsonWriter alone = JsonWriter::nestedAt(noteDepth);
+                writeNote(alone, list.at(index));
+                piece.encoded = alone.take();
+            }
+            pieces.notes.append(std::move(piece));
+        }
+        writer.endArray();
+    });
+    pieces.text = writer.take();
+    return pieces;
 }
 
 std::optional<Library> Library::fromJson(const QByteArray &bytes, QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LibrarySync.h"
 #include "model/RichDoc.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 struct Attachment
@@ -102,6 +104,34 @@ struct Notebook
     bool operator==(const Notebook &) const = default;
 };
 
+// A stretch of a file: where one note's object stands in the library file
+// written last.
+struct FileSpan
+{
+    qint64 offset = 0;
+    qint64 length = 0;
+
+    bool operator==(const FileSpan &) const = default;
+};
+
+// The bytes of the library file in pieces, for writing the file again
+// without encoding the notes it already holds: the text around the notes in
+// one piece, and after each stretch of it one note's object, either encoded
+// here or kept: to be copied from the previous file where its span says.
+struct LibraryPieces
+{
+    struct Note
+    {
+        qsizetype textEnd = 0; // the text before the note ends here
+        bool trash = false; // the note's list and its place there
+        qsizetype index = 0;
+        std::optional<FileSpan> kept;
+        QByteArray encoded;
+    };
+    QByteArray text;
+    QList<Note> notes;
+};
+
 // The library file's whole content.
 struct Library
 {
@@ -109,10 +139,18 @@ struct Library
     QList<Note> notes;
     QList<Notebook> sections;
     QList<Note> trash;
+    // What the copies of the program sharing the file tell each other; not
+    // written when empty.
+    LibrarySync sync = {};
 
     // The bytes of "library.json": pretty printed with two spaces, keys
     // sorted, dates to the whole second in UTC, upper-case ids, "/" escaped.
     QByteArray toJson() const;
+    // The same bytes in pieces: kept(trash, index, note) says where the
+    // previous file holds the bytes of that very note, if it does.
+    using KeptNote =
+            std::function<std::optional<FileSpan>(bool trash, qsizetype index, const Note &note)>;
+    LibraryPieces toJsonPieces(const KeptNote &kept) const;
     // Fails as a whole on any bad element; *error says why (LibraryReader).
     static std::optional<Library> fromJson(const QByteArray &bytes, QString *error = nullptr);
 };

@@ -1,5 +1,6 @@
 #include "notelist/FilterChips.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/SideScroll.h"
 #include "appearance/Theme.h"
@@ -141,7 +142,7 @@ void FilterPill::draw(QPainter &painter, const Look &look) const
         line.setAlphaF(0.8);
         painter.strokePath(capsule, QPen(line, 0.5));
     }
-    const QColor colour = look.on ? QColor(Qt::white) : look.text;
+    const QColor colour = look.on ? Contrast::inkOn(look.accent) : look.text;
     const qreal height = look.size.height();
     qreal x = 11;
     Icons::paint(painter, QRectF(x, height / 2.0 - 6, 12, 12), look.symbol, colour);

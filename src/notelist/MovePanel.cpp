@@ -2,6 +2,7 @@
 
 #include "appearance/AccessibleRoles.h"
 #include "appearance/Icons.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "store/Store.h"
@@ -130,13 +131,12 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
 
 MovePanel *MovePanel::popUp(Store &store, const QList<QUuid> &noteIDs, QWidget *anchor)
 {
+    auto *popover = new PopoverFrame(anchor);
     auto *panel = new MovePanel(store, noteIDs, anchor);
-    panel->setWindowFlags(Qt::Popup);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFill(PaletteEnvironment::of(anchor).paper);
+    popover->setPanel(panel);
     connect(panel, &MovePanel::done, panel, &QWidget::close);
-    panel->adjustSize();
-    panel->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
-    panel->show();
+    popover->popUp(anchor, PopoverFrame::Side::Below);
     panel->m_search->setFocus();
     return panel;
 }

@@ -1,5 +1,6 @@
 #include "notelist/NoteCardDelegate.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/StillText.h"
@@ -325,6 +326,11 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     const QFont &title = titleFont(isCompact);
     const QFontMetricsF titleMetrics(title);
     qreal trailing = content.right();
+    // The pane badge sits in the top trailing corner: the marks and the
+    // title keep clear of it.
+    const QRectF badgeDisc(card.right() - 6 - 16, card.top() + 6, 16, 16);
+    if (marks.paneBadge > 0)
+        trailing = std::min(trailing, badgeDisc.left() - 4);
     const qreal symbolSize = 11;
     const qreal titleTop = content.top();
     const QRectF titleLine(content.left(), titleTop, content.width(), titleMetrics.height());
@@ -365,12 +371,13 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
               note, palette, isCompact);
 
     if (marks.paneBadge > 0) {
-        const QRectF disc(card.right() - 6 - 16, card.top() + 6, 16, 16);
+        const QRectF &disc = badgeDisc;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(marks.badgeActive ? palette.accent : palette.secondary);
+        const QColor fill = marks.badgeActive ? palette.accent : palette.secondary;
+        painter.setBrush(fill);
         painter.drawEllipse(disc);
         painter.setFont(m_fonts->badge);
-        painter.setPen(Qt::white);
+        painter.setPen(Contrast::inkOn(fill));
         painter.drawText(disc, Qt::AlignCenter, QString::number(marks.paneBadge));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/CommandKeys.h"
+#include "appearance/FittedLabel.h"
 #include "appearance/KeyHelp.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
@@ -21,19 +22,31 @@ NoteListHeader::NoteListHeader(Store &store, Settings &settings, QWidget *parent
     , m_store(store)
     , m_settings(settings)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 16, 20, 10);
+    // The title shares its row with the buttons while it fits there, at a
+    // smaller size if need be; else it takes a row of its own under them,
+    // with a second line before it is cut. The summary runs below, and
+    // wraps too.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 10);
+    column->setSpacing(2);
+    auto *row = new QHBoxLayout;
     row->setSpacing(8);
+    column->addLayout(row);
+    m_column = column;
+    m_row = row;
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    m_title = new ElidedLabel(this);
-    m_title->setFont(Typography::cozy(20, QFont::DemiBold, FontStyle::Serif));
-    m_subtitle = new ElidedLabel(this);
-    m_subtitle->setFont(Typography::system(11));
-    texts->addWidget(m_title);
-    texts->addWidget(m_subtitle);
-    row->addLayout(texts, 1);
+    auto *title = new FittedLabel(this);
+    title->setFont(Typography::cozy(20, QFont::DemiBold, FontStyle::Serif));
+    title->setLeastPointSize(Typography::cozy(15, QFont::DemiBold, FontStyle::Serif).pointSizeF());
+    title->setMostLines(2);
+    m_title = title;
+    auto *subtitle = new FittedLabel(this);
+    subtitle->setFont(Typography::system(11));
+    subtitle->setMostLines(2);
+    m_subtitle = subtitle;
+    row->addWidget(m_title, 1, Qt::AlignVCenter);
+    column->addWidget(m_subtitle);
+    m_titleBeside = true;
 
     m_folder = new ListButton(QStringLiteral("slider.horizontal.3"), {}, ListButton::Look::Header,
                               this);
@@ -111,6 +124,46 @@ void NoteListHeader::refresh(int count, bool selecting, bool showFilters)
     m_select->setText(done ? tr("Fine") : tr("Seleziona"));
     if (m_select->accessibleName() != m_select->text())
         m_select->setAccessibleName(m_select->text());
+    placeTitle();
+}
+
+bool NoteListHeader::titleFitsBeside() const
+{
+    const QMargins margins = m_column->contentsMargins();
+    int room = width() - margins.left() - margins.right();
+    for (QWidget *button : {static_cast<QWidget *>(m_folder), static_cast<QWidget *>(m_filter),
+                            static_cast<QWidget *>(m_sort), static_cast<QWidget *>(m_select)}) {
+        if (!button->isHidden())
+            room -= button->sizeHint().width() + m_row->spacing();
+    }
+    return !FittedLabel::fit(m_title->text(), m_title->font(), m_title->leastPointSize(), 1, room)
+                    .cut;
+}
+
+void NoteListHeader::placeTitle()
+{
+    if (width() <= 0)
+        return;
+    const bool beside = titleFitsBeside();
+    if (beside == m_titleBeside)
+        return;
+    m_titleBeside = beside;
+    if (beside) {
+        m_column->removeWidget(m_title);
+        delete m_row->takeAt(0); // the stretch that kept the buttons trailing
+        m_row->insertWidget(0, m_title, 1, Qt::AlignVCenter);
+    } else {
+        // The buttons keep to the trailing edge above the title.
+        m_row->removeWidget(m_title);
+        m_row->insertStretch(0, 1);
+        m_column->insertWidget(1, m_title);
+    }
+}
+
+void NoteListHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeTitle();
 }
 
 void NoteListHeader::setTextColour(QLabel *label, const QColor &colour)

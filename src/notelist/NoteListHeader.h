@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+class FittedLabel;
 class ListButton;
+class QBoxLayout;
 class QColor;
 class QLabel;
 class Settings;
@@ -22,24 +24,36 @@ public:
     // Shows the header for count listed notes in the list's current state.
     void refresh(int count, bool selecting, bool showFilters);
 
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *subtitleLabel() const { return m_subtitle; }
+    FittedLabel *titleLabel() const { return m_title; }
+    FittedLabel *subtitleLabel() const { return m_subtitle; }
     ListButton *folderButton() const { return m_folder; }
     ListButton *filterButton() const { return m_filter; }
     SortMenu *sortMenu() const { return m_sort; }
     ListButton *selectButton() const { return m_select; }
 
+    // Whether the title shares the buttons' row.
+    bool titleBeside() const { return m_titleBeside; }
+
 Q_SIGNALS:
     void filterToggled();
     void selectToggled();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    bool titleFitsBeside() const;
+    void placeTitle();
+
     static void setTextColour(QLabel *label, const QColor &colour);
 
     Store &m_store;
     Settings &m_settings;
-    QLabel *m_title;
-    QLabel *m_subtitle;
+    FittedLabel *m_title;
+    FittedLabel *m_subtitle;
+    QBoxLayout *m_column;
+    QBoxLayout *m_row;
+    bool m_titleBeside = true;
     ListButton *m_folder;
     ListButton *m_filter;
     SortMenu *m_sort;

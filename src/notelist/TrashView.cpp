@@ -61,9 +61,15 @@ private:
 };
 
 // A plain label that gives up its width to the row it sits in.
+// One line that ends in an ellipsis where the sheet is too narrow for it.
 QLabel *rowLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    QLabel *label = plainLabel(text, font, colour, parent);
+    auto *label = new ElidedLabel(parent);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    label->setText(text);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;

@@ -6,6 +6,7 @@
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 #include "onboarding/FeedbackParts.h"
 
 #include <QCheckBox>
@@ -398,7 +399,7 @@ void FeedbackView::pickImages()
 void FeedbackView::dismiss()
 {
     Q_EMIT dismissed();
-    if (auto *dialog = qobject_cast<QDialog *>(window()))
+    if (auto *dialog = qobject_cast<QDialog *>(WindowSheet::host(this)))
         dialog->reject();
 }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -29,6 +30,17 @@ namespace {
 
 const QString pickerKey = QStringLiteral("picker");
 const QString emptyKey = QStringLiteral("empty");
+
+// The kind of view that shows a key, for the kinds a pane keeps while it
+// shows something else: a note's editor and the welcome screen, which the
+// pane goes back to often and which cost the most to build.
+QString keptKind(const QString &key)
+{
+    if (key == emptyKey)
+        return key;
+    const std::optional<PaneItem> item = PaneItem::parse(key);
+    return item && item->kind == PaneItem::Kind::Note ? QStringLiteral("note") : QString();
+}
 
 // The 2-point bar along the top of the active pane.
 class AccentBar : public QWidget
@@ -115,7 +127,8 @@ public:
     }
 
     // Replaces the content when it shows something else, unless the content
-    // can show the new item itself.
+    // can show the new item itself. An editor or a welcome screen put away
+    // waits hidden and shows the next item of its kind.
     void
     showContent(const QString &key, const std::function<QWidget *(QWidget *)> &build,
                 const std::function<bool(QWidget *, const QString &, const QString &)> &retarget)
@@ -127,14 +140,14 @@ public:
             m_content->setObjectName(key);
             return;
         }
-        if (m_content) {
-            // The old view may be the one whose action led here.
-            m_content->hide();
-            m_content->deleteLater();
-        }
+        if (m_content)
+            putAway(); // the old view may be the one whose action led here
         m_key = key;
-        m_content = build(this);
-        m_layout->addWidget(m_content, 1);
+        m_content = takeKept(key, retarget);
+        if (!m_content) {
+            m_content = build(this);
+            m_layout->addWidget(m_content, 1);
+        }
         m_content->show();
         m_bar->raise();
     }
@@ -146,6 +159,11 @@ public:
             m_content->hide();
             m_content->deleteLater();
         }
+        for (const Kept &kept : std::as_const(m_kept)) {
+            if (kept.view)
+                kept.view->deleteLater();
+        }
+        m_kept.clear();
         m_key.clear();
     }
 
@@ -157,11 +175,51 @@ protected:
     }
 
 private:
+    struct Kept
+    {
+        QPointer<QWidget> view;
+        QString key;
+    };
+
+    void putAway()
+    {
+        m_content->hide();
+        const QString kind = keptKind(m_key);
+        if (kind.isEmpty()) {
+            m_content->deleteLater();
+            return;
+        }
+        const Kept before = m_kept.value(kind);
+        if (before.view)
+            before.view->deleteLater();
+        m_kept.insert(kind, {m_content, m_key});
+    }
+
+    // The kept view of key's kind, made to show key; nothing when there is
+    // none or it cannot.
+    QWidget *
+    takeKept(const QString &key,
+             const std::function<bool(QWidget *, const QString &, const QString &)> &retarget)
+    {
+        const Kept kept = m_kept.take(keptKind(key));
+        if (!kept.view)
+            return nullptr;
+        if (kept.key == key)
+            return kept.view;
+        if (!retarget(kept.view, kept.key, key)) {
+            kept.view->deleteLater();
+            return nullptr;
+        }
+        kept.view->setObjectName(key);
+        return kept.view;
+    }
+
     PaneHeader *m_header;
     AccentBar *m_bar;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_content;
     QString m_key;
+    QHash<QString, Kept> m_kept; // by kind
 };
 
 NoteDetailArea::NoteDetailArea(const PaneContext &context, QWidget *parent)

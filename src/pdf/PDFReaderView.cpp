@@ -139,7 +139,6 @@ PDFReaderView::PDFReaderView(PDFLibrary &library, const QUuid &id, Settings &set
     m_textOptions = new PDFTextOptionsBar(m_textOptionsHolder);
     m_textOptionsHolder->setFixedHeight(0);
     m_textOptionsHolder->hide();
-    column->addWidget(m_textOptionsHolder);
     column->addWidget(new Divider(this));
     column->addWidget(m_content, 1);
     auto *contentLayout = new QVBoxLayout(m_content);
@@ -176,13 +175,15 @@ PDFReaderView::PDFReaderView(PDFLibrary &library, const QUuid &id, Settings &set
     connect(m_controller, &PDFReaderController::textStyleChanged, this, showStyle);
     showStyle();
 
-    // The text options come down from under the main bar.
+    // The text options come down from under the main bar, over the pages:
+    // the pages stay where they are while a text is typed.
     m_textOptionsSlide->setDuration(150);
     m_textOptionsSlide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_textOptionsSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         const int height = qRound(v.toDouble() * m_textOptions->height());
         m_textOptionsHolder->setFixedHeight(height);
         m_textOptions->move(0, height - m_textOptions->height());
+        placeTextOptions();
     });
     connect(m_textOptionsSlide, &QVariantAnimation::finished, this, [this] {
         if (m_textOptionsHolder->height() == 0)
@@ -390,6 +391,7 @@ void PDFReaderView::showTextOptions(bool shown)
     m_textOptionsSlide->stop();
     if (shown)
         m_textOptionsHolder->show();
+    placeTextOptions();
     if (!isVisible()) {
         m_textOptionsHolder->setFixedHeight(shown ? m_textOptions->height() : 0);
         m_textOptions->move(0, 0);
@@ -551,10 +553,17 @@ void PDFReaderView::showEvent(QShowEvent *event)
         m_library.touch(m_id);
 }
 
+void PDFReaderView::placeTextOptions()
+{
+    m_textOptionsHolder->setGeometry(0, m_content->y(), width(), m_textOptionsHolder->height());
+    m_textOptionsHolder->raise();
+}
+
 void PDFReaderView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_textOptions->resize(width(), m_textOptions->height());
+    placeTextOptions();
     placeHighlightButton(m_highlightSlide->currentValue());
     if (m_saveNotice)
         m_saveNotice->setGeometry(0, 0, m_content->width(), m_saveNotice->sizeHint().height());

@@ -67,6 +67,7 @@ private:
     void settingChanged(const QString &key);
     void applySettings();
     void showTextOptions(bool shown);
+    void placeTextOptions();
     void updateHighlightButton();
     void placeHighlightButton(const QVariant &progress = {});
     void updateSaveNotice();

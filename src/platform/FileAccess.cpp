@@ -119,20 +119,7 @@ int openRegularFile(const QString &path, qint64 *size, QString *error)
 // Writes all of bytes to fd, going on after interruptions and short writes.
 bool writeFully(int fd, const QByteArray &bytes, int *code)
 {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 20)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            *code = errno;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
+    return FileAccess::writeAll(fd, bytes.constData(), bytes.size(), code);
 }
 
 // Copies the first size bytes of in to out by chunks, the data parts only:
@@ -400,26 +387,34 @@ QString temporaryPrefix()
     return QStringLiteral(".plumora-");
 }
 
-int removeStaleTemporaries(const QString &folder)
+QStringList leftBehind(const QString &folder, const QString &pattern)
 {
     constexpr qint64 staleAfterSeconds = 60;
     const QDir dir(folder);
-    const QStringList names =
-            dir.entryList({temporaryPrefix() + QStringLiteral("*.tmp")},
-                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System
+                                                               | QDir::NoDotAndDotDot);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    int removed = 0;
+    QStringList found;
     for (const QString &name : names) {
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QString path = dir.filePath(name);
         struct stat info
         {
         };
         // Only plain files of this user, left long enough ago that no write
         // can still be filling them.
-        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
             || info.st_uid != ::getuid() || now - qint64(info.st_mtim.tv_sec) < staleAfterSeconds)
             continue;
-        if (::unlink(path.constData()) == 0)
+        found.append(path);
+    }
+    return found;
+}
+
+int removeStaleTemporaries(const QString &folder)
+{
+    int removed = 0;
+    for (const QString &path : leftBehind(folder, temporaryPrefix() + QStringLiteral("*.tmp"))) {
+        if (::unlink(QFile::encodeName(path).constData()) == 0)
             ++removed;
     }
     return removed;
@@ -556,6 +551,29 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, const Replace
     return replaceAtomically(
             path, links, [&bytes](int fd, int *code) { return writeFully(fd, bytes, code); }, error,
             writtenInode, guard);
+}
+
+bool writeAtomically(const QString &path, const FillFile &fill, const ReplaceGuard &guard,
+                     QString *error, quint64 *writtenInode, Links links)
+{
+    return replaceAtomically(path, links, fill, error, writtenInode, guard);
+}
+
+bool writeAll(int fd, const char *data, qint64 size, int *code)
+{
+    qint64 left = size;
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 20)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            *code = errno;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
 }
 
 bool copyAtomically(const QString &source, const QString &path, QString *error)

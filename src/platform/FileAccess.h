@@ -106,6 +106,14 @@ struct ReplaceGuard
 bool writeAtomically(const QString &path, const QByteArray &bytes, const ReplaceGuard &guard,
                      QString *error = nullptr, quint64 *writtenInode = nullptr,
                      Links links = Links::Replace);
+// The same, the content written by fill into the new file's descriptor: it
+// returns false, with the system's error code in *code, when it could not.
+using FillFile = std::function<bool(int fd, int *code)>;
+bool writeAtomically(const QString &path, const FillFile &fill, const ReplaceGuard &guard,
+                     QString *error = nullptr, quint64 *writtenInode = nullptr,
+                     Links links = Links::Replace);
+// Writes all of bytes at the descriptor's place, as fill functions do.
+bool writeAll(int fd, const char *data, qint64 size, int *code);
 
 // The start of the names of the temporary files of writeAtomically and
 // copyAtomically: ".plumora-".
@@ -115,6 +123,11 @@ QString temporaryPrefix();
 // stopped in the middle of a write: those older than a minute, so the write
 // of another copy running now is left alone. Returns how many went.
 int removeStaleTemporaries(const QString &folder);
+// The plain files of this user in folder whose names match pattern (a
+// wildcard) and that were last written over a minute ago: what a copy of
+// the program stopped at the wrong moment left, not what one running now
+// is about to deal with.
+QStringList leftBehind(const QString &folder, const QString &pattern);
 
 // Copies the regular file at source to path the same way (a link at path is
 // replaced): through a temporary file beside the target, flushed and then

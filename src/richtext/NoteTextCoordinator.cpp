@@ -1,6 +1,7 @@
 #include "richtext/NoteTextCoordinator.h"
 
 #include "platform/Settings.h"
+#include "richtext/CaretAcrossChange.h"
 #include "richtext/HeadingFolds.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/ParagraphFlowLayout.h"
@@ -105,14 +106,18 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
         if (!m_lastStyle || *m_lastStyle != inputs.style)
             restyleAll();
     } else {
-        const int caret = m_tv ? m_tv->textCursor().position() : 0;
+        const auto caret = CaretAcrossChange::at(m_tv ? m_tv->textCursor() : QTextCursor());
+        const std::optional<RichDoc> shown = m_lastDoc;
         // The same note changed elsewhere: only its changed paragraphs are
         // written again.
         if (m_lastDoc && m_lastStyle && *m_lastStyle == inputs.style)
             replaceChanged(bound);
         else
             load(bound);
-        setSelection(std::min(caret, m_document->characterCount() - 1), 0);
+        setSelection(CaretAcrossChange::position(*m_document,
+                                                 shown ? shown->paras : QList<RichPara>(),
+                                                 bound.paras, caret),
+                     0);
     }
     m_lastStyle = inputs.style;
 }

@@ -1,6 +1,7 @@
 #include "sidebar/SidebarDialogs.h"
 
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 #include "folders/EmptyFolderDelete.h"
 #include "store/Store.h"
 
@@ -70,7 +71,9 @@ SidebarPrompt *SidebarDialogs::show(const SidebarPrompt::Spec &spec,
 {
     if (m_current)
         m_current->reject();
-    auto *prompt = new SidebarPrompt(spec, m_host);
+    // A sheet drawn inside the window, over its dimmed content.
+    auto *prompt = new SidebarPrompt(spec, m_host ? m_host->window() : nullptr);
+    WindowSheet::adopt(prompt);
     prompt->setAttribute(Qt::WA_DeleteOnClose);
     connect(prompt, &QDialog::accepted, this, [prompt, act = std::move(act)] {
         act(prompt->field() ? prompt->field()->text() : QString());

@@ -265,6 +265,12 @@ void LibraryPersistence::start(const QString &libraryFolder)
     FileAccess::removeStaleTemporaries(*folder);
     libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
     load();
+    // Another program's write that one stopped just after its own kept
+    // beside the file: its notes are taken in, and it goes once written.
+    for (const QString &path : FileAccess::leftBehind(*folder, replacedFilePattern()))
+        m_setAside.append({path, std::nullopt, true});
+    if (hold == SaveHold::None && !m_setAside.isEmpty())
+        revisitSetAside();
     // The notes shown are this computer's, which may be older than the
     // synced folder's: the user is told, unless the load had worse to say.
     if (missingSyncFolder && !overrideDir && !m_store.libraryNotice()) {
@@ -321,6 +327,7 @@ void LibraryPersistence::load()
         ContentFingerprint content;
         std::optional<Library> library = readPieceByPiece(libraryFilePath, &error, &content);
         if (library) {
+            m_sync = library->sync;
             // Moved, never copied: the notes read are the store's notes.
             m_store.setFolders(std::move(library->folders));
             QList<Note> notes = std::move(library->notes);
@@ -330,7 +337,7 @@ void LibraryPersistence::load()
             m_store.setTrash(std::move(library->trash));
             m_store.setSections(std::move(library->sections));
             rememberDiskState(stamp, content);
-            rememberLibrary(m_store.library());
+            rememberLibrary(ownLibrary());
         } else if (fileExists(libraryFilePath)) {
             QString moveError;
             const std::optional<QString> copy = setAsideUnreadable(error, &moveError);

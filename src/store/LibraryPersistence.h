@@ -3,6 +3,7 @@
 #include "model/Models.h"
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
+#include "store/OutsideMerge.h"
 #include "store/UnsettledFile.h"
 
 #include <QDateTime>
@@ -79,6 +80,35 @@ public:
     // Whether the library in memory holds changes that the file lacks.
     bool hasUnsavedChanges() const;
 
+    // ----- What the copies sharing the file tell each other (LibrarySyncing.cpp) -----
+    // Changes made here that the file's record keeps: whether one is being
+    // made now (not a load, a merge or a repair), a note changed without
+    // moving its update time, a folder or section changed, an item removed
+    // for good.
+    bool recordsChanges() const { return !isLoading && !repairing; }
+    void stampChanged(const QUuid &id);
+    void recordRemoved(const QUuid &id);
+    // The notes of after that changed since before without a new update time.
+    void stampNoteChanges(const QList<Note> &before, const QList<Note> &after);
+    // The folders or sections of after that are new or changed since before,
+    // and those of before that are gone.
+    template<typename T>
+    void stampItemChanges(const QList<T> &before, const QList<T> &after);
+    // The entries of before that left the trash: purged, unless they come
+    // back to life (which the next write sorts out).
+    void recordTrashLeft(const QList<Note> &before, const QList<Note> &after);
+    const LibrarySync &sync() const { return m_sync; }
+    // The name the file gives this computer.
+    static QString computerName();
+
+    // Where each note stands in the file this store wrote last.
+    struct WrittenSpans
+    {
+        QList<FileSpan> notes;
+        QList<FileSpan> trash;
+        std::optional<FileStamp> stamp; // the file as written
+    };
+
     // Saves are held back to protect a library file this run could not read.
     enum class SaveHold { None, FileNotArrived, FileNotSetAside, LibraryUnreachable };
 
@@ -127,7 +157,9 @@ private:
     void saveInBackground();
     void keepsMeetingOtherWrites();
     std::optional<WriteTicket> prepareWrite();
-    static WriteResult runWrite(const WriteJob &job);
+    WriteJob makeJob(const WriteTicket &ticket);
+    // owned is called once the write's library shares no list with the store.
+    static WriteResult runWrite(WriteJob job, const std::function<void()> &owned);
     // Takes the written library out of result.
     bool finishWrite(WriteResult &result);
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
@@ -146,7 +178,25 @@ private:
     // Where a write keeps the file it replaced, to take back what another
     // program wrote there at the same moment.
     QString replacedFileName() const;
+    static QString replacedFilePattern();
     void removeTakenBack();
+    // The library in memory with its record.
+    Library ownLibrary() const;
+    // The record the next write carries, numbered as that write.
+    LibrarySync recordForWrite() const;
+    // Merges a copy of the library (read from the file, or a file set aside)
+    // into the one in memory.
+    OutsideMerge::Result mergeWith(const Library &disk, OutsideMerge::Trust trust) const;
+    // Puts the merge in place of the library in memory; shown notes it
+    // removes stay readable, and its conflicts are told. Before a write, the
+    // blank notes one side discarded are left out.
+    enum class Blanks { Kept, DiscardedLeftOut };
+    void takeMerged(OutsideMerge::Result merged, const Library &own, const Library &disk,
+                    Blanks blanks = Blanks::Kept);
+    // Says where the words went: copies of the other computer's versions
+    // made here, and copies of versions written here that it made.
+    void tellConflicts(const QStringList &copiesHere, const QStringList &oursMoved,
+                       const QString &computer);
     // Drops from merged the blank notes that one side discarded: blank, on
     // disk at the last read or write, and now missing from own or from disk.
     Library withoutDiscardedBlanks(Library merged, const Library &own, const Library &disk) const;
@@ -178,6 +228,34 @@ private:
     QSet<QUuid> m_blanksOnDisk;
     std::optional<Library> m_lastKnownLibrary; // last read or written
     std::optional<Library> m_lastReadLibrary;
+    std::optional<WrittenSpans> m_spans; // while m_lastKnownLibrary is the file written
     QStringList m_takenBack; // replaced files whose notes wait for the next write
     LibraryWatcher *m_watcher = nullptr;
+    // This store as a writer of the file, for the length of the run, and
+    // how many writes it made.
+    const QUuid m_writerID = QUuid::createUuid();
+    qint64 m_writes = 0;
+    LibrarySync m_sync; // the record of the library in memory
+    // The conflict copies told of in the notice still shown.
+    QStringList m_toldCopies;
+    QStringList m_toldMoved;
+    std::optional<QString> m_conflictNotice;
 };
+
+template<typename T>
+void LibraryPersistence::stampItemChanges(const QList<T> &before, const QList<T> &after)
+{
+    if (!recordsChanges())
+        return;
+    QHash<QUuid, const T *> previous;
+    previous.reserve(before.size());
+    for (const T &item : before)
+        previous.insert(item.id, &item);
+    for (const T &item : after) {
+        const T *was = previous.take(item.id);
+        if (!was || !(*was == item))
+            stampChanged(item.id);
+    }
+    for (auto gone = previous.cbegin(); gone != previous.cend(); ++gone)
+        recordRemoved(gone.key());
+}

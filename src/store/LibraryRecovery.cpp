@@ -75,17 +75,16 @@ void LibraryPersistence::revisitSetAside()
         const bool replaced = file.replaced;
         const QString path = file.path;
         m_setAside.removeAt(index);
-        const Library own = m_store.library();
-        const Library merged = Store::merge(own, *found);
-        if (replaced && !holdsMoreThan(merged, own)) {
+        // Written by another program beside this one's writes: never older.
+        const Library own = ownLibrary();
+        OutsideMerge::Result merged = mergeWith(*found, OutsideMerge::Trust::Concurrent);
+        if (replaced && !holdsMoreThan(merged.library, own)) {
             QFile::remove(path); // it held nothing this library lacks
             continue;
         }
         if (replaced)
             m_takenBack.append(path);
-        isLoading = true;
-        m_store.replaceAll(merged);
-        isLoading = false;
+        takeMerged(std::move(merged), own, *found);
         m_store.normalize();
         m_store.dropSelectionIfGone();
         if (!replaced)
@@ -102,8 +101,13 @@ QString LibraryPersistence::replacedFileName() const
 {
     return QFileInfo(libraryFilePath)
             .dir()
-            .filePath(QStringLiteral(".library-sostituita-%1.json")
-                              .arg(QRandomGenerator::global()->generate64(), 0, 36));
+            .filePath(replacedFilePattern().replace(
+                    u'*', QString::number(QRandomGenerator::global()->generate64(), 36)));
+}
+
+QString LibraryPersistence::replacedFilePattern()
+{
+    return QStringLiteral(".library-sostituita-*.json");
 }
 
 void LibraryPersistence::removeTakenBack()
@@ -117,12 +121,8 @@ void LibraryPersistence::adoptOutsideChange(const Library &disk,
                                             const std::optional<FileStamp> &stamp,
                                             const QByteArray &bytes)
 {
-    const Library own = m_store.library();
-    const Library merged =
-            Store::mergeOutsideChange(own, disk, m_lastKnownLibrary, m_lastReadLibrary);
-    isLoading = true;
-    m_store.replaceAll(merged);
-    isLoading = false;
+    const Library own = ownLibrary();
+    takeMerged(mergeWith(disk, OutsideMerge::Trust::Record), own, disk);
     rememberDiskState(stamp, bytes);
     rememberBlanks(disk.notes);
     rememberLibrary(disk);
@@ -130,7 +130,7 @@ void LibraryPersistence::adoptOutsideChange(const Library &disk,
     m_store.normalize();
     m_store.dropSelectionIfGone();
     // An older copy written over newer notes: the newer ones go back to disk.
-    if (holdsMoreThan(merged, disk))
+    if (holdsMoreThan(m_store.library(), disk))
         scheduleSave();
 }
 

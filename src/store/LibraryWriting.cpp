@@ -3,14 +3,18 @@
 
 #include "store/LibraryPersistence.h"
 
+#include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/LibraryWriteLock.h"
+#include "store/LibraryPieceWriter.h"
 #include "store/Store.h"
+#include "store/WriteSnapshot.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRunnable>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 
@@ -24,45 +28,6 @@ namespace {
 bool sameStamp(const std::optional<FileStamp> &a, const std::optional<FileStamp> &b)
 {
     return a.has_value() == b.has_value() && (!a || *a == *b);
-}
-
-// A list of its own holding the same notes, whose texts stay shared. Copying
-// a note is mostly reading the counts of its texts from memory, so a long
-// list is copied in parts on several threads: an edit waiting for the copy
-// waits a fraction of the time.
-QList<Note> ownNoteList(const QList<Note> &notes)
-{
-    constexpr qsizetype notesPerPart = 8192;
-    constexpr qsizetype mostParts = 4;
-    const qsizetype parts = std::min(mostParts, (notes.size() + notesPerPart - 1) / notesPerPart);
-    if (parts <= 1)
-        return QList<Note>(notes.cbegin(), notes.cend());
-    const qsizetype step = (notes.size() + parts - 1) / parts;
-    std::vector<QList<Note>> pieces(parts);
-    const auto copyPiece = [&notes, &pieces, step](qsizetype piece) {
-        const auto from = notes.cbegin() + piece * step;
-        const auto to = notes.cbegin() + std::min(notes.size(), (piece + 1) * step);
-        pieces[piece] = QList<Note>(from, to);
-    };
-    std::vector<std::thread> helpers;
-    for (qsizetype piece = 1; piece < parts; ++piece)
-        helpers.emplace_back(copyPiece, piece);
-    copyPiece(0);
-    for (std::thread &helper : helpers)
-        helper.join();
-    QList<Note> whole;
-    whole.reserve(notes.size());
-    for (QList<Note> &piece : pieces)
-        whole.append(std::move(piece));
-    return whole;
-}
-
-void ownNoteLists(Library &library)
-{
-    if (!library.notes.isDetached())
-        library.notes = ownNoteList(library.notes);
-    if (!library.trash.isDetached())
-        library.trash = ownNoteList(library.trash);
 }
 
 // The library watcher left deaf to the folder while a write of this thread
@@ -114,6 +79,10 @@ struct LibraryPersistence::WriteJob
     std::optional<ContentFingerprint> expectedContent;
     // Where the replaced file is kept until it is known to hold nothing new.
     QString keepReplaced;
+    // The file this store wrote last, with where each note stands in it:
+    // the notes it holds unchanged are copied from it rather than encoded.
+    std::optional<Library> previous;
+    std::optional<WrittenSpans> spans;
 };
 
 struct LibraryPersistence::WriteResult
@@ -125,16 +94,44 @@ struct LibraryPersistence::WriteResult
     ContentFingerprint content;
     QSet<QUuid> blanks; // the blank notes written
     Library library; // what was written
+    WrittenSpans spans; // where each of its notes stands
+    // The library written before, lent to a write that did not take place.
+    std::optional<Library> previous;
+    bool sourceChanged = false; // the file written last was not as written
     // The replaced file, when it held something other than what was expected.
     std::optional<QString> replacedKept;
 };
 
+LibraryPersistence::WriteJob LibraryPersistence::makeJob(const WriteTicket &ticket)
+{
+    Library library = m_store.library();
+    library.sync = recordForWrite();
+    WriteJob job{std::move(library), libraryFilePath, ticket.expected, ticket.expectedContent,
+                 replacedFileName(), std::nullopt,    std::nullopt};
+    // Only this store's own last write, still in place, is copied from.
+    if (m_spans && m_lastKnownLibrary && ticket.expected && m_spans->stamp == ticket.expected)
+        job.spans = *m_spans;
+    // Lent to the write, which gives it back unless it replaces it: nothing
+    // here reads it meanwhile.
+    job.previous = std::exchange(m_lastKnownLibrary, std::nullopt);
+    return job;
+}
+
 // Encodes outside the lock, then checks and replaces the file under it, so
 // another copy of the program waits only for the write. Touches nothing of
 // the store: it runs on the writer thread.
-LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job)
+LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
+                                                             const std::function<void()> &owned)
 {
     WriteResult result;
+    WriteSnapshot snapshot(job.library, std::move(job.previous),
+                           job.spans ? std::optional(job.spans->notes) : std::nullopt,
+                           job.spans ? std::optional(job.spans->trash) : std::nullopt);
+    if (owned)
+        owned();
+    // Whatever ends the write before the file is replaced gives back the
+    // library written last.
+    auto giveBack = qScopeGuard([&] { result.previous = snapshot.giveBack(job.library); });
     // The folder is made here, off the interface thread, should it have gone.
     const QString folder = QFileInfo(job.path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -142,8 +139,12 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
                 text("impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder));
         return result;
     }
-    const QByteArray bytes = job.library.toJson();
-    result.content = ContentFingerprint::of(bytes);
+    const LibraryPieces pieces =
+            job.library.toJsonPieces([&snapshot](bool trash, qsizetype index, const Note &) {
+                return snapshot.kept(trash, index);
+            });
+    LibraryPieceWriter pieceWriter(pieces, job.path, job.library.notes.size(),
+                                   job.library.trash.size());
     result.blanks = blankIds(job.library.notes);
     LibraryWriteLock lock(folder);
     if (!lock.tryLock(writeLockWaitMs)) {
@@ -166,17 +167,22 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
     };
     guard.keepReplaced = job.keepReplaced;
     quint64 writtenInode = 0;
-    if (!FileAccess::writeAtomically(job.path, bytes, guard, &result.error, &writtenInode,
-                                     FileAccess::Links::Follow)) {
-        if (metOtherWrite)
+    if (!FileAccess::writeAtomically(
+                job.path, [&pieceWriter](int fd, int *code) { return pieceWriter.write(fd, code); },
+                guard, &result.error, &writtenInode, FileAccess::Links::Follow)) {
+        if (metOtherWrite || pieceWriter.written().sourceChanged)
             result.outcome = WriteResult::Outcome::Conflict;
+        result.sourceChanged = pieceWriter.written().sourceChanged;
         return result;
     }
+    giveBack.dismiss();
     result.outcome = WriteResult::Outcome::Written;
-    // Copied here, off the interface thread, so the library kept as written
-    // shares no list with the store.
-    result.library = job.library;
-    ownNoteLists(result.library);
+    result.content = pieceWriter.written().content;
+    result.spans.notes = std::move(pieceWriter.written().notes);
+    result.spans.trash = std::move(pieceWriter.written().trash);
+    // Its lists are its own, made first thing, so the library kept as
+    // written shares no list with the store.
+    result.library = std::move(job.library);
     if (const std::optional<FileStamp> kept = FileStamp::of(job.keepReplaced)) {
         // The very file expected, unwritten since (a move changes only the
         // status time), or one with the same bytes, holds nothing new.
@@ -198,6 +204,7 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(const WriteJob &job
     // unknown, so the next check reads it.
     if (result.written && result.written->inode != writtenInode)
         result.written.reset();
+    result.spans.stamp = result.written;
     return result;
 }
 
@@ -225,8 +232,7 @@ void LibraryPersistence::saveNow()
                                 "riprovo appena ha finito"));
             return;
         }
-        WriteResult result = runWrite({m_store.library(), libraryFilePath, ticket->expected,
-                                       ticket->expectedContent, replacedFileName()});
+        WriteResult result = runWrite(makeJob(*ticket), {});
         const bool done = finishWrite(result);
         // Notes taken back from a replaced file are written before leaving.
         if (done && !(result.outcome == WriteResult::Outcome::Written && editedSinceRead))
@@ -253,8 +259,7 @@ void LibraryPersistence::saveInBackground()
     if (!ticket)
         return;
     m_writeInFlight = true;
-    WriteJob job{m_store.library(), libraryFilePath, ticket->expected, ticket->expectedContent,
-                 replacedFileName()};
+    WriteJob job = makeJob(*ticket);
     auto owned = std::make_shared<std::promise<void>>();
     m_notesOwned = owned->get_future().share();
     // What the folder reports during the write is the write's own doing.
@@ -262,11 +267,9 @@ void LibraryPersistence::saveInBackground()
         m_watcher->pauseForOwnWrite();
     m_writer.start([this, job = std::move(job), owned]() mutable {
         // The snapshot shares its lists with the store until the store
-        // changes; a copy of its own, made here, lets the store's next change
-        // edit its note in place while the long encoding and write go on.
-        ownNoteLists(job.library);
-        owned->set_value();
-        WriteResult result = runWrite(job);
+        // changes; lists of its own, made first thing, let the store's next
+        // change edit its note in place while the write goes on.
+        WriteResult result = runWrite(std::move(job), [owned] { owned->set_value(); });
         QMetaObject::invokeMethod(
                 &m_store,
                 [this, result = std::move(result)]() mutable {
@@ -336,14 +339,9 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
             std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
             if (disk) {
                 m_unsettled.reset();
-                const Library own = m_store.library();
-                const Library merged = withoutDiscardedBlanks(
-                        Store::mergeOutsideChange(own, *disk, m_lastKnownLibrary,
-                                                  m_lastReadLibrary),
-                        own, *disk);
-                isLoading = true;
-                m_store.replaceAll(merged);
-                isLoading = false;
+                const Library own = ownLibrary();
+                takeMerged(mergeWith(*disk, OutsideMerge::Trust::Record), own, *disk,
+                           Blanks::DiscardedLeftOut);
                 rememberLibrary(*disk);
             } else if (isStillSettling(*stamp)) {
                 return std::nullopt;
@@ -370,9 +368,15 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
 // write met another one and should be tried again.
 bool LibraryPersistence::finishWrite(WriteResult &result)
 {
+    if (result.previous)
+        m_lastKnownLibrary = std::move(result.previous);
     switch (result.outcome) {
     case WriteResult::Outcome::Conflict:
         editedSinceRead = true;
+        // The file written last no longer holds what it did: the next write
+        // encodes every note.
+        if (result.sourceChanged)
+            m_spans.reset();
         return false;
     case WriteResult::Outcome::Busy:
         editedSinceRead = true;
@@ -387,6 +391,9 @@ bool LibraryPersistence::finishWrite(WriteResult &result)
         break;
     }
     removeTakenBack();
+    m_spans = result.spans.stamp ? std::optional(std::move(result.spans)) : std::nullopt;
+    m_writes = result.library.sync.writes.value(m_writerID).count;
+    m_sync.writes.insert(m_writerID, result.library.sync.writes.value(m_writerID));
     lastKnownStamp = result.written;
     lastKnownContent = result.content;
     rememberWrittenLibrary(std::move(result.library));
@@ -409,6 +416,7 @@ bool LibraryPersistence::finishWrite(WriteResult &result)
 
 void LibraryPersistence::rememberLibrary(std::optional<Library> library)
 {
+    m_spans.reset(); // a file read: its notes' places are not known
     if (library)
         ownNoteLists(*library);
     m_lastReadLibrary = library;

@@ -6,6 +6,7 @@
 #include "store/LibraryPersistence.h"
 #include "store/NoteIndexes.h"
 #include "store/NoteListQuery.h"
+#include "store/OpenNotes.h"
 #include "store/PaneState.h"
 #include "store/SheetRequests.h"
 
@@ -20,6 +21,7 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QOb
     , m_requests(std::make_unique<SheetRequests>())
     , m_panes(std::make_unique<PaneState>())
     , m_drag(std::make_unique<DragWatch>(clock, this, [this] { Q_EMIT draggingItemChanged(); }))
+    , m_open(std::make_unique<OpenNotes>())
     , m_persistence(std::make_unique<LibraryPersistence>(*this, settings, clock))
 {
     restoreViewState();
@@ -58,6 +60,7 @@ bool samePlaces(const QList<Folder> &before, const QList<Folder> &after)
 
 void Store::setFolders(QList<Folder> folders)
 {
+    m_persistence->stampItemChanges(m_folders, folders);
     const bool moved = !samePlaces(m_folders, folders);
     m_folders = std::move(folders);
     m_sectionCache.reset();
@@ -69,6 +72,7 @@ void Store::setFolders(QList<Folder> folders)
 
 void Store::setNotes(QList<Note> notes)
 {
+    m_persistence->stampNoteChanges(m_notes, notes);
     m_notes = std::move(notes);
     m_indexes->reset();
     m_listQuery->reset();
@@ -77,6 +81,11 @@ void Store::setNotes(QList<Note> notes)
 
 void Store::notesAssigned(const NotesChange &change)
 {
+    // A note removed elsewhere and held open here that is live again (its
+    // restore from the trash, or a merge) is held no longer.
+    if (!m_open->removedElsewhere.isEmpty() && change.kind != NotesChange::Kind::Updated
+        && change.kind != NotesChange::Kind::Removed)
+        settleRemovedElsewhere({});
     ++m_notesStamp;
     const bool selectionShrank = dropGoneFromMultiSelection(change);
     Q_EMIT notesUpdated(change);
@@ -98,7 +107,7 @@ bool Store::dropGoneFromMultiSelection(const NotesChange &change)
             selected.remove(id);
         break;
     case NotesChange::Kind::Reset:
-        selected.removeIf([this](const QUuid &id) { return !hasNote(id); });
+        selected.removeIf([this](const QUuid &id) { return !m_indexes->contains(id); });
         break;
     case NotesChange::Kind::Updated:
     case NotesChange::Kind::Added:
@@ -127,6 +136,8 @@ void Store::changeNoteAt(qsizetype position, bool touch, const std::function<voi
     change(note);
     if (touch)
         note.updatedAt = m_clock.now();
+    else if (!(note == before)) // a pin or a move: the file's record tells when
+        m_persistence->stampChanged(note.id);
     m_indexes->changed(position, before);
     m_listQuery->changed(position, before);
     notesAssigned({NotesChange::Kind::Updated, {before.id}});
@@ -151,6 +162,7 @@ void Store::removeNoteAt(qsizetype position)
 
 void Store::setSections(QList<Notebook> sections)
 {
+    m_persistence->stampItemChanges(m_sections, sections);
     m_sections = std::move(sections);
     Q_EMIT sectionsChanged();
     m_persistence->scheduleSave();
@@ -158,6 +170,7 @@ void Store::setSections(QList<Notebook> sections)
 
 void Store::setTrash(QList<Note> trash)
 {
+    m_persistence->recordTrashLeft(m_trash, trash);
     m_trash = std::move(trash);
     Q_EMIT trashChanged();
     m_persistence->scheduleSave();
@@ -189,10 +202,8 @@ void Store::dropSelectionIfGone()
 {
     if (!m_selectedNoteID)
         return;
-    const QUuid id = *m_selectedNoteID;
-    const bool live = std::any_of(m_notes.cbegin(), m_notes.cend(),
-                                  [&id](const Note &note) { return note.id == id; });
-    if (!live)
+    // A note removed elsewhere while open here stays selected.
+    if (!hasNote(*m_selectedNoteID))
         setSelectedNoteID(std::nullopt);
 }
 

@@ -32,6 +32,7 @@ class LibraryPersistence;
 class NoteIndexes;
 class NoteListQuery;
 class Settings;
+struct OpenNotes;
 struct PaneState;
 struct SheetRequests;
 
@@ -151,16 +152,13 @@ public:
     static std::optional<Library> readLibrary(const QString &path, QString *error = nullptr);
     // Merges two libraries: own first, the one read from disk second.
     static Library merge(const Library &own, const Library &other);
-    // Takes in what another program wrote (disk) over what this store last
-    // read or wrote (base, when known). Each note keeps its newer side, so
-    // text typed here never gives way to an older copy, and a live note is
-    // never dropped. A folder, section or trash entry left unchanged here
-    // takes the disk's version. An item left unchanged here goes when the
-    // disk dropped it, but only if it was in lastRead, the version this
-    // store last read from the file: what was written here since then may
-    // be unknown to the other writer, whose older copy then merely lacks it.
+    // Takes in what another program wrote (disk) over the library here
+    // (own), judged against the versions this store last read or wrote
+    // (OutsideMerge): nothing typed on either side is lost, an older copy
+    // undoes nothing made here, and an item the copy lacks goes only where
+    // the copy records its removal.
     static Library mergeOutsideChange(const Library &own, const Library &disk,
-                                      const std::optional<Library> &base,
+                                      const std::optional<Library> &lastKnown,
                                       const std::optional<Library> &lastRead);
     // The same when the file last known is also the one last read.
     static Library mergeOutsideChange(const Library &own, const Library &disk,
@@ -279,8 +277,21 @@ public:
     // call: the pointer is not to be kept past the next change of the notes.
     const Note *findNote(const QUuid &id) const;
     // The one way to change a live note: the change runs on a copy, touch
-    // stamps updatedAt, and the copy is written back (always).
+    // stamps updatedAt, and the copy is written back (always). A note open
+    // here that another computer removed is restored with the change.
     void update(const QUuid &id, bool touch, const std::function<void(Note &)> &change);
+
+    // ----- Notes open in an editor -----
+    // Each editor tells which note it shows. A note that a change taken in
+    // from another computer removes, or moves to the trash, while shown
+    // stays readable through note(), findNote() and hasNote(), as it was
+    // here, until it is restored (restoreRemovedElsewhere(), or any change
+    // through update()) or no editor shows it any more; the list queries
+    // leave it out.
+    void noteShown(const QUuid &id);
+    void noteHidden(const QUuid &id);
+    bool isRemovedElsewhere(const QUuid &id) const;
+    void restoreRemovedElsewhere(const QUuid &id);
     void togglePin(const QUuid &id);
     void setPaper(const QUuid &id, std::optional<PaperStyle> paper);
     void moveNote(const QUuid &id, std::optional<QUuid> folderID);
@@ -534,6 +545,8 @@ Q_SIGNALS:
     void storageMessageChanged();
     void libraryNoticeChanged();
     void saveErrorChanged();
+    // A note shown here was removed on another computer, or came back.
+    void removedElsewhereChanged(const QUuid &id);
     // ----- Library operations' state -----
     void sidebarSelectionChanged();
     void searchTextChanged();
@@ -600,6 +613,14 @@ private:
     void discardBlankLeftInPane(const std::optional<PaneItem> &left);
     const NoteLinks::LinkIndex &linkIndex() const;
     void replaceAll(const Library &library);
+    // Keeps the shown notes among ids, which a merge about to replace the
+    // library removes, readable; returns those it kept.
+    QList<QUuid> holdRemovedElsewhere(const QSet<QUuid> &ids, const Library &merged);
+    // After the replacement: tells of the notes held, and lets go of those
+    // that are live again.
+    void settleRemovedElsewhere(QList<QUuid> told);
+    // Makes a held note live again, with change made to it first.
+    void bringBackRemovedElsewhere(const QUuid &id, const std::function<void(Note &)> &change);
     void normalize();
     void pruneTrash();
     void dropSelectionIfGone();
@@ -633,5 +654,6 @@ private:
     std::unique_ptr<SheetRequests> m_requests;
     std::unique_ptr<PaneState> m_panes;
     std::unique_ptr<DragWatch> m_drag;
+    std::unique_ptr<OpenNotes> m_open;
     std::unique_ptr<LibraryPersistence> m_persistence;
 };

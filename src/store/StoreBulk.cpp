@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "platform/Clock.h"
+#include "store/LibraryPersistence.h"
 #include "store/NoteIndexes.h"
 #include "store/NoteListQuery.h"
 #include "store/TagEdits.h"
@@ -48,6 +49,8 @@ void Store::updateNotes(const QList<QUuid> &ids, bool touch,
         change(note);
         if (touch)
             note.updatedAt = now;
+        else if (!(note == before))
+            m_persistence->stampChanged(note.id);
         m_indexes->changed(*position, before);
         if (!listAnew)
             m_listQuery->changed(*position, before);

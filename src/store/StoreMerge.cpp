@@ -2,6 +2,8 @@
 
 #include "store/Store.h"
 
+#include "store/OutsideMerge.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -104,53 +106,6 @@ QDateTime deletionTime(const Note &note)
     return note.deletedAt.value_or(distantPast);
 }
 
-template<typename T>
-QHash<QUuid, const T *> itemsById(const QList<T> &items)
-{
-    QHash<QUuid, const T *> byId;
-    byId.reserve(items.size());
-    for (const T &item : items)
-        byId.insert(item.id, &item);
-    return byId;
-}
-
-// In merged (own joined with disk), an item this side left as it was in base
-// follows the disk: it goes when the disk has it no more and the other writer
-// had it to drop (it was in seen, the version last read from the file), and,
-// unless the join already chose between the two versions, takes the disk's
-// version. An item written here since the last read may simply be unknown to
-// a writer that started from that version, so it stays. Without a base
-// nothing is known to be left as it was.
-enum class DiskVersion { Taken, AsJoined };
-
-template<typename T>
-void followDiskWhereUnchanged(QList<T> &merged, const QList<T> &own, const QList<T> &disk,
-                              const QList<T> *base, const QList<T> *seen,
-                              DiskVersion version = DiskVersion::Taken)
-{
-    if (!base)
-        return;
-    const QHash<QUuid, const T *> ownById = itemsById(own);
-    const QHash<QUuid, const T *> diskById = itemsById(disk);
-    const QHash<QUuid, const T *> baseById = itemsById(*base);
-    const QHash<QUuid, const T *> seenById = seen ? itemsById(*seen) : QHash<QUuid, const T *>();
-    const auto unchangedHere = [&](const QUuid &id) {
-        const T *before = baseById.value(id);
-        const T *ours = ownById.value(id);
-        return before && ours && *before == *ours;
-    };
-    merged.removeIf([&](const T &item) {
-        return unchangedHere(item.id) && !diskById.contains(item.id) && seenById.contains(item.id);
-    });
-    if (version == DiskVersion::AsJoined)
-        return;
-    for (T &item : merged) {
-        const T *onDisk = diskById.value(item.id);
-        if (onDisk && unchangedHere(item.id))
-            item = *onDisk;
-    }
-}
-
 } // namespace
 
 Library Store::mergeOutsideChange(const Library &own, const Library &disk,
@@ -160,44 +115,14 @@ Library Store::mergeOutsideChange(const Library &own, const Library &disk,
 }
 
 Library Store::mergeOutsideChange(const Library &own, const Library &disk,
-                                  const std::optional<Library> &base,
+                                  const std::optional<Library> &lastKnown,
                                   const std::optional<Library> &lastRead)
 {
-    Library merged = merge(own, disk);
-    if (base && lastRead) {
-        // A note taken out of the trash elsewhere, still there unchanged here,
-        // comes back as the disk has it. Only the other writer's trash can
-        // tell: one that never saw the note in the trash holds an older copy.
-        const QHash<QUuid, const Note *> ownTrash = itemsById(own.trash);
-        const QHash<QUuid, const Note *> diskTrash = itemsById(disk.trash);
-        const QHash<QUuid, const Note *> diskNotes = itemsById(disk.notes);
-        const QHash<QUuid, const Note *> mergedNotes = itemsById(merged.notes);
-        QSet<QUuid> restored;
-        for (const Note &before : lastRead->trash) {
-            const Note *ours = ownTrash.value(before.id);
-            const Note *live = diskNotes.value(before.id);
-            if (ours && *ours == before && live && !diskTrash.contains(before.id)) {
-                restored.insert(before.id);
-                if (!mergedNotes.contains(before.id))
-                    merged.notes.append(*live);
-            }
-        }
-        if (!restored.isEmpty())
-            merged.trash.removeIf([&](const Note &note) { return restored.contains(note.id); });
-    }
-    // A note moved to the trash elsewhere is in disk.trash, where the join
-    // found it: only one gone from the file entirely counts as removed.
-    const Library *seen = lastRead ? &*lastRead : nullptr;
-    followDiskWhereUnchanged(merged.notes, own.notes, disk.notes + disk.trash,
-                             base ? &base->notes : nullptr, seen ? &seen->notes : nullptr,
-                             DiskVersion::AsJoined);
-    followDiskWhereUnchanged(merged.folders, own.folders, disk.folders,
-                             base ? &base->folders : nullptr, seen ? &seen->folders : nullptr);
-    followDiskWhereUnchanged(merged.sections, own.sections, disk.sections,
-                             base ? &base->sections : nullptr, seen ? &seen->sections : nullptr);
-    followDiskWhereUnchanged(merged.trash, own.trash, disk.trash, base ? &base->trash : nullptr,
-                             seen ? &seen->trash : nullptr);
-    return merged;
+    OutsideMerge::Input input{own, disk};
+    input.lastKnown = lastKnown ? &*lastKnown : nullptr;
+    input.lastRead = lastRead ? &*lastRead : nullptr;
+    input.now = QDateTime::currentDateTimeUtc();
+    return OutsideMerge::run(input).library;
 }
 
 Library Store::withUniqueIds(Library library)

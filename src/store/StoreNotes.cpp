@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "store/AttachmentFiles.h"
 #include "store/NoteIndexes.h"
+#include "store/OpenNotes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -45,15 +46,14 @@ void Store::removeNotes(const QUuid &id)
 
 std::optional<Note> Store::note(const QUuid &id) const
 {
-    const std::optional<qsizetype> position = noteIndex(id);
-    if (!position)
-        return std::nullopt;
-    return m_notes.at(*position);
+    if (const Note *found = findNote(id))
+        return *found;
+    return std::nullopt;
 }
 
 bool Store::hasNote(const QUuid &id) const
 {
-    return m_indexes->contains(id);
+    return m_indexes->contains(id) || m_open->removedElsewhere.contains(id);
 }
 
 bool Store::hasBlankNotes() const
@@ -63,14 +63,18 @@ bool Store::hasBlankNotes() const
 
 const Note *Store::findNote(const QUuid &id) const
 {
-    const std::optional<qsizetype> position = noteIndex(id);
-    return position ? &m_notes.at(*position) : nullptr;
+    if (const std::optional<qsizetype> position = noteIndex(id))
+        return &m_notes.at(*position);
+    const auto held = m_open->removedElsewhere.constFind(id);
+    return held != m_open->removedElsewhere.cend() ? &*held : nullptr;
 }
 
 void Store::update(const QUuid &id, bool touch, const std::function<void(Note &)> &change)
 {
     if (const std::optional<qsizetype> position = noteIndex(id))
         changeNoteAt(*position, touch, change);
+    else // typing into a note removed elsewhere keeps it, words and all
+        bringBackRemovedElsewhere(id, change);
 }
 
 void Store::togglePin(const QUuid &id)
@@ -182,6 +186,9 @@ std::optional<QUuid> Store::duplicateNote(const QUuid &id)
 
 void Store::deleteNote(const QUuid &id)
 {
+    // Removed elsewhere and deleted here too: it is let go at once.
+    if (!noteIndex(id) && m_open->removedElsewhere.remove(id))
+        Q_EMIT removedElsewhereChanged(id);
     const qsizetype listed = filteredNoteIDs().indexOf(id);
     if (const std::optional<Note> deleted = note(id); deleted && !deleted->isBlank()) {
         Note trashed = *deleted;
@@ -216,7 +223,7 @@ void Store::restoreNote(const QUuid &id)
     // A live note may already carry the id (two libraries merged, a file
     // edited elsewhere): the restored copy then takes a new one, so the live
     // notes never share an id and neither version is lost.
-    if (note(id))
+    if (noteIndex(id))
         restored.id = QUuid::createUuid();
 
     setTrash(withoutID(m_trash, id));

@@ -56,7 +56,7 @@ const QSet<QUuid> &Store::multiSelection() const
 
 void Store::setMultiSelection(QSet<QUuid> ids)
 {
-    ids.removeIf([this](const QUuid &id) { return !hasNote(id); });
+    ids.removeIf([this](const QUuid &id) { return !noteIndex(id); });
     m_requests->multiSelection = std::move(ids);
     Q_EMIT multiSelectionChanged();
 }

@@ -61,6 +61,8 @@ void Store::setShowWelcome(bool show)
 
 void Store::ensureTitle(const QUuid &id)
 {
+    if (!noteIndex(id))
+        return; // not live: a note removed elsewhere is left as it was
     const std::optional<Note> found = note(id);
     if (!found || !found->title.trimmed().isEmpty() || found->isBlank())
         return;
@@ -88,9 +90,9 @@ QList<Note> Store::recentNotes() const
 {
     QList<Note> result;
     for (const QUuid &id : m_recentViewed) {
-        const std::optional<Note> found = note(id);
-        if (found && !found->pinned)
-            result.append(*found);
+        const std::optional<qsizetype> position = noteIndex(id);
+        if (position && !m_notes.at(*position).pinned)
+            result.append(m_notes.at(*position));
     }
     return result;
 }
@@ -98,8 +100,8 @@ QList<Note> Store::recentNotes() const
 qsizetype Store::recentCount() const
 {
     return std::count_if(m_recentViewed.cbegin(), m_recentViewed.cend(), [this](const QUuid &id) {
-        const Note *found = findNote(id);
-        return found && !found->pinned;
+        const std::optional<qsizetype> position = noteIndex(id);
+        return position && !m_notes.at(*position).pinned;
     });
 }
 

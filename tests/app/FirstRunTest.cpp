@@ -178,8 +178,9 @@ TEST_F(FirstStartTest, TheFeedbackRequestOpensTheSheetAndClosingItClearsTheReque
         sheet = app->mainWindow()->findChild<FeedbackView *>();
         return sheet && sheet->isVisible();
     }));
-    // The window is the sheet, which is as tall as its fields.
-    EXPECT_EQ(sheet->window()->size(), sheet->size());
+    // The sheet is drawn inside the main window, as tall as its fields.
+    EXPECT_EQ(sheet->window(), app->mainWindow());
+    EXPECT_EQ(sheet->parentWidget()->size(), sheet->size());
     EXPECT_EQ(sheet->width(), FeedbackView::sheetSize.width());
     EXPECT_GE(sheet->height(), FeedbackView::sheetSize.height());
     sheet->closeButton()->click();

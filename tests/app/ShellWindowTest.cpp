@@ -1,22 +1,31 @@
 #include "ShellFixture.h"
 
+#include "app/BoardHosting.h"
 #include "app/ContentView.h"
+#include "app/EditorHosting.h"
+#include "app/FoldersHosting.h"
 #include "app/MainToolbar.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommands.h"
+#include "app/NoteListHosting.h"
 #include "app/NoteWindow.h"
 #include "app/PlaceholderPage.h"
 #include "app/PlumoraApp.h"
 #include "app/RootSheets.h"
 #include "app/SelectionSummary.h"
 #include "app/SettingsHosting.h"
+#include "app/SidebarHosting.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/ColumnGrip.h"
 #include "appearance/Theme.h"
 #include "appearance/ThemePicker.h"
+#include "appearance/ThinScrollBars.h"
+#include "folders/MovePickerSheet.h"
 #include "onboarding/FeedbackView.h"
 #include "settings/SettingsView.h"
 #include "store/Store.h"
+#include "support/Pixels.h"
 #include "support/Screenshots.h"
 #include "support/Waits.h"
 
@@ -330,9 +339,16 @@ TEST_F(MainWindowTest, WelcomeCardStartsANewNote)
     EXPECT_EQ(welcome->quoteLabel()->text(), quotation);
 }
 
-// While the card enters, the backdrop away from it is not drawn again: each
-// step repaints the card's own place and its shadow.
-TEST_F(MainWindowTest, TheWelcomeEntranceRepaintsOnlyAroundTheCard)
+// The cover over a welcome screen while its card enters, if it is entering.
+QWidget *entranceCover(const HomeWelcome &welcome)
+{
+    return welcome.findChild<QWidget *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+}
+
+// While the card enters, the welcome screen is drawn once, into a picture,
+// and each step draws again only the card's place and its shadow, never
+// the backdrop away from it; the window keeps the last step's look.
+TEST_F(MainWindowTest, TheWelcomeEntranceDrawsTheCardOnceAndOnlyAroundIt)
 {
     HomeWelcome welcome(*store, services);
     welcome.resize(900, 760);
@@ -340,17 +356,27 @@ TEST_F(MainWindowTest, TheWelcomeEntranceRepaintsOnlyAroundTheCard)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
     ASSERT_EVENTUALLY(welcome.entranceProgress() == 1.0);
 
-    QList<QRect> painted;
-    WelcomePaintRecorder recorder(&painted);
-    welcome.installEventFilter(&recorder);
     welcome.hide();
     welcome.show(); // enters again
-    ASSERT_EVENTUALLY(welcome.entranceProgress() == 1.0 && painted.size() >= 3);
+    QWidget *cover = entranceCover(welcome);
+    ASSERT_NE(cover, nullptr);
+    QList<QRect> drawn;
+    WelcomePaintRecorder welcomeRecorder(&drawn);
+    welcome.installEventFilter(&welcomeRecorder);
+    QList<QRect> steps;
+    WelcomePaintRecorder stepRecorder(&steps);
+    cover->installEventFilter(&stepRecorder);
+    ASSERT_EVENTUALLY(entranceCover(welcome) == nullptr);
+    EXPECT_EQ(welcome.entranceProgress(), 1.0);
+
+    EXPECT_EQ(drawn.size(), 1) << "drawn into the picture, once for the whole entrance";
+    ASSERT_GE(steps.size(), 4);
+    // The cover's first drawing, as it shows, and its first step cover
+    // everything; the steps after them stay off the corner, far from the
+    // card.
     const QRect corner(0, 0, 40, 40);
-    // The first drawing after showing covers everything; the steps after it
-    // stay off the corner, far from the card.
-    for (qsizetype i = 1; i < painted.size(); ++i)
-        EXPECT_FALSE(painted.at(i).intersects(corner)) << i;
+    for (qsizetype i = 2; i < steps.size(); ++i)
+        EXPECT_FALSE(steps.at(i).intersects(corner)) << i;
 }
 
 // A step of the entrance that would leave every pixel as it is draws
@@ -362,36 +388,36 @@ TEST_F(MainWindowTest, TheWelcomeEntranceDrawsOnlyStepsThatChangeItsLook)
     welcome.resize(900, 760);
     welcome.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
-    auto *entrance = welcome.findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget *cover = entranceCover(welcome);
+    ASSERT_NE(cover, nullptr);
+    auto *entrance = cover->findChild<QVariantAnimation *>();
     ASSERT_NE(entrance, nullptr);
     entrance->pause();
-    // The card's own fade, held too, draws nothing more either.
-    auto *cardCover = welcome.card()->findChild<QWidget *>(QStringLiteral("fadeCover"));
-    ASSERT_NE(cardCover, nullptr);
-    cardCover->findChild<QVariantAnimation *>()->pause();
 
     QList<QRect> painted;
     WelcomePaintRecorder recorder(&painted);
-    welcome.installEventFilter(&recorder);
+    cover->installEventFilter(&recorder);
     entrance->setCurrentTime(300);
     QCoreApplication::sendPostedEvents();
-    EXPECT_FALSE(painted.isEmpty()) << "the card rose and its shadow darkened";
-    const int place = welcome.card()->y();
-
-    // Past 400 ms of the 500 the card is in place, and its shadow darkens by
-    // less than one of its steps in a millisecond.
-    entrance->setCurrentTime(400);
+    EXPECT_FALSE(painted.isEmpty()) << "the card rose and grew darker";
+    // What showing the screen set going beneath the cover (the window
+    // becoming active, its button taking the focus) is drawn, the entrance
+    // held.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&welcome));
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
+
+    // Past 300 ms of the 500 the card moves by less than a pixel and
+    // darkens by less than one of its steps in a millisecond.
     painted.clear();
-    entrance->setCurrentTime(401);
+    entrance->setCurrentTime(301);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(painted.isEmpty());
-    EXPECT_LT(welcome.card()->y(), place);
-    EXPECT_EQ(entrance->state(), QAbstractAnimation::Paused);
+    EXPECT_LT(welcome.entranceProgress(), 1.0);
 
-    // Where the shadow has reached its last step, nothing is left to move.
+    // Where the card has reached its last step, nothing is left to move.
     entrance->setCurrentTime(460);
-    EXPECT_EQ(entrance->state(), QAbstractAnimation::Stopped);
+    ASSERT_EVENTUALLY(entranceCover(welcome) == nullptr);
     EXPECT_EQ(welcome.entranceProgress(), 1.0);
 }
 
@@ -410,25 +436,23 @@ TEST_F(MainWindowTest, TheWelcomeCardComesInWithAPageThatFadesIn)
 
     welcome->hide();
     welcome->show(); // enters again, as the page comes in
+    EXPECT_NE(entranceCover(*welcome), nullptr);
     const QColor background = PaletteEnvironment::of(&page).background;
     Animation::fadeInStill(&page, background, {QEasingCurve(QEasingCurve::Linear), 100000, false});
-    const auto cardCover = [welcome] {
-        return welcome->card()->findChild<QWidget *>(QStringLiteral("fadeCover"));
-    };
-    EXPECT_NE(cardCover(), nullptr);
-    ASSERT_EVENTUALLY(welcome->entranceProgress() == 1.0 && cardCover() == nullptr);
+    EXPECT_EQ(entranceCover(*welcome), nullptr);
+    EXPECT_EQ(welcome->entranceProgress(), 1.0);
     auto *pageCover =
             page.findChild<QWidget *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(pageCover, nullptr) << "the page's fade goes on";
+    ASSERT_NE(pageCover, nullptr);
 
     // Half way through the page's fade the dark card shows half faded.
     auto *pageMotion = pageCover->findChild<QVariantAnimation *>();
     pageMotion->pause();
     pageMotion->setCurrentTime(50000);
     const QImage half = page.grab().toImage();
-    const QPoint middle = welcome->card()->geometry().center();
-    const QColor seen = half.pixelColor(middle);
+    const QColor seen = Pixels::at(half, welcome->card()->geometry().center());
     EXPECT_LT(seen.lightness(), background.lightness() - 40) << qPrintable(seen.name());
+    EXPECT_GT(seen.lightness(), 60) << qPrintable(seen.name());
     pageMotion->setCurrentTime(100000);
     ASSERT_EVENTUALLY(page.findChild<QWidget *>(QStringLiteral("fadeCover")) == nullptr);
 }
@@ -705,4 +729,124 @@ TEST_F(ShellTest, FolderSettingsHandOverToTheDeleteSheetOutlivesTheirSheet)
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->deletingFolderID() == fixture::id(10); }));
     EXPECT_TRUE(
             QTest::qWaitFor([&] { return sheets.showing() == RootSheets::Kind::FolderDelete; }));
+}
+
+// Every list, panel and sheet of the window scrolls with the same thin
+// bars: the board, the note list with its sidebar, and a sheet over them.
+TEST(PlumoraAppLooks, EveryScrollAreaHasTheThinBars)
+{
+    QTemporaryDir dir;
+    qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8());
+    auto app = std::make_unique<PlumoraApp>(
+            std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+    hostSidebar(*app);
+    hostFolders(*app);
+    hostNoteList(*app);
+    hostBoard(*app);
+    hostEditor(*app);
+    app->start();
+    MainWindow *window = app->mainWindow();
+    const auto check = [window](const char *where) {
+        QCoreApplication::processEvents();
+        const QList<QAbstractScrollArea *> areas = window->findChildren<QAbstractScrollArea *>();
+        EXPECT_FALSE(areas.isEmpty()) << where;
+        for (QAbstractScrollArea *area : areas) {
+            if (!area->isVisible())
+                continue;
+            EXPECT_NE(area->findChild<ThinScrollBars *>(QString(), Qt::FindDirectChildrenOnly),
+                      nullptr)
+                    << where << ": " << area->metaObject()->className() << " "
+                    << area->objectName().toStdString();
+        }
+    };
+    check("board");
+    app->settings().setString(QStringLiteral("homeMode"), QStringLiteral("notes"));
+    check("notes");
+    app->store()->newNote();
+    ASSERT_TRUE(app->store()->selectedNoteID());
+    MovePickerSheet::present(*app->store(), app->settings(), {*app->store()->selectedNoteID()},
+                             window);
+    ASSERT_TRUE(QTest::qWaitFor([window] {
+        auto *sheet = window->findChild<MovePickerSheet *>();
+        return sheet && sheet->isVisible();
+    }));
+    check("sheet");
+    app.reset();
+    qunsetenv("PLUMORA_DATA_DIR");
+}
+
+// The note list widens by its edge, never below its least width nor so far
+// that the note loses its room; the width chosen is kept for the next
+// start and follows a narrower window.
+TEST_F(MainWindowTest, TheNoteListWidensByItsEdgeAndKeepsItsWidth)
+{
+    window->resize(1600, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    navigation->setHomeMode(HomeMode::Notes);
+    QWidget *list = content()->noteListColumn();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    EXPECT_EQ(list->width(), ContentView::noteListWidth);
+    auto *grip = content()->findChild<ColumnGrip *>();
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([grip] { return grip->isVisible(); }));
+    EXPECT_LE(grip->geometry().left(), list->geometry().right() + 1);
+    EXPECT_GE(grip->geometry().right(), list->geometry().right() + 1);
+    EXPECT_FALSE(grip->accessibleName().isEmpty());
+
+    const auto drag = [grip](int dx) {
+        const QPoint from = grip->rect().center();
+        QTest::mousePress(grip, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(dx, 0)),
+                         QPointF(grip->mapToGlobal(from + QPoint(dx, 0))), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(grip, &move);
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, from + QPoint(dx, 0));
+    };
+    struct Case
+    {
+        int dx;
+        int width;
+    };
+    const int page = list->parentWidget()->width();
+    const QList<Case> cases = {
+            {100, 420},
+            {-40, 380},
+            {-500, ContentView::noteListWidth},
+            {5000, page - ContentView::noteDetailLeastWidth},
+    };
+    for (const Case &c : cases) {
+        drag(c.dx);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->width() == c.width; }))
+                << c.dx << ": " << list->width();
+        EXPECT_EQ(settings.intValue(ContentView::noteListWidthKey), c.width) << c.dx;
+    }
+    // Keys move the edge too.
+    drag(-5000);
+    grip->setFocus();
+    QTest::keyClick(grip, Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list->width() == ContentView::noteListWidth + ColumnGrip::keyStep; }));
+
+    // A narrower window narrows the list, which widens again with it.
+    drag(120);
+    const int chosen = list->width();
+    window->resize(900, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return list->width()
+               == std::max(ContentView::noteListWidth,
+                           list->parentWidget()->width() - ContentView::noteDetailLeastWidth);
+    }));
+    window->resize(1600, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->width() == chosen; }));
+
+    // The next window starts at the width kept.
+    MainWindow second(*navigation, *commands);
+    second.resize(1600, 900);
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return second.content()->noteListColumn()
+               && second.content()->noteListColumn()->width() == chosen;
+    }));
 }

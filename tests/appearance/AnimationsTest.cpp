@@ -2,10 +2,11 @@
 
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
+#include "appearance/Contrast.h"
 #include "platform/Settings.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
-#include <QBackingStore>
 #include <QJsonValue>
 #include <QPainter>
 
@@ -78,7 +79,7 @@ TEST(BouncyPress, ShrinksWhileHeldAndSpringsBack)
     EXPECT_DOUBLE_EQ(flat.currentScale(), 1);
 }
 
-TEST(CozyButton, AccentCapsuleWithWhiteTextInEveryTheme)
+TEST(CozyButton, AccentCapsuleWithTextThatReadsOnItInEveryTheme)
 {
     const auto [light, dark] = Gallery::save(QStringLiteral("cozy-button"), [] {
         return new CozyButton(QStringLiteral("Nuova nota"));
@@ -87,7 +88,9 @@ TEST(CozyButton, AccentCapsuleWithWhiteTextInEveryTheme)
     EXPECT_TRUE(Gallery::contains(dark, Palette::qDark().accent));
     EXPECT_FALSE(Gallery::contains(light, Palette::qDark().accent, 2));
     EXPECT_TRUE(Gallery::contains(light, Qt::white, 10));
-    EXPECT_TRUE(Gallery::contains(dark, Qt::white, 10));
+    // The dark theme's light accent takes dark text.
+    EXPECT_TRUE(Gallery::contains(dark, Contrast::inkOn(Palette::qDark().accent), 10));
+    EXPECT_NE(Contrast::inkOn(Palette::qDark().accent), QColor(Qt::white));
     CozyButton button(QStringLiteral("Svuota"));
     EXPECT_EQ(button.sizeHint().width(),
               QFontMetrics(button.font()).horizontalAdvance(u"Svuota"_qs) + 32);
@@ -152,7 +155,7 @@ TEST(Animation, CrossFadeLaysThePastLookOverTheTarget)
     Animation::crossFade(&target, slow);
     target.setPalette(QPalette(Qt::blue));
     const QImage during = target.grab().toImage();
-    EXPECT_GT(qRed(during.pixel(60, 40)), 200) << "the old look still shows";
+    EXPECT_GT(Pixels::at(during, 60, 40).red(), 200) << "the old look still shows";
 
     auto *cover = target.findChild<QWidget *>(u"fadeCover"_qs);
     ASSERT_NE(cover, nullptr);
@@ -160,7 +163,7 @@ TEST(Animation, CrossFadeLaysThePastLookOverTheTarget)
     EXPECT_TRUE(QTest::qWaitFor(
             [&] { return target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty(); }, 3000));
     const QImage after = target.grab().toImage();
-    EXPECT_GT(qBlue(after.pixel(60, 40)), 200) << "the new look once the fade ends";
+    EXPECT_GT(Pixels::at(after, 60, 40).blue(), 200) << "the new look once the fade ends";
 }
 
 namespace {
@@ -202,14 +205,14 @@ TEST(Animation, SlideInBringsThePictureDownFromTheTopEdge)
     motion->setCurrentTime(50000);
 
     const QImage half = target.grab().toImage();
-    const QColor high = half.pixelColor(60, 20);
+    const QColor high = Pixels::at(half, 60, 20);
     EXPECT_GT(high.blue(), 240) << qPrintable(high.name());
     EXPECT_NEAR(high.red(), 128, 20) << "half faded over white";
-    EXPECT_EQ(half.pixelColor(60, 60), QColor(Qt::white)) << "the picture has left the bottom";
+    EXPECT_EQ(Pixels::at(half, 60, 60), QColor(Qt::white)) << "the picture has left the bottom";
 
     motion->setCurrentTime(100000);
     ASSERT_EVENTUALLY(target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty());
-    EXPECT_EQ(target.grab().toImage().pixelColor(60, 20), QColor(Qt::red));
+    EXPECT_EQ(Pixels::at(target.grab().toImage(), 60, 20), QColor(Qt::red));
 }
 
 // Half way, a still fade shows the target's picture half covered by the
@@ -227,7 +230,7 @@ TEST(Animation, AStillFadeBlendsThePictureWithTheColour)
 
     const QImage half = target.grab().toImage();
     for (const int y : {0, 63, 64, 149, 150, 299}) {
-        const QColor seen = half.pixelColor(60, y);
+        const QColor seen = Pixels::at(half, 60, y);
         const QColor beneath = y < 150 ? QColor(Qt::red) : QColor(Qt::blue);
         SCOPED_TRACE(y);
         EXPECT_NEAR(seen.red(), (beneath.red() + 255) / 2, 3);
@@ -236,7 +239,7 @@ TEST(Animation, AStillFadeBlendsThePictureWithTheColour)
     }
     motion->setCurrentTime(100000);
     ASSERT_EVENTUALLY(target.findChildren<QWidget *>(u"fadeCover"_qs).isEmpty());
-    EXPECT_EQ(target.grab().toImage().pixelColor(60, 20), QColor(Qt::red));
+    EXPECT_EQ(Pixels::at(target.grab().toImage(), 60, 20), QColor(Qt::red));
 }
 
 // The fold's spring rises without passing its target and ends on it.
@@ -285,24 +288,7 @@ QImage fadeWindowPixels(QWidget &window)
 {
     QCoreApplication::sendPostedEvents();
     window.repaint();
-    QPaintDevice *device = window.backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    return static_cast<QImage *>(device)->copy();
-}
-
-int fadeLargestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
+    return Pixels::ofWindow(window);
 }
 
 } // namespace
@@ -340,7 +326,7 @@ TEST(Animation, EachStepOfAStillFadeIsThePictureUnderTheColour)
             color.setAlphaF(float(1 - permille / 1000.0));
             painter.fillRect(target->geometry(), color);
         }
-        EXPECT_LE(fadeLargestDifference(fadeWindowPixels(window), expected), 1)
+        EXPECT_LE(Pixels::largestDifference(fadeWindowPixels(window), expected), 1)
                 << "at " << permille << " of the fade";
     }
 }
@@ -367,11 +353,12 @@ TEST(Animation, AStillFadeEndsOnTheTargetAsItIsOnceNoStepChangesAPixel)
     target.setPalette(QPalette(Qt::blue));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_NE(cover(), nullptr) << "a step still to come changes the pixels";
-    EXPECT_EQ(qBlue(target.grab().toImage().pixel(80, 60)), 3) << "the picture taken at the start";
+    EXPECT_EQ(Pixels::at(target.grab().toImage(), 80, 60).blue(), 3)
+            << "the picture taken at the start";
 
     motion->setCurrentTime(99900);
     ASSERT_EVENTUALLY(cover() == nullptr);
-    EXPECT_EQ(target.grab().toImage().pixelColor(80, 60), QColor(Qt::blue));
+    EXPECT_EQ(Pixels::at(target.grab().toImage(), 80, 60), QColor(Qt::blue));
 
     // A spring reaches its look at rest long before it settles: half way
     // through its length it has passed its target, and what is left of its
@@ -387,7 +374,7 @@ TEST(Animation, AStillFadeEndsOnTheTargetAsItIsOnceNoStepChangesAPixel)
     ASSERT_NE(cover(), nullptr);
     motion->setCurrentTime(spring.durationMs / 2);
     ASSERT_EVENTUALLY(cover() == nullptr);
-    EXPECT_EQ(target.grab().toImage().pixelColor(80, 60), QColor(Qt::blue));
+    EXPECT_EQ(Pixels::at(target.grab().toImage(), 80, 60), QColor(Qt::blue));
 }
 
 // A fade whose progress is followed runs its whole length: the follower
@@ -426,7 +413,7 @@ TEST(Animation, EachStillFadeShowsItsOwnTarget)
         ASSERT_NE(motion, nullptr);
         motion->pause();
         motion->setCurrentTime(90000);
-        const QColor seen = target.grab().toImage().pixelColor(70, 50);
+        const QColor seen = Pixels::at(target.grab().toImage(), 70, 50);
         EXPECT_NEAR(seen.red(), look.red() * 0.9 + 25.5, 2) << qPrintable(look.name());
         EXPECT_NEAR(seen.blue(), look.blue() * 0.9 + 25.5, 2) << qPrintable(look.name());
     }

@@ -21,6 +21,9 @@ protected:
         parent = addFolder(u"Progetti"_qs, std::nullopt, section.id);
         first = addNote(u"Prima"_qs, parent.id);
         second = addNote(u"Seconda ✨"_qs);
+        // The prompt is a sheet drawn inside its window.
+        root.resize(800, 600);
+        root.show();
         alert = MoveToNewFolderAlert::apply(&root, store);
         settle();
     }

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include "appearance/ColorMenuItems.h"
@@ -127,16 +128,16 @@ TEST(LayeredBackground, LightAndDarkLayering)
             },
             QSize(300, 220));
     // Dark: the base, lighter at the top and darker at the bottom.
-    const QColor top = dark.pixelColor(150, 14);
-    const QColor bottom = dark.pixelColor(150, 205);
+    const QColor top = Pixels::at(dark, 150, 14);
+    const QColor bottom = Pixels::at(dark, 150, 205);
     EXPECT_GT(top.lightness(), Palette::qDark().sidebar.lightness());
     EXPECT_LT(bottom.lightness(), Palette::qDark().sidebar.lightness());
     // Light: the accent warms the top trailing corner, the grey-blue cools
     // the bottom leading one.
-    const QColor warm = light.pixelColor(285, 14);
-    const QColor cool = light.pixelColor(14, 205);
+    const QColor warm = Pixels::at(light, 285, 14);
+    const QColor cool = Pixels::at(light, 14, 205);
     EXPECT_GT(warm.red() - warm.blue(), cool.red() - cool.blue());
-    EXPECT_NE(light.pixelColor(150, 14), light.pixelColor(150, 110));
+    EXPECT_NE(Pixels::at(light, 150, 14), Pixels::at(light, 150, 110));
 }
 
 // The kept picture of a background, drawn once the window is quiet after

@@ -2,9 +2,9 @@
 // never stale.
 
 #include "appearance/Animations.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
-#include <QBackingStore>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -15,7 +15,8 @@
 
 namespace {
 
-// A block of one colour that counts how often it is drawn.
+// A block of one colour with a smoothed white spot near its foot, which
+// counts how often it is drawn.
 class CountedBlock : public QWidget
 {
 public:
@@ -35,7 +36,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         ++paints;
-        QPainter(this).fillRect(rect(), m_color);
+        QPainter painter(this);
+        painter.fillRect(rect(), m_color);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(6.3, height() - 31.7, 23.4, 17.9));
     }
 
 private:
@@ -62,7 +68,7 @@ protected:
     {
         delete page;
         page = new QWidget(&window);
-        page->setGeometry(10, 20, 280, 200);
+        page->setGeometry(11, 21, 280, 200);
         left = new CountedBlock(page, QColor(200, 30, 30));
         left->setGeometry(20, 20, 100, 150);
         right = new CountedBlock(page, QColor(30, 200, 30));
@@ -81,10 +87,7 @@ protected:
     QImage onScreen()
     {
         shown();
-        QPaintDevice *device = window.backingStore()->paintDevice();
-        if (device->devType() != QInternal::Image)
-            return {};
-        return static_cast<QImage *>(device)->copy();
+        return Pixels::ofWindow(window);
     }
 
     // What the window shows once everything in it is drawn anew.
@@ -143,22 +146,22 @@ protected:
 
 } // namespace
 
-// The page is drawn once for the whole fade, on its first step, and the
-// window holds it as drawn anew when the fade has gone.
-TEST_F(StillFadeTest, ThePageIsDrawnOnceInPlaceForTheWholeFade)
+// The page is drawn once for the whole fade, into a picture on its first
+// step, and the window holds it as drawn anew when the fade has gone.
+TEST_F(StillFadeTest, ThePageIsDrawnOnceForTheWholeFade)
 {
     QVariantAnimation *motion = switchToPage();
     const QImage start = onScreen();
     ASSERT_FALSE(start.isNull()) << "the backing store is not an image";
-    expectNear(start.pixelColor(page->geometry().center()), background, "before the first step");
+    expectNear(Pixels::at(start, page->geometry().center()), background, "before the first step");
     EXPECT_EQ(left->paints, 0) << "nothing of the page shows before the first step";
 
     for (const int time : {1, 250, 600, 990}) {
         motion->setCurrentTime(time);
         const QImage seen = onScreen();
-        expectNear(seen.pixelColor(page->mapTo(&window, left->geometry().center())),
+        expectNear(Pixels::at(seen, page->mapTo(&window, left->geometry().center())),
                    faded(QColor(200, 30, 30), time), "on the left block");
-        expectNear(seen.pixelColor(page->mapTo(&window, QPoint(135, 100))),
+        expectNear(Pixels::at(seen, page->mapTo(&window, QPoint(135, 100))),
                    faded(window.palette().window().color(), time), "between the blocks");
     }
     motion->setCurrentTime(999); // no step after it changes a pixel
@@ -200,9 +203,9 @@ TEST_F(StillFadeTest, AChangeDuringTheFadeShowsAtOnce)
         change.make();
         shown();
         const QPoint where = page->mapTo(&window, change.where);
-        expectNear(onScreen().pixelColor(where), faded(change.seen, 400), "as it is drawn");
+        expectNear(Pixels::at(onScreen(), where), faded(change.seen, 400), "as it is drawn");
         motion->setCurrentTime(700);
-        expectNear(onScreen().pixelColor(where), faded(change.seen, 700), "on the next step");
+        expectNear(Pixels::at(onScreen(), where), faded(change.seen, 700), "on the next step");
         motion->setCurrentTime(1000);
         ASSERT_EVENTUALLY(cover() == nullptr);
         EXPECT_EQ(onScreen(), drawnAnew());
@@ -217,7 +220,7 @@ TEST_F(StillFadeTest, ThePageAnswersAfterTheFade)
     motion->setCurrentTime(1000);
     ASSERT_EVENTUALLY(cover() == nullptr);
     left->setColor(QColor(240, 200, 0));
-    EXPECT_EQ(onScreen().pixelColor(page->mapTo(&window, left->geometry().center())),
+    EXPECT_EQ(Pixels::at(onScreen(), page->mapTo(&window, left->geometry().center())),
               QColor(240, 200, 0));
     page->resize(200, 200);
     EXPECT_EQ(onScreen(), drawnAnew());
@@ -267,14 +270,14 @@ TEST_F(StillFadeTest, WidgetsOverThePageStayOverItDuringTheFade)
     for (const int time : {200, 500}) {
         motion->setCurrentTime(time);
         const QImage seen = onScreen();
-        expectNear(seen.pixelColor(underShade), halfOver(faded(red, time), Qt::black),
+        expectNear(Pixels::at(seen, underShade), halfOver(faded(red, time), Qt::black),
                    "under the shade");
-        EXPECT_EQ(seen.pixelColor(opaque->geometry().center()), QColor(250, 200, 0));
+        EXPECT_EQ(Pixels::at(seen, opaque->geometry().center()), QColor(250, 200, 0));
     }
     shade->setColor(QColor(0, 0, 255, 128));
     shown();
     motion->setCurrentTime(800);
-    expectNear(onScreen().pixelColor(underShade), halfOver(faded(red, 800), Qt::blue),
+    expectNear(Pixels::at(onScreen(), underShade), halfOver(faded(red, 800), Qt::blue),
                "under the shade turned blue");
     motion->setCurrentTime(999);
     ASSERT_EVENTUALLY(cover() == nullptr);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -93,4 +94,58 @@ TEST(StillText, CutsATextAsTheFontMetricsDo)
             EXPECT_DOUBLE_EQ(cut.width, metrics.horizontalAdvance(cut.shown)) << room;
         }
     }
+}
+
+// A text is cut only when it is wider than its room: a chip sized to its
+// text shows it whole whatever fraction of a pixel the width ends in, and a
+// cut text never runs past the room.
+TEST(StillText, CutsOnlyATextWiderThanItsRoom)
+{
+    const QFont chip = Typography::system(11, QFont::Medium);
+    const QFont title = Typography::system(13, QFont::Normal);
+    struct Case
+    {
+        QFont font;
+        QString text;
+        qreal overWidth; // the room less the text's width
+        Qt::TextElideMode mode;
+        bool whole;
+    };
+    const QString copy = QStringLiteral("Il mio primo disegno (copia)");
+    const QList<Case> cases = {
+            {chip, QStringLiteral("tag0"), 0, Qt::ElideRight, true},
+            {chip, QStringLiteral("tag48"), 0, Qt::ElideRight, true},
+            {chip, QStringLiteral("ric"), 0, Qt::ElideRight, true},
+            {chip, QStringLiteral("tag48"), 0.01, Qt::ElideRight, true},
+            {chip, QStringLiteral("tag48"), 0.2, Qt::ElideRight, true},
+            {title, QStringLiteral("Carte del progetto"), 0, Qt::ElideRight, true},
+            {title, QStringLiteral("Carte del progetto"), -0.01, Qt::ElideRight, false},
+            {title, QStringLiteral("Carte del progetto"), -0.3, Qt::ElideRight, false},
+            {title, QStringLiteral("Carte del progetto"), -40.6, Qt::ElideRight, false},
+            {title, copy, 0, Qt::ElideMiddle, true},
+            {title, copy, -30.3, Qt::ElideMiddle, false},
+    };
+    bool fractional = false;
+    for (const Case &c : cases) {
+        const qreal width = QFontMetricsF(c.font).horizontalAdvance(c.text);
+        fractional = fractional || std::fmod(width * 4, 1.0) != 0;
+        const qreal room = width + c.overWidth;
+        const StillText::Elided cut = StillText::elided(c.font, c.text, room, c.mode);
+        const QString row = QStringLiteral("%1 in %2 (width %3)").arg(c.text).arg(room).arg(width);
+        if (c.whole) {
+            EXPECT_EQ(cut.shown, c.text) << row.toStdString();
+        } else {
+            EXPECT_NE(cut.shown, c.text) << row.toStdString();
+            EXPECT_TRUE(cut.shown.contains(QChar(0x2026))) << row.toStdString();
+            EXPECT_LE(cut.width, room) << row.toStdString();
+        }
+        EXPECT_DOUBLE_EQ(cut.width, QFontMetricsF(c.font).horizontalAdvance(cut.shown))
+                << row.toStdString();
+    }
+    // The table only proves something where a width falls between quarters.
+    EXPECT_TRUE(fractional);
+    // The middle of a long name goes first, so a copy's mark stays in sight.
+    const StillText::Elided copyCut = StillText::elided(
+            title, copy, QFontMetricsF(title).horizontalAdvance(copy) - 30, Qt::ElideMiddle);
+    EXPECT_TRUE(copyCut.shown.endsWith(QStringLiteral("(copia)"))) << copyCut.shown.toStdString();
 }

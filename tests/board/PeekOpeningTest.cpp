@@ -2,6 +2,7 @@
 
 #include "board/HomePeekPanel.h"
 #include "board/PeekListColumn.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include <QLineEdit>
@@ -93,21 +94,26 @@ TEST_F(BoardFixture, QuickLookBackdropLooksAsDrawnWhole)
             PaletteEnvironment::set(&board(), dark ? Palette::qDark() : Palette::qLight());
             board().resize(1180, height);
             ASSERT_EVENTUALLY_EQ(backdrop->size(), board().size());
-            QImage laid(backdrop->size(), QImage::Format_ARGB32_Premultiplied);
+            // Both at the screen's pixel ratio, which the kept rows are drawn at.
+            const qreal ratio = backdrop->devicePixelRatioF();
+            const QSize pixels = (QSizeF(backdrop->size()) * ratio).toSize();
+            QImage laid(pixels, QImage::Format_ARGB32_Premultiplied);
+            laid.setDevicePixelRatio(ratio);
             laid.fill(boardColour);
             backdrop->render(&laid, QPoint(), QRegion(), QWidget::DrawChildren);
-            QImage whole(backdrop->size(), QImage::Format_ARGB32_Premultiplied);
+            QImage whole(pixels, QImage::Format_ARGB32_Premultiplied);
+            whole.setDevicePixelRatio(ratio);
             whole.fill(boardColour);
             {
                 QPainter painter(&whole);
-                HomePeekPanel::paintBackdrop(painter, QRectF(whole.rect()), dark);
+                HomePeekPanel::paintBackdrop(painter, QRectF(QPointF(), backdrop->size()), dark);
             }
             // The card and what it holds cover the rest.
             const QRect card = panel->cardGeometry();
             int worst = 0;
             for (int y = 0; y < laid.height(); ++y) {
                 for (int x = 0; x < laid.width(); ++x) {
-                    if (card.contains(x, y))
+                    if (card.contains(int(x / ratio), int(y / ratio)))
                         continue;
                     const QRgb a = laid.pixel(x, y);
                     const QRgb b = whole.pixel(x, y);
@@ -121,7 +127,8 @@ TEST_F(BoardFixture, QuickLookBackdropLooksAsDrawnWhole)
             // top corner.
             const QPoint under(backdrop->width() / 2, panel->cardGeometry().bottom() + 8);
             if (under.y() < laid.height()) {
-                EXPECT_LT(qGray(laid.pixel(under)), qGray(laid.pixel(2, 2)));
+                EXPECT_LT(qGray(Pixels::at(laid, under).rgb()),
+                          qGray(Pixels::at(laid, 2, 2).rgb()));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "canvas/CanvaEditor.h"
 #include "canvas/CanvaSession.h"
 #include "canvas/CanvaTextInput.h"
+#include "support/Pixels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -260,7 +261,7 @@ TEST_F(CanvaEditorTest, ShowsASelectionWithBoundArrows)
     const QImage shot = editor->grab().toImage();
     // The bound start handle is filled with the accent.
     const QPointF handle = session().viewport().screen(start(session().elements()[2]));
-    EXPECT_EQ(shot.pixelColor(handle.toPoint()).name(), QStringLiteral("#6965db"));
+    EXPECT_EQ(Pixels::at(shot, handle.toPoint()).name(), QStringLiteral("#6965db"));
     const QString folder = qEnvironmentVariable("PLUMORA_TEST_OUTPUT");
     ASSERT_FALSE(folder.isEmpty());
     QDir().mkpath(folder);
@@ -285,7 +286,10 @@ namespace {
 // The board of an editor as it paints it, without the overlay.
 QImage boardOf(CanvaEditor &editor)
 {
-    QImage image(editor.size(), QImage::Format_ARGB32_Premultiplied);
+    // At the screen's pixel ratio, as the window draws the board.
+    const qreal ratio = editor.devicePixelRatioF();
+    QImage image((QSizeF(editor.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     editor.paintBoard(painter);
     return image;

@@ -1,8 +1,10 @@
 #include "CanvaEditing.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Theme.h"
 #include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaEditor.h"
+#include "canvas/CanvaPanels.h"
 #include "canvas/CanvaReveal.h"
 #include "canvas/CanvaSession.h"
 #include "canvas/CanvaStylePanel.h"
@@ -516,4 +518,57 @@ TEST_F(CanvaPanelsTest, ScreenshotsOfThePanelsAndTheSheetPatterns)
                 u"canvas-sheet-panel-"_s + QLatin1String(theme.name) + u".png"_s)));
         bar().toggleSheetPanel();
     }
+}
+
+// A chosen option's symbol reads on its tint, on a light panel and on a
+// dark one alike.
+TEST(CanvaLook, AChosenOptionReadsOnItsTint)
+{
+    for (const bool dark : {false, true}) {
+        const QColor panel = CanvaLook::panelFill(dark);
+        const QColor tint = CanvaLook::chosenBackground(dark);
+        const qreal a = tint.alphaF();
+        const QColor behind = QColor::fromRgbF(float(tint.redF() * a + panel.redF() * (1 - a)),
+                                               float(tint.greenF() * a + panel.greenF() * (1 - a)),
+                                               float(tint.blueF() * a + panel.blueF() * (1 - a)));
+        EXPECT_GE(Contrast::ratio(CanvaLook::chosenInk(dark), behind), Contrast::legible)
+                << (dark ? "dark" : "light");
+    }
+}
+
+// The style panel keeps out of the way of what it styles: a selection under
+// it at the leading edge sends it to the trailing one, and back; it floats
+// above the text being typed.
+TEST_F(CanvaPanelsTest, TheStylePanelKeepsClearOfTheSelection)
+{
+    const CanvaElement near = rect(0, 0, 160, 120);
+    const CanvaElement far = rect(560, 0, 120, 80);
+    load({near, far});
+    CanvaReveal &reveal = *editor->styleReveal();
+    const QPoint leading = reveal.restingPlace();
+    session().setSelection({far.id});
+    ASSERT_EVENTUALLY(!reveal.isRunning());
+    EXPECT_EQ(style().pos(), leading);
+    const QRectF nearOnScreen = session().viewport().screenRect(near.bounds());
+    ASSERT_TRUE(style().geometry().intersects(nearOnScreen.toRect()))
+            << "the near shape lies where the panel rests";
+
+    session().setSelection({near.id});
+    ASSERT_EVENTUALLY(reveal.restingPlace() != leading);
+    ASSERT_EVENTUALLY(!reveal.isRunning() && style().pos() == reveal.restingPlace());
+    EXPECT_FALSE(style().geometry().intersects(nearOnScreen.toRect()));
+    EXPECT_LE(style().geometry().right(), editor->width());
+
+    session().setSelection({far.id});
+    ASSERT_EVENTUALLY(reveal.restingPlace() == leading);
+
+    // Typing a text: the panels stay above the field.
+    QTest::keyClick(editor.get(), 't');
+    QTest::mouseClick(editor.get(), Qt::LeftButton, {}, QPoint(60, 300));
+    ASSERT_EVENTUALLY(editor->textInput() && editor->textInput()->isVisible());
+    const QList<QWidget *> stack = editor->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const qsizetype input = stack.indexOf(editor->textInput());
+    ASSERT_GE(input, 0);
+    EXPECT_GT(stack.indexOf(&style()), input);
+    EXPECT_GT(stack.indexOf(editor->toolBar()), input);
 }

@@ -6,6 +6,7 @@
 #include "dashboard/DashboardTexts.h"
 #include "dashboard/HeatMap.h"
 #include "dashboard/OrderGauge.h"
+#include "support/Pixels.h"
 #include "support/QtPrinters.h"
 
 #include <QTest>
@@ -34,7 +35,7 @@ QList<NotesStats::Bucket> hourBuckets(const QList<qint64> &values)
 
 QColor pixel(QWidget &widget, QPointF point)
 {
-    return widget.grab().toImage().pixelColor(point.toPoint());
+    return Pixels::at(widget.grab().toImage(), point.toPoint());
 }
 
 } // namespace

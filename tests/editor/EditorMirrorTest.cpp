@@ -157,3 +157,31 @@ TEST_F(EditorMirrorTest, ATableMadeOnOneScreenIsShownOnTheOther)
     QCoreApplication::processEvents();
     EXPECT_EQ(mirrored.views().size(), 1);
 }
+
+// Words arriving from elsewhere before the caret of the other screen push
+// it on, so what is typed there next follows what was typed before.
+TEST_F(EditorMirrorTest, TheOtherScreensCaretStaysAfterItsOwnWords)
+{
+    NoteTextView *text = first->textView();
+    QTextDocument *mirror = second->textView()->document();
+    const auto secondCaret = [&] {
+        const QTextCursor cursor = second->textView()->textCursor();
+        return std::pair(cursor.blockNumber(), cursor.positionInBlock());
+    };
+    QTextCursor end(mirror->findBlockByNumber(20));
+    end.movePosition(QTextCursor::EndOfBlock);
+    second->textView()->setTextCursor(end);
+    const int line = end.positionInBlock();
+
+    caretAt(0);
+    typeText(text, QStringLiteral("x"));
+    EXPECT_EQ(secondCaret(), std::pair(20, line));
+
+    caretAt(20);
+    typeText(text, QStringLiteral("nuovo "));
+    EXPECT_EQ(secondCaret(), std::pair(20, line + 6));
+
+    caretAt(5);
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(secondCaret(), std::pair(21, line + 6));
+}

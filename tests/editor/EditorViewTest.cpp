@@ -786,6 +786,37 @@ TEST_F(EditorViewTest, ANarrowHeaderPutsTheActionBarUnderTheChip)
     EXPECT_EQ(view.header()->direction(), QBoxLayout::LeftToRight);
 }
 
+// However many links a note has, they never take the most of a low sheet:
+// the panel folds away and the text keeps its room.
+TEST_F(EditorViewTest, ManyLinksLeaveTheTextMostOfALowSheet)
+{
+    QString body;
+    QList<Note> notes;
+    for (int i = 0; i < 14; ++i) {
+        const QString title = QStringLiteral("Appunti della riunione numero %1").arg(i + 1);
+        body += QStringLiteral("[[%1]] ").arg(title);
+        notes.append(note(10 + i, title));
+    }
+    notes.prepend(note(3, QStringLiteral("Indice"), at(9), body));
+    store->setNotes(notes);
+    EditorView view(*store, settings, id(3));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QWidget *panel = view.linksPanel()->parentWidget();
+    for (const QSize size : {QSize(720, 900), QSize(720, 560), QSize(520, 620), QSize(720, 900)}) {
+        view.resize(size);
+        ASSERT_EVENTUALLY(view.size() == size);
+        QCoreApplication::processEvents();
+        if (panel->isVisibleTo(&view)) {
+            ASSERT_EVENTUALLY(view.textView()->height() >= 1.4 * panel->height())
+                    << size.height() << ": text " << view.textView()->height() << ", panel "
+                    << panel->height();
+        }
+    }
+    // With room, the links show.
+    EXPECT_TRUE(panel->isVisibleTo(&view));
+}
+
 TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
 {
     Note source = note(3, QStringLiteral("Indice"), at(9),
@@ -795,7 +826,9 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
     store->setNotes({inFolder(source, id(21)), note(4, QStringLiteral("Nota 4")),
                      note(5, QStringLiteral("Nota 5")), note(6, QStringLiteral("Nota 6"))});
     EditorView view(*store, settings, id(3));
-    view.actionBar()->setTimerButton(new QLabel(QStringLiteral("Timer 0:25:00")));
+    auto *timer = new QLabel(QStringLiteral("Timer 0:25:00"));
+    timer->setObjectName(QStringLiteral("Timer"));
+    view.actionBar()->setTimerButton(timer);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ActionBar *bar = view.actionBar();
@@ -839,6 +872,13 @@ TEST_F(EditorViewTest, ANarrowOrLowSheetHidesWhatGivesWayRatherThanClipIt)
         EXPECT_GE(buttons.size(), c.buttons) << c.size.width();
         EXPECT_TRUE(buttons.contains(QStringLiteral("Informazioni sulla nota")))
                 << "the panel that holds the rest stays";
+        // The timer, which nothing else starts, stays while any other does.
+        if (buttons.size() >= 2) {
+            EXPECT_TRUE(std::any_of(
+                    buttons.cbegin(), buttons.cend(),
+                    [](const QString &name) { return name.startsWith(QStringLiteral("Timer")); }))
+                    << c.size.width() << ": " << buttons.join(u',').toStdString();
+        }
         EXPECT_EQ(view.linksPanel()->isVisibleTo(&view), c.links) << c.size.height();
         // A low sheet spends one row on its header.
         if (!c.links) {

@@ -1,6 +1,7 @@
 #include "FoldersFixture.h"
 
 #include "folders/FolderSettingsSheet.h"
+#include "model/Pastels.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -173,3 +174,17 @@ TEST_F(FolderSettingsSheetTest, Screenshot)
 }
 
 } // namespace
+
+// Every colour shows whole inside the sheet, none cut at its edge.
+TEST_F(FolderSettingsSheetTest, EverySwatchShowsWhole)
+{
+    FolderSettingsSheet *sheet = open(progetti);
+    ASSERT_EQ(sheet->swatches().size(), Pastels::count);
+    for (QPushButton *swatch : sheet->swatches()) {
+        EXPECT_TRUE(swatch->isVisible());
+        const QRect placed(swatch->mapTo(sheet, QPoint()), swatch->size());
+        EXPECT_TRUE(sheet->rect().contains(placed)) << swatch->accessibleName().toStdString();
+        EXPECT_EQ(swatch->visibleRegion().boundingRect(), swatch->rect())
+                << swatch->accessibleName().toStdString();
+    }
+}

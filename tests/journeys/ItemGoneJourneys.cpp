@@ -17,6 +17,7 @@
 #include "board/PeekListColumn.h"
 #include "editor/ActionBar.h"
 #include "editor/EditorView.h"
+#include "editor/RemovedElsewhereBar.h"
 #include "editor/SymbolButton.h"
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListModel.h"
@@ -176,6 +177,20 @@ protected:
         detailArea()->refreshNow();
         EXPECT_NE(qobject_cast<PanePicker *>(detailArea()->content(1)), nullptr);
     }
+    // Deleted on another machine: every place that showed the note keeps it
+    // open and says so, while the list has it no more.
+    void expectKeptOpenWithTheNotice()
+    {
+        ASSERT_TRUE(store().isRemovedElsewhere(id(noteNumber)));
+        EXPECT_FALSE(store().filteredNoteIDs().contains(id(noteNumber)));
+        ASSERT_NE(noteWindow(), nullptr);
+        EXPECT_TRUE(noteWindow()->showsEditor());
+        for (QWidget *place : QList<QWidget *>{noteWindow(), detailArea()}) {
+            EditorView *editor = editorIn(place);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_TRUE(editor->removedElsewhereBar()->isVisible());
+        }
+    }
 };
 
 // The places a note is deleted from, by number.
@@ -265,7 +280,8 @@ void ItemGoneJourneys::deleteFrom(int source)
                                         QFileDevice::FileModificationTime));
         written.close();
         // As the file's watcher and the window's activation ask.
-        ASSERT_EVENTUALLY((store().checkExternalChanges(), !store().note(id(noteNumber))));
+        ASSERT_EVENTUALLY(
+                (store().checkExternalChanges(), store().isRemovedElsewhere(id(noteNumber))));
         break;
     }
     }
@@ -281,7 +297,10 @@ TEST_F(ItemGoneJourneys, ANoteOpenEverywhereIsDeletedRestoredAndMovedFromEachPla
         SCOPED_TRACE(names[source]);
         openEverywhere();
         deleteFrom(source);
-        expectGoneEverywhere();
+        if (source == AnotherMachine)
+            expectKeptOpenWithTheNotice();
+        else
+            expectGoneEverywhere();
         if (HasFatalFailure())
             return;
 

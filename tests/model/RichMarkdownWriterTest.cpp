@@ -13,6 +13,12 @@ std::string md(const RichDoc &document)
     return document.markdown().toStdString();
 }
 
+// A body paragraph of one plain run.
+RichPara textPara(const QString &text)
+{
+    return para({run(text)});
+}
+
 } // namespace
 
 TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
@@ -109,20 +115,20 @@ TEST(RichMarkdownWriter, EscapesWhatWouldChangeTheTextsMeaning)
         RichDoc document;
         QString expected;
     } cases[] = {
-            {"emphasis marks", doc({body(u"*corsivo* e snake_case"_s)}),
+            {"emphasis marks", doc({textPara(u"*corsivo* e snake_case"_s)}),
              u"\\*corsivo\\* e snake\\_case"_s},
-            {"link brackets and backticks", doc({body(u"[[nota]] [x](y) `z`"_s)}),
+            {"link brackets and backticks", doc({textPara(u"[[nota]] [x](y) `z`"_s)}),
              u"\\[\\[nota]] \\[x](y) \\`z\\`"_s},
-            {"paired marks only", doc({body(u"a = b ~~c~~ ==d== <u>e</u> <b>"_s)}),
+            {"paired marks only", doc({textPara(u"a = b ~~c~~ ==d== <u>e</u> <b>"_s)}),
              u"a = b \\~\\~c\\~\\~ \\=\\=d\\=\\= \\<u>e\\</u> <b>"_s},
-            {"a backslash", doc({body(u"C:\\Utenti"_s)}), u"C:\\\\Utenti"_s},
-            {"a web address as text", doc({body(u"vai su https://esempio.it"_s)}),
+            {"a backslash", doc({textPara(u"C:\\Utenti"_s)}), u"C:\\\\Utenti"_s},
+            {"a web address as text", doc({textPara(u"vai su https://esempio.it"_s)}),
              u"vai su https\\://esempio.it"_s},
-            {"a heading mark at the start", doc({body(u"# no"_s)}), u"\\# no"_s},
-            {"a number at the start", doc({body(u"1. no e 2. no"_s)}), u"1\\. no e 2. no"_s},
+            {"a heading mark at the start", doc({textPara(u"# no"_s)}), u"\\# no"_s},
+            {"a number at the start", doc({textPara(u"1. no e 2. no"_s)}), u"1\\. no e 2. no"_s},
             {"other starts of lines",
-             doc({body(u"- a"_s), body(u"> b"_s), body(u"| c |"_s), body(u"• d"_s),
-                  body(u"  + e"_s)}),
+             doc({textPara(u"- a"_s), textPara(u"> b"_s), textPara(u"| c |"_s), textPara(u"• d"_s),
+                  textPara(u"  + e"_s)}),
              u"\\- a\n\\> b\n\\| c |\n\\• d\n  \\+ e"_s},
             {"marks of lines inside a heading or an item are text",
              doc({para({run(u"# a - b"_s)}, RichBlock::Heading),

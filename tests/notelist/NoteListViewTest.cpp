@@ -1,8 +1,11 @@
 #include "NoteListFixture.h"
 #include "support/AccessibleNames.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
+#include "appearance/FittedLabel.h"
 #include "appearance/SortMenu.h"
+#include "appearance/Typography.h"
 #include "model/Counts.h"
 #include "model/DragMime.h"
 #include "notelist/BulkBar.h"
@@ -606,23 +609,122 @@ TEST_F(NoteListViewTest, AListNeverShownWorksNothingOutUntilItAppears)
 TEST_F(NoteListViewTest, AShortenedHeaderTitleShowsWholeInItsTooltip)
 {
     store->setSidebarSelection(SidebarItem::section(quaderno));
-    auto *title = static_cast<ElidedLabel *>(view().header()->titleLabel());
+    FittedLabel *title = view().header()->titleLabel();
     const auto tipOver = [title] {
         QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), title->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(title, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     ASSERT_EVENTUALLY(title->width() > 0);
-    EXPECT_FALSE(title->isElided());
+    EXPECT_FALSE(title->shown().cut);
     EXPECT_EQ(tipOver(), QString());
 
     const QString longName = QStringLiteral("Appunti delle lezioni di storia dell'arte moderna");
     store->renameSection(quaderno, longName);
     ASSERT_EVENTUALLY(title->text() == store->section(quaderno)->name);
-    EXPECT_TRUE(title->isElided());
+    ASSERT_EVENTUALLY(title->shown().cut);
     EXPECT_LE(title->geometry().right(), view().header()->width());
     EXPECT_EQ(tipOver(), title->text());
     QToolTip::hideText();
+}
+
+// At the column's least width, with every header button showing, a title
+// takes a smaller size or a second line before it is cut, and the summary
+// wraps: the names and counts of a library read whole.
+TEST_F(NoteListViewTest, TheHeaderFitsItsTitleAndSummaryAtTheLeastWidth)
+{
+    struct Case
+    {
+        QString name;
+        int deeper; // notes in sub-folders, for a longer summary
+        bool whole;
+    };
+    const QList<Case> cases = {
+            {QStringLiteral("Casa"), 0, true},
+            {QStringLiteral("Cartella 43"), 12, true},
+            {QStringLiteral("Tutte le note"), 3, true},
+            {QStringLiteral("Ricette di famiglia"), 1, true},
+            {QStringLiteral("Appunti di viaggio in Portogallo"), 16, true},
+            {QStringLiteral("Appunti delle lezioni di storia dell'arte moderna e contemporanea"), 2,
+             false},
+    };
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    NoteListHeader *header = view().header();
+    ASSERT_EQ(view().width(), 320);
+    QList<Note> notes = store->notes();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        store->renameFolder(casa, c.name);
+        QList<Note> more = notes;
+        for (int i = 0; i < c.deeper; ++i) {
+            Note extra = fixture::note(200 + i, "Sotto", fixture::at(1));
+            extra.folderID = dolci;
+            more.append(extra);
+        }
+        store->setNotes(more);
+        ASSERT_EVENTUALLY(header->titleLabel()->text() == c.name);
+        // Laid out anew once the title has found its row.
+        ASSERT_EVENTUALLY(header->height() >= header->sizeHint().height()
+                          && header->layout()->geometry() == header->rect());
+        for (QWidget *button : {static_cast<QWidget *>(header->folderButton()),
+                                static_cast<QWidget *>(header->filterButton()),
+                                static_cast<QWidget *>(header->sortMenu()),
+                                static_cast<QWidget *>(header->selectButton())}) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_FALSE(button->geometry().intersects(header->titleLabel()->geometry()));
+            EXPECT_LE(button->geometry().right(), header->width());
+        }
+        const FittedLabel::Fit title = header->titleLabel()->shown();
+        const FittedLabel::Fit subtitle = header->subtitleLabel()->shown();
+        EXPECT_EQ(!title.cut, c.whole);
+        if (c.whole) {
+            EXPECT_EQ(title.lines.join(u' '), c.name);
+        }
+        EXPECT_LE(title.lines.size(), 2);
+        // Every line shown has its height.
+        const QFontMetrics metrics(title.font);
+        EXPECT_GE(header->titleLabel()->height(),
+                  metrics.height() + (title.lines.size() - 1) * metrics.lineSpacing());
+        EXPECT_FALSE(subtitle.cut) << header->subtitleLabel()->text().toStdString();
+        EXPECT_EQ(subtitle.lines.join(u' '), header->subtitleLabel()->text());
+        EXPECT_LE(header->subtitleLabel()->geometry().right(), header->width());
+    }
+}
+
+// Everything a user may type fits or is cut with an ellipsis, never past
+// its width; the font shrinks no further than its least size.
+TEST(FittedLabelTest, ShrinksThenWrapsThenCuts)
+{
+    QFont font = Typography::cozy(20, QFont::DemiBold, FontStyle::Serif);
+    const qreal least = Typography::cozy(15, QFont::DemiBold, FontStyle::Serif).pointSizeF();
+    const QString name = QStringLiteral("Ricette di famiglia");
+    const qreal whole = QFontMetricsF(font).horizontalAdvance(name);
+    struct Case
+    {
+        int width;
+        int mostLines;
+        bool smaller;
+        int lines;
+        bool cut;
+    };
+    const QList<Case> cases = {
+            {int(whole) + 1, 2, false, 1, false},   {int(whole * 0.85), 2, true, 1, false},
+            {int(whole * 0.55), 2, true, 2, false}, {int(whole * 0.55), 1, true, 1, true},
+            {int(whole * 0.2), 2, true, 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        const FittedLabel::Fit fit = FittedLabel::fit(name, font, least, c.mostLines, c.width);
+        EXPECT_EQ(fit.font.pointSizeF() < font.pointSizeF(), c.smaller);
+        EXPECT_GE(fit.font.pointSizeF(), least);
+        EXPECT_EQ(fit.lines.size(), c.lines);
+        EXPECT_EQ(fit.cut, c.cut);
+        for (const QString &line : fit.lines)
+            EXPECT_LE(QFontMetricsF(fit.font).horizontalAdvance(line), c.width);
+        if (!c.cut) {
+            EXPECT_EQ(fit.lines.join(u' '), name);
+        }
+    }
 }
 
 // An elided label draws its text where QPainter::drawText draws the same
@@ -765,7 +867,7 @@ TEST_F(NoteListViewTest, ACardsHoverFillEasesInAndOutOfTheCardLeft)
         const QPoint corner =
                 list->visualRect(view().model()->index(*view().model()->rowOfNote(id))).topRight()
                 + QPoint(-20, 4);
-        return list->viewport()->grab().toImage().pixelColor(corner);
+        return Pixels::at(list->viewport()->grab().toImage(), corner);
     };
     const QColor plain = fillOf(a);
     hoverAt(centreOf(a));

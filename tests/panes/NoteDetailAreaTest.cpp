@@ -8,8 +8,10 @@
 #include "richtext/PaneDragRelay.h"
 #include "store/SplitSettings.h"
 
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -301,6 +303,55 @@ TEST_F(NoteDetailAreaTest, AnEditorShowsTheNextNoteItselfWhenItCan)
         EXPECT_EQ(shown(0), PaneItem::note(id(2)).raw());
         EXPECT_EQ(switchedTo, canSwitch ? QList<QUuid>{id(2)} : QList<QUuid>{});
     }
+}
+
+// Between the welcome screen and a note the pane keeps both views: the
+// editor put away shows the next note, and the welcome screen comes back as
+// it was, rather than either being built anew each time.
+TEST_F(NoteDetailAreaTest, ThePaneKeepsItsEditorAndWelcomeScreenForTheirNextTurn)
+{
+    QList<QUuid> switchedTo;
+    views.switchEditorNote = [&](QWidget *editor, const QUuid &noteID) {
+        switchedTo.append(noteID);
+        static_cast<QLabel *>(editor)->setText(QStringLiteral("editor ") + noteID.toString());
+        return true;
+    };
+    int welcomesBuilt = 0;
+    const auto buildWelcome = views.emptyDetail;
+    views.emptyDetail = [&](QWidget *parent) {
+        ++welcomesBuilt;
+        return buildWelcome(parent);
+    };
+    const QPointer<QWidget> editor = area().content(0);
+    store->setSelectedNoteID(std::nullopt);
+    const QPointer<QWidget> welcome = area().content(0);
+    EXPECT_EQ(welcome->objectName(), QStringLiteral("welcome"));
+    EXPECT_FALSE(editor->isVisible());
+
+    for (const int note : {2, 3}) {
+        store->setSelectedNoteID(id(note));
+        ASSERT_EQ(area().content(0), editor.data()) << note;
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(welcome->isVisible());
+        EXPECT_EQ(shown(0), PaneItem::note(id(note)).raw());
+        EXPECT_EQ(static_cast<QLabel *>(editor.data())->text(),
+                  QStringLiteral("editor ") + id(note).toString());
+        store->setSelectedNoteID(std::nullopt);
+        ASSERT_EQ(area().content(0), welcome.data()) << note;
+        EXPECT_TRUE(welcome->isVisible());
+    }
+    EXPECT_EQ(switchedTo, (QList<QUuid>{id(2), id(3)}));
+    EXPECT_EQ(welcomesBuilt, 1);
+
+    // Another kind of view in between is let go; the kept ones stay.
+    const QUuid drawing = canva().create();
+    store->setSplitOpen(true);
+    store->setPrimaryItem(PaneItem::canva(drawing));
+    EXPECT_EQ(shown(0), PaneItem::canva(drawing).raw());
+    store->setPrimaryItem(std::nullopt);
+    store->setSplitOpen(false);
+    store->setSelectedNoteID(id(1));
+    EXPECT_EQ(area().content(0), editor.data());
 }
 
 // A page put away in a shown window leaves its panes as they were while the

@@ -5,6 +5,7 @@
 #include "panes/NoteDetailArea.h"
 #include "panes/PaneDropPreview.h"
 #include "pdf/PDFReaderView.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ protected:
         const QImage after = window.grab().toImage();
         // The zone's label sits in the middle of the zone.
         const QPoint label = area->dropPreview()->zoneRect().center().toPoint();
-        EXPECT_NE(before.pixelColor(label), after.pixelColor(label));
+        EXPECT_NE(Pixels::at(before, label), Pixels::at(after, label));
         return after;
     }
 };

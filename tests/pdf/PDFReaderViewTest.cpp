@@ -228,7 +228,16 @@ TEST_F(PDFReaderViewTest, ThePenDrawsInkAndTheEraserTakesItAway)
 TEST_F(PDFReaderViewTest, ATextBoxIsTypedStyledMovedAndWrittenWithItsStyleEntry)
 {
     makeReader();
+    // The text options come over the pages: the pages do not move.
+    const QPoint pagesAt = surface()->mapTo(reader.get(), QPoint());
     pickTool(PDFTool::Text);
+    QWidget *options = reader->textOptions();
+    ASSERT_EVENTUALLY(reader->showsTextOptions()
+                      && options->parentWidget()->height() == options->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(surface()->mapTo(reader.get(), QPoint()), pagesAt);
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_GE(options->mapTo(reader.get(), QPoint()).y(), reader->toolbar()->height());
     const QPoint corner = at(0, {350, 300});
     QTest::mouseClick(surface(), Qt::LeftButton, {}, corner);
     PDFTextBoxes &boxes = reader->tools()->textBoxes();

@@ -6,6 +6,7 @@
 #include "support/Waits.h"
 
 #include "appearance/Typography.h"
+#include "support/Pixels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -734,9 +735,7 @@ static int colourfulPixels(const QImage &shot, const QRect &area)
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (!shot.rect().contains(x, y))
-                continue;
-            const QColor pixel = shot.pixelColor(x, y);
+            const QColor pixel = Pixels::at(shot, x, y);
             if (pixel.alphaF() > 0.5 && pixel.hsvSaturationF() > 0.4 && pixel.valueF() > 0.3)
                 ++count;
         }

@@ -7,6 +7,7 @@
 #include "richtext/SpellingMarks.h"
 #include "richtext/TableOverlays.h"
 #include "support/MenuChoice.h"
+#include "support/Pixels.h"
 #include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
@@ -366,11 +367,10 @@ TEST_F(TablesFoldsTest, MisspeltWordsAreReportedAndUnderlined)
 // Whether the picture shows the underline colour in a rectangle.
 bool underlinedIn(const QImage &picture, const QRect &area)
 {
-    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), picture.height() - 1); ++y)
-        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), picture.width() - 1);
-             ++x) {
-            const QColor pixel = picture.pixelColor(x, y);
-            if (pixel.red() > 170 && pixel.green() < 140 && pixel.blue() < 140)
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = Pixels::at(picture, x, y);
+            if (pixel.isValid() && pixel.red() > 170 && pixel.green() < 140 && pixel.blue() < 140)
                 return true;
         }
     return false;

@@ -149,6 +149,18 @@ TEST_P(OutsideChangeRules, KeepEveryWordTypedHereAndFollowTheRest)
     EXPECT_EQ(summary(merged.folders), c.folders);
 }
 
+// A copy that records, as the program writes it, when items were removed
+// for good or last changed.
+Library recording(Library library, const QList<int> &removed, const QList<int> &changed,
+                  const QDateTime &when)
+{
+    for (const int n : removed)
+        library.sync.removed.insert(id(n), when);
+    for (const int n : changed)
+        library.sync.changed.insert(id(n), when);
+    return library;
+}
+
 QList<OutsideCase> outsideCases()
 {
     const Library typed{{}, {note(1, "uno p40", at(12))}, {}, {}};
@@ -163,6 +175,8 @@ QList<OutsideCase> outsideCases()
                        {note(1, "uno", at(11)), note(3, "cestinata qui", at(9))},
                        {},
                        {}};
+    const Library trashed{{}, {}, {}, {deleted(note(1, "uno", at(11)), at(13))}};
+    const Library renamedHere = recording({{folder(1, "Nuovo nome")}, {}, {}, {}}, {}, {1}, at(12));
     return {
             {"whatWasSavedSinceTheLastReadSurvivesAnOlderCopyLackingIt",
              savedSince,
@@ -175,14 +189,27 @@ QList<OutsideCase> outsideCases()
              {"3:cestinata qui"},
              {"1:Vecchia", "2:Mia"},
              read},
-            {"whatTheLastReadHeldGoesWhenDroppedOnDisk",
+            {"whatTheLastReadHeldStaysWhenMerelyMissingOnDisk",
              savedSince,
              savedSince,
              {{}, {note(2, "mia", at(12))}, {}, {}},
-             {"2:mia"},
+             {"1:uno", "2:mia"},
              {"3:cestinata qui"},
+             {"1:Vecchia", "2:Mia"},
+             read},
+            {"whatTheDiskRecordsAsRemovedGoes",
+             savedSince,
+             savedSince,
+             recording({{}, {note(2, "mia", at(12))}, {}, {}}, {1, 3}, {}, at(14)),
+             {"2:mia"},
+             {"3:cestinata qui"}, // moved to the trash here since: a change of its own
              {"2:Mia"},
              read},
+            {"aRemovalRecordedBeforeTheLastChangeHereDoesNotHold",
+             saved,
+             typed,
+             recording({}, {1}, {}, at(11, 30)),
+             {"1:uno p40"}},
             {"olderCopyFromOutsideKeepsTheWordsTypedHere",
              typed,
              typed,
@@ -193,41 +220,38 @@ QList<OutsideCase> outsideCases()
              typed,
              {},
              {"1:uno p40"}},
-            {"noteUnchangedHereGoesWhenRemovedOnDisk",
+            {"noteUnchangedHereStaysWhenMerelyMissingOnDisk",
              saved,
              saved,
              {{}, {note(2, "da fuori")}, {}, {}},
-             {"2:da fuori"}},
+             {"1:uno", "2:da fuori"}},
             {"newerEditOnDiskIsTaken",
              saved,
              saved,
              {{}, {note(1, "uno cambiata", at(13))}, {}, {}},
              {"1:uno cambiata"}},
-            {"noteMovedToTheTrashOnDiskIsTrashed",
-             saved,
-             saved,
-             {{}, {}, {}, {deleted(note(1, "uno", at(11)), at(13))}},
-             {},
-             {"1:uno"}},
-            {"trashEmptiedOnDiskIsEmptied",
-             {{}, {}, {}, {deleted(note(1, "uno"), at(13))}},
-             {{}, {}, {}, {deleted(note(1, "uno"), at(13))}},
-             {},
-             {},
-             {}},
+            {"noteMovedToTheTrashOnDiskIsTrashed", saved, saved, trashed, {}, {"1:uno"}},
+            {"trashEmptiedOnDiskIsEmptied", trashed, trashed, recording({}, {1}, {}, at(14))},
+            {"trashMerelyMissingOnDiskStays", trashed, trashed, {}, {}, {"1:uno"}},
             {"noteRestoredOnDiskComesBack",
-             {{}, {}, {}, {deleted(note(1, "uno", at(11)), at(13))}},
-             {{}, {}, {}, {deleted(note(1, "uno", at(11)), at(13))}},
-             {{}, {note(1, "uno", at(11))}, {}, {}},
+             trashed,
+             trashed,
+             {{}, {note(1, "uno", at(14))}, {}, {}},
              {"1:uno"},
              {}},
-            {"folderUnchangedHereFollowsTheDisk",
+            {"anOlderLiveCopyDoesNotUndoATrashing",
+             trashed,
+             trashed,
+             {{}, {note(1, "uno", at(11))}, {}, {}},
+             {},
+             {"1:uno"}},
+            {"folderUnchangedHereFollowsTheDiskAndStaysWhenMissingThere",
              {{folder(1, "Vecchia"), folder(2, "Tolta")}, {}, {}, {}},
              {{folder(1, "Vecchia"), folder(2, "Tolta"), folder(3, "Mia")}, {}, {}, {}},
              {{folder(1, "Rinominata")}, {}, {}, {}},
              {},
              {},
-             {"1:Rinominata", "3:Mia"}},
+             {"1:Rinominata", "2:Tolta", "3:Mia"}},
             {"folderRenamedHereKeepsItsName",
              {{folder(1, "Vecchia")}, {}, {}, {}},
              {{folder(1, "Mio nome")}, {}, {}, {}},
@@ -235,6 +259,29 @@ QList<OutsideCase> outsideCases()
              {},
              {},
              {"1:Mio nome"}},
+            // Read back after a restart: only the record tells the rename
+            // from an older name.
+            {"folderRenamedHereSurvivesAnOlderCopyOnceSaved",
+             renamedHere,
+             renamedHere,
+             {{folder(1, "Vecchio nome")}, {}, {}, {}},
+             {},
+             {},
+             {"1:Nuovo nome"}},
+            {"folderRenamedThereLaterIsTaken",
+             renamedHere,
+             renamedHere,
+             recording({{folder(1, "Suo nome")}, {}, {}, {}}, {}, {1}, at(13)),
+             {},
+             {},
+             {"1:Suo nome"}},
+            {"folderRemovedThereAfterItsLastChangeHereGoes",
+             renamedHere,
+             renamedHere,
+             recording({}, {1}, {}, at(13)),
+             {},
+             {},
+             {}},
     };
 }
 

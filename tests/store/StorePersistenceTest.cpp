@@ -503,7 +503,7 @@ TEST_F(StorePersistence, OlderCopyWrittenFromOutsideKeepsTheWordsTypedHere)
 
 // A note made and saved here, then an older copy from outside that never
 // knew it: the note stays and goes back to disk. A note the file held when
-// last read still follows the file when dropped there.
+// last read stays too: lacking it, the copy shows no removal.
 TEST_F(StorePersistence, OlderCopyWrittenFromOutsideKeepsTheNoteSavedHere)
 {
     writeLibrary(libraryWith({note(1, "uno"), note(2, "due")}));
@@ -514,20 +514,23 @@ TEST_F(StorePersistence, OlderCopyWrittenFromOutsideKeepsTheNoteSavedHere)
               (QStringList{"due", "salvata qui", "uno"}));
     writeFromOutside(libraryWith({note(1, "uno"), note(4, "da fuori")}));
     store->checkExternalChanges();
-    const QStringList expected{"da fuori", "salvata qui", "uno"};
+    const QStringList expected{"da fuori", "due", "salvata qui", "uno"};
     EXPECT_EQ(fixture::sortedTitles(store->notes()), expected);
     advance(*store, Store::saveDelayMs);
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), expected);
 }
 
-TEST_F(StorePersistence, SelectedNoteThatVanishesOnDiskIsDeselected)
+TEST_F(StorePersistence, SelectedNoteTrashedOnDiskIsDeselected)
 {
     writeLibrary(libraryWith({note(1, "uno"), note(2, "due")}));
     auto store = makeStore();
     store->setSelectedNoteID(id(2));
-    writeFromOutside(libraryWith({note(1, "uno")}));
+    Library changed = libraryWith({note(1, "uno")});
+    changed.trash = {deleted(note(2, "due"), at(11))};
+    writeFromOutside(changed);
     store->checkExternalChanges();
     EXPECT_EQ(store->selectedNoteID(), std::nullopt);
+    EXPECT_EQ(fixture::sortedTitles(store->trash()), QStringList{"due"});
 }
 
 TEST_F(StorePersistence, TwoStoresOnOneFolderKeepEachOthersNotes)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+
+// How well text reads on a fill, by the relative luminance of the two
+// colours (1:1 for equal colours, 21:1 for black on white).
+namespace Contrast {
+
+// Text on a coloured fill should read at this ratio or better.
+inline constexpr qreal legible = 4.5;
+
+// The dark ink used where white would not read.
+inline constexpr QRgb darkInk = 0xFF000000;
+
+qreal luminance(const QColor &color);
+qreal ratio(const QColor &a, const QColor &b);
+
+// White on a deep fill, the dark ink on a light one: whichever reads
+// better on an opaque fill.
+QColor inkOn(const QColor &fill);
+
+} // namespace Contrast

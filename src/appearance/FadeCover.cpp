@@ -1,0 +1,497 @@
+#include "appearance/FadeCover.h"
+
+#include "appearance/BandedFill.h"
+
+#include <QAbstractAnimation>
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QList>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The pictures of the last still fades, kept for the next ones of the same
+// size (a page with the sidebar column beside it, a page without, and a
+// small row that slides in on one of them): a fresh picture of a whole page
+// is a few megabytes of memory the system hands over page by page as it is
+// first written.
+constexpr qsizetype keptPictures = 3;
+
+QList<QImage> &sparePictures()
+{
+    static QList<QImage> spares;
+    return spares;
+}
+
+QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
+{
+    QList<QImage> &spares = sparePictures();
+    QImage picture;
+    for (qsizetype i = 0; i < spares.size(); ++i) {
+        if (spares.at(i).size() == size && spares.at(i).format() == format) {
+            picture = spares.takeAt(i);
+            break;
+        }
+    }
+    if (picture.isNull() || !picture.isDetached())
+        picture = QImage(size, format);
+    picture.setDevicePixelRatio(pixelRatio);
+    return picture;
+}
+
+QList<FadeCover *> &coversAlive()
+{
+    static QList<FadeCover *> covers;
+    return covers;
+}
+
+void keepSparePicture(QImage picture)
+{
+    if (picture.isNull())
+        return;
+    QList<QImage> &spares = sparePictures();
+    spares.prepend(std::move(picture));
+    if (spares.size() > keptPictures)
+        spares.resize(keptPictures);
+}
+
+// Whether painter, begun in widget's paint event, draws into the window
+// rather than into a picture of widget (QWidget::render, QWidget::grab).
+bool paintsIntoWindow(const QPainter &painter, const QWidget *widget)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QBackingStore *store = widget->backingStore();
+    return engine && store && engine->paintDevice() == store->paintDevice();
+}
+
+// Whether the window leaves what lies beneath widget undrawn, as it does
+// for a widget that fills itself.
+bool drawnOpaque(const QWidget *widget)
+{
+    if (widget->graphicsEffect() || !widget->mask().isEmpty())
+        return false;
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    return widget->autoFillBackground()
+           && widget->palette().brush(widget->backgroundRole()).isOpaque();
+}
+
+// The rows of the window's pixels a step draws at a time.
+constexpr int bandPixels = 48;
+
+// The parts of a picture compared, in cells of this many points: few
+// enough rectangles to draw one by one, small enough to leave out the
+// margins and gaps of a page.
+constexpr int cellWidth = 32;
+constexpr int cellHeight = 16;
+
+// The cells of a picture of size points, at pixelRatio and with its points
+// starting phase pixels into it, in which differs finds a row of pixels that
+// changes: differs(y, from, to) is given a row and the picture's columns
+// [from, to) in pixels.
+template<class Differs>
+QRegion cellsWhere(const QSize &size, qreal pixelRatio, const QPointF &phase, const QSize &pixels,
+                   Differs differs)
+{
+    QRegion region;
+    for (int top = 0; top < size.height(); top += cellHeight) {
+        const int bottom = std::min(top + cellHeight, size.height());
+        const int firstRow = int(std::floor(top * pixelRatio + phase.y()));
+        const int endRow =
+                std::min(pixels.height(), int(std::ceil(bottom * pixelRatio + phase.y())));
+        int runStart = -1;
+        const auto endRun = [&](int end) {
+            if (runStart >= 0)
+                region += QRect(runStart, top, end - runStart, bottom - top);
+            runStart = -1;
+        };
+        for (int left = 0; left < size.width(); left += cellWidth) {
+            const int right = std::min(left + cellWidth, size.width());
+            const int from = int(std::floor(left * pixelRatio + phase.x()));
+            const int to = std::min(pixels.width(), int(std::ceil(right * pixelRatio + phase.x())));
+            bool changes = false;
+            for (int row = firstRow; row < endRow && !changes; ++row)
+                changes = differs(row, from, to);
+            if (changes && runStart < 0)
+                runStart = left;
+            else if (!changes)
+                endRun(left);
+        }
+        endRun(size.width());
+    }
+    return region;
+}
+
+} // namespace
+
+FadeCover *FadeCover::live(QWidget *target, const QColor &color)
+{
+    return new FadeCover(target, Kind::Live, color);
+}
+
+FadeCover *FadeCover::still(QWidget *target, const QColor &color)
+{
+    return new FadeCover(target, Kind::Still, color);
+}
+
+FadeCover *FadeCover::crossing(QWidget *target)
+{
+    QColor background = target->palette().color(QPalette::Window);
+    background.setAlpha(255);
+    return new FadeCover(target, Kind::Crossing, background);
+}
+
+FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color)
+    : QWidget(target)
+    , m_kind(kind)
+    , m_color(color)
+{
+    setObjectName(coverName());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A cover that stands for its target hides it from the window.
+    setAttribute(Qt::WA_OpaquePaintEvent, standsForTarget());
+    setGeometry(target->rect());
+    m_drawnLook = lookAt(m_cover);
+    if (m_kind == Kind::Crossing) {
+        m_phase = pixelPhase();
+        m_past = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
+        drawTarget(m_past, QRegion(rect()));
+    }
+    target->installEventFilter(this);
+    raise();
+    show();
+    coversAlive().append(this);
+}
+
+FadeCover::~FadeCover()
+{
+    coversAlive().removeOne(this);
+    keepSparePicture(std::move(m_picture));
+}
+
+QList<FadeCover *> FadeCover::stillCoversWithin(const QWidget *widget)
+{
+    QList<FadeCover *> within;
+    for (FadeCover *cover : std::as_const(coversAlive())) {
+        if (cover->standsForTarget() && !cover->m_spent && !cover->m_leaving
+            && cover->parentWidget() != widget && widget->isAncestorOf(cover))
+            within.append(cover);
+    }
+    return within;
+}
+
+void FadeCover::slideFrom(int distance)
+{
+    m_slide = distance;
+    m_drawnLook = lookAt(m_cover);
+}
+
+FadeCover::Look FadeCover::lookAt(qreal cover) const
+{
+    // The engine fills a colour at one of 256 alphas (0 to 255), and draws a
+    // picture at one of 257 opacities (0 to 256).
+    const qreal clamped = std::clamp(cover, 0.0, 1.0);
+    const int steps = m_kind == Kind::Crossing ? 256 : 255;
+    // A spring past its end carries a sliding picture a little past its place.
+    return {int(std::lround(clamped * steps)), int(std::lround(cover * m_slide))};
+}
+
+void FadeCover::setCover(qreal cover)
+{
+    if (m_spent)
+        return;
+    m_cover = cover;
+    // A step that changes no pixel is not drawn: past its first crossing a
+    // spring's cover stays within one step of nothing for most of its length.
+    const Look look = lookAt(cover);
+    if (look == m_drawnLook || !isVisible())
+        return;
+    m_drawnLook = look;
+    if (m_kind == Kind::Live) {
+        update();
+        return;
+    }
+    // What waits to be drawn is drawn first: beneath a cover that has no
+    // picture yet the window leaves the target undrawn, and the picture
+    // taken next shows it; beneath one that has, the window draws it in
+    // place and the cover draws it into the picture. (What that sets going
+    // may retire this cover.)
+    const QPointer<FadeCover> self(this);
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    if (!self || m_leaving)
+        return;
+    if (!m_pictured) {
+        // The target as laid out, before it is drawn into the picture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!self || m_leaving)
+            return;
+        takePicture();
+        // The first step draws the whole cover, whatever the window shows
+        // there now; the next ones only where the picture differs from
+        // the colour.
+        drawStep(rect());
+        return;
+    }
+    catchUp();
+    drawStep(m_changing);
+}
+
+void FadeCover::retire()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    setObjectName(QString());
+    for (QAbstractAnimation *motion : findChildren<QAbstractAnimation *>())
+        motion->stop();
+    hide();
+    deleteLater();
+}
+
+void FadeCover::catchUp()
+{
+    if (!m_pictured)
+        return;
+    if (pixelPhase() != m_phase || m_pictureSize != size()) {
+        // Moved across the window's pixels, or resized: drawn anew.
+        m_phase = pixelPhase();
+        if (m_picture.size() != picturePixels()) {
+            keepSparePicture(std::move(m_picture));
+            m_picture = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
+        }
+        m_pictureSize = size();
+        m_stale = rect();
+        m_changing = rect();
+    }
+    if (!m_stale.isEmpty())
+        drawTarget(m_picture, std::exchange(m_stale, QRegion()));
+}
+
+void FadeCover::leave()
+{
+    if (m_spent || m_leaving)
+        return;
+    if (!standsForTarget() || !m_pictured || m_drawnLook != lookAt(0) || !isVisible()) {
+        m_leaving = true;
+        deleteLater();
+        return;
+    }
+    // The window holds the target's look as the last step drew it from the
+    // picture: taking the cover away would have the target drawn again, so
+    // it stays, left out of the window's drawing, until the target hides.
+    m_spent = true;
+    setObjectName(spentName());
+    setUpdatesEnabled(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    for (QObject *motion : findChildren<QObject *>(Qt::FindDirectChildrenOnly))
+        motion->deleteLater();
+    keepSparePicture(std::move(m_picture));
+    m_picture = QImage();
+    m_past = QImage();
+    m_changing = QRegion();
+}
+
+QPointF FadeCover::pixelPhase() const
+{
+    const QPointF origin = QPointF(mapTo(window(), QPoint())) * devicePixelRatioF();
+    return origin - QPointF(std::floor(origin.x()), std::floor(origin.y()));
+}
+
+QSize FadeCover::picturePixels() const
+{
+    const QSizeF pixels = QSizeF(size()) * devicePixelRatioF();
+    return {int(std::ceil(pixels.width() + m_phase.x())),
+            int(std::ceil(pixels.height() + m_phase.y()))};
+}
+
+void FadeCover::takePicture()
+{
+    if (m_past.isNull())
+        m_phase = pixelPhase();
+    const QSize pixels = picturePixels();
+    if (m_picture.size() != pixels) {
+        keepSparePicture(std::move(m_picture));
+        m_picture = pictureOfSize(pixels, devicePixelRatioF(), QImage::Format_RGB32);
+    }
+    drawTarget(m_picture, QRegion(rect()));
+    m_pictureSize = size();
+    m_pictured = true;
+    m_changing = changingRegion();
+    if (m_slide != 0) {
+        // What differs moves over the distance of the slide.
+        QRegion swept;
+        for (const QRect &part : m_changing)
+            swept += part.adjusted(0, std::min(0, m_slide), 0, std::max(0, m_slide));
+        m_changing = swept & rect();
+    }
+    // From now on the window draws what changes beneath the cover, and the
+    // cover over it; only its steps hide the target.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+QRegion FadeCover::changingRegion() const
+{
+    const QImage &picture = m_picture;
+    const qreal pixelRatio = picture.devicePixelRatio();
+    if (m_past.size() == picture.size()) {
+        const qsizetype bytesPerPixel = 4;
+        return cellsWhere(size(), pixelRatio, m_phase, picture.size(),
+                          [&](int y, int from, int to) {
+                              return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
+                                                 m_past.constScanLine(y) + from * bytesPerPixel,
+                                                 size_t(to - from) * bytesPerPixel)
+                                     != 0;
+                          });
+    }
+    if (!m_past.isNull())
+        return rect();
+    QImage one(1, 1, picture.format());
+    one.fill(m_color);
+    const quint32 color = *reinterpret_cast<const quint32 *>(one.constBits());
+    return cellsWhere(size(), pixelRatio, m_phase, picture.size(), [&](int y, int from, int to) {
+        const auto *line = reinterpret_cast<const quint32 *>(picture.constScanLine(y));
+        quint32 differences = 0;
+        for (int x = from; x < to; ++x)
+            differences |= line[x] ^ color;
+        return differences != 0;
+    });
+}
+
+void FadeCover::drawTarget(QImage &into, const QRegion &region) const
+{
+    QWidget *target = parentWidget();
+    const QRegion part = region & rect();
+    if (part.isEmpty())
+        return;
+    QPainter painter(&into);
+    // The picture's pixels lie on the window's, which the cover's origin may
+    // fall between at a fractional pixel ratio.
+    painter.translate(m_phase / into.devicePixelRatio());
+    painter.setClipRegion(part);
+    painter.fillRect(part.boundingRect(), m_color);
+    // QWidget::render draws a region's top left corner at the offset given,
+    // and without DrawChildren a widget's own drawing alone.
+    const auto drawOwn = [&](QWidget *widget, const QPoint &origin, QWidget::RenderFlags flags) {
+        const QRegion inWidget = part.translated(-origin) & widget->rect();
+        if (!inWidget.isEmpty())
+            widget->render(&painter, origin + inWidget.boundingRect().topLeft(), inWidget, flags);
+    };
+    // What the window draws beneath the target: its parents' own drawing,
+    // from the nearest one that fills itself, or from the window's
+    // background on.
+    QList<QWidget *> beneath;
+    for (QWidget *widget = target; !drawnOpaque(widget) && !widget->isWindow();) {
+        widget = widget->parentWidget();
+        beneath.prepend(widget);
+    }
+    const QWidget *bottom = beneath.isEmpty() ? target : beneath.first();
+    if (bottom->isWindow() && !drawnOpaque(bottom))
+        painter.fillRect(part.boundingRect(), bottom->palette().brush(QPalette::Window));
+    for (QWidget *parent : std::as_const(beneath))
+        drawOwn(parent, -target->mapTo(parent, QPoint()), {});
+    drawOwn(target, QPoint(), {});
+    for (QObject *child : target->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget != this && !widget->isWindow() && !widget->isHidden())
+            drawOwn(widget, widget->pos(), QWidget::DrawChildren);
+    }
+}
+
+void FadeCover::drawStep(const QRegion &region)
+{
+    // The step alone, over a target left undrawn.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    m_stepping = true;
+    repaint(region);
+    m_stepping = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void FadeCover::drawLook(QPainter &painter, const QRect &rect) const
+{
+    painter.setClipRect(rect);
+    const QPointF origin = -m_phase / devicePixelRatioF();
+    const Look look = lookAt(m_cover);
+    if (!m_pictured || look.second != 0 || !QRect(QPoint(), m_pictureSize).contains(rect))
+        painter.fillRect(rect, m_color);
+    // The target's picture, covered by what it fades from: the picture of
+    // the look before at an opacity, or the colour at an alpha.
+    if (m_pictured)
+        painter.drawImage(origin + QPointF(0, look.second), m_picture);
+    else if (m_past.isNull())
+        return; // the colour alone until the first step
+    if (look.first == 0)
+        return;
+    if (m_past.isNull()) {
+        QColor color = m_color;
+        color.setAlpha(look.first);
+        BandedFill::fillRect(painter, rect, color);
+        return;
+    }
+    painter.setOpacity(look.first / 256.0);
+    painter.drawImage(origin, m_past);
+    painter.setOpacity(1);
+}
+
+bool FadeCover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != parent())
+        return false;
+    switch (event->type()) {
+    case QEvent::Resize:
+        // The picture is drawn anew at the new size, once laid out, before
+        // the cover is drawn again.
+        if (!m_spent)
+            setGeometry(parentWidget()->rect());
+        break;
+    case QEvent::Hide:
+        // A target put away takes its fade with it.
+        retire();
+        break;
+    case QEvent::ChildAdded:
+        if (!m_spent)
+            raise();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FadeCover::paintEvent(QPaintEvent *event)
+{
+    if (m_spent)
+        return;
+    QPainter painter(this);
+    if (m_kind == Kind::Live) {
+        QColor color = m_color;
+        color.setAlphaF(float(std::clamp(m_cover, 0.0, 1.0) * m_color.alphaF()));
+        BandedFill::fillRect(painter, rect(), color);
+        return;
+    }
+    const QRegion region = event->region();
+    if (m_pictured && !m_stepping && paintsIntoWindow(painter, this)) {
+        // Drawn by the window for something else than a step, the cover
+        // lies over what changed beneath it (or was uncovered), which the
+        // window has just drawn in place: the picture takes it first.
+        m_stale += region;
+        m_changing += region;
+        catchUp();
+    }
+    // A band at a time: its pixels are still in the processor's cache when
+    // the colour is filled over the picture just copied there.
+    const int band = std::max(1, int(bandPixels / devicePixelRatioF()));
+    for (const QRect &rect : region) {
+        for (int top = rect.top(); top <= rect.bottom(); top += band)
+            drawLook(painter, QRect(rect.left(), top, rect.width(),
+                                    std::min(band, rect.bottom() + 1 - top)));
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// The widget that lies over a target while the target fades in, from a
+// colour or from the look the target had before a change. It lets the mouse
+// through and follows the target's size.
+//
+// A live cover is a colour drawn over the target, which is drawn beneath it
+// on every step: for small targets that move while they fade.
+//
+// A still cover stands for its target: on the fade's first step it makes a
+// picture of the target at the window's pixel ratio and from then on draws
+// each step from that picture, the target beneath it left undrawn. A step
+// draws again only the parts where the picture differs from what it fades
+// from. Whatever changes under the cover between its steps (a change, a
+// hover, a widget that appears) the window draws in place, and the cover
+// draws it into the picture as it draws itself over it, so the steps show
+// it. When the fade ends the window holds the target's look as the last step
+// drew it, and the target is not drawn again.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRegion>
+#include <QWidget>
+
+#include <utility>
+
+class FadeCover : public QWidget
+{
+public:
+    // A colour over the target as it is drawn.
+    static FadeCover *live(QWidget *target, const QColor &color);
+    // The target's picture faded in over an opaque colour.
+    static FadeCover *still(QWidget *target, const QColor &color);
+    // The target's picture faded in over a picture of how it looks now,
+    // on its own background colour.
+    static FadeCover *crossing(QWidget *target);
+    ~FadeCover() override;
+
+    // With a still: the picture comes in from distance points below its
+    // place (above it for a negative distance), by the cover's share of it.
+    void slideFrom(int distance);
+
+    // How much of what the target fades from still shows, from 1 to 0 (a
+    // spring may pass 0 for a while).
+    void setCover(qreal cover);
+
+    // What the cover draws at a cover: its opacity step, and with a slide
+    // the picture's offset. Steps of equal looks draw the same pixels.
+    using Look = std::pair<int, int>;
+    Look lookAt(qreal cover) const;
+
+    bool standsForTarget() const { return m_kind != Kind::Live; }
+
+    // Goes once its fade has no step left to draw. A still cover whose last
+    // step has left the target's look in the window stays, spent and left
+    // out of the window's drawing, until the target hides or fades again.
+    void leave();
+    // Goes at once from the window, its fade stopped, and from memory once
+    // the calls under way are over (one of them may be its own).
+    void retire();
+
+    static QString coverName() { return QStringLiteral("fadeCover"); }
+    static QString spentName() { return QStringLiteral("spentFadeCover"); }
+    // The covers that stand for widgets inside widget (not for widget itself).
+    static QList<FadeCover *> stillCoversWithin(const QWidget *widget);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    enum class Kind { Live, Still, Crossing };
+
+    FadeCover(QWidget *target, Kind kind, const QColor &color);
+
+    // The target, without this cover, drawn into a picture of it over region.
+    void drawTarget(QImage &into, const QRegion &region) const;
+    // Makes the target's picture on the first step; afterwards the part of
+    // it where it differs from what the target fades from.
+    void takePicture();
+    QRegion changingRegion() const;
+    // Where the cover's origin falls within a pixel of the window, in pixels.
+    QPointF pixelPhase() const;
+    // The size of the pictures in pixels.
+    QSize picturePixels() const;
+    // The fade's look over rect, with painter in this cover's coordinates.
+    void drawLook(QPainter &painter, const QRect &rect) const;
+    // Draws region anew for a step.
+    void drawStep(const QRegion &region);
+    // Brings the picture up to date with the cover's size and place.
+    void catchUp();
+
+    Kind m_kind;
+    // What the target fades from: a colour, and with a crossing the picture
+    // of the target's look before, drawn over the colour.
+    QColor m_color;
+    QImage m_past;
+    // The target as drawn now, once the first step has come.
+    QImage m_picture;
+    QSize m_pictureSize;
+    // Where the cover's origin lies in the pictures' first pixel.
+    QPointF m_phase;
+    bool m_pictured = false;
+    // Where the picture differs from what it fades from.
+    QRegion m_changing;
+    // What the picture lacks since the target was resized.
+    QRegion m_stale;
+    qreal m_cover = 1;
+    Look m_drawnLook;
+    int m_slide = 0;
+    bool m_stepping = false;
+    bool m_spent = false;
+    bool m_leaving = false;
+};

@@ -1,0 +1,282 @@
+#include "appearance/WindowSheet.h"
+
+#include "appearance/Theme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShortcut>
+
+QList<WindowSheet *> WindowSheet::s_shown;
+
+QDialog *WindowSheet::create(QWidget *over)
+{
+    auto *dialog = new QDialog(over ? over->window() : nullptr);
+    if (over)
+        adopt(dialog);
+    return dialog;
+}
+
+void WindowSheet::adopt(QDialog *dialog)
+{
+    if (of(dialog) || !dialog->parentWidget())
+        return;
+    new WindowSheet(dialog);
+}
+
+QWidget *WindowSheet::host(QWidget *content)
+{
+    for (QWidget *above = content->parentWidget(); above; above = above->parentWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(above))
+            return dialog;
+        if (above->isWindow())
+            return above;
+    }
+    return content->window();
+}
+
+WindowSheet *WindowSheet::of(const QDialog *dialog)
+{
+    if (!dialog->parentWidget())
+        return nullptr;
+    const QList<WindowSheet *> sheets = dialog->parentWidget()->findChildren<WindowSheet *>(
+            QString(), Qt::FindDirectChildrenOnly);
+    for (WindowSheet *sheet : sheets) {
+        if (sheet->m_dialog == dialog)
+            return sheet;
+    }
+    return nullptr;
+}
+
+WindowSheet::WindowSheet(QDialog *dialog)
+    : QWidget(dialog->parentWidget())
+    , m_dialog(dialog)
+{
+    setObjectName(QStringLiteral("sheetBackdrop"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    hide();
+    const bool wasShown = dialog->isVisible();
+    dialog->setWindowFlags(Qt::Widget);
+    // A child shows with its window unless told otherwise; a sheet shows
+    // only when opened.
+    dialog->hide();
+    dialog->setAutoFillBackground(true);
+    dialog->installEventFilter(this);
+    parentWidget()->installEventFilter(this);
+    // Deleting the dialog takes its backdrop along.
+    connect(dialog, &QObject::destroyed, this, &QObject::deleteLater);
+    if (wasShown)
+        dialog->show();
+}
+
+QRect WindowSheet::placement(QSize wanted, QSize least, const QRect &room)
+{
+    const QRect inside = room.adjusted(margin, margin, -margin, -margin);
+    const QSize size = wanted.boundedTo(inside.size()).expandedTo(least);
+    QRect placed(QPoint(), size);
+    placed.moveCenter(room.center());
+    // A sheet taller or wider than the room starts at its top left.
+    placed.moveLeft(std::max(placed.left(), room.left()));
+    placed.moveTop(std::max(placed.top(), room.top()));
+    return placed;
+}
+
+void WindowSheet::place()
+{
+    if (!m_dialog || !parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    if (QLayout *layout = m_dialog->layout())
+        layout->activate();
+    const QSize wanted = m_dialog->testAttribute(Qt::WA_Resized)
+                                 ? m_dialog->size()
+                                 : m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
+    const QRect placed =
+            placement(wanted.expandedTo(m_dialog->minimumSize()), m_dialog->minimumSize(), rect());
+    if (m_dialog->geometry() != placed) {
+        const bool resized = m_dialog->testAttribute(Qt::WA_Resized);
+        m_dialog->setGeometry(placed);
+        // Fitting into the window is not the dialog's own size.
+        m_dialog->setAttribute(Qt::WA_Resized, resized);
+    }
+    update();
+}
+
+void WindowSheet::appear()
+{
+    place();
+    if (!s_shown.contains(this))
+        s_shown.append(this);
+    show();
+    raise();
+    m_dialog->raise();
+    if (!m_watching) {
+        qApp->installEventFilter(this);
+        m_watching = true;
+    }
+    // The sheet takes the focus, unless its content already chose a control.
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QWidget *focus = QApplication::focusWidget();
+                if (isVisible() && m_dialog && !(focus && m_dialog->isAncestorOf(focus)))
+                    focusInside(false);
+            },
+            Qt::QueuedConnection);
+}
+
+void WindowSheet::disappear()
+{
+    s_shown.removeAll(this);
+    if (m_watching) {
+        qApp->removeEventFilter(this);
+        m_watching = false;
+    }
+    hide();
+    // The window's focus returns to its content.
+    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || (m_dialog && m_dialog->isAncestorOf(focus)))
+            window->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool WindowSheet::isTopmost() const
+{
+    for (qsizetype i = s_shown.size() - 1; i >= 0; --i) {
+        if (s_shown.at(i)->window() == window())
+            return s_shown.at(i) == this;
+    }
+    return false;
+}
+
+void WindowSheet::focusInside(bool last)
+{
+    QList<QWidget *> inside;
+    QWidget *widget = m_dialog;
+    do {
+        widget = widget->nextInFocusChain();
+        if (m_dialog->isAncestorOf(widget) && widget->isVisibleTo(m_dialog) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus))
+            inside.append(widget);
+    } while (widget != m_dialog);
+    if (inside.isEmpty())
+        m_dialog->setFocus(Qt::OtherFocusReason);
+    else
+        (last ? inside.last() : inside.first())
+                ->setFocus(last ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+bool WindowSheet::keepsFocus(QWidget *widget, QEvent *event)
+{
+    if (!m_dialog || widget == m_dialog || m_dialog->isAncestorOf(widget)
+        || widget->window() != window())
+        return false;
+    // Another sheet above this one keeps its own focus.
+    for (WindowSheet *other : std::as_const(s_shown)) {
+        if (other != this && other->m_dialog
+            && (widget == other->m_dialog || other->m_dialog->isAncestorOf(widget)))
+            return false;
+    }
+    // Focus that left the sheet comes back to it once this change is over:
+    // a tab past its last control to its first, a back tab to its last.
+    const bool back = static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason;
+    QMetaObject::invokeMethod(
+            this,
+            [this, back] {
+                if (isVisible() && m_dialog)
+                    focusInside(back);
+            },
+            Qt::QueuedConnection);
+    return false;
+}
+
+bool WindowSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dialog) {
+        switch (event->type()) {
+        case QEvent::Show:
+            appear();
+            break;
+        case QEvent::Hide:
+            disappear();
+            break;
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+            if (isVisible())
+                place();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize && isVisible())
+            place();
+        return false;
+    }
+    if (!isVisible() || !m_dialog || !isTopmost())
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            return keepsFocus(widget, event);
+    } else if (event->type() == QEvent::Shortcut && QApplication::activeWindow() == window()) {
+        // The window's commands wait while its sheet shows; the sheet's own
+        // shortcuts still act.
+        for (QObject *owner = watched; owner; owner = owner->parent()) {
+            if (owner == m_dialog)
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+const QPixmap &WindowSheet::shadow(QSize size)
+{
+    const bool dark = PaletteEnvironment::of(this).isDark;
+    if (size != m_shadowSize || dark != m_shadowDark || m_shadow.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        const QSize outer = size + QSize(2 * shadowSpread, 2 * shadowSpread);
+        QPixmap pixmap(outer * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        // Rings of faint black, wider and fainter outwards, a little lower
+        // than the sheet.
+        const int alpha = dark ? 16 : 9;
+        for (int ring = shadowSpread; ring > 0; --ring) {
+            const QRectF band = QRectF(shadowSpread, shadowSpread + 4, size.width(), size.height())
+                                        .adjusted(-ring, -ring, ring, ring);
+            painter.setBrush(QColor(0, 0, 0, alpha * (shadowSpread - ring + 1) / shadowSpread));
+            painter.drawRoundedRect(band, 8 + ring, 8 + ring);
+        }
+        m_shadow = pixmap;
+        m_shadowSize = size;
+        m_shadowDark = dark;
+    }
+    return m_shadow;
+}
+
+void WindowSheet::paintEvent(QPaintEvent *)
+{
+    if (!m_dialog)
+        return;
+    const Palette palette = PaletteEnvironment::of(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, palette.isDark ? 110 : 64));
+    const QRect sheet = m_dialog->geometry();
+    painter.drawPixmap(sheet.topLeft() - QPoint(shadowSpread, shadowSpread), shadow(sheet.size()));
+    painter.setPen(withOpacity(palette.isDark ? QColor(Qt::white) : QColor(Qt::black),
+                               palette.isDark ? 0.22 : 0.16));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(sheet).adjusted(-0.5, -0.5, 0.5, 0.5));
+}

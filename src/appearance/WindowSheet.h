@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+// A sheet belongs to its window: the dialog is drawn inside the window,
+// centred over the window's dimmed content with a frame and a soft shadow,
+// and moves with it. The window's own controls take no click, key or
+// shortcut while the sheet shows. The dialog keeps its own API (open,
+// accept, reject, finished); closing it lifts the backdrop, and deleting it
+// takes the backdrop along.
+class WindowSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A new dialog shown as a sheet of over's window; without a window it
+    // is a dialog of its own.
+    static QDialog *create(QWidget *over);
+    // Turns a dialog whose parent is a window into a sheet of that window.
+    static void adopt(QDialog *dialog);
+    // What a sheet's content closes or fits to: its nearest dialog, else
+    // its window.
+    static QWidget *host(QWidget *content);
+    // The backdrop of a dialog made a sheet, or nullptr.
+    static WindowSheet *of(const QDialog *dialog);
+
+    static constexpr int margin = 16;
+    static constexpr int shadowSpread = 18;
+
+    QDialog *dialog() const { return m_dialog; }
+
+    // The dialog's place in a room: its wanted size, made no larger than
+    // the room less the margins, centred.
+    static QRect placement(QSize wanted, QSize least, const QRect &room);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    explicit WindowSheet(QDialog *dialog);
+    void place();
+    void appear();
+    void disappear();
+    bool isTopmost() const;
+    bool keepsFocus(QWidget *widget, QEvent *event);
+    void focusInside(bool last);
+    const QPixmap &shadow(QSize size);
+
+    QPointer<QDialog> m_dialog;
+    QPixmap m_shadow;
+    QSize m_shadowSize;
+    bool m_shadowDark = false;
+    bool m_watching = false;
+
+    static QList<WindowSheet *> s_shown;
+};

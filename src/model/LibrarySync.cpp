@@ -1,0 +1,173 @@
+#include "model/LibrarySync.h"
+
+#include "model/JsonWriter.h"
+#include "model/Models.h"
+
+#include <QJsonValue>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void keepLater(QHash<QUuid, QDateTime> &into, const QHash<QUuid, QDateTime> &from)
+{
+    for (auto entry = from.cbegin(); entry != from.cend(); ++entry) {
+        QDateTime &held = into[entry.key()];
+        if (!held.isValid() || held < entry.value())
+            held = entry.value();
+    }
+}
+
+// Ids in ascending order of their text, as every object of the file is.
+template<typename T>
+QList<std::pair<QString, T>> byIdText(const QHash<QUuid, T> &map)
+{
+    QList<std::pair<QString, T>> sorted;
+    sorted.reserve(map.size());
+    for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
+        sorted.append({LibraryJson::uuidText(entry.key()), entry.value()});
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    return sorted;
+}
+
+void writeDates(JsonWriter &writer, QLatin1StringView key, const QHash<QUuid, QDateTime> &dates)
+{
+    writer.key(key);
+    writer.beginObject();
+    for (const auto &[id, date] : byIdText(dates))
+        writer.member(QLatin1StringView(id.toLatin1()), LibraryJson::dateText(date));
+    writer.endObject();
+}
+
+QHash<QUuid, QDateTime> readDates(const QJsonValue &value)
+{
+    QHash<QUuid, QDateTime> dates;
+    const QJsonObject object = value.toObject();
+    for (auto entry = object.constBegin(); entry != object.constEnd(); ++entry) {
+        const std::optional<QUuid> id = LibraryJson::parseUuid(entry.key());
+        const std::optional<QDateTime> date = LibraryJson::parseDate(entry.value().toString());
+        if (id && date)
+            dates.insert(*id, *date);
+    }
+    return dates;
+}
+
+} // namespace
+
+bool LibrarySync::isEmpty() const
+{
+    return changed.isEmpty() && removed.isEmpty() && conflictCopies.isEmpty() && writes.isEmpty()
+           && !writer && computer.isEmpty();
+}
+
+std::optional<std::pair<QUuid, qint64>> LibrarySync::identity() const
+{
+    if (!writer || !writes.contains(*writer))
+        return std::nullopt;
+    return std::pair(*writer, writes.value(*writer).count);
+}
+
+bool LibrarySync::includes(const QUuid &writerID, qint64 count) const
+{
+    const auto found = writes.constFind(writerID);
+    return found != writes.cend() && found->count >= count;
+}
+
+bool LibrarySync::includes(const LibrarySync &other) const
+{
+    const std::optional<std::pair<QUuid, qint64>> write = other.identity();
+    return write && includes(write->first, write->second);
+}
+
+void LibrarySync::takeIn(const LibrarySync &other)
+{
+    keepLater(changed, other.changed);
+    keepLater(removed, other.removed);
+    for (auto entry = other.conflictCopies.cbegin(); entry != other.conflictCopies.cend(); ++entry)
+        conflictCopies.insert(entry.key(), entry.value());
+    for (auto entry = other.writes.cbegin(); entry != other.writes.cend(); ++entry) {
+        Write &held = writes[entry.key()];
+        if (entry->count > held.count)
+            held = *entry;
+    }
+    forgetOldWriters();
+}
+
+void LibrarySync::forgetOldWriters()
+{
+    if (writes.size() <= keptWriters)
+        return;
+    QList<QDateTime> times;
+    times.reserve(writes.size());
+    for (const Write &write : std::as_const(writes))
+        times.append(write.at);
+    std::sort(times.begin(), times.end(), std::greater<>());
+    const QDateTime oldestKept = times.at(keptWriters - 1);
+    writes.removeIf([&](const auto &entry) {
+        return entry.value().at < oldestKept && entry.key() != writer;
+    });
+}
+
+void LibrarySync::writeJson(JsonWriter &out) const
+{
+    out.beginObject();
+    writeDates(out, "changed"_L1, changed);
+    if (!computer.isEmpty())
+        out.member("computer"_L1, computer);
+    out.key("conflictCopies"_L1);
+    out.beginObject();
+    for (const auto &[id, copy] : byIdText(conflictCopies)) {
+        out.key(QLatin1StringView(id.toLatin1()));
+        out.beginObject();
+        out.member("at"_L1, LibraryJson::dateText(copy.at));
+        if (copy.from)
+            out.member("from"_L1, LibraryJson::uuidText(*copy.from));
+        out.endObject();
+    }
+    out.endObject();
+    writeDates(out, "removed"_L1, removed);
+    out.key("writes"_L1);
+    out.beginObject();
+    for (const auto &[id, write] : byIdText(writes)) {
+        out.key(QLatin1StringView(id.toLatin1()));
+        out.beginObject();
+        out.member("at"_L1, LibraryJson::dateText(write.at));
+        out.member("count"_L1, write.count);
+        out.endObject();
+    }
+    out.endObject();
+    if (writer)
+        out.member("writer"_L1, LibraryJson::uuidText(*writer));
+    out.endObject();
+}
+
+LibrarySync LibrarySync::fromJson(const QJsonObject &object)
+{
+    LibrarySync sync;
+    sync.changed = readDates(object.value("changed"_L1));
+    sync.removed = readDates(object.value("removed"_L1));
+    const QJsonObject writes = object.value("writes"_L1).toObject();
+    for (auto entry = writes.constBegin(); entry != writes.constEnd(); ++entry) {
+        const std::optional<QUuid> id = LibraryJson::parseUuid(entry.key());
+        const QJsonObject write = entry.value().toObject();
+        const std::optional<QDateTime> at = LibraryJson::parseDate(write.value("at"_L1).toString());
+        const QJsonValue count = write.value("count"_L1);
+        if (id && at && count.isDouble() && count.toDouble() >= 1)
+            sync.writes.insert(*id, {qint64(count.toDouble()), *at});
+    }
+    const QJsonObject copies = object.value("conflictCopies"_L1).toObject();
+    for (auto entry = copies.constBegin(); entry != copies.constEnd(); ++entry) {
+        const std::optional<QUuid> id = LibraryJson::parseUuid(entry.key());
+        const QJsonObject copy = entry.value().toObject();
+        const std::optional<QDateTime> at = LibraryJson::parseDate(copy.value("at"_L1).toString());
+        if (id && at)
+            sync.conflictCopies.insert(
+                    *id, {*at, LibraryJson::parseUuid(copy.value("from"_L1).toString())});
+    }
+    sync.writer = LibraryJson::parseUuid(object.value("writer"_L1).toString());
+    sync.computer = object.value("computer"_L1).toString();
+    return sync;
+}

@@ -1,0 +1,222 @@
+// What the copies of the program sharing the library file tell each other
+// through its record, and taking in what another copy wrote.
+
+#include "store/LibraryPersistence.h"
+
+#include "platform/Clock.h"
+#include "store/Store.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+
+namespace {
+
+// How long a removal is remembered: a copy older than that may bring back
+// what was removed, which loses nothing.
+constexpr qint64 keptRemovalDays = 90;
+// How long a conflict copy is remembered, for the computer whose words it
+// holds to tell its user when it next takes in the file.
+constexpr qint64 keptConflictDays = 30;
+
+} // namespace
+
+QString LibraryPersistence::computerName()
+{
+    const QString name = QSysInfo::machineHostName();
+    return name.isEmpty() ? QCoreApplication::translate("Store", "questo computer") : name;
+}
+
+void LibraryPersistence::stampChanged(const QUuid &id)
+{
+    if (recordsChanges())
+        m_sync.changed.insert(id, m_clock.now());
+}
+
+void LibraryPersistence::recordRemoved(const QUuid &id)
+{
+    if (!recordsChanges())
+        return;
+    m_sync.changed.remove(id);
+    m_sync.removed.insert(id, m_clock.now());
+}
+
+void LibraryPersistence::stampNoteChanges(const QList<Note> &before, const QList<Note> &after)
+{
+    if (!recordsChanges())
+        return;
+    const auto compare = [this](const Note &was, const Note &now) {
+        if (was.updatedAt == now.updatedAt && !(was == now))
+            stampChanged(now.id);
+    };
+    const bool aligned = before.size() == after.size()
+                         && std::equal(before.cbegin(), before.cend(), after.cbegin(),
+                                       [](const Note &a, const Note &b) { return a.id == b.id; });
+    if (aligned) {
+        for (qsizetype index = 0; index < after.size(); ++index)
+            compare(before.at(index), after.at(index));
+        return;
+    }
+    QHash<QUuid, const Note *> previous;
+    previous.reserve(before.size());
+    for (const Note &note : before)
+        previous.insert(note.id, &note);
+    for (const Note &note : after) {
+        if (const Note *was = previous.value(note.id))
+            compare(*was, note);
+    }
+}
+
+void LibraryPersistence::recordTrashLeft(const QList<Note> &before, const QList<Note> &after)
+{
+    if (isLoading || before.isEmpty())
+        return;
+    QSet<QUuid> kept;
+    kept.reserve(after.size());
+    for (const Note &note : after)
+        kept.insert(note.id);
+    const QDateTime now = m_clock.now();
+    for (const Note &note : before) {
+        if (!kept.contains(note.id))
+            m_sync.removed.insert(note.id, now);
+    }
+}
+
+Library LibraryPersistence::ownLibrary() const
+{
+    Library library = m_store.library();
+    library.sync = m_sync;
+    return library;
+}
+
+LibrarySync LibraryPersistence::recordForWrite() const
+{
+    LibrarySync record = m_sync;
+    const QDateTime now = m_clock.now();
+    // A stamp is kept while it says more than the item itself: for a note,
+    // while it is later than the note's update time.
+    QSet<QUuid> items;
+    for (const Folder &folder : m_store.folders())
+        items.insert(folder.id);
+    for (const Notebook &section : m_store.sections())
+        items.insert(section.id);
+    QHash<QUuid, const Note *> trashed;
+    const auto trashedNote = [&](const QUuid &id) -> const Note * {
+        if (trashed.isEmpty() && !m_store.trash().isEmpty()) {
+            for (const Note &note : m_store.trash())
+                trashed.insert(note.id, &note);
+        }
+        return trashed.value(id);
+    };
+    const auto noteNamed = [&](const QUuid &id) -> const Note * {
+        const Note *live = m_store.findNote(id);
+        return live ? live : trashedNote(id);
+    };
+    record.changed.removeIf([&](const auto &entry) {
+        if (items.contains(entry.key()))
+            return false;
+        const Note *note = noteNamed(entry.key());
+        return !note || entry.value() <= note->updatedAt;
+    });
+    const QDateTime forgotten = now.addDays(-keptRemovalDays);
+    record.removed.removeIf([&](const auto &entry) {
+        return entry.value() < forgotten || items.contains(entry.key()) || noteNamed(entry.key());
+    });
+    const QDateTime told = now.addDays(-keptConflictDays);
+    record.conflictCopies.removeIf([&](const auto &entry) { return entry.value().at < told; });
+    record.writer = m_writerID;
+    record.computer = computerName();
+    record.writes.insert(m_writerID, {m_writes + 1, now});
+    record.forgetOldWriters();
+    return record;
+}
+
+OutsideMerge::Result LibraryPersistence::mergeWith(const Library &disk,
+                                                   OutsideMerge::Trust trust) const
+{
+    const Library own = ownLibrary();
+    OutsideMerge::Input input{own, disk};
+    input.lastKnown = m_lastKnownLibrary ? &*m_lastKnownLibrary : nullptr;
+    input.lastRead = m_lastReadLibrary ? &*m_lastReadLibrary : nullptr;
+    input.trust = trust;
+    input.writer = m_writerID;
+    input.now = m_clock.now();
+    return OutsideMerge::run(input);
+}
+
+void LibraryPersistence::takeMerged(OutsideMerge::Result merged, const Library &own,
+                                    const Library &disk, Blanks blanks)
+{
+    Library library = blanks == Blanks::DiscardedLeftOut
+                              ? withoutDiscardedBlanks(std::move(merged.library), own, disk)
+                              : std::move(merged.library);
+    // Copies the other computer made of versions written here: the words
+    // typed here that it moved beside the note.
+    QStringList oursMoved;
+    for (auto copy = disk.sync.conflictCopies.cbegin(); copy != disk.sync.conflictCopies.cend();
+         ++copy) {
+        if (copy->from != m_writerID || m_store.hasNote(copy.key()))
+            continue;
+        const auto found =
+                std::find_if(library.notes.cbegin(), library.notes.cend(),
+                             [&copy](const Note &note) { return note.id == copy.key(); });
+        if (found != library.notes.cend())
+            oursMoved.append(found->title);
+    }
+    const QList<QUuid> held = m_store.holdRemovedElsewhere(merged.removedThere, library);
+    m_sync = library.sync;
+    isLoading = true;
+    m_store.replaceAll(library);
+    isLoading = false;
+    m_store.settleRemovedElsewhere(held);
+    QStringList copiesHere;
+    for (const OutsideMerge::Conflict &conflict : std::as_const(merged.conflicts))
+        copiesHere.append(conflict.copyTitle);
+    tellConflicts(copiesHere, oursMoved, merged.computer);
+}
+
+void LibraryPersistence::tellConflicts(const QStringList &copiesHere, const QStringList &oursMoved,
+                                       const QString &computer)
+{
+    if (copiesHere.isEmpty() && oursMoved.isEmpty())
+        return;
+    // Told once: a notice still shown grows with the new copies.
+    if (!m_conflictNotice || m_store.libraryNotice() != m_conflictNotice) {
+        m_toldCopies.clear();
+        m_toldMoved.clear();
+    }
+    m_toldCopies.append(copiesHere);
+    m_toldMoved.append(oursMoved);
+    const auto quoted = [](const QStringList &titles) {
+        QStringList list;
+        for (const QString &title : titles)
+            list.append(QStringLiteral("«%1»").arg(title));
+        return list.join(QStringLiteral(", "));
+    };
+    QStringList said;
+    if (m_toldCopies.size() == 1) {
+        said.append(text("Una nota è stata cambiata nello stesso momento anche su %1, in punti "
+                         "che non si potevano unire: qui resta la tua versione, e quella di %1 "
+                         "è nella nota %2, accanto all'originale.")
+                            .arg(computer, quoted(m_toldCopies)));
+    } else if (m_toldCopies.size() > 1) {
+        said.append(
+                text("%1 note sono state cambiate nello stesso momento anche su %2, in punti "
+                     "che non si potevano unire: qui restano le tue versioni, e quelle di %2 "
+                     "sono nelle note %3, accanto agli originali.")
+                        .arg(QString::number(m_toldCopies.size()), computer, quoted(m_toldCopies)));
+    }
+    if (m_toldMoved.size() == 1) {
+        said.append(text("Una nota è stata cambiata nello stesso momento anche su %1, in punti "
+                         "che non si potevano unire: resta la versione di %1, e la tua è nella "
+                         "nota %2, accanto all'originale.")
+                            .arg(computer, quoted(m_toldMoved)));
+    } else if (m_toldMoved.size() > 1) {
+        said.append(
+                text("%1 note sono state cambiate nello stesso momento anche su %2, in punti "
+                     "che non si potevano unire: restano le versioni di %2, e le tue sono "
+                     "nelle note %3, accanto agli originali.")
+                        .arg(QString::number(m_toldMoved.size()), computer, quoted(m_toldMoved)));
+    }
+    m_conflictNotice = said.join(u' ');
+    m_store.setLibraryNotice(m_conflictNotice);
+}

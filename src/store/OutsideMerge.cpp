@@ -1,0 +1,454 @@
+#include "store/OutsideMerge.h"
+
+#include "store/NoteMerge.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <vector>
+
+namespace OutsideMerge {
+
+namespace {
+
+// The base the other copy is judged against, and whether it is known to
+// include it.
+struct Base
+{
+    const Library *library = nullptr;
+    bool confirmed = false;
+};
+
+Base chooseBase(const Input &in)
+{
+    const LibrarySync &disk = in.disk.sync;
+    if (in.lastKnown && disk.includes(in.lastKnown->sync))
+        return {in.lastKnown, true};
+    // An earlier write of this store, maybe passed through another program:
+    // nothing in it is newer than what this store wrote since, unless its
+    // times say so.
+    if (in.writer && disk.writer == in.writer)
+        return {in.lastKnown ? in.lastKnown : in.lastRead, false};
+    if (in.lastRead && disk.includes(in.lastRead->sync))
+        return {in.lastRead, true};
+    if (in.trust == Trust::Concurrent)
+        return {};
+    return {in.lastRead ? in.lastRead : in.lastKnown, false};
+}
+
+// One note on one side: live or in the trash, or nowhere.
+struct Version
+{
+    const Note *note = nullptr;
+    bool trashed = false;
+
+    explicit operator bool() const { return note; }
+    bool operator==(const Version &other) const
+    {
+        if (!note || !other.note)
+            return !note && !other.note;
+        return trashed == other.trashed && sameNote(*note, *other.note);
+    }
+
+    // Two versions of a note read from two files share no text, so what
+    // tells them apart cheaply comes first; a change of the rich text alone
+    // that leaves its plain text and its update time as they were is not
+    // one this program makes.
+    static bool sameNote(const Note &a, const Note &b)
+    {
+        return a.updatedAt == b.updatedAt && a.deletedAt == b.deletedAt && a.pinned == b.pinned
+               && a.folderID == b.folderID && a.sectionID == b.sectionID && a.paper == b.paper
+               && a.journalDay == b.journalDay && a.mood == b.mood
+               && a.rich.has_value() == b.rich.has_value() && a.createdAt == b.createdAt
+               && a.tags == b.tags && a.attachments == b.attachments && a.title == b.title
+               && a.body == b.body;
+    }
+};
+
+QDateTime deletionTime(const Note &note)
+{
+    static const QDateTime distantPast = QDateTime::fromSecsSinceEpoch(-62135596800LL, Qt::UTC);
+    return note.deletedAt.value_or(distantPast);
+}
+
+// The notes of one library by id, each once: a note both live and in the
+// trash is settled as the plain merge settles it, live only when changed
+// after it was deleted. Libraries that grew from one another hold their
+// notes in nearly the same order, so a note is looked for first where the
+// note asked about stands in its own list, shifted as the last find was;
+// the whole list is put in a hash only when that fails.
+class Versions
+{
+public:
+    explicit Versions(const Library &library)
+        : m_library(library)
+        , m_seen(size_t(library.notes.size() + library.trash.size()), false)
+    {
+        m_trash.reserve(library.trash.size());
+        for (qsizetype index = 0; index < library.trash.size(); ++index)
+            m_trash.insert(library.trash.at(index).id, index);
+    }
+
+    // The version of id; near: where it may stand among the live notes.
+    Version find(const QUuid &id, qsizetype near = -1) const
+    {
+        const Note *live = findLive(id, near);
+        const auto trashed = m_trash.constFind(id);
+        if (trashed == m_trash.cend())
+            return {live, false};
+        const Note &deleted = m_library.trash.at(*trashed);
+        if (live && live->updatedAt > deletionTime(deleted))
+            return {live, false};
+        return {&deleted, true};
+    }
+
+    // Each version is matched once; the rest are the other side's own.
+    void markSeen(const Version &version) { m_seen[slot(version)] = true; }
+    bool seen(const Version &version) const { return m_seen[slot(version)]; }
+
+private:
+    const Note *findLive(const QUuid &id, qsizetype near) const
+    {
+        const QList<Note> &notes = m_library.notes;
+        for (const qsizetype guess : {near + m_shift, near}) {
+            if (near >= 0 && guess >= 0 && guess < notes.size() && notes.at(guess).id == id)
+                return &notes.at(guess);
+        }
+        if (!m_live) {
+            m_live.emplace();
+            m_live->reserve(notes.size());
+            for (qsizetype index = 0; index < notes.size(); ++index)
+                m_live->insert(notes.at(index).id, index);
+        }
+        const auto found = m_live->constFind(id);
+        if (found == m_live->cend())
+            return nullptr;
+        if (near >= 0)
+            m_shift = *found - near;
+        return &notes.at(*found);
+    }
+
+    size_t slot(const Version &version) const
+    {
+        const QList<Note> &list = version.trashed ? m_library.trash : m_library.notes;
+        return size_t((version.trashed ? m_library.notes.size() : 0)
+                      + (version.note - list.constData()));
+    }
+
+    const Library &m_library;
+    QHash<QUuid, qsizetype> m_trash;
+    mutable std::optional<QHash<QUuid, qsizetype>> m_live;
+    mutable qsizetype m_shift = 0;
+    std::vector<bool> m_seen;
+};
+
+// When a version last changed: its edit, its deletion, or a change its
+// record stamped. Invalid for an item without a time.
+QDateTime changeTime(const QUuid &id, const Version *version, const LibrarySync &sync)
+{
+    QDateTime time;
+    if (version) {
+        time = version->note->updatedAt;
+        if (version->trashed && version->note->deletedAt && *version->note->deletedAt > time)
+            time = *version->note->deletedAt;
+    }
+    const QDateTime stamp = sync.changed.value(id);
+    if (stamp.isValid() && (!time.isValid() || stamp > time))
+        time = stamp;
+    return time;
+}
+
+// Whether the other copy shows a change newer than the base's own. Without
+// stamps on either side, the copy is taken at its word: nothing here was
+// changed by a copy of the program that stamps its changes.
+bool showsNewer(const QDateTime &theirs, bool theirsStamped, const QDateTime &base,
+                bool baseStamped)
+{
+    if (!theirs.isValid() || !base.isValid())
+        return theirs.isValid() || (!theirsStamped && !baseStamped);
+    return theirs > base || (theirs == base && !theirsStamped && !baseStamped);
+}
+
+class Merger
+{
+public:
+    explicit Merger(const Input &in)
+        : m_in(in)
+        , m_base(chooseBase(in))
+        , m_gated(!m_base.confirmed && in.trust == Trust::Record)
+    {
+        m_result.computer = computerName(in.disk.sync);
+        m_sync = in.own.sync;
+        m_sync.takeIn(in.disk.sync);
+    }
+
+    Result run()
+    {
+        mergeNotes();
+        m_result.library.folders =
+                mergeItems(m_in.own.folders, m_in.disk.folders,
+                           m_base.library ? &m_base.library->folders : nullptr, &fieldwiseFolder);
+        m_result.library.sections =
+                mergeItems(m_in.own.sections, m_in.disk.sections,
+                           m_base.library ? &m_base.library->sections : nullptr, &fieldwiseSection);
+        m_result.library.sync = std::move(m_sync);
+        return std::move(m_result);
+    }
+
+private:
+    const LibrarySync &baseSync() const
+    {
+        static const LibrarySync none;
+        return m_base.library ? m_base.library->sync : none;
+    }
+
+    // Whether the copy changed the item since the base, as far as it can be
+    // trusted to be newer.
+    bool diskChanged(const QUuid &id, const QDateTime &theirs, const QDateTime &base) const
+    {
+        if (!m_gated)
+            return true;
+        return showsNewer(theirs, m_in.disk.sync.changed.contains(id), base,
+                          baseSync().changed.contains(id));
+    }
+
+    // A removal the copy records, dated no earlier than the change here.
+    bool removedThere(const QUuid &id, const QDateTime &ours) const
+    {
+        const auto found = m_in.disk.sync.removed.constFind(id);
+        return found != m_in.disk.sync.removed.cend() && (!ours.isValid() || *found >= ours);
+    }
+
+    bool removedHere(const QUuid &id, const QDateTime &theirs) const
+    {
+        const auto found = m_in.own.sync.removed.constFind(id);
+        return found != m_in.own.sync.removed.cend() && !(theirs.isValid() && theirs > *found);
+    }
+
+    // ----- Notes -----
+
+    void mergeNotes()
+    {
+        const Versions own(m_in.own);
+        Versions disk(m_in.disk);
+        const std::optional<Versions> base =
+                m_base.library ? std::optional<Versions>(std::in_place, *m_base.library)
+                               : std::nullopt;
+        Library &out = m_result.library;
+        out.notes.reserve(m_in.own.notes.size() + 16);
+        out.trash.reserve(m_in.own.trash.size() + 16);
+        const auto settle = [&](const Note &note, qsizetype near) {
+            const Version ours = own.find(note.id, near);
+            if (ours.note != &note)
+                return; // the other entry of a note both live and trashed
+            const Version theirs = disk.find(note.id, near);
+            if (theirs)
+                disk.markSeen(theirs);
+            decide(note.id, base ? base->find(note.id, near) : Version(), ours, theirs);
+        };
+        for (qsizetype index = 0; index < m_in.own.notes.size(); ++index)
+            settle(m_in.own.notes.at(index), index);
+        for (const Note &note : m_in.own.trash)
+            settle(note, -1);
+        const auto theirsOnly = [&](const Note &note, qsizetype near) {
+            const Version theirs = disk.find(note.id, near);
+            if (theirs.note == &note && !disk.seen(theirs))
+                decide(note.id, base ? base->find(note.id, near) : Version(), {}, theirs);
+        };
+        for (qsizetype index = 0; index < m_in.disk.notes.size(); ++index)
+            theirsOnly(m_in.disk.notes.at(index), index);
+        for (const Note &note : m_in.disk.trash)
+            theirsOnly(note, -1);
+    }
+
+    void decide(const QUuid &id, const Version &base, const Version &ours, const Version &theirs)
+    {
+        const QDateTime oursTime = ours ? changeTime(id, &ours, m_in.own.sync) : QDateTime();
+        const QDateTime theirsTime = theirs ? changeTime(id, &theirs, m_in.disk.sync) : QDateTime();
+        if (!theirs) {
+            const bool unchangedHere = base && ours == base;
+            if (unchangedHere && removedThere(id, oursTime))
+                return drop(id, ours);
+            return keep(ours);
+        }
+        if (!ours) {
+            if (removedHere(id, theirsTime))
+                return;
+            if (base
+                && (theirs == base
+                    || !diskChanged(id, theirsTime, changeTime(id, &base, baseSync()))))
+                return; // removed here, unchanged there
+            return keep(theirs);
+        }
+        if (!base) {
+            if (ours == theirs || (m_gated && !(theirsTime > oursTime)))
+                return keep(ours);
+            return combine(nullptr, ours, theirs);
+        }
+        // Unchanged there, the usual case, costs one comparison.
+        if (theirs == base || ours == theirs
+            || !diskChanged(id, theirsTime, changeTime(id, &base, baseSync())))
+            return keep(ours);
+        if (ours == base) {
+            if (!ours.trashed && theirs.trashed)
+                m_result.removedThere.insert(id);
+            return keep(theirs);
+        }
+        combine(base.note, ours, theirs);
+    }
+
+    void keep(const Version &version)
+    {
+        (version.trashed ? m_result.library.trash : m_result.library.notes).append(*version.note);
+        m_sync.removed.remove(version.note->id);
+    }
+
+    void drop(const QUuid &id, const Version &ours)
+    {
+        if (!ours.trashed)
+            m_result.removedThere.insert(id);
+    }
+
+    // Both sides changed the note: its fields merged, and where it stays.
+    void combine(const Note *base, const Version &ours, const Version &theirs)
+    {
+        NoteMerge::Result merged = NoteMerge::merge(base, *ours.note, *theirs.note);
+        Note &note = merged.note;
+        bool trashed = ours.trashed;
+        if (ours.trashed != theirs.trashed) {
+            // The later of the deletion and the edit decides.
+            trashed = ours.trashed ? !(theirs.note->updatedAt > deletionTime(*ours.note))
+                                   : deletionTime(*theirs.note) > ours.note->updatedAt;
+        }
+        if (trashed) {
+            note.deletedAt = std::max(ours.trashed ? deletionTime(*ours.note) : QDateTime(),
+                                      theirs.trashed ? deletionTime(*theirs.note) : QDateTime());
+        } else {
+            note.deletedAt.reset();
+        }
+        if (trashed && !ours.trashed)
+            m_result.removedThere.insert(note.id);
+        if (merged.conflict) {
+            const Note copy =
+                    NoteMerge::conflictCopy(*theirs.note, note, m_result.computer, m_in.now);
+            m_result.conflicts.append({note.id, copy.id, copy.title});
+            m_result.library.notes.append(copy);
+            m_sync.conflictCopies.insert(copy.id, {m_in.now, m_in.disk.sync.writer});
+        }
+        (trashed ? m_result.library.trash : m_result.library.notes).append(note);
+        m_sync.removed.remove(note.id);
+    }
+
+    // ----- Folders and sections -----
+
+    template<typename T>
+    using Fieldwise = T (*)(const T &base, const T &ours, const T &theirs);
+
+    template<typename T>
+    QList<T> mergeItems(const QList<T> &own, const QList<T> &disk, const QList<T> *baseItems,
+                        Fieldwise<T> fieldwise)
+    {
+        const auto byId = [](const QList<T> &items) {
+            QHash<QUuid, const T *> map;
+            map.reserve(items.size());
+            for (const T &item : items)
+                map.insert(item.id, &item);
+            return map;
+        };
+        QHash<QUuid, const T *> theirsById = byId(disk);
+        const QHash<QUuid, const T *> baseById =
+                baseItems ? byId(*baseItems) : decltype(baseById)();
+        QList<T> result;
+        result.reserve(own.size() + disk.size());
+        const auto add = [&](const T &item) {
+            result.append(item);
+            m_sync.removed.remove(item.id);
+        };
+        const auto stamp = [](const LibrarySync &sync, const QUuid &id) {
+            return sync.changed.value(id);
+        };
+        for (const T &ours : own) {
+            const QUuid &id = ours.id;
+            const T *theirs = theirsById.take(id);
+            const T *base = baseById.value(id);
+            const QDateTime oursTime = stamp(m_in.own.sync, id);
+            if (!theirs) {
+                if (!(base && *base == ours && removedThere(id, oursTime)))
+                    add(ours);
+                continue;
+            }
+            const QDateTime theirsTime = stamp(m_in.disk.sync, id);
+            if (*theirs == ours) {
+                add(ours);
+            } else if (!base) {
+                // Both have it, neither from a known version: the later change.
+                const bool theirsLater =
+                        theirsTime.isValid() && (!oursTime.isValid() || theirsTime > oursTime);
+                add(theirsLater ? *theirs : ours);
+            } else if (*theirs == *base || !diskChanged(id, theirsTime, stamp(baseSync(), id))) {
+                add(ours);
+            } else if (ours == *base) {
+                add(*theirs);
+            } else {
+                add(fieldwise(*base, ours, *theirs));
+                m_sync.changed.insert(id, m_in.now);
+            }
+        }
+        for (const T &theirs : disk) {
+            if (!theirsById.contains(theirs.id))
+                continue; // settled above
+            const QUuid &id = theirs.id;
+            const QDateTime theirsTime = stamp(m_in.disk.sync, id);
+            if (removedHere(id, theirsTime))
+                continue;
+            const T *base = baseById.value(id);
+            if (base && (*base == theirs || !diskChanged(id, theirsTime, stamp(baseSync(), id))))
+                continue; // removed here, unchanged there
+            add(theirs);
+        }
+        return result;
+    }
+
+    template<auto... members, typename T>
+    static T takeChanged(const T &base, const T &ours, const T &theirs)
+    {
+        T merged = ours;
+        ((ours.*members == base.*members ? void(merged.*members = theirs.*members) : void()), ...);
+        return merged;
+    }
+
+    static Folder fieldwiseFolder(const Folder &base, const Folder &ours, const Folder &theirs)
+    {
+        return takeChanged<&Folder::name, &Folder::parentID, &Folder::createdAt, &Folder::sectionID,
+                           &Folder::color, &Folder::pinned, &Folder::defaultTag, &Folder::order>(
+                base, ours, theirs);
+    }
+
+    static Notebook fieldwiseSection(const Notebook &base, const Notebook &ours,
+                                     const Notebook &theirs)
+    {
+        return takeChanged<&Notebook::name, &Notebook::color, &Notebook::createdAt,
+                           &Notebook::order>(base, ours, theirs);
+    }
+
+    const Input &m_in;
+    const Base m_base;
+    const bool m_gated;
+    LibrarySync m_sync;
+    Result m_result;
+};
+
+} // namespace
+
+Result run(const Input &input)
+{
+    return Merger(input).run();
+}
+
+QString computerName(const LibrarySync &sync)
+{
+    return sync.computer.isEmpty() ? QCoreApplication::translate("Store", "altro computer")
+                                   : sync.computer;
+}
+
+} // namespace OutsideMerge

@@ -1,0 +1,121 @@
+#include "store/WriteSnapshot.h"
+
+#include <QHash>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Copying a note is mostly reading the counts of its texts from memory, so a
+// long list is copied in parts on several threads: an edit waiting for the
+// copy waits a fraction of the time.
+QList<Note> ownNoteList(const QList<Note> &notes)
+{
+    constexpr qsizetype notesPerPart = 8192;
+    constexpr qsizetype mostParts = 4;
+    const qsizetype parts = std::min(mostParts, (notes.size() + notesPerPart - 1) / notesPerPart);
+    if (parts <= 1)
+        return QList<Note>(notes.cbegin(), notes.cend());
+    const qsizetype step = (notes.size() + parts - 1) / parts;
+    std::vector<QList<Note>> pieces(parts);
+    const auto copyPiece = [&notes, &pieces, step](qsizetype piece) {
+        const auto from = notes.cbegin() + piece * step;
+        const auto to = notes.cbegin() + std::min(notes.size(), (piece + 1) * step);
+        pieces[piece] = QList<Note>(from, to);
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype piece = 1; piece < parts; ++piece)
+        helpers.emplace_back(copyPiece, piece);
+    copyPiece(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    QList<Note> whole;
+    whole.reserve(notes.size());
+    for (QList<Note> &piece : pieces)
+        whole.append(std::move(piece));
+    return whole;
+}
+
+} // namespace
+
+void ownNoteLists(Library &library)
+{
+    if (!library.notes.isDetached())
+        library.notes = ownNoteList(library.notes);
+    if (!library.trash.isDetached())
+        library.trash = ownNoteList(library.trash);
+}
+
+WriteSnapshot::WriteSnapshot(Library &library, std::optional<Library> previous,
+                             const std::optional<Spans> &notes, const std::optional<Spans> &trash)
+    : m_previous(std::move(previous))
+{
+    if (!m_previous) {
+        ownNoteLists(library);
+        return;
+    }
+    m_notes = take(library.notes, &m_previous->notes, notes ? &*notes : nullptr);
+    m_trash = take(library.trash, &m_previous->trash, trash ? &*trash : nullptr);
+}
+
+WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous,
+                                        const Spans *spans)
+{
+    List taken;
+    taken.from.resize(list.size(), -1);
+    taken.kept.resize(list.size());
+    std::optional<QHash<QUuid, qsizetype>> byId;
+    const auto find = [&](const QUuid &id, qsizetype near) -> qsizetype {
+        if (near < previous->size() && previous->at(near).id == id)
+            return near;
+        if (!byId) { // notes moved: looked for by id
+            byId.emplace();
+            byId->reserve(previous->size());
+            for (qsizetype index = 0; index < previous->size(); ++index)
+                byId->insert(previous->at(index).id, index);
+        }
+        return byId->value(id, -1);
+    };
+    QList<Note> own;
+    own.reserve(list.size());
+    std::vector<bool> moved(size_t(previous->size()), false);
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const Note &note = list.at(index);
+        const qsizetype at = find(note.id, index);
+        // The same note shares its texts with the one written: comparing
+        // them costs next to nothing.
+        if (at >= 0 && !moved[size_t(at)] && previous->at(at) == note) {
+            moved[size_t(at)] = true;
+            own.append(std::move((*previous)[at]));
+            taken.from[index] = at;
+            if (spans && at < spans->size())
+                taken.kept[index] = spans->at(at);
+        } else {
+            own.append(note);
+        }
+    }
+    list = std::move(own);
+    return taken;
+}
+
+std::optional<FileSpan> WriteSnapshot::kept(bool trash, qsizetype index) const
+{
+    const List &list = trash ? m_trash : m_notes;
+    return index < list.kept.size() ? list.kept.at(index) : std::nullopt;
+}
+
+std::optional<Library> WriteSnapshot::giveBack(Library &written)
+{
+    if (!m_previous)
+        return std::nullopt;
+    const auto back = [](QList<Note> &from, QList<Note> &to, const List &taken) {
+        for (qsizetype index = 0; index < taken.from.size() && index < from.size(); ++index) {
+            if (taken.from.at(index) >= 0)
+                to[taken.from.at(index)] = std::move(from[index]);
+        }
+    };
+    back(written.notes, m_previous->notes, m_notes);
+    back(written.trash, m_previous->trash, m_trash);
+    return std::exchange(m_previous, std::nullopt);
+}

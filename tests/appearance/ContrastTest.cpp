@@ -1,0 +1,77 @@
+#include "appearance/Contrast.h"
+#include "appearance/ButtonStyles.h"
+#include "appearance/Theme.h"
+#include "model/Pastels.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// Every coloured fill a palette puts text on (its accent, the colours of
+// folders and sections, the papers' accents) reads at 4.5:1 or better with
+// the ink chosen for it.
+TEST(Contrast, TextOnEveryPalettesFillsIsLegible)
+{
+    QList<Palette> palettes{Palette::washi(), Palette::qLight(), Palette::qDark()};
+    for (const Palette &base : {Palette::qLight(), Palette::qDark()}) {
+        for (const auto &entry : paperStyles.entries)
+            palettes.append(base.withPaper(entry.value));
+    }
+    for (const Palette &palette : palettes) {
+        QList<QColor> fills{palette.accent};
+        for (int index = 0; index < Pastels::count; ++index)
+            fills.append(palette.folderColor(index));
+        for (const QColor &fill : fills) {
+            const QColor ink = Contrast::inkOn(fill);
+            EXPECT_GE(Contrast::ratio(ink, fill), Contrast::legible)
+                    << palette.variant.toStdString() << " " << fill.name().toStdString();
+        }
+    }
+}
+
+TEST(Contrast, MeasuresAsTheWebGuidelinesDo)
+{
+    struct Case
+    {
+        QColor a;
+        QColor b;
+        qreal ratio;
+    };
+    const QList<Case> cases = {
+            {Qt::black, Qt::white, 21.0},
+            {Qt::white, Qt::white, 1.0},
+            {QColor(0xF29372), Qt::white, 2.28},
+            {QColor(0x767676), Qt::white, 4.54},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(Contrast::ratio(c.a, c.b), c.ratio, 0.01) << c.a.name().toStdString();
+    // The dark theme's accent takes dark ink, the light theme's white.
+    EXPECT_NE(Contrast::inkOn(Palette::qDark().accent), QColor(Qt::white));
+    EXPECT_EQ(Contrast::inkOn(Palette::qLight().accent), QColor(Qt::white));
+}
+
+// A button in the accent writes its words in the ink that reads on it: dark
+// on the dark theme's light coral, white on the light theme's deep red.
+TEST(Contrast, AccentButtonsWriteInTheInkThatReads)
+{
+    for (const Palette &palette : {Palette::qLight(), Palette::qDark()}) {
+        CozyButton button(QStringLiteral("Scrivi una nota"));
+        PaletteEnvironment::set(&button, palette);
+        button.resize(button.sizeHint());
+        button.show();
+        const QImage picture = button.grab().toImage();
+        const QColor ink = Contrast::inkOn(palette.accent);
+        // Inside the capsule, clear of its rounded ends.
+        const QRect inside =
+                picture.rect().adjusted(picture.height() / 2, 2, -picture.height() / 2, -2);
+        int inked = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (Contrast::ratio(picture.pixelColor(x, y), ink) < 1.3)
+                    ++inked;
+            }
+        }
+        EXPECT_GT(inked, 20) << palette.id.toStdString();
+    }
+}

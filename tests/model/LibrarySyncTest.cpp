@@ -1,0 +1,132 @@
+#include "model/LibraryReader.h"
+#include "model/Models.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QUuid first = QUuid::fromString(u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s);
+const QUuid second = QUuid::fromString(u"0E984725-C51C-4BF4-9960-E1C80E27ABA0"_s);
+
+QDateTime at(int hour)
+{
+    return QDateTime(QDate(2025, 3, 1), QTime(hour, 0), Qt::UTC);
+}
+
+LibrarySync fullRecord()
+{
+    LibrarySync sync;
+    sync.changed = {{first, at(9)}, {second, at(10)}};
+    sync.removed = {{second, at(11)}};
+    sync.conflictCopies = {{first, {at(11), second}}, {second, {at(12), std::nullopt}}};
+    sync.writes = {{first, {3, at(12)}}, {second, {7, at(8)}}};
+    sync.writer = first;
+    sync.computer = u"portatile di Anna ✓"_s;
+    return sync;
+}
+
+TEST(LibrarySync, RoundTripsInTheLibraryFileAndIsLeftOutWhenEmpty)
+{
+    Library library;
+    library.sync = fullRecord();
+    const QByteArray bytes = library.toJson();
+    EXPECT_TRUE(bytes.contains("\"sync\""));
+    const std::optional<Library> read = Library::fromJson(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->sync, fullRecord());
+    EXPECT_EQ(read->toJson(), bytes);
+
+    // Read piece by piece as at start-up, two bytes a piece.
+    qsizetype offset = 0;
+    bool wholeBytes = false;
+    const std::optional<Library> pieces = LibraryReader::library(
+            [&]() -> std::optional<QByteArrayView> {
+                const QByteArrayView piece = QByteArrayView(bytes).sliced(
+                        offset, std::min<qsizetype>(2, bytes.size() - offset));
+                offset += piece.size();
+                return piece;
+            },
+            nullptr, &wholeBytes);
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->sync, fullRecord());
+
+    EXPECT_FALSE(Library().toJson().contains("sync"));
+}
+
+// Whatever the key holds, the library itself still reads, and what can be
+// read of the record is kept.
+TEST(LibrarySync, AnythingUnreadableInTheRecordIsLeftOutNeverTheLibrary)
+{
+    const QByteArray head =
+            R"({"folders": [], "notes": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF"}], "sync": )";
+    const struct
+    {
+        const char *sync;
+        qsizetype changed;
+        qsizetype writes;
+    } cases[] = {
+            {"null", 0, 0},
+            {"\"testo\"", 0, 0},
+            {"[1, {\"a\": [2]}]", 0, 0},
+            {"17", 0, 0},
+            {R"({"changed": {"6F9619FF-8B86-D011-B42D-00C04FC964FF": "2025-03-01T09:00:00Z",)"
+             R"( "non un id": "2025-03-01T09:00:00Z", "0E984725-C51C-4BF4-9960-E1C80E27ABA0": 5},)"
+             R"( "writes": {"6F9619FF-8B86-D011-B42D-00C04FC964FF": {"count": "tre"},)"
+             R"( "0E984725-C51C-4BF4-9960-E1C80E27ABA0": {"at": "2025-03-01T09:00:00Z", "count": 2}},)"
+             R"( "writer": 12, "removed": [], "computer": {"x": 1}})",
+             1, 1},
+    };
+    for (const auto &c : cases) {
+        const QByteArray file = head + c.sync + "}";
+        QString error;
+        const std::optional<Library> read = Library::fromJson(file, &error);
+        ASSERT_TRUE(read) << c.sync << " " << error.toStdString();
+        EXPECT_EQ(read->notes.size(), 1) << c.sync;
+        EXPECT_EQ(read->sync.changed.size(), c.changed) << c.sync;
+        EXPECT_EQ(read->sync.writes.size(), c.writes) << c.sync;
+        EXPECT_FALSE(read->sync.writer) << c.sync;
+    }
+}
+
+TEST(LibrarySync, TellsWhichWritesAVersionIncludes)
+{
+    const LibrarySync sync = fullRecord();
+    EXPECT_TRUE(sync.includes(first, 3));
+    EXPECT_TRUE(sync.includes(first, 2));
+    EXPECT_FALSE(sync.includes(first, 4));
+    EXPECT_FALSE(sync.includes(QUuid::createUuid(), 1));
+
+    LibrarySync older;
+    older.writer = second;
+    older.writes = {{second, {7, at(8)}}};
+    EXPECT_TRUE(sync.includes(older));
+    older.writes[second].count = 8;
+    EXPECT_FALSE(sync.includes(older));
+    EXPECT_FALSE(sync.includes(LibrarySync())); // a version that says nothing
+
+    LibrarySync joined = older;
+    joined.takeIn(sync);
+    EXPECT_EQ(joined.writes.value(second).count, 8);
+    EXPECT_EQ(joined.writes.value(first).count, 3);
+    EXPECT_EQ(joined.removed.value(second), at(11));
+    EXPECT_EQ(joined.writer, second);
+}
+
+TEST(LibrarySync, RemembersOnlyTheLatestWriters)
+{
+    LibrarySync sync;
+    sync.writer = QUuid::createUuid();
+    sync.writes.insert(*sync.writer, {1, at(0)}); // its own, however old
+    for (int n = 1; n <= LibrarySync::keptWriters + 5; ++n)
+        sync.writes.insert(QUuid::createUuid(), {1, at(0).addSecs(n)});
+    sync.forgetOldWriters();
+    EXPECT_EQ(sync.writes.size(), LibrarySync::keptWriters + 1);
+    EXPECT_TRUE(sync.writes.contains(*sync.writer));
+    for (const LibrarySync::Write &write : std::as_const(sync.writes))
+        EXPECT_TRUE(write.at == at(0) || write.at > at(0).addSecs(5));
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// Two computers on one library file: copies of the program taking turns on
+// one folder, and a sync tool bringing back an older file.
+
+#include "StoreFixture.h"
+#include "store/LibraryPersistence.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+
+using namespace fixture;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class StoreTwoComputers : public StoreTest
+{
+protected:
+    static Library libraryWith(const QList<Note> &notes, const QList<Folder> &folders = {})
+    {
+        return {folders, notes, {fixture::section(1, "SEZIONE")}, {}};
+    }
+
+    // A note of three paragraphs, as the editor keeps it.
+    static Note listNote(int n, const QStringList &lines)
+    {
+        Note made = note(n, "Lista");
+        RichDoc doc;
+        doc.paras.clear();
+        for (const QString &line : lines) {
+            RichPara para;
+            RichRun run;
+            run.text = line;
+            para.runs.append(run);
+            doc.paras.append(para);
+        }
+        made.rich = doc;
+        made.body = doc.plain();
+        return made;
+    }
+
+    // Types into one paragraph of a note, as the editor stores it.
+    void type(Store &store, const QUuid &noteID, int paragraph, const QString &text)
+    {
+        clock.advance(1000);
+        store.update(noteID, true, [&](Note &n) {
+            RichDoc doc = n.rich.value_or(RichDoc());
+            doc.paras[paragraph].runs[0].text = text;
+            n.rich = doc;
+            n.body = doc.plain();
+        });
+    }
+
+    static QStringList lines(const Note &n) { return n.body.split(u'\n'); }
+};
+
+// A sync tool puts back an older library.json after a restart: what was
+// saved here stays, and what the other computer added in that copy comes in.
+TEST_F(StoreTwoComputers, AnOlderCopyAfterARestartKeepsTheNotesSavedHere)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    {
+        auto first = makeStore();
+        first->setNotes(first->notes() + QList<Note>{note(2, "salvata qui", at(11))});
+        first->saveNow();
+    }
+    auto store = makeStore(); // started again
+    ASSERT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"salvata qui", "uno"}));
+
+    writeLibrary(libraryWith({note(1, "uno"), note(3, "dall'altro computer")}));
+    store->checkExternalChanges();
+    const QStringList all{"dall'altro computer", "salvata qui", "uno"};
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), all);
+    EXPECT_TRUE(store->trash().isEmpty());
+    advance(*store, Store::saveDelayMs);
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), all);
+}
+
+// A copy that shows a removal is followed: a note in its trash goes to the
+// trash here, and a folder it records as removed goes.
+TEST_F(StoreTwoComputers, ARemovalTheCopyShowsIsFollowed)
+{
+    writeLibrary(libraryWith({note(1, "uno"), note(2, "due")},
+                             {folder(5, "Tenuta"), folder(6, "Tolta")}));
+    auto store = makeStore();
+    Library changed = libraryWith({note(1, "uno")}, {folder(5, "Tenuta")});
+    changed.trash = {deleted(note(2, "due"), at(12))};
+    changed.sync.removed.insert(id(6), at(12));
+    writeLibrary(changed);
+    store->checkExternalChanges();
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"uno"});
+    EXPECT_EQ(fixture::sortedTitles(store->trash()), QStringList{"due"});
+    ASSERT_EQ(store->folders().size(), 1);
+    EXPECT_EQ(store->folders().at(0).name, u"Tenuta"_s);
+}
+
+// A folder renamed here, then an older copy with the old name: before and
+// after the program starts again, the name typed here stays.
+TEST_F(StoreTwoComputers, AnOlderCopyNeverUndoesAFolderRenameMadeHere)
+{
+    const Library older = libraryWith({note(1, "uno")}, {folder(5, "Vecchio nome")});
+    for (const bool restart : {false, true}) {
+        writeLibrary(older);
+        auto store = makeStore();
+        store->renameFolder(id(5), u"Nuovo nome"_s);
+        store->saveNow();
+        if (restart) {
+            store.reset();
+            store = makeStore();
+        }
+        clock.advance(5000);
+        writeLibrary(older);
+        store->checkExternalChanges();
+        ASSERT_EQ(store->folders().size(), 1);
+        EXPECT_EQ(store->folders().at(0).name, u"Nuovo nome"_s) << restart;
+        advance(*store, Store::saveDelayMs);
+        EXPECT_EQ(diskLibrary().folders.value(0).name, u"Nuovo nome"_s) << restart;
+    }
+}
+
+// A rename made later on the other computer is taken.
+TEST_F(StoreTwoComputers, ALaterRenameOnTheOtherComputerIsTaken)
+{
+    writeLibrary(libraryWith({}, {folder(5, "Comune")}));
+    auto here = makeStore();
+    auto there = makeStore();
+    here->renameFolder(id(5), u"Mio"_s);
+    here->saveNow();
+    there->checkExternalChanges();
+    ASSERT_EQ(there->folders().value(0).name, u"Mio"_s);
+    clock.advance(2000);
+    there->renameFolder(id(5), u"Suo"_s);
+    there->saveNow();
+    here->checkExternalChanges();
+    EXPECT_EQ(here->folders().value(0).name, u"Suo"_s);
+}
+
+// Both computers type into one note at once, in different paragraphs and in
+// the same one: every word ends in the library, in the note or in a conflict
+// copy beside it, and the user is told where.
+TEST_F(StoreTwoComputers, TypingInOneNoteOnBothComputersKeepsEveryWord)
+{
+    writeLibrary(libraryWith({inFolder(listNote(1, {"uno", "due", "tre"}), id(5))},
+                             {folder(5, "Cartella")}));
+    auto here = makeStore();
+    auto there = makeStore();
+
+    type(*here, id(1), 0, u"uno qui"_s);
+    type(*there, id(1), 2, u"tre là"_s);
+    here->saveNow();
+    there->saveNow(); // meets the other write and merges it
+    here->checkExternalChanges();
+    const QStringList merged{u"uno qui"_s, u"due"_s, u"tre là"_s};
+    EXPECT_EQ(lines(*here->note(id(1))), merged);
+    EXPECT_EQ(lines(*there->note(id(1))), merged);
+    EXPECT_EQ(here->notes().size(), 1);
+    EXPECT_FALSE(here->libraryNotice());
+
+    // Typed at the same place: both stay, ours first.
+    type(*here, id(1), 1, u"due e qui"_s);
+    type(*there, id(1), 1, u"due e là"_s);
+    here->saveNow();
+    there->saveNow();
+    EXPECT_EQ(lines(*there->note(id(1))).value(1), u"due e là e qui"_s);
+    EXPECT_EQ(there->notes().size(), 1);
+    here->checkExternalChanges();
+
+    // The same words changed two ways.
+    type(*here, id(1), 1, u"deux"_s);
+    type(*there, id(1), 1, u"zwei"_s);
+    here->saveNow();
+    there->saveNow();
+    ASSERT_EQ(there->notes().size(), 2);
+    EXPECT_EQ(lines(*there->note(id(1))).value(1), u"zwei"_s);
+    const Note copy =
+            there->notes().at(0).id == id(1) ? there->notes().at(1) : there->notes().at(0);
+    EXPECT_TRUE(copy.title.startsWith(u"Lista (conflitto, "_s + LibraryPersistence::computerName()
+                                      + u", "_s))
+            << copy.title.toStdString();
+    EXPECT_EQ(lines(copy).value(1), u"deux"_s);
+    EXPECT_EQ(copy.folderID, id(5)); // beside the note
+    ASSERT_TRUE(there->libraryNotice());
+    EXPECT_TRUE(there->libraryNotice()->contains(copy.title))
+            << there->libraryNotice()->toStdString();
+
+    // Here, where the words moved to the copy were typed, the user is told too.
+    here->checkExternalChanges();
+    ASSERT_TRUE(here->libraryNotice());
+    EXPECT_TRUE(here->libraryNotice()->contains(u"la tua è nella nota «"_s + copy.title))
+            << here->libraryNotice()->toStdString();
+    EXPECT_EQ(fixture::sortedTitles(here->notes()), fixture::sortedTitles(there->notes()));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), fixture::sortedTitles(there->notes()));
+}
+
+// Title, tags, pin and folder changed on different sides all stay.
+TEST_F(StoreTwoComputers, FieldsChangedOnEitherSideAllStay)
+{
+    writeLibrary(libraryWith({listNote(1, {"uno"})}, {folder(5, "A"), folder(6, "B")}));
+    auto here = makeStore();
+    auto there = makeStore();
+    here->update(id(1), true, [](Note &n) {
+        n.title = u"Titolo nuovo"_s;
+        n.tags = {u"casa"_s};
+    });
+    here->moveNote(id(1), id(6));
+    there->update(id(1), true, [](Note &n) { n.tags = {u"lavoro"_s}; });
+    there->togglePin(id(1));
+    here->saveNow();
+    there->saveNow();
+    const Note merged = *there->note(id(1));
+    EXPECT_EQ(merged.title, u"Titolo nuovo"_s);
+    EXPECT_EQ(merged.tags, (QStringList{u"lavoro"_s, u"casa"_s}));
+    EXPECT_TRUE(merged.pinned);
+    EXPECT_EQ(merged.folderID, id(6));
+    EXPECT_EQ(there->notes().size(), 1);
+}
+
+// The note open here is moved to the trash on the other computer: it stays
+// open, says so, and what is typed into it brings it back with the words.
+TEST_F(StoreTwoComputers, ANoteRemovedElsewhereWhileOpenHereKeepsWhatIsTyped)
+{
+    writeLibrary(libraryWith({listNote(1, {"uno"}), note(2, "due")}));
+    auto store = makeStore();
+    store->setSelectedNoteID(id(1));
+    store->noteShown(id(1));
+    QSignalSpy told(store.get(), &Store::removedElsewhereChanged);
+
+    Library changed = libraryWith({note(2, "due")});
+    changed.trash = {deleted(listNote(1, {"uno"}), at(12))};
+    writeLibrary(changed);
+    store->checkExternalChanges();
+    EXPECT_TRUE(store->isRemovedElsewhere(id(1)));
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(store->selectedNoteID(), id(1));
+    ASSERT_TRUE(store->note(id(1)));
+    EXPECT_FALSE(std::any_of(store->notes().cbegin(), store->notes().cend(),
+                             [](const Note &n) { return n.id == id(1); }));
+
+    type(*store, id(1), 0, u"uno e le parole scritte dopo"_s);
+    EXPECT_FALSE(store->isRemovedElsewhere(id(1)));
+    EXPECT_TRUE(store->trash().isEmpty());
+    advance(*store, Store::saveDelayMs);
+    const Library disk = diskLibrary();
+    EXPECT_TRUE(disk.trash.isEmpty());
+    const auto kept = std::find_if(disk.notes.cbegin(), disk.notes.cend(),
+                                   [](const Note &n) { return n.id == id(1); });
+    ASSERT_NE(kept, disk.notes.cend());
+    EXPECT_EQ(kept->body, u"uno e le parole scritte dopo"_s);
+}
+
+// Removed for good there: "Ripristina" brings it back; closed instead, the
+// removal stands.
+TEST_F(StoreTwoComputers, ANoteRemovedElsewhereIsRestoredOrLetGo)
+{
+    for (const bool restore : {true, false}) {
+        writeLibrary(libraryWith({note(1, "uno"), note(2, "due")}));
+        auto store = makeStore();
+        store->noteShown(id(1));
+        Library changed = libraryWith({note(2, "due")});
+        changed.sync.removed.insert(id(1), at(12));
+        writeLibrary(changed);
+        store->checkExternalChanges();
+        ASSERT_TRUE(store->isRemovedElsewhere(id(1))) << restore;
+        if (restore)
+            store->restoreRemovedElsewhere(id(1));
+        store->noteHidden(id(1));
+        EXPECT_FALSE(store->isRemovedElsewhere(id(1)));
+        EXPECT_EQ(store->note(id(1)).has_value(), restore);
+        advance(*store, Store::saveDelayMs);
+        EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes),
+                  restore ? QStringList({"due", "uno"}) : QStringList{"due"});
+    }
+}
+
+// A program killed just after it kept another's write beside its own
+// leaves that file: the next start takes in its notes and removes it.
+TEST_F(StoreTwoComputers, AReplacedFileLeftByAKillIsTakenInAtTheNextStart)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    const QString replaced = dir.filePath(u".library-sostituita-kq3x.json"_s);
+    TestFiles::writeBytes(replaced,
+                          libraryWith({note(1, "uno"), note(2, "scritta altrove")}).toJson());
+    QFile file(replaced);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    auto store = makeStore();
+    EXPECT_EQ(fixture::sortedTitles(store->notes()), (QStringList{"scritta altrove", "uno"}));
+    advance(*store, Store::saveDelayMs);
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"scritta altrove", "uno"}));
+    EXPECT_FALSE(QFileInfo::exists(replaced));
+}
+
+} // namespace
