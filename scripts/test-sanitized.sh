@@ -5,6 +5,11 @@
 # given as arguments, such as "journeys"). PLUMORA_JOBS caps the parallel
 # jobs, as for scripts/build.sh. Several times slower than the plain build.
 #
+# The second runs of the widget tests on a screen of two pixels per point
+# (label "ratio2") are left out (ctest -LE ratio2): they run the same code
+# as the first runs, and would double the time. --ratio2 (or
+# PLUMORA_SANITIZED_RATIO2=1) runs them too, as does naming the label.
+#
 # Every finding fails the run: the first one stops its process, and each
 # process that starts, the helpers a test runs included, writes its reports
 # to a file of its own, which the run reads at the end whatever the test's
@@ -54,15 +59,30 @@ for entry in CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS CMAKE_SHARED_LINKER_FLAGS; d
         exit 1
     fi
 done
-labels=()
+ratio2="${PLUMORA_SANITIZED_RATIO2:-0}"
+selection=()
 targets=()
 for label in "$@"; do
-    labels+=(-L "$label")
+    case "$label" in
+    --ratio2) ratio2=1 ;;
+    -*)
+        echo "test-sanitized: unknown option $label (only --ratio2)." >&2
+        exit 1
+        ;;
+    ratio2)
+        ratio2=1
+        selection+=(-L "$label")
+        ;;
+    *) selection+=(-L "$label") ;;
+    esac
 done
-if ((${#labels[@]})); then
+if [[ "$ratio2" != 1 ]]; then
+    selection+=(-LE ratio2)
+fi
+if [[ " ${selection[*]} " == *" -L "* ]]; then
     # Only the test programs of the labels are built: each test's program is
     # named where CMake adds the test.
-    mapfile -t names < <(cd "$build" && ctest -N "${labels[@]}" | sed -n 's/^ *Test *#[0-9]*: //p')
+    mapfile -t names < <(cd "$build" && ctest -N "${selection[@]}" | sed -n 's/^ *Test *#[0-9]*: //p')
     for name in "${names[@]}"; do
         program=$(find "$build" -name CTestTestfile.cmake -exec sed -n \
             "s/^add_test(\[=\[$name\]=\] \"\([^\"]*\)\".*/\1/p" {} +)
@@ -93,7 +113,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-leaks.supp:print_suppr
 
 cd "$build"
 status=0
-ctest --output-on-failure --parallel "$jobs" --timeout 1500 "${labels[@]}" | tee "$reports/ctest.log" || status=1
+ctest --output-on-failure --parallel "$jobs" --timeout 1500 "${selection[@]}" | tee "$reports/ctest.log" || status=1
 if [[ "$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of.*/\1/p' "$reports/ctest.log")" == "" ]]; then
     status=1 # no tests ran at all
 fi
