@@ -52,6 +52,10 @@ private:
     const QPixmap &shadow(QSize size);
 
     QPointer<QDialog> m_dialog;
+    // The dialog only as the object its events reach, compared and never
+    // used: while its QWidget part is destroyed (its layout going, say) it
+    // still sends events, and is no dialog any more.
+    const QObject *m_dialogObject;
     QPixmap m_shadow;
     QSize m_shadowSize;
     bool m_shadowDark = false;
