@@ -11,9 +11,12 @@
 # PLUMORA_SANITIZED_RATIO2=1) runs them too, as does naming the label.
 #
 # Every finding fails the run: the first one stops its process, and each
-# process that starts, the helpers a test runs included, writes its reports
-# to a file of its own, which the run reads at the end whatever the test's
-# outcome. Only the leaks of system libraries that
+# process that starts, the helpers a test runs included, writes its
+# AddressSanitizer and LeakSanitizer reports to a file of its own, which the
+# run reads at the end whatever the test's outcome. UndefinedBehaviorSanitizer
+# (a library of its own with GCC) writes to the process's error output
+# whatever its log_path says: the run reads every test's output for its
+# reports. Only the leaks of system libraries that
 # scripts/sanitizer-leaks.supp names, each by one function, are left out;
 # the run says how often each entry was used.
 set -euo pipefail
@@ -130,6 +133,13 @@ for file in "${logs[@]}"; do
         cat "$file" >&2
     fi
 done
+# A process stops at its first undefined behaviour: one report, one finding.
+ubsan=$(grep -c 'runtime error:' "$build/Testing/Temporary/LastTest.log" || true)
+if ((ubsan)); then
+    findings=$((findings + ubsan))
+    echo "===== findings of UndefinedBehaviorSanitizer in the tests' output:" >&2
+    grep -h -A3 'runtime error:' "$build/Testing/Temporary/LastTest.log" >&2
+fi
 # Under "Suppressions used:", one line per entry: count, bytes, entry.
 cat /dev/null "${logs[@]}" | sed -n '/Suppressions used:/,/^-----/p' |
     awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/ { leaks[$3] += $1; bytes[$3] += $2; runs[$3]++ }
