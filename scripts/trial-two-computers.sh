@@ -129,6 +129,9 @@ on A key ctrl+End
 on B key ctrl+End
 
 # A deletes the note (the trash button, then the confirmation); B types on.
+# The conflict's notice goes first ("Ho capito"): it moves the editor down.
+on A mousemove 1166 71 click 1
+sleep 0.6
 on A mousemove 1133 116 click 1
 sleep 0.6
 shot A A-delete-question

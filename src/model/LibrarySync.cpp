@@ -6,6 +6,7 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,9 +155,11 @@ LibrarySync LibrarySync::fromJson(const QJsonObject &object)
         const std::optional<QUuid> id = LibraryJson::parseUuid(entry.key());
         const QJsonObject write = entry.value().toObject();
         const std::optional<QDateTime> at = LibraryJson::parseDate(write.value("at"_L1).toString());
-        const QJsonValue count = write.value("count"_L1);
-        if (id && at && count.isDouble() && count.toDouble() >= 1)
-            sync.writes.insert(*id, {qint64(count.toDouble()), *at});
+        // A whole number of writes, within what a double holds exactly.
+        constexpr double mostWrites = 9007199254740992.0; // 2^53
+        const double count = write.value("count"_L1).toDouble(-1);
+        if (id && at && count >= 1 && count <= mostWrites && count == std::floor(count))
+            sync.writes.insert(*id, {qint64(count), *at});
     }
     const QJsonObject copies = object.value("conflictCopies"_L1).toObject();
     for (auto entry = copies.constBegin(); entry != copies.constEnd(); ++entry) {

@@ -105,11 +105,13 @@ struct Notebook
 };
 
 // A stretch of a file: where one note's object stands in the library file
-// written last.
+// written last, and the fingerprint of its bytes there, which a copy of them
+// must match.
 struct FileSpan
 {
     qint64 offset = 0;
     qint64 length = 0;
+    size_t fingerprint = 0;
 
     bool operator==(const FileSpan &) const = default;
 };

@@ -124,7 +124,10 @@ bool writeFully(int fd, const QByteArray &bytes, int *code)
 
 // Copies the first size bytes of in to out by chunks, the data parts only:
 // the holes of a sparse file are skipped and the file is sized at the end.
-bool copyFully(int in, int out, qint64 size, int *code)
+// After each chunk progress, when given, hears how far the copy has come and
+// may stop it (ECANCELED).
+bool copyFully(int in, int out, qint64 size, int *code,
+               const std::function<bool(qint64)> &progress = {})
 {
     std::vector<char> buffer(std::size_t(1) << 20);
     const auto copyRange = [&](qint64 from, qint64 to) {
@@ -152,6 +155,10 @@ bool copyFully(int in, int out, qint64 size, int *code)
                 done += put;
             }
             from += got;
+            if (progress && !progress(from)) {
+                *code = ECANCELED;
+                return false;
+            }
         }
         return true;
     };
@@ -578,6 +585,12 @@ bool writeAll(int fd, const char *data, qint64 size, int *code)
 
 bool copyAtomically(const QString &source, const QString &path, QString *error)
 {
+    return copyAtomically(source, path, error, {});
+}
+
+bool copyAtomically(const QString &source, const QString &path, QString *error,
+                    const std::function<bool(qint64)> &progress)
+{
     qint64 size = 0;
     const int in = openRegularFile(source, &size, error);
     if (in < 0)
@@ -585,7 +598,10 @@ bool copyAtomically(const QString &source, const QString &path, QString *error)
     const auto closeLater = qScopeGuard([in] { ::close(in); });
     return replaceAtomically(
             path, Links::Replace,
-            [in, size](int out, int *code) { return copyFully(in, out, size, code); }, error);
+            [in, size, &progress](int out, int *code) {
+                return copyFully(in, out, size, code, progress);
+            },
+            error);
 }
 
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
@@ -739,13 +755,19 @@ bool FolderWriteLock::tryOnce()
         struct stat opened
         {
         };
-        const bool plain = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
-                           && opened.st_nlink == 1;
+        const bool known = fd >= 0 && ::fstat(fd, &opened) == 0;
+        const bool plain = known && S_ISREG(opened.st_mode) && opened.st_nlink == 1;
         if (plain)
             break;
         if (fd >= 0)
             ::close(fd);
         fd = -1;
+        // Its holder let go and removed it just as it was opened: whatever
+        // has the name now is someone else's, and the lock is tried again.
+        if (known && S_ISREG(opened.st_mode) && opened.st_nlink == 0) {
+            m_failure = Failure::Held;
+            return false;
+        }
         if (attempt == 3 || ::unlink(path.constData()) != 0) {
             m_failure = Failure::System;
             m_errorCode = attempt == 3 ? EEXIST : errno;

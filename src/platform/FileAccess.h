@@ -136,6 +136,11 @@ QStringList leftBehind(const QString &folder, const QString &pattern);
 // sparse file stay holes. A failure names the cause in Italian and leaves
 // nothing behind.
 bool copyAtomically(const QString &source, const QString &path, QString *error = nullptr);
+// The same, telling progress the bytes copied so far after each chunk; when
+// progress returns false the copy stops there and fails ("operazione
+// annullata"), leaving nothing behind.
+bool copyAtomically(const QString &source, const QString &path, QString *error,
+                    const std::function<bool(qint64 copied)> &progress);
 
 // Moves a file aside within its folder under stem + suffix, adding "-2", "-3"
 // … before the suffix when the name is taken (by anything, a link that leads

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString tr(const char *text)
@@ -31,6 +33,7 @@ StorageFacts StorageFacts::of(const Store &store)
     facts.syncFolder = store.chosenSyncFolder();
     facts.syncFolderFound = facts.syncFolder && QFileInfo(*facts.syncFolder).isDir();
     facts.home = QDir::homePath();
+    facts.switching = store.isSwitching();
     return facts;
 }
 
@@ -42,6 +45,7 @@ StoragePresenter::StoragePresenter(Store &store, StorageActivity &activity, QObj
     connect(&m_activity, &StorageActivity::changed, this, &StoragePresenter::changed);
     connect(&m_store, &Store::storageChanged, this, &StoragePresenter::changed);
     connect(&m_store, &Store::lastSavedChanged, this, &StoragePresenter::changed);
+    connect(&m_store, &Store::switchProgressChanged, this, &StoragePresenter::changed);
 }
 
 QList<StorageCard> StoragePresenter::cards(const StorageFacts &facts)
@@ -76,6 +80,10 @@ QList<StorageCard> StoragePresenter::cards(const StorageFacts &facts)
         syncedCard.selected = false;
         syncedCard.enabled = false;
     }
+    if (facts.switching) {
+        localCard.enabled = false;
+        syncedCard.enabled = false;
+    }
     return {localCard, syncedCard};
 }
 
@@ -105,7 +113,7 @@ StoragePresenter::Decision
 StoragePresenter::decide(const StorageFacts &facts, const StorageLocation &target,
                          const std::function<bool(const StorageLocation &)> &hasLibrary)
 {
-    if (facts.forcedFolder || target == facts.current)
+    if (facts.forcedFolder || facts.switching || target == facts.current)
         return Decision::Stay;
     if (target.isSynced() && !target.folder && !facts.cloudAvailable)
         return Decision::ChooseFolder;
@@ -122,6 +130,32 @@ StorageLocation StoragePresenter::syncedPlace(const StorageFacts &facts)
 QString StoragePresenter::folderButtonText(const StorageFacts &facts)
 {
     return facts.syncFolder ? tr("Cambia cartella…") : tr("Scegli la cartella…");
+}
+
+QString StoragePresenter::folderDialogStart(const StorageFacts &facts)
+{
+    if (!facts.syncFolder)
+        return facts.home;
+    const QFileInfo folder(*facts.syncFolder);
+    return folder.fileName() == u"Plumora" ? folder.absolutePath() : folder.absoluteFilePath();
+}
+
+QString StoragePresenter::copyText(const CopyProgress &progress)
+{
+    const QString doing = tr("Copio allegati, disegni e PDF…");
+    if (!progress.counted)
+        return doing;
+    return doing + u' ' + tr("%1 di %2").arg(progress.filesDone).arg(progress.filesTotal);
+}
+
+std::optional<int> StoragePresenter::copyPermille(const CopyProgress &progress)
+{
+    if (!progress.counted)
+        return std::nullopt;
+    if (progress.bytesTotal <= 0)
+        return progress.filesTotal > 0 ? 1000 * progress.filesDone / progress.filesTotal : 1000;
+    return int(1000 * std::clamp<qint64>(progress.bytesDone, 0, progress.bytesTotal)
+               / progress.bytesTotal);
 }
 
 MergeQuestion StoragePresenter::mergeQuestion(const StorageLocation &location)
@@ -223,15 +257,19 @@ StoragePresenter::Decision StoragePresenter::choose(const StorageLocation &locat
 
 StoragePresenter::Decision StoragePresenter::chooseFolder(const QString &folder)
 {
-    if (facts().forcedFolder)
+    const StorageFacts current = facts();
+    if (current.forcedFolder || current.switching)
         return Decision::Stay;
     const bool hadProblem = m_folderProblem.has_value();
-    m_folderProblem = m_store.syncFolderProblem(folder);
-    if (m_folderProblem) {
+    QString problem;
+    const std::optional<QString> library = m_store.syncLibraryFolder(folder, &problem);
+    m_folderProblem.reset();
+    if (!library) {
+        m_folderProblem = problem;
         Q_EMIT changed();
         return Decision::Stay;
     }
-    const Decision decision = choose(StorageLocation::syncedFolder(folder));
+    const Decision decision = choose(StorageLocation::syncedFolder(*library));
     if (decision == Decision::Stay && hadProblem)
         Q_EMIT changed();
     return decision;
@@ -246,6 +284,11 @@ void StoragePresenter::answer(std::optional<Store::SwitchMode> mode)
     if (mode)
         m_store.switchStorage(location, *mode);
     Q_EMIT changed();
+}
+
+void StoragePresenter::stopCopy()
+{
+    m_store.cancelSwitch();
 }
 
 void StoragePresenter::backup(const QString &path)

@@ -30,6 +30,8 @@ struct StorageFacts
     bool syncFolderFound = false;
     // The user's home folder, written "~" in the paths shown.
     QString home;
+    // A switch is copying the library's files: nothing else moves it meanwhile.
+    bool switching = false;
 
     static StorageFacts of(const Store &store);
 };
@@ -95,6 +97,11 @@ public:
     static QString folderButtonText(const StorageFacts &facts);
     // A folder with the home folder written "~".
     static QString pathText(const QString &folder, const QString &home);
+    // "Copio allegati, disegni e PDF… 120 di 900".
+    static QString copyText(const CopyProgress &progress);
+    // How far the bar under that line is, in thousandths: by the bytes, so
+    // a large file moves it too; none while the files are still counted.
+    static std::optional<int> copyPermille(const CopyProgress &progress);
     // "Plumora-backup-" and the date in UTC, ".json".
     static QString backupFileName(const QDateTime &now);
     // The folder of the library file, with the home folder written "~".
@@ -111,9 +118,17 @@ public:
     // A click on a card.
     Decision choose(const StorageLocation &location);
     // A folder picked in the folder dialog: checked, then chosen as the
-    // synced place. A folder that cannot serve is refused with the reason
-    // in folderProblem(); it never reaches the store.
+    // synced place, the library going into its folder "Plumora" unless it
+    // holds a library already (Store::syncLibraryFolder). A folder that
+    // cannot serve is refused with the reason in folderProblem(); it never
+    // reaches the store.
     Decision chooseFolder(const QString &folder);
+    // Where "Cambia cartella…" opens: the folder last chosen, the one that
+    // holds the library's own folder "Plumora" when the library went there.
+    static QString folderDialogStart(const StorageFacts &facts);
+    // The copy of a switch under way, and its stop.
+    std::optional<CopyProgress> copyProgress() const { return m_store.switchProgress(); }
+    void stopCopy();
     std::optional<QString> folderProblem() const { return m_folderProblem; }
     std::optional<StorageLocation> pendingLocation() const { return m_pending; }
     // The answer to the merge question; none cancels. Clears the question.

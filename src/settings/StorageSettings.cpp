@@ -277,8 +277,9 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     auto *place = new SettingsSection(
             tr("Dove salvare le note"),
             tr("In una cartella sincronizzata le ritrovi su tutti i tuoi computer: la tiene "
-               "uguale un programma come Syncthing, Nextcloud o Dropbox. Gli allegati stanno "
-               "accanto, in “Allegati”."),
+               "uguale un programma come Syncthing, Nextcloud o Dropbox. Le note vanno in una "
+               "cartella “Plumora” dentro quella che scegli, o nella cartella stessa se ci sono "
+               "già le note di Plumora; gli allegati stanno accanto, in “Allegati”."),
             this);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(10);
@@ -307,6 +308,24 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     noteRow->addWidget(m_chooseFolder, 0, Qt::AlignTop | Qt::AlignRight);
     place->addWidget(m_noteRow);
     connect(m_chooseFolder, &QAbstractButton::clicked, this, &StorageSettings::pickFolder);
+
+    // A switch copying the library's files says how far it is.
+    m_copyRow = new QWidget(place);
+    auto *copyRow = new QHBoxLayout(m_copyRow);
+    copyRow->setContentsMargins(0, 0, 0, 0);
+    copyRow->setSpacing(10);
+    m_copyText = new ToneLabel(QString(), Tone::Secondary, SettingsFonts::callout, m_copyRow);
+    m_copyBar = new QProgressBar(m_copyRow);
+    m_copyBar->setTextVisible(false);
+    m_copyBar->setFixedHeight(8);
+    m_copyBar->setAccessibleName(tr("Copia di allegati, disegni e PDF"));
+    m_stopCopy = new QuietButton(tr("Annulla"), context.settings, m_copyRow);
+    m_stopCopy->setAccessibleDescription(tr("Interrompe la copia: le note restano dove sono"));
+    copyRow->addWidget(m_copyText);
+    copyRow->addWidget(m_copyBar, 1);
+    copyRow->addWidget(m_stopCopy);
+    place->addWidget(m_copyRow);
+    connect(m_stopCopy, &QAbstractButton::clicked, m_presenter, &StoragePresenter::stopCopy);
 
     auto *locationRow = new QHBoxLayout;
     m_folderIcon = new SymbolView(QString(), Tone::Accent, 15, place);
@@ -426,8 +445,7 @@ void StorageSettings::pickFolder()
 {
     if (!m_services.chooseSyncFolder)
         return;
-    const StorageFacts facts = m_presenter->facts();
-    const QString start = facts.syncFolder.value_or(QDir::homePath());
+    const QString start = StoragePresenter::folderDialogStart(m_presenter->facts());
     QPointer<StorageSettings> self(this); // the dialog runs an event loop
     const std::optional<QString> folder = m_services.chooseSyncFolder(window(), start);
     if (self && folder && !folder->isEmpty())
@@ -507,6 +525,12 @@ void StorageSettings::revealStatus()
 
 void StorageSettings::refresh()
 {
+    // Taken first: the controls that go away or off below hand the keys on.
+    QWidget *const focused = window()->focusWidget();
+    const bool placeControlFocused =
+            focused
+            && (focused == m_chooseFolder || focused == m_stopCopy
+                || m_options.contains(qobject_cast<StorageOption *>(focused)));
     const StorageFacts facts = m_presenter->facts();
     const QList<StorageCard> cards = StoragePresenter::cards(facts);
     for (int i = 0; i < m_options.size() && i < cards.size(); ++i)
@@ -530,7 +554,26 @@ void StorageSettings::refresh()
     }
     m_chooseFolder->setText(StoragePresenter::folderButtonText(facts));
     m_chooseFolder->setVisible(!facts.forcedFolder);
+    m_chooseFolder->setEnabled(!facts.switching);
     m_chooseFolder->updateGeometry();
+
+    const std::optional<CopyProgress> copy = m_presenter->copyProgress();
+    m_copyRow->setVisible(copy.has_value());
+    if (copy) {
+        m_copyText->setText(StoragePresenter::copyText(*copy));
+        const std::optional<int> permille = StoragePresenter::copyPermille(*copy);
+        m_copyBar->setRange(0, permille ? 1000 : 0); // still counting: busy
+        m_copyBar->setValue(permille.value_or(0));
+        m_copyBar->setAccessibleDescription(m_copyText->text());
+    }
+    // The keys that chose the place reach the copy's stop while it runs, and
+    // the folder button once it is over.
+    if (placeControlFocused) {
+        QWidget *const next = copy ? static_cast<QWidget *>(m_stopCopy) : m_chooseFolder;
+        if (focused != next && (copy || focused == m_stopCopy) && next->isVisibleTo(this)
+            && next->isEnabled())
+            next->setFocus(Qt::OtherFocusReason);
+    }
 
     const bool synced = facts.current.isSynced() && !facts.forcedFolder;
     m_folderIcon->setSymbol(synced ? QStringLiteral("icloud") : QStringLiteral("externaldrive"));

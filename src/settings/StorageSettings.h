@@ -68,6 +68,12 @@ public:
     QLabel *folderLine() const { return m_folder; }
     QLabel *lastSavedLine() const { return m_lastSaved; }
     QPushButton *revealButton() const { return m_reveal; }
+    // While a switch copies the library's files: what it is doing, how far
+    // it is, and the button that stops it.
+    QWidget *copyRow() const { return m_copyRow; }
+    QLabel *copyLine() const { return m_copyText; }
+    QProgressBar *copyBar() const { return m_copyBar; }
+    QPushButton *stopCopyButton() const { return m_stopCopy; }
     QPushButton *importButton() const { return m_import; }
     QWidget *importProgress() const { return m_importProgress; }
     // Why the import cannot run here, under its button; hidden when it can.
@@ -108,6 +114,10 @@ private:
     QLabel *m_folder;
     QLabel *m_lastSaved;
     QuietButton *m_reveal;
+    QWidget *m_copyRow;
+    ToneLabel *m_copyText;
+    QProgressBar *m_copyBar;
+    QuietButton *m_stopCopy;
     QuietButton *m_import;
     QWidget *m_importProgress;
     ToneLabel *m_importUnavailable;

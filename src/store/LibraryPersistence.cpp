@@ -86,7 +86,8 @@ QString LibraryPersistence::text(const char *source)
 
 QString LibraryPersistence::stillDownloadingText()
 {
-    return text("Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+    return text("Il programma di sincronizzazione non ha ancora portato qui il file delle note. "
+                "Riprova tra poco.");
 }
 
 QString LibraryPersistence::unreachableText(const QString &path)

@@ -38,6 +38,9 @@ public:
     static void setFirstRunContent(FirstRunContent content);
     // A library read from the bytes of its file, its ids made unique.
     static std::optional<Library> decode(const QByteArray &bytes, QString *error);
+    // Said while the library file has not arrived yet: only the stand-in of
+    // a file the sync tool is still bringing down is there.
+    static QString stillDownloadingText();
 
     // Finds the library folder (libraryFolder, else "PLUMORA_DATA_DIR", else
     // the storage location) and loads or seeds the library.
@@ -98,6 +101,9 @@ public:
     // back to life (which the next write sorts out).
     void recordTrashLeft(const QList<Note> &before, const QList<Note> &after);
     const LibrarySync &sync() const { return m_sync; }
+    // Another file's record joined with this library's, once its notes are
+    // in: the next write shows that it includes that file's writes.
+    void takeInSync(const LibrarySync &other) { m_sync.takeIn(other); }
     // The name the file gives this computer.
     static QString computerName();
 
@@ -146,7 +152,6 @@ private:
     // the same library; its write takes a fraction of this.
     static constexpr int writeLockWaitMs = 1000;
     static QString text(const char *source);
-    static QString stillDownloadingText();
     static QString unreachableText(const QString &path);
     static QSet<QUuid> blankIds(const QList<Note> &notes);
 

@@ -3,6 +3,7 @@
 #include "platform/FilePieces.h"
 
 #include <QFile>
+#include <QHashFunctions>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,8 +56,10 @@ bool LibraryPieceWriter::write(int out, int *code)
         const qint64 at = m_total + m_filled;
         ok = note.kept ? copy(from, *note.kept, code)
                        : append(note.encoded.constData(), note.encoded.size(), code);
-        (note.trash ? m_written.trash : m_written.notes)[note.index] = {at,
-                                                                        m_total + m_filled - at};
+        const size_t print = note.kept ? note.kept->fingerprint
+                                       : fingerprint(note.encoded.constData(), note.encoded.size());
+        (note.trash ? m_written.trash : m_written.notes)[note.index] = {at, m_total + m_filled - at,
+                                                                        print};
         if (!ok)
             break;
     }
@@ -80,40 +83,35 @@ bool LibraryPieceWriter::append(const char *data, qint64 size, int *code)
     return true;
 }
 
+// Only the very bytes written there are copied: another file in its place,
+// whatever its size and layout, or another note's bytes at that place, does
+// not match the fingerprint, and the write is void.
 bool LibraryPieceWriter::copy(int from, const FileSpan &span, int *code)
 {
-    qint64 offset = span.offset;
-    qint64 left = span.length;
-    bool first = true;
-    while (left > 0) {
-        const qint64 wanted = std::min(left, bufferBytes - m_filled);
-        const ssize_t read = ::pread(from, m_buffer.data() + m_filled, size_t(wanted), offset);
+    const auto changed = [this, code](int error) {
+        m_written.sourceChanged = true;
+        *code = error;
+        return false;
+    };
+    m_note.resize(qsizetype(span.length));
+    qint64 got = 0;
+    while (got < span.length) {
+        const ssize_t read =
+                ::pread(from, m_note.data() + got, size_t(span.length - got), span.offset + got);
         if (read < 0 && errno == EINTR)
             continue;
-        if (read <= 0) { // the file is shorter than when written
-            m_written.sourceChanged = true;
-            *code = read < 0 ? errno : EIO;
-            return false;
-        }
-        // A note's object, or the file is not the one written.
-        if (first && m_buffer.at(m_filled) != '{') {
-            m_written.sourceChanged = true;
-            *code = EIO;
-            return false;
-        }
-        first = false;
-        m_filled += read;
-        offset += read;
-        left -= read;
-        if (left == 0 && m_buffer.at(m_filled - 1) != '}') {
-            m_written.sourceChanged = true;
-            *code = EIO;
-            return false;
-        }
-        if (m_filled == bufferBytes && !flush(false, code))
-            return false;
+        if (read <= 0) // the file is shorter than when written
+            return changed(read < 0 ? errno : EIO);
+        got += read;
     }
-    return true;
+    if (fingerprint(m_note.constData(), span.length) != span.fingerprint)
+        return changed(EIO);
+    return append(m_note.constData(), span.length, code);
+}
+
+size_t LibraryPieceWriter::fingerprint(const char *data, qint64 size)
+{
+    return qHashBits(data, size_t(size), FilePieces::fingerprintSeed);
 }
 
 bool LibraryPieceWriter::flush(bool last, int *code)

@@ -24,6 +24,9 @@ public:
         bool sourceChanged = false;
     };
 
+    // The fingerprint of a note's bytes, as its span keeps it.
+    static size_t fingerprint(const char *data, qint64 size);
+
     // previous: the file the kept spans are in, read while writing.
     LibraryPieceWriter(const LibraryPieces &pieces, QString previous, qsizetype notes,
                        qsizetype trash);
@@ -41,6 +44,7 @@ private:
     QString m_previous;
     Written m_written;
     QByteArray m_buffer;
+    QByteArray m_note; // one note's bytes as read from the previous file
     qint64 m_filled = 0;
     qint64 m_total = 0; // handed to the file so far
     int m_out = -1;

@@ -373,10 +373,13 @@ bool LibraryPersistence::finishWrite(WriteResult &result)
     switch (result.outcome) {
     case WriteResult::Outcome::Conflict:
         editedSinceRead = true;
-        // The file written last no longer holds what it did: the next write
-        // encodes every note.
-        if (result.sourceChanged)
+        // The file written last no longer holds what it did, whatever its
+        // stamp says (a file system may not tell every write apart): the
+        // next write reads what is there, merges it, and encodes every note.
+        if (result.sourceChanged) {
             m_spans.reset();
+            lastKnownStamp.reset();
+        }
         return false;
     case WriteResult::Outcome::Busy:
         editedSinceRead = true;

@@ -269,6 +269,7 @@ private:
             const bool unchangedHere = base && ours == base;
             if (unchangedHere && removedThere(id, oursTime))
                 return drop(id, ours);
+            keepAgainstRemoval(id);
             return keep(ours);
         }
         if (!ours) {
@@ -281,7 +282,10 @@ private:
             return keep(theirs);
         }
         if (!base) {
-            if (ours == theirs || (m_gated && !(theirsTime > oursTime)))
+            // Neither version is known to come from the other, whatever
+            // their times say (the base may be an older copy that lacks
+            // the note): each keeps its words.
+            if (ours == theirs)
                 return keep(ours);
             return combine(nullptr, ours, theirs);
         }
@@ -295,6 +299,18 @@ private:
             return keep(theirs);
         }
         combine(base.note, ours, theirs);
+    }
+
+    // An item kept here that the copy records as removed was changed here
+    // in a way the remover never saw (else it would be unchanged since the
+    // base). Stamped as changed after that removal (a second after it at
+    // least, as the file keeps whole seconds), it outlasts the removal on
+    // every side, whatever the clocks said of the change itself.
+    void keepAgainstRemoval(const QUuid &id)
+    {
+        const auto removed = m_in.disk.sync.removed.constFind(id);
+        if (removed != m_in.disk.sync.removed.cend())
+            m_sync.changed.insert(id, std::max(m_in.now, removed->addSecs(1)));
     }
 
     void keep(const Version &version)
@@ -373,8 +389,10 @@ private:
             const T *base = baseById.value(id);
             const QDateTime oursTime = stamp(m_in.own.sync, id);
             if (!theirs) {
-                if (!(base && *base == ours && removedThere(id, oursTime)))
+                if (!(base && *base == ours && removedThere(id, oursTime))) {
+                    keepAgainstRemoval(id);
                     add(ours);
+                }
                 continue;
             }
             const QDateTime theirsTime = stamp(m_in.disk.sync, id);

@@ -9,6 +9,9 @@
 #include "store/OpenNotes.h"
 #include "store/PaneState.h"
 #include "store/SheetRequests.h"
+#include "store/StorageSwitch.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -30,10 +33,15 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QOb
     foldAllSections();
     m_persistence->watch();
     observeStorageMigration();
+    // A switch still copying files stops when the program ends: the library
+    // stays where it is.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &Store::stopSwitch);
 }
 
 Store::~Store()
 {
+    stopSwitch();
     // A write under way finishes before anything it reports to goes.
     m_persistence.reset();
 }

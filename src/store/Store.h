@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 #include "model/Models.h"
 #include "model/StorageLocation.h"
+#include "store/CopyProgress.h"
 #include "store/FolderTree.h"
 #include "store/MarkdownExport.h"
 #include "store/MoveToNewFolder.h"
@@ -35,6 +36,7 @@ class Settings;
 struct OpenNotes;
 struct PaneState;
 struct SheetRequests;
+struct StorageSwitch;
 
 // The one owner of the library in memory: folders, notes, sections and trash,
 // with the state that several views share. It loads the library file at
@@ -150,8 +152,15 @@ public:
 
     // ----- Library files -----
     static std::optional<Library> readLibrary(const QString &path, QString *error = nullptr);
-    // Merges two libraries: own first, the one read from disk second.
-    static Library merge(const Library &own, const Library &other);
+    // Merges two libraries that share no version to judge them by (a
+    // storage switch that joins two libraries): own first, the other
+    // second. Each note stays in the version its times pick, with every
+    // word of the other: where neither holds all the other's words, the
+    // other is kept whole in a conflict copy beside it, made at now, whose
+    // title *conflictCopies receives.
+    static Library merge(const Library &own, const Library &other,
+                         const QDateTime &now = QDateTime::currentDateTimeUtc(),
+                         QStringList *conflictCopies = nullptr);
     // Takes in what another program wrote (disk) over the library here
     // (own), judged against the versions this store last read or wrote
     // (OutsideMerge): nothing typed on either side is lost, an older copy
@@ -472,16 +481,40 @@ public:
         Replace, // the library at the new place is taken as it is
     };
     // Moves the library to another place: saves here, reads the library
-    // there, combines or replaces, brings the attachments, drawings and PDFs
-    // along and saves there. A library there that cannot be read is set
-    // aside first, never written over; one still arriving stops the switch.
-    // The outcome is told in storageMessage.
+    // there, combines or replaces, and saves there. The attachments, drawings
+    // and PDFs that come along are copied first, on a worker thread, while
+    // the library stays here and in use (switchProgress() tells how far the
+    // copy is); the move itself follows once every file is there, with what
+    // changed meanwhile copied too. Nothing at the old place is moved or
+    // removed. A library there that cannot be read is set aside first, never
+    // written over, except in a synced folder the user chose, where the
+    // switch stops and leaves it alone; one still arriving stops the switch.
+    // The outcome is told in storageMessage. Nothing happens while another
+    // switch is under way.
     void switchStorage(const StorageLocation &target, SwitchMode mode);
+    // Whether a switch is copying the library's files.
+    bool isSwitching() const;
+    // How far the copy of the switch under way has come; none without one.
+    std::optional<CopyProgress> switchProgress() const;
+    // Stops the switch under way: the library stays where it is, and what
+    // was copied so far stays at the new place, which nothing uses.
+    void cancelSwitch();
+    // How a switch copies one file; none restores the standard way. Tests
+    // put in one that fails or holds on.
+    void setSwitchFileCopier(FileCopier copier);
     // Why a folder cannot be the synced folder, in words for the user: it is
     // not there, cannot be written, is the library folder of this computer
     // or lies inside it or inside the folder of the library in use. None
     // when it can; a switch to a folder with a problem reports it instead.
     std::optional<QString> syncFolderProblem(const QString &folder) const;
+    // The folder the library takes when the user chooses folder as the
+    // synced folder: folder itself when it holds a library of Plumora, else
+    // its folder "Plumora" (made by the switch), so that the library's files
+    // never mingle with others in a folder that a sync tool shares. None,
+    // with the reason in *problem, when that cannot serve: see
+    // syncFolderProblem(), or a "library.json" there that does not read as
+    // a library of Plumora, which is never touched.
+    std::optional<QString> syncLibraryFolder(const QString &folder, QString *problem) const;
     // The synced folder last chosen, kept in the settings also while the
     // library is on this computer; none before the first choice.
     std::optional<QString> chosenSyncFolder() const;
@@ -517,6 +550,18 @@ public:
 
 private:
     void observeStorageMigration();
+    // The problem of a library folder a switch would use: a chosen folder,
+    // or the folder "Plumora" in it, which may not be made yet.
+    std::optional<QString> libraryFolderProblem(const QString &folder) const;
+    // Whether folder, there or not, is or lies in the library folder of this
+    // computer or in the folder of the library in use.
+    std::optional<QString> placementProblem(const QString &folder) const;
+    // Goes on once a round of the switch's copy is over: another round for
+    // what changed meanwhile, or the last bit here and the move.
+    void continueSwitch();
+    // The store's own part of a switch, once the files are there.
+    void moveLibrary(const StorageSwitch &move, bool savedHere, const QStringList &notJoined);
+    void stopSwitch();
     // saveNow(), telling whether the library file now holds every change.
     bool saveNowReporting();
     // Whether path names the library file this store writes.
@@ -543,6 +588,8 @@ Q_SIGNALS:
     void libraryFolderAboutToChange();
     void lastSavedChanged();
     void storageMessageChanged();
+    // A switch began or ended copying, or its copy came further.
+    void switchProgressChanged();
     void libraryNoticeChanged();
     void saveErrorChanged();
     // A note shown here was removed on another computer, or came back.
@@ -656,4 +703,6 @@ private:
     std::unique_ptr<DragWatch> m_drag;
     std::unique_ptr<OpenNotes> m_open;
     std::unique_ptr<LibraryPersistence> m_persistence;
+    std::unique_ptr<StorageSwitch> m_switch;
+    FileCopier m_switchCopier;
 };

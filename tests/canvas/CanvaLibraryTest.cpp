@@ -641,6 +641,7 @@ TEST_F(SharedCanvaLibrary, FollowsTheStoreToItsNewFolder)
     edited.title = QStringLiteral("Prima del trasloco");
     library.update(edited, true);
     store.switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(store));
     settleSaves(clock, &store);
     const QString cloudCanva = cloud.filePath("iCloud~app~plumora~notes/Documents/Canva");
     EXPECT_EQ(library.folder(), cloudCanva);

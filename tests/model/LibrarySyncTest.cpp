@@ -78,6 +78,11 @@ TEST(LibrarySync, AnythingUnreadableInTheRecordIsLeftOutNeverTheLibrary)
              R"( "0E984725-C51C-4BF4-9960-E1C80E27ABA0": {"at": "2025-03-01T09:00:00Z", "count": 2}},)"
              R"( "writer": 12, "removed": [], "computer": {"x": 1}})",
              1, 1},
+            // Counts no write reaches, or not whole.
+            {R"({"writes": {"6F9619FF-8B86-D011-B42D-00C04FC964FF": {"at": "2025-03-01T09:00:00Z",)"
+             R"( "count": 1e300}, "0E984725-C51C-4BF4-9960-E1C80E27ABA0": {"at":)"
+             R"( "2025-03-01T09:00:00Z", "count": 2.5}}})",
+             0, 0},
     };
     for (const auto &c : cases) {
         const QByteArray file = head + c.sync + "}";

@@ -46,6 +46,7 @@ TEST_F(PDFSharedLibrary, FollowsTheStoreAndWritesBeforeASwitch)
     library.remember(item.id, 17, QPointF(0, 80), 0);
     ASSERT_TRUE(library.isSavePending());
     store.switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(store));
 
     EXPECT_EQ(library.folder(), QDir(cloudFolder()).filePath(QStringLiteral("PDF")));
     ASSERT_EQ(library.items().size(), 1);
@@ -94,6 +95,7 @@ TEST_F(PDFSharedLibrary, AFolderWithPDFsOfItsOwnListsThoseThatCameAlongToo)
         ASSERT_EQ(library.items().size(), 1);
 
         store.switchStorage(StorageLocation::icloud(), c.mode);
+        ASSERT_TRUE(switchOver(store));
 
         ASSERT_EQ(store.storage(), StorageLocation::icloud());
         QStringList titles;

@@ -8,14 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <future>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -467,6 +470,33 @@ TEST(FolderWriteLock, ALockFileNoOneHoldsIsTakenOverAtOnce)
         lock.unlock();
         EXPECT_FALSE(QFile::exists(lockPath)) << "removed when let go";
     }
+}
+
+// Two copies taking turns fast: one lets go (removing the file) just as the
+// other opens it; the other waits and gets in, it never fails.
+TEST(FolderWriteLock, TwoWritersTakingTurnsNeverFail)
+{
+    QTemporaryDir dir;
+    constexpr int turns = 3000;
+    std::atomic<int> failures = 0;
+    QString firstError;
+    QMutex errorMutex;
+    const auto writer = [&] {
+        for (int turn = 0; turn < turns; ++turn) {
+            FolderWriteLock lock(dir.path());
+            if (!lock.tryLock(5000)) {
+                const QMutexLocker locker(&errorMutex);
+                if (failures++ == 0)
+                    firstError = lock.errorText();
+                continue;
+            }
+            lock.unlock();
+        }
+    };
+    std::thread other(writer);
+    writer();
+    other.join();
+    EXPECT_EQ(failures, 0) << firstError.toStdString();
 }
 
 TEST(LibraryWatcher, ReportsOutsideReplacesButNotOwnWrites)

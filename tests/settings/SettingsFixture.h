@@ -3,11 +3,14 @@
 #include "SettingsPrinters.h"
 #include "settings/SettingsView.h"
 #include "settings/StorageActivity.h"
+#include "support/HeldCopier.h"
 #include "support/SaveWait.h"
 #include "support/StoragePlaces.h"
 
 #include "store/Store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -40,6 +43,22 @@ protected:
             return backupAnswer;
         };
         return services;
+    }
+
+    // Two attachments beside the store's library, which a switch copies
+    // holding on before the second ("Allegati/b.bin") until let go.
+    HeldCopier holdCopyOfTwoAttachments()
+    {
+        for (const char *name : {"Allegati/a.bin", "Allegati/b.bin"}) {
+            QDir().mkpath(QDir(localFolder()).filePath("Allegati"));
+            QFile file(QDir(localFolder()).filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("allegato");
+        }
+        HeldCopier held;
+        held.holdAt = "Allegati/b.bin";
+        store->setSwitchFileCopier(held.copier());
+        return held;
     }
 
     std::unique_ptr<SettingsView> makeView(SettingsServices services)

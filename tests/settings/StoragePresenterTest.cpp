@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -204,6 +205,29 @@ TEST(StorageTexts, TheMergeQuestion)
     EXPECT_EQ(synced.adopt, "Usa solo quelle in “Note condivise”");
 }
 
+TEST(StorageTexts, TheCopyLineAndItsBar)
+{
+    const struct
+    {
+        CopyProgress progress;
+        const char *text;
+        std::optional<int> permille;
+    } cases[] = {
+            // still counting: a busy bar
+            {{0, 0, 0, 0, false}, "Copio allegati, disegni e PDF…", std::nullopt},
+            {{120, 900, 60, 240, true}, "Copio allegati, disegni e PDF… 120 di 900", 250},
+            // the bar follows the bytes: a large file moves it before it is done
+            {{0, 2, 900, 1000, true}, "Copio allegati, disegni e PDF… 0 di 2", 900},
+            // empty files only: by the files
+            {{1, 4, 0, 0, true}, "Copio allegati, disegni e PDF… 1 di 4", 250},
+            {{0, 0, 0, 0, true}, "Copio allegati, disegni e PDF… 0 di 0", 1000},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(StoragePresenter::copyText(c.progress), QString::fromUtf8(c.text));
+        EXPECT_EQ(StoragePresenter::copyPermille(c.progress), c.permille) << c.text;
+    }
+}
+
 TEST(StorageTexts, TheBackupIsNamedByTheDateInUtc)
 {
     const QTimeZone rome("Europe/Rome");
@@ -373,6 +397,45 @@ TEST_F(StoragePresenterStore, FailuresShowAsFailuresAndNewerMessagesAreNeverHidd
     ASSERT_TRUE(presenter->statusLine());
     EXPECT_TRUE(presenter->statusLine()->problem);
     EXPECT_TRUE(presenter->statusLine()->text.startsWith("Non riesco a creare la cartella"));
+}
+
+TEST_F(StoragePresenterStore, ACopyUnderWayShowsAndNothingElseMovesTheLibraryMeanwhile)
+{
+    ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
+    QTemporaryDir shared;
+    makeStore();
+    HeldCopier held = holdCopyOfTwoAttachments();
+
+    EXPECT_EQ(presenter->chooseFolder(shared.path()), Decision::Switch);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.reached(); }));
+    ASSERT_TRUE(presenter->copyProgress());
+    EXPECT_EQ(StoragePresenter::copyText(*presenter->copyProgress()),
+              "Copio allegati, disegni e PDF… 1 di 2");
+    const StorageFacts facts = presenter->facts();
+    EXPECT_TRUE(facts.switching);
+    for (const StorageCard &card : StoragePresenter::cards(facts))
+        EXPECT_FALSE(card.enabled) << card.label.toStdString();
+    EXPECT_EQ(presenter->choose(localPlace), Decision::Stay);
+    EXPECT_EQ(presenter->chooseFolder(home.path()), Decision::Stay);
+
+    presenter->stopCopy();
+    EXPECT_FALSE(presenter->copyProgress());
+    EXPECT_EQ(store->storage(), localPlace);
+    EXPECT_EQ(presenter->statusLine(),
+              StatusMessage({"Spostamento interrotto: le note restano in "
+                                     + QDir::toNativeSeparators(localFolder()) + ".",
+                             false}));
+
+    // Again, to the end: the library goes into a folder of its own there.
+    store->setSwitchFileCopier({});
+    EXPECT_EQ(presenter->chooseFolder(shared.path()), Decision::Switch);
+    ASSERT_TRUE(switchOver(*store));
+    const QString library = QDir(shared.path()).filePath("Plumora");
+    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(library));
+    EXPECT_EQ(presenter->facts().syncFolder, library);
+    EXPECT_EQ(presenter->statusLine(),
+              StatusMessage({"Le note ora sono nella cartella sincronizzata › Plumora.", false}));
+    held.letGo();
 }
 
 class ForcedFolder : public StoragePlacesTest

@@ -12,11 +12,13 @@
 #include "importexport/NotesImporter.h"
 #include "settings/SettingsControls.h"
 #include "settings/StorageSettings.h"
+#include "store/ItemsCopy.h"
 #include "support/Waits.h"
 
 #include <QAccessible>
 #include <QFile>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -113,15 +115,19 @@ TEST_F(StorageSettingsTest, TheSyncedFolderIsChosenWithTheFolderDialog)
             << tab->noteLine()->text().toStdString();
     EXPECT_EQ(static_cast<ToneLabel *>(tab->noteLine())->tone(), Tone::Problem);
 
+    // The library goes into a folder of its own inside the one chosen, which
+    // the card shows.
     answer = chosen;
     tab->options()[1]->click();
-    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(chosen));
-    EXPECT_TRUE(QFile::exists(QDir(chosen).filePath("library.json")));
+    const QString library = QDir(chosen).filePath("Plumora");
+    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(library));
+    EXPECT_TRUE(QFile::exists(QDir(library).filePath("library.json")));
+    EXPECT_FALSE(QFile::exists(QDir(chosen).filePath("library.json")));
     EXPECT_TRUE(tab->options()[1]->isSelected());
-    EXPECT_EQ(tab->options()[1]->toolTip(), QDir::toNativeSeparators(chosen));
+    EXPECT_EQ(tab->options()[1]->toolTip(), QDir::toNativeSeparators(library));
     EXPECT_FALSE(tab->noteLine()->isVisibleTo(tab));
     EXPECT_EQ(tab->folderButton()->text(), "Cambia cartella…");
-    EXPECT_EQ(tab->statusText(), "Le note ora sono nella cartella sincronizzata › Note.");
+    EXPECT_EQ(tab->statusText(), "Le note ora sono nella cartella sincronizzata › Plumora.");
 
     // Back here (the notes here are merged in), and to the synced folder
     // again with one click: no dialog, and the question, since the folder
@@ -134,7 +140,57 @@ TEST_F(StorageSettingsTest, TheSyncedFolderIsChosenWithTheFolderDialog)
     tab->options()[1]->click();
     EXPECT_TRUE(startedIn.isEmpty());
     ASSERT_NE(tab->question(), nullptr);
-    EXPECT_EQ(tab->question()->text(), "In “Note” ci sono già delle note");
+    EXPECT_EQ(tab->question()->text(), "In “Plumora” ci sono già delle note");
+    tab->question()->reject();
+
+    // Another folder is looked for from the one chosen.
+    answer.reset();
+    tab->folderButton()->click();
+    EXPECT_EQ(startedIn, QStringList{chosen});
+}
+
+TEST_F(StorageSettingsTest, ACopyShowsItsLineAndBarAndItsButtonStopsIt)
+{
+    ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
+    QTemporaryDir shared;
+    makeStore();
+    HeldCopier held = holdCopyOfTwoAttachments();
+    SettingsServices services = recordingServices();
+    services.chooseSyncFolder = [&](QWidget *, const QString &) {
+        return std::optional<QString>(shared.path());
+    };
+    auto view = makeView(services);
+    view->show();
+    StorageSettings *tab = storageTab(*view);
+    EXPECT_FALSE(tab->copyRow()->isVisibleTo(tab));
+    tab->folderButton()->setFocus();
+    ASSERT_EQ(view->focusWidget(), tab->folderButton());
+
+    tab->folderButton()->click();
+    ASSERT_EVENTUALLY(held.reached());
+    // The keys reach the stop at once, in place of the button now unavailable.
+    EXPECT_EQ(view->focusWidget(), tab->stopCopyButton());
+    clock.advance(ItemsCopy::pollMs); // the tab hears how far the copy is
+    EXPECT_TRUE(tab->copyRow()->isVisibleTo(tab));
+    EXPECT_EQ(tab->copyLine()->text(), "Copio allegati, disegni e PDF… 1 di 2");
+    EXPECT_EQ(tab->copyBar()->maximum(), 1000);
+    EXPECT_EQ(tab->copyBar()->value(), 500);
+    EXPECT_EQ(tab->copyBar()->accessibleDescription(), tab->copyLine()->text());
+    EXPECT_EQ(tab->stopCopyButton()->text(), "Annulla");
+    // Nothing else moves the library meanwhile.
+    EXPECT_FALSE(tab->options()[0]->isEnabled());
+    EXPECT_FALSE(tab->options()[1]->isEnabled());
+    EXPECT_FALSE(tab->folderButton()->isEnabled());
+
+    tab->stopCopyButton()->click();
+    EXPECT_FALSE(tab->copyRow()->isVisibleTo(tab));
+    EXPECT_EQ(store->storage(), StorageLocation::local());
+    EXPECT_EQ(tab->statusText(), "Spostamento interrotto: le note restano in "
+                                         + QDir::toNativeSeparators(localFolder()) + ".");
+    EXPECT_TRUE(tab->options()[1]->isEnabled());
+    EXPECT_TRUE(tab->folderButton()->isEnabled());
+    EXPECT_EQ(view->focusWidget(), tab->folderButton());
+    held.letGo();
 }
 
 TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)

@@ -4,25 +4,12 @@
 #include "store/AttachmentFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 using namespace TestFiles;
 
 namespace {
-
-// Every file below folder, as paths relative to it, sorted.
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System,
-                      QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        files.append(QDir(folder).relativeFilePath(walk.next()));
-    files.sort();
-    return files;
-}
 
 const QString allRoot = QStringLiteral("Plumora – note");
 

@@ -30,6 +30,11 @@ protected:
         TestFiles::writeBytes(dir.filePath(name), bytes);
     }
     void writeLibrary(const Library &library) { writeFile(library.toJson()); }
+    // The notes in one section.
+    static Library libraryWith(const QList<Note> &notes)
+    {
+        return {{}, notes, {fixture::section(1, "SEZIONE")}, {}};
+    }
 
     QByteArray fileBytes(const QString &name = QStringLiteral("library.json")) const
     {
@@ -44,3 +49,21 @@ protected:
     // Moves the clock on and lets a save started by it finish its write.
     void advance(Store &store, int milliseconds) { settleSaves(clock, &store, milliseconds); }
 };
+
+namespace fixture {
+
+// The notes' titles sorted, a conflict copy's as "Titolo (conflitto)": the
+// computer's name and the date that it also carries vary with the machine.
+inline QStringList sortedTitlesWithCopies(const QList<Note> &notes)
+{
+    QStringList result;
+    for (const Note &note : notes) {
+        const qsizetype copy = note.title.indexOf(QStringLiteral(" (conflitto, "));
+        result.append(copy < 0 ? note.title
+                               : note.title.left(copy) + QStringLiteral(" (conflitto)"));
+    }
+    result.sort();
+    return result;
+}
+
+} // namespace fixture

@@ -6,7 +6,8 @@ using namespace fixture;
 
 namespace {
 
-// What a merged array holds, as "id-number:title" (or name), sorted.
+// What a merged array holds, as "id-number:title" (or name), sorted; a
+// conflict copy, made under an id of its own, as "copia:Titolo (conflitto)".
 template<typename T>
 QStringList summary(const QList<T> &items)
 {
@@ -14,11 +15,14 @@ QStringList summary(const QList<T> &items)
     for (const T &item : items) {
         QString label;
         if constexpr (std::is_same_v<T, Note>)
-            label = item.title;
+            label = sortedTitlesWithCopies({item}).constFirst();
         else
             label = item.name;
-        lines.append(QString::number(item.id.toString(QUuid::WithoutBraces).right(2).toInt()) + u':'
-                     + label);
+        const QString itemId = item.id.toString(QUuid::WithoutBraces);
+        const QString number = itemId.startsWith(u"00000000-0000-4000-8000-")
+                                       ? QString::number(itemId.right(2).toInt())
+                                       : QStringLiteral("copia");
+        lines.append(number + u':' + label);
     }
     lines.sort();
     return lines;
@@ -52,43 +56,51 @@ TEST_P(MergeRules, KeepsTheWinnerOfEachId)
 QList<MergeCase> mergeCases()
 {
     return {
-            {"laterEditOnDiskWinsWhole",
+            {"laterEditOnDiskWinsAndTheOtherIsKeptBeside",
              {{}, {note(1, "qui", at(10))}, {}, {}},
              {{}, {note(1, "là", at(11))}, {}, {}},
-             {"1:là"}},
+             {"1:là", "copia:qui (conflitto)"}},
             {"equalTimesKeepOwn",
              {{}, {note(1, "qui", at(10))}, {}, {}},
              {{}, {note(1, "là", at(10))}, {}, {}},
-             {"1:qui"}},
+             {"1:qui", "copia:là (conflitto)"}},
             {"laterOwnEditWins",
              {{}, {note(1, "qui", at(12))}, {}, {}},
              {{}, {note(1, "là", at(11))}, {}, {}},
-             {"1:qui"}},
+             {"1:qui", "copia:là (conflitto)"}},
+            {"theVersionHoldingAllTheOthersWordsNeedsNoCopy",
+             {{}, {note(1, "Spesa di sabato", at(10)), note(2, "Idee", at(12))}, {}, {}},
+             {{}, {note(1, "Spesa", at(11)), note(2, "Idee per maggio", at(11))}, {}, {}},
+             {"1:Spesa di sabato", "2:Idee per maggio"}},
+            {"sameVersionOnBothSidesNeedsNoCopy",
+             {{}, {note(1, "uguale", at(10))}, {}, {}},
+             {{}, {note(1, "uguale", at(11))}, {}, {}},
+             {"1:uguale"}},
             {"editedElsewhereAfterDeletedHereComesBack",
              {{}, {}, {}, {deleted(note(1, "qui"), at(10))}},
              {{}, {note(1, "là", at(10, 5))}, {}, {}},
              {"1:là"},
-             {}},
+             {"copia:qui (conflitto)"}},
             {"deletedElsewhereAfterEditedHereStaysDeleted",
              {{}, {note(1, "qui", at(10))}, {}, {}},
              {{}, {}, {}, {deleted(note(1, "là"), at(10, 5))}},
              {},
-             {"1:là"}},
+             {"1:là", "copia:qui (conflitto)"}},
             {"editedAtDeletionTimeStaysDeleted",
              {{}, {note(1, "qui", at(10))}, {}, {}},
              {{}, {}, {}, {deleted(note(1, "là"), at(10))}},
              {},
-             {"1:là"}},
+             {"1:là", "copia:qui (conflitto)"}},
             {"undatedTrashLosesToDatedTrash",
              {{}, {}, {}, {deleted(note(1, "qui"), std::nullopt)}},
              {{}, {}, {}, {deleted(note(1, "là"), at(9))}},
              {},
-             {"1:là"}},
+             {"1:là", "copia:qui (conflitto)"}},
             {"undatedTrashLosesToAnyLiveCopy",
              {{}, {}, {}, {deleted(note(1, "qui"), std::nullopt)}},
              {{}, {note(1, "là", QDateTime::fromSecsSinceEpoch(0, Qt::UTC))}, {}, {}},
              {"1:là"},
-             {}},
+             {"copia:qui (conflitto)"}},
             {"foldersAndSectionsKeepOwnWhateverTheTimes",
              {{folder(1, "Nostra")}, {}, {section(2, "MIA")}, {}},
              {{folder(1, "Loro"), folder(3, "Nuova")},
@@ -103,7 +115,7 @@ QList<MergeCase> mergeCases()
              {{}, {note(1, "viva", at(9))}, {}, {deleted(note(1, "cestinata"), at(10))}},
              {},
              {},
-             {"1:cestinata"}},
+             {"1:cestinata", "copia:viva (conflitto)"}},
             {"emptyOwnTakesEverythingFromDisk",
              {},
              {{folder(1, "Cartella")},
@@ -308,14 +320,11 @@ TEST(StoreMerge, RepeatedIdsOnEitherSideLoseNothing)
     own.notes = {note(2, "mia", at(12)), note(2, "mia", at(12))};
 
     const Library merged = Store::merge(own, other);
-    QStringList titles;
     QSet<QUuid> ids;
-    for (const Note &n : merged.notes) {
-        titles.append(n.title);
+    for (const Note &n : merged.notes)
         ids.insert(n.id);
-    }
-    titles.sort();
-    EXPECT_EQ(titles, (QStringList{"mia", "prima", "seconda 😀"}));
+    EXPECT_EQ(sortedTitlesWithCopies(merged.notes),
+              (QStringList{"altra (conflitto)", "mia", "prima", "seconda 😀"}));
     EXPECT_EQ(ids.size(), merged.notes.size());
     EXPECT_EQ(merged.folders.size(), 1);
     EXPECT_EQ(merged.trash.size(), 1);

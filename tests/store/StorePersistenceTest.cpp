@@ -17,11 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Library libraryWith(const QList<Note> &notes)
-{
-    return {{}, notes, {section(1, "SEZIONE")}, {}};
-}
-
 class StorePersistence : public StoreTest
 {
 protected:
@@ -567,7 +562,8 @@ TEST_F(StorePersistence, LibraryStillArrivingIsNeverOverwrittenAndIsTakenOverLat
     auto store = makeStore();
     EXPECT_TRUE(store->isHoldingSaves());
     EXPECT_EQ(store->storageMessage(),
-              QStringLiteral("Le note in iCloud stanno ancora scaricando. Riprova tra poco."));
+              QStringLiteral("Il programma di sincronizzazione non ha ancora portato qui il file "
+                             "delle note. Riprova tra poco."));
     advance(*store, 1000);
     EXPECT_FALSE(QFileInfo::exists(libraryPath()));
 

@@ -17,11 +17,6 @@ using namespace fixture;
 
 namespace {
 
-Library libraryWith(const QList<Note> &notes)
-{
-    return {{}, notes, {section(1, "SEZIONE")}, {}};
-}
-
 class StoreSavingFaults : public StoreTest
 {
 protected:

@@ -5,6 +5,7 @@
 
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
+#include "store/LibraryPersistence.h"
 #include "support/Waits.h"
 
 #include <QDirIterator>
@@ -113,20 +114,126 @@ TEST_F(StoreStorage, MergeBothWaysKeepsTheLaterCopyOfEachNote)
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
-    const QStringList merged = {"Là nuova", "Pari qui", "Solo là", "Solo qui"};
-    EXPECT_EQ(fixture::sortedTitles(store->notes()), merged);
-    EXPECT_EQ(fixture::sortedTitles(libraryIn(cloudFolder()).notes), merged);
-    EXPECT_EQ(store->storageMessage(), cloudMessage);
+    // Each other version is kept whole beside its note.
+    const QStringList merged = {"Là nuova", "Pari là (conflitto)",
+                                "Pari qui", "Qui vecchia (conflitto)",
+                                "Solo là",  "Solo qui"};
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()), merged);
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(libraryIn(cloudFolder()).notes), merged);
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith(
+            cloudMessage + " 2 note erano state cambiate"))
+            << store->storageMessage().value_or(QString()).toStdString();
 
-    // Back home: the library there is older in every note it shares.
+    // Back home: the library there is older in every note it shares, and
+    // the copies made on the way there are not made again.
     store->update(id(2), true, [](Note &n) { n.title = "Solo qui, cambiata"; });
     settle();
     store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
 
-    const QStringList back = {"Là nuova", "Pari qui", "Solo là", "Solo qui, cambiata"};
-    EXPECT_EQ(fixture::sortedTitles(store->notes()), back);
-    EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes), back);
+    const QStringList back = {"Là nuova", "Pari là (conflitto)",
+                              "Pari qui", "Qui vecchia (conflitto)",
+                              "Solo là",  "Solo qui, cambiata"};
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()), back);
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(libraryIn(localFolder()).notes), back);
     EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
+    EXPECT_EQ(store->storageMessage(), localMessage);
+}
+
+// One note changed in both libraries: a merge keeps the words of both
+// versions, in the note when one version holds all the other's words, in a
+// conflict copy beside it otherwise.
+TEST_F(StoreStorage, MergeKeepsTheWordsOfBothVersionsOfANote)
+{
+    const auto withBody = [](int n, const QString &title, const QDateTime &time,
+                             const QString &body) {
+        Note made = note(n, title, time);
+        made.body = body;
+        return made;
+    };
+    writeBytes(fileIn(localFolder()),
+               libraryOf({withBody(1, "Diario", at(10), "lunedì\n\nmartedì\n\nscritto qui"),
+                          withBody(2, "Spesa", at(10), "pane\n\nlatte di qui")})
+                       .toJson());
+    writeBytes(fileIn(cloudFolder()),
+               libraryOf({withBody(1, "Diario", at(11), "lunedì\n\nmartedì"),
+                          withBody(2, "Spesa", at(11), "pane\n\nuova di là")})
+                       .toJson());
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(store->note(id(1))->body, "lunedì\n\nmartedì\n\nscritto qui");
+    EXPECT_EQ(store->note(id(2))->body, "pane\n\nuova di là");
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()),
+              (QStringList{"Diario", "Spesa", "Spesa (conflitto)"}));
+    const auto copy = std::find_if(store->notes().cbegin(), store->notes().cend(),
+                                   [](const Note &n) { return n.id != id(1) && n.id != id(2); });
+    ASSERT_NE(copy, store->notes().cend());
+    EXPECT_EQ(copy->body, "pane\n\nlatte di qui");
+    EXPECT_EQ(copy->sectionID, store->note(id(2))->sectionID);
+    EXPECT_EQ(store->storageMessage(),
+              cloudMessage
+                      + " Una nota era stata cambiata in modo diverso nelle due librerie: resta "
+                        "la versione più recente, e l'altra è nella nota «"
+                      + copy->title + "», accanto all'originale.");
+    EXPECT_EQ(fixture::sortedTitlesWithCopies(libraryIn(cloudFolder()).notes),
+              fixture::sortedTitlesWithCopies(store->notes()));
+}
+
+// A note deleted in the other library long ago, after the version here was
+// written: it stays deleted, and the words of the version here wait in the
+// trash like any deleted note, not purged at once for the old deletion.
+TEST_F(StoreStorage, MergeKeepsInTheTrashAVersionThatLosesToAnOldDeletion)
+{
+    const QDateTime longAgo = clock.now().addDays(-50);
+    Note here = note(1, "Diario", longAgo);
+    here.body = "parole di qui";
+    Note there = deleted(note(1, "Diario", longAgo), longAgo.addDays(10));
+    there.body = "parole di là";
+    writeBytes(fileIn(localFolder()), libraryOf({here}).toJson());
+    Library cloudLibrary = libraryOf({});
+    cloudLibrary.trash = {there};
+    writeBytes(fileIn(cloudFolder()), cloudLibrary.toJson());
+    auto store = makeStore();
+
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+
+    EXPECT_TRUE(store->notes().isEmpty());
+    QStringList bodies;
+    for (const Note &n : store->trash())
+        bodies.append(n.body);
+    EXPECT_TRUE(bodies.contains("parole di qui")) << bodies.join(" | ").toStdString();
+    // The message says where that copy is.
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).contains(
+            "(conflitto, " + LibraryPersistence::computerName()))
+            << store->storageMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(
+            store->storageMessage().value_or(QString()).contains(")» (in “Eliminate di recente”)"))
+            << store->storageMessage().value_or(QString()).toStdString();
+}
+
+// Back to a place that holds an older version of this very library: the
+// words deleted since stay deleted, and no copy is made.
+TEST_F(StoreStorage, MergeWithAnOlderVersionOfThisLibraryKeepsTheLaterOne)
+{
+    Note diary = note(1, "Diario", at(10));
+    diary.body = "alfa beta";
+    writeBytes(fileIn(localFolder()), libraryOf({diary}).toJson());
+    auto store = makeStore();
+    const auto typeBody = [&](const QString &body) {
+        clock.advance(1000);
+        store->update(id(1), true, [&](Note &n) { n.body = body; });
+        settle();
+    };
+    typeBody("alfa beta gamma"); // written here by this program
+    store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    typeBody("alfa gamma"); // "beta" deleted there
+
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+
+    EXPECT_EQ(fixture::titles(store->notes()), QStringList{"Diario"});
+    EXPECT_EQ(store->note(id(1))->body, "alfa gamma");
+    EXPECT_EQ(store->storageMessage(), localMessage);
 }
 
 TEST_F(StoreStorage, ReplaceBothWaysTakesTheLibraryThereAsItIs)
@@ -220,8 +327,9 @@ TEST_F(StoreStorage, AFolderThatCannotBeMadeKeepsTheStoreWhereItIs)
     EXPECT_EQ(store->libraryFilePath(), fileIn(cloudFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a creare la cartella: "))
-            << store->storageMessage()->toStdString();
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith(
+            "Non riesco a creare la cartella: "))
+            << store->storageMessage().value_or(QString()).toStdString();
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
@@ -240,7 +348,7 @@ TEST_F(StoreStorage, AnUnreadableLibraryThereIsSetAsideNotDropped)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readBytes(fileIn(cloudFolder(), aside.first())), "{ non è json");
     ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(aside.first()));
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
@@ -257,7 +365,8 @@ TEST_F(StoreStorage, ALibraryStillArrivingStopsTheSwitch)
     EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
     EXPECT_EQ(settings.stringValue("storageLocation"), "local");
     EXPECT_EQ(store->storageMessage(),
-              "Le note in iCloud stanno ancora scaricando. Riprova tra poco.");
+              "Il programma di sincronizzazione non ha ancora portato qui il file delle note. "
+              "Riprova tra poco.");
     EXPECT_FALSE(QFileInfo::exists(fileIn(cloudFolder())));
 }
 
@@ -274,8 +383,8 @@ TEST_F(StoreStorage, AFailedSaveThereIsReportedNotCoveredBySuccess)
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
     ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->startsWith("Non riesco a salvare: "))
-            << store->storageMessage()->toStdString();
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith("Non riesco a salvare: "))
+            << store->storageMessage().value_or(QString()).toStdString();
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 
     // Once the other copy is done, the next save goes through.
@@ -296,6 +405,7 @@ TEST_F(StoreStorage, AttachmentsDrawingsAndPdfsComeAlong)
     auto store = makeStore();
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*store));
 
     EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Allegati/a.png")), "immagine là");
     EXPECT_EQ(readBytes(fileIn(cloudFolder(), "Allegati/b.png")), "seconda");
@@ -351,12 +461,13 @@ TEST_F(StoreStorage, ItemsThatCannotComeAlongAreNamedInTheMessage)
     ASSERT_TRUE(QFile::link(home.filePath("nessuno"), fileIn(localFolder(), "PDF")));
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*store));
 
     EXPECT_EQ(store->storage(), StorageLocation::icloud());
     ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->startsWith(cloudMessage));
+    EXPECT_TRUE(store->storageMessage().value_or(QString()).startsWith(cloudMessage));
     EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
-            << store->storageMessage()->toStdString();
+            << store->storageMessage().value_or(QString()).toStdString();
     EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
 }
 
@@ -384,6 +495,7 @@ TEST_F(StoreSyncedFolder, AChosenFolderTakesTheLibraryWithItsFilesAndIsRemembere
     auto store = makeStore();
 
     store->switchStorage(synced(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*store));
 
     EXPECT_EQ(store->storage(), synced());
     EXPECT_TRUE(store->storage().isSynced());
@@ -408,6 +520,7 @@ TEST_F(StoreSyncedFolder, AChosenFolderTakesTheLibraryWithItsFilesAndIsRemembere
 
     // Back on this computer, the folder stays remembered for next time.
     again->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*again));
     EXPECT_EQ(again->storage(), StorageLocation::local());
     EXPECT_EQ(settings.stringValue("storageLocation"), "local");
     EXPECT_EQ(again->chosenSyncFolder(), syncFolder());
@@ -425,7 +538,9 @@ TEST_F(StoreSyncedFolder, ALibraryAlreadyThereIsMergedOrTakenAsItIs)
         QStringList titles;
         bool attachmentsComeAlong;
     } cases[] = {
-            {Store::SwitchMode::Merge, {"Là, più nuova", "Solo là", "Solo qui"}, true},
+            {Store::SwitchMode::Merge,
+             {"Là, più nuova", "Qui, più vecchia (conflitto)", "Solo là", "Solo qui"},
+             true},
             {Store::SwitchMode::Replace, {"Là, più nuova", "Solo là"}, false},
     };
     const QByteArray there = readBytes(fileIn(syncFolder()));
@@ -441,10 +556,11 @@ TEST_F(StoreSyncedFolder, ALibraryAlreadyThereIsMergedOrTakenAsItIs)
         ASSERT_TRUE(Store::hasLibrary(synced()));
 
         store->switchStorage(synced(), c.mode);
+        ASSERT_TRUE(switchOver(*store));
 
         EXPECT_EQ(store->storage(), synced());
-        EXPECT_EQ(fixture::sortedTitles(store->notes()), c.titles);
-        EXPECT_EQ(fixture::sortedTitles(libraryIn(syncFolder()).notes), c.titles);
+        EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()), c.titles);
+        EXPECT_EQ(fixture::sortedTitlesWithCopies(libraryIn(syncFolder()).notes), c.titles);
         EXPECT_EQ(QFileInfo::exists(fileIn(syncFolder(), "Allegati/a.png")),
                   c.attachmentsComeAlong);
         EXPECT_EQ(readBytes(fileIn(syncFolder(), "Allegati/b.png")), "di là");
@@ -481,6 +597,41 @@ TEST_F(StoreSyncedFolder, TwoComputersOnOneFolderEndWithTheNotesOfBoth)
     EXPECT_EQ(fixture::sortedTitles(first->notes()), both);
 }
 
+// A computer joins its library to the folder while another works there: the
+// one working there takes the joined file in as a newer version of its own
+// last write, so what it deleted since stays deleted.
+TEST_F(StoreSyncedFolder, AJoinedLibraryIsANewerVersionForTheComputerAlreadyThere)
+{
+    Note diary = note(1, "Diario");
+    diary.body = "alfa";
+    writeBytes(fileIn(syncFolder()), libraryOf({diary}).toJson());
+    settings.setString("syncFolder", syncFolder());
+    auto first = makeStore("icloud");
+    ASSERT_EQ(first->libraryFilePath(), fileIn(syncFolder()));
+    const auto typeBody = [this](Store &store, const QString &body) {
+        clock.advance(1000);
+        store.update(id(1), true, [&](Note &n) { n.body = body; });
+    };
+    typeBody(*first, "alfa beta");
+    first->saveNow();
+
+    QTemporaryDir otherHome;
+    ScopedEnv otherData{"XDG_DATA_HOME", otherHome.path().toUtf8()};
+    Settings otherSettings(std::make_unique<MemorySettingsBackend>());
+    otherSettings.setString("storageLocation", "local");
+    Store second(otherSettings, clock);
+    second.setNotes({note(2, "Dal secondo")});
+    settleSaves(clock, &second);
+    second.switchStorage(synced(), Store::SwitchMode::Merge);
+
+    typeBody(*first, "alfa gamma"); // "beta" deleted
+    first->saveNow();
+    EXPECT_EQ(first->note(id(1))->body, "alfa gamma");
+    EXPECT_EQ(fixture::sortedTitles(first->notes()), (QStringList{"Dal secondo", "Diario"}));
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(syncFolder()).notes),
+              (QStringList{"Dal secondo", "Diario"}));
+}
+
 TEST_F(StoreSyncedFolder, FilesThatCannotJoinAFolderWithALibraryAreNamedInTheMessage)
 {
     // The other computer's library is there, and its attachments' place
@@ -513,11 +664,12 @@ TEST_F(StoreSyncedFolder, FilesThatCannotJoinAFolderWithALibraryAreNamedInTheMes
         auto store = makeStore();
 
         store->switchStorage(synced(), Store::SwitchMode::Merge);
+        ASSERT_TRUE(switchOver(*store));
 
         EXPECT_EQ(store->storage(), synced());
         ASSERT_TRUE(store->storageMessage().has_value());
         EXPECT_TRUE(store->storageMessage()->contains(QDir::toNativeSeparators(localFolder())))
-                << store->storageMessage()->toStdString();
+                << store->storageMessage().value_or(QString()).toStdString();
         EXPECT_EQ(store->storageMessageKind(), Store::MessageKind::Problem);
         EXPECT_TRUE(QDir(outside).isEmpty()) << "nothing is written through the link";
         EXPECT_EQ(readBytes(fileIn(localFolder(), "Allegati/a.png")), "di qui");
@@ -565,6 +717,7 @@ TEST_F(StoreSyncedFolder, AFolderThatCannotServeIsRefusedWithItsReason)
 
     // Once in a synced folder, a folder inside it cannot be the next one.
     store->switchStorage(synced(), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(*store));
     ASSERT_EQ(store->storage(), synced());
     QDir().mkpath(fileIn(syncFolder(), "Dentro"));
     ASSERT_TRUE(store->syncFolderProblem(fileIn(syncFolder(), "Dentro")).has_value());

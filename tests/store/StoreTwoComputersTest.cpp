@@ -191,6 +191,52 @@ TEST_F(StoreTwoComputers, TypingInOneNoteOnBothComputersKeepsEveryWord)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), fixture::sortedTitles(there->notes()));
 }
 
+// An older copy that lacks a note is taken in here; before this computer
+// writes again, the other one types into the note and saves, then this one
+// types too: the file it reads has the note, the copy it last read has not,
+// and the words of both computers stay.
+TEST_F(StoreTwoComputers, WordsTypedOnBothSidesAfterAnOlderCopyAllStay)
+{
+    const Library older = libraryWith({note(2, "due")});
+    writeLibrary(older);
+    auto there = makeStore();
+    auto here = makeStore();
+    clock.advance(1000);
+    here->setNotes(here->notes() + QList<Note>{listNote(1, {"uno", "due", "tre"})});
+    here->saveNow();
+    there->checkExternalChanges();
+    ASSERT_TRUE(there->note(id(1)));
+
+    writeLibrary(older); // the sync tool puts the older copy back
+    here->checkExternalChanges();
+    ASSERT_TRUE(here->note(id(1)));
+    // Both type before this computer's next save is due.
+    const auto typeSoon = [this](Store &store, int paragraph, const QString &text) {
+        clock.advance(100);
+        store.update(id(1), true, [&](Note &n) {
+            RichDoc doc = *n.rich;
+            doc.paras[paragraph].runs[0].text = text;
+            n.rich = doc;
+            n.body = doc.plain();
+        });
+    };
+    typeSoon(*there, 0, u"uno di là"_s);
+    there->saveNow();
+    typeSoon(*here, 2, u"tre di qui"_s);
+    here->saveNow();
+    there->checkExternalChanges();
+
+    for (const Library &library : {here->library(), there->library(), diskLibrary()}) {
+        QString words;
+        for (const Note &n : library.notes)
+            words += n.body + u'\n';
+        EXPECT_TRUE(words.contains(u"uno di là"_s)) << words.toStdString();
+        EXPECT_TRUE(words.contains(u"tre di qui"_s)) << words.toStdString();
+    }
+    EXPECT_EQ(fixture::sortedTitles(here->notes()), fixture::sortedTitles(there->notes()));
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), fixture::sortedTitles(there->notes()));
+}
+
 // Title, tags, pin and folder changed on different sides all stay.
 TEST_F(StoreTwoComputers, FieldsChangedOnEitherSideAllStay)
 {
@@ -212,6 +258,68 @@ TEST_F(StoreTwoComputers, FieldsChangedOnEitherSideAllStay)
     EXPECT_TRUE(merged.pinned);
     EXPECT_EQ(merged.folderID, id(6));
     EXPECT_EQ(there->notes().size(), 1);
+}
+
+// Removed here for good while the other computer, which had not yet seen
+// the removal, changed the item: a note deleted and purged here while words
+// were typed into it there, a folder deleted here while renamed there. What
+// changed there is no version this computer removed, so it comes back, on
+// both computers and on disk, however many times the file goes back and
+// forth, even when both acts fall in the same second.
+TEST_F(StoreTwoComputers, WhatTheOtherComputerChangedInAnItemRemovedHereStays)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Store &)> removeHere;
+        std::function<void(Store &)> changeThere;
+        std::function<bool(const Library &)> kept;
+    };
+    const Case cases[] = {
+            {"a note purged here, typed into there",
+             [this](Store &here) {
+                 here.deleteNote(id(3));
+                 here.saveNow();
+                 clock.advance(1000);
+                 here.purgeNote(id(3));
+             },
+             [](Store &there) {
+                 there.update(id(3), true,
+                              [](Note &n) { n.body = u"testo e parole scritte là"_s; });
+             },
+             [](const Library &library) {
+                 return std::any_of(library.notes.cbegin(), library.notes.cend(),
+                                    [](const Note &n) { return n.body.contains(u"scritte là"_s); });
+             }},
+            {"a folder deleted here, renamed there", [](Store &here) { here.deleteFolder(id(5)); },
+             [](Store &there) { there.renameFolder(id(5), u"Rinominata là"_s); },
+             [](const Library &library) {
+                 return library.folders.value(0).name == u"Rinominata là"_s;
+             }},
+    };
+    for (const Case &c : cases) {
+        writeLibrary(libraryWith({note(3, "uno", at(10), u"testo"_s), note(4, "due")},
+                                 {folder(5, "Cartella")}));
+        auto here = makeStore();
+        auto there = makeStore();
+        clock.advance(1000);
+        c.changeThere(*there);
+        c.removeHere(*here);
+        here->saveNow();
+        there->saveNow();
+        for (int round = 0; round < 3; ++round) {
+            here->checkExternalChanges();
+            advance(*here, Store::saveDelayMs);
+            EXPECT_TRUE(c.kept(here->library())) << c.name << ", round " << round;
+            there->checkExternalChanges();
+            advance(*there, Store::saveDelayMs);
+            EXPECT_TRUE(c.kept(there->library())) << c.name << ", round " << round;
+            EXPECT_TRUE(c.kept(diskLibrary())) << c.name << ", round " << round;
+            clock.advance(1000);
+            here->update(id(4), true, [round](Note &n) { n.body = u"giro %1"_s.arg(round); });
+            here->saveNow();
+        }
+    }
 }
 
 // The note open here is moved to the trash on the other computer: it stays

@@ -4,10 +4,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Settings.h"
+#include "store/Store.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,8 +39,20 @@ protected:
     QTemporaryDir home;
     QTemporaryDir cloud;
     ScopedEnv dataHome{"XDG_DATA_HOME", home.path().toUtf8()};
+    // What the program keeps in its cache, a stopped switch's copy among it.
+    QTemporaryDir cache;
+    ScopedEnv cacheHome{"XDG_CACHE_HOME", cache.path().toUtf8()};
     ScopedEnv cloudRoot{"PLUMORA_CLOUD_ROOT", cloud.path().toUtf8()};
     ScopedEnv noDataDir{"PLUMORA_DATA_DIR", std::nullopt};
     Settings settings;
     ManualClock clock;
 };
+
+// Runs the event loop until the store's switch is over: a switch that copies
+// attachments, drawings or PDFs ends after the call, once the worker is done.
+inline ::testing::AssertionResult switchOver(const Store &store)
+{
+    if (QTest::qWaitFor([&store] { return !store.isSwitching(); }, 30 * 1000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the switch still copies after 30 s";
+}
