@@ -9,12 +9,12 @@
 
 void hostOnboarding(PlumoraApp &app)
 {
-    // The store stays free of the onboarding content: it is handed the
-    // tutorial as its first-run content.
-    Store::setFirstRunContent([](const QUuid &firstSectionID, const QDateTime &now) {
-        return TutorialContent::make(firstSectionID, TutorialContent::language(), now).library();
-    });
+    // The store stays free of the onboarding content: the program's store
+    // is handed the tutorial as its first-run content.
     ShellServices &services = app.services();
+    services.firstRunContent = [](const QUuid &firstSectionID, const QDateTime &now) {
+        return TutorialContent::make(firstSectionID, TutorialContent::language(), now).library();
+    };
     services.quote = [&app] {
         const Quote &quote = Quotes::current(app.settings());
         return std::optional<WelcomeQuote>(WelcomeQuote{quote.text(), quote.author});

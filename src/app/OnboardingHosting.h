@@ -6,5 +6,5 @@ class PlumoraApp;
 // tutorial library in the user's language, the welcome screen shows the
 // quotation of the run, the examples command adds the example library and
 // the feedback request opens the feedback sheet. Call before
-// PlumoraApp::start(), which creates the store.
+// PlumoraApp::start(), which creates the store with the tutorial.
 void hostOnboarding(PlumoraApp &app);

@@ -18,6 +18,7 @@
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 #include "editor/NoteBindings.h"
 #include "platform/Clock.h"
 #include "platform/FileReveal.h"
@@ -138,7 +139,8 @@ void PlumoraApp::start()
     if (!m_store) {
         {
             const LargeHeapSteps steps;
-            m_store = std::make_unique<Store>(*m_settings, Clock::system());
+            m_store = std::make_unique<Store>(*m_settings, Clock::system(), QString(),
+                                              m_services.firstRunContent);
         }
         // Leaving the program in any way saves at once.
         connect(this, &PlumoraApp::quitting, m_store.get(), &Store::saveNow);
@@ -199,6 +201,7 @@ void PlumoraApp::tellAboutEmergencyCopies()
                             + shown.join(u'\n'));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    WindowSheet::adopt(box);
     box->open();
 }
 
@@ -216,6 +219,7 @@ MainWindow *PlumoraApp::showMainWindow()
                                         QMessageBox::Ok, window);
             box->setTextInteractionFlags(Qt::TextSelectableByMouse);
             box->setAttribute(Qt::WA_DeleteOnClose);
+            WindowSheet::adopt(box);
             box->open();
         });
     }

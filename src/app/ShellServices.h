@@ -3,8 +3,10 @@
 #include "app/UnsavedDocuments.h"
 #include "board/BoardContext.h"
 #include "model/Identifiers.h"
+#include "model/Models.h"
 #include "store/NewFolderRequest.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -94,6 +96,9 @@ struct ShellServices
     // Imports the notes of the other notes program, asking first.
     std::function<void()> importNotes;
     std::function<void()> addExampleContent;
+    // What a first run in an empty library folder starts with: the tutorial
+    // library, made with the default section's id and the time of the run.
+    std::function<Library(const QUuid &firstSectionID, const QDateTime &now)> firstRunContent;
     // The tags the tutorial notes carry, one per language they exist in.
     std::function<QStringList()> tutorialTags;
     // The quotation of this run.

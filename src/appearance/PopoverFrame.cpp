@@ -79,8 +79,37 @@ void PopoverFrame::setSide(Side side)
 
 void PopoverFrame::popUp(QWidget *anchor, Side preferred)
 {
-    if (!testAttribute(Qt::WA_SetPalette) && !m_fill.isValid())
+    // A control dressed by a style sheet would dress the popover's own
+    // controls too, drawing its fields in the program's colours whatever its
+    // theme: the popover then hangs from the control's window, and goes with
+    // the control all the same.
+    const auto dressed = [](const QWidget *widget) {
+        for (; widget; widget = widget->parentWidget()) {
+            if (!widget->styleSheet().isEmpty())
+                return true;
+        }
+        return false;
+    };
+    QWidget *owner = parentWidget();
+    const bool undressed =
+            owner && owner != anchor->window() && dressed(owner) && !dressed(anchor->window());
+    if (undressed) {
+        setParent(anchor->window(), windowFlags());
+        connect(owner, &QObject::destroyed, this, [this] {
+            hide();
+            deleteLater();
+        });
+    }
+    // The control's colours, unless the popover was given its own; a fill
+    // alone changes only what is painted behind the panel.
+    if (!testAttribute(Qt::WA_SetPalette))
         PaletteEnvironment::set(this, PaletteEnvironment::of(anchor));
+    // The style sheet kept its palette from the controls it dressed: they
+    // take the popover's again.
+    if (undressed) {
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setPalette(palette());
+    }
     setSide(preferred);
     adjustSize();
     // A popover opened from another one stays inside the window under both.

@@ -10,7 +10,10 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QShortcut>
+
+#include <algorithm>
 
 QList<WindowSheet *> WindowSheet::s_shown;
 
@@ -24,8 +27,21 @@ QDialog *WindowSheet::create(QWidget *over)
 
 void WindowSheet::adopt(QDialog *dialog)
 {
-    if (of(dialog) || !dialog->parentWidget())
+    QWidget *owner = dialog->parentWidget();
+    if (of(dialog) || !owner)
         return;
+    // Drawn over the whole window, above any popover the question came from,
+    // and still gone with the control that asked it.
+    QWidget *window = owner->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    if (owner != window) {
+        dialog->setParent(window, dialog->windowFlags());
+        QObject::connect(owner, &QObject::destroyed, dialog, [dialog] {
+            dialog->hide();
+            dialog->deleteLater();
+        });
+    }
     new WindowSheet(dialog);
 }
 
@@ -110,6 +126,9 @@ void WindowSheet::place()
 
 void WindowSheet::appear()
 {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == window() && !m_dialog->isAncestorOf(focus))
+        m_returnFocus = focus;
     place();
     if (!s_shown.contains(this))
         s_shown.append(this);
@@ -126,7 +145,7 @@ void WindowSheet::appear()
             [this] {
                 QWidget *focus = QApplication::focusWidget();
                 if (isVisible() && m_dialog && !(focus && m_dialog->isAncestorOf(focus)))
-                    focusInside(false);
+                    focusOpened();
             },
             Qt::QueuedConnection);
 }
@@ -139,12 +158,15 @@ void WindowSheet::disappear()
         m_watching = false;
     }
     hide();
-    // The window's focus returns to its content.
-    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr) {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || (m_dialog && m_dialog->isAncestorOf(focus)))
-            window->setFocus(Qt::OtherFocusReason);
-    }
+    // The focus returns to where it was in the window, or to the window.
+    QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (!window || (focus && !(m_dialog && m_dialog->isAncestorOf(focus))))
+        return;
+    if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+    else
+        window->setFocus(Qt::OtherFocusReason);
 }
 
 bool WindowSheet::isTopmost() const
@@ -156,7 +178,7 @@ bool WindowSheet::isTopmost() const
     return false;
 }
 
-void WindowSheet::focusInside(bool last)
+QList<QWidget *> WindowSheet::controls() const
 {
     QList<QWidget *> inside;
     QWidget *widget = m_dialog;
@@ -166,11 +188,38 @@ void WindowSheet::focusInside(bool last)
             && (widget->focusPolicy() & Qt::TabFocus))
             inside.append(widget);
     } while (widget != m_dialog);
+    return inside;
+}
+
+void WindowSheet::focusInside(bool last)
+{
+    const QList<QWidget *> inside = controls();
     if (inside.isEmpty())
         m_dialog->setFocus(Qt::OtherFocusReason);
     else
         (last ? inside.last() : inside.first())
                 ->setFocus(last ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+void WindowSheet::focusOpened()
+{
+    // A sheet with a field to type in opens there; a sheet of buttons alone
+    // (a question) opens on its default one, the answer Return gives.
+    const QList<QWidget *> inside = controls();
+    for (QWidget *widget : inside) {
+        if (widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (QWidget *widget : inside) {
+        auto *button = qobject_cast<QPushButton *>(widget);
+        if (button && button->isDefault()) {
+            button->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    focusInside(false);
 }
 
 bool WindowSheet::keepsFocus(QWidget *widget, QEvent *event)
@@ -220,6 +269,13 @@ bool WindowSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget()) {
         if (event->type() == QEvent::Resize && isVisible())
             place();
+        // The window's close button, or the desktop's close key, closes the
+        // sheet on top as Escape would; the window stays.
+        if (event->type() == QEvent::Close && isVisible() && m_dialog && isTopmost()) {
+            event->ignore();
+            m_dialog->reject();
+            return true;
+        }
         return false;
     }
     if (!isVisible() || !m_dialog || !isTopmost())

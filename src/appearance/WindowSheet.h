@@ -9,9 +9,10 @@
 // A sheet belongs to its window: the dialog is drawn inside the window,
 // centred over the window's dimmed content with a frame and a soft shadow,
 // and moves with it. The window's own controls take no click, key or
-// shortcut while the sheet shows. The dialog keeps its own API (open,
-// accept, reject, finished); closing it lifts the backdrop, and deleting it
-// takes the backdrop along.
+// shortcut while the sheet shows, and a request to close the window closes
+// the sheet instead. The dialog keeps its own API (open, accept, reject,
+// finished); closing it lifts the backdrop and gives the focus back to the
+// control that had it, and deleting it takes the backdrop along.
 class WindowSheet : public QWidget
 {
     Q_OBJECT
@@ -20,7 +21,9 @@ public:
     // A new dialog shown as a sheet of over's window; without a window it
     // is a dialog of its own.
     static QDialog *create(QWidget *over);
-    // Turns a dialog whose parent is a window into a sheet of that window.
+    // Turns a dialog into a sheet of its parent's window (the window under a
+    // popover); a dialog whose parent is a control inside the window goes
+    // when that control goes.
     static void adopt(QDialog *dialog);
     // What a sheet's content closes or fits to: its nearest dialog, else
     // its window.
@@ -48,7 +51,9 @@ private:
     void disappear();
     bool isTopmost() const;
     bool keepsFocus(QWidget *widget, QEvent *event);
+    QList<QWidget *> controls() const;
     void focusInside(bool last);
+    void focusOpened();
     const QPixmap &shadow(QSize size);
 
     QPointer<QDialog> m_dialog;
@@ -56,6 +61,8 @@ private:
     // used: while its QWidget part is destroyed (its layout going, say) it
     // still sends events, and is no dialog any more.
     const QObject *m_dialogObject;
+    // The control that had the focus when the sheet opened.
+    QPointer<QWidget> m_returnFocus;
     QPixmap m_shadow;
     QSize m_shadowSize;
     bool m_shadowDark = false;

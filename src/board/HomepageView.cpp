@@ -473,7 +473,6 @@ void HomepageView::setRenaming(std::optional<Renaming> renaming, const QString &
         return;
     auto *dialog = new QInputDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(renaming->kind == Renaming::Kind::Section ? tr("Nome della sezione")
                                                                      : tr("Nome della cartella"));
     dialog->setLabelText(dialog->windowTitle());
@@ -486,6 +485,7 @@ void HomepageView::setRenaming(std::optional<Renaming> renaming, const QString &
             [this](const QString &value) { m_renameText = value; });
     connect(dialog, &QDialog::accepted, this, &HomepageView::commitRename);
     connect(dialog, &QDialog::finished, this, [this] { m_renaming.reset(); });
+    WindowSheet::adopt(dialog);
     dialog->open();
 }
 
@@ -522,7 +522,6 @@ void HomepageView::askBulkDelete()
     auto *box = new QMessageBox(QMessageBox::Warning, bulkDeleteTitle(), bulkDeleteTitle(),
                                 QMessageBox::NoButton, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     QPushButton *cancel = box->addButton(tr("Annulla"), QMessageBox::RejectRole);
     QPushButton *erase = box->addButton(n == 1 ? tr("Elimina nota") : tr("Elimina %1 note").arg(n),
                                         QMessageBox::DestructiveRole);
@@ -530,6 +529,7 @@ void HomepageView::askBulkDelete()
     connect(erase, &QPushButton::clicked, this, &HomepageView::confirmBulkDelete);
     connect(box, &QMessageBox::finished, this, [this] { m_bulkDelete = false; });
     m_dialog = box;
+    WindowSheet::adopt(box);
     box->open();
 }
 

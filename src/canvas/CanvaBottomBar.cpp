@@ -2,8 +2,10 @@
 
 #include "appearance/AccessibleRoles.h"
 #include "appearance/ArrowKeys.h"
+#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "appearance/WindowSheet.h"
 #include "canvas/CanvaExport.h"
 #include "canvas/CanvaOverlay.h"
 #include "canvas/CanvaSession.h"
@@ -441,17 +443,16 @@ void CanvaBottomBar::askToClear()
     m_clearDialog = new QMessageBox(m_board);
     m_clearDialog->setAttribute(Qt::WA_DeleteOnClose);
     m_clearDialog->setIcon(QMessageBox::Warning);
-    m_clearDialog->setWindowModality(Qt::WindowModal);
     m_clearDialog->setText(tr("Svuotare il foglio?"));
     m_clearDialog->setInformativeText(
             tr("Tutti gli elementi del disegno vengono tolti. Puoi riaverli con Annulla."));
     QPushButton *keep = m_clearDialog->addButton(tr("Annulla"), QMessageBox::RejectRole);
     QPushButton *clear = m_clearDialog->addButton(tr("Svuota"), QMessageBox::DestructiveRole);
-    m_clearDialog->setDefaultButton(keep);
-    m_clearDialog->setEscapeButton(keep);
+    DestructiveQuestion::keepCancelDefault(m_clearDialog, keep, clear);
     connect(m_clearDialog, &QMessageBox::finished, this, [this, clear] {
         if (m_clearDialog && m_clearDialog->clickedButton() == clear)
             m_session.clearAll();
     });
+    WindowSheet::adopt(m_clearDialog);
     m_clearDialog->open();
 }

@@ -1,7 +1,9 @@
 #include "canvas/CanvaDocMenu.h"
 
+#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "appearance/WindowSheet.h"
 #include "canvas/CanvaExport.h"
 #include "canvas/CanvaLibrary.h"
 
@@ -26,7 +28,6 @@ CanvaDialogs::CanvaDialogs(CanvaLibrary &library, QWidget *page)
 {
     const QString renameTitle = tr("Rinomina il disegno");
     m_renameDialog->setWindowTitle(renameTitle);
-    m_renameDialog->setWindowModality(Qt::WindowModal);
     auto *heading = new QLabel(renameTitle, m_renameDialog);
     QFont headingFont = heading->font();
     headingFont.setBold(true);
@@ -58,14 +59,12 @@ CanvaDialogs::CanvaDialogs(CanvaLibrary &library, QWidget *page)
     });
 
     m_deleteDialog->setIcon(QMessageBox::Warning);
-    m_deleteDialog->setWindowModality(Qt::WindowModal);
     // The file goes to the desktop's Trash.
     m_deleteDialog->setInformativeText(tr("Il file va nel Cestino di questo computer."));
     QPushButton *keep = m_deleteDialog->addButton(tr("Annulla"), QMessageBox::RejectRole);
     m_deleteButton = m_deleteDialog->addButton(tr("Elimina"), QMessageBox::DestructiveRole);
     // Return and Escape keep the drawing; only a deliberate click deletes.
-    m_deleteDialog->setDefaultButton(keep);
-    m_deleteDialog->setEscapeButton(keep);
+    DestructiveQuestion::keepCancelDefault(m_deleteDialog, keep, m_deleteButton);
     // However it closes, the confirmation forgets its drawing; only
     // "Elimina" deletes it.
     connect(m_deleteDialog, &QMessageBox::finished, this, [this] {
@@ -86,6 +85,8 @@ void CanvaDialogs::rename(const CanvaDoc &doc)
     m_renaming = doc;
     m_name->setText(doc.title);
     m_name->selectAll();
+    // A sheet of the window the page is in by now.
+    WindowSheet::adopt(m_renameDialog);
     m_renameDialog->open();
     m_name->setFocus();
 }
@@ -95,6 +96,7 @@ void CanvaDialogs::confirmDelete(const CanvaDoc &doc)
     m_deleting = doc;
     m_deleteDialog->setText(deleteTitle(doc.title));
     m_deleteDialog->setWindowTitle(deleteTitle(doc.title));
+    WindowSheet::adopt(m_deleteDialog);
     m_deleteDialog->open();
 }
 

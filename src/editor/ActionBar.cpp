@@ -7,13 +7,13 @@
 #include "appearance/PaperViews.h"
 #include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
+#include "appearance/WindowSheet.h"
 #include "editor/SymbolButton.h"
 #include "notelist/NoteInspector.h"
 #include "notelist/NoteListTexts.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -289,8 +289,7 @@ void ActionBar::deleteNote()
 QMessageBox *ActionBar::askDelete()
 {
     const std::optional<Note> note = m_store.note(m_noteID);
-    QWidget *key = QApplication::activeWindow();
-    auto *alert = new QMessageBox(key ? key : window());
+    auto *alert = new QMessageBox(window());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Warning);
     alert->setText(deleteQuestion(note ? note->displayTitle() : QString()));
@@ -304,7 +303,7 @@ QMessageBox *ActionBar::askDelete()
                 if (button == remove)
                     store->deleteNote(noteID);
             });
-    alert->setWindowModality(key ? Qt::WindowModal : Qt::ApplicationModal);
+    WindowSheet::adopt(alert);
     alert->open();
     return alert;
 }

@@ -1,5 +1,6 @@
 #include "editor/LinkResolution.h"
 
+#include "appearance/WindowSheet.h"
 #include "editor/EditorView.h"
 #include "platform/FileReveal.h"
 #include "richtext/NoteTextCoordinator.h"
@@ -34,6 +35,7 @@ DesktopHandoff DesktopHandoff::system()
                 new QMessageBox(QMessageBox::Information, QObject::tr("Collegamento non aperto"),
                                 message, QMessageBox::Ok, QApplication::activeWindow());
         box->setAttribute(Qt::WA_DeleteOnClose);
+        WindowSheet::adopt(box);
         box->open();
     };
     return desktop;

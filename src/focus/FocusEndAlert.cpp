@@ -1,5 +1,6 @@
 #include "focus/FocusEndAlert.h"
 
+#include "appearance/WindowSheet.h"
 #include "focus/FocusSession.h"
 #include "focus/FocusSettings.h"
 #include "focus/GoalUnit.h"
@@ -59,6 +60,7 @@ void show(QWidget *window, FocusSession &session, const Settings &settings, cons
         told->setFinished(false);
     });
     current() = alert;
+    WindowSheet::adopt(alert);
     alert->open();
 }
 

@@ -1,5 +1,6 @@
 #include "folders/EmptyFolderDelete.h"
 
+#include "appearance/WindowSheet.h"
 #include "store/Store.h"
 
 #include <QMessageBox>
@@ -18,7 +19,6 @@ QMessageBox *EmptyFolderDelete::ask(Store &store, const QUuid &folderID, const Q
     const QString title = QObject::tr("Eliminare “%1”?").arg(name);
     auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     box->setObjectName(QStringLiteral("deleteConfirmation"));
     box->setTextFormat(Qt::PlainText);
     if (const std::optional<QString> message = store.deleteFolderMessage(folderID))
@@ -46,6 +46,7 @@ QMessageBox *EmptyFolderDelete::ask(Store &store, const QUuid &folderID, const Q
                          if (deleted)
                              deleted();
                      });
+    WindowSheet::adopt(box);
     box->open();
     return box;
 }

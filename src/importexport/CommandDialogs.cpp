@@ -1,5 +1,6 @@
 #include "importexport/CommandDialogs.h"
 
+#include "appearance/WindowSheet.h"
 #include "platform/FileReveal.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ void alert(QMessageBox::Icon icon, const QString &title, const QString &text)
     QMessageBox box(icon, title, title, QMessageBox::Ok, window());
     box.setInformativeText(text);
     showPlain(box);
+    WindowSheet::adopt(&box);
     box.exec();
 }
 
@@ -82,6 +84,7 @@ bool FileDialogs::confirm(const QString &title, const QString &message, const QS
     box.addButton(QApplication::translate("CommandDialogs", "Annulla"), QMessageBox::RejectRole);
     box.setDefaultButton(go);
     showPlain(box);
+    WindowSheet::adopt(&box);
     box.exec();
     return box.clickedButton() == go;
 }

@@ -58,7 +58,12 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     // The keys move the open note, whose card wears the ring and is the
     // line readers hear of.
     KeyFocus::marksItself(this);
-    connect(&m_store, &Store::selectedNoteIDChanged, this, &NoteCardList::followSelectedNote);
+    connect(&m_store, &Store::selectedNoteIDChanged, this, [this] {
+        followSelectedNote();
+        // The ring leaves the list for the card, or the other way round.
+        if (KeyFocus::shows(this))
+            viewport()->update();
+    });
     setDragEnabled(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -295,15 +300,42 @@ void NoteCardList::focusInEvent(QFocusEvent *event)
 {
     followSelectedNote();
     QListView::focusInEvent(event);
-    if (const std::optional<QUuid> selected = m_store.selectedNoteID())
-        updateCard(*selected);
+    // The keys that come to the list find the open note's card, and its
+    // ring, in view; a click leaves the list where it is.
+    if (KeyFocus::shows(this) && listsOpenNote())
+        scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
+    updateKeyRing();
 }
 
 void NoteCardList::focusOutEvent(QFocusEvent *event)
 {
     QListView::focusOutEvent(event);
-    if (const std::optional<QUuid> selected = m_store.selectedNoteID())
-        updateCard(*selected);
+    updateKeyRing();
+}
+
+bool NoteCardList::listsOpenNote() const
+{
+    const std::optional<QUuid> selected = m_store.selectedNoteID();
+    return selected && m_model->rowOfNote(*selected);
+}
+
+void NoteCardList::updateKeyRing()
+{
+    if (listsOpenNote())
+        updateCard(*m_store.selectedNoteID());
+    else
+        viewport()->update();
+}
+
+void NoteCardList::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    // The keys are on the list and on no card: the list wears the ring.
+    if (!KeyFocus::shows(this) || listsOpenNote())
+        return;
+    QPainter painter(viewport());
+    KeyFocus::paint(painter, QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 10,
+                    PaletteEnvironment::of(this));
 }
 
 void NoteCardList::contextMenuEvent(QContextMenuEvent *event)

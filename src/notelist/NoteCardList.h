@@ -56,6 +56,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -73,6 +74,10 @@ private:
     void hoverCard(const QUuid &noteID);
     // The open note's card is the list's current line.
     void followSelectedNote();
+    // Shows where the keys are: the open note's card, or with no card of it
+    // listed the whole list.
+    void updateKeyRing();
+    bool listsOpenNote() const;
 
     Store &m_store;
     NoteListModel *m_model;

@@ -8,6 +8,7 @@
 #include "appearance/MoveMenus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 #include "model/DisplayChoices.h"
 #include "notelist/BulkBar.h"
 #include "notelist/FilterChips.h"
@@ -517,7 +518,7 @@ void NoteListView::deleteNotes(const QList<QUuid> &chosen)
     // The question held the pointer: the card it was over lets go of its hover.
     connect(alert, &QDialog::finished, m_list, &NoteCardList::followPointer);
     m_confirm = alert;
-    alert->setWindowModality(Qt::WindowModal);
+    WindowSheet::adopt(alert);
     alert->open();
 }
 
@@ -538,7 +539,7 @@ void NoteListView::askTag()
     prompt->setCancelButtonText(tr("Annulla"));
     connect(prompt, &QInputDialog::textValueSelected, this,
             [this](const QString &typed) { m_store.addTags(typed, m_bulk->ids()); });
-    prompt->setWindowModality(Qt::WindowModal);
+    WindowSheet::adopt(prompt);
     prompt->open();
 }
 

@@ -7,6 +7,7 @@
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 #include "notelist/ListButtons.h"
 #include "notelist/NoteListTexts.h"
 #include "platform/Clock.h"
@@ -334,7 +335,7 @@ void TrashView::confirmEmpty()
     DestructiveQuestion::keepCancelDefault(alert, cancel, all);
     connect(all, &QAbstractButton::clicked, this, [this] { m_store.setTrash({}); });
     m_confirm = alert;
-    alert->setWindowModality(Qt::WindowModal);
+    WindowSheet::adopt(alert);
     alert->open();
 }
 

@@ -427,14 +427,13 @@ FeedbackButton::FeedbackButton(Settings &settings, QWidget *parent)
 
 void FeedbackButton::open()
 {
-    auto *dialog = new QDialog(window());
+    // A sheet of the window the button is in; it follows the form's height
+    // as its fields grow, as far as the window leaves room.
+    QDialog *dialog = WindowSheet::create(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(tr("Invia un feedback"));
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The window follows the sheet's height as its fields grow.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_factory(dialog));
     dialog->open();
 }

@@ -1,5 +1,7 @@
 #include "pdf/PDFDialogs.h"
 
+#include "appearance/DestructiveQuestion.h"
+#include "appearance/WindowSheet.h"
 #include "pdf/PDFImportJob.h"
 
 #include <QCoreApplication>
@@ -25,7 +27,7 @@ QString tr(const char *text)
 void openSheet(QDialog *dialog)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
+    WindowSheet::adopt(dialog);
     dialog->open();
 }
 
@@ -85,8 +87,8 @@ QMessageBox *openDelete(QWidget *parent, const QString &title, std::function<voi
     box->setObjectName(QStringLiteral("pdfDelete"));
     box->setInformativeText(tr("Il file va nel Cestino di questo computer."));
     QPushButton *cancel = box->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel); // Return never deletes
     QPushButton *confirm = box->addButton(tr("Elimina"), QMessageBox::DestructiveRole);
+    DestructiveQuestion::keepCancelDefault(box, cancel, confirm);
     QObject::connect(confirm, &QPushButton::clicked, box, [remove = std::move(remove)] {
         if (remove)
             remove();

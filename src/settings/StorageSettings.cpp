@@ -3,6 +3,7 @@
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "appearance/WindowSheet.h"
 #include "platform/Clock.h"
 #include "platform/FileReveal.h"
 
@@ -474,7 +475,6 @@ void StorageSettings::ask(const StorageLocation &location)
     auto *box = new QMessageBox(QMessageBox::Question, question.title, question.title,
                                 QMessageBox::NoButton, window());
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     box->setInformativeText(question.message);
     QPushButton *merge = box->addButton(question.merge, QMessageBox::AcceptRole);
     QPushButton *adopt = box->addButton(question.adopt, QMessageBox::DestructiveRole);
@@ -497,6 +497,7 @@ void StorageSettings::ask(const StorageLocation &location)
             presenter->answer(std::nullopt);
     });
     m_question = box;
+    WindowSheet::adopt(box);
     box->open();
 }
 

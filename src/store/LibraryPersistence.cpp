@@ -209,10 +209,13 @@ std::optional<QString> LibraryPersistence::setAsideUnreadable(const QString &err
 
 // ----- Start-up -----
 
-LibraryPersistence::LibraryPersistence(Store &store, Settings &settings, Clock &clock)
+LibraryPersistence::LibraryPersistence(
+        Store &store, Settings &settings, Clock &clock,
+        std::function<Library(const QUuid &, const QDateTime &)> firstRun)
     : m_store(store)
     , m_settings(settings)
     , m_clock(clock)
+    , m_firstRun(std::move(firstRun))
 {
     m_saveTimer = m_clock.createTimer(&m_store);
     m_saveTimer->setSingleShot(true);
@@ -376,31 +379,15 @@ void LibraryPersistence::load()
     FreedMemory::returnToSystem();
 }
 
-static LibraryPersistence::FirstRunContent &firstRunContent()
-{
-    static LibraryPersistence::FirstRunContent content;
-    return content;
-}
-
-void LibraryPersistence::setFirstRunContent(FirstRunContent content)
-{
-    firstRunContent() = std::move(content);
-}
-
-// The content of a first run: the installed content (the tutorial library),
-// else the default section alone.
-static Library firstRunLibrary(const QDateTime &now)
-{
-    if (const LibraryPersistence::FirstRunContent &make = firstRunContent())
-        return make(Store::defaultSectionID(), now);
-    Library library;
-    library.sections = {Store::defaultSection()};
-    return library;
-}
-
 void LibraryPersistence::seed()
 {
-    const Library content = firstRunLibrary(m_clock.now());
+    // The store's first-run content (the tutorial library), else the
+    // default section alone.
+    Library content;
+    if (m_firstRun)
+        content = m_firstRun(Store::defaultSectionID(), m_clock.now());
+    else
+        content.sections = {Store::defaultSection()};
     m_store.setSections(content.sections);
     m_store.setFolders(content.folders);
     m_store.setNotes(content.notes);

@@ -29,13 +29,11 @@ class Store;
 class LibraryPersistence
 {
 public:
-    LibraryPersistence(Store &store, Settings &settings, Clock &clock);
+    // firstRun is what a first run starts with (Store::FirstRunContent).
+    LibraryPersistence(Store &store, Settings &settings, Clock &clock,
+                       std::function<Library(const QUuid &, const QDateTime &)> firstRun);
     ~LibraryPersistence();
 
-    // What a first run starts with (Store::setFirstRunContent).
-    using FirstRunContent =
-            std::function<Library(const QUuid &firstSectionID, const QDateTime &now)>;
-    static void setFirstRunContent(FirstRunContent content);
     // A library read from the bytes of its file, its ids made unique.
     static std::optional<Library> decode(const QByteArray &bytes, QString *error);
     // Said while the library file has not arrived yet: only the stand-in of
@@ -209,6 +207,7 @@ private:
     Store &m_store;
     Settings &m_settings;
     Clock &m_clock;
+    const std::function<Library(const QUuid &, const QDateTime &)> m_firstRun;
     ClockTimer *m_saveTimer = nullptr;
     QThreadPool m_writer; // one thread: writes never overlap
     bool m_writeInFlight = false;

@@ -16,6 +16,11 @@
 #include <algorithm>
 
 Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QObject *parent)
+    : Store(settings, clock, libraryFolder, {}, parent)
+{ }
+
+Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder,
+             FirstRunContent firstRun, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_clock(clock)
@@ -25,7 +30,8 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QOb
     , m_panes(std::make_unique<PaneState>())
     , m_drag(std::make_unique<DragWatch>(clock, this, [this] { Q_EMIT draggingItemChanged(); }))
     , m_open(std::make_unique<OpenNotes>())
-    , m_persistence(std::make_unique<LibraryPersistence>(*this, settings, clock))
+    , m_persistence(
+              std::make_unique<LibraryPersistence>(*this, settings, clock, std::move(firstRun)))
 {
     restoreViewState();
     m_persistence->start(libraryFolder);
@@ -44,11 +50,6 @@ Store::~Store()
     stopSwitch();
     // A write under way finishes before anything it reports to goes.
     m_persistence.reset();
-}
-
-void Store::setFirstRunContent(FirstRunContent content)
-{
-    LibraryPersistence::setFirstRunContent(std::move(content));
 }
 
 namespace {

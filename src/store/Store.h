@@ -71,10 +71,19 @@ class Store : public QObject
     Q_OBJECT
 
 public:
+    // What a first run in a folder without a library file starts with: the
+    // content is given the default section's id and the store's "now".
+    using FirstRunContent =
+            std::function<Library(const QUuid &firstSectionID, const QDateTime &now)>;
+
     // Reads its keys from settings and takes the time from clock. The library
     // folder is libraryFolder when not empty, else "PLUMORA_DATA_DIR", else
-    // the chosen storage location.
+    // the chosen storage location. A first run there starts with firstRun
+    // (the application's tutorial library), or without it with the default
+    // section only.
     Store(Settings &settings, Clock &clock, const QString &libraryFolder = {},
+          QObject *parent = nullptr);
+    Store(Settings &settings, Clock &clock, const QString &libraryFolder, FirstRunContent firstRun,
           QObject *parent = nullptr);
     ~Store() override;
 
@@ -92,14 +101,6 @@ public:
 
     static QUuid defaultSectionID();
     static Notebook defaultSection();
-
-    // What a first run in a folder without a library file starts with: the
-    // content is given the default section's id and the store's "now". The
-    // application installs its tutorial library here before it creates the
-    // store; with none installed a first run holds the default section only.
-    using FirstRunContent =
-            std::function<Library(const QUuid &firstSectionID, const QDateTime &now)>;
-    static void setFirstRunContent(FirstRunContent content);
 
     // ----- Shared state -----
     std::optional<QUuid> selectedNoteID() const { return m_selectedNoteID; }

@@ -205,7 +205,6 @@ constexpr qint64 kCopyHereMaxBytes = 1 << 20;
 // keeps changing must not keep the move from ever happening.
 constexpr int kMaxCopyRounds = 4;
 
-
 // Where the words went of the notes that the two joined libraries held in
 // versions that could not be joined; trash holds the deleted notes.
 QString keptCopiesText(const QStringList &titles, const QList<Note> &trash)

@@ -1,39 +1,38 @@
 #include "app/EditorHosting.h"
+#include "app/MainWindow.h"
 #include "app/MenuCommands.h"
 #include "app/OnboardingHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/WelcomeView.h"
+#include "appearance/WindowSheet.h"
 #include "editor/EditorView.h"
 #include "onboarding/FeedbackParts.h"
 #include "onboarding/FeedbackView.h"
 #include "onboarding/Quotes.h"
 #include "onboarding/TutorialContent.h"
+#include "platform/FileReveal.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"
 #include "support/Screenshots.h"
 #include "support/StoreOnFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
 
-// Installs the tutorial in one language as the first-run content while it
-// lives.
-class TutorialFirstRun
+// The tutorial in one language as a store's first-run content.
+Store::FirstRunContent tutorialIn(const QString &language)
 {
-public:
-    explicit TutorialFirstRun(const QString &language)
-    {
-        Store::setFirstRunContent([language](const QUuid &id, const QDateTime &now) {
-            return TutorialContent::make(id, language, now).library();
-        });
-    }
-    ~TutorialFirstRun() { Store::setFirstRunContent({}); }
-};
+    return [language](const QUuid &id, const QDateTime &now) {
+        return TutorialContent::make(id, language, now).library();
+    };
+}
 
 } // namespace
 
@@ -45,8 +44,7 @@ protected:
 
 TEST_F(FirstRunStoreTest, AnEmptyFolderIsSeededWithTheTutorialAndSavedAtOnce)
 {
-    TutorialFirstRun tutorial(QStringLiteral("de"));
-    const std::unique_ptr<Store> store = makeStore();
+    const std::unique_ptr<Store> store = makeStore(tutorialIn(QStringLiteral("de")));
 
     ASSERT_EQ(store->notes().size(), 13);
     ASSERT_EQ(store->sections().size(), 2);
@@ -86,8 +84,7 @@ TEST_F(FirstRunStoreTest, AFolderWithALibraryIsNotSeeded)
         const std::unique_ptr<Store> first = makeStore(); // default section only
         first->saveNow();
     }
-    TutorialFirstRun tutorial(QStringLiteral("it"));
-    const std::unique_ptr<Store> store = makeStore();
+    const std::unique_ptr<Store> store = makeStore(tutorialIn(QStringLiteral("it")));
     EXPECT_TRUE(store->notes().isEmpty());
     EXPECT_FALSE(store->justSeeded());
 }
@@ -103,11 +100,7 @@ protected:
         hostOnboarding(*app);
         app->start();
     }
-    ~FirstStartTest() override
-    {
-        app.reset();
-        Store::setFirstRunContent({});
-    }
+    ~FirstStartTest() override { app.reset(); }
 
     QTemporaryDir dir;
     ScopedEnv dataDir{"PLUMORA_DATA_DIR", dir.path().toUtf8()};
@@ -155,6 +148,26 @@ TEST_F(FirstStartTest, OpensTheSeededTutorialOnTheBoardAndShowsTheQuotation)
     saveShot(app->mainWindow(), QStringLiteral("onboarding-welcome-quote.png"));
 }
 
+// The tutorial is the first run of the program it was built into, and of
+// no store made after that program has gone.
+TEST(FirstRunContent, BelongsToTheProgramThatHostsIt)
+{
+    {
+        QTemporaryDir dir;
+        const ScopedEnv dataDir{"PLUMORA_DATA_DIR", dir.path().toUtf8()};
+        PlumoraApp app(std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));
+        hostOnboarding(app);
+        app.start();
+        ASSERT_EQ(app.store()->notes().size(), 13);
+    }
+    QTemporaryDir dir;
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    ManualClock clock(QDateTime(QDate(2025, 3, 2), QTime(9, 0), Qt::UTC));
+    const Store store(settings, clock, dir.path());
+    EXPECT_TRUE(store.notes().isEmpty());
+    EXPECT_EQ(store.sections().size(), 1);
+}
+
 TEST_F(FirstStartTest, TheHelpMenuAddsTheExamplesOnceAndFindsTheTutorial)
 {
     Store &store = *app->store();
@@ -185,4 +198,31 @@ TEST_F(FirstStartTest, TheFeedbackRequestOpensTheSheetAndClosingItClearsTheReque
     EXPECT_GE(sheet->height(), FeedbackView::sheetSize.height());
     sheet->closeButton()->click();
     EXPECT_FALSE(app->store()->showFeedback());
+}
+
+// A file nothing on the desktop could show is told in a sheet of the main
+// window, with its path, and Return closes it.
+TEST_F(FirstStartTest, AFileNothingCouldShowIsToldInASheetOfTheWindow)
+{
+    MainWindow *window = app->mainWindow();
+    ASSERT_NE(window, nullptr);
+    const QString path = dir.filePath(QStringLiteral("Allegati/foto.png"));
+    FileReveal::Desktop nothing{
+            [](const QStringList &, std::function<void(bool)> answered) { answered(false); },
+            [](const QUrl &) {
+                return false;
+            }};
+    FileReveal::reveal(QStringList{path}, nothing, {});
+    QMessageBox *told = nullptr;
+    for (QMessageBox *box : window->findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            told = box;
+    }
+    ASSERT_NE(told, nullptr);
+    EXPECT_FALSE(told->isWindow());
+    EXPECT_NE(WindowSheet::of(told), nullptr);
+    EXPECT_EQ(told->text(), FileReveal::failureMessage(path));
+    const QPointer<QMessageBox> gone = told;
+    told->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&gone] { return gone.isNull(); }));
 }

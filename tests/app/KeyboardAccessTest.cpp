@@ -64,12 +64,7 @@ protected:
         app->start();
         EXPECT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
     }
-    ~KeyboardAccessTest() override
-    {
-        app.reset();
-        // The tutorial stays the first-run content of this test's stores alone.
-        Store::setFirstRunContent({});
-    }
+    ~KeyboardAccessTest() override { app.reset(); }
 
     MainWindow *window() const { return app->mainWindow(); }
     Navigation &navigation() const { return *app->navigation(); }

@@ -1,6 +1,9 @@
 #include "appearance/PopoverFrame.h"
 
+#include "appearance/Theme.h"
+
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,4 +98,31 @@ TEST(PopoverFrame, OpensInsideTheAnchorsWindowAndClosesWithItsPanel)
             << popover->geometry().x() << "," << popover->geometry().y();
     panel->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); }));
+}
+
+// A popover takes the colours of the control it opens from, also when it
+// is given a fill of its own: a field in it reads dark on dark paper in a
+// dark window, not light on the light paper of another theme.
+TEST(PopoverFrame, TakesTheColoursOfItsControlWithAFillOfItsOwn)
+{
+    for (const Palette *theme : {&Palette::qDark(), &Palette::qLight()}) {
+        QWidget window;
+        PaletteEnvironment::set(&window, *theme);
+        window.setGeometry(100, 100, 600, 400);
+        auto *anchor = new QWidget(&window);
+        anchor->setGeometry(100, 40, 24, 24);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        auto *popover = new PopoverFrame(anchor);
+        popover->setFill(theme->paper);
+        auto *field = new QLineEdit;
+        popover->setPanel(field);
+        popover->popUp(anchor, Side::Below);
+        EXPECT_EQ(field->palette().color(QPalette::Base), theme->paper) << theme->id.toStdString();
+        EXPECT_EQ(field->palette().color(QPalette::Text), theme->text) << theme->id.toStdString();
+        EXPECT_TRUE(PaletteEnvironment::of(field).isDark == theme->isDark)
+                << theme->id.toStdString();
+        popover->close();
+    }
 }

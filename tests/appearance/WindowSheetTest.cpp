@@ -1,9 +1,14 @@
 #include "appearance/WindowSheet.h"
 
+#include "appearance/DestructiveQuestion.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -91,4 +96,144 @@ TEST(WindowSheet, BelongsToItsWindowAndHoldsItsCommands)
     const QPointer<WindowSheet> gone = backdrop;
     delete dialog;
     EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+}
+
+// Closing a sheet gives the focus back to the control that had it before,
+// the one under a sheet above it included.
+TEST(WindowSheet, GivesTheFocusBackWhereItWas)
+{
+    QWidget window;
+    window.resize(1000, 650);
+    auto *row = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    row->addWidget(first);
+    row->addWidget(second);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    second->setFocus(Qt::TabFocusReason);
+
+    const auto sheetWithAField = [&window] {
+        QDialog *dialog = WindowSheet::create(&window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new QLineEdit(dialog));
+        dialog->open();
+        return dialog;
+    };
+    QDialog *lower = sheetWithAField();
+    auto *lowerField = lower->findChild<QLineEdit *>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lowerField->hasFocus(); }));
+    QDialog *upper = sheetWithAField();
+    auto *upperField = upper->findChild<QLineEdit *>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upperField->hasFocus(); }));
+
+    QTest::keyClick(upperField, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lowerField->hasFocus(); }));
+    QTest::keyClick(lowerField, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+}
+
+// The window's close button, or the desktop's close key, closes the sheet
+// the window shows, as Escape does, and leaves the window open.
+TEST(WindowSheet, AClosingWindowFirstClosesItsSheet)
+{
+    QWidget window;
+    window.resize(1000, 650);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDialog *dialog = WindowSheet::create(&window);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLineEdit(dialog));
+    QSignalSpy rejected(dialog, &QDialog::rejected);
+    dialog->open();
+
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(rejected.size(), 1);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(window.isVisible());
+
+    // With no sheet up, the window closes.
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+}
+
+// A question asked by a control inside the window is a sheet of the whole
+// window: it opens on its cancel button, which Return, Space and Escape all
+// answer with, and it goes with the control that asked it.
+TEST(WindowSheet, AQuestionFromAControlIsASheetOfItsWindowThatOpensOnCancel)
+{
+    QWidget window;
+    window.resize(1000, 650);
+    auto *column = new QVBoxLayout(&window);
+    auto *panel = new QWidget(&window);
+    column->addWidget(panel);
+    auto *field = new QLineEdit(panel);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+        auto *box = new QMessageBox(panel);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setText(QStringLiteral("Eliminare “Alfa”?"));
+        QPushButton *remove =
+                box->addButton(QStringLiteral("Elimina"), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box->addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        DestructiveQuestion::keepCancelDefault(box, cancel, remove);
+        int removed = 0;
+        QObject::connect(remove, &QAbstractButton::clicked, [&removed] { ++removed; });
+        WindowSheet::adopt(box);
+        const QPointer<QMessageBox> asked = box;
+        box->open();
+
+        EXPECT_FALSE(box->isWindow());
+        EXPECT_EQ(box->parentWidget(), &window);
+        ASSERT_NE(WindowSheet::of(box), nullptr);
+        EXPECT_EQ(WindowSheet::of(box)->geometry(), window.rect());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->hasFocus(); }))
+                << key << " "
+                << (QApplication::focusWidget()
+                            ? QApplication::focusWidget()->metaObject()->className()
+                            : "nothing");
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); })) << key;
+        EXPECT_EQ(removed, 0) << key;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); })) << key;
+    }
+
+    auto *box = new QMessageBox(panel);
+    box->addButton(QMessageBox::Ok);
+    WindowSheet::adopt(box);
+    box->open();
+    const QPointer<QMessageBox> asked = box;
+    delete panel;
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); }));
+}
+
+// A sheet whose first control is a button opens in its first field, where
+// what the user types goes.
+TEST(WindowSheet, OpensInItsFirstField)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QDialog *dialog = WindowSheet::create(&window);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QPushButton(QStringLiteral("Chiudi"), dialog));
+    auto *message = new QPlainTextEdit(dialog);
+    layout->addWidget(message);
+    dialog->open();
+    EXPECT_TRUE(QTest::qWaitFor([message] { return message->hasFocus(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("prova"));
+    EXPECT_EQ(message->toPlainText(), QStringLiteral("prova"));
 }

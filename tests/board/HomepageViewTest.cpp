@@ -2,6 +2,7 @@
 #include "support/Waits.h"
 
 #include "appearance/Theme.h"
+#include "appearance/WindowSheet.h"
 #include "board/BoardBlocks.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
@@ -17,6 +18,7 @@
 #include "store/Store.h"
 
 #include <QDir>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -89,9 +91,15 @@ TEST_F(BoardFixture, RenameCommitTrimsAndCapitalisesSections)
     EXPECT_EQ(store->sections().size(), before + 1);
     ASSERT_TRUE(view.renaming().has_value());
     EXPECT_EQ(view.renameText(), store->section(view.renaming()->id)->name);
-    for (QWidget *dialog : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog *>(dialog))
-            dialog->close();
+    // The name is asked in a sheet of the board's window.
+    const QList<QInputDialog *> prompts = view.window()->findChildren<QInputDialog *>();
+    ASSERT_FALSE(prompts.isEmpty());
+    QInputDialog *prompt = prompts.last();
+    EXPECT_FALSE(prompt->isWindow());
+    EXPECT_NE(WindowSheet::of(prompt), nullptr);
+    EXPECT_EQ(prompt->textValue(), view.renameText());
+    for (QInputDialog *each : prompts)
+        each->reject();
 }
 
 TEST_F(BoardFixture, SectionFoldingIsStoredAndShown)
@@ -302,6 +310,8 @@ TEST_F(BoardFixture, ReturnAndEscapeInTheDeleteQuestionsKeepEverything)
         if (!box)
             return;
         EXPECT_EQ(box->defaultButton()->text(), "Annulla");
+        EXPECT_FALSE(box->isWindow());
+        EXPECT_NE(WindowSheet::of(box), nullptr);
         QTest::keyClick(box, key);
     };
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
@@ -424,6 +434,8 @@ TEST_F(BoardFixture, DeletingAFolderAsksHereOnlyWhenItIsEmpty)
     view.deleteFolder(sciolta);
     ASSERT_NE(view.pendingDialog(), nullptr);
     EXPECT_EQ(view.pendingDialog()->objectName(), "deleteConfirmation");
+    EXPECT_FALSE(view.pendingDialog()->isWindow());
+    EXPECT_NE(WindowSheet::of(view.pendingDialog()), nullptr);
     for (QAbstractButton *button : view.pendingDialog()->buttons())
         if (button->text() == "Elimina cartella")
             button->click();

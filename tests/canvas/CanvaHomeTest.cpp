@@ -3,6 +3,7 @@
 #include "appearance/Gallery.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
+#include "appearance/WindowSheet.h"
 #include "canvas/CanvaDocCard.h"
 #include "canvas/CanvaDocMenu.h"
 #include "canvas/CanvaEditor.h"
@@ -320,6 +321,7 @@ TEST_F(CanvaHomeTest, RenamingAsksWithTheCurrentTitle)
     actionNamed(menu.get(), QStringLiteral("Rinomina"))->trigger();
     CanvaDialogs *dialogs = home->dialogs();
     ASSERT_TRUE(dialogs->renameDialog()->isVisible());
+    EXPECT_NE(WindowSheet::of(dialogs->renameDialog()), nullptr);
     EXPECT_EQ(dialogs->renameDialog()->windowTitle(), QStringLiteral("Rinomina il disegno"));
     EXPECT_EQ(dialogs->nameField()->text(), QStringLiteral("Prima"));
     EXPECT_EQ(dialogs->nameField()->placeholderText(), QStringLiteral("Titolo"));
@@ -358,6 +360,8 @@ TEST_F(CanvaHomeTest, DeletingTheOpenDrawingLeavesTheInvitation)
     actionNamed(menu.get(), QStringLiteral("Elimina"))->trigger();
     CanvaDialogs *dialogs = home->dialogs();
     ASSERT_TRUE(dialogs->deleteDialog()->isVisible());
+    EXPECT_NE(WindowSheet::of(dialogs->deleteDialog()), nullptr);
+    EXPECT_EQ(dialogs->deleteDialog()->defaultButton()->text(), QStringLiteral("Annulla"));
     EXPECT_EQ(dialogs->deleteDialog()->text(), QStringLiteral("Eliminare “Va via”?"));
     EXPECT_EQ(dialogs->deleteDialog()->informativeText(),
               QStringLiteral("Il file va nel Cestino di questo computer."));

@@ -2,6 +2,7 @@
 
 #include "appearance/Contrast.h"
 #include "appearance/Theme.h"
+#include "appearance/WindowSheet.h"
 #include "canvas/CanvaBottomBar.h"
 #include "canvas/CanvaEditor.h"
 #include "canvas/CanvaPanels.h"
@@ -383,6 +384,7 @@ TEST_F(CanvaPanelsTest, TheBottomBarZoomsUndoesAndClearsAfterAsking)
     menuItem(u"Svuota il foglio"_s)->trigger();
     QMessageBox *ask = bar().clearDialog();
     ASSERT_NE(ask, nullptr);
+    EXPECT_NE(WindowSheet::of(ask), nullptr);
     EXPECT_EQ(session().elements().size(), 2);
     EXPECT_EQ(stored().elements.size(), 2);
     QPushButton *keep = qobject_cast<QPushButton *>(ask->defaultButton());

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "appearance/TagChips.h"
+#include "appearance/WindowSheet.h"
 #include "editor/ActionBar.h"
 #include "editor/ColorPalettePanel.h"
 #include "editor/EditorSheet.h"
@@ -341,15 +342,24 @@ TEST_F(EditorPartsTest, TheDeleteConfirmationStatesTheRetentionInForce)
     EXPECT_FALSE(store->note(id(3)));
 }
 
+// The question is a sheet of the window the bar is in, and opens on its
+// cancel button: Return, Space or Escape keep the note.
 TEST_F(EditorPartsTest, ReturnAndEscapeInTheDeleteQuestionKeepTheNote)
 {
-    ActionBar bar(*store, settings, id(2), {});
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        QPointer<QMessageBox> alert = bar.askDelete();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    QWidget window;
+    window.resize(900, 600);
+    auto *bar = new ActionBar(*store, settings, id(2), {}, &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+        QPointer<QMessageBox> alert = bar->askDelete();
+        EXPECT_FALSE(alert->isWindow());
+        EXPECT_NE(WindowSheet::of(alert), nullptr);
         ASSERT_NE(alert->defaultButton(), nullptr);
         EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"));
-        QTest::keyClick(alert, key);
+        ASSERT_EVENTUALLY(alert->defaultButton()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), key);
         ASSERT_EVENTUALLY(alert.isNull());
         EXPECT_TRUE(store->note(id(2))) << key;
     }

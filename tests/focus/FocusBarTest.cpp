@@ -1,6 +1,7 @@
 #include "FocusTestSupport.h"
 
 #include "appearance/Theme.h"
+#include "appearance/WindowSheet.h"
 #include "focus/FocusBar.h"
 #include "focus/FocusControls.h"
 #include "focus/FocusEndAlert.h"
@@ -326,7 +327,10 @@ TEST_F(FocusBarTest, AnEndWithNoBarOnScreenIsToldAsItHappens)
     ASSERT_TRUE(session.finished());
     ASSERT_EVENTUALLY(FocusEndAlert::shown());
     QMessageBox *alert = FocusEndAlert::shown();
+    // A sheet of the window in front.
     EXPECT_EQ(alert->parentWidget(), &front);
+    EXPECT_FALSE(alert->isWindow());
+    EXPECT_NE(WindowSheet::of(alert), nullptr);
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("Tempo!"));
     EXPECT_EQ(alert->informativeText(),
               QStringLiteral("La nota è a 1.234 parole. Fai una pausa: alzati, bevi un tè."));

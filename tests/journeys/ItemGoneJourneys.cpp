@@ -78,23 +78,13 @@ bool chooseInMenu(const QStringList &path)
 
 bool clickMessageButton(const QString &text)
 {
-    if (!QTest::qWaitFor(
-                [] {
-                    for (QWidget *top : QApplication::topLevelWidgets()) {
-                        if (qobject_cast<QMessageBox *>(top) && top->isVisible())
-                            return true;
-                    }
-                    return false;
-                },
-                5000))
+    if (!QTest::qWaitFor([] { return !shownMessages().isEmpty(); }, 5000))
         return false;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
-            for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == text) {
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return true;
-                }
+    for (QMessageBox *box : shownMessages()) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == text) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
             }
         }
     }

@@ -453,12 +453,25 @@ void Journey::expectLibraryWhole() const
         EXPECT_TRUE(pdfsRead.isAvailable(item.id)) << item.title.toStdString();
 }
 
+QList<QMessageBox *> shownMessages()
+{
+    QList<QMessageBox *> shown;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QList<QMessageBox *> boxes = top->findChildren<QMessageBox *>();
+        if (auto *box = qobject_cast<QMessageBox *>(top))
+            boxes.append(box);
+        for (QMessageBox *box : std::as_const(boxes)) {
+            if (box->isVisible())
+                shown.append(box);
+        }
+    }
+    return shown;
+}
+
 void Journey::expectNoComplaint() const
 {
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
-            ADD_FAILURE() << "a message shows: " << box->text().toStdString();
-    }
+    for (QMessageBox *box : shownMessages())
+        ADD_FAILURE() << "a message shows: " << box->text().toStdString();
     for (MessageBar *bar : window()->findChildren<MessageBar *>()) {
         if (bar->isVisible())
             ADD_FAILURE() << "a bar shows: " << bar->metaObject()->className();

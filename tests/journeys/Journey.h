@@ -27,6 +27,7 @@ class NoteDetailArea;
 class NoteTextView;
 class PDFLibrary;
 class PDFReaderView;
+class QMessageBox;
 class QMimeData;
 class Store;
 
@@ -122,6 +123,9 @@ private:
     ScopedEnv m_cacheHome;
     std::unique_ptr<PlumoraApp> m_app;
 };
+
+// The message boxes showing, as sheets inside windows or as windows.
+QList<QMessageBox *> shownMessages();
 
 // A library of a few notes in a folder of a section, one in the inbox and
 // one in the trash: fixed ids, the numbers of the notes' fixture ids.

@@ -46,12 +46,10 @@ PanePicker *pickerIn(NoteDetailArea *area, int pane)
 
 QAbstractButton *messageButton(const QString &text)
 {
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
-            for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == text)
-                    return button;
-            }
+    for (QMessageBox *box : shownMessages()) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == text)
+                return button;
         }
     }
     return nullptr;

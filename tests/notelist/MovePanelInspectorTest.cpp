@@ -3,12 +3,14 @@
 #include "model/RichDoc.h"
 #include "notelist/MovePanel.h"
 #include "notelist/NoteInspector.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolButton>
 
 namespace {
 
@@ -156,6 +158,31 @@ TEST_F(NoteInspectorTest, ActsOnTheNoteAndGoesBlankWhenItIsGone)
     static_cast<QAbstractButton *>(inspector.actionButton(QStringLiteral("Elimina")))->click();
     EXPECT_FALSE(store->note(b).has_value());
     ASSERT_EVENTUALLY(inspector.statValue(QStringLiteral("parole")).isEmpty());
+}
+
+// Opened from a button dressed by a style sheet, in a dark window, the move
+// panel's search field is drawn on the panel's dark paper, so what is typed
+// in it reads.
+TEST_F(MovePanelTest, TheSearchFieldReadsInADarkWindowWhateverDressesTheButton)
+{
+    QWidget window;
+    PaletteEnvironment::set(&window, Palette::qDark());
+    window.resize(600, 500);
+    auto *button = new QToolButton(&window);
+    button->setObjectName(QStringLiteral("location"));
+    button->setStyleSheet(QStringLiteral("#location { background: #3a3a3a; border: none; }"));
+    button->setGeometry(200, 40, 200, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    MovePanel *panel = MovePanel::popUp(*store, {a}, button);
+    auto *field = panel->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+    const QImage picture = field->grab().toImage();
+    const QColor middle = Pixels::at(picture, field->width() * 3 / 4, field->height() / 2);
+    EXPECT_LT(middle.lightnessF(), 0.5) << middle.name().toStdString();
+    panel->window()->close();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/AccessibleNames.h"
 #include "support/Waits.h"
 
+#include "appearance/WindowSheet.h"
 #include "notelist/NoteListTexts.h"
 #include "notelist/TrashView.h"
 
@@ -180,7 +181,8 @@ TEST_F(TrashViewTest, ReturnAndEscapeInTheEmptyQuestionKeepTheTrash)
         trash->emptyButton()->click();
         QMessageBox *alert = trash->pendingConfirmation();
         ASSERT_NE(alert, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+        EXPECT_FALSE(alert->isWindow());
+        EXPECT_NE(WindowSheet::of(alert), nullptr);
         EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"));
         QTest::keyClick(alert, key);
         ASSERT_EVENTUALLY(trash->pendingConfirmation() == nullptr);

@@ -1,11 +1,13 @@
 #include "onboarding/FeedbackView.h"
 #include "FeedbackFixtures.h"
 #include "appearance/Theme.h"
+#include "appearance/WindowSheet.h"
 #include "onboarding/FeedbackParts.h"
 #include "platform/Settings.h"
 #include "support/QtPrinters.h"
 #include "support/Screenshots.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
@@ -237,11 +239,13 @@ TEST_F(InactiveFeedbackViewTest, OffersToCopyOrSaveTheMessage)
     EXPECT_EQ(view.copyOfferLabel()->text(), said);
 }
 
-TEST(FeedbackButton, OpensTheSheetInAWindowOfItsOwn)
+// The form is a sheet inside the button's window, and leaves it at Escape.
+TEST(FeedbackButton, OpensTheFormAsASheetOfItsWindow)
 {
     Settings settings{std::make_unique<MemorySettingsBackend>()};
     RecordingTransport transport;
     QWidget window;
+    window.resize(700, 560);
     auto *button = new FeedbackButton(settings, &window);
     EXPECT_EQ(button->text(), QStringLiteral("Invia un feedback o segnala un problema"));
     button->setSheetFactory([&](QWidget *parent) {
@@ -249,11 +253,25 @@ TEST(FeedbackButton, OpensTheSheetInAWindowOfItsOwn)
                                 parent);
     });
     window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     button->click();
     auto *dialog = window.findChild<QDialog *>();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_NE(WindowSheet::of(dialog), nullptr);
+    EXPECT_TRUE(window.rect().contains(dialog->geometry()));
     auto *sheet = dialog->findChild<FeedbackView *>();
     ASSERT_NE(sheet, nullptr);
     sheet->closeButton()->click();
     EXPECT_FALSE(dialog->isVisible());
+
+    button->click();
+    const QList<QDialog *> dialogs = window.findChildren<QDialog *>();
+    QDialog *again = dialogs.last();
+    ASSERT_TRUE(again->isVisible());
+    ASSERT_TRUE(
+            QTest::qWaitFor([again] { return again->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(again->isVisible());
 }

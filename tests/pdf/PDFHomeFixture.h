@@ -3,6 +3,7 @@
 #include "PDFFixture.h"
 #include "support/ScopedEnv.h"
 
+#include "appearance/WindowSheet.h"
 #include "pdf/PDFHome.h"
 #include "pdf/PDFImportCommand.h"
 #include "pdf/PDFKeys.h"
@@ -64,9 +65,22 @@ protected:
         return titles;
     }
 
-    // The window-modal box with this object name that is showing, if any.
+    // The dialog named name showing as a sheet inside a window.
     template<typename Dialog = QMessageBox>
     static Dialog *shown(const QString &name)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            for (Dialog *dialog : window->findChildren<Dialog *>(name)) {
+                if (dialog->isVisible() && WindowSheet::of(dialog))
+                    return dialog;
+            }
+        }
+        return nullptr;
+    }
+
+    // The dialog named name showing as a window of its own.
+    template<typename Dialog>
+    static Dialog *shownWindow(const QString &name)
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<Dialog *>(widget);
@@ -75,6 +89,7 @@ protected:
         }
         return nullptr;
     }
+
     static QAbstractButton *button(QWidget *dialog, const QString &text)
     {
         for (QAbstractButton *candidate : dialog->findChildren<QAbstractButton *>()) {

@@ -203,11 +203,12 @@ TEST_F(PDFHomeTest, ALargeImportShowsItsProgressUntilItEnds)
     makeHome();
     PDFImportJob *job = library->importFiles({source(QStringLiteral("Grande.pdf"), 20)});
     PDFDialogs::follow(job, home.get(), 0);
-    QProgressDialog *progress = shown<QProgressDialog>(QStringLiteral("pdfImportProgress"));
+    // A window of its own: the library stays at hand while the files copy.
+    QProgressDialog *progress = shownWindow<QProgressDialog>(QStringLiteral("pdfImportProgress"));
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->labelText(), QStringLiteral("Copio i PDF nella cartella di Plumora…"));
     ASSERT_EVENTUALLY(!library->isImporting());
-    EXPECT_EQ(shown<QProgressDialog>(QStringLiteral("pdfImportProgress")), nullptr);
+    EXPECT_EQ(shownWindow<QProgressDialog>(QStringLiteral("pdfImportProgress")), nullptr);
     EXPECT_EQ(library->items().size(), 1);
 }
 

@@ -7,6 +7,7 @@
 #include "importexport/FakeDialogs.h"
 #include "importexport/FakeScriptHost.h"
 
+#include "appearance/WindowSheet.h"
 #include "importexport/AppleNotesImport.h"
 #include "importexport/Exporter.h"
 #include "importexport/NotesImporter.h"
@@ -210,6 +211,8 @@ TEST_F(StorageSettingsTest, TheMergeQuestionDecidesAndThenGoesAway)
     QMessageBox *question = tab->question();
     ASSERT_NE(question, nullptr);
     EXPECT_TRUE(question->isVisible());
+    EXPECT_FALSE(question->isWindow());
+    EXPECT_NE(WindowSheet::of(question), nullptr);
     EXPECT_EQ(question->text(), "In “Documents” ci sono già delle note");
     ASSERT_NE(buttonOf(question, "Annulla"), nullptr);
     ASSERT_NE(buttonOf(question, "Usa solo quelle in “Documents”"), nullptr);

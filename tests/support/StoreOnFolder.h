@@ -24,9 +24,9 @@ protected:
         , clock(start)
     { }
 
-    std::unique_ptr<Store> makeStore()
+    std::unique_ptr<Store> makeStore(Store::FirstRunContent firstRun = {})
     {
-        return std::make_unique<Store>(settings, clock, dir.path());
+        return std::make_unique<Store>(settings, clock, dir.path(), std::move(firstRun));
     }
 
     QTemporaryDir dir;
