@@ -15,7 +15,6 @@
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -167,28 +166,8 @@ private:
                     float(tile.redF() * a + palette.background.redF() * (1 - a)),
                     float(tile.greenF() * a + palette.background.greenF() * (1 - a)),
                     float(tile.blueF() * a + palette.background.blueF() * (1 - a)));
-            QColor clear = card;
-            clear.setAlphaF(0);
-            constexpr qreal fade = 32;
-            const qreal mid = height() / 2.0;
-            if (before) {
-                const QRectF band(0, 0, fade, height());
-                QLinearGradient gradient(band.topRight(), band.topLeft());
-                gradient.setColorAt(0, clear);
-                gradient.setColorAt(0.6, card);
-                painter.fillRect(band, gradient);
-                Icons::paint(painter, QRectF(1, mid - 5, 10, 10), QStringLiteral("chevron.left"),
-                             palette.secondary);
-            }
-            if (after) {
-                const QRectF band(width() - fade, 0, fade, height());
-                QLinearGradient gradient(band.topLeft(), band.topRight());
-                gradient.setColorAt(0, clear);
-                gradient.setColorAt(0.6, card);
-                painter.fillRect(band, gradient);
-                Icons::paint(painter, QRectF(width() - 11, mid - 5, 10, 10),
-                             QStringLiteral("chevron.right"), palette.secondary);
-            }
+            BoardLooks::paintFadedEnds(painter, rect(), {before, after, 32, 1}, card,
+                                       palette.secondary);
         }
 
     private:

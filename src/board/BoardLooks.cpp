@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -158,6 +159,32 @@ void layKept(QPainter &painter, const QRectF &box, const QMarginsF &margin, cons
 }
 
 } // namespace
+
+void paintFadedEnds(QPainter &painter, const QRectF &row, const FadedEnds &ends,
+                    const QColor &under, const QColor &chevron)
+{
+    QColor clear = under;
+    clear.setAlphaF(0);
+    const qreal mid = row.center().y();
+    const auto fadeBand = [&](const QRectF &band, QPointF from, QPointF to) {
+        QLinearGradient gradient(from, to);
+        gradient.setColorAt(0, clear);
+        gradient.setColorAt(0.6, under);
+        painter.fillRect(band, gradient);
+    };
+    if (ends.before) {
+        const QRectF band(row.left(), row.top(), ends.fade, row.height());
+        fadeBand(band, band.topRight(), band.topLeft());
+        Icons::paint(painter, QRectF(row.left() + ends.chevronInset, mid - 5, 10, 10),
+                     QStringLiteral("chevron.left"), chevron);
+    }
+    if (ends.after) {
+        const QRectF band(row.right() - ends.fade, row.top(), ends.fade, row.height());
+        fadeBand(band, band.topLeft(), band.topRight());
+        Icons::paint(painter, QRectF(row.right() - 10 - ends.chevronInset, mid - 5, 10, 10),
+                     QStringLiteral("chevron.right"), chevron);
+    }
+}
 
 void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile)
 {

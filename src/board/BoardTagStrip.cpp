@@ -1,11 +1,10 @@
 #include "board/BoardTagStrip.h"
 
-#include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "board/BoardLooks.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -36,27 +35,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const Palette palette = PaletteEnvironment::of(this);
-        QColor clear = palette.background;
-        clear.setAlphaF(0);
-        const qreal mid = height() / 2.0;
-        if (before) {
-            const QRectF band(0, 0, tagStripFade, height());
-            QLinearGradient fade(band.topRight(), band.topLeft());
-            fade.setColorAt(0, clear);
-            fade.setColorAt(0.6, palette.background);
-            painter.fillRect(band, fade);
-            Icons::paint(painter, QRectF(2, mid - 5, 10, 10), QStringLiteral("chevron.left"),
-                         palette.secondary);
-        }
-        if (after) {
-            const QRectF band(width() - tagStripFade, 0, tagStripFade, height());
-            QLinearGradient fade(band.topLeft(), band.topRight());
-            fade.setColorAt(0, clear);
-            fade.setColorAt(0.6, palette.background);
-            painter.fillRect(band, fade);
-            Icons::paint(painter, QRectF(width() - 12, mid - 5, 10, 10),
-                         QStringLiteral("chevron.right"), palette.secondary);
-        }
+        BoardLooks::paintFadedEnds(painter, rect(), {before, after, tagStripFade, 2},
+                                   palette.background, palette.secondary);
     }
 
 private:

@@ -147,7 +147,23 @@ CanvaPathCache &cache()
     return sharedThumbnails().paths;
 }
 
-void paint(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const Palette &palette)
+namespace {
+
+// Points beyond which a drawing's paths are built for its thumbnail and let
+// go after: kept, a drawing of millions of points would hold several times
+// its own size in paths no thumbnail needs again until it changes.
+constexpr qsizetype keptPointsLimit = 200'000;
+
+qsizetype pointsIn(const CanvaDoc &doc)
+{
+    qsizetype points = 0;
+    for (const CanvaElement &element : doc.elements)
+        points += element.points.size();
+    return points;
+}
+
+void paintWith(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const Palette &palette,
+               CanvaPathCache &paths)
 {
     if (doc.elements.isEmpty()) {
         QColor symbol = palette.secondary;
@@ -166,8 +182,15 @@ void paint(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const Pal
     painter.translate(rect.left() + (rect.width() - k * area.width()) / 2 - k * area.left(),
                       rect.top() + (rect.height() - k * area.height()) / 2 - k * area.top());
     painter.scale(k, k);
-    drawElements(painter, doc, cache(), doc.isDark(palette.isDark));
+    drawElements(painter, doc, paths, doc.isDark(palette.isDark));
     painter.restore();
+}
+
+} // namespace
+
+void paint(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const Palette &palette)
+{
+    paintWith(painter, rect, doc, palette, cache());
 }
 
 QPixmap pixmap(const CanvaDoc &doc, QSize size, const Palette &palette, qreal ratio)
@@ -183,7 +206,9 @@ QPixmap pixmap(const CanvaDoc &doc, QSize size, const Palette &palette, qreal ra
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), doc, palette);
+        CanvaPathCache once;
+        paintWith(painter, QRectF(QPointF(0, 0), QSizeF(size)), doc, palette,
+                  pointsIn(doc) > keptPointsLimit ? once : cache());
     }
     if (kept.size() > 500)
         kept.clear();

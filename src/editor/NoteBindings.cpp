@@ -125,7 +125,7 @@ void NoteBindings::setDoc(const RichDoc &doc) const
 void NoteBindings::setDoc(const RichDoc &doc, const QString &plain) const
 {
     const std::optional<Note> note = m_store.note(m_noteID);
-    if (!note || storedDoc(*note).paras == doc.paras)
+    if (!note || SharedParagraphEnds::sameParagraphs(storedDoc(*note).paras, doc.paras))
         return;
     m_store.update(m_noteID, true, [&](Note &note) {
         note.rich = doc;

@@ -290,6 +290,10 @@ EditorFooter::EditorFooter(QWidget *parent)
     , m_dot(new QLabel(QStringLiteral("·"), this))
     , m_attachments(new QLabel(this))
     , m_changed(new ElidedLabel(this))
+    , m_tally([this] {
+        if (m_shown)
+            showNote(*m_shown, m_shownAt);
+    })
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 10, 0, 0);
@@ -317,7 +321,11 @@ void EditorFooter::showNote(const Note &note, const QDateTime &now)
         if (label->text() != text)
             label->setText(text);
     };
-    show(m_words, FooterTexts::words(note.rich ? m_tally.count(*note.rich) : note.wordCount()));
+    m_shown = note;
+    m_shownAt = now;
+    // The words of a long note appear once counted.
+    const std::optional<int> words = note.rich ? m_tally.count(*note.rich) : note.wordCount();
+    show(m_words, words ? FooterTexts::words(*words) : QString());
     const int attached = int(note.attachments.size());
     m_dot->setVisible(attached > 0);
     m_attachments->setVisible(attached > 0);

@@ -5,6 +5,7 @@
 
 #include "appearance/TagChips.h"
 #include "editor/WordTally.h"
+#include "model/Models.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class FlowLayout;
 class QLabel;
@@ -114,4 +116,7 @@ private:
     QLabel *m_attachments;
     QLabel *m_changed;
     WordTally m_tally;
+    // The note last shown, shown again once a long note's words are counted.
+    std::optional<Note> m_shown;
+    QDateTime m_shownAt;
 };

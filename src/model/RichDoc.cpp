@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QHashFunctions>
 
+#include <mutex>
+
 using namespace Qt::Literals::StringLiterals;
 
 // ---------------------------------------------------------------------------
@@ -351,9 +353,82 @@ size_t hashOptional(const Optional &value, size_t seed)
 
 } // namespace
 
+namespace {
+
+// The pairs of versions whose ends their makers told, one per maker.
+struct ToldEnds
+{
+    const void *maker = nullptr;
+    const RichPara *before = nullptr;
+    qsizetype beforeSize = 0;
+    const RichPara *now = nullptr;
+    qsizetype nowSize = 0;
+    SharedParagraphEnds ends;
+};
+
+struct ToldEndsRegistry
+{
+    std::mutex mutex;
+    QList<ToldEnds> told;
+};
+
+ToldEndsRegistry &toldEnds()
+{
+    static ToldEndsRegistry registry;
+    return registry;
+}
+
+} // namespace
+
+void SharedParagraphEnds::remember(const QList<RichPara> &before, const QList<RichPara> &now,
+                                   SharedParagraphEnds ends, const void *maker)
+{
+    ToldEndsRegistry &registry = toldEnds();
+    const std::lock_guard lock(registry.mutex);
+    registry.told.removeIf([maker](const ToldEnds &told) { return told.maker == maker; });
+    registry.told.append(
+            {maker, before.constData(), before.size(), now.constData(), now.size(), ends});
+}
+
+void SharedParagraphEnds::forget(const void *maker)
+{
+    ToldEndsRegistry &registry = toldEnds();
+    const std::lock_guard lock(registry.mutex);
+    registry.told.removeIf([maker](const ToldEnds &told) { return told.maker == maker; });
+}
+
+std::optional<SharedParagraphEnds> SharedParagraphEnds::told(const QList<RichPara> &before,
+                                                             const QList<RichPara> &now)
+{
+    ToldEndsRegistry &registry = toldEnds();
+    const std::lock_guard lock(registry.mutex);
+    for (const ToldEnds &told : std::as_const(registry.told)) {
+        if (told.before == before.constData() && told.beforeSize == before.size()
+            && told.now == now.constData() && told.nowSize == now.size())
+            return told.ends;
+    }
+    return std::nullopt;
+}
+
+bool SharedParagraphEnds::sameParagraphs(const QList<RichPara> &before, const QList<RichPara> &now)
+{
+    if (before.size() != now.size())
+        return false;
+    const std::optional<SharedParagraphEnds> ends = told(before, now);
+    if (!ends)
+        return before == now;
+    return std::equal(before.cbegin() + ends->head, before.cend() - ends->tail,
+                      now.cbegin() + ends->head);
+}
+
 SharedParagraphEnds SharedParagraphEnds::of(const QList<RichPara> &before,
                                             const QList<RichPara> &now)
 {
+    if (const std::optional<SharedParagraphEnds> ends = told(before, now))
+        return *ends;
+    // One list held twice: a list written into is never shared.
+    if (before.constData() == now.constData() && before.size() == now.size())
+        return {before.size(), 0};
     // Runs both sides hold are the same without reading them; others are
     // read, as after a note's text was read afresh from an editor, where
     // every paragraph is a copy of its own.

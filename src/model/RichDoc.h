@@ -77,12 +77,28 @@ Q_DECLARE_TYPEINFO(RichPara, Q_RELOCATABLE_TYPE);
 // runs. An edit leaves every paragraph it did not touch shared, which is
 // found without reading it, so the text of the ones in between is all it
 // may have changed.
+//
+// A maker of versions (the editor) may tell the ends of the latest version
+// against the one before it, for as long as it holds both: of() then answers
+// for that pair without reading the paragraphs. The ends told may count a
+// paragraph that was rewritten with the same runs as changed.
 struct SharedParagraphEnds
 {
     qsizetype head = 0; // the first ones
     qsizetype tail = 0; // the last ones, apart from the first
 
     static SharedParagraphEnds of(const QList<RichPara> &before, const QList<RichPara> &now);
+    // The ends a maker told for the pair: every paragraph there is the same
+    // in the two versions, not only its runs.
+    static std::optional<SharedParagraphEnds> told(const QList<RichPara> &before,
+                                                   const QList<RichPara> &now);
+    // Whether the two lists hold equal paragraphs, reading only those
+    // between the told ends when there are some.
+    static bool sameParagraphs(const QList<RichPara> &before, const QList<RichPara> &now);
+    // The maker holds both lists, unchanged, until it forgets them.
+    static void remember(const QList<RichPara> &before, const QList<RichPara> &now,
+                         SharedParagraphEnds ends, const void *maker);
+    static void forget(const void *maker);
 };
 
 struct RichHeading

@@ -1,5 +1,7 @@
 #include "richtext/BlockGeometry.h"
 
+#include "richtext/ParagraphFlowLayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
@@ -8,6 +10,10 @@ namespace BlockGeometry {
 QTextBlock firstReaching(const QTextDocument &document, qreal y)
 {
     const QAbstractTextDocumentLayout *layout = document.documentLayout();
+    // The note's own layout knows where its paragraphs lie without laying
+    // out those it passes over.
+    if (const auto *flow = qobject_cast<const ParagraphFlowLayout *>(layout))
+        return flow->firstReaching(y);
     // Every shown paragraph before `low` ends above y; the answer lies
     // before `high`, or there is none.
     int low = 0;

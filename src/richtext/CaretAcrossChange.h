@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CommonEnds.h"
 #include "model/RichDoc.h"
 
 #include <QStringView>
@@ -19,14 +20,7 @@ namespace CaretAcrossChange {
 
 inline qsizetype inText(QStringView before, QStringView after, qsizetype caret)
 {
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype head = 0;
-    while (head < shorter && before.at(head) == after.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
-        ++tail;
+    const auto [head, tail] = CommonEnds::of(before, after);
     if (caret <= head)
         return caret;
     if (caret >= before.size() - tail)
@@ -44,14 +38,7 @@ struct Place
 // read, so a change in a long note costs what it changed.
 inline Place inDocument(const QList<RichPara> &before, const QList<RichPara> &after, Place place)
 {
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype head = 0;
-    while (head < shorter && before.at(head) == after.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
-        ++tail;
+    const auto [head, tail] = CommonEnds::of(before, after);
     if (place.paragraph < head)
         return place;
     if (place.paragraph >= before.size() - tail)

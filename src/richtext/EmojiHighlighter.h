@@ -3,6 +3,8 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
+#include <functional>
+
 class QTextDocument;
 
 // The format with the colour emoji family before the format's own families,
@@ -10,9 +12,14 @@ class QTextDocument;
 // outlines for them. The format is unchanged when no such family is installed.
 QTextCharFormat emojiPictureFormat(const QTextCharFormat &format);
 
-// Draws the emoji of a document in the colour emoji font. On its own it serves
-// plain fields such as a note's title; the rich text styling derives from it
-// and lays the emoji over the looks it gives each run.
+// The stretches of emoji in a text, each cut where the looks of its
+// characters (given by lookAt) change, as (start, length); none when no
+// colour emoji family is installed.
+QList<std::pair<qsizetype, qsizetype>>
+emojiStretches(const QString &text, const std::function<QTextCharFormat(qsizetype)> &lookAt);
+
+// Draws the emoji of a plain field, such as a note's title, in the colour
+// emoji font.
 class EmojiHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -22,7 +29,4 @@ public:
 
 protected:
     void highlightBlock(const QString &text) override;
-    // Puts the emoji family over the emoji of the current block, on top of
-    // the formats given to them so far.
-    void highlightEmoji(const QString &text);
 };

@@ -33,12 +33,22 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     , m_commands(std::make_unique<RichCommands>(*this))
     , m_fragments(std::make_unique<RichFragments>(*this))
 {
-    // Laid out by a layout that moves the paragraphs below an edit only as
-    // far as they move: a keystroke in a long note lays out one paragraph.
-    m_document->setDocumentLayout(new ParagraphFlowLayout(m_document));
+    // Laid out by a layout that lays out and styles only the paragraphs in
+    // view and those an edit touched: a keystroke in a long note lays out
+    // one paragraph, and opening it lays out its first screen.
+    auto *flow = new ParagraphFlowLayout(m_document);
+    m_flow = flow;
+    m_document->setDocumentLayout(flow);
     m_document->setUndoRedoEnabled(true);
     view->setDocument(m_document);
-    m_renderer = new RichRenderer(m_document);
+    m_renderer = new RichRenderer(m_document, flow);
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setSingleShot(true);
+    m_loadTimer->setInterval(0);
+    connect(m_loadTimer, &QTimer::timeout, this,
+            [this] { loadSome(std::chrono::milliseconds(4)); });
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, flow,
+            [flow](int top) { flow->keepInPlace(top); });
     m_layout.setDocument(m_document);
     m_folds = std::make_unique<HeadingFolds>(*m_document, m_layout);
     m_tables = new TableOverlays(*this, *view);
@@ -62,6 +72,7 @@ NoteTextCoordinator::~NoteTextCoordinator() = default;
 
 QString NoteTextCoordinator::text() const
 {
+    finishLoading();
     QString raw = m_document->toRawText();
     raw.replace(QChar::ParagraphSeparator, u'\n');
     return raw;
@@ -122,115 +133,15 @@ void NoteTextCoordinator::update(const RichDoc &bound, const NoteTextInputs &inp
     m_lastStyle = inputs.style;
 }
 
-void NoteTextCoordinator::replaceChanged(const RichDoc &bound)
-{
-    // The paragraphs the text and the document share at either end stay as
-    // they are: another screen's keystroke in a long note rewrites one.
-    const RichDoc shown = currentDoc();
-    const QList<RichPara> &before = shown.paras;
-    const QList<RichPara> &after = bound.paras;
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype head = 0;
-    while (head < shorter && before.at(head) == after.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
-        ++tail;
-    m_lastDoc = bound;
-    if (head == before.size() && head == after.size())
-        return; // nothing differs
-    // At least one paragraph on either side is replaced.
-    if (head + tail == before.size() || head + tail == after.size()) {
-        if (tail > 0)
-            --tail;
-        else
-            --head;
-    }
-    const QList<RichPara> written = after.mid(head, after.size() - head - tail);
-    m_busy = true;
-    RichText::replaceParas(m_document, int(head), int(before.size() - head - tail), written,
-                           m_parent.style);
-    m_folds->compute(true);
-    m_busy = false;
-    syncTyping();
-    if (m_tv)
-        m_tv->viewport()->update();
-    m_spelling->schedule();
-    // The table views are placed again only when tables are or were there.
-    const bool writesTable = std::any_of(written.cbegin(), written.cend(), [](const RichPara &p) {
-        return std::any_of(p.runs.cbegin(), p.runs.cend(),
-                           [](const RichRun &run) { return run.table.has_value(); });
-    });
-    if (writesTable)
-        m_tables->mayHaveTables();
-    if (m_tables->worthPlacing())
-        m_tables->schedule();
-}
-
-void NoteTextCoordinator::replace(const RichDoc &doc, const NoteTextInputs &inputs)
-{
-    // Nothing of the document shown before may reach the new one: neither
-    // what was last published nor the steps to undo.
-    m_lastDoc.reset();
-    m_bound.reset();
-    m_reader.reset();
-    m_lastParagraph.reset();
-    m_typedAt.reset();
-    m_pending.reset();
-    m_pendingTrailing.reset();
-    m_unannounced = false;
-    update(doc, inputs);
-    m_document->clearUndoRedoStacks();
-    m_relayoutSteps.clear();
-    setSelection(0);
-    if (m_tv)
-        m_tv->verticalScrollBar()->setValue(0);
-    // What follows the text (the undo buttons) reads it again.
-    if (m_parent.controller)
-        m_parent.controller->noteEdit();
-}
-
-void NoteTextCoordinator::load(const RichDoc &doc)
-{
-    m_busy = true;
-    m_reader.reset();
-    m_direction.reset();
-    m_renderer->setStyle(m_parent.style);
-    m_renderer->setContext(ctx());
-    if (m_tv) {
-        // The caret waits at the start while the text is written there, not
-        // pushed to its end: placing it afterwards repaints where it was,
-        // which would lay out the whole text before the view has its width.
-        QTextCursor start(m_document);
-        start.setKeepPositionOnInsert(true);
-        m_tv->setTextCursor(start);
-    }
-    RichText::attributed(doc, m_parent.style, m_document);
-    m_layout.style = m_parent.style;
-    m_lastDoc = doc;
-    m_lastStyle = m_parent.style;
-    m_folds->load(m_parent.settings, m_parent.foldKey);
-    m_folds->compute(true);
-    m_busy = false;
-    // Read once now, as the note opens, so that the first keystroke reads
-    // only its own paragraph.
-    m_reader.doc();
-    syncTyping();
-    if (m_tv)
-        m_tv->viewport()->update();
-    m_spelling->schedule();
-    m_tables->mayHaveTables();
-    m_tables->schedule();
-}
-
 RichDoc NoteTextCoordinator::currentDoc() const
 {
+    finishLoading();
     return m_reader.doc();
 }
 
 QString NoteTextCoordinator::plainText() const
 {
+    finishLoading();
     return m_reader.plain();
 }
 
@@ -238,7 +149,14 @@ void NoteTextCoordinator::publish()
 {
     RichDoc doc = currentDoc();
     m_lastDoc = doc;
-    if (!m_bound || *m_bound != doc) {
+    // A reading that found nothing changed since the bound document was
+    // read gives that document; one that did gives another, so a long
+    // note is not compared paragraph by paragraph on every key.
+    const quint64 version = m_reader.version();
+    const bool changed =
+            m_boundVersion ? *m_boundVersion != version : (!m_bound || *m_bound != doc);
+    m_boundVersion = version;
+    if (changed) {
         m_bound = doc;
         Q_EMIT docEdited(doc, plainText());
     }
@@ -315,6 +233,7 @@ void NoteTextCoordinator::syncState(const QTextFormat &run)
 
 void NoteTextCoordinator::restyleAll()
 {
+    finishLoading();
     m_busy = true;
     const EditorStyle &style = m_parent.style;
     const bool layoutChanged = !m_lastStyle || m_lastStyle->size != style.size
@@ -336,18 +255,10 @@ void NoteTextCoordinator::restyleAll()
 
 void NoteTextCoordinator::restyleLinks()
 {
-    const auto holdsLink = [](const QTextBlock &block) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().hasProperty(RichText::rLink))
-                return true;
-        }
-        return false;
-    };
+    // The paragraphs in view take their new looks now, the others as they
+    // come into view.
     m_busy = true;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        if (holdsLink(block))
-            m_renderer->render(block.position(), 0);
-    }
+    m_renderer->renderAll();
     m_busy = false;
 }
 
@@ -429,6 +340,9 @@ void NoteTextCoordinator::setSelection(int location, int length)
 {
     if (!m_tv)
         return;
+    // A place at or past the end of what is written may lie in what is not.
+    if (m_loading && location + std::max(length, 0) >= m_document->characterCount() - 1)
+        finishLoading();
     const int textLength = m_document->characterCount() - 1;
     const int from = std::clamp(location, 0, textLength);
     const int count = std::clamp(length, 0, textLength - from);
@@ -459,16 +373,15 @@ void NoteTextCoordinator::setWidth(qreal width)
     m_renderer->setContext(ctx());
     // Attachments and table placeholders are sized from the width: their
     // paragraphs are laid out again, the others already fit the new width.
-    const auto holdsObject = [](const QTextBlock &block) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().objectType() != QTextFormat::NoObject)
-                return true;
-        }
-        return false;
-    };
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        if (holdsObject(block))
-            m_document->markContentsDirty(block.position(), block.length());
+    const QString raw = m_document->toRawText();
+    int last = -1;
+    for (qsizetype at = raw.indexOf(QChar::ObjectReplacementCharacter); at >= 0;
+         at = raw.indexOf(QChar::ObjectReplacementCharacter, at + 1)) {
+        const QTextBlock block = m_document->findBlock(int(at));
+        if (block.blockNumber() == last)
+            continue;
+        last = block.blockNumber();
+        m_document->markContentsDirty(block.position(), block.length());
     }
     if (m_tables->worthPlacing())
         m_tables->place();
@@ -563,6 +476,7 @@ void NoteTextCoordinator::contentsChanged()
 
 void NoteTextCoordinator::beginUserEdit()
 {
+    finishLoading();
     if (m_userDepth++ > 0)
         return;
     m_blocksBeforeEdit = m_document->blockCount();
@@ -727,6 +641,7 @@ QList<std::pair<int, int>> NoteTextCoordinator::selectedParagraphs() const
 void NoteTextCoordinator::edit(const std::function<std::pair<int, int>(QTextCursor &)> &change,
                                std::optional<int> caret, bool detectAlways)
 {
+    finishLoading();
     if (!editable())
         return;
     m_busy = true;
@@ -789,6 +704,7 @@ bool NoteTextCoordinator::editable() const
 void NoteTextCoordinator::editFormats(int from, int to,
                                       const std::function<void(QTextCursor &)> &change, bool join)
 {
+    finishLoading();
     if (!editable() || to > m_document->characterCount() - 1)
         return;
     const QTextCursor before = m_tv->textCursor();
@@ -818,6 +734,7 @@ void NoteTextCoordinator::focusView()
 
 bool NoteTextCoordinator::backspaceAtStart()
 {
+    finishLoading();
     if (!editable())
         return false;
     const QTextCursor cursor = m_tv->textCursor();
@@ -855,6 +772,7 @@ bool NoteTextCoordinator::backspaceAtStart()
 
 bool NoteTextCoordinator::indentList(int step)
 {
+    finishLoading();
     if (!editable())
         return false;
     const QTextBlock block = m_document->findBlock(m_tv->textCursor().selectionStart());
@@ -867,6 +785,7 @@ bool NoteTextCoordinator::indentList(int step)
 
 void NoteTextCoordinator::toggleFold(int head)
 {
+    finishLoading();
     m_busy = true;
     const bool toggled = m_folds->toggle(head);
     m_busy = false;

@@ -12,6 +12,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ class Settings;
 class RichFragments;
 class QTextDocument;
 class QTimer;
+class ParagraphFlowLayout;
 class RichRenderer;
 class SpellingMarks;
 
@@ -92,6 +94,13 @@ public:
 
     // --- Editing, for the typing behaviours and the formatting commands ---
 
+    // Writes the rest of a note still being written into the text, at once:
+    // everything that reads the whole text, edits it or moves past what is
+    // written asks for it first.
+    void finishLoading() const;
+    // Whether part of the note is still to be written into the text.
+    bool loading() const { return m_loading.has_value(); }
+
     // The text view's caret and selection; a caret at 0 without a text view.
     QTextCursor selection() const;
     // Whether a text view that takes edits shows the text.
@@ -133,8 +142,16 @@ public:
     void focusView();
 
     // The formatting commands and the rich fragments of this text.
-    RichCommands &commands() { return *m_commands; }
-    RichFragments &fragments() { return *m_fragments; }
+    RichCommands &commands()
+    {
+        finishLoading();
+        return *m_commands;
+    }
+    RichFragments &fragments()
+    {
+        finishLoading();
+        return *m_fragments;
+    }
     // Backspace at the start of a paragraph takes its list, indent or block
     // kind away instead of joining it to the line above; true when it did.
     bool backspaceAtStart();
@@ -166,6 +183,16 @@ private:
     void selectionChanged();
 
     void load(const RichDoc &doc);
+    // How many paragraphs of a document are written as it loads; the rest
+    // follow a slice at a time.
+    static qsizetype firstWritten(const RichDoc &doc);
+    // Writes the paragraphs still to come for about the budget.
+    void loadSome(std::chrono::milliseconds budget);
+    // The document is whole in the text.
+    void loaded(const RichDoc &doc);
+    // The table views are placed after paragraphs were written, holding
+    // tables or not.
+    void placeTables(bool writtenTables);
     // Writes only the paragraphs in which the document differs from the
     // text, with the style of the text.
     void replaceChanged(const RichDoc &bound);
@@ -190,9 +217,21 @@ private:
     QPointer<NoteTextView> m_tv;
     QTextDocument *m_document = nullptr;
     RichRenderer *m_renderer = nullptr;
+    ParagraphFlowLayout *m_flow = nullptr;
     RichLayoutManager m_layout;
     NoteTextInputs m_parent;
     std::optional<RichDoc> m_bound;
+    // A long note being written into the text, and its next paragraph.
+    struct Loading
+    {
+        RichDoc doc;
+        qsizetype next = 0;
+        bool tables = false; // the paragraphs written hold tables
+    };
+    std::optional<Loading> m_loading;
+    QTimer *m_loadTimer = nullptr;
+    // The reading of the text that gave the bound document, when it did.
+    std::optional<quint64> m_boundVersion;
     std::optional<RichDoc> m_lastDoc;
     // The paragraphs read from the blocks, read again only where they changed.
     mutable ParagraphReader m_reader;

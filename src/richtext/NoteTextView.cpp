@@ -142,6 +142,9 @@ void NoteTextView::pastePlain()
 
 void NoteTextView::keyPressEvent(QKeyEvent *event)
 {
+    // Every key may reach past what is written of a long note: it waits for
+    // the rest.
+    m_coordinator->finishLoading();
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         if (isReadOnly())
             QTextEdit::keyPressEvent(event);
@@ -203,6 +206,7 @@ void NoteTextView::keyPressEvent(QKeyEvent *event)
 
 void NoteTextView::inputMethodEvent(QInputMethodEvent *event)
 {
+    m_coordinator->finishLoading();
     // Composed text reaches the pipeline but never a shortcut.
     m_coordinator->beginUserEdit();
     QTextEdit::inputMethodEvent(event);
@@ -342,6 +346,7 @@ void NoteTextView::dropEvent(QDropEvent *event)
 
 void NoteTextView::contextMenuEvent(QContextMenuEvent *event)
 {
+    m_coordinator->finishLoading();
     // Shown without waiting, and the entries that leave the text act once
     // the menu has returned: a new note may replace the editor this view is
     // part of. The menu deletes itself when it closes.

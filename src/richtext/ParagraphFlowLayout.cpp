@@ -1,5 +1,6 @@
 #include "richtext/ParagraphFlowLayout.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintDevice>
@@ -58,7 +59,12 @@ ParagraphFlowLayout::ParagraphFlowLayout(QTextDocument *document)
 {
     m_pendingTimer.setSingleShot(true);
     m_pendingTimer.setInterval(0);
-    connect(&m_pendingTimer, &QTimer::timeout, this, [this] { layOutAll(); });
+    connect(&m_pendingTimer, &QTimer::timeout, this, [this] {
+        if (!m_laidColumn || !isShort())
+            return;
+        settleShortText();
+        reportSize();
+    });
 }
 
 ParagraphFlowLayout::Column ParagraphFlowLayout::column() const
@@ -82,6 +88,12 @@ qreal ParagraphFlowLayout::dpiScale() const
     if (!device)
         return 1;
     return qreal(device->logicalDpiY()) / qreal(flowDefaultDpi());
+}
+
+void ParagraphFlowLayout::takeDevice()
+{
+    m_dpiRatio = dpiScale();
+    m_scale = (paintDevice() && paintDevice()->logicalDpiY() != flowDefaultDpi()) ? m_dpiRatio : 1;
 }
 
 ParagraphFlowLayout::LineMetrics ParagraphFlowLayout::metrics(const QTextBlockFormat &format,
@@ -113,12 +125,9 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::gap(const QTextBlockFormat &form
 }
 
 ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
-                                                       const QTextBlockFormat &format, Fixed y,
+                                                       const QTextBlockFormat &format, Fixed top,
                                                        const Column &column)
 {
-    if (!block.isVisible())
-        return y;
-    y += gap(format, block.previous());
     const Qt::LayoutDirection direction = block.textDirection();
     const bool rightToLeft = direction == Qt::RightToLeft;
     QTextOption option = document()->defaultTextOption();
@@ -133,7 +142,7 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
     const Fixed totalRight = flowFixed(format.rightMargin()) + (rightToLeft ? indent : extra);
 
     QTextLayout *layout = block.layout();
-    layout->setPosition(QPointF(flowReal(column.left), flowReal(y)));
+    layout->setPosition(QPointF(flowReal(column.left), flowReal(top)));
     option.setTextDirection(direction);
     option.setTabs(format.tabPositions());
     Qt::Alignment alignment = option.alignment();
@@ -145,10 +154,9 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
     layout->setTextOption(option);
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
-    const Fixed top = y;
     const Fixed l = column.left + totalLeft;
     const Fixed r = column.right - totalRight;
-    Fixed bottom = 0;
+    Fixed y = 0, bottom = 0;
     bool firstLine = true;
     layout->beginLayout();
     while (true) {
@@ -183,7 +191,7 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
             }
         }
         const LineMetrics m = metrics(format, line);
-        line.setPosition(QPointF(flowReal(left - column.left), flowReal(y - top - m.adjustment)));
+        line.setPosition(QPointF(flowReal(left - column.left), flowReal(y - m.adjustment)));
         bottom = y + m.bottom;
         y += m.height;
         m_contentsWidth = std::max(m_contentsWidth,
@@ -193,150 +201,405 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::layOut(const QTextBlock &block,
     return std::max(y, bottom);
 }
 
-ParagraphFlowLayout::Fixed ParagraphFlowLayout::extent(const QTextBlock &block,
-                                                       const QTextBlockFormat &format) const
+// ----- Guesses for the paragraphs not laid out yet -----
+
+void ParagraphFlowLayout::learn(const QTextBlock &block, int format, Fixed extent)
 {
     const QTextLayout *layout = block.layout();
-    Fixed y = 0, bottom = 0;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const LineMetrics m = metrics(format, layout->lineAt(i));
-        bottom = y + m.bottom;
-        y += m.height;
-    }
-    return std::max(y, bottom);
-}
-
-ParagraphFlowLayout::Fixed ParagraphFlowLayout::endOf(QTextBlock block, const Column &column) const
-{
-    while (block.isValid() && !block.isVisible())
-        block = block.previous();
-    if (!block.isValid())
-        return column.top;
-    return flowFixed(block.layout()->position().y()) + extent(block, block.blockFormat());
-}
-
-std::optional<qreal> ParagraphFlowLayout::layOutFrom(QTextBlock block, int changedEnd)
-{
-    const Column column = *m_laidColumn;
-    Fixed y = endOf(block.previous(), column);
-    m_lastWalk = 0;
-    for (; block.isValid(); block = block.next()) {
-        if (!laidOut(block))
-            return std::nullopt; // what follows waits for its turn anyway
-        ++m_lastWalk;
-        if (!block.isVisible())
-            continue;
-        const QTextBlockFormat format = block.blockFormat();
-        QTextLayout *layout = block.layout();
-        if (block.position() <= changedEnd || layout->lineCount() == 0) {
-            y = layOut(block, format, y, column);
-            continue;
-        }
-        // Untouched: it moves with the paragraphs above, and where it
-        // stays put, so do all below it.
-        const Fixed top = y + gap(format, block.previous());
-        if (flowFixed(layout->position().y()) == top)
-            return flowReal(top);
-        layout->setPosition(QPointF(layout->position().x(), flowReal(top)));
-        y = top + extent(block, format);
-    }
-    m_height = y + column.bottom;
-    return std::nullopt;
-}
-
-void ParagraphFlowLayout::layOutUntil(
-        const std::function<bool(const QTextBlock &, Fixed)> &done) const
-{
-    if (!m_frontier)
+    const int lines = layout->lineCount();
+    if (lines == 0)
         return;
-    auto *self = const_cast<ParagraphFlowLayout *>(this);
-    self->takeDevice();
-    const Column column = *m_laidColumn;
-    QTextBlock block = document()->findBlock(*m_frontier);
-    Fixed y = endOf(block.isValid() ? block.previous() : document()->lastBlock(), column);
-    for (; block.isValid(); block = block.next()) {
-        if (done(block, y)) {
-            self->m_frontier = block.position();
-            return;
-        }
-        if (block.isVisible())
-            y = self->layOut(block, block.blockFormat(), y, column);
+    FormatSizes &sizes = m_formatSizes[format];
+    sizes.lines += extent;
+    sizes.count += lines;
+    // Full lines tell how wide a character is; a paragraph's last line does not.
+    for (int i = 0; i + 1 < lines; ++i) {
+        const QTextLine line = layout->lineAt(i);
+        m_fullLineWidth += line.naturalTextWidth();
+        m_fullLineCharacters += line.textLength();
     }
-    self->m_frontier.reset();
-    self->m_height = y + column.bottom;
+}
+
+ParagraphFlowLayout::Fixed ParagraphFlowLayout::guess(const Row &row) const
+{
+    if (row.hidden)
+        return 0;
+    qreal lineHeight = 0;
+    if (const auto sizes = m_formatSizes.constFind(row.format);
+        sizes != m_formatSizes.cend() && sizes->count > 0) {
+        lineHeight = flowReal(sizes->lines) / sizes->count;
+    } else {
+        const QFontMetricsF font(document()->defaultFont());
+        lineHeight = std::ceil(font.height()) * m_scale + 4;
+    }
+    qreal character = QFontMetricsF(document()->defaultFont()).averageCharWidth();
+    if (m_fullLineCharacters >= 200)
+        character = m_fullLineWidth / qreal(m_fullLineCharacters);
+    const qreal width =
+            m_laidColumn ? std::max(flowReal(m_laidColumn->right - m_laidColumn->left), 1.0) : 400;
+    const qreal lines = std::max(1.0, std::ceil(std::max(row.length - 1, 0) * character / width));
+    return flowFixed(lines * lineHeight);
+}
+
+// ----- The rows -----
+
+ParagraphFlowLayout::Row ParagraphFlowLayout::rowOf(const QTextBlock &block) const
+{
+    Row row;
+    row.length = block.length();
+    row.format = block.blockFormatIndex();
+    row.hidden = !block.isVisible();
+    row.measured = row.hidden;
+    if (!row.hidden) {
+        row.gap = gap(block.blockFormat(), block.previous());
+        row.extent = guess(row);
+    }
+    return row;
+}
+
+void ParagraphFlowLayout::rebuildRows()
+{
+    m_rows.clear();
+    m_rows.reserve(document()->blockCount());
+    m_total = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        block.clearLayout();
+        m_rows.append(rowOf(block));
+        m_total += m_rows.constLast().gap + m_rows.constLast().extent;
+    }
+    m_starts.resize(m_rows.size() + 1);
+    m_startsValid = 0;
+    m_settled = false;
+}
+
+void ParagraphFlowLayout::keepInPlace(qreal viewTop)
+{
+    m_viewTop = flowFixed(viewTop);
+}
+
+void ParagraphFlowLayout::moveGuessesAbove(qsizetype row, Fixed y)
+{
+    Fixed guessed = 0;
+    for (qsizetype i = 0; i < row; ++i) {
+        if (!m_rows.at(i).measured)
+            guessed += m_rows.at(i).extent;
+    }
+    const Fixed wanted = guessed + (y - (start(row) - m_rows.at(row).gap));
+    if (guessed <= 0 || wanted <= 0)
+        return;
+    const double factor = double(wanted) / double(guessed);
+    Fixed given = 0;
+    qsizetype lastGuess = -1;
+    for (qsizetype i = 0; i < row; ++i) {
+        Row &above = m_rows[i];
+        if (above.measured)
+            continue;
+        const Fixed extent = Fixed(std::llround(double(above.extent) * factor));
+        m_total += extent - above.extent;
+        above.extent = extent;
+        given += extent;
+        lastGuess = i;
+    }
+    // What rounding left over goes to the last of them.
+    m_rows[lastGuess].extent += wanted - given;
+    m_total += wanted - given;
+    m_startsValid = 0;
+}
+
+void ParagraphFlowLayout::setRow(qsizetype index, Row row)
+{
+    Row &old = m_rows[index];
+    const Fixed change = (row.gap + row.extent) - (old.gap + old.extent);
+    old = row;
+    if (change != 0) {
+        m_total += change;
+        m_startsValid = std::min(m_startsValid, index + 1);
+    }
+}
+
+ParagraphFlowLayout::Fixed ParagraphFlowLayout::start(qsizetype index)
+{
+    if (m_startsValid == 0) {
+        m_starts[0] = m_laidColumn ? m_laidColumn->top : 0;
+        m_startsValid = 1;
+    }
+    while (m_startsValid <= index) {
+        const Row &above = m_rows.at(m_startsValid - 1);
+        m_starts[m_startsValid] = m_starts[m_startsValid - 1] + above.gap + above.extent;
+        ++m_startsValid;
+    }
+    return m_starts.at(index) + m_rows.at(index).gap;
+}
+
+qsizetype ParagraphFlowLayout::rowAt(Fixed y)
+{
+    const qsizetype count = m_rows.size();
+    if (count == 0)
+        return 0;
+    // The places are summed only as far as y.
+    start(0);
+    while (m_startsValid < count && m_starts.at(m_startsValid - 1) <= y)
+        start(m_startsValid);
+    // The last row that begins at or above y.
+    const auto begins = m_starts.cbegin();
+    const auto found = std::upper_bound(begins, begins + m_startsValid, y);
+    return std::clamp<qsizetype>(found - begins - 1, 0, count - 1);
+}
+
+bool ParagraphFlowLayout::current(qsizetype index) const
+{
+    const Row &row = m_rows.at(index);
+    return row.measured && (row.hidden || row.styled == m_generation);
+}
+
+void ParagraphFlowLayout::settle(qsizetype index, const QTextBlock &block)
+{
+    Row row = m_rows.at(index);
+    if (row.hidden)
+        return;
+    if (current(index)) {
+        // In place, unless paragraphs above it moved.
+        const Fixed top = start(index);
+        QTextLayout *layout = block.layout();
+        if (flowFixed(layout->position().y()) != top)
+            layout->setPosition(QPointF(layout->position().x(), flowReal(top)));
+        return;
+    }
+    if (row.styled != m_generation && m_styler) {
+        // The looks are laid over the text without the text changing: the
+        // document's report of it comes back here and is let pass.
+        m_styling = true;
+        m_styler(block);
+        document()->markContentsDirty(block.position(), block.length());
+        m_styling = false;
+        ++m_styledCount;
+    }
+    const QTextBlockFormat format = block.blockFormat();
+    const Fixed size = row.gap + row.extent;
+    const bool guessed = !row.measured;
+    row.styled = m_generation;
+    row.gap = gap(format, block.previous());
+    row.format = block.blockFormatIndex();
+    row.length = block.length();
+    const Fixed top = start(index) - m_rows.at(index).gap + row.gap;
+    row.extent = layOut(block, format, top, *m_laidColumn);
+    if (guessed)
+        learn(block, row.format, row.extent);
+    row.measured = true;
+    // The paragraph at the top of the view, as the user sees it now.
+    const qsizetype kept = guessed && !isShort() && m_viewTop > 0 ? rowAt(m_viewTop) : -1;
+    setRow(index, row);
+    if (index < kept && row.gap + row.extent != size)
+        keepInView(index, kept, row.gap + row.extent - size);
+    if (!m_guessedAfterFirstScreen && m_fullLineCharacters >= 200) {
+        // The guesses made before any paragraph was measured are made again
+        // once a screen's worth has been, below the view's top.
+        m_guessedAfterFirstScreen = true;
+        for (qsizetype i = std::max(index, rowAt(m_viewTop)) + 1; i < m_rows.size(); ++i) {
+            if (!m_rows.at(i).measured) {
+                Row again = m_rows.at(i);
+                again.extent = guess(again);
+                setRow(i, again);
+            }
+        }
+    }
+}
+
+void ParagraphFlowLayout::keepInView(qsizetype index, qsizetype kept, Fixed grown)
+{
+    // The guesses nearest to it above the view's top take what the paragraph
+    // grew by (or give what it shrank by), so that the view's top stays.
+    constexpr qsizetype reach = 4096;
+    const auto take = [&](qsizetype i) {
+        Row row = m_rows.at(i);
+        if (row.measured || row.hidden)
+            return;
+        const Fixed extent = std::max<Fixed>(row.extent - grown, 0);
+        grown -= row.extent - extent;
+        row.extent = extent;
+        setRow(i, row);
+    };
+    for (qsizetype i = index - 1; i >= 0 && i >= index - reach && grown != 0; --i)
+        take(i);
+    for (qsizetype i = index + 1; i < kept && i <= index + reach && grown != 0; ++i)
+        take(i);
+}
+
+void ParagraphFlowLayout::settleShortText()
+{
+    if (m_settled || !m_laidColumn)
+        return;
+    takeDevice();
+    qsizetype index = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++index)
+        settle(index, block);
+    m_settled = true;
     // The text view's scroll range follows at once: whoever asked may be
     // about to scroll to what was just laid out.
-    self->reportSize();
+    reportSize();
 }
 
-void ParagraphFlowLayout::layOutAll() const
+bool ParagraphFlowLayout::laidOutWhole() const
 {
-    layOutUntil([](const QTextBlock &, Fixed) { return false; });
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!current(i))
+            return false;
+    }
+    return true;
 }
 
-void ParagraphFlowLayout::layOutDownTo(qreal y) const
+int ParagraphFlowLayout::laidOutCount() const
 {
-    const Fixed limit = flowFixed(y);
-    layOutUntil([limit](const QTextBlock &, Fixed reached) { return reached > limit; });
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(),
+                             [](const Row &row) { return row.measured && !row.hidden; }));
 }
 
-bool ParagraphFlowLayout::laidOut(const QTextBlock &block) const
-{
-    return !m_frontier || block.position() < *m_frontier;
-}
+// ----- Changes -----
 
-void ParagraphFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+void ParagraphFlowLayout::documentChanged(int from, int, int charsAdded)
 {
+    if (m_styling)
+        return; // the looks just laid over a paragraph
     QTextDocument *doc = document();
-    const QTextBlock first = doc->findBlock(from);
-    QTextBlock end = doc->findBlock(std::max(0, from + charsAdded - 1));
-    if (end.isValid())
-        end = end.next();
-    for (QTextBlock block = first; block.isValid() && block != end; block = block.next())
-        block.clearLayout();
     if (doc->pageSize().isNull()) {
         m_laidColumn.reset();
-        m_frontier.reset();
+        m_rows.clear();
         return;
     }
+    takeDevice();
     const Column column = this->column();
     const bool whole = !m_laidColumn || m_laidColumn->left != column.left
                        || m_laidColumn->right != column.right || m_laidColumn->top != column.top
-                       || m_laidColumn->bottom != column.bottom
-                       || (from == 0 && charsAdded == doc->characterCount());
-    QTextBlock start = first.isValid() ? first : doc->lastBlock();
-    if (whole || (m_frontier && from + charsRemoved >= *m_frontier)) {
-        // Laid out when asked for or when the event loop comes round.
+                       || m_laidColumn->bottom != column.bottom;
+    m_lastWalk = 0;
+    const QTextBlock first =
+            doc->findBlock(from).isValid() ? doc->findBlock(from) : doc->lastBlock();
+    QTextBlock last = doc->findBlock(from + charsAdded);
+    if (!last.isValid())
+        last = doc->lastBlock();
+    const qsizetype firstRow = first.blockNumber(), lastRow = last.blockNumber();
+    const qsizetype grown = doc->blockCount() - m_rows.size();
+    const qsizetype replacedTo = lastRow - grown;
+    if (whole || (from == 0 && charsAdded == doc->characterCount()) || replacedTo < firstRow
+        || replacedTo >= m_rows.size()) {
+        // A new text or a new width: everything waits to be laid out. For a
+        // new width the paragraph at the top of the view stays where it was.
+        std::optional<std::pair<qsizetype, Fixed>> kept;
+        const bool newWidth =
+                m_laidColumn && whole && !m_rows.isEmpty() && m_rows.size() == doc->blockCount();
+        if (newWidth && !isShort() && m_viewTop > 0) {
+            const qsizetype row = rowAt(m_viewTop);
+            kept = std::pair{row, start(row) - m_rows.at(row).gap};
+        }
         if (whole) {
             m_laidColumn = column;
             m_contentsWidth = 0;
-            m_frontier = 0;
-        } else if (from < *m_frontier) {
-            m_frontier = start.position();
         }
-        m_pendingTimer.start();
-        // Everything from the first waiting paragraph down is drawn anew.
-        const QTextBlock waiting = doc->findBlock(*m_frontier);
-        const qreal top = whole ? 0 : flowReal(endOf(waiting.previous(), column));
-        Q_EMIT update(QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
+        rebuildRows();
+        if (kept)
+            moveGuessesAbove(kept->first, kept->second);
+        if (isShort())
+            m_pendingTimer.start();
+        else
+            reportSize();
+        Q_EMIT update(QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX)));
         return;
     }
-    if (m_frontier)
-        *m_frontier += charsAdded - charsRemoved;
-    takeDevice();
-    const qreal top = flowReal(endOf(start.previous(), column));
-    const std::optional<qreal> still = layOutFrom(start, from + charsAdded);
-    if (!m_frontier)
-        reportSize();
-    // What lies below the first paragraph that stayed put is unchanged.
-    const qreal bottom = still ? *still : qreal(INT_MAX);
-    Q_EMIT update(QRectF(0, top, qreal(INT_MAX), bottom - top));
+
+    // The rows firstRow..replacedTo held what the rows firstRow..lastRow hold now.
+    const Fixed top = start(firstRow) - m_rows.at(firstRow).gap;
+    const bool wasLaidOut = m_rows.at(firstRow).measured && !m_rows.at(firstRow).hidden;
+    Fixed before = 0;
+    for (qsizetype i = firstRow; i <= replacedTo; ++i)
+        before += m_rows.at(i).gap + m_rows.at(i).extent;
+    const QTextBlock after = last.next();
+    if (after.isValid())
+        before += m_rows.at(replacedTo + 1).gap;
+    QList<Row> rows;
+    rows.reserve(lastRow - firstRow + 1);
+    for (QTextBlock block = first;; block = block.next()) {
+        block.clearLayout();
+        rows.append(rowOf(block));
+        if (block == last)
+            break;
+    }
+    for (qsizetype i = firstRow; i <= replacedTo; ++i)
+        m_total -= m_rows.at(i).gap + m_rows.at(i).extent;
+    m_rows.remove(firstRow, replacedTo - firstRow + 1);
+    m_rows.insert(firstRow, rows.size(), Row());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        m_rows[firstRow + i] = rows.at(i);
+        m_total += rows.at(i).gap + rows.at(i).extent;
+    }
+    m_starts.resize(m_rows.size() + 1);
+    m_startsValid = std::min(m_startsValid, firstRow);
+    // The paragraph below may lie closer or farther now.
+    if (after.isValid() && !m_rows.at(lastRow + 1).hidden) {
+        Row below = m_rows.at(lastRow + 1);
+        below.gap = gap(after.blockFormat(), last);
+        setRow(lastRow + 1, below);
+    }
+
+    // A change to what was laid out (a keystroke, a command) is laid out at
+    // once; what lies below moves with it and is laid out when asked for.
+    Fixed now = 0;
+    const bool layNow = wasLaidOut && rows.size() <= 64;
+    qsizetype index = firstRow;
+    for (QTextBlock block = first;; block = block.next(), ++index) {
+        if (layNow) {
+            settle(index, block);
+            ++m_lastWalk;
+        }
+        now += m_rows.at(index).gap + m_rows.at(index).extent;
+        if (block == last)
+            break;
+    }
+    if (after.isValid())
+        now += m_rows.at(lastRow + 1).gap;
+    if (!layNow) {
+        m_settled = false;
+        if (isShort())
+            m_pendingTimer.start();
+    }
+    reportSize();
+    const qreal changedTop = flowReal(top);
+    const qreal reach = layNow && now == before ? flowReal(top + now) : qreal(INT_MAX);
+    Q_EMIT update(QRectF(0, changedTop, qreal(INT_MAX), reach - changedTop));
 }
 
-void ParagraphFlowLayout::takeDevice()
+void ParagraphFlowLayout::restyle(int from, int length)
 {
-    m_dpiRatio = dpiScale();
-    m_scale = (paintDevice() && paintDevice()->logicalDpiY() != flowDefaultDpi()) ? m_dpiRatio : 1;
+    QTextDocument *doc = document();
+    if (m_rows.isEmpty() || !m_laidColumn)
+        return;
+    const int last = doc->characterCount() - 1;
+    QTextBlock block = doc->findBlock(std::clamp(from, 0, last));
+    const QTextBlock end = doc->findBlock(std::clamp(from + std::max(length, 0), 0, last));
+    takeDevice();
+    for (qsizetype index = block.blockNumber(); block.isValid(); block = block.next(), ++index) {
+        Row &row = m_rows[index];
+        row.styled = 0;
+        if (row.measured && !row.hidden) {
+            const Fixed top = start(index) - row.gap;
+            const Fixed before = row.gap + row.extent;
+            settle(index, block);
+            const Fixed after = m_rows.at(index).gap + m_rows.at(index).extent;
+            Q_EMIT update(QRectF(0, flowReal(top), qreal(INT_MAX),
+                                 before == after ? flowReal(after) : qreal(INT_MAX)));
+        } else {
+            m_settled = false;
+        }
+        if (block == end)
+            break;
+    }
+    reportSize();
+}
+
+void ParagraphFlowLayout::restyleAll()
+{
+    ++m_generation;
+    m_settled = false;
+    Q_EMIT update(QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX)));
 }
 
 void ParagraphFlowLayout::reportSize()
@@ -348,12 +611,15 @@ void ParagraphFlowLayout::reportSize()
     }
 }
 
+// ----- Geometry -----
+
 QSizeF ParagraphFlowLayout::documentSize() const
 {
-    layOutAll();
     if (!m_laidColumn)
         return QSizeF();
-    return QSizeF(frameWidth(), flowReal(m_height));
+    if (isShort())
+        self()->settleShortText();
+    return QSizeF(frameWidth(), flowReal(m_laidColumn->top + m_total + m_laidColumn->bottom));
 }
 
 qreal ParagraphFlowLayout::frameWidth() const
@@ -376,10 +642,14 @@ QRectF ParagraphFlowLayout::frameBoundingRect(QTextFrame *frame) const
 
 QRectF ParagraphFlowLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (!m_laidColumn || !block.isValid())
+    if (!m_laidColumn || !block.isValid() || block.document() != document())
         return QRectF();
-    const int position = block.position();
-    layOutUntil([position](const QTextBlock &next, Fixed) { return next.position() > position; });
+    ParagraphFlowLayout *flow = self();
+    if (isShort())
+        flow->settleShortText();
+    flow->takeDevice();
+    flow->settle(block.blockNumber(), block);
+    flow->reportSize();
     if (!block.isVisible())
         return QRectF();
     const QTextLayout *layout = block.layout();
@@ -388,50 +658,52 @@ QRectF ParagraphFlowLayout::blockBoundingRect(const QTextBlock &block) const
     return rect;
 }
 
-QTextBlock ParagraphFlowLayout::blockNear(qreal y) const
+QTextBlock ParagraphFlowLayout::firstReaching(qreal y) const
 {
-    // The last visible paragraph whose top is at or above y, found by
-    // halving: hidden paragraphs keep stale places, so each probe looks at
-    // the first visible paragraph from it.
-    const QTextDocument *doc = document();
-    int low = 0, found = 0;
-    int high = m_frontier ? doc->findBlock(*m_frontier).blockNumber() - 1 : doc->blockCount() - 1;
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        QTextBlock probe = doc->findBlockByNumber(middle);
-        while (probe.isValid() && laidOut(probe) && !probe.isVisible())
-            probe = probe.next();
-        if (!probe.isValid() || !laidOut(probe) || probe.layout()->position().y() > y) {
-            high = middle - 1;
-        } else {
-            found = probe.blockNumber();
-            low = middle + 1;
+    if (!m_laidColumn)
+        return {};
+    ParagraphFlowLayout *flow = self();
+    if (isShort())
+        flow->settleShortText();
+    flow->takeDevice();
+    qsizetype index = flow->rowAt(flowFixed(y));
+    for (QTextBlock block = document()->findBlockByNumber(int(index)); block.isValid();
+         block = block.next(), ++index) {
+        flow->settle(index, block);
+        if (!block.isVisible())
+            continue;
+        const QTextLayout *layout = block.layout();
+        if (layout->position().y() + layout->boundingRect().bottom() >= y) {
+            flow->reportSize();
+            return block;
         }
     }
-    return doc->findBlockByNumber(found);
+    flow->reportSize();
+    return {};
 }
 
 void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
 {
     if (!m_laidColumn)
         return;
-    if (context.clip.isValid())
-        layOutDownTo(context.clip.bottom());
-    else
-        layOutAll();
+    if (isShort())
+        settleShortText();
+    takeDevice();
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
     const QRectF frameRect(0, 0, frameWidth(), qreal(INT_MAX));
     if (frame.background() != Qt::NoBrush)
         painter->fillRect(QRectF(frameRect.topLeft(), documentSize()), frame.background());
     const QRectF clip = context.clip.isValid() ? context.clip : frameRect;
-    QTextBlock block = context.clip.isValid() ? blockNear(clip.top()) : document()->begin();
-    for (; block.isValid() && laidOut(block); block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        if (block.layout()->position().y() > clip.bottom())
+    qsizetype index = rowAt(flowFixed(std::max(clip.top(), 0.0)));
+    for (QTextBlock block = document()->findBlockByNumber(int(index)); block.isValid();
+         block = block.next(), ++index) {
+        if (flowReal(start(index)) > clip.bottom())
             break;
-        drawBlock(painter, context, block);
+        settle(index, block);
+        if (block.isVisible())
+            drawBlock(painter, context, block);
     }
+    reportSize();
 }
 
 void ParagraphFlowLayout::drawBlock(QPainter *painter, const PaintContext &context,
@@ -488,14 +760,17 @@ int ParagraphFlowLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accur
 {
     if (!m_laidColumn)
         return accuracy == Qt::ExactHit ? -1 : 0;
-    layOutDownTo(point.y());
-    QTextBlock block = blockNear(point.y());
-    if (block.previous().isValid())
-        block = block.previous();
+    ParagraphFlowLayout *flow = self();
+    if (isShort())
+        flow->settleShortText();
+    flow->takeDevice();
+    qsizetype index = std::max<qsizetype>(flow->rowAt(flowFixed(point.y())) - 1, 0);
+    QTextBlock block = document()->findBlockByNumber(int(index));
     int position = block.position();
     FlowHit hit = FlowHit::Before;
     const QTextLayout *hitLayout = nullptr;
-    for (; block.isValid() && laidOut(block); block = block.next()) {
+    for (; block.isValid(); block = block.next(), ++index) {
+        flow->settle(index, block);
         if (!block.isVisible())
             continue;
         const QTextLayout *layout = block.layout();
@@ -543,5 +818,6 @@ int ParagraphFlowLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accur
     int last = document()->rootFrame()->lastPosition();
     if (hitLayout && !hitLayout->preeditAreaText().isEmpty())
         last += int(hitLayout->preeditAreaText().size());
+    flow->reportSize();
     return std::clamp(position, 0, last);
 }

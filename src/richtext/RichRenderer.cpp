@@ -1,37 +1,45 @@
 #include "richtext/RichRenderer.h"
 
+#include "richtext/EmojiHighlighter.h"
+#include "richtext/ParagraphFlowLayout.h"
 #include "richtext/RichTable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
-RichRenderer::RichRenderer(QTextDocument *document)
-    : EmojiHighlighter(document)
+RichRenderer::RichRenderer(QTextDocument *document, ParagraphFlowLayout *layout)
+    : QObject(document)
+    , m_layout(layout)
 {
     document->documentLayout()->registerHandler(RichText::objectType, this);
+    layout->setStyler([this](const QTextBlock &block) { style(block); });
+}
+
+void RichRenderer::setStyle(const EditorStyle &style)
+{
+    m_style = style;
+    m_looks.clear();
+}
+
+void RichRenderer::setContext(const RichContext &ctx)
+{
+    m_ctx = ctx;
+    m_looks.clear();
 }
 
 void RichRenderer::render(int from, int length)
 {
-    QTextDocument *doc = document();
-    if (!doc || doc->isEmpty())
-        return;
-    const int last = doc->characterCount() - 1;
-    QTextBlock block = doc->findBlock(std::clamp(from, 0, last));
-    const QTextBlock end = doc->findBlock(std::clamp(from + std::max(length, 0), 0, last));
-    while (block.isValid()) {
-        rehighlightBlock(block);
-        if (block == end)
-            break;
-        block = block.next();
-    }
+    m_looks.clear();
+    m_layout->restyle(from, length);
 }
 
 void RichRenderer::renderAll()
 {
-    rehighlight();
+    m_looks.clear();
+    m_layout->restyleAll();
 }
 
 bool RichRenderer::dimmed(const QTextBlock &block) const
@@ -45,19 +53,73 @@ bool RichRenderer::dimmed(const QTextBlock &block) const
     return !intersects && blockStart != start;
 }
 
-void RichRenderer::highlightBlock(const QString &text)
+const QTextCharFormat &RichRenderer::looks(const QTextFragment &fragment, const QTextBlock &block,
+                                           bool dim)
 {
-    const QTextBlock block = currentBlock();
-    const RichPara para = RichText::para(block.blockFormat());
+    const LooksKey key{fragment.charFormatIndex(), block.blockFormatIndex(), dim};
+    auto found = m_looks.find(key);
+    if (found == m_looks.end()) {
+        const RichPara para = RichText::para(block.blockFormat());
+        found = m_looks.insert(key,
+                               RichText::visual(fragment.charFormat(), para, m_style, m_ctx, dim));
+    }
+    return *found;
+}
+
+void RichRenderer::style(const QTextBlock &block)
+{
+    QTextLayout *layout = block.layout();
+    const int length = block.length() - 1;
+    // One look per character, as the text shows them (input still being
+    // composed is not part of the text).
+    QList<QTextCharFormat> characters(std::max(length, 0));
     const bool dim = dimmed(block);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
-        setFormat(fragment.position() - block.position(), fragment.length(),
-                  RichText::visual(fragment.charFormat(), para, m_style, m_ctx, dim));
+        const QTextCharFormat &look = looks(fragment, block, dim);
+        const int from = fragment.position() - block.position();
+        const int to = std::min(from + fragment.length(), length);
+        for (int i = std::max(from, 0); i < to; ++i)
+            characters[i] = look;
     }
-    highlightEmoji(text);
+    const QString text = block.text();
+    const auto lookAt = [&characters](qsizetype at) {
+        return characters.at(at);
+    };
+    for (const auto &[start, stretch] : emojiStretches(text, lookAt)) {
+        const QTextCharFormat picture = emojiPictureFormat(characters.at(start));
+        for (qsizetype i = start; i < start + stretch; ++i)
+            characters[i] = picture;
+    }
+
+    // Runs of equal looks, around the input being composed, whose own
+    // formats stay.
+    QList<QTextLayout::FormatRange> ranges = layout->formats();
+    const int preeditStart = layout->preeditAreaPosition();
+    const int preeditLength = int(layout->preeditAreaText().size());
+    ranges.removeIf([&](const QTextLayout::FormatRange &range) {
+        return preeditLength == 0 || range.start < preeditStart
+               || range.start + range.length > preeditStart + preeditLength;
+    });
+    for (int i = 0; i < characters.size();) {
+        int end = i + 1;
+        while (end < characters.size() && characters.at(end) == characters.at(i))
+            ++end;
+        if (characters.at(i).isValid() && !characters.at(i).properties().isEmpty()) {
+            QTextLayout::FormatRange range{i, end - i, characters.at(i)};
+            if (preeditLength != 0) {
+                if (range.start >= preeditStart)
+                    range.start += preeditLength;
+                else if (range.start + range.length >= preeditStart)
+                    range.length += preeditLength;
+            }
+            ranges.append(range);
+        }
+        i = end;
+    }
+    layout->setFormats(ranges);
 }
 
 QSizeF RichRenderer::intrinsicSize(QTextDocument *, int, const QTextFormat &format)

@@ -318,28 +318,42 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
     target->setUndoRedoEnabled(undo);
 }
 
+namespace {
+
+void writeRuns(QTextCursor &cursor, const RichPara &para)
+{
+    for (const RichRun &run : para.runs) {
+        if (run.text.isEmpty())
+            continue;
+        QTextCharFormat format = runAttrs(run);
+        if (run.isObject()) {
+            format.setObjectType(objectType);
+            cursor.insertText(QString(objectChar), format);
+        } else {
+            cursor.insertText(storableText(run.text), format);
+        }
+    }
+}
+
+} // namespace
+
 void writeParas(QTextCursor &cursor, const QList<RichPara> &paras, const EditorStyle &style)
 {
-    for (qsizetype p = 0; p < paras.size(); ++p) {
+    if (paras.isEmpty())
+        return;
+    cursor.setBlockFormat(blockFormat(paras.first(), style));
+    cursor.setBlockCharFormat(QTextCharFormat());
+    writeRuns(cursor, paras.first());
+    appendParas(cursor, paras, 1, paras.size(), style);
+}
+
+void appendParas(QTextCursor &cursor, const QList<RichPara> &paras, qsizetype from, qsizetype to,
+                 const EditorStyle &style)
+{
+    for (qsizetype p = from; p < to; ++p) {
         const RichPara &para = paras.at(p);
-        const QTextBlockFormat block = blockFormat(para, style);
-        if (p == 0) {
-            cursor.setBlockFormat(block);
-            cursor.setBlockCharFormat(QTextCharFormat());
-        } else {
-            cursor.insertBlock(block, QTextCharFormat());
-        }
-        for (const RichRun &run : para.runs) {
-            if (run.text.isEmpty())
-                continue;
-            QTextCharFormat format = runAttrs(run);
-            if (run.isObject()) {
-                format.setObjectType(objectType);
-                cursor.insertText(QString(objectChar), format);
-            } else {
-                cursor.insertText(storableText(run.text), format);
-            }
-        }
+        cursor.insertBlock(blockFormat(para, style), QTextCharFormat());
+        writeRuns(cursor, para);
     }
 }
 
@@ -407,6 +421,64 @@ RichPara blockPara(const QTextBlock &block)
     if (block.length() > 1)
         p.runs = runs(block);
     return p;
+}
+
+namespace {
+
+bool storable(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
+        const char16_t unit = ch.unicode();
+        return unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator || unit == 0xFDD0
+               || unit == 0xFDD1;
+    });
+}
+
+bool falseFlag(const std::optional<bool> &flag)
+{
+    return flag.has_value() && !*flag;
+}
+
+} // namespace
+
+bool isAsRead(const RichPara &para)
+{
+    for (qsizetype i = 0; i < para.runs.size(); ++i) {
+        const RichRun &run = para.runs.at(i);
+        if (run.text.isEmpty() || falseFlag(run.bold) || falseFlag(run.italic)
+            || falseFlag(run.underline) || falseFlag(run.strike) || (run.size && *run.size == 1.0))
+            return false;
+        if (run.isObject() ? run.text != QString(objectChar) : !storable(run.text))
+            return false;
+        if (i > 0 && para.runs.at(i - 1).sameStyle(run))
+            return false;
+    }
+    return true;
+}
+
+RichPara asRead(const RichPara &para)
+{
+    if (isAsRead(para))
+        return para;
+    RichPara read = para;
+    QList<RichRun> runs;
+    runs.reserve(para.runs.size());
+    for (const RichRun &run : para.runs) {
+        if (run.text.isEmpty())
+            continue;
+        RichRun written = run;
+        written.text = run.isObject() ? QString(objectChar) : storableText(run.text);
+        for (std::optional<bool> *flag :
+             {&written.bold, &written.italic, &written.underline, &written.strike}) {
+            if (falseFlag(*flag))
+                flag->reset();
+        }
+        if (written.size && *written.size == 1.0)
+            written.size.reset();
+        runs.append(written);
+    }
+    read.runs = RichDoc::merged(runs);
+    return read;
 }
 
 RichDoc doc(const QTextDocument &text)

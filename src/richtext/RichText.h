@@ -109,6 +109,10 @@ void attributed(const RichDoc &doc, const EditorStyle &style, QTextDocument *tar
 // Writes paragraphs at the cursor, the first into the cursor's block (empty),
 // the others into blocks of their own after it.
 void writeParas(QTextCursor &cursor, const QList<RichPara> &paras, const EditorStyle &style);
+// Writes the paragraphs from..to (not included) each into a block of its own
+// after the cursor's.
+void appendParas(QTextCursor &cursor, const QList<RichPara> &paras, qsizetype from, qsizetype to,
+                 const EditorStyle &style);
 // Replaces count blocks from block number first with the paragraphs, as
 // attributed() would have written them; at least one of each. Resets the
 // target's undo history.
@@ -119,6 +123,13 @@ void replaceParas(QTextDocument *target, int first, int count, const QList<RichP
 RichDoc doc(const QTextDocument &text);
 // The paragraph one block holds.
 RichPara blockPara(const QTextBlock &block);
+// The paragraph as a block written from it gives it back: runs coalesced,
+// empty ones dropped, breaks inside them turned into line separators, flags
+// that are false and a size factor of 1 left out. A paragraph read from a
+// block is its own.
+RichPara asRead(const RichPara &para);
+// Whether asRead() gives the paragraph back unchanged.
+bool isAsRead(const RichPara &para);
 // The runs of one block, coalesced.
 QList<RichRun> runs(const QTextBlock &block);
 // The character format of the character at a position.

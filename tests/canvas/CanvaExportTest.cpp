@@ -167,6 +167,32 @@ TEST(CanvaThumbnail, KeepsItsPictureWhileTheElementsStayTheSame)
               first.cacheKey());
 }
 
+// A thumbnail keeps the paths of a drawing's elements for its next picture,
+// but not those of a drawing of very many points, which would hold several
+// times the drawing's own size.
+TEST(CanvaThumbnail, KeepsThePathsOfOrdinaryDrawingsOnly)
+{
+    QList<CanvaPoint> many;
+    for (int i = 0; i < 250'000; ++i)
+        many.append({double(i % 500), double((i * 7) % 300)});
+    CanvaDoc vast = sketch();
+    vast.id = QUuid::createUuid();
+    vast.elements = {polyline(CanvaElement::Kind::Pencil, 0, 0, many, 41)};
+    struct Case
+    {
+        const char *name;
+        CanvaDoc doc;
+        bool kept;
+    };
+    for (const Case &c :
+         {Case{"sketch", sketch(), true}, Case{"millions of points", vast, false}}) {
+        CanvaThumbnail::pixmap(c.doc, QSize(64, 48), Palette::qLight(), 1);
+        for (const CanvaElement &element : c.doc.elements)
+            EXPECT_EQ(CanvaThumbnail::cache().contains(element.id), c.kept)
+                    << c.name << " " << int(element.kind);
+    }
+}
+
 TEST(CanvaExport, CoversTheElementsWithAMarginAtTwicePointsForPng)
 {
     const CanvaDoc drawing = oneRectangle();

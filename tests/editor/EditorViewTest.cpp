@@ -5,6 +5,7 @@
 #include "editor/ActionBar.h"
 #include "editor/FolderChip.h"
 #include "editor/ThinScrollBar.h"
+#include "richtext/BlockGeometry.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 #include "richtext/SpellingMarks.h"
@@ -180,6 +181,7 @@ TEST_F(EditorViewTest, TheBodyIsDrawnInTheChosenWritingFont)
         // the characters.
         const QTextBlock body = document->lastBlock();
         ASSERT_EQ(body.text(), QStringLiteral("vento da nord"));
+        document->documentLayout()->blockBoundingRect(body); // laid out as drawn
         const QList<QTextLayout::FormatRange> ranges = body.layout()->formats();
         ASSERT_FALSE(ranges.isEmpty());
         const QFont drawn = ranges.first().format.font();
@@ -287,6 +289,8 @@ TEST_F(EditorViewTest, ALinkBrightensWhenItsNoteAppears)
     EditorView view(*store, settings, id(3));
     const QTextBlock block = view.textView()->document()->firstBlock();
     const auto linkAlpha = [&] {
+        // The looks as the paragraph is laid out and drawn.
+        view.textView()->document()->documentLayout()->blockBoundingRect(block);
         for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
             if (range.start == 5)
                 return range.format.foreground().color().alphaF();
@@ -611,11 +615,7 @@ TEST_F(EditorViewTest, AThinScrollBarStandsBesideTheTextColumn)
 static int topParagraph(NoteTextView *body)
 {
     const int top = body->verticalScrollBar()->value();
-    const QAbstractTextDocumentLayout *layout = body->document()->documentLayout();
-    QTextBlock block = body->document()->begin();
-    while (block.next().isValid() && layout->blockBoundingRect(block).bottom() <= top)
-        block = block.next();
-    return block.blockNumber();
+    return BlockGeometry::firstReaching(*body->document(), top + 1).blockNumber();
 }
 
 TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
@@ -634,6 +634,7 @@ TEST_F(EditorViewTest, TheTopParagraphStaysAcrossAResize)
     auto view = shown(1);
     QWidget *window = view->window();
     NoteTextView *body = view->textView();
+    ASSERT_EVENTUALLY(!body->coordinator()->loading()); // a long note is written in slices
     const QTextBlock place = body->document()->findBlockByNumber(2500);
     body->verticalScrollBar()->setValue(
             int(body->document()->documentLayout()->blockBoundingRect(place).top()));

@@ -1,6 +1,10 @@
 #include "EditorFixture.h"
 
 #include "editor/WordTally.h"
+#include "support/Waits.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -76,4 +80,33 @@ TEST(WordTally, AgreesWithTheWholeTextThroughEveryKindOfEdit)
         const RichDoc doc(paras);
         EXPECT_EQ(tally.count(doc), doc.words()) << name;
     }
+}
+
+// A long note met for the first time is counted on another thread: the
+// tally answers nothing until it tells that its words are known, then goes
+// on paragraph by paragraph.
+TEST(WordTally, ALongNoteIsCountedApart)
+{
+    QList<RichPara> paras;
+    for (int i = 0; i < int(WordTally::countedApartFrom); ++i)
+        paras.append(twoRuns(QStringLiteral("giorno %1 di").arg(i), QStringLiteral(" pioggia")));
+    int told = 0;
+    WordTally tally([&told] { ++told; });
+    EXPECT_EQ(tally.count(RichDoc(paras)), std::nullopt);
+    EXPECT_EQ(tally.count(RichDoc(paras)), std::nullopt); // still counting
+    ASSERT_EVENTUALLY(told == 1);
+    EXPECT_EQ(tally.count(RichDoc(paras)), RichDoc(paras).words());
+    paras[10] = para(QStringLiteral("tre parole nuove"));
+    EXPECT_EQ(tally.count(RichDoc(paras)), RichDoc(paras).words());
+    EXPECT_EQ(told, 1);
+
+    // A tally gone before its count is back is not told.
+    int toldGone = 0;
+    {
+        WordTally gone([&toldGone] { ++toldGone; });
+        EXPECT_EQ(gone.count(RichDoc(paras)), std::nullopt);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toldGone, 0);
 }

@@ -1,4 +1,5 @@
 #include "richtext/NoteTextView.h"
+#include "richtext/ParagraphFlowLayout.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichLayoutManager.h"
 #include "richtext/RichTableView.h"
@@ -479,7 +480,9 @@ TEST_F(NoteTextViewTest, DimmingFollowsTheParagraph)
     load(RichDoc({para(u"uno"_s), para(u"due"_s), para(u"tre"_s)}));
     caret(5);
     auto alphaOf = [&](int blockNumber) {
+        // The looks as the paragraph is laid out and drawn.
         const QTextBlock block = view.document()->findBlockByNumber(blockNumber);
+        view.document()->documentLayout()->blockBoundingRect(block);
         const auto formats = block.layout()->formats();
         return formats.isEmpty() ? -1.0 : formats.first().format.foreground().color().alphaF();
     };
@@ -671,18 +674,16 @@ TEST_F(NoteTextViewTest, AKeystrokeRestylesOnlyItsParagraph)
     for (int i = 0; i < 50; ++i)
         paras << para(u"riga %1"_s.arg(i));
     load(RichDoc(paras));
-    // Wipe the looks of two far paragraphs: a restyle would bring them back.
-    QTextBlock far = view.document()->findBlockByNumber(40);
-    QTextBlock near = view.document()->findBlockByNumber(2);
-    EXPECT_FALSE(far.layout()->formats().isEmpty()); // styled as loaded
-    for (QTextBlock block : {far, near}) {
-        block.layout()->clearFormats();
-        view.document()->markContentsDirty(block.position(), block.length());
-    }
+    const auto *flow = qobject_cast<ParagraphFlowLayout *>(view.document()->documentLayout());
+    ASSERT_TRUE(flow);
+    flow->documentSize(); // a short note is laid out and styled whole
+    const int styled = flow->styledCount();
+    EXPECT_GE(styled, 50);
+    const QTextBlock near = view.document()->findBlockByNumber(2);
     caret(near.position() + 2);
     type(u"x"_s);
+    EXPECT_EQ(flow->styledCount(), styled + 1);
     EXPECT_FALSE(near.layout()->formats().isEmpty());
-    EXPECT_TRUE(far.layout()->formats().isEmpty());
 }
 
 TEST_F(NoteTextViewTest, TypewriterKeepsTheCaretLineHigh)

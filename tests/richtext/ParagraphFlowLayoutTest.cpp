@@ -2,10 +2,12 @@
 
 #include "LiveTextView.h"
 
+#include "richtext/NoteTextCoordinator.h"
 #include "richtext/RichText.h"
 #include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -53,8 +55,9 @@ RichDoc mixedNote(int paragraphs)
 }
 
 // Two text views over the same note: one laid out by the stock document
-// layout, one by the paragraph flow.
-class ParagraphFlowPair : public ::testing::Test
+// layout, one by the paragraph flow, which lays a short text out whole and a
+// long one (the parameter) as far as asked.
+class ParagraphFlowPair : public ::testing::TestWithParam<bool>
 {
 protected:
     void load(const RichDoc &doc)
@@ -63,6 +66,8 @@ protected:
         style.size = 16;
         for (QTextEdit *view : {&stockView, &flowView})
             view->resize(520, 600);
+        if (GetParam())
+            flow->setWholeLimit(0);
         flowDocument->setDocumentLayout(flow);
         flowView.setDocument(flowDocument);
         stockView.setDocument(stockDocument);
@@ -77,14 +82,13 @@ protected:
         change(*stockDocument);
         change(*flowDocument);
     }
-    // Every visible paragraph, line and size in the same place, and the
-    // same character under each point of a grid.
+    // Every visible paragraph, line and size in the same place, asked for
+    // from the top, and the same character under each point of a grid.
     void expectSameGeometry(const QString &after, bool compareHits = true)
     {
         SCOPED_TRACE(after.toStdString());
         const QAbstractTextDocumentLayout *stock = stockDocument->documentLayout();
         ASSERT_EQ(stockDocument->blockCount(), flowDocument->blockCount());
-        ASSERT_EQ(stock->documentSize(), flow->documentSize());
         int differing = 0;
         QTextBlock a = stockDocument->begin(), b = flowDocument->begin();
         for (; a.isValid(); a = a.next(), b = b.next()) {
@@ -100,6 +104,7 @@ protected:
             EXPECT_TRUE(same || ++differing > 3) << "paragraph " << a.blockNumber();
         }
         EXPECT_EQ(differing, 0);
+        ASSERT_EQ(stock->documentSize(), flow->documentSize());
         if (!compareHits)
             return;
         const qreal height = flow->documentSize().height();
@@ -126,7 +131,7 @@ int startOf(QTextDocument &document, int paragraph)
 
 } // namespace
 
-TEST_F(ParagraphFlowPair, PlacesParagraphsAsTheStockLayoutThroughEdits)
+TEST_P(ParagraphFlowPair, PlacesParagraphsAsTheStockLayoutThroughEdits)
 {
     load(mixedNote(160));
     expectSameGeometry(u"loading"_s);
@@ -207,13 +212,14 @@ TEST_F(ParagraphFlowPair, PlacesParagraphsAsTheStockLayoutThroughEdits)
     expectSameGeometry(u"a narrower view"_s);
 }
 
-TEST_F(ParagraphFlowPair, AKeystrokeLaysOutItsParagraphAndMovesTheRestOnlyWhenItGrows)
+TEST_P(ParagraphFlowPair, AKeystrokeLaysOutItsParagraphAlone)
 {
     load(mixedNote(600));
+    flow->blockBoundingRect(flowDocument->begin());
     QSignalSpy repaints(flow, &QAbstractTextDocumentLayout::update);
 
     // A letter that leaves the paragraph's height alone: the paragraph is
-    // laid out, the one below found in place, and only the paragraph repainted.
+    // laid out, and only it is repainted.
     onBoth([](QTextDocument &document) { QTextCursor(&document).insertText(u"x"_s); });
     EXPECT_LE(flow->lastChangeWalk(), 2);
     ASSERT_EQ(repaints.size(), 1);
@@ -223,18 +229,18 @@ TEST_F(ParagraphFlowPair, AKeystrokeLaysOutItsParagraphAndMovesTheRestOnlyWhenIt
     EXPECT_GE(painted.bottom(), first.bottom());
     EXPECT_LT(painted.bottom(), first.bottom() + 100);
 
-    // Lines added at the top move every paragraph below, and all of it is
-    // repainted.
+    // Lines added at the top move every paragraph below without laying any
+    // of them out again, and all of it is repainted.
     onBoth([](QTextDocument &document) {
         QTextCursor(&document).insertText(u"una frase che va a capo e poi ancora "_s.repeated(6));
     });
-    EXPECT_EQ(flow->lastChangeWalk(), flowDocument->blockCount());
+    EXPECT_LE(flow->lastChangeWalk(), 2);
     ASSERT_EQ(repaints.size(), 1);
     EXPECT_GE(repaints.takeFirst().at(0).toRectF().bottom(), qreal(INT_MAX) / 2);
     expectSameGeometry(u"the top paragraph grown"_s);
 }
 
-TEST_F(ParagraphFlowPair, UndoAndRedoPlaceParagraphsAsTheStockLayout)
+TEST_P(ParagraphFlowPair, UndoAndRedoPlaceParagraphsAsTheStockLayout)
 {
     load(mixedNote(120));
     onBoth([](QTextDocument &document) {
@@ -251,35 +257,85 @@ TEST_F(ParagraphFlowPair, UndoAndRedoPlaceParagraphsAsTheStockLayout)
     expectSameGeometry(u"redo"_s);
 }
 
-TEST(ParagraphFlowWaiting, AWholeLayoutWaitsAndLaysOutOnlyAsFarAsAsked)
+INSTANTIATE_TEST_SUITE_P(ShortAndLong, ParagraphFlowPair, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "LongText" : "ShortText";
+                         });
+
+namespace {
+
+// The same text twice without views: the stock layout, laid out whole at
+// once, and the flow, left waiting.
+class ParagraphFlowWaiting : public ::testing::Test
 {
-    // The same text twice without views: the stock layout, laid out whole
-    // at once, and the flow, left waiting.
-    QTextDocument stock, flowing;
-    auto *flow = new ParagraphFlowLayout(&flowing);
-    flowing.setDocumentLayout(flow);
-    for (QTextDocument *document : {&stock, &flowing}) {
-        document->setPageSize(QSizeF(520, -1));
-        RichText::attributed(mixedNote(300), EditorStyle(), document);
+protected:
+    void load(int paragraphs)
+    {
+        flowing.setDocumentLayout(flow);
+        for (QTextDocument *document : {&stock, &flowing}) {
+            document->setPageSize(QSizeF(520, -1));
+            RichText::attributed(mixedNote(paragraphs), EditorStyle(), document);
+        }
+        stock.documentLayout()->documentSize();
     }
-    stock.documentLayout()->documentSize();
-    EXPECT_FALSE(flow->laidOutWhole());
-    const auto sameRects = [&](int from, int to) {
+    bool sameRects(int from, int to)
+    {
         for (int paragraph = from; paragraph <= to; ++paragraph) {
             if (stock.documentLayout()->blockBoundingRect(stock.findBlockByNumber(paragraph))
                 != flow->blockBoundingRect(flowing.findBlockByNumber(paragraph)))
                 return false;
         }
         return true;
-    };
-    const auto onBoth = [&](const std::function<void(QTextDocument &)> &change) {
+    }
+    void onBoth(const std::function<void(QTextDocument &)> &change)
+    {
         change(stock);
         change(flowing);
-    };
+    }
+
+    QTextDocument stock, flowing;
+    ParagraphFlowLayout *flow = new ParagraphFlowLayout(&flowing);
+};
+
+} // namespace
+
+TEST_F(ParagraphFlowWaiting, AShortTextIsLaidOutWholeWhenFirstAskedOrWhenTheEventLoopComesRound)
+{
+    load(300);
+    EXPECT_FALSE(flow->laidOutWhole());
+    EXPECT_TRUE(sameRects(0, 0));
+    EXPECT_TRUE(flow->laidOutWhole());
+    EXPECT_EQ(flow->documentSize(), stock.documentLayout()->documentSize());
+
+    // A new width waits for the event loop when nobody asks before.
+    onBoth([](QTextDocument &document) { document.setPageSize(QSizeF(400, -1)); });
+    stock.documentLayout()->documentSize();
+    EXPECT_FALSE(flow->laidOutWhole());
+    ASSERT_EVENTUALLY(flow->laidOutWhole());
+    EXPECT_TRUE(sameRects(0, flowing.blockCount() - 1));
+    EXPECT_EQ(flow->documentSize(), stock.documentLayout()->documentSize());
+}
+
+TEST_F(ParagraphFlowWaiting, ALongTextIsLaidOutOnlyAsFarAsAsked)
+{
+    flow->setWholeLimit(1000);
+    load(300);
+    // Its size is guessed without laying anything out.
+    EXPECT_GT(flow->documentSize().height(), 0.5 * stock.documentLayout()->documentSize().height());
+    EXPECT_LT(flow->documentSize().height(), 2 * stock.documentLayout()->documentSize().height());
+    EXPECT_EQ(flow->laidOutCount(), 0);
     // Asked for the first paragraphs, it lays out those and no more.
     EXPECT_TRUE(sameRects(0, 3));
-    EXPECT_FALSE(flow->laidOutWhole());
-    // An edit above the waiting part, and one inside it.
+    EXPECT_EQ(flow->laidOutCount(), 4);
+    // A paragraph far down is laid out alone, where the guesses above put it.
+    const QTextBlock far = flowing.findBlockByNumber(250);
+    const QRectF guessed = flow->blockBoundingRect(far);
+    EXPECT_EQ(flow->laidOutCount(), 5);
+    EXPECT_EQ(guessed.height(),
+              stock.documentLayout()->blockBoundingRect(stock.findBlockByNumber(250)).height());
+    EXPECT_EQ(flow->firstReaching(guessed.center().y()), far);
+
+    // An edit above the part not laid out, and one inside it.
     onBoth([](QTextDocument &document) {
         QTextCursor cursor(&document);
         cursor.insertText(u"una frase che va a capo e poi ancora "_s.repeated(5));
@@ -288,17 +344,11 @@ TEST(ParagraphFlowWaiting, AWholeLayoutWaitsAndLaysOutOnlyAsFarAsAsked)
     });
     EXPECT_TRUE(sameRects(0, 4));
     EXPECT_FALSE(flow->laidOutWhole());
-    // The whole size lays out the rest.
-    EXPECT_EQ(flow->documentSize(), stock.documentLayout()->documentSize());
+    // Asked for every paragraph from the top, it places each where the stock
+    // layout does, and its size becomes theirs.
+    EXPECT_TRUE(sameRects(0, flowing.blockCount() - 1));
     EXPECT_TRUE(flow->laidOutWhole());
-    EXPECT_TRUE(sameRects(0, flowing.blockCount() - 1));
-
-    // A new width waits for the event loop when nobody asks before.
-    onBoth([](QTextDocument &document) { document.setPageSize(QSizeF(400, -1)); });
-    stock.documentLayout()->documentSize();
-    EXPECT_FALSE(flow->laidOutWhole());
-    ASSERT_EVENTUALLY(flow->laidOutWhole());
-    EXPECT_TRUE(sameRects(0, flowing.blockCount() - 1));
+    EXPECT_EQ(flow->documentSize(), stock.documentLayout()->documentSize());
 }
 
 namespace {
@@ -344,11 +394,85 @@ TEST_F(ParagraphFlowInTheView, TypingInALongNoteLaysOutOneParagraph)
     EXPECT_TRUE(published.paras.first().text().startsWith(u"x"_s));
     EXPECT_EQ(paragraphRects(), rectsLaidOutAgain());
 
-    // A new paragraph moves all below it, each where a whole layout puts it.
+    // A new paragraph moves all below it without laying them out again, each
+    // where a whole layout puts it.
     const int paragraphs = view->document()->blockCount();
     select(blockStart(3) + 2, blockStart(3) + 2);
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(view->document()->blockCount(), paragraphs + 1);
-    EXPECT_GE(flow()->lastChangeWalk(), 490);
+    EXPECT_LE(flow()->lastChangeWalk(), 3);
     EXPECT_EQ(paragraphRects(), rectsLaidOutAgain());
+}
+
+namespace {
+
+// A journal of twenty thousand paragraphs, a few of them headings and list
+// items, in the live text view.
+class LongNoteInTheView : public LiveTextView
+{
+protected:
+    RichDoc startDoc() const override
+    {
+        QList<RichPara> paras;
+        for (int p = 0; p < 20000; ++p) {
+            RichPara paragraph =
+                    para({run(u"giorno %1: pioggia, lettura e una passeggiata"_s.arg(p))});
+            if (p % 50 == 0)
+                paragraph.block = RichBlock::Heading;
+            else if (p % 7 == 0)
+                paragraph.list = RichList::Bullet;
+            paras << paragraph;
+        }
+        return RichDoc(paras);
+    }
+    const ParagraphFlowLayout *flow() const
+    {
+        return qobject_cast<const ParagraphFlowLayout *>(view->document()->documentLayout());
+    }
+};
+
+} // namespace
+
+TEST_F(LongNoteInTheView, OpensWithItsFirstScreenAndTypesAnywhere)
+{
+    ASSERT_TRUE(flow());
+    // Its first screen is written at once, the rest a slice at a time.
+    NoteTextCoordinator *engine = view->coordinator();
+    EXPECT_TRUE(engine->loading());
+    EXPECT_LT(view->document()->blockCount(), 20000);
+    ASSERT_EVENTUALLY(!engine->loading());
+    EXPECT_EQ(view->document()->blockCount(), 20000);
+    QCoreApplication::processEvents();
+    // What the view shows is laid out and styled, not the rest.
+    EXPECT_GT(flow()->laidOutCount(), 10);
+    EXPECT_LT(flow()->laidOutCount(), 200);
+    EXPECT_LT(flow()->styledCount(), 200);
+
+    // The scroll range reaches the last paragraph.
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QTextBlock last = view->document()->lastBlock();
+    const QRectF end = view->document()->documentLayout()->blockBoundingRect(last);
+    EXPECT_GE(end.top(), bar->value());
+    EXPECT_LE(end.bottom(), bar->value() + view->viewport()->height());
+    EXPECT_LT(flow()->laidOutCount(), 400);
+
+    // A letter typed at the start, in the middle and at the end lays out its
+    // paragraph alone and reaches the published note there.
+    struct Case
+    {
+        int paragraph;
+        int offset;
+    };
+    for (const Case c : {Case{0, 0}, Case{10000, 7}, Case{19999, 44}}) {
+        select(blockStart(c.paragraph) + c.offset, blockStart(c.paragraph) + c.offset);
+        QTest::keyClick(view, Qt::Key_X);
+        EXPECT_LE(flow()->lastChangeWalk(), 2) << c.paragraph;
+        ASSERT_EQ(published.paras.size(), 20000);
+        EXPECT_EQ(published.paras.at(c.paragraph).text().mid(c.offset, 1), u"x"_s) << c.paragraph;
+    }
+    EXPECT_LT(flow()->laidOutCount(), 600);
 }

@@ -308,3 +308,80 @@ TEST_F(PublishedReadingTest, UserEditsPublishTheWholeDocument)
         EXPECT_EQ(publishedPlain, whole.plain()) << name;
     }
 }
+
+// Versions handed out are kept by the note while the reader writes the next
+// ones, partly into a version it handed out before: each stays as it was
+// read, and the ends it shares with the one before are told as read.
+TEST_F(ParagraphReaderTest, VersionsHandedOutStayAsTheyWereRead)
+{
+    struct Kept
+    {
+        RichDoc doc;
+        QString plain;
+        QByteArray docAsRead; // copies made as they were read
+        QByteArray plainAsRead;
+    };
+    QList<Kept> kept;
+    RichDoc previous = reader.doc();
+    int step = 0;
+    for (const ReaderEdit &edit : readerEdits()) {
+        QTextCursor cursor(&document);
+        edit.change(cursor);
+        const RichDoc doc = reader.doc();
+        const QString plain = reader.plain();
+        const RichDoc whole = RichText::doc(document);
+        ASSERT_EQ(doc, whole) << edit.name;
+        ASSERT_EQ(plain, whole.plain()) << edit.name;
+        // The ends told hold the same paragraphs in both versions.
+        const SharedParagraphEnds ends = SharedParagraphEnds::of(previous.paras, doc.paras);
+        for (qsizetype i = 0; i < ends.head; ++i)
+            EXPECT_EQ(previous.paras.at(i), doc.paras.at(i)) << edit.name << " head " << i;
+        for (qsizetype i = 1; i <= ends.tail; ++i)
+            EXPECT_EQ(previous.paras.at(previous.paras.size() - i),
+                      doc.paras.at(doc.paras.size() - i))
+                    << edit.name << " tail " << i;
+        // Every other version is kept, the others let go, so that the
+        // reader writes into some and not into others.
+        if (++step % 2 == 0)
+            kept.append({doc, plain, doc.toJson(), plain.toUtf8()});
+        previous = doc;
+    }
+    ASSERT_GE(kept.size(), 4);
+    for (const Kept &version : kept) {
+        EXPECT_EQ(version.doc.toJson(), version.docAsRead);
+        EXPECT_EQ(version.plain.toUtf8(), version.plainAsRead);
+    }
+}
+
+// A document written a part at a time is taken a part at a time, however
+// the parts fall: it then reads as the whole document, paragraphs the text
+// gives back in another form included, and edits after it read alike.
+TEST_F(ParagraphReaderTest, ADocumentTakenAPartAtATimeReadsAsTheWholeDocument)
+{
+    RichDoc doc = readerSampleDoc();
+    RichRun notBold = run(u" chiaro"_s);
+    notBold.bold = false;
+    doc.paras.insert(3, RichTest::para({run(u"Riga"_s), run(QString()), notBold}));
+    const qsizetype all = doc.paras.size();
+    const QList<QList<qsizetype>> splits = {
+            {all}, {1, all}, {0, 4, 4, 9, all}, {all - 1, all + 5}, {2, 3, 5, 8, 13, all}};
+    for (const QList<qsizetype> &split : splits) {
+        std::string parts;
+        for (const qsizetype count : split)
+            parts += std::to_string(count) + " ";
+        document.clear();
+        reader.startTaking(doc);
+        RichText::attributed(doc, EditorStyle(), &document);
+        for (const qsizetype count : split) {
+            EXPECT_TRUE(reader.taking()) << parts;
+            reader.takeWritten(count);
+        }
+        EXPECT_FALSE(reader.taking()) << parts;
+        expectReadsWhole("taken in parts " + parts);
+        for (const ReaderEdit &edit : {typedIn(4), splitAt(2), joinedAfter(8)}) {
+            QTextCursor cursor(&document);
+            edit.change(cursor);
+            expectReadsWhole(std::string(edit.name) + " after parts " + parts);
+        }
+    }
+}

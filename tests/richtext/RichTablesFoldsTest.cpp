@@ -327,6 +327,31 @@ TEST_F(TablesFoldsTest, FoldsHideTheirSectionAndSurviveAReload)
     EXPECT_FALSE(settings.value(HeadingFolds::settingsKey).toObject().contains(u"NOTA-1"_s));
 }
 
+// A long note is written into the text a part at a time: a table and a
+// remembered fold past its first screen take effect once it is written.
+TEST_F(TablesFoldsTest, ALongNotesTableAndFoldPastItsFirstScreenTakeEffect)
+{
+    settings.setValue(HeadingFolds::settingsKey,
+                      QJsonObject{{u"NOTA-1"_s, QJsonArray{u"Archivio"_s}}});
+    QList<RichPara> doc;
+    for (int i = 0; i < 3000; ++i)
+        doc.append(para(u"riga %1 del diario"_s.arg(i)));
+    constexpr int heading = 2950, tableAt = 2990;
+    doc[heading] = para(u"Archivio"_s, RichBlock::Heading);
+    doc[tableAt] = table({{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}});
+    load(doc);
+    NoteTextCoordinator *engine = view->coordinator();
+    ASSERT_TRUE(engine->loading());
+    ASSERT_EVENTUALLY(!engine->loading());
+    ASSERT_EVENTUALLY(overlay() != nullptr);
+    EXPECT_EQ(overlay()->location, view->document()->findBlockByNumber(tableAt).position());
+    EXPECT_EQ(engine->tables().views().size(), 1);
+    EXPECT_TRUE(blockVisible(heading));
+    EXPECT_FALSE(blockVisible(heading + 1));
+    EXPECT_FALSE(blockVisible(tableAt));
+    EXPECT_TRUE(blockVisible(heading - 1));
+}
+
 TEST_F(TablesFoldsTest, MisspeltWordsAreReportedAndUnderlined)
 {
     const auto checker = SpellChecker::forLocale(u"it_IT"_s);
@@ -383,6 +408,7 @@ TEST_F(TablesFoldsTest, SpellingIsDrawnOverTheTextAndNeverChangesIt)
         paras.append(para(u"%1 erorre"_s.arg(i))); // the same in any language
     inputs.spellCheck = true;
     load(paras);
+    ASSERT_EVENTUALLY(!view->coordinator()->loading()); // a long note is written in slices
     QTextDocument *document = view->document();
     SpellingMarks &spelling = view->coordinator()->spelling();
     int changes = 0;

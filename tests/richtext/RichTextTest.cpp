@@ -184,6 +184,34 @@ TEST(RichTextConversion, LineBreaksInsideRunsHaveOneNormalForm)
     EXPECT_EQ(roundTrip(once), once);
 }
 
+// A note opening in the editor is taken as written: each paragraph in the
+// form its block gives back, found without writing and reading it.
+TEST(RichTextConversion, AParagraphAsReadIsWhatItsBlockGivesBack)
+{
+    RichRun falseFlags = RichTest::run(u"b"_s);
+    falseFlags.bold = false;
+    falseFlags.size = 1.0;
+    RichRun emptyTable;
+    emptyTable.table = QList<QStringList>{{u"x"_s}};
+    RichRun longObject = styled(u"ab"_s, [](RichRun &r) { r.attachment = u"ID"_s; });
+    RichRun boldAgain = styled(u"due"_s, [](RichRun &r) { r.bold = true; });
+    QList<RichPara> cases = everything().paras;
+    cases << para(RichBlock::Body, RichList::None,
+                  {RichTest::run(u"a"_s), falseFlags, RichTest::run(QString()), emptyTable,
+                   RichTest::run(u"c"_s)})
+          << para(RichBlock::Quote, RichList::Bullet,
+                  {RichTest::run(u"uno\rdue\r\ntre\nquattro\u2029cinque\uFDD0"_s)}, 2)
+          << para(RichBlock::Body, RichList::Check, {boldAgain, boldAgain, longObject, longObject},
+                  0, true);
+    for (const RichPara &paragraph : cases) {
+        const RichPara back = roundTrip(RichDoc({paragraph})).paras.first();
+        const std::string name = paragraph.text().toStdString();
+        EXPECT_EQ(RichText::asRead(paragraph), back) << name;
+        EXPECT_EQ(RichText::isAsRead(paragraph), paragraph == back) << name;
+        EXPECT_TRUE(RichText::isAsRead(back)) << name;
+    }
+}
+
 TEST(RichTextConversion, BadValuesReadAsDefaults)
 {
     QTextBlockFormat block;
