@@ -330,6 +330,10 @@ LibraryPieces Library::toJsonPieces(const KeptNote &kept) const
                 JsonWriter alone = JsonWriter::nestedAt(noteDepth);
                 writeNote(alone, list.at(index));
                 piece.encoded = alone.take();
+                // The writer reserves room for the worst case of each text;
+                // every note's bytes wait together for the write, so the
+                // room left over is given back (in place, without a copy).
+                piece.encoded.squeeze();
             }
             pieces.notes.append(std::move(piece));
         }

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
+#include "platform/FreedMemory.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/LibraryWriteLock.h"
 #include "store/LibraryPieceWriter.h"
@@ -270,6 +271,9 @@ void LibraryPersistence::saveInBackground()
         // changes; lists of its own, made first thing, let the store's next
         // change edit its note in place while the write goes on.
         WriteResult result = runWrite(std::move(job), [owned] { owned->set_value(); });
+        // The encoded notes were freed on this thread, into a heap of its
+        // own that the allocator would otherwise keep for the next write.
+        FreedMemory::returnToSystem();
         QMetaObject::invokeMethod(
                 &m_store,
                 [this, result = std::move(result)]() mutable {
