@@ -48,6 +48,7 @@ public:
     void scheduleSave();
     bool isSavePending() const;
     void saveNow();
+    void saveNowHandlingEvents();
     bool isWriting() const { return m_writeInFlight; }
     // Whether the file holds what the store holds: nothing changed since it
     // was last read or written, no save is due, and no one else wrote it.

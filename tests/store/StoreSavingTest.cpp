@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -163,6 +164,29 @@ TEST_F(StoreSaving, TheFirstSaveAfterReadingCopiesTheUnchangedNotesAsTheyStand)
                 [](bool, qsizetype, const Note &) { return std::optional<FileSpan>(); });
         EXPECT_TRUE(written.contains(pieces.notes[0].encoded)) << encoded;
     }
+}
+
+// The save that quitting waits for is written on the writer thread while
+// the window's thread goes on handling its events; every change is on disk
+// once it returns, also one made while an earlier save was being written.
+TEST_F(StoreSaving, ASaveWaitedForHandlesEventsAndWritesEveryChange)
+{
+    writeLibrary(libraryOf(3));
+    auto store = makeStore();
+    store->update(id(10), true, [](Note &note) { note.title = u"già in scrittura"_s; });
+    clock.advance(Store::saveDelayMs);
+    ASSERT_TRUE(store->isWriting());
+    store->update(id(11), true, [](Note &note) { note.title = u"prima di uscire"_s; });
+    ASSERT_TRUE(store->isSavePending());
+    bool handled = false;
+    QObject elsewhere;
+    QTimer::singleShot(0, &elsewhere, [&handled] { handled = true; });
+    store->saveNowHandlingEvents();
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    const QStringList titles = fixture::sortedTitles(diskLibrary().notes);
+    EXPECT_TRUE(titles.contains(u"già in scrittura"_s)) << titles.join(u", "_s).toStdString();
+    EXPECT_TRUE(titles.contains(u"prima di uscire"_s)) << titles.join(u", "_s).toStdString();
 }
 
 // A write that did not take place gives back the version written before, so
