@@ -21,6 +21,8 @@ set(PLUMORA_PCH_coretest ${PLUMORA_PCH_core} <QSignalSpy> <QTemporaryDir> <QTest
     <gtest/gtest.h>)
 set(PLUMORA_PCH_uitest ${PLUMORA_PCH_ui} <QSignalSpy> <QTemporaryDir> <QTest>
     <gtest/gtest.h>)
+# The same for a test program that must build without waiting for another.
+set(PLUMORA_PCH_journeys ${PLUMORA_PCH_uitest})
 
 # plumora_precompile(<target> <kind>): gives the target the kind's headers.
 function(plumora_precompile target kind)

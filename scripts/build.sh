@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures (once) and builds Plumora in ./build, through ccache when it is
-# installed. PLUMORA_JOBS caps the parallel jobs (every core by default);
-# PLUMORA_CMAKE_OPTIONS adds cache settings, such as -DPLUMORA_WERROR=ON.
+# installed: everything, or only the targets named as arguments (such as
+# "plumora", the program alone). PLUMORA_JOBS caps the parallel jobs (every
+# core by default); PLUMORA_CMAKE_OPTIONS adds cache settings, such as
+# -DPLUMORA_WERROR=ON.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PLUMORA_BUILD_DIR:-$root/build}"
@@ -17,4 +19,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
 elif ((${#extra[@]})); then
     cmake -S "$root" -B "$build" "${extra[@]}"
 fi
-cmake --build "$build" --parallel "${PLUMORA_JOBS:-$(nproc)}"
+targets=()
+if (($#)); then
+    targets=(--target "$@")
+fi
+cmake --build "$build" --parallel "${PLUMORA_JOBS:-$(nproc)}" "${targets[@]}"

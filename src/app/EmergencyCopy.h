@@ -20,9 +20,13 @@ public:
     // folder, the cache folder and the temporary folder.
     static QStringList places(const QString &libraryFolder);
     // The folder the copies went to, or nothing when no place took them.
-    // A place that failed is left as it was.
+    // The folder is new and the user's alone; a place that failed is left as
+    // it was.
     static std::optional<QString> write(const QStringList &places, const Fill &fill);
     // The copies in places not told about yet; each is now marked as told.
+    // Only folders the program would have made count: the user's own, not
+    // links, and private ones in a place others may write to (the temporary
+    // folder). Nothing is written through a link.
     static QStringList takeUntold(const QStringList &places);
 
     static QString folderPrefix() { return QStringLiteral("Plumora copia di emergenza "); }

@@ -174,6 +174,8 @@ BrandResources BrandArt::standard()
 QImage BrandArt::tinted(const QImage &shape, const QColor &color)
 {
     QImage result = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return result;
     QPainter painter(&result);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(result.rect(), color);

@@ -35,6 +35,8 @@ void RepeatedRows::prepare(int width, qreal pixelRatio, const Draw &draw)
 {
     if (!m_picture.isNull() && m_width == width && m_pixelRatio == pixelRatio)
         return;
+    if (width <= 0)
+        return; // laid out with no width yet: a picture of no pixels cannot be drawn on
     const QSize size(width, 2 * m_edge + middleRows);
     m_picture = QPixmap(size * pixelRatio);
     m_picture.setDevicePixelRatio(pixelRatio);

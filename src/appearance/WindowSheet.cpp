@@ -72,6 +72,7 @@ WindowSheet *WindowSheet::of(const QDialog *dialog)
 WindowSheet::WindowSheet(QDialog *dialog)
     : QWidget(dialog->parentWidget())
     , m_dialog(dialog)
+    , m_dialogObject(dialog)
 {
     setObjectName(QStringLiteral("sheetBackdrop"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -247,7 +248,7 @@ bool WindowSheet::keepsFocus(QWidget *widget, QEvent *event)
 
 bool WindowSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_dialog) {
+    if (watched == m_dialogObject) {
         switch (event->type()) {
         case QEvent::Show:
             appear();

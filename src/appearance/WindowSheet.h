@@ -57,6 +57,10 @@ private:
     const QPixmap &shadow(QSize size);
 
     QPointer<QDialog> m_dialog;
+    // The dialog only as the object its events reach, compared and never
+    // used: while its QWidget part is destroyed (its layout going, say) it
+    // still sends events, and is no dialog any more.
+    const QObject *m_dialogObject;
     // The control that had the focus when the sheet opened.
     QPointer<QWidget> m_returnFocus;
     QPixmap m_shadow;

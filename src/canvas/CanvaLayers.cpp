@@ -10,6 +10,8 @@
 void CanvaLayers::paint(QPainter &painter, const View &view, const QList<CanvaElement> &elements,
                         CanvaPathCache &cache, bool settled)
 {
+    if (view.size.isEmpty())
+        return; // nothing shows, and a picture of no pixels cannot be drawn on
     const qsizetype count = elements.size();
     // The last frame's elements are only read: a write access would copy
     // them all, as they share their data with the drawing's.
@@ -78,8 +80,8 @@ bool CanvaLayers::setApart(const View &view, const QList<CanvaElement> &elements
                            CanvaPathCache &cache, Span span)
 {
     const qsizetype count = elements.size();
-    if (m_view != view || elements != m_drawn || span.first < 0 || span.last >= count
-        || span.first > span.last)
+    if (view.size.isEmpty() || m_view != view || elements != m_drawn || span.first < 0
+        || span.last >= count || span.first > span.last)
         return false;
     const qsizetype upper = count - 1 - span.last;
     if (m_lowerCount <= span.first && m_upperCount <= upper)

@@ -160,6 +160,7 @@ void CanvaLibrary::setFolder(const QString &dataFolder)
     flush(); // into the old folder
     m_folder = folder;
     m_unreadable.clear();
+    m_setAsideTold.clear();
     reload();
 }
 
@@ -265,7 +266,7 @@ void CanvaLibrary::takeRead(quint64 generation, const QString &path, const ReadR
     const QString &error = read.error;
     if (!doc) {
         if (read.outcome == ReadOutcome::NotJson) {
-            m_readProblems.append(setAside(path, error));
+            setAside(path, error);
         } else if (read.outcome == ReadOutcome::UnknownJson) {
             m_readProblems.append(keepUnknown(path, error));
         } else if (read.outcome == ReadOutcome::TooLarge) {
@@ -308,12 +309,13 @@ void CanvaLibrary::waitUntilRead()
 
 void CanvaLibrary::tellReadProblems()
 {
-    if (m_readProblems.size() == 1)
-        report(m_readProblems.constFirst());
-    else if (!m_readProblems.isEmpty())
-        report(QCoreApplication::translate("CanvaLibrary", "%n disegni non si possono aprire:",
-                                           nullptr, int(m_readProblems.size()))
-               + QStringLiteral("\n• ") + m_readProblems.join(QStringLiteral("\n• ")));
+    const QStringList problems = m_setAsideTold + m_readProblems;
+    if (problems.size() == 1)
+        show(problems.constFirst());
+    else if (!problems.isEmpty())
+        show(QCoreApplication::translate("CanvaLibrary", "%n disegni non si possono aprire:",
+                                         nullptr, int(problems.size()))
+             + QStringLiteral("\n• ") + problems.join(QStringLiteral("\n• ")));
 }
 
 QString CanvaLibrary::keepUnknown(const QString &path, const QString &why)
@@ -347,24 +349,41 @@ void CanvaLibrary::giveCopiesIdsOfTheirOwn(QList<CanvaDoc> &docs, const QList<QS
     }
 }
 
-QString CanvaLibrary::setAside(const QString &path, const QString &why)
+void CanvaLibrary::setAside(const QString &path, const QString &why)
 {
-    const QString asideFolder = QDir(m_folder).filePath(QStringLiteral("Illeggibili"));
-    // Never in place of a file set aside before.
-    bool moved = false;
-    if (QDir().mkpath(asideFolder))
-        moved = FileAccess::moveAside(path, QFileInfo(path).completeBaseName(),
-                                      QStringLiteral(".json"), nullptr, asideFolder)
-                        .has_value();
+    // Only into a folder of the library's own: a link at the folder's name
+    // (it may lead out of the library) or a file there is left alone, and
+    // the next free name is used. Never in place of a file set aside before.
+    const QString usual = QStringLiteral("Illeggibili");
+    QString asideName = usual;
+    for (int n = 2; n < 100; ++n) {
+        const QString folder = QDir(m_folder).filePath(asideName);
+        if (FileAccess::isPlainFolder(folder) || QDir(m_folder).mkdir(asideName))
+            break;
+        asideName = usual + QStringLiteral(" %1").arg(n);
+    }
+    const QString asideFolder = QDir(m_folder).filePath(asideName);
+    const bool moved = FileAccess::moveAside(path, QFileInfo(path).completeBaseName(),
+                                             QStringLiteral(".json"), nullptr, asideFolder)
+                               .has_value();
     const QString name = QFileInfo(path).fileName();
     qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
-    if (moved)
-        return libraryText("Il disegno %1 non si può leggere: è stato messo da parte nella "
-                           "cartella Canva/Illeggibili.")
-                .arg(name);
-    m_unreadable.insert(path);
-    return libraryText("Il disegno %1 non si può leggere e resta nella cartella Canva, intatto.")
-            .arg(name);
+    if (moved && asideName == usual) {
+        m_setAsideTold.append(libraryText("Il disegno %1 non si può leggere: è stato messo da "
+                                          "parte nella cartella Canva/Illeggibili.")
+                                      .arg(name));
+    } else if (moved) {
+        m_setAsideTold.append(
+                libraryText("Il disegno %1 non si può leggere: è stato messo da parte nella "
+                            "cartella Canva/%2, perché Canva/Illeggibili non è una cartella della "
+                            "libreria (è un collegamento o un file) e non si usa.")
+                        .arg(name, asideName));
+    } else {
+        m_unreadable.insert(path);
+        m_readProblems.append(libraryText("Il disegno %1 non si può leggere e resta nella "
+                                          "cartella Canva, intatto.")
+                                      .arg(name));
+    }
 }
 
 // ----- Writing -----
@@ -489,12 +508,19 @@ std::optional<QString> CanvaLibrary::saveCopy(const QUuid &id, const QString &fo
 
 void CanvaLibrary::report(const QString &message)
 {
+    m_setAsideTold.clear();
+    show(message);
+}
+
+void CanvaLibrary::show(const QString &message)
+{
     m_message = message;
     Q_EMIT messageChanged();
 }
 
 void CanvaLibrary::clearMessage()
 {
+    m_setAsideTold.clear();
     if (!m_message)
         return;
     m_message.reset();

@@ -157,17 +157,20 @@ private:
     // Reads and decodes one file; safe on any thread.
     static ReadResult readDrawing(const QString &path);
     // A file that is no JSON at all goes into "Illeggibili"; one that is
-    // JSON but not a drawing this version knows stays where it is. Each says
-    // what to tell the user about the file.
-    QString setAside(const QString &path, const QString &why);
+    // JSON but not a drawing this version knows stays where it is. Each
+    // keeps what to tell the user about the file.
+    void setAside(const QString &path, const QString &why);
     QString keepUnknown(const QString &path, const QString &why);
     // Reads and decodes a large file on the reading thread.
     void readInBackground(const QString &path);
     void takeRead(quint64 generation, const QString &path, const ReadResult &read);
-    // Tells every file of the last reading that did not open.
+    // Tells every file of the last reading that did not open, after those
+    // set aside by earlier readings while their message still shows.
     void tellReadProblems();
     void giveCopiesIdsOfTheirOwn(QList<CanvaDoc> &docs, const QList<QString> &files) const;
+    // Shows a message of its own in place of the reading's.
     void report(const QString &message);
+    void show(const QString &message);
 
     Clock &m_clock;
     QString m_folder;
@@ -184,6 +187,9 @@ private:
     QPointer<const Store> m_store;
     QList<QMetaObject::Connection> m_storeConnections;
     QStringList m_readProblems; // of the last reading
+    // Files set aside by a reading: gone from the folder, so no later
+    // reading finds them, they are told until the message is closed.
+    QStringList m_setAsideTold;
     QSet<QString> m_reading; // large files being read
     quint64 m_readGeneration = 0; // a reading's results only count in its own
     QThreadPool m_readers;

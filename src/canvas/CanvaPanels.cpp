@@ -244,8 +244,8 @@ void CanvaPanel::invalidate()
 void CanvaPanel::prepare()
 {
     const qreal ratio = devicePixelRatioF();
-    if (!m_cached || (!m_stale && m_picture.size() == size() * ratio))
-        return;
+    if (!m_cached || size().isEmpty() || (!m_stale && m_picture.size() == size() * ratio))
+        return; // a panel not laid out yet has nothing to keep
     // Without the window's background, so the rounded corners stay clear.
     m_picture = QPixmap(size() * ratio);
     m_picture.setDevicePixelRatio(ratio);

@@ -258,6 +258,10 @@ void SheetBackdrop::prepareStrip(int height, const Palette &base, qreal pixelRat
     if (m_look == look)
         return;
     m_look = look;
+    if (height <= 0) { // laid out with no height yet: nothing to draw on
+        m_strip = QImage();
+        return;
+    }
     const bool opaque = top.alpha() == 255 && bottom.alpha() == 255;
     m_strip = QImage(QSize(stripWidth, height) * pixelRatio,
                      opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);

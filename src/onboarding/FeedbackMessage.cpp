@@ -163,7 +163,9 @@ QSize scaledSize(QSize size)
     if (longest <= maxSide)
         return size;
     const double scale = double(maxSide) / longest;
-    return {int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale))};
+    // A side far shorter than the other keeps at least one pixel.
+    return {std::max(1, int(std::lround(size.width() * scale))),
+            std::max(1, int(std::lround(size.height() * scale)))};
 }
 
 std::optional<QByteArray> jpeg(const QByteArray &bytes)

@@ -71,19 +71,18 @@ QString text(Handle object)
     return object.isString() ? QString::fromStdString(object.getUTF8Value()) : QString();
 }
 
+// qpdf reads a real through the C library, in the program's locale, where
+// "0.45" reads as 0 under an Italian desktop: the number's own text is read
+// here, always with a point before the decimals, as PDF writes it.
 std::optional<double> numberOf(Handle object)
 {
-    if (object.isNumber())
-        return object.getNumericValue();
-    return std::nullopt;
-}
-
-QRectF rectOf(Handle object)
-{
-    if (!object.isRectangle())
-        return {};
-    const Handle::Rectangle r = object.getArrayAsRectangle();
-    return QRectF(QPointF(r.llx, r.lly), QPointF(r.urx, r.ury)).normalized();
+    if (object.isInteger())
+        return double(object.getIntValue());
+    if (!object.isReal())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QByteArray::fromStdString(object.getRealValue()).toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
 }
 
 QList<double> numbers(Handle array)
@@ -92,10 +91,20 @@ QList<double> numbers(Handle array)
     if (!array.isArray())
         return values;
     for (Handle item : array.getArrayAsVector()) {
-        if (item.isNumber())
-            values.append(item.getNumericValue());
+        if (const std::optional<double> value = numberOf(item))
+            values.append(*value);
     }
     return values;
+}
+
+QRectF rectOf(Handle object)
+{
+    if (!object.isArray() || object.getArrayNItems() != 4)
+        return {};
+    const QList<double> r = numbers(object);
+    if (r.size() != 4)
+        return {};
+    return QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])).normalized();
 }
 
 quint32 rgbOf(double r, double g, double b)
@@ -207,8 +216,9 @@ PDFAnnotation readAnnotation(Handle object, Handle formFonts)
     }
     annotation.opacity = qBound(0.0, numberOf(object.getKey("/CA")).value_or(1.0), 1.0);
     Handle border = object.getKey("/BS");
-    if (border.isDictionary() && border.getKey("/W").isNumber())
-        annotation.width = border.getKey("/W").getNumericValue();
+    if (const std::optional<double> width =
+                border.isDictionary() ? numberOf(border.getKey("/W")) : std::nullopt)
+        annotation.width = *width;
     else if (const QList<double> legacy = numbers(object.getKey("/Border")); legacy.size() >= 3)
         annotation.width = legacy[2];
 

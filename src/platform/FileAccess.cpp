@@ -290,14 +290,15 @@ bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
 // Renames from to to unless to names anything already, a link that leads
 // nowhere included. A file system that cannot rename that way gets a hard
 // link and an unlink, which refuse a taken name all the same.
-bool renameNoReplace(const QByteArray &from, const QByteArray &to, int *code)
+// to is taken relative to the folder toFolder (AT_FDCWD: the current one).
+bool renameNoReplace(const QByteArray &from, int toFolder, const QByteArray &to, int *code)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     *code = errno;
     if (*code != EINVAL && *code != ENOSYS)
         return false;
-    if (::link(from.constData(), to.constData()) != 0) {
+    if (::linkat(AT_FDCWD, from.constData(), toFolder, to.constData(), 0) != 0) {
         *code = errno;
         return false;
     }
@@ -608,23 +609,46 @@ std::optional<QString> moveAside(const QString &path, const QString &stem, const
 {
     const QDir folder = intoFolder.isEmpty() ? QFileInfo(path).dir() : QDir(intoFolder);
     const QByteArray from = QFile::encodeName(path);
+    // A folder given is opened without following a link in its place, and
+    // the file moved into the folder so opened.
+    int into = AT_FDCWD;
+    if (!intoFolder.isEmpty()) {
+        into = ::open(QFile::encodeName(intoFolder).constData(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (into < 0) {
+            failWith(error, errno == ELOOP ? ENOTDIR : errno);
+            return std::nullopt;
+        }
+    }
+    const auto closeFolder = qScopeGuard([into] {
+        if (into != AT_FDCWD)
+            ::close(into);
+    });
     int code = 0;
     for (int attempt = 1; attempt <= 100; ++attempt) {
         QString name = stem;
         if (attempt > 1)
             name += QLatin1Char('-') + QString::number(attempt);
         name += suffix;
-        const QByteArray to = QFile::encodeName(folder.filePath(name));
+        const QByteArray to = QFile::encodeName(into == AT_FDCWD ? folder.filePath(name) : name);
         // Whatever holds the name, a link that leads nowhere included, is
         // kept: the rename refuses a taken name rather than write through it.
-        if (renameNoReplace(from, to, &code))
-            return QFile::decodeName(to);
+        if (renameNoReplace(from, into, to, &code))
+            return folder.filePath(name);
         if (code != EEXIST)
             break;
     }
     if (error)
         *error = code == EEXIST ? QStringLiteral("nessun nome libero") : systemErrorText(code);
     return std::nullopt;
+}
+
+bool isPlainFolder(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool writeNew(const QString &path, const QByteArray &bytes, QString *error)

@@ -146,9 +146,13 @@ bool copyAtomically(const QString &source, const QString &path, QString *error,
 // … before the suffix when the name is taken (by anything, a link that leads
 // nowhere included), so nothing is ever replaced or written through.
 // Returns the new path, or nothing when the move failed (*error says why).
-// intoFolder, when given, takes the place of the file's own folder.
+// intoFolder, when given, takes the place of the file's own folder; a link
+// in its place is not followed and the move fails.
 std::optional<QString> moveAside(const QString &path, const QString &stem, const QString &suffix,
                                  QString *error = nullptr, const QString &intoFolder = {});
+
+// Whether a folder itself, not a link to one, is at path.
+bool isPlainFolder(const QString &path);
 
 // Makes a new file at path holding bytes, for a batch of files that did not
 // exist before: a name that is taken (by anything, a link included) is
@@ -179,7 +183,9 @@ bool moveToTrash(const QString &path, QString *error = nullptr);
 // holder ends however it ends: a lock file left behind by a crash, empty or
 // not, never holds anyone up. The file names its holder ("pid", program,
 // host, one a line) for whoever looks, and is removed when let go. A link or
-// anything but a plain file in its place is never written through.
+// anything but a plain file in its place is never written through. Two of
+// these in one process keep each other out as two copies would: the program
+// takes the lock through LibraryWriteLock, which gives its own writers turns.
 class FolderWriteLock
 {
 public:

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace FileReveal {
 
@@ -47,13 +48,21 @@ void showItemsOnBus(const QStringList &urls, std::function<void(bool)> answered)
                      });
 }
 
+// The desktop's handler of folders, when it has one. Asked with no program
+// to open with, Qt logs a warning; the caller already says when a folder
+// could not be opened, so that case ends here, quietly.
+bool openFolderQuietly(const QUrl &folder)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    return QDesktopServices::openUrl(folder);
+}
+
 } // namespace
 
 Desktop systemDesktop()
 {
-    return {showItemsOnBus, [](const QUrl &folder) {
-                return QDesktopServices::openUrl(folder);
-            }};
+    return {showItemsOnBus, openFolderQuietly};
 }
 
 void setNotice(Notice notice)

@@ -3,6 +3,7 @@
 #include "store/LibraryPersistence.h"
 
 #include "model/LibraryReader.h"
+#include "model/ReadErrorText.h"
 #include "platform/Clock.h"
 #include "platform/CloudDrive.h"
 #include "platform/FileAccess.h"
@@ -68,8 +69,11 @@ std::optional<Library> readPieceByPiece(const QString &path, QString *error,
         *content = ContentFingerprint::of(*bytes);
         return LibraryPersistence::decode(*bytes, error);
     }
-    if (!library)
+    if (!library) {
+        if (error)
+            *error = ReadErrorText::inItalian(*error);
         return std::nullopt;
+    }
     *content = pieces.fingerprint();
     // Lists with repeated ids are made anew, their notes elsewhere.
     const QList<Note> notesRead = library->notes;
@@ -117,8 +121,12 @@ QSet<QUuid> LibraryPersistence::blankIds(const QList<Note> &notes)
 std::optional<Library> LibraryPersistence::decode(const QByteArray &bytes, QString *error)
 {
     std::optional<Library> library = Library::fromJson(bytes, error);
-    if (!library)
+    if (!library) {
+        // Said to the user, in the set-aside notice among others.
+        if (error)
+            *error = ReadErrorText::inItalian(*error);
         return std::nullopt;
+    }
     return Store::withUniqueIds(std::move(*library));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "platform/LibraryWatcher.h"
+#include "platform/LibraryWriteLock.h"
 #include "store/LibraryPieceWriter.h"
 #include "store/Store.h"
 #include "store/WriteSnapshot.h"
@@ -147,7 +148,7 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
     LibraryPieceWriter pieceWriter(pieces, job.path, job.library.notes.size(),
                                    job.library.trash.size());
     result.blanks = blankIds(job.library.notes);
-    FolderWriteLock lock(folder);
+    LibraryWriteLock lock(folder);
     if (!lock.tryLock(writeLockWaitMs)) {
         result.outcome = WriteResult::Outcome::Busy;
         result.error = lock.errorText();
@@ -316,11 +317,13 @@ void LibraryPersistence::waitUntilNotesOwned()
 
 void LibraryPersistence::waitForWrite()
 {
-    if (!m_writeInFlight)
-        return;
-    m_writer.waitForDone();
-    // Runs the finished write's report now rather than from the event loop.
-    QCoreApplication::sendPostedEvents(&m_store, QEvent::MetaCall);
+    // The finished write's report, run now rather than from the event loop,
+    // may start the next write (of changes made meanwhile): that one is
+    // waited for too, so nothing writes once this returns.
+    while (m_writeInFlight) {
+        m_writer.waitForDone();
+        QCoreApplication::sendPostedEvents(&m_store, QEvent::MetaCall);
+    }
 }
 
 // Everything a save does before the write: a held file and the merge of

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,6 +190,58 @@ TEST(EmergencyCopy, APlaceThatFailsIsLeftCleanAndTheNextOneTakesTheCopy)
     EXPECT_TRUE(folder->startsWith(second.path()));
     EXPECT_TRUE(QDir(first.path()).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(QDir(*folder).filePath("library.json")));
+}
+
+// What another user can plant in a shared place (the temporary folder) to
+// look like a copy is never shown as one, and nothing is written through a
+// link: only the user's own private folder is told about.
+TEST(EmergencyCopy, OnlyTheUsersOwnPrivateCopiesAreToldAndNoLinkIsFollowed)
+{
+    QTemporaryDir place;
+    QTemporaryDir outside;
+    ASSERT_EQ(::chmod(QFile::encodeName(place.path()).constData(), 01777), 0);
+    const QDir shared(place.path());
+    const QString outsideTarget = QDir(outside.path()).filePath("segno");
+    const auto plant = [&](const QString &name, mode_t mode) {
+        const QString path = shared.filePath(EmergencyCopy::folderPrefix() + name);
+        EXPECT_EQ(::mkdir(QFile::encodeName(path).constData(), mode), 0) << name.toStdString();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    const QString own = plant("propria", 0700);
+    const QString markLink = plant("segno collegato", 0700);
+    ASSERT_TRUE(QFile::link(outsideTarget, QDir(markLink).filePath(".mostrata")));
+    ASSERT_TRUE(QFile::link(outside.path(),
+                            shared.filePath(EmergencyCopy::folderPrefix() + "collegamento")));
+    const QString open = plant("aperta a tutti", 0755);
+    QString foreign;
+    if (::geteuid() == 0) { // only the superuser can give a folder to another user
+        foreign = plant("di un altro", 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    }
+
+    EXPECT_EQ(EmergencyCopy::takeUntold({place.path()}), QStringList{own});
+    EXPECT_FALSE(QFileInfo::exists(outsideTarget)) << "nothing made through the mark's link";
+    EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "nothing made through the folder's link";
+    EXPECT_FALSE(QFileInfo::exists(QDir(open).filePath(".mostrata")));
+    if (!foreign.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(QDir(foreign).filePath(".mostrata")));
+    }
+    EXPECT_TRUE(EmergencyCopy::takeUntold({place.path()}).isEmpty()) << "told once";
+}
+
+TEST(EmergencyCopy, ACopyIsWrittenIntoANewFolderOfTheUsersAlone)
+{
+    QTemporaryDir place;
+    const std::optional<QString> folder =
+            EmergencyCopy::write({place.path()}, [](const QString &) { return true; });
+    ASSERT_TRUE(folder);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(*folder).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST(EmergencyCopy, NoPlaceAtAllGivesNothing)

@@ -1,4 +1,5 @@
 #include "appearance/RepeatedRows.h"
+#include "support/Warnings.h"
 
 #include <QImage>
 #include <QPainter>
@@ -120,4 +121,14 @@ TEST(RepeatedRows, OnlyANewWidthOrLookDrawsThePictureAgain)
     EXPECT_EQ(rows.drawings(), 4);
     paint({180, 300});
     EXPECT_EQ(rows.drawings(), 4);
+}
+
+// A shape laid out with no width yet (a card before its first layout) has
+// nothing drawn ahead for it, and nothing logged.
+TEST(RepeatedRows, NothingIsDrawnAheadForNoWidth)
+{
+    const FailOnWarnings quiet;
+    RepeatedRows rows(14);
+    rows.prepare(0, 2, drawRuledCard);
+    EXPECT_EQ(rows.drawings(), 0);
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace CanvaSamples;
@@ -300,6 +301,30 @@ TEST_F(CanvaLibraryTest, EveryDrawingThatDoesNotOpenIsListed)
         EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << name;
 }
 
+// Files set aside at the start are gone from the folder when the page reads
+// it again on showing: they are still told, with the file left in place,
+// until the message is closed.
+TEST_F(CanvaLibraryTest, DrawingsSetAsideStayToldAcrossReadingsUntilTheMessageIsClosed)
+{
+    writeFile(canva("primo.json"), "{\"title\": ");
+    writeFile(canva("secondo.json"), "[1,");
+    writeFile(canva("elenco.json"), "[]"); // JSON, but no drawing: stays in place
+    auto library = open();
+    library->reload(); // the page shows
+    ASSERT_TRUE(library->message());
+    const QString message = *library->message();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("3 disegni non si possono aprire:")))
+            << message.toStdString();
+    for (const char *name : {"primo.json", "secondo.json", "elenco.json"})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << name;
+
+    library->clearMessage();
+    library->reload();
+    ASSERT_TRUE(library->message());
+    EXPECT_FALSE(library->message()->contains(QStringLiteral("primo.json")));
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("elenco.json")));
+}
+
 TEST_F(CanvaLibraryTest, ReadingListsOnlyGoodJsonFilesAndSetsTheBrokenOnesAside)
 {
     const CanvaDoc good = doc(1, QStringLiteral("Buono"));
@@ -325,6 +350,45 @@ TEST_F(CanvaLibraryTest, ReadingListsOnlyGoodJsonFilesAndSetsTheBrokenOnesAside)
     EXPECT_EQ(readFile(canva("Illeggibili/rotto.json")), QByteArray("{\"title\": "));
     EXPECT_EQ(readFile(canva("Illeggibili/rotto-2.json")), QByteArray("[1,"));
     EXPECT_EQ(library->docs(), QList<CanvaDoc>{good});
+}
+
+// "Illeggibili" planted as a link to a folder outside the library, or as a
+// file: a drawing that does not read stays inside the library, in a folder
+// of another name the message gives, and what the link leads to is untouched.
+TEST_F(CanvaLibraryTest, ADrawingIsNeverSetAsideThroughALinkOutOfTheLibrary)
+{
+    QTemporaryDir outside;
+    const struct
+    {
+        const char *what;
+        std::function<bool()> plant;
+    } cases[] = {
+            {"a link to a folder",
+             [&] {
+                 return QFile::link(outside.path(), canva("Illeggibili"));
+             }},
+            {"a file",
+             [&] {
+                 QFile file(canva("Illeggibili"));
+                 return file.open(QIODevice::WriteOnly) && file.write("mio") == 3;
+             }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(canva()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(canva()));
+        ASSERT_TRUE(c.plant());
+        writeFile(canva("rotto.json"), "{\"title\": ");
+
+        auto library = open();
+        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(canva("rotto.json")));
+        EXPECT_EQ(readFile(canva("Illeggibili 2/rotto.json")), QByteArray("{\"title\": "));
+        ASSERT_TRUE(library->message());
+        EXPECT_TRUE(library->message()->contains(QStringLiteral("Canva/Illeggibili 2")))
+                << library->message()->toStdString();
+    }
+    EXPECT_EQ(readFile(canva("Illeggibili")), QByteArray("mio"));
 }
 
 TEST_F(CanvaLibraryTest, JsonThisVersionDoesNotKnowStaysInPlaceAndIsNeverWrittenOver)

@@ -12,6 +12,7 @@
 #include "canvas/CanvaTextInput.h"
 #include "canvas/CanvaToolBar.h"
 #include "support/Waits.h"
+#include "support/Warnings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -340,6 +341,17 @@ TEST(CanvaRevealTest, ThePanelComesFromBeyondTheLeadingEdge)
     EXPECT_EQ(CanvaReveal::placeAt(1, place, 210), place);
     EXPECT_EQ(CanvaReveal::placeAt(0, place, 210), QPoint(-210, 60));
     EXPECT_EQ(CanvaReveal::placeAt(0.5, place, 210), QPoint(-99, 60));
+}
+
+// A panel the board paints before its layout gave it a size keeps no
+// picture, and nothing is logged.
+TEST(CanvaPanelTest, APanelOfNoSizeYetKeepsNoPicture)
+{
+    const FailOnWarnings quiet;
+    CanvaPanel panel(12);
+    panel.resize(0, 0);
+    panel.invalidate();
+    panel.prepare();
 }
 
 TEST_F(CanvaPanelsTest, TheBottomBarZoomsUndoesAndClearsAfterAsking)

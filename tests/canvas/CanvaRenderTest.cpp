@@ -1,6 +1,8 @@
 #include "CanvaSamples.h"
 
+#include "canvas/CanvaLayers.h"
 #include "canvas/CanvaRender.h"
+#include "support/Warnings.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -242,6 +244,27 @@ TEST(CanvaRender, NoElementCanMakeTheRendererRunAway)
     for (const CanvaElement &element : {huge, words, stroke})
         CanvaRender::draw(element, painter, cache, false);
     EXPECT_EQ(CanvaRender::capped(words).fontSize, 2000);
+}
+
+// A board laid out with no width or no height yet draws nothing, and logs
+// nothing, whether painted or made ready for a gesture.
+TEST(CanvaLayers, ABoardOfNoSizeDrawsNothingAndLogsNothing)
+{
+    const FailOnWarnings quiet;
+    const QList<CanvaElement> elements{box(Kind::Rectangle, 0, 0, 100, 50, 1),
+                                       box(Kind::Ellipse, 10, 10, 30, 30, 2)};
+    QImage target(QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    for (const QSize size : {QSize(0, 300), QSize(400, 0)}) {
+        CanvaLayers layers;
+        CanvaPathCache cache;
+        CanvaLayers::View view;
+        view.size = size;
+        view.sheet = Qt::white;
+        layers.paint(painter, view, elements, cache, false);
+        EXPECT_FALSE(layers.setApart(view, elements, cache, {1, 1}));
+        layers.paint(painter, view, elements, cache, true);
+    }
 }
 
 TEST(CanvaPathCache, ReusesAnEntryUntilItsElementChanges)

@@ -14,6 +14,7 @@
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 #include "support/Waits.h"
+#include "support/Warnings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -450,6 +451,19 @@ TEST_F(EditorPartsTest, LinksPanelShowsMentionsOnceALargeLibraryIsIndexed)
     LinksPanel target(*store, id(1003), {});
     EXPECT_EQ(target.mentionTitles().size(), 6);
     EXPECT_EQ(target.mentionToggle(), QStringLiteral("+20"));
+}
+
+// An editor laid out with no height yet (a pane or window before its first
+// layout) has its backdrop prepared and painted without a warning.
+TEST_F(EditorPartsTest, ABackdropOfNoHeightDrawsNothingAndLogsNothing)
+{
+    const FailOnWarnings quiet;
+    SheetBackdrop backdrop;
+    backdrop.prepareStrip(0, Palette::qLight(), 2);
+    QImage target(QSize(100, 10), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    backdrop.paint(painter, QRect(0, 0, 100, 10), QSize(100, 0), QRect(0, 0, 100, 0),
+                   Palette::qDark(), 1);
 }
 
 // The backdrop lays its shadows in pieces kept from a small card: around a

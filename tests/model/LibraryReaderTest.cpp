@@ -3,6 +3,7 @@
 
 #include "model/LibraryReader.h"
 #include "model/Models.h"
+#include "model/ReadErrorText.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -43,47 +44,79 @@ QString errorOf(const QByteArray &json)
 
 } // namespace
 
+// Each reason names the JSON met, for the log; the user reads it in Italian
+// (the set-aside notice).
 TEST(LibraryReader, SaysWhereAndWhyReadingFailed)
 {
     const struct
     {
         QByteArray json;
         QString expected;
+        QString italian;
     } cases[] = {
-            {R"({"notes": []})", uR"("folders": missing)"_s},
-            {R"({"folders": [], "notes": null})", uR"("notes": null)"_s},
-            {R"({"folders": {}, "notes": []})", uR"("folders": not an array)"_s},
-            {R"({"folders": [], "notes": [3]})", u"notes[0]: not an object"_s},
-            {R"({"folders": [], "notes": [{"title": "x"}]})", uR"(notes[0]: "id": missing)"_s},
-            {R"({"folders": [], "notes": [{"id": null}]})", uR"(notes[0]: "id": null)"_s},
-            {R"({"folders": [], "notes": [{"id": "nota-1"}]})", uR"(notes[0]: "id": not a UUID)"_s},
-            {withNote(R"(, "title": 1)"), uR"(notes[0]: "title": not a string)"_s},
-            {withNote(R"(, "pinned": "true")"), uR"(notes[0]: "pinned": not a boolean)"_s},
-            {withNote(R"(, "mood": 1.5)"), uR"(notes[0]: "mood": not an integer)"_s},
-            {withNote(R"(, "createdAt": "ieri")"), uR"(notes[0]: "createdAt": not a date)"_s},
-            {withNote(R"(, "tags": ["a", 2])"), u"notes[0]: tags[1]: not a string"_s},
-            {withNote(R"(, "attachments": {})"), uR"(notes[0]: "attachments": not an array)"_s},
-            {withNote(R"(, "attachments": [{}])"), uR"(notes[0]: attachments[0]: "id": missing)"_s},
-            {withNote(R"(, "rich": [])"), uR"(notes[0]: "rich": not an object)"_s},
-            {withNote(R"(, "rich": {})"), uR"(notes[0]: "rich": "paras" is missing)"_s},
+            {R"({"notes": []})", uR"("folders": missing)"_s, uR"(manca il campo "folders")"_s},
+            {R"({"folders": [], "notes": null})", uR"("notes": null)"_s,
+             uR"(il campo "notes" è vuoto (null))"_s},
+            {R"({"folders": {}, "notes": []})", uR"("folders": not an array)"_s,
+             uR"(il campo "folders" non è una lista)"_s},
+            {R"({"folders": [], "notes": [3]})", u"notes[0]: not an object"_s,
+             u"nota 1 non è un oggetto"_s},
+            {R"({"folders": [], "notes": [{"title": "x"}]})", uR"(notes[0]: "id": missing)"_s,
+             uR"(nota 1: manca il campo "id")"_s},
+            {R"({"folders": [], "notes": [{"id": null}]})", uR"(notes[0]: "id": null)"_s,
+             uR"(nota 1: il campo "id" è vuoto (null))"_s},
+            {R"({"folders": [], "notes": [{"id": "nota-1"}]})", uR"(notes[0]: "id": not a UUID)"_s,
+             uR"(nota 1: il campo "id" non è un identificativo valido)"_s},
+            {withNote(R"(, "title": 1)"), uR"(notes[0]: "title": not a string)"_s,
+             uR"(nota 1: il campo "title" non è un testo)"_s},
+            {withNote(R"(, "pinned": "true")"), uR"(notes[0]: "pinned": not a boolean)"_s,
+             uR"(nota 1: il campo "pinned" non è vero o falso)"_s},
+            {withNote(R"(, "mood": 1.5)"), uR"(notes[0]: "mood": not an integer)"_s,
+             uR"(nota 1: il campo "mood" non è un numero intero)"_s},
+            {withNote(R"(, "createdAt": "ieri")"), uR"(notes[0]: "createdAt": not a date)"_s,
+             uR"(nota 1: il campo "createdAt" non è una data valida)"_s},
+            {withNote(R"(, "tags": ["a", 2])"), u"notes[0]: tags[1]: not a string"_s,
+             u"nota 1, etichetta 2 non è un testo"_s},
+            {withNote(R"(, "attachments": {})"), uR"(notes[0]: "attachments": not an array)"_s,
+             uR"(nota 1: il campo "attachments" non è una lista)"_s},
+            {withNote(R"(, "attachments": [{}])"), uR"(notes[0]: attachments[0]: "id": missing)"_s,
+             uR"(nota 1, allegato 1: manca il campo "id")"_s},
+            {withNote(R"(, "rich": [])"), uR"(notes[0]: "rich": not an object)"_s,
+             uR"(nota 1: il campo "rich" non è un oggetto)"_s},
+            {withNote(R"(, "rich": {})"), uR"(notes[0]: "rich": "paras" is missing)"_s,
+             uR"(nota 1, testo formattato: manca il campo "paras")"_s},
             {withNote(R"(, "rich": {"paras": [{}, {"k": 6}]})"),
-             uR"(notes[0]: "rich": paras[1]: "k" 6 is not a block kind)"_s},
+             uR"(notes[0]: "rich": paras[1]: "k" 6 is not a block kind)"_s,
+             uR"(nota 1, testo formattato, paragrafo 2: il campo "k" vale 6, che non è un tipo di paragrafo noto)"_s},
             {withNote(R"(, "rich": {"paras": [{"runs": [{"t": ""}, {}]}]})"),
-             uR"(notes[0]: "rich": paras[0].runs[1]: "t" is missing)"_s},
+             uR"(notes[0]: "rich": paras[0].runs[1]: "t" is missing)"_s,
+             uR"(nota 1, testo formattato, paragrafo 1, tratto 2: manca il campo "t")"_s},
             {withNote(R"(, "rich": {"paras": [{"runs": [3]}]})"),
-             u"notes[0]: \"rich\": paras[0].runs[0]: not an object"_s},
+             u"notes[0]: \"rich\": paras[0].runs[0]: not an object"_s,
+             u"nota 1, testo formattato, paragrafo 1, tratto 1 non è un oggetto"_s},
             {withNote(R"(, "rich": {"paras": [{"runs": [{"t": "", "z": "big"}]}]})"),
-             uR"(notes[0]: "rich": paras[0].runs[0]: "z" is not a number)"_s},
+             uR"(notes[0]: "rich": paras[0].runs[0]: "z" is not a number)"_s,
+             uR"(nota 1, testo formattato, paragrafo 1, tratto 1: il campo "z" non è un numero)"_s},
             {withNote(R"(, "rich": {"paras": [{"runs": [{"t": "", "tb": [[1]]}]}]})"),
-             uR"(notes[0]: "rich": paras[0].runs[0]: "tb" is not an array of arrays of strings)"_s},
+             uR"(notes[0]: "rich": paras[0].runs[0]: "tb" is not an array of arrays of strings)"_s,
+             uR"(nota 1, testo formattato, paragrafo 1, tratto 1: il campo "tb" non è una tabella di testi)"_s},
             {withNote(R"(, "rich": {"paras": [{"list": "1"}]})"),
-             uR"(notes[0]: "rich": paras[0]: "list" is not an integer)"_s},
-            {"[]", u"not a JSON object"_s},
+             uR"(notes[0]: "rich": paras[0]: "list" is not an integer)"_s,
+             uR"(nota 1, testo formattato, paragrafo 1: il campo "list" non è un numero intero)"_s},
+            {"[]", u"not a JSON object"_s, u"il file non contiene un oggetto JSON"_s},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(errorOf(c.json), c.expected) << c.json.constData();
-    EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": [],}").startsWith(u"JSON non valido: "_s));
-    EXPECT_TRUE(errorOf("{\"folders\": [], \"notes\": []} []").startsWith(u"JSON non valido: "_s));
+    for (const auto &c : cases) {
+        const QString error = errorOf(c.json);
+        EXPECT_EQ(error, c.expected) << c.json.constData();
+        EXPECT_EQ(ReadErrorText::inItalian(error), c.italian) << c.json.constData();
+    }
+    // The parser's reasons are Italian already.
+    for (const QByteArray &json : {QByteArray("{\"folders\": [], \"notes\": [],}"),
+                                   QByteArray("{\"folders\": [], \"notes\": []} []")}) {
+        const QString error = errorOf(json);
+        EXPECT_TRUE(error.startsWith(u"JSON non valido: "_s)) << json.constData();
+        EXPECT_EQ(ReadErrorText::inItalian(error), error);
+    }
 }
 
 // Text the parser refuses is said in Italian, with the byte where reading

@@ -132,8 +132,15 @@ TEST(FeedbackConfig, OnlyAnHttpsAddressWithAHostIsActive)
 TEST(FeedbackImages, TheLongestSideShrinksTo1600AndNeverGrows)
 {
     const QList<std::pair<QSize, QSize>> sizes = {
-            {{4000, 3000}, {1600, 1200}}, {{3200, 1001}, {1600, 501}}, {{3000, 1999}, {1600, 1066}},
-            {{1000, 800}, {1000, 800}},   {{1200, 4000}, {480, 1600}}, {{1600, 1600}, {1600, 1600}},
+            {{4000, 3000}, {1600, 1200}},
+            {{3200, 1001}, {1600, 501}},
+            {{3000, 1999}, {1600, 1066}},
+            {{1000, 800}, {1000, 800}},
+            {{1200, 4000}, {480, 1600}},
+            {{1600, 1600}, {1600, 1600}},
+            // A thin strip keeps a pixel across.
+            {{6000, 2}, {1600, 1}},
+            {{1, 5000}, {1, 1600}},
     };
     for (const auto &[size, expected] : sizes)
         EXPECT_EQ(FeedbackImages::scaledSize(size), expected)

@@ -1,4 +1,5 @@
 #include "PDFAnnotationFixture.h"
+#include "support/ItalianNumbers.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -70,6 +71,30 @@ private:
 } // namespace
 
 using PDFAnnotationFileTest = PDFAnnotationFixture;
+
+// Under an Italian desktop the C library reads "0.45" as 0: the marks'
+// numbers (colour, opacity, width, place) still read back as written.
+TEST_F(PDFAnnotationFileTest, NumbersReadBackTheSameUnderAnItalianDesktop)
+{
+    const ItalianNumbers italian;
+    if (!italian.active())
+        GTEST_SKIP() << "no Italian locale on this system";
+    auto doc = document();
+    const QRectF line(72.25, 730.5, 200.75, 16.25);
+    doc->add(0, highlight(line));
+    doc->add(0, ink(QPolygonF({QPointF(100.5, 400), QPointF(160, 430.5), QPointF(220, 410)})));
+    ASSERT_TRUE(doc->flush());
+    const auto pages = PDFAnnotationFile::read(file());
+    ASSERT_TRUE(pages);
+    ASSERT_EQ((*pages)[0].annotations.size(), 2);
+    const PDFAnnotation &h = (*pages)[0].annotations[0];
+    EXPECT_EQ(h.color, 0xFFE066u);
+    EXPECT_DOUBLE_EQ(h.opacity, 0.45);
+    EXPECT_TRUE(near(h.rect, line, 0.01)) << h.rect.left() << " " << h.rect.top();
+    const PDFAnnotation &i = (*pages)[0].annotations[1];
+    EXPECT_DOUBLE_EQ(i.width, 2.5);
+    EXPECT_EQ(i.color, 0x1971C2u);
+}
 
 TEST_F(PDFAnnotationFileTest, EachKindReadsBackWithPopplerAndQpdf)
 {

@@ -1,7 +1,10 @@
 #include "platform/FileReveal.h"
+#include "support/ScopedEnv.h"
+#include "support/Warnings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -68,4 +71,21 @@ TEST(FileRevealTest, AnEmptyListAsksNothing)
     };
     FileReveal::reveal(QStringList{}, fake, [&asked](const QString &) { asked = true; });
     EXPECT_FALSE(asked);
+}
+
+// On a desktop with no file manager on the bus and no program that opens
+// folders, the user is told where the file is, and the log stays quiet.
+TEST(FileRevealTest, WithNothingToShowTheFileTheUserIsToldAndNothingIsLogged)
+{
+    QTemporaryDir emptyPath;
+    const ScopedEnv noPrograms("PATH", emptyPath.path().toLocal8Bit());
+    const FailOnWarnings quiet;
+    FileReveal::Desktop desktop = FileReveal::systemDesktop();
+    desktop.showItems = [](const QStringList &, std::function<void(bool)> answered) {
+        answered(false);
+    };
+    const QString file = QDir::temp().filePath(QStringLiteral("Plumora/esportate/nota.md"));
+    QStringList told;
+    FileReveal::reveal({file}, desktop, [&told](const QString &message) { told.append(message); });
+    EXPECT_EQ(told, QStringList{FileReveal::failureMessage(file)});
 }

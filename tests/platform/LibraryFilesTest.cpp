@@ -1,6 +1,7 @@
 #include "platform/FileAccess.h"
 #include "platform/FilePieces.h"
 #include "platform/LibraryWatcher.h"
+#include "platform/LibraryWriteLock.h"
 #include "support/Waits.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -419,6 +421,32 @@ TEST(FolderWriteLock, SecondWriterWaitsThenGetsIn)
     EXPECT_FALSE(second.errorText().isEmpty());
     first.unlock();
     EXPECT_TRUE(second.tryLock(0));
+}
+
+// Two writers of one program (the writer thread and the final save, two
+// stores on one folder) take turns for as long as each writes, and neither
+// ever says the library is in use by another copy; the lock file of another
+// copy still keeps them out.
+TEST(LibraryWriteLock, WritersOfOneProgramTakeTurnsAndWaitLimitedOnlyForAnotherCopy)
+{
+    QTemporaryDir dir;
+    LibraryWriteLock first(dir.path());
+    ASSERT_TRUE(first.tryLock(0));
+    auto second = std::async(std::launch::async, [folder = dir.path()] {
+        LibraryWriteLock lock(folder);
+        return lock.tryLock(0) ? QString() : lock.errorText();
+    });
+    ASSERT_EVENTUALLY(LibraryWriteLock::waitingFor(dir.path()) == 1);
+    first.unlock();
+    EXPECT_EQ(second.get(), QString()) << "got in, told of no other copy";
+
+    FolderWriteLock otherCopy(dir.path());
+    ASSERT_TRUE(otherCopy.tryLock(0));
+    LibraryWriteLock third(dir.path());
+    EXPECT_FALSE(third.tryLock(20));
+    EXPECT_EQ(third.errorText(), "la libreria è in uso da un'altra copia del programma");
+    otherCopy.unlock();
+    EXPECT_TRUE(third.tryLock(0));
 }
 
 TEST(FolderWriteLock, ALockFileNoOneHoldsIsTakenOverAtOnce)

@@ -144,6 +144,26 @@ TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
 }
 
+// Quitting while a write is under way and the next one is already due (an
+// edit made during the write): the final save waits for both and is the
+// only writer left, never one that finds the lock taken by its own program.
+TEST_F(StorePersistence, TheFinalSaveWaitsForTheWriteDueAfterTheOneUnderWay)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    clock.advance(350); // the write starts on the writer thread
+    store->setNotes(store->notes() + QList<Note>{note(3, "tre")});
+    clock.advance(350); // the next write falls due while the first runs
+    store->setNotes(store->notes() + QList<Note>{note(4, "quattro")});
+    store->saveNow(); // as on quitting
+    EXPECT_FALSE(store->isWriting()) << "nothing writes after the final save";
+    EXPECT_FALSE(store->saveError().has_value()) << store->saveError()->toStdString();
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes),
+              (QStringList{"due", "quattro", "tre", "uno"}));
+}
+
 // The library kept as last read or written shares no list with the store:
 // the store's first change after a start or a save edits its one note in
 // place instead of copying every note of the library first.
@@ -256,18 +276,23 @@ TEST_F(StorePersistence, UnreadableFileIsSetAsideWithItsBytes)
 }
 
 // Whatever stands in the library file's place, the user is told that it was
-// set aside and where.
+// set aside, where, and why in Italian.
 TEST_F(StorePersistence, ASetAsideFileIsToldWithItsPlace)
 {
     const struct
     {
         const char *what;
         std::function<void(const QString &)> plant;
+        QString why = {};
     } cases[] = {
-            {"a truncated file",
+            {"a truncated file", [this](const QString &) { writeFile("{\"folders\": [{\"id"); },
+             u"JSON non valido: "_s},
+            {"a note whose title is no text",
              [this](const QString &) {
-                 writeFile("{\"folders\": [{\"id");
-             }},
+                 writeFile(
+                         R"({"folders": [], "notes": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "title": 1}]})");
+             },
+             uR"((nota 1: il campo "title" non è un testo))"_s},
             {"a pipe",
              [](const QString &path) {
                  ::mkfifo(QFile::encodeName(path).constData(), 0600);
@@ -291,6 +316,8 @@ TEST_F(StorePersistence, ASetAsideFileIsToldWithItsPlace)
         EXPECT_TRUE(store->libraryNotice()->contains(QDir::toNativeSeparators(aside)))
                 << store->libraryNotice()->toStdString();
         EXPECT_TRUE(store->libraryNotice()->contains(u"messo da parte"_s));
+        EXPECT_TRUE(store->libraryNotice()->contains(c.why))
+                << store->libraryNotice()->toStdString();
         EXPECT_FALSE(store->justSeeded());
     }
 }
