@@ -365,6 +365,18 @@ QRegion FadeCover::changingRegion() const
     });
 }
 
+void FadeCover::layOutTarget()
+{
+    if (m_pictured || m_leaving || !isVisible())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Rendering lays out the whole target before it draws the part asked
+    // for, here one that lies outside it: nothing is drawn.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    parentWidget()->render(&painter, QPoint(), QRegion(-1, -1, 1, 1));
+}
+
 void FadeCover::drawTarget(QImage &into, const QRegion &region) const
 {
     QWidget *target = parentWidget();
@@ -478,6 +490,12 @@ void FadeCover::paintEvent(QPaintEvent *event)
         return;
     }
     const QRegion region = event->region();
+    if (!m_pictured && !m_laidOut && paintsIntoWindow(painter, this)) {
+        // Shown, the cover lays its target out in a turn of its own, not the
+        // one that draws the window nor the first step.
+        m_laidOut = true;
+        QMetaObject::invokeMethod(this, &FadeCover::layOutTarget, Qt::QueuedConnection);
+    }
     if (m_pictured && !m_stepping && paintsIntoWindow(painter, this)) {
         // Drawn by the window for something else than a step, the cover
         // lies over what changed beneath it (or was uncovered), which the

@@ -74,6 +74,8 @@ private:
 
     FadeCover(QWidget *target, Kind kind, const QColor &color);
 
+    // Lays the target out, a first showing's work, before its picture.
+    void layOutTarget();
     // The target, without this cover, drawn into a picture of it over region.
     void drawTarget(QImage &into, const QRegion &region) const;
     // Makes the target's picture on the first step; afterwards the part of
@@ -102,6 +104,7 @@ private:
     // Where the cover's origin lies in the pictures' first pixel.
     QPointF m_phase;
     bool m_pictured = false;
+    bool m_laidOut = false;
     // Where the picture differs from what it fades from.
     QRegion m_changing;
     // What the picture lacks since the target was resized.

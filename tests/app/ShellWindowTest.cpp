@@ -54,9 +54,13 @@ public:
     { }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        // A paint event outside the widget draws nothing (rendering such a
+        // part only lays the widget out).
+        if (event->type() == QEvent::Paint
+            && static_cast<QPaintEvent *>(event)->rect().intersects(
+                    static_cast<QWidget *>(watched)->rect()))
             m_painted->append(static_cast<QPaintEvent *>(event)->rect());
         return false;
     }
