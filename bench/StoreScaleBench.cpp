@@ -465,7 +465,10 @@ void Scale_SaveOneNote(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QThreadPool::globalInstance()->waitForDone();
     };
-    save(); // the first save after a read has no file of its own to build on
+    // The first save after the read copies from the file read.
+    const double first = processorMs();
+    save();
+    state.counters["first_cpu_ms"] = processorMs() - first;
     double cpu = 0;
     for (auto _ : state) {
         const double before = processorMs();

@@ -171,13 +171,13 @@ std::optional<QString> QuitGuard::keepEmergencyCopy(const QStringList &places)
 
 bool QuitGuard::mayQuit()
 {
-    m_store.saveNow();
+    m_store.saveNowHandlingEvents();
     QStringList documents = retryDocuments();
     while (libraryUnsaved() || !documents.isEmpty()) {
         const Choice choice = m_ask ? m_ask(cause(documents)) : Choice::QuitAnyway;
         switch (choice) {
         case Choice::Retry:
-            m_store.saveNow();
+            m_store.saveNowHandlingEvents();
             documents = retryDocuments();
             break;
         case Choice::SaveCopy:

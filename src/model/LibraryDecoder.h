@@ -50,6 +50,16 @@ struct Frame
     QVarLengthArray<std::pair<int, QString>, 1> errors;
 };
 
+// Where each note's object stands in the input, told while it is read: at
+// its opening brace and at its closing one, each the next byte to read.
+class NotePlaces
+{
+public:
+    virtual ~NotePlaces() = default;
+    virtual void noteBegins() = 0;
+    virtual FileSpan noteEnds() = 0;
+};
+
 class Decoder
 {
 public:
@@ -70,6 +80,13 @@ public:
     std::optional<QString> failure;
     bool finished = false;
     bool invalidText = false;
+    // Told of each note read into the library's lists, when set; the spans
+    // of the notes that read the same from their bytes wherever these stand
+    // (those that take no creation time from the time of reading), in the
+    // order of the lists, unknown for the others.
+    NotePlaces *places = nullptr;
+    QList<FileSpan> noteSpans;
+    QList<FileSpan> trashSpans;
 
     // The record of a type being built.
     template<typename Record>
@@ -372,6 +389,8 @@ private:
                 push(Kind::Skip);
                 return true;
             }
+            if (places && (frame.kind == Kind::Notes || frame.kind == Kind::Trash))
+                places->noteBegins();
             beginRecord(elementKind(frame.kind));
             return true;
         }
@@ -400,6 +419,10 @@ private:
             return true;
         }
         spec.prepare(*this);
+        if (spec.content == Kind::Notes)
+            noteSpans.clear(); // a repeated key: the last list counts
+        else if (spec.content == Kind::Trash)
+            trashSpans.clear();
         push(spec.content);
         return true;
     }
@@ -534,6 +557,12 @@ private:
                 m_note.createdAt = m_now;
             if (!(record.read & bit(NoteUpdatedAt)))
                 m_note.updatedAt = m_note.createdAt;
+            if (places) {
+                FileSpan span = places->noteEnds();
+                if (!(record.read & bit(NoteCreatedAt)))
+                    span = {};
+                (list == Kind::Trash ? trashSpans : noteSpans).append(span);
+            }
             (list == Kind::Trash ? library.trash : library.notes).append(std::move(m_note));
             break;
         case Kind::Section:

@@ -30,8 +30,10 @@ constexpr unsigned parseFlags = rapidjson::kParseIterativeFlag | rapidjson::kPar
 constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 
 // RapidJSON's input stream over pieces that arrive one after the other. Like
-// RapidJSON's own streams it reads a NUL at the end of the input.
-class PieceStream
+// RapidJSON's own streams it reads a NUL at the end of the input. It tells
+// where each note stands, with the fingerprint of its bytes, which it keeps
+// while a note goes on from one piece to the next.
+class PieceStream : public NotePlaces
 {
 public:
     using Ch = char;
@@ -65,6 +67,30 @@ public:
     size_t PutEnd(Ch *) { return 0; }
 
     bool readFailed() const { return m_readFailed; }
+    // Whether the places told match the input: the parser tells of a note
+    // at its braces.
+    bool placesRight() const { return m_placesRight; }
+
+    void noteBegins() override
+    {
+        m_placesRight = m_placesRight && Peek() == '{';
+        m_noteAt = qint64(Tell());
+        m_noteFrom = m_current;
+        m_noteBytes.clear();
+        m_inNote = true;
+    }
+    FileSpan noteEnds() override
+    {
+        m_placesRight = m_placesRight && m_inNote && Peek() == '}';
+        m_inNote = false;
+        const QByteArrayView here(m_noteFrom, m_current + 1 - m_noteFrom);
+        const qint64 length = qint64(Tell()) + 1 - m_noteAt;
+        if (!m_noteBytes.isEmpty())
+            m_noteBytes.append(here);
+        const QByteArrayView bytes = m_noteBytes.isEmpty() ? here : QByteArrayView(m_noteBytes);
+        m_placesRight = m_placesRight && bytes.size() == length;
+        return {m_noteAt, length, FileSpan::fingerprintOf(bytes)};
+    }
     // Skips whitespace up to the end; false when something else comes first.
     bool onlyWhitespaceLeft()
     {
@@ -78,8 +104,11 @@ public:
 private:
     void nextPiece()
     {
+        if (m_inNote)
+            m_noteBytes.append(QByteArrayView(m_noteFrom, m_last + 1 - m_noteFrom));
         m_before += m_last - m_first + 1;
         load();
+        m_noteFrom = m_first;
     }
 
     void load()
@@ -103,6 +132,13 @@ private:
     qint64 m_before = 0; // the bytes of the earlier pieces
     bool m_ended = false;
     bool m_readFailed = false;
+    // The note being read: where it began, in the input and in this piece,
+    // and its bytes in the pieces before.
+    bool m_inNote = false;
+    qint64 m_noteAt = 0;
+    const char *m_noteFrom = nullptr;
+    QByteArray m_noteBytes;
+    bool m_placesRight = true;
 };
 
 // Reads the input from stream; offsets in errors are counted from base. Sets
@@ -110,7 +146,8 @@ private:
 template<typename Stream, typename RestIsWhitespace>
 std::optional<Decoder> decode(Stream &stream, qsizetype base,
                               const RestIsWhitespace &restIsWhitespace, Decoder::Target target,
-                              bool standIns, QString *error, bool *invalidText)
+                              bool standIns, QString *error, bool *invalidText,
+                              NotePlaces *places = nullptr)
 {
     const auto fail = [error](const QString &why) -> std::optional<Decoder> {
         if (error)
@@ -118,6 +155,7 @@ std::optional<Decoder> decode(Stream &stream, qsizetype base,
         return std::nullopt;
     };
     Decoder decoder(target, standIns);
+    decoder.places = places;
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<parseFlags>(stream, decoder);
     if (decoder.invalidText
@@ -174,15 +212,25 @@ std::optional<Library> library(const QByteArray &json, QString *error)
     return std::move(decoded->library);
 }
 
-std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes)
+std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes,
+                               NoteSpans *spans)
 {
     PieceStream stream(next);
     *needsWholeBytes = false;
     std::optional<Decoder> decoded = decode(
             stream, 0, [&stream](qsizetype) { return stream.onlyWhitespaceLeft(); },
-            Decoder::Target::Library, false, error, needsWholeBytes);
+            Decoder::Target::Library, false, error, needsWholeBytes, spans ? &stream : nullptr);
     if (!decoded || stream.readFailed())
         return std::nullopt;
+    if (spans) {
+        // A list given as null after one given as a list, say, leaves spans
+        // that no note has: none is trusted then.
+        const bool known = stream.placesRight()
+                           && decoded->noteSpans.size() == decoded->library.notes.size()
+                           && decoded->trashSpans.size() == decoded->library.trash.size();
+        *spans = known ? NoteSpans{std::move(decoded->noteSpans), std::move(decoded->trashSpans)}
+                       : NoteSpans{};
+    }
     return std::move(decoded->library);
 }
 

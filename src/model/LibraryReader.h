@@ -30,11 +30,24 @@ std::optional<RichDoc> richDoc(const QByteArray &json, QString *error = nullptr)
 // call, an empty one ends the input, nothing means it could not be read.
 using NextPiece = std::function<std::optional<QByteArrayView>()>;
 
+// Where each note of the library read stands in its bytes, list by list: a
+// later write may copy a note's bytes from there while the note is unchanged,
+// as they read back to it. A note whose reading took anything from the time
+// of reading (no creation time) has no known span. Empty lists when the
+// places are not known.
+struct NoteSpans
+{
+    QList<FileSpan> notes;
+    QList<FileSpan> trash;
+};
+
 // The library read as it arrives, without holding the whole input, with the
 // result library() gives on the same bytes. A byte order mark is looked for in
 // the first piece. Text that is not valid UTF-8 may still read with stand-ins,
 // which only the whole bytes allow: then nothing is returned and
-// *needsWholeBytes is set, for the caller to use library() on them.
-std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes);
+// *needsWholeBytes is set, for the caller to use library() on them. When
+// spans is given, it receives where the notes stand.
+std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes,
+                               NoteSpans *spans = nullptr);
 
 } // namespace LibraryReader

@@ -3,6 +3,7 @@
 #include "model/JsonWriter.h"
 #include "model/LibraryReader.h"
 
+#include <QHashFunctions>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -341,6 +342,12 @@ LibraryPieces Library::toJsonPieces(const KeptNote &kept) const
     });
     pieces.text = writer.take();
     return pieces;
+}
+
+size_t FileSpan::fingerprintOf(QByteArrayView bytes)
+{
+    constexpr size_t seed = 0x51ed270b;
+    return qHashBits(bytes.data(), size_t(bytes.size()), seed);
 }
 
 std::optional<Library> Library::fromJson(const QByteArray &bytes, QString *error)

@@ -105,13 +105,16 @@ struct Notebook
 };
 
 // A stretch of a file: where one note's object stands in the library file
-// written last, and the fingerprint of its bytes there, which a copy of them
-// must match.
+// written or read last, and the fingerprint of its bytes there, which a copy
+// of them must match. A length of 0 says the place is not known.
 struct FileSpan
 {
     qint64 offset = 0;
     qint64 length = 0;
     size_t fingerprint = 0;
+
+    bool isKnown() const { return length > 0; }
+    static size_t fingerprintOf(QByteArrayView bytes);
 
     bool operator==(const FileSpan &) const = default;
 };

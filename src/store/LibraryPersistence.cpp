@@ -46,20 +46,23 @@ bool leadsNowhere(const QString &path)
 }
 
 // Reads the library file as it arrives, through one small buffer, so its
-// bytes are never all held at once; *content receives their fingerprint.
+// bytes are never all held at once; *content receives their fingerprint, and
+// *spans where its notes stand, when their ids needed no change.
 std::optional<Library> readPieceByPiece(const QString &path, QString *error,
-                                        ContentFingerprint *content)
+                                        ContentFingerprint *content,
+                                        LibraryReader::NoteSpans *spans)
 {
     FilePieces pieces(path);
     bool needsWholeBytes = false;
-    std::optional<Library> library =
-            LibraryReader::library([&pieces] { return pieces.next(); }, error, &needsWholeBytes);
+    std::optional<Library> library = LibraryReader::library([&pieces] { return pieces.next(); },
+                                                            error, &needsWholeBytes, spans);
     if (!pieces.error().isEmpty()) {
         if (error)
             *error = pieces.error();
         return std::nullopt;
     }
     if (needsWholeBytes) {
+        *spans = {};
         const std::optional<QByteArray> bytes = FileAccess::readAll(path, error);
         if (!bytes)
             return std::nullopt;
@@ -72,7 +75,13 @@ std::optional<Library> readPieceByPiece(const QString &path, QString *error,
         return std::nullopt;
     }
     *content = pieces.fingerprint();
-    return Store::withUniqueIds(std::move(*library));
+    // Lists with repeated ids are made anew, their notes elsewhere.
+    const QList<Note> notesRead = library->notes;
+    const QList<Note> trashRead = library->trash;
+    Library unique = Store::withUniqueIds(std::move(*library));
+    if (!unique.notes.isSharedWith(notesRead) || !unique.trash.isSharedWith(trashRead))
+        *spans = {};
+    return unique;
 }
 
 } // namespace
@@ -178,6 +187,24 @@ void LibraryPersistence::rememberDiskState(const std::optional<FileStamp> &stamp
 void LibraryPersistence::rememberBlanks(const QList<Note> &notes)
 {
     m_blanksOnDisk = blankIds(notes);
+}
+
+void LibraryPersistence::withoutBlanks(QList<Note> &notes, QList<FileSpan> &spans)
+{
+    const bool withSpans = spans.size() == notes.size();
+    qsizetype kept = 0;
+    for (qsizetype index = 0; index < notes.size(); ++index) {
+        if (notes.at(index).isBlank())
+            continue;
+        if (kept != index) {
+            notes[kept] = std::move(notes[index]);
+            if (withSpans)
+                spans[kept] = spans.at(index);
+        }
+        ++kept;
+    }
+    notes.resize(kept);
+    spans.resize(withSpans ? kept : 0);
 }
 
 bool LibraryPersistence::diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const
@@ -329,19 +356,31 @@ void LibraryPersistence::load()
         const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
         QString error;
         ContentFingerprint content;
-        std::optional<Library> library = readPieceByPiece(libraryFilePath, &error, &content);
+        LibraryReader::NoteSpans spans;
+        std::optional<Library> library =
+                readPieceByPiece(libraryFilePath, &error, &content, &spans);
         if (library) {
             m_sync = library->sync;
             // Moved, never copied: the notes read are the store's notes.
             m_store.setFolders(std::move(library->folders));
             QList<Note> notes = std::move(library->notes);
             rememberBlanks(notes);
-            notes.removeIf([](const Note &note) { return note.isBlank(); });
+            if (!m_blanksOnDisk.isEmpty())
+                withoutBlanks(notes, spans.notes);
+            const QList<Note> notesRead = notes;
+            const QList<Note> trashRead = library->trash;
             m_store.setNotes(std::move(notes));
             m_store.setTrash(std::move(library->trash));
             m_store.setSections(std::move(library->sections));
             rememberDiskState(stamp, content);
             rememberLibrary(ownLibrary());
+            // The notes as read, unchanged since: a save copies their bytes
+            // from the file rather than encoding them again.
+            const bool unchanged = m_store.notes().isSharedWith(notesRead)
+                                   && m_store.trash().isSharedWith(trashRead);
+            if (unchanged && spans.notes.size() == notesRead.size()
+                && spans.trash.size() == trashRead.size())
+                m_spans = WrittenSpans{std::move(spans.notes), std::move(spans.trash), stamp};
         } else if (fileExists(libraryFilePath)) {
             QString moveError;
             const std::optional<QString> copy = setAsideUnreadable(error, &moveError);

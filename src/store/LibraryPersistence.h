@@ -48,6 +48,7 @@ public:
     void scheduleSave();
     bool isSavePending() const;
     void saveNow();
+    void saveNowHandlingEvents();
     bool isWriting() const { return m_writeInFlight; }
     // Whether the file holds what the store holds: nothing changed since it
     // was last read or written, no save is due, and no one else wrote it.
@@ -166,6 +167,8 @@ private:
     // Takes the written library out of result.
     bool finishWrite(WriteResult &result);
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
+    // Leaves out the blank notes, and their spans when there is one for each.
+    static void withoutBlanks(QList<Note> &notes, QList<FileSpan> &spans);
     bool releaseHold(const QString &reasonIfHeld, bool periodic);
     std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
     // A newer file that does not read may be half-written: it is looked at

@@ -111,7 +111,7 @@ bool LibraryPieceWriter::copy(int from, const FileSpan &span, int *code)
 
 size_t LibraryPieceWriter::fingerprint(const char *data, qint64 size)
 {
-    return qHashBits(data, size_t(size), FilePieces::fingerprintSeed);
+    return FileSpan::fingerprintOf(QByteArrayView(data, size));
 }
 
 bool LibraryPieceWriter::flush(bool last, int *code)

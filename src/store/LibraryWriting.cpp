@@ -12,7 +12,9 @@
 #include "store/Store.h"
 #include "store/WriteSnapshot.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QRunnable>
 #include <QScopeGuard>
@@ -240,6 +242,20 @@ void LibraryPersistence::saveNow()
             return;
     }
     keepsMeetingOtherWrites();
+}
+
+void LibraryPersistence::saveNowHandlingEvents()
+{
+    if (!isWrittenAsItIs()) {
+        m_saveTimer->stop();
+        saveInBackground();
+        // The write's report arrives as an event; a save asked for meanwhile,
+        // or one to be tried again, follows it.
+        while (m_writeInFlight)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // Whatever is still left (a held file, writes that met others) as ever.
+    saveNow();
 }
 
 // Another program writes the file each time this one is about to: the

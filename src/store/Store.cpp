@@ -293,6 +293,11 @@ void Store::saveNow()
     m_persistence->saveNow();
 }
 
+void Store::saveNowHandlingEvents()
+{
+    m_persistence->saveNowHandlingEvents();
+}
+
 bool Store::isWriting() const
 {
     return m_persistence->isWriting();

@@ -146,6 +146,10 @@ public:
 
     // Writes the library file at once, after merging what others wrote.
     void saveNow();
+    // The same, the write made on the writer thread while this thread goes
+    // on handling its events (the window keeps painting), for a save that
+    // is waited for at once, as the one before quitting.
+    void saveNowHandlingEvents();
     // True while a debounced save is being written on the writer thread.
     bool isWriting() const;
     // Takes over the library file when someone else changed it.

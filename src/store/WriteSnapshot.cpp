@@ -89,7 +89,7 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
             moved[size_t(at)] = true;
             own.append(std::move((*previous)[at]));
             taken.from[index] = at;
-            if (spans && at < spans->size())
+            if (spans && at < spans->size() && spans->at(at).isKnown())
                 taken.kept[index] = spans->at(at);
         } else {
             own.append(note);

@@ -22,7 +22,8 @@ QByteArray withNote(const QByteArray &members)
 
 // The library read from pieces of the given size, as a file is read.
 std::optional<Library> readInPieces(const QByteArray &json, qsizetype size, QString *error,
-                                    bool *needsWholeBytes)
+                                    bool *needsWholeBytes,
+                                    LibraryReader::NoteSpans *spans = nullptr)
 {
     qsizetype at = 0;
     const LibraryReader::NextPiece next = [&]() -> std::optional<QByteArrayView> {
@@ -31,7 +32,7 @@ std::optional<Library> readInPieces(const QByteArray &json, qsizetype size, QStr
         at += piece.size();
         return piece;
     };
-    return LibraryReader::library(next, error, needsWholeBytes);
+    return LibraryReader::library(next, error, needsWholeBytes, spans);
 }
 
 QString errorOf(const QByteArray &json)
@@ -273,6 +274,67 @@ TEST(LibraryReader, ReadsPieceByPieceWhatItReadsWhole)
             bool needsWholeBytes = false;
             EXPECT_FALSE(readInPieces(json, size, nullptr, &needsWholeBytes));
             EXPECT_TRUE(needsWholeBytes) << json.constData();
+        }
+    }
+}
+
+// Where each note stands, whatever pieces the input comes in: a span holds
+// exactly the note's object, which reads back alone as that note; a note that
+// took its creation time from the time of reading has none.
+TEST(LibraryReader, TellsWhereEachNoteStands)
+{
+    const QByteArray id1 = "\"00000000-0000-0000-0000-000000000001\"";
+    const QByteArray id2 = "\"00000000-0000-0000-0000-000000000002\"";
+    const QByteArray dated = "{\"id\":" + id1
+                             + ",\"createdAt\":\"2025-01-01T08:00:00Z\","
+                               "\"title\": \"caff\u00e8 \\u00e8\", \"altro\": [1, {\"a\": 2}]}";
+    const QByteArray undated = "{ \"title\" : \"senza data\", \"id\" : " + id2 + " }";
+    const struct
+    {
+        const char *name;
+        QByteArray json;
+        QList<QByteArray> notes; // the spans' bytes; empty for none known
+        QList<QByteArray> trash;
+    } cases[] = {
+            {"notes and trash",
+             "{\"folders\":[],\"notes\": [" + dated + "],\"trash\":[ " + dated + " ]}",
+             {dated},
+             {dated}},
+            {"a note without creation time",
+             "{\"folders\":[],\"notes\":[" + dated + ", " + undated + "]}",
+             {dated, {}},
+             {}},
+            {"a repeated list: the last counts",
+             "{\"folders\":[],\"notes\":[" + undated + "],\"notes\":[" + dated + "]}",
+             {dated},
+             {}},
+            {"a list given as null after one given",
+             "{\"folders\":[],\"notes\":[],\"trash\":[" + dated + "],\"trash\":null}",
+             {},
+             {}},
+    };
+    for (const auto &c : cases) {
+        for (const qsizetype size : {qsizetype(1), qsizetype(3), qsizetype(7), c.json.size()}) {
+            LibraryReader::NoteSpans spans;
+            bool needsWholeBytes = false;
+            QString error;
+            ASSERT_TRUE(readInPieces(c.json, size, &error, &needsWholeBytes, &spans))
+                    << c.name << ": " << error.toStdString();
+            const auto expect = [&](const QList<FileSpan> &got, const QList<QByteArray> &want) {
+                ASSERT_EQ(got.size(), want.size()) << c.name << ", pieces of " << size;
+                for (qsizetype at = 0; at < want.size(); ++at) {
+                    const FileSpan &span = got.at(at);
+                    if (want.at(at).isEmpty()) {
+                        EXPECT_FALSE(span.isKnown()) << c.name;
+                        continue;
+                    }
+                    const QByteArray bytes = c.json.mid(span.offset, span.length);
+                    EXPECT_EQ(bytes, want.at(at)) << c.name << ", pieces of " << size;
+                    EXPECT_EQ(span.fingerprint, FileSpan::fingerprintOf(bytes)) << c.name;
+                }
+            };
+            expect(spans.notes, c.notes);
+            expect(spans.trash, c.trash);
         }
     }
 }

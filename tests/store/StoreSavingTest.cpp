@@ -4,6 +4,11 @@
 #include "StoreFixture.h"
 #include "platform/FileAccess.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
 #include <cerrno>
 
 using namespace fixture;
@@ -99,6 +104,89 @@ TEST_F(StoreSaving, EverySaveWritesTheBytesTheLibraryEncodesTo)
         inMemory.sync = diskLibrary().sync;
         EXPECT_EQ(inMemory.toJson(), fileBytes()) << name;
     }
+}
+
+// A file this store did not write, in another layout: the first save copies
+// the bytes of the notes it read unchanged as they stand, also a note longer
+// than what the reader takes at once, and encodes only the changed notes and
+// those whose reading took the time of reading (no creation time). A blank
+// note left out when reading shifts no other note's bytes.
+TEST_F(StoreSaving, TheFirstSaveAfterReadingCopiesTheUnchangedNotesAsTheyStand)
+{
+    Library library = libraryOf(4);
+    RichRun longRun;
+    longRun.text = QString(40000, u'è'); // 80,000 bytes
+    RichPara longPara;
+    longPara.runs = {longRun};
+    library.notes[1].rich = RichDoc({longPara});
+    library.notes[1].body = library.notes[1].rich->plain();
+    const auto objects = [](const Library &of, const char *list) {
+        return QJsonDocument::fromJson(of.toJson()).object()[QLatin1StringView(list)].toArray();
+    };
+    QJsonArray notes = objects(library, "notes");
+    QJsonObject unknownKey = notes[1].toObject();
+    unknownKey[u"altro"_s] = u"di un'altra versione"_s;
+    notes[1] = unknownKey;
+    QJsonObject undated = notes[2].toObject();
+    undated.remove(u"createdAt"_s);
+    undated.remove(u"updatedAt"_s);
+    notes[2] = undated;
+    notes.insert(1, objects(libraryWith({note(20, "")}), "notes")[0]);
+    QJsonObject file = QJsonDocument::fromJson(library.toJson()).object();
+    file[u"notes"_s] = notes;
+    const auto compact = [](const QJsonObject &object) {
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    };
+    writeFile(compact(file));
+
+    auto store = makeStore();
+    ASSERT_EQ(store->notes().size(), 4);
+    store->update(id(13), true, [](Note &note) { note.title = u"cambiata"_s; });
+    store->saveNow();
+
+    const QByteArray written = fileBytes();
+    const std::optional<Library> read = Library::fromJson(written);
+    ASSERT_TRUE(read);
+    Library inMemory = store->library();
+    inMemory.sync = read->sync;
+    EXPECT_EQ(read->toJson(), inMemory.toJson());
+    const QList<std::pair<const char *, QJsonObject>> copied{
+            {"a note", notes[0].toObject()},
+            {"a long note with a key this version does not know", unknownKey},
+            {"a note in the trash", objects(library, "trash")[0].toObject()},
+    };
+    for (const auto &[name, object] : copied)
+        EXPECT_TRUE(written.contains(compact(object))) << name;
+    for (const int encoded : {12, 13}) {
+        Library alone;
+        alone.notes = {*store->note(id(encoded))};
+        const LibraryPieces pieces = alone.toJsonPieces(
+                [](bool, qsizetype, const Note &) { return std::optional<FileSpan>(); });
+        EXPECT_TRUE(written.contains(pieces.notes[0].encoded)) << encoded;
+    }
+}
+
+// The save that quitting waits for is written on the writer thread while
+// the window's thread goes on handling its events; every change is on disk
+// once it returns, also one made while an earlier save was being written.
+TEST_F(StoreSaving, ASaveWaitedForHandlesEventsAndWritesEveryChange)
+{
+    writeLibrary(libraryOf(3));
+    auto store = makeStore();
+    store->update(id(10), true, [](Note &note) { note.title = u"già in scrittura"_s; });
+    clock.advance(Store::saveDelayMs);
+    ASSERT_TRUE(store->isWriting());
+    store->update(id(11), true, [](Note &note) { note.title = u"prima di uscire"_s; });
+    ASSERT_TRUE(store->isSavePending());
+    bool handled = false;
+    QObject elsewhere;
+    QTimer::singleShot(0, &elsewhere, [&handled] { handled = true; });
+    store->saveNowHandlingEvents();
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    const QStringList titles = fixture::sortedTitles(diskLibrary().notes);
+    EXPECT_TRUE(titles.contains(u"già in scrittura"_s)) << titles.join(u", "_s).toStdString();
+    EXPECT_TRUE(titles.contains(u"prima di uscire"_s)) << titles.join(u", "_s).toStdString();
 }
 
 // A write that did not take place gives back the version written before, so
