@@ -80,6 +80,16 @@ protected:
     }
 };
 
+// The card's own colour: its tile laid over the page.
+QColor cardColour(const Palette &palette)
+{
+    const QColor tile = BoardLooks::tile(palette, 0, 0.75).fill;
+    const qreal a = tile.alphaF();
+    return QColor::fromRgbF(float(tile.redF() * a + palette.background.redF() * (1 - a)),
+                            float(tile.greenF() * a + palette.background.greenF() * (1 - a)),
+                            float(tile.blueF() * a + palette.background.blueF() * (1 - a)));
+}
+
 // The row of sub-folder chips: one line, scrolled sideways by the wheel,
 // without scroll bars. An end that hides chips fades into the card, with a
 // chevron pointing on.
@@ -88,7 +98,12 @@ class ChipStrip : public QWidget
 public:
     explicit ChipStrip(QWidget *parent)
         : QWidget(parent)
-        , m_ends(new Ends(this))
+        , m_ends(new BoardLooks::FadedEnds(
+                  this,
+                  [this] {
+                      return BoardLooks::FadedEnds::Hidden{hidesBefore(), hidesAfter()};
+                  },
+                  {32, 1, cardColour}))
     { }
     QList<BoardSubChip *> *chips = nullptr;
     int offset = 0;
@@ -139,42 +154,7 @@ protected:
     }
 
 private:
-    class Ends : public QWidget
-    {
-    public:
-        explicit Ends(ChipStrip *strip)
-            : QWidget(strip)
-            , m_strip(strip)
-        {
-            setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            const bool before = m_strip->hidesBefore();
-            const bool after = m_strip->hidesAfter();
-            if (!before && !after)
-                return;
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const Palette palette = PaletteEnvironment::of(this);
-            // The card's own colour: its tile laid over the page.
-            const QColor tile = BoardLooks::tile(palette, 0, 0.75).fill;
-            const qreal a = tile.alphaF();
-            const QColor card = QColor::fromRgbF(
-                    float(tile.redF() * a + palette.background.redF() * (1 - a)),
-                    float(tile.greenF() * a + palette.background.greenF() * (1 - a)),
-                    float(tile.blueF() * a + palette.background.blueF() * (1 - a)));
-            BoardLooks::paintFadedEnds(painter, rect(), {before, after, 32, 1}, card,
-                                       palette.secondary);
-        }
-
-    private:
-        ChipStrip *m_strip;
-    };
-
-    Ends *m_ends;
+    BoardLooks::FadedEnds *m_ends;
 };
 
 } // namespace

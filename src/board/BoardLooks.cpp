@@ -160,11 +160,26 @@ void layKept(QPainter &painter, const QRectF &box, const QMarginsF &margin, cons
 
 } // namespace
 
-void paintFadedEnds(QPainter &painter, const QRectF &row, const FadedEnds &ends,
-                    const QColor &under, const QColor &chevron)
+FadedEnds::FadedEnds(QWidget *row, std::function<Hidden()> hidden, Look look)
+    : QWidget(row)
+    , m_hidden(std::move(hidden))
+    , m_look(std::move(look))
 {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void FadedEnds::paintEvent(QPaintEvent *)
+{
+    const Hidden hidden = m_hidden();
+    if (!hidden.before && !hidden.after)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Palette palette = PaletteEnvironment::of(this);
+    const QColor under = m_look.under(palette);
     QColor clear = under;
     clear.setAlphaF(0);
+    const QRectF row = rect();
     const qreal mid = row.center().y();
     const auto fadeBand = [&](const QRectF &band, QPointF from, QPointF to) {
         QLinearGradient gradient(from, to);
@@ -172,17 +187,17 @@ void paintFadedEnds(QPainter &painter, const QRectF &row, const FadedEnds &ends,
         gradient.setColorAt(0.6, under);
         painter.fillRect(band, gradient);
     };
-    if (ends.before) {
-        const QRectF band(row.left(), row.top(), ends.fade, row.height());
+    if (hidden.before) {
+        const QRectF band(row.left(), row.top(), m_look.fade, row.height());
         fadeBand(band, band.topRight(), band.topLeft());
-        Icons::paint(painter, QRectF(row.left() + ends.chevronInset, mid - 5, 10, 10),
-                     QStringLiteral("chevron.left"), chevron);
+        Icons::paint(painter, QRectF(row.left() + m_look.chevronInset, mid - 5, 10, 10),
+                     QStringLiteral("chevron.left"), palette.secondary);
     }
-    if (ends.after) {
-        const QRectF band(row.right() - ends.fade, row.top(), ends.fade, row.height());
+    if (hidden.after) {
+        const QRectF band(row.right() - m_look.fade, row.top(), m_look.fade, row.height());
         fadeBand(band, band.topLeft(), band.topRight());
-        Icons::paint(painter, QRectF(row.right() - 10 - ends.chevronInset, mid - 5, 10, 10),
-                     QStringLiteral("chevron.right"), chevron);
+        Icons::paint(painter, QRectF(row.right() - 10 - m_look.chevronInset, mid - 5, 10, 10),
+                     QStringLiteral("chevron.right"), palette.secondary);
     }
 }
 

@@ -53,18 +53,33 @@ Tile tile(const Palette &palette, qreal hover, qreal darkHoverFill = 0.8);
 // scroll smoothly.
 void paintTile(QPainter &painter, const QRectF &box, qreal radius, const Tile &tile);
 
-// The ends of a row of chips that scrolls sideways: where chips are hidden
-// before or after, the row fades over fade points into the colour under it,
-// with a chevron pointing on, inset from the edge.
-struct FadedEnds
+// Laid over a row of chips that scrolls sideways: where the row hides chips
+// before or after, it fades over fade points into the colour under it, with
+// a chevron pointing on, inset from the edge. The pointer goes through it.
+class FadedEnds : public QWidget
 {
-    bool before = false;
-    bool after = false;
-    qreal fade = 32;
-    qreal chevronInset = 1;
+public:
+    struct Look
+    {
+        qreal fade = 32;
+        qreal chevronInset = 1;
+        std::function<QColor(const Palette &)> under;
+    };
+    struct Hidden
+    {
+        bool before = false;
+        bool after = false;
+    };
+
+    FadedEnds(QWidget *row, std::function<Hidden()> hidden, Look look);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<Hidden()> m_hidden;
+    Look m_look;
 };
-void paintFadedEnds(QPainter &painter, const QRectF &row, const FadedEnds &ends,
-                    const QColor &under, const QColor &chevron);
 
 // Pops a widget's context menu up at globalPos. While the menu is up the
 // widget hears nothing of the pointer leaving it, so when the menu closes

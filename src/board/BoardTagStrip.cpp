@@ -13,36 +13,6 @@ namespace {
 
 constexpr int tagStripFade = 40;
 
-// Drawn over the strip: at each end that hides chips, the page colour
-// fading in over the last chips, with a chevron pointing on.
-class TagStripEnds : public QWidget
-{
-public:
-    explicit TagStripEnds(BoardTagStrip *strip)
-        : QWidget(strip)
-        , m_strip(strip)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const bool before = m_strip->hidesBefore();
-        const bool after = m_strip->hidesAfter();
-        if (!before && !after)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const Palette palette = PaletteEnvironment::of(this);
-        BoardLooks::paintFadedEnds(painter, rect(), {before, after, tagStripFade, 2},
-                                   palette.background, palette.secondary);
-    }
-
-private:
-    BoardTagStrip *m_strip;
-};
-
 } // namespace
 
 BoardTagStrip::BoardTagStrip(QWidget *parent)
@@ -61,7 +31,16 @@ BoardTagStrip::BoardTagStrip(QWidget *parent)
     m_row->setSpacing(6);
     m_row->addStretch(1);
     setWidget(chips);
-    m_ends = new TagStripEnds(this);
+    // The page's colour fades in over the last chips at an end that hides
+    // some.
+    m_ends = new BoardLooks::FadedEnds(
+            this,
+            [this] {
+                return BoardLooks::FadedEnds::Hidden{hidesBefore(), hidesAfter()};
+            },
+            {tagStripFade, 2, [](const Palette &palette) {
+                 return palette.background;
+             }});
     QScrollBar *bar = horizontalScrollBar();
     const auto repaintEnds = [this] {
         m_ends->update();
