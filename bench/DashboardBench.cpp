@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
+#include "support/Clocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,12 +21,7 @@
 
 namespace {
 
-qint64 threadNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
+using Clocks::threadCpuNs;
 
 void DashboardUpdateAfterEdit(benchmark::State &state)
 {
@@ -58,19 +54,19 @@ void DashboardUpdateAfterEdit(benchmark::State &state)
         const int before = view.feed().computations();
         Spent spent;
         QElapsedTimer wall;
-        qint64 thread = threadNanoseconds();
+        qint64 thread = threadCpuNs();
         wall.start();
         clock.advance(StatsFeed::coalesceMs); // takes the snapshot, hands it to the worker
         spent.wallNs = wall.nsecsElapsed();
-        spent.threadNs = threadNanoseconds() - thread;
+        spent.threadNs = threadCpuNs() - thread;
         view.feed().waitForWorker();
-        thread = threadNanoseconds();
+        thread = threadCpuNs();
         wall.restart();
         while (view.feed().computations() == before)
             QCoreApplication::processEvents(); // the result, the refill and the repaint
         QCoreApplication::processEvents();
         spent.wallNs += wall.nsecsElapsed();
-        spent.threadNs += threadNanoseconds() - thread;
+        spent.threadNs += threadCpuNs() - thread;
         return spent;
     };
     runOnce();

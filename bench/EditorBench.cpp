@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 #include "store/Store.h"
+#include "support/Clocks.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
@@ -83,12 +84,7 @@ void waitUntil(const std::function<bool()> &condition)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using Clocks::threadCpuMs;
 
 // Runs the event loop for ms, the thread asleep between events.
 void settle(int ms)

@@ -7,6 +7,7 @@
 #include "richtext/RichText.h"
 #include "richtext/SpellChecker.h"
 #include "richtext/SpellingMarks.h"
+#include "support/Clocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,12 +83,7 @@ void textToDocument(benchmark::State &state)
 
 // The processor time this thread has used, in nanoseconds: on a busy
 // machine it tells the work of one keystroke from the wait for a processor.
-qint64 threadNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
+using Clocks::threadCpuNs;
 
 // Types one letter per iteration where the caret is, each with the events it
 // leaves behind (the repaint, the spelling of the paragraph), and reports the
@@ -100,12 +96,12 @@ void typeLetters(benchmark::State &state, NoteTextView &view)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const qint64 workBefore = threadNanoseconds();
+        const qint64 workBefore = threadCpuNs();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(&view, &press);
         QApplication::processEvents();
         slowest = std::max(slowest, timer.nsecsElapsed());
-        slowestWork = std::max(slowestWork, threadNanoseconds() - workBefore);
+        slowestWork = std::max(slowestWork, threadCpuNs() - workBefore);
     }
     state.counters["max_ms"] = double(slowest) / 1e6;
     state.counters["max_cpu_ms"] = double(slowestWork) / 1e6;

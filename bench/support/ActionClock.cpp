@@ -1,5 +1,7 @@
 #include "ActionClock.h"
 
+#include "support/Clocks.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAnimationDriver>
 #include <QBasicTimer>
@@ -24,22 +26,8 @@ namespace {
 constexpr double busyMs = 1.0;
 constexpr int settleLimitMs = 60000;
 
-double clockMs(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double threadCpuMs()
-{
-    return clockMs(CLOCK_THREAD_CPUTIME_ID);
-}
-
-double wallMs()
-{
-    return clockMs(CLOCK_MONOTONIC);
-}
+using Clocks::threadCpuMs;
+using Clocks::wallMs;
 
 // Drives the program's animations as Qt's own driver does, a step every
 // 16 ms, and so knows whether any runs.

@@ -4,6 +4,7 @@
 #include "platform/FileAccess.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
+#include "support/Clocks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,12 +34,7 @@ struct Stopwatch
     std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
     double cpu = cpuMilliseconds();
 
-    static double cpuMilliseconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-    }
+    static double cpuMilliseconds() { return Clocks::threadCpuMs(); }
     double wallMilliseconds() const
     {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall)

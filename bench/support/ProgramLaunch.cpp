@@ -1,5 +1,7 @@
 #include "ProgramLaunch.h"
 
+#include "support/Clocks.h"
+
 #include "app/ShellKeys.h"
 #include "platform/Settings.h"
 
@@ -31,13 +33,6 @@ namespace {
 // Where the program finds the descriptor of its ready report.
 constexpr int reportFd = 200;
 constexpr int readyLimitMs = 180000;
-
-double clockMs(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // A returning user's settings: the board's tour seen.
 void writeSettings(const QString &configFolder)
@@ -110,7 +105,7 @@ LaunchFigures launchProgram(const QString &program, const QString &libraryFolder
     char *argv[] = {const_cast<char *>(path.constData()), nullptr};
 
     pid_t child = 0;
-    const double startNs = clockMs(CLOCK_MONOTONIC) * 1e6;
+    const double startNs = Clocks::ms(CLOCK_MONOTONIC) * 1e6;
     const int spawned = posix_spawn(&child, path.constData(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
@@ -142,18 +137,18 @@ LaunchFigures launchProgram(const QString &program, const QString &libraryFolder
         qWarning("%s did not report a ready window", path.constData());
     }
 
-    const double endStart = clockMs(CLOCK_MONOTONIC);
+    const double endStart = Clocks::ms(CLOCK_MONOTONIC);
     ::kill(child, SIGTERM);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    figures.endWallMs = clockMs(CLOCK_MONOTONIC) - endStart;
+    figures.endWallMs = Clocks::ms(CLOCK_MONOTONIC) - endStart;
     return figures;
 }
 
 ParseFigures parseLibraryFile(const QString &path)
 {
-    const double wallStart = clockMs(CLOCK_MONOTONIC);
-    const double cpuStart = clockMs(CLOCK_THREAD_CPUTIME_ID);
+    const double wallStart = Clocks::ms(CLOCK_MONOTONIC);
+    const double cpuStart = Clocks::ms(CLOCK_THREAD_CPUTIME_ID);
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
@@ -162,5 +157,6 @@ ParseFigures parseLibraryFile(const QString &path)
     document.Parse(bytes.constData(), size_t(bytes.size()));
     if (document.HasParseError())
         qWarning("RapidJSON could not parse %s", qPrintable(path));
-    return {clockMs(CLOCK_MONOTONIC) - wallStart, clockMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart};
+    return {Clocks::ms(CLOCK_MONOTONIC) - wallStart,
+            Clocks::ms(CLOCK_THREAD_CPUTIME_ID) - cpuStart};
 }
