@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,4 +58,17 @@ class EditorTest : public StandardStoreOnFolder
 {
 protected:
     Note live(int n) const { return *store->note(fixture::id(n)); }
+
+    // Note n's screen filling host, shown in an active window.
+    EditorView *shownIn(QWidget &host, int n)
+    {
+        auto *layout = new QVBoxLayout(&host);
+        auto *view = new EditorView(*store, settings, fixture::id(n), {}, true, &host);
+        layout->addWidget(view);
+        host.resize(900, 700);
+        host.show();
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+        return view;
+    }
 };

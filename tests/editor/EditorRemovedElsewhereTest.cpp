@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace editortest;
 using namespace fixture;
@@ -32,13 +31,7 @@ protected:
     EditorView *typingInto(int n)
     {
         host = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(host.get());
-        auto *view = new EditorView(*store, settings, id(n), {}, true, host.get());
-        layout->addWidget(view);
-        host->resize(900, 700);
-        host->show();
-        host->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        EditorView *view = shownIn(*host, n);
         view->focusBody();
         return view;
     }

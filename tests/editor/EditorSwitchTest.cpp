@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 using namespace editortest;
 using namespace fixture;
@@ -52,14 +51,7 @@ protected:
     EditorView *shown(int n)
     {
         host = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(host.get());
-        auto *view = new EditorView(*store, settings, id(n), {}, true, host.get());
-        layout->addWidget(view);
-        host->resize(900, 700);
-        host->show();
-        host->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
-        return view;
+        return shownIn(*host, n);
     }
 
     static QString bodyText(EditorView &view) { return view.textView()->coordinator()->text(); }

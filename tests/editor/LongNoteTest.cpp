@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 using namespace editortest;
 using namespace fixture;
@@ -65,17 +64,7 @@ protected:
         store->setNotes({note, fixture::note(2, QStringLiteral("Ricette"), at(9))});
     }
 
-    EditorView *shown()
-    {
-        auto *layout = new QVBoxLayout(&host);
-        auto *view = new EditorView(*store, settings, id(1), {}, true, &host);
-        layout->addWidget(view);
-        host.resize(900, 700);
-        host.show();
-        host.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-        return view;
-    }
+    EditorView *shown() { return shownIn(host, 1); }
 
     QWidget host;
 };
