@@ -98,17 +98,62 @@ AppAction sidebarRow(SidebarItem from, SidebarItem to)
     };
 }
 
-// The same with a note open, as a user has it most of the time: the
-// detail pane goes from the note to what the row shows.
-AppAction sidebarRowFromNote(SidebarItem from, SidebarItem to)
+// The first note of the list that is pinned, or that is not.
+std::optional<QUuid> firstListed(RunningApp &app, NoteCardList *list, bool pinned)
 {
-    return [from, to](RunningApp &app) -> Times {
-        NoteCardList *list = app.showList(from);
-        if (!list || list->listModel()->noteIDs().isEmpty()
-            || !app.clickCard(list->listModel()->noteIDs().constFirst()))
+    for (const QUuid &id : list->listModel()->noteIDs()) {
+        const Note *note = app.store().findNote(id);
+        if (note && note->pinned == pinned)
+            return id;
+    }
+    return std::nullopt;
+}
+
+// "Ultime viste" lists the notes viewed last, pinned ones left out. Clicked
+// with a note open, as a user has it most of the time, what the detail pane
+// does depends on that list: the note stays when it is listed, the newest
+// listed note takes its place when it is not, and the welcome card when
+// nothing is listed. Each case is set up before it is timed, whatever the
+// earlier actions viewed.
+enum class RecentCase { NoteStays, NoteReplaced, NothingListed };
+
+AppAction recentFromNote(RecentCase kind)
+{
+    return [kind](RunningApp &app) -> Times {
+        NoteCardList *list = app.showList(SidebarItem::all());
+        const std::optional<QUuid> pinned = list ? firstListed(app, list, true) : std::nullopt;
+        const std::optional<QUuid> unpinned = list ? firstListed(app, list, false) : std::nullopt;
+        if (!pinned || !unpinned)
             return std::nullopt;
-        return sidebarRow(from, to)(app);
+        if (kind == RecentCase::NothingListed) {
+            // The notes viewed so far pinned for the while.
+            QList<QUuid> listed;
+            for (const Note &note : app.store().recentNotes())
+                listed.append(note.id);
+            app.store().setPinned(listed, true);
+            ActionClock::settle();
+            const Times times = app.clickCard(*pinned) && app.store().recentCount() == 0
+                                        ? sidebarRow(SidebarItem::all(), SidebarItem::recent())(app)
+                                        : std::nullopt;
+            app.store().setPinned(listed, false);
+            ActionClock::settle();
+            return times;
+        }
+        if (!app.clickCard(*unpinned)
+            || (kind == RecentCase::NoteReplaced && !app.clickCard(*pinned)))
+            return std::nullopt;
+        return sidebarRow(SidebarItem::all(), SidebarItem::recent())(app);
     };
+}
+
+// Back to every note from "Ultime viste", the note viewed last open.
+Times backToAll(RunningApp &app)
+{
+    NoteCardList *list = app.showList(SidebarItem::all());
+    const std::optional<QUuid> unpinned = list ? firstListed(app, list, false) : std::nullopt;
+    if (!unpinned || !app.clickCard(*unpinned))
+        return std::nullopt;
+    return sidebarRow(SidebarItem::recent(), SidebarItem::all())(app);
 }
 
 AppAction bigFolderRow()
@@ -595,10 +640,10 @@ QList<NamedAction> appActions(bool withVeryLongNote)
             {"OpenDashboard", switchPage(Qt::Key_1, Qt::Key_2)},
             {"OpenSettings", openSettings},
             {"BoardAfterEdits", boardAfterEdits},
-            {"SidebarRecent", sidebarRow(SidebarItem::all(), SidebarItem::recent())},
-            {"SidebarBackToAll", sidebarRow(SidebarItem::recent(), SidebarItem::all())},
-            {"SidebarRecentFromNote",
-             sidebarRowFromNote(SidebarItem::all(), SidebarItem::recent())},
+            {"SidebarRecent", recentFromNote(RecentCase::NoteStays)},
+            {"SidebarBackToAll", backToAll},
+            {"SidebarRecentFromNote", recentFromNote(RecentCase::NoteReplaced)},
+            {"SidebarRecentNoneListed", recentFromNote(RecentCase::NothingListed)},
             {"SidebarInbox", sidebarRow(SidebarItem::all(), SidebarItem::unfiled())},
             {"SidebarBigFolder", bigFolderRow()},
             {"OpenCard", openCard},
