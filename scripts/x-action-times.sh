@@ -25,6 +25,7 @@
 # program or the benchmark failed; what was measured until then is printed.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/private-display.sh"
 build="${PLUMORA_BUILD_DIR:-$root/build}"
 notes=${1:-10000}
 rounds=${2:-3}
@@ -36,25 +37,19 @@ for file in "$program" "$bench"; do
         exit 1
     fi
 done
-for tool in Xvfb xdotool import python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "x-action-times: $tool is not installed." >&2
-        exit 1
-    fi
-done
+require_commands x-action-times xdotool import python3
 
 work=$(mktemp -d /tmp/plumora-x-action-times-XXXXXX)
 report="$work/actions.log"
 times="$work/times.tsv"
 : >"$report"
 : >"$times"
-xvfb=""
 pid=""
 status=0
 
 finish() {
     [[ -n $pid ]] && kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    private_display_stop
 }
 trap finish EXIT
 
@@ -63,32 +58,12 @@ fail() {
     status=1
 }
 
-# A private X server on the first free display from :150.
-start_display() {
-    local n
-    for n in $(seq 150 199); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        sleep 1
-        if kill -0 "$xvfb" 2>/dev/null; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        xvfb=""
-    done
-    return 1
-}
-
 "$bench" --write-library "$notes" "$work/library" >/dev/null 2>&1 ||
     {
         echo "x-action-times: the library of $notes notes could not be written." >&2
         exit 1
     }
-start_display || {
-    echo "x-action-times: no X server could be started." >&2
-    exit 1
-}
+private_display_start || exit 1
 home="$work/home"
 mkdir -p "$home"/{config/Plumora/Plumora,data,cache,runtime} "$work/shots"
 chmod 700 "$home/runtime"
