@@ -52,6 +52,16 @@ void clearField(QLineEdit *field)
     ActionClock::settle();
 }
 
+// A click on the widget, at (its centre when null), measured once the
+// pointer rests over it and the program has settled, as a user's pointer
+// comes to what they click before they click it.
+Times measuredClick(QWidget *widget, QPoint at = {})
+{
+    UserInput::hover(widget, at);
+    ActionClock::settle();
+    return ActionClock::measure([&] { UserInput::click(widget, at); });
+}
+
 Times pressKey(RunningApp &app, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
     return ActionClock::measure([&] { UserInput::key(app.window(), key, modifiers); });
@@ -92,9 +102,7 @@ AppAction sidebarRow(SidebarItem from, SidebarItem to)
         const std::optional<QPoint> row = app.sidebarRow(to, &sidebar);
         if (!row)
             return std::nullopt;
-        UserInput::hover(sidebar->viewport(), *row);
-        ActionClock::settle();
-        return ActionClock::measure([&] { UserInput::click(sidebar->viewport(), *row); });
+        return measuredClick(sidebar->viewport(), *row);
     };
 }
 
@@ -173,9 +181,7 @@ Times openCard(RunningApp &app)
     const std::optional<QPoint> card = app.cardOf(next, &list);
     if (!card)
         return std::nullopt;
-    UserInput::hover(list->viewport(), *card);
-    ActionClock::settle();
-    return ActionClock::measure([&] { UserInput::click(list->viewport(), *card); });
+    return measuredClick(list->viewport(), *card);
 }
 
 Times newNoteInBigFolder(RunningApp &app)
@@ -278,7 +284,7 @@ Times renameFolder(RunningApp &app)
     QAbstractButton *save = UserInput::button(name->window(), QStringLiteral("Salva"));
     if (!save)
         return std::nullopt;
-    return ActionClock::measure([&] { UserInput::click(save); });
+    return measuredClick(save);
 }
 
 // The question that Delete asks over a note of the big folder, on screen.
@@ -309,7 +315,7 @@ Times deleteOne(RunningApp &app)
     QAbstractButton *remove = UserInput::button(question, QStringLiteral("Elimina nota"));
     if (!remove)
         return std::nullopt;
-    const Times times = ActionClock::measure([&] { UserInput::click(remove); });
+    const Times times = measuredClick(remove);
     if (app.store().note(id))
         return std::nullopt;
     app.store().restoreNote(id);
@@ -333,7 +339,7 @@ Times restoreOne(RunningApp &app)
             trash ? UserInput::button(trash, QStringLiteral("Ripristina")) : nullptr;
     if (!restore)
         return std::nullopt;
-    const Times times = ActionClock::measure([&] { UserInput::click(restore); });
+    const Times times = measuredClick(restore);
     if (QAbstractButton *done = trash->doneButton())
         UserInput::click(done);
     ActionClock::settle();
@@ -392,7 +398,7 @@ Times peekOpen(RunningApp &app)
     BoardHeader *header = closedPeek(app);
     if (!header)
         return std::nullopt;
-    const Times times = ActionClock::measure([&] { UserInput::click(header->allNotesButton()); });
+    const Times times = measuredClick(header->allNotesButton());
     if (!shown<PeekListColumn>())
         return std::nullopt;
     return times;
@@ -444,7 +450,7 @@ Times endSelection(RunningApp &app)
     auto *bar = shown<BulkBar>();
     if (!bar)
         return std::nullopt;
-    const Times times = ActionClock::measure([&] { UserInput::click(bar->doneButton()); });
+    const Times times = measuredClick(bar->doneButton());
     return app.store().multiSelection().isEmpty() ? times : std::nullopt;
 }
 
@@ -476,7 +482,7 @@ AppAction bulkPin(bool bigFolder, qsizetype count)
         BulkBar *bar = selectRange(app, item, count, &selected);
         if (!bar)
             return std::nullopt;
-        const Times times = ActionClock::measure([&] { UserInput::click(bar->pinButton()); });
+        const Times times = measuredClick(bar->pinButton());
         app.store().setMultiSelection({});
         app.store().setPinned(selected, false);
         ActionClock::settle();
@@ -560,7 +566,7 @@ Times openVeryLongNote(RunningApp &app)
     const std::optional<QPoint> card = app.cardOf(*id, &list);
     if (!card)
         return std::nullopt;
-    return ActionClock::measure([&] { UserInput::click(list->viewport(), *card); });
+    return measuredClick(list->viewport(), *card);
 }
 
 // ----- Quiet and quitting -----
