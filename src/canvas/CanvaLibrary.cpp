@@ -250,10 +250,17 @@ CanvaLibrary::ReadResult CanvaLibrary::readDrawing(const QString &path)
     read.doc = CanvaFile::decode(*bytes, &read.error, &failure);
     if (read.doc)
         return read;
-    if (failure == CanvaFile::DecodeFailure::TooLarge)
+    switch (failure) {
+    case CanvaFile::DecodeFailure::NotJson:
+        read.outcome = ReadOutcome::NotJson;
+        break;
+    case CanvaFile::DecodeFailure::Malformed:
+        read.outcome = ReadOutcome::UnknownJson;
+        break;
+    case CanvaFile::DecodeFailure::TooLarge:
         read.outcome = ReadOutcome::TooLarge;
-    else
-        read.outcome = CanvaFile::isJson(*bytes) ? ReadOutcome::UnknownJson : ReadOutcome::NotJson;
+        break;
+    }
     return read;
 }
 
