@@ -30,7 +30,7 @@ struct Failure
         Failed, // the host failed; detail holds its error output
         NotStarted, // the host could not be started; detail says why
         TimedOut, // the host took longer than allowed
-        TooMuchOutput, // the host printed more than any list of notes would take
+        TooMuchOutput, // the host printed more than a read takes
         Cancelled, // the user stopped the import
         BadOutput, // the host's output is not the expected list; detail says why
     };
@@ -58,16 +58,21 @@ QStringList arguments();
 
 // The notes of the host's JSON output, or BadOutput. Dates are ISO 8601, with
 // or without a fraction of a second; a missing or unreadable creation date is
-// now, a missing modification date the creation date.
+// now, a missing modification date the creation date. Each record becomes a
+// note as soon as it is read; the output is never held whole.
+Result parse(const ChildProcess::NextOutput &next, const QDateTime &now);
 Result parse(const QByteArray &output, const QDateTime &now);
 
 // What a finished run of the host means: its failures, or its notes.
 Result outcome(const ChildRun &run, const QDateTime &now);
 
-// Runs the host and reads its output, blocking the calling thread (a worker
-// thread) until it ends, times out or stopRequested says yes.
+// Runs the host and reads its output as it comes, blocking the calling
+// thread (a worker thread) until it ends, times out, prints more than
+// ChildProcess::defaultMaxOutputBytes or stopRequested says yes. Notes come
+// only from a run that ended well: any failure gives none.
 Result readAll(const std::optional<QString> &program, std::chrono::milliseconds timeout,
-               const std::function<bool()> &stopRequested, const QDateTime &now);
+               const std::function<bool()> &stopRequested, const QDateTime &now,
+               qint64 maxOutputBytes = ChildProcess::defaultMaxOutputBytes);
 
 } // namespace AppleNotesImporter
 
@@ -85,6 +90,8 @@ public:
     void setProgram(std::optional<QString> program) { m_program = std::move(program); }
     bool hasProgram() const { return m_program.has_value(); }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // The most the host may print, ChildProcess::defaultMaxOutputBytes unless set.
+    void setMaxOutputBytes(qint64 bytes) { m_maxOutputBytes = bytes; }
 
     // Starts a read; now stands for the import's time. Ignored while one runs.
     void start(const QDateTime &now);
@@ -100,6 +107,7 @@ Q_SIGNALS:
 private:
     std::optional<QString> m_program;
     std::chrono::milliseconds m_timeout = AppleNotesImporter::defaultTimeout;
+    qint64 m_maxOutputBytes = ChildProcess::defaultMaxOutputBytes;
     BackgroundWork *m_work;
     std::shared_ptr<AppleNotesImporter::Result> m_result;
 };

@@ -109,3 +109,20 @@ TEST_F(NotesImportCommand, AFailingHostIsToldWithItsMessage)
     EXPECT_EQ(dialogs->failures, QStringList{u"Importa da Note di Apple: "_s + told});
     EXPECT_TRUE(store->notes().isEmpty());
 }
+
+// A host that prints more than the read takes is stopped: the user is told,
+// and not one of the notes it printed before is added.
+TEST_F(NotesImportCommand, AHostThatPrintsTooMuchIsStoppedAndNothingIsAdded)
+{
+    FakeScriptHost host(
+            uR"(printf '['; while :; do printf '{"folder":"F","title":"Nota","body":"<div>testo</div>"},'; done)"_s);
+    importer->reader().setMaxOutputBytes(qint64(1) << 20);
+    const QString told = runWith(host.path());
+    EXPECT_EQ(told,
+              u"Importazione interrotta: il programma che legge Note ha scritto più di 512 MB, "
+              "più di quanto Plumora legga in una volta. Nessuna nota è stata importata."_s);
+    EXPECT_TRUE(outcome.problem);
+    EXPECT_EQ(dialogs->failures, QStringList{u"Importa da Note di Apple: "_s + told});
+    EXPECT_TRUE(store->notes().isEmpty());
+    EXPECT_TRUE(store->sections().isEmpty());
+}
