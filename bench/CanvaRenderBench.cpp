@@ -1,8 +1,11 @@
 // The hand-drawn renderer on a busy board: 2,000 elements of every kind,
 // with fills and text, drawn at 100 % zoom into a window-sized picture.
 // Building the path cache and drawing one frame from it are measured apart.
-// Also what reading a drawing of 3.9 million points holds at its peak.
+// Also what reading a drawing of 3.9 million points, then drawing its
+// thumbnail, holds at its peak.
 
+#include "appearance/Theme.h"
+#include "canvas/CanvaExport.h"
 #include "canvas/CanvaFile.h"
 #include "canvas/CanvaLibrary.h"
 #include "canvas/CanvaRender.h"
@@ -189,20 +192,29 @@ void BM_ReadHugeDrawingPeak(benchmark::State &state)
     ManualClock clock;
     double peakMB = 0;
     double residentMB = 0;
+    double thumbnailPeakMB = 0;
     for (auto _ : state) {
-        const qint64 before = ResidentMemory::statusKB("VmRSS");
         ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::statusKB("VmRSS");
         CanvaLibrary library(dir.path(), clock);
         library.waitUntilRead();
         peakMB = double(ResidentMemory::statusKB("VmHWM") - before) / 1024;
         residentMB = double(ResidentMemory::statusKB("VmRSS") - before) / 1024;
-        if (library.docs().size() != 1)
+        if (library.docs().size() != 1) {
             state.SkipWithError("the drawing was not read");
+            break;
+        }
+        // Then its picture in the gallery.
+        ResidentMemory::resetPeak();
+        const qint64 read = ResidentMemory::statusKB("VmRSS");
+        CanvaThumbnail::pixmap(library.docs().constFirst(), QSize(160, 120), Palette::qLight(), 1);
+        thumbnailPeakMB = double(ResidentMemory::statusKB("VmHWM") - read) / 1024;
     }
     state.counters["file_MB"] = fileMB;
     state.counters["peak_MB"] = peakMB;
     state.counters["resident_MB"] = residentMB;
     state.counters["peak_x_file"] = peakMB / fileMB;
+    state.counters["thumbnail_peak_MB"] = thumbnailPeakMB;
 }
 BENCHMARK(BM_ReadHugeDrawingPeak)->Arg(3900)->Unit(benchmark::kMillisecond)->Iterations(1);
 

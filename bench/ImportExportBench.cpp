@@ -226,8 +226,8 @@ void BM_AppleNotesReadPeak(benchmark::State &state)
     double peakMB = 0;
     qsizetype notes = 0;
     for (auto _ : state) {
-        const qint64 before = ResidentMemory::statusKB("VmRSS");
         ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::statusKB("VmRSS");
         const AppleNotesImporter::Result result = AppleNotesImporter::readAll(
                 host, std::chrono::minutes(5), {}, QDateTime::currentDateTimeUtc());
         peakMB = double(ResidentMemory::statusKB("VmHWM") - before) / 1024;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 // The process's resident memory as the kernel counts it, for the benchmarks
@@ -25,9 +26,12 @@ inline qint64 statusKB(const char *field)
     return -1;
 }
 
-// Starts the peak ("VmHWM") again from the memory held now.
+// Gives the heap's free memory back to the system, so that what follows
+// counts only what it takes anew, and starts the peak ("VmHWM") again from
+// the memory held then.
 inline void resetPeak()
 {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
