@@ -5,6 +5,7 @@
 // CanvaFile.cpp writes it, CanvaFileReader.cpp reads it.
 
 #include "canvas/CanvaModel.h"
+#include "model/JsonPieceStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,6 +47,15 @@ enum class DecodeFailure {
 // "più di 200000 elementi") and *failure which of the three it was.
 std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error = nullptr,
                                DecodeFailure *failure = nullptr, const DecodeLimits &limits = {});
+
+// The same from a file read a piece at a time, never held whole. When
+// *needsWholeBytes comes back true the file holds escaped lone surrogates,
+// which only a reading of its whole bytes takes in: decode(bytes) then.
+// A piece that cannot be read ends the reading as the end of the file would;
+// the caller tells that apart from the file's own faults.
+std::optional<CanvaDoc> decode(const JsonPieceStream::NextPiece &next, bool *needsWholeBytes,
+                               QString *error = nullptr, DecodeFailure *failure = nullptr,
+                               const DecodeLimits &limits = {});
 
 // Whether every number of the drawing is finite.
 bool isFinite(const CanvaDoc &doc);

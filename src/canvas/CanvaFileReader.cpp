@@ -27,14 +27,13 @@ using namespace Qt::StringLiterals;
 // folder are compiled together.
 namespace CanvaFileReading {
 
-// Iterative: nesting costs no call stack, however deep.
+// Iterative: nesting costs no call stack, however deep. What follows the
+// drawing is checked apart.
 constexpr unsigned parseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag
-                                | rapidjson::kParseValidateEncodingFlag;
+                                | rapidjson::kParseValidateEncodingFlag
+                                | rapidjson::kParseStopWhenDoneFlag;
 
 constexpr qint64 colourMax = 4294967295LL; // the largest colour, 0xAARRGGBB
-
-// A UTF-8 byte order mark is skipped, as JSON readers commonly do.
-constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 
 class DrawingDecoder
 {
@@ -504,11 +503,11 @@ struct FileReading
     bool escapedSurrogate = false; // the parser refused an escaped lone surrogate
 };
 
-FileReading read(const QByteArray &json, bool standIns, const CanvaFile::DecodeLimits &limits)
+FileReading read(const JsonPieceStream::NextPiece &next, bool standIns,
+                 const CanvaFile::DecodeLimits &limits)
 {
     FileReading reading;
-    const qsizetype start = json.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
-    rapidjson::StringStream stream(json.constData() + start);
+    JsonPieceStream stream(next);
     DrawingDecoder decoder(limits, standIns);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<parseFlags>(stream, decoder);
@@ -517,25 +516,45 @@ FileReading read(const QByteArray &json, bool standIns, const CanvaFile::DecodeL
         reading.error = decoder.exceeded();
         return reading;
     }
-    const qsizetype end = start + qsizetype(stream.Tell());
+    reading.failure = CanvaFile::DecodeFailure::NotJson;
     if (result.IsError()) {
-        reading.error = JsonParseErrors::describe(result.Code(), start + qint64(result.Offset()));
+        reading.error = JsonParseErrors::describe(result.Code(), qint64(result.Offset()));
         reading.escapedSurrogate =
                 result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid;
-        reading.failure = CanvaFile::DecodeFailure::NotJson;
         return reading;
     }
-    if (decoder.scalarRoot() || end < json.size()) { // the parser stops at a NUL byte
+    const qint64 end = qint64(stream.Tell());
+    if (decoder.scalarRoot()) {
+        reading.error = u"JSON non valido: il documento non è un oggetto né una lista"_s;
+        return reading;
+    }
+    if (!stream.onlyWhitespaceLeft()) {
         reading.error =
-                decoder.scalarRoot()
-                        ? u"JSON non valido: il documento non è un oggetto né una lista"_s
-                        : u"JSON non valido: dopo il valore principale segue altro (posizione %1)"_s
-                                  .arg(end);
-        reading.failure = CanvaFile::DecodeFailure::NotJson;
+                u"JSON non valido: dopo il valore principale segue altro (posizione %1)"_s.arg(end);
         return reading;
     }
+    reading.failure = CanvaFile::DecodeFailure::Malformed;
     reading.doc = decoder.drawing(&reading.error);
     return reading;
+}
+
+JsonPieceStream::NextPiece whole(const QByteArray &bytes)
+{
+    return [&bytes, given = false]() mutable -> std::optional<QByteArrayView> {
+        const QByteArrayView piece = given ? QByteArrayView() : QByteArrayView(bytes);
+        given = true;
+        return piece;
+    };
+}
+
+void tell(const FileReading &reading, QString *error, CanvaFile::DecodeFailure *failure)
+{
+    if (reading.doc)
+        return;
+    if (error)
+        *error = reading.error;
+    if (failure)
+        *failure = reading.failure;
 }
 
 } // namespace CanvaFileReading
@@ -546,15 +565,22 @@ std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error, DecodeFa
                                const DecodeLimits &limits)
 {
     using namespace CanvaFileReading;
-    FileReading reading = read(bytes, false, limits);
-    if (reading.escapedSurrogate && JsonStandIns::needed(QByteArrayView(bytes)))
-        reading = read(JsonStandIns::apply(QByteArrayView(bytes)), true, limits);
-    if (!reading.doc) {
-        if (error)
-            *error = reading.error;
-        if (failure)
-            *failure = reading.failure;
+    FileReading reading = read(whole(bytes), false, limits);
+    if (reading.escapedSurrogate && JsonStandIns::needed(QByteArrayView(bytes))) {
+        const QByteArray standIns = JsonStandIns::apply(QByteArrayView(bytes));
+        reading = read(whole(standIns), true, limits);
     }
+    tell(reading, error, failure);
+    return std::move(reading.doc);
+}
+
+std::optional<CanvaDoc> decode(const JsonPieceStream::NextPiece &next, bool *needsWholeBytes,
+                               QString *error, DecodeFailure *failure, const DecodeLimits &limits)
+{
+    using namespace CanvaFileReading;
+    FileReading reading = read(next, false, limits);
+    *needsWholeBytes = reading.escapedSurrogate;
+    tell(reading, error, failure);
     return std::move(reading.doc);
 }
 

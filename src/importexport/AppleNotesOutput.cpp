@@ -7,6 +7,7 @@
 
 #include "importexport/NoteImport.h"
 #include "model/JsonParseErrors.h"
+#include "model/JsonPieceStream.h"
 #include "model/Models.h"
 #include "model/RapidJsonReader.h"
 
@@ -26,84 +27,11 @@ QString tr(const char *text)
     return QCoreApplication::translate("AppleNotesImporter", text);
 }
 
-// Iterative: nesting costs no call stack, however deep.
+// Iterative: nesting costs no call stack, however deep. What follows the
+// list is checked apart.
 constexpr unsigned parseFlags = rapidjson::kParseIterativeFlag
                                 | rapidjson::kParseValidateEncodingFlag
                                 | rapidjson::kParseStopWhenDoneFlag;
-
-bool isWhitespace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// RapidJSON's input stream over the pieces of the output as they come. Like
-// RapidJSON's own streams it reads a NUL at the end.
-class OutputStream
-{
-public:
-    using Ch = char;
-
-    explicit OutputStream(const ChildProcess::NextOutput &next)
-        : m_next(next)
-    {
-        load();
-    }
-
-    Ch Peek() const { return *m_current; }
-    Ch Take()
-    {
-        const Ch c = *m_current;
-        if (m_current < m_last) {
-            ++m_current;
-        } else if (!m_ended) {
-            m_before += m_last - m_first + 1;
-            load();
-        }
-        return c;
-    }
-    size_t Tell() const { return size_t(m_before + (m_current - m_first)); }
-
-    // Only for in-situ parsing, which this stream does not offer.
-    Ch *PutBegin() { return nullptr; }
-    void Put(Ch) { }
-    void Flush() { }
-    size_t PutEnd(Ch *) { return 0; }
-
-    // Whether the output stopped before its end (the run was stopped).
-    bool stopped() const { return m_stopped; }
-    // Reads to the end; false when something else than white space comes.
-    bool onlyWhitespaceLeft()
-    {
-        while (!(m_ended && m_current == &m_nul)) {
-            if (!isWhitespace(Take()))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    void load()
-    {
-        const std::optional<QByteArrayView> piece = m_next();
-        m_stopped = !piece;
-        if (!piece || piece->isEmpty()) {
-            m_ended = true;
-            m_first = m_current = m_last = &m_nul;
-            return;
-        }
-        m_first = m_current = piece->data();
-        m_last = m_first + piece->size() - 1;
-    }
-
-    const ChildProcess::NextOutput &m_next;
-    const char m_nul = '\0';
-    const char *m_first = nullptr;
-    const char *m_current = nullptr;
-    const char *m_last = nullptr; // the last byte of the piece
-    qint64 m_before = 0; // the bytes of the earlier pieces
-    bool m_ended = false;
-    bool m_stopped = false;
-};
 
 // The keys of a record.
 enum Key { Folder, Title, Body, Created, Modified, KeyCount };
@@ -296,11 +224,11 @@ Result parse(const ChildProcess::NextOutput &next, const QDateTime &now)
         result.failure = Failure{Failure::Kind::BadOutput, std::move(detail)};
         return std::move(result);
     };
-    OutputStream stream(next);
+    JsonPieceStream stream(next);
     NotesDecoder decoder(now);
     rapidjson::Reader reader;
     const rapidjson::ParseResult parsed = reader.Parse<parseFlags>(stream, decoder);
-    if (stream.stopped())
+    if (stream.readFailed())
         return fail(AppleNotesOutput::tr("la lettura si è interrotta"));
     if (decoder.failure)
         return fail(*decoder.failure);

@@ -317,15 +317,32 @@ TEST(CanvaFile, ReadsEachFileAsItParsesIt)
              edited("\"id\":\"1111", "\"elements\":\"none\",\"id\":\"1111"), Failure::Malformed},
     };
     for (const auto &row : cases) {
-        QString error;
-        Failure failure = Failure::TooLarge;
-        const std::optional<CanvaDoc> read = CanvaFile::decode(row.bytes, &error, &failure);
-        if (const auto *expected = std::get_if<CanvaDoc>(&row.expected)) {
-            EXPECT_EQ(read, *expected) << row.what << ": " << error.toStdString();
-        } else {
-            EXPECT_FALSE(read) << row.what;
-            EXPECT_EQ(failure, std::get<Failure>(row.expected)) << row.what;
-            EXPECT_FALSE(error.isEmpty()) << row.what;
+        // Whole, then in pieces of 7 bytes as a file is read, taking the
+        // whole bytes only when the reading asks for them.
+        for (const bool inPieces : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (inPieces ? ", in pieces" : ", whole"));
+            QString error;
+            Failure failure = Failure::TooLarge;
+            bool needsWholeBytes = false;
+            qsizetype at = 0;
+            const auto next = [&]() -> std::optional<QByteArrayView> {
+                const QByteArrayView piece = QByteArrayView(row.bytes).sliced(
+                        at, std::min<qsizetype>(7, row.bytes.size() - at));
+                at += piece.size();
+                return piece;
+            };
+            std::optional<CanvaDoc> read =
+                    inPieces ? CanvaFile::decode(next, &needsWholeBytes, &error, &failure)
+                             : CanvaFile::decode(row.bytes, &error, &failure);
+            if (needsWholeBytes)
+                read = CanvaFile::decode(row.bytes, &error, &failure);
+            if (const auto *expected = std::get_if<CanvaDoc>(&row.expected)) {
+                EXPECT_EQ(read, *expected) << error.toStdString();
+            } else {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(failure, std::get<Failure>(row.expected));
+                EXPECT_FALSE(error.isEmpty());
+            }
         }
     }
 }
