@@ -210,7 +210,9 @@ qint64 writeHostOutput(const QString &path, int megabytes)
 }
 
 // What the program holds at its peak while it reads the notes the host
-// prints, beyond what it held before; run it in a process of its own.
+// prints, beyond what it held before; run it in a process of its own. At
+// 240 MB the notes are read; at 480 MB they pass what a read takes, and the
+// read stops there ("notes" is then -1).
 void BM_AppleNotesReadPeak(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -239,6 +241,6 @@ void BM_AppleNotesReadPeak(benchmark::State &state)
     state.counters["host_peak_MB"] = double(ResidentMemory::childrenPeakKB()) / 1024;
     state.counters["notes"] = double(notes);
 }
-BENCHMARK(BM_AppleNotesReadPeak)->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppleNotesReadPeak)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

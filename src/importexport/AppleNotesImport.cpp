@@ -114,9 +114,9 @@ QString Failure::description() const
     case Kind::TimedOut:
         return tr("Importazione non riuscita: Note non ha risposto in tempo.");
     case Kind::TooMuchOutput:
-        return tr("Importazione interrotta: il programma che legge Note ha scritto più di %1 MB, "
-                  "più di quanto Plumora legga in una volta. Nessuna nota è stata importata.")
-                .arg(ChildProcess::defaultMaxOutputBytes >> 20);
+        return tr("Importazione interrotta: le note da importare superano i %1 MB, più di quanto "
+                  "Plumora legga in una volta. Nessuna nota è stata importata.")
+                .arg(maxReadBytes >> 20);
     case Kind::Cancelled:
         return tr("Importazione annullata.");
     case Kind::BadOutput:
@@ -144,17 +144,19 @@ Result outcome(const ChildRun &run, const QDateTime &now)
 }
 
 Result readAll(const std::optional<QString> &program, std::chrono::milliseconds timeout,
-               const std::function<bool()> &stopRequested, const QDateTime &now,
-               qint64 maxOutputBytes)
+               const std::function<bool()> &stopRequested, const QDateTime &now, qint64 maxBytes)
 {
     if (!program)
         return failure(Failure::Kind::Unavailable);
     // The notes are read as the host prints them; they count only once it
-    // has ended well.
+    // has ended well. Notes beyond the limit stop it at once.
     Result read;
     const ChildRun run = ChildProcess::run(
-            *program, arguments(), timeout, stopRequested, maxOutputBytes,
-            [&read, &now](const ChildProcess::NextOutput &next) { read = parse(next, now); });
+            *program, arguments(), timeout, stopRequested, maxBytes,
+            [&](const ChildProcess::NextOutput &next) {
+                read = parse(next, now, maxBytes);
+                return !read.failure || read.failure->kind != Failure::Kind::TooMuchOutput;
+            });
     if (std::optional<Result> failed = runFailure(run))
         return std::move(*failed);
     return read;
@@ -180,7 +182,7 @@ void AppleNotesReader::start(const QDateTime &now)
         return;
     m_result = std::make_shared<AppleNotesImporter::Result>();
     m_work->start([result = m_result, program = m_program, timeout = m_timeout,
-                   limit = m_maxOutputBytes, now](const BackgroundWork::Progress &progress) {
+                   limit = m_maxReadBytes, now](const BackgroundWork::Progress &progress) {
         // Nothing to count while the host works: asking only says whether
         // to go on.
         *result = AppleNotesImporter::readAll(

@@ -45,13 +45,16 @@ constexpr std::array<QLatin1StringView, KeyCount> keyNames{"folder"_L1, "title"_
 class NotesDecoder
 {
 public:
-    explicit NotesDecoder(const QDateTime &now)
+    NotesDecoder(const QDateTime &now, qint64 maxNoteBytes)
         : m_now(now)
+        , m_maxNoteBytes(maxNoteBytes)
     { }
 
     QList<ImportedNote> notes;
     // Why the output cannot be read, once that is known.
     std::optional<QString> failure;
+    // The notes came to more than they may take.
+    bool tooMuch = false;
     bool finished = false;
 
     bool Null() { return scalar(Value{Value::Type::Null, {}}); }
@@ -93,9 +96,10 @@ private:
         QByteArrayView text;
     };
 
-    bool fail(const QString &why)
+    bool fail(const QString &why, bool beyondLimit = false)
     {
         failure = why;
+        tooMuch = beyondLimit;
         return false;
     }
     bool badRecord() { return fail(tr("nota %1").arg(notes.size() + 1)); }
@@ -169,6 +173,10 @@ private:
         }
         if (m_key < 0)
             return true;
+        // A text that would pass the limit once converted is not.
+        if (value.type == Value::Type::String
+            && m_noteBytes + 2 * qint64(value.text.size()) > m_maxNoteBytes)
+            return fail({}, true);
         const bool isDate = m_key == Created || m_key == Modified;
         // Text is required; a date may be null too.
         const bool isText = value.type == Value::Type::String;
@@ -196,12 +204,17 @@ private:
         note.created = created.value_or(m_now);
         note.undated = !created.has_value();
         note.modified = modified.value_or(note.created);
+        m_noteBytes += 2 * (note.folder->size() + note.title.size() + note.body.size());
+        if (m_noteBytes > m_maxNoteBytes)
+            return fail({}, true);
         notes.append(std::move(note));
         m_texts = {}; // the record's HTML goes at once
         return true;
     }
 
     const QDateTime m_now;
+    const qint64 m_maxNoteBytes;
+    qint64 m_noteBytes = 0; // the text of the notes read, two bytes a character
     State m_state = State::Root;
     int m_depth = 0; // the containers open in a value passed over
     int m_key = -1; // the known key whose value comes next
@@ -216,7 +229,7 @@ namespace AppleNotesImporter {
 
 using namespace AppleNotesOutput;
 
-Result parse(const ChildProcess::NextOutput &next, const QDateTime &now)
+Result parse(const ChildProcess::NextOutput &next, const QDateTime &now, qint64 maxNoteBytes)
 {
     Result result;
     const auto fail = [&result](QString detail) {
@@ -225,9 +238,14 @@ Result parse(const ChildProcess::NextOutput &next, const QDateTime &now)
         return std::move(result);
     };
     JsonPieceStream stream(next);
-    NotesDecoder decoder(now);
+    NotesDecoder decoder(now, maxNoteBytes);
     rapidjson::Reader reader;
     const rapidjson::ParseResult parsed = reader.Parse<parseFlags>(stream, decoder);
+    if (decoder.tooMuch) {
+        result.notes.clear();
+        result.failure = Failure{Failure::Kind::TooMuchOutput, {}};
+        return result;
+    }
     if (stream.readFailed())
         return fail(AppleNotesOutput::tr("la lettura si è interrotta"));
     if (decoder.failure)

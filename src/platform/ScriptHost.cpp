@@ -34,6 +34,7 @@ ChildRun run(const QString &program, const QStringList &arguments,
                           [&output](const NextOutput &next) {
                               for (auto piece = next(); piece && !piece->isEmpty(); piece = next())
                                   output += *piece;
+                              return true;
                           });
     if (result.outcome == ChildRun::Outcome::Exited || result.outcome == ChildRun::Outcome::Crashed)
         result.standardOutput = std::move(output);
@@ -90,7 +91,8 @@ ChildRun run(const QString &program, const QStringList &arguments,
         }
         return std::nullopt;
     };
-    reader(next);
+    if (!reader(next) && !stopped)
+        stopped = ChildRun::Outcome::TooMuchOutput;
     for (auto rest = next(); rest && !rest->isEmpty(); rest = next()) { }
     if (stopped) {
         result.outcome = *stopped;

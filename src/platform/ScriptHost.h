@@ -53,8 +53,10 @@ inline constexpr qint64 maxErrorOutputBytes = qint64(64) << 10;
 // (cancelled, timed out or beyond the output allowed).
 using NextOutput = std::function<std::optional<QByteArrayView>()>;
 // Reads the standard output through next until it ends, or as far as it
-// wants; what it leaves is read and let go.
-using OutputReader = std::function<void(const NextOutput &next)>;
+// wants. True lets what it left be read and let go until the process ends;
+// false says the output is more than the reader takes, and the process is
+// stopped then as for output beyond maxOutputBytes.
+using OutputReader = std::function<bool(const NextOutput &next)>;
 
 // Runs program with arguments directly, never through a shell, with the
 // caller's environment and working folder and no standard input. Blocks the

@@ -72,8 +72,8 @@ TEST(AppleNotesReader, HowARunEnds)
             {"a host that took too long", ended(ChildRun::Outcome::TimedOut), Kind::TimedOut, {}},
             {"a host that printed without end", ended(ChildRun::Outcome::TooMuchOutput),
              Kind::TooMuchOutput,
-             u"Importazione interrotta: il programma che legge Note ha scritto più di 512 MB, "
-             "più di quanto Plumora legga in una volta. Nessuna nota è stata importata."_s},
+             u"Importazione interrotta: le note da importare superano i 512 MB, più di quanto "
+             "Plumora legga in una volta. Nessuna nota è stata importata."_s},
             {"a cancelled read", ended(ChildRun::Outcome::Cancelled), Kind::Cancelled,
              u"Importazione annullata."_s},
             {"empty output", exited(0, ""), Kind::BadOutput, {}},
