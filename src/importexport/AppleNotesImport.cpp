@@ -3,6 +3,7 @@
 #include "importexport/BackgroundWork.h"
 #include "importexport/NoteImport.h"
 #include "platform/FileAccess.h"
+#include "platform/FreedMemory.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -157,9 +158,13 @@ Result readAll(const std::optional<QString> &program, std::chrono::milliseconds 
                 read = parse(next, now, maxBytes);
                 return !read.failure || read.failure->kind != Failure::Kind::TooMuchOutput;
             });
-    if (std::optional<Result> failed = runFailure(run))
-        return std::move(*failed);
-    return read;
+    // The notes of a read that failed, and what any read used on the way,
+    // go back to the system now rather than stay with the process.
+    std::optional<Result> failed = runFailure(run);
+    if (failed)
+        read = {};
+    FreedMemory::returnToSystem();
+    return failed ? std::move(*failed) : read;
 }
 
 } // namespace AppleNotesImporter
