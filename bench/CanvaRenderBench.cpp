@@ -218,4 +218,24 @@ void BM_ReadHugeDrawingPeak(benchmark::State &state)
 }
 BENCHMARK(BM_ReadHugeDrawingPeak)->Arg(3900)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// What encoding the same drawing for its file holds at its peak, beyond the
+// drawing; run it in a process of its own.
+void BM_WriteHugeDrawingPeak(benchmark::State &state)
+{
+    const CanvaDoc drawing = hugeDrawing(state.range(0) * 1000);
+    double peakMB = 0;
+    double fileMB = 0;
+    for (auto _ : state) {
+        ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::statusKB("VmRSS");
+        const std::optional<QByteArray> bytes = CanvaFile::encode(drawing);
+        peakMB = double(ResidentMemory::statusKB("VmHWM") - before) / 1024;
+        fileMB = bytes ? double(bytes->size()) / (1 << 20) : 0;
+    }
+    state.counters["file_MB"] = fileMB;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["peak_x_file"] = peakMB / fileMB;
+}
+BENCHMARK(BM_WriteHugeDrawingPeak)->Arg(3900)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace

@@ -55,16 +55,14 @@ QJsonObject encodeElement(const CanvaElement &element)
     return object;
 }
 
-QJsonObject encodeDoc(const CanvaDoc &doc)
+// Every member of the drawing but its elements, whose list is left empty.
+QJsonObject encodeDocWithoutElements(const CanvaDoc &doc)
 {
     QJsonObject object;
     if (doc.background)
         object.insert("background"_L1, colour(*doc.background));
     object.insert("createdAt"_L1, LibraryJson::dateText(doc.createdAt));
-    QJsonArray elements;
-    for (const CanvaElement &element : doc.elements)
-        elements.append(encodeElement(element));
-    object.insert("elements"_L1, elements);
+    object.insert("elements"_L1, QJsonArray());
     object.insert("id"_L1, LibraryJson::uuidText(doc.id));
     object.insert("offsetX"_L1, doc.offsetX);
     object.insert("offsetY"_L1, doc.offsetY);
@@ -117,8 +115,23 @@ std::optional<QByteArray> encode(const CanvaDoc &doc, QString *error)
     // A JSON object keeps its keys sorted, and the compact form writes them
     // in that order without spaces or line breaks. A "/" can only stand in a
     // string, where it is written "\/" as in the library file.
-    QByteArray bytes = QJsonDocument(encodeDoc(doc)).toJson(QJsonDocument::Compact);
-    bytes.replace('/', "\\/");
+    const auto compact = [](const QJsonObject &object) {
+        return QJsonDocument(object).toJson(QJsonDocument::Compact).replace('/', "\\/");
+    };
+    // The elements are written one at a time into their place in the
+    // drawing, so that the drawing is never held whole as a tree of JSON
+    // values, which takes many times the size of its file.
+    const QByteArray outer = compact(encodeDocWithoutElements(doc));
+    const QByteArray emptyList = "\"elements\":[]";
+    // No key before it holds a list, nor can a string hold it unescaped.
+    const qsizetype close = outer.indexOf(emptyList) + emptyList.size() - 1;
+    QByteArray bytes = outer.first(close);
+    for (qsizetype index = 0; index < doc.elements.size(); ++index) {
+        if (index > 0)
+            bytes.append(',');
+        bytes.append(compact(encodeElement(doc.elements.at(index))));
+    }
+    bytes.append(QByteArrayView(outer).sliced(close));
     return bytes;
 }
 
