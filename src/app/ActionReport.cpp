@@ -82,17 +82,15 @@ public:
         const double stretch = cpu - m_stretchCpu;
         if (stretch >= busyMs)
             m_lastBusyWall = wall;
-        if (!m_inAction) {
-            m_stretchCpu = cpu;
-            m_stretchWall = wall;
-            return;
+        if (m_inAction) {
+            if (stretch > m_longest) {
+                m_longest = stretch;
+                m_longestWall = wall - m_stretchWall;
+            }
+            if (m_painted && m_frame < 0)
+                m_frame = cpu - m_startCpu;
         }
-        if (stretch > m_longest) {
-            m_longest = stretch;
-            m_longestWall = wall - m_stretchWall;
-        }
-        if (m_painted && m_frame < 0)
-            m_frame = cpu - m_startCpu;
+        // Until the thread waits, the rest of this stretch counts as one.
         m_stretchCpu = cpu;
         m_stretchWall = wall;
     }
