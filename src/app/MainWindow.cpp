@@ -12,7 +12,10 @@
 
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWidget *parent)
     : QMainWindow(parent)
@@ -42,6 +45,18 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     KeyRegions::mark(m_toolbar);
     KeyRegions::install(this);
     resize(defaultSize);
+    // The pages not on the first screen are built once it stands.
+    connect(this, &MainWindow::firstPainted, m_content, [this] {
+        QTimer::singleShot(settleAfterFirstPaintMs, m_content, &ContentView::buildSparePages);
+    });
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::UpdateRequest && !std::exchange(m_painted, true))
+        Q_EMIT firstPainted();
+    return handled;
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -28,7 +28,16 @@ public:
     RootSheets *sheets() const { return m_sheets; }
     Themed *theme() const { return m_theme; }
 
+    // Work that the first screen does not need waits this long after the
+    // window first painted: the spare pages, the search's preparation.
+    static constexpr int settleAfterFirstPaintMs = 500;
+
+Q_SIGNALS:
+    // The window has painted for the first time: the user sees it.
+    void firstPainted();
+
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -38,4 +47,5 @@ private:
     MainToolbar *m_toolbar;
     RootSheets *m_sheets;
     Themed *m_theme;
+    bool m_painted = false;
 };

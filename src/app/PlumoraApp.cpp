@@ -48,8 +48,6 @@
 
 namespace {
 
-// After the start, when the first page has been laid out and drawn.
-constexpr int searchPreparationDelayMs = 1000;
 // Once the notes' texts have been readied for searching, which grows the heap.
 constexpr int heapGatheringDelayMs = 4000;
 
@@ -172,8 +170,14 @@ void PlumoraApp::start()
     showMainWindow();
     tellAboutEmergencyCopies();
     // A search typed soon after the start finds the notes' texts ready: they
-    // are folded on worker threads once the window has settled.
-    QTimer::singleShot(searchPreparationDelayMs, m_store.get(), &Store::prepareSearch);
+    // are folded on worker threads once the first screen stands.
+    connect(
+            m_mainWindow, &MainWindow::firstPainted, m_store.get(),
+            [store = m_store.get()] {
+                QTimer::singleShot(MainWindow::settleAfterFirstPaintMs, store,
+                                   &Store::prepareSearch);
+            },
+            Qt::SingleShotConnection);
 }
 
 QStringList PlumoraApp::emergencyPlaces() const
