@@ -24,6 +24,7 @@
 #include "platform/FileReveal.h"
 #include "platform/HeapPages.h"
 #include "platform/Settings.h"
+#include "platform/SystemAppearance.h"
 #include "platform/TerminationSignals.h"
 #include "richtext/SpellChecker.h"
 #include "store/Store.h"
@@ -85,6 +86,9 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
 {
+    // The desktop's colour scheme is asked for meanwhile: the first window
+    // is themed with it.
+    PortalAppearanceSource::startReading();
     QCoreApplication::setOrganizationName(QStringLiteral("Plumora"));
     QCoreApplication::setApplicationName(QStringLiteral("Plumora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Plumora"));
