@@ -5,6 +5,7 @@
 #include "app/MainToolbar.h"
 #include "app/MenuCommands.h"
 #include "app/Navigation.h"
+#include "app/QuietWatch.h"
 #include "app/RootSheets.h"
 #include "app/SaveProblemBar.h"
 #include "appearance/KeyRegions.h"
@@ -12,7 +13,6 @@
 
 #include <QMenuBar>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -46,16 +46,16 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     KeyRegions::install(this);
     resize(defaultSize);
     // The pages not on the first screen are built once it stands.
-    connect(this, &MainWindow::firstPainted, m_content, [this] {
-        QTimer::singleShot(settleAfterFirstPaintMs, m_content, &ContentView::buildSparePages);
-    });
+    connect(this, &MainWindow::firstScreenSettled, m_content, &ContentView::buildSparePages);
 }
 
 bool MainWindow::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::UpdateRequest && !std::exchange(m_painted, true))
+    if (event->type() == QEvent::UpdateRequest && !std::exchange(m_painted, true)) {
         Q_EMIT firstPainted();
+        QuietWatch::whenQuiet(firstScreenQuietMs, this, [this] { Q_EMIT firstScreenSettled(); });
+    }
     return handled;
 }
 

@@ -28,13 +28,17 @@ public:
     RootSheets *sheets() const { return m_sheets; }
     Themed *theme() const { return m_theme; }
 
-    // Work that the first screen does not need waits this long after the
-    // window first painted: the spare pages, the search's preparation.
-    static constexpr int settleAfterFirstPaintMs = 500;
+    // Work that the first screen does not need (the spare pages, the
+    // search's preparation) waits until, after the window first painted, the
+    // interface has stood quiet this long.
+    static constexpr int firstScreenQuietMs = 500;
 
 Q_SIGNALS:
     // The window has painted for the first time: the user sees it.
     void firstPainted();
+    // After the first painting, the interface stood quiet: the first screen
+    // is complete and the program waits for the user. Told once.
+    void firstScreenSettled();
 
 protected:
     bool event(QEvent *event) override;

@@ -175,12 +175,7 @@ void PlumoraApp::start()
     tellAboutEmergencyCopies();
     // A search typed soon after the start finds the notes' texts ready: they
     // are folded on worker threads once the first screen stands.
-    connect(
-            m_mainWindow, &MainWindow::firstPainted, m_store.get(),
-            [store = m_store.get()] {
-                QTimer::singleShot(MainWindow::settleAfterFirstPaintMs, store,
-                                   &Store::prepareSearch);
-            },
+    connect(m_mainWindow, &MainWindow::firstScreenSettled, m_store.get(), &Store::prepareSearch,
             Qt::SingleShotConnection);
 }
 
