@@ -250,8 +250,9 @@ bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
             target.dir().filePath(FileAccess::temporaryPrefix()
                                   + QString::number(QRandomGenerator::global()->generate64(), 36)
                                   + QStringLiteral(".tmp")));
-    const int fd = ::open(temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Open for reading too: a fill may read back what it wrote.
+    const int fd =
+            ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return failWith(error, errno);
     int code = injectedErrorFor(path);

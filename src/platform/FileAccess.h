@@ -106,8 +106,9 @@ struct ReplaceGuard
 bool writeAtomically(const QString &path, const QByteArray &bytes, const ReplaceGuard &guard,
                      QString *error = nullptr, quint64 *writtenInode = nullptr,
                      Links links = Links::Replace);
-// The same, the content written by fill into the new file's descriptor: it
-// returns false, with the system's error code in *code, when it could not.
+// The same, the content written by fill into the new file's descriptor,
+// which is open for reading too: it returns false, with the system's error
+// code in *code, when it could not.
 using FillFile = std::function<bool(int fd, int *code)>;
 bool writeAtomically(const QString &path, const FillFile &fill, const ReplaceGuard &guard,
                      QString *error = nullptr, quint64 *writtenInode = nullptr,

@@ -42,7 +42,7 @@ protected:
                 });
         LibraryPieceWriter writer(pieces, previous, library.notes.size(), library.trash.size());
         const int out = ::open(QFile::encodeName(path).constData(),
-                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                               O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         EXPECT_GE(out, 0);
         int code = 0;
         const bool written = writer.write(out, &code);
@@ -99,6 +99,96 @@ TEST_F(LibraryPieceWriting, NeverCopiesFromAFileThatIsNotTheOneWritten)
         TestFiles::writeBytes(first, c.onDisk);
         const QString second = dir.filePath(u"seconda.json"_s);
         EXPECT_FALSE(write(second, first, &*spans)) << c.name;
+    }
+}
+
+// The kernel's copy is refused (a file system without it, another file
+// system), at once or after part of the file: the bytes pass through the
+// program instead, and the file is the same.
+TEST_F(LibraryPieceWriting, CopiesThroughMemoryWhereTheKernelRefuses)
+{
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const struct
+    {
+        int code;
+        qint64 after;
+    } cases[] = {{EXDEV, 0}, {EXDEV, 40}, {EOPNOTSUPP, 0}, {ENOSYS, 100}};
+    for (const auto &c : cases) {
+        const LibraryPieceWriter::InjectedCopyFailure refused(c.code, c.after);
+        const QString second = dir.filePath(u"seconda.json"_s);
+        const std::optional<LibraryPieceWriter::Written> written = write(second, first, &*spans);
+        ASSERT_TRUE(written) << c.code << " after " << c.after;
+        EXPECT_EQ(TestFiles::readBytes(second), library.toJson()) << c.code << " after " << c.after;
+        EXPECT_EQ(written->content, ContentFingerprint::of(library.toJson()));
+    }
+}
+
+// A copy that fails midway (a disk error) fails the write, as any write.
+TEST_F(LibraryPieceWriting, ACopyThatFailsMidwayFailsTheWrite)
+{
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const LibraryPieceWriter::InjectedCopyFailure failing(EIO, 40);
+    const LibraryPieces pieces =
+            library.toJsonPieces([&](bool trash, qsizetype index, const Note &) {
+                return std::optional((trash ? spans->trash : spans->notes).at(index));
+            });
+    LibraryPieceWriter writer(pieces, first, library.notes.size(), library.trash.size());
+    const QString second = dir.filePath(u"seconda.json"_s);
+    const int out = ::open(QFile::encodeName(second).constData(),
+                           O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    int code = 0;
+    EXPECT_FALSE(writer.write(out, &code));
+    ::close(out);
+    EXPECT_EQ(code, EIO);
+    EXPECT_FALSE(writer.written().sourceChanged);
+}
+
+// Notes copied in one stretch bring along what stands between them in the
+// previous file: spaces laid out otherwise there, as another program may
+// write them, are put back as this program writes them.
+TEST_F(LibraryPieceWriting, TheTextBetweenCopiedNotesIsWrittenAsEncoded)
+{
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    QByteArray other = TestFiles::readBytes(first);
+    const QByteArray between = "},\n    {";
+    ASSERT_TRUE(other.contains(between));
+    other.replace(between, "}    ,\n{");
+    TestFiles::writeBytes(first, other);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    const std::optional<LibraryPieceWriter::Written> written = write(second, first, &*spans);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
+    EXPECT_EQ(written->content, ContentFingerprint::of(library.toJson()));
+}
+
+// A file longer than what the write reads back at once, with notes across
+// the parts: copied as it is, and refused once one note far into it changed.
+TEST_F(LibraryPieceWriting, ChecksNotesAcrossTheWholeOfALargeFile)
+{
+    library.notes.clear();
+    for (int n = 1; n <= 300; ++n)
+        library.notes.append(
+                note(n, u"nota %1"_s.arg(n), at(10), QString(7000, QChar(u'a' + n % 26))));
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const QByteArray written = TestFiles::readBytes(first);
+    ASSERT_GT(written.size(), 2 << 20);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    ASSERT_TRUE(write(second, first, &*spans));
+    EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
+    for (const qint64 at : {qint64(1) << 20, (qint64(1) << 20) + 3500, written.size() - 5000}) {
+        QByteArray changed = written;
+        changed[at] = changed.at(at) == 'x' ? 'y' : 'x';
+        TestFiles::writeBytes(first, changed);
+        EXPECT_FALSE(write(second, first, &*spans)) << at;
     }
 }
 
