@@ -21,6 +21,8 @@ struct FileStamp
 
     // Absent when nothing can be read about the path (for example, no such file).
     static std::optional<FileStamp> of(const QString &path);
+    // The same of a file open at fd.
+    static std::optional<FileStamp> ofOpen(int fd);
 
     bool operator==(const FileStamp &) const = default;
 };

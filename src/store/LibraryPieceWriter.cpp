@@ -68,9 +68,11 @@ LibraryPieceWriter::InjectedCopyFailure::~InjectedCopyFailure()
 }
 
 LibraryPieceWriter::LibraryPieceWriter(const LibraryPieces &pieces, QString previous,
-                                       qsizetype notes, qsizetype trash)
+                                       qsizetype notes, qsizetype trash,
+                                       std::optional<FileStamp> previousStamp)
     : m_pieces(pieces)
     , m_previous(std::move(previous))
+    , m_previousStamp(std::move(previousStamp))
     , m_hash(FilePieces::fingerprintSeed)
 {
     m_written.notes.resize(notes);
@@ -82,6 +84,7 @@ bool LibraryPieceWriter::write(int out, int *code)
     m_out = out;
     m_buffer.resize(bufferBytes);
     int from = -1;
+    bool stampHeld = false;
     const QList<LibraryPieces::Note> &notes = m_pieces.notes;
     const bool keeps = std::any_of(notes.cbegin(), notes.cend(),
                                    [](const LibraryPieces::Note &note) { return note.kept; });
@@ -89,8 +92,10 @@ bool LibraryPieceWriter::write(int out, int *code)
         from = ::open(QFile::encodeName(m_previous).constData(), O_RDONLY | O_CLOEXEC);
         if (from < 0)
             return sourceChanged(code, errno);
+        stampHeld = m_previousStamp && FileStamp::ofOpen(from) == m_previousStamp;
     }
     m_copied = keeps;
+    m_trusted = false;
     const auto place = [this](const LibraryPieces::Note &note) -> FileSpan & {
         return (note.trash ? m_written.trash : m_written.notes)[note.index];
     };
@@ -116,27 +121,33 @@ bool LibraryPieceWriter::write(int out, int *code)
         const FileSpan &first = *note.kept;
         qint64 end = first.offset + first.length;
         place(note) = {at, first.length, first.fingerprint};
-        m_checks.append({at, first.length, first.fingerprint, nullptr});
+        m_checks.append({first.offset, at, first.length, first.fingerprint, nullptr});
         for (++index; index < notes.size() && notes.at(index).kept; ++index) {
             const LibraryPieces::Note &next = notes.at(index);
             const qint64 between = next.textEnd - textAt;
             if (next.kept->offset != end + between)
                 break;
             if (between > 0)
-                m_checks.append({at + end - first.offset, between, 0, text + textAt});
+                m_checks.append({end, at + end - first.offset, between, 0, text + textAt});
             textAt = next.textEnd;
             const qint64 nextAt = at + next.kept->offset - first.offset;
             place(next) = {nextAt, next.kept->length, next.kept->fingerprint};
-            m_checks.append({nextAt, next.kept->length, next.kept->fingerprint, nullptr});
+            m_checks.append({next.kept->offset, nextAt, next.kept->length, next.kept->fingerprint,
+                             nullptr});
             end = next.kept->offset + next.kept->length;
         }
         ok = copy(from, first.offset, end - first.offset, code);
     }
     ok = ok && append(text + textAt, m_pieces.text.size() - textAt, code) && flush(code);
+    // The stamp held from before the first copy to after the last look.
+    m_trusted = ok && stampHeld && trusts(from) && FileStamp::ofOpen(from) == m_previousStamp;
+    m_note = QByteArray();
     if (from >= 0)
         ::close(from);
     if (!ok)
         return false;
+    if (m_trusted)
+        return true;
     if (m_copied)
         return checkCopies(code);
     m_written.content = {m_total, m_hash};
@@ -286,6 +297,32 @@ bool LibraryPieceWriter::checkCopies(int *code)
     m_note = QByteArray();
     m_written.content = {m_total, m_hash};
     return true;
+}
+
+bool LibraryPieceWriter::trusts(int from)
+{
+    const auto holds = [this, from](const Check &check) {
+        m_note.resize(check.length);
+        int code = 0;
+        if (!readFully(from, m_note.data(), check.source, check.length, &code))
+            return false;
+        if (check.text)
+            return std::memcmp(m_note.constData(), check.text, size_t(check.length)) == 0;
+        return fingerprint(m_note.constData(), check.length) == check.fingerprint;
+    };
+    // Spread over the file, each with the text after it, and the last: a
+    // file laid out otherwise fails at once, and one changed in a few
+    // places may.
+    constexpr qsizetype looks = 32;
+    const qsizetype step = std::max<qsizetype>(1, m_checks.size() / looks);
+    for (qsizetype index = 0; index < m_checks.size(); index += step) {
+        if (!holds(m_checks.at(index)))
+            return false;
+        if (index + 1 < m_checks.size() && m_checks.at(index + 1).text
+            && !holds(m_checks.at(index + 1)))
+            return false;
+    }
+    return m_checks.isEmpty() || holds(m_checks.constLast());
 }
 
 bool LibraryPieceWriter::sourceChanged(int *code, int error)

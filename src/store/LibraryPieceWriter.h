@@ -12,11 +12,14 @@
 // whole library's encoding. Unchanged notes that stand one after another in
 // the previous file are copied as one stretch, by the kernel where it can
 // (no pass through this program's memory; a reflink where the file system
-// shares blocks), else through a buffer. What the copy put in the new file is
-// then read back and checked note by note against the fingerprints of what
-// was written there, so a previous file that is no longer the one written
-// voids the write. It tells where each note now stands, and the fingerprint
-// of the whole, as reading the file would make it.
+// shares blocks), else through a buffer. A previous file whose stamp is the
+// one it had when written (or read), before and after the copy, and whose
+// notes looked at here and there still match their fingerprints, is trusted
+// as the file written. Any other has what the copy put in the new file read
+// back and checked note by note against the fingerprints of what was written
+// there, so a previous file that is no longer the one written voids the
+// write. It tells where each note now stands, and the fingerprint of the
+// whole, as reading the file would make it, when it read the file back.
 class LibraryPieceWriter
 {
 public:
@@ -24,7 +27,8 @@ public:
     {
         QList<FileSpan> notes;
         QList<FileSpan> trash;
-        ContentFingerprint content;
+        // Unknown when the copies were trusted unread.
+        std::optional<ContentFingerprint> content;
         // The previous file no longer held what it was expected to: the
         // write is void, and to be made again.
         bool sourceChanged = false;
@@ -33,9 +37,11 @@ public:
     // The fingerprint of a note's bytes, as its span keeps it.
     static size_t fingerprint(const char *data, qint64 size);
 
-    // previous: the file the kept spans are in, read while writing.
+    // previous: the file the kept spans are in, read while writing;
+    // previousStamp: its stamp when the spans were taken, if its copies may
+    // be trusted unread while it keeps it.
     LibraryPieceWriter(const LibraryPieces &pieces, QString previous, qsizetype notes,
-                       qsizetype trash);
+                       qsizetype trash, std::optional<FileStamp> previousStamp = std::nullopt);
 
     // Writes into out, which must also be open for reading; false with the
     // system's error code in *code.
@@ -60,6 +66,7 @@ private:
     // a copied note's fingerprint, or the text between two copied notes.
     struct Check
     {
+        qint64 source = 0; // where the previous file holds it
         qint64 at = 0;
         qint64 length = 0;
         size_t fingerprint = 0;
@@ -76,9 +83,14 @@ private:
     // and takes the fingerprint of the whole.
     bool checkCopies(int *code);
     bool sourceChanged(int *code, int error);
+    // Whether the previous file open at from still has the stamp it had,
+    // and a few of the notes and texts to copy hold what they did.
+    bool trusts(int from);
 
     const LibraryPieces &m_pieces;
     QString m_previous;
+    std::optional<FileStamp> m_previousStamp;
+    bool m_trusted = false;
     Written m_written;
     QByteArray m_buffer;
     QByteArray m_note; // one note's bytes that the read-back met in two parts

@@ -94,7 +94,7 @@ struct LibraryPersistence::WriteResult
     Outcome outcome = Outcome::Failed;
     QString error;
     std::optional<FileStamp> written;
-    ContentFingerprint content;
+    std::optional<ContentFingerprint> content; // unknown when not read back
     QSet<QUuid> blanks; // the blank notes written
     Library library; // what was written
     WrittenSpans spans; // where each of its notes stands
@@ -147,7 +147,8 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
                 return snapshot.kept(trash, index);
             });
     LibraryPieceWriter pieceWriter(pieces, job.path, job.library.notes.size(),
-                                   job.library.trash.size());
+                                   job.library.trash.size(),
+                                   job.spans ? job.spans->stamp : std::nullopt);
     result.blanks = blankIds(job.library.notes);
     LibraryWriteLock lock(folder);
     if (!lock.tryLock(writeLockWaitMs)) {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,10 +31,12 @@ protected:
     }
 
     // Writes library to path, copying from previous the notes that spans
-    // say it holds; nothing when the write failed.
-    std::optional<LibraryPieceWriter::Written> write(const QString &path,
-                                                     const QString &previous = {},
-                                                     const LibraryPieceWriter::Written *spans = {})
+    // say it holds, unread while it has stamp when one is given; nothing
+    // when the write failed.
+    std::optional<LibraryPieceWriter::Written>
+    write(const QString &path, const QString &previous = {},
+          const LibraryPieceWriter::Written *spans = {},
+          const std::optional<FileStamp> &stamp = std::nullopt)
     {
         const LibraryPieces pieces =
                 library.toJsonPieces([spans](bool trash, qsizetype index, const Note &) {
@@ -40,7 +44,8 @@ protected:
                         return std::optional<FileSpan>();
                     return std::optional((trash ? spans->trash : spans->notes).at(index));
                 });
-        LibraryPieceWriter writer(pieces, previous, library.notes.size(), library.trash.size());
+        LibraryPieceWriter writer(pieces, previous, library.notes.size(), library.trash.size(),
+                                  stamp);
         const int out = ::open(QFile::encodeName(path).constData(),
                                O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         EXPECT_GE(out, 0);
@@ -99,6 +104,70 @@ TEST_F(LibraryPieceWriting, NeverCopiesFromAFileThatIsNotTheOneWritten)
         TestFiles::writeBytes(first, c.onDisk);
         const QString second = dir.filePath(u"seconda.json"_s);
         EXPECT_FALSE(write(second, first, &*spans)) << c.name;
+    }
+}
+
+// The file written last, trusted unread while it keeps its stamp and the
+// notes looked at match: one that lost its stamp (replaced, or written in
+// place) is read back whole, and one a file system wrote without a new stamp
+// is caught where a note looked at changed.
+TEST_F(LibraryPieceWriting, TrustsTheFileWrittenLastOnlyWhileItIsTheSame)
+{
+    library.notes.clear();
+    for (int n = 1; n <= 100; ++n)
+        library.notes.append(note(n, u"nota %1"_s.arg(n), at(10), u"testo %1"_s.arg(n, 3)));
+    const QString first = dir.filePath(u"prima.json"_s);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const QByteArray written = TestFiles::readBytes(first);
+    ASSERT_TRUE(write(second, first, &*spans, FileStamp::of(first)));
+    EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
+
+    const auto changedIn = [&](const char *from, const char *to) {
+        QByteArray changed = written;
+        changed.replace(from, to);
+        EXPECT_NE(changed, written);
+        return changed;
+    };
+    // Notes 2 and 4: the first is not among those looked at, the second is.
+    const QByteArray unlooked = changedIn("testo   2", "testo 00X");
+    const QByteArray looked = changedIn("testo   4", "testo 00X");
+    const struct
+    {
+        const char *name;
+        std::function<std::optional<FileStamp>()> put; // the stamp the write expects
+    } cases[] = {
+            {"replaced by a copy of the same size",
+             [&] {
+                 const std::optional<FileStamp> stamp = FileStamp::of(first);
+                 const QString other = dir.filePath(u"altro.json"_s);
+                 TestFiles::writeBytes(other, unlooked);
+                 EXPECT_TRUE(QFile::remove(first));
+                 EXPECT_TRUE(QFile::rename(other, first));
+                 return stamp;
+             }},
+            {"written in place, same size",
+             [&] {
+                 const std::optional<FileStamp> stamp = FileStamp::of(first);
+                 QFile file(first);
+                 EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+                 file.write(unlooked);
+                 // Later than the stamp expected, whatever the clock's steps.
+                 file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
+                                  QFileDevice::FileModificationTime);
+                 return stamp;
+             }},
+            {"written with no new stamp",
+             [&] {
+                 TestFiles::writeBytes(first, looked);
+                 return FileStamp::of(first);
+             }},
+    };
+    for (const auto &c : cases) {
+        TestFiles::writeBytes(first, written);
+        const std::optional<FileStamp> stamp = c.put();
+        EXPECT_FALSE(write(second, first, &*spans, stamp)) << c.name;
     }
 }
 
