@@ -96,6 +96,8 @@ bool LibraryPieceWriter::write(int out, int *code)
     }
     m_copied = keeps;
     m_trusted = false;
+    if (keeps)
+        m_checks.reserve(2 * notes.size()); // each note and the text before it
     const auto place = [this](const LibraryPieces::Note &note) -> FileSpan & {
         return (note.trash ? m_written.trash : m_written.notes)[note.index];
     };
