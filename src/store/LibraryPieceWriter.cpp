@@ -200,8 +200,12 @@ bool LibraryPieceWriter::copy(int from, qint64 offset, qint64 length, int *code)
             *code = errno;
             return false;
         }
-        if (copied == 0) // the previous file is shorter than when written
-            return sourceChanged(code, EIO);
+        // Nothing copied: the previous file is shorter than when written, or
+        // a file system copies nothing of it; reading tells which.
+        if (copied == 0) {
+            m_kernelCopies = false;
+            continue;
+        }
         offset += copied;
         length -= copied;
         m_total += copied;

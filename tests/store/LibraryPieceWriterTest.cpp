@@ -99,6 +99,7 @@ TEST_F(LibraryPieceWriting, NeverCopiesFromAFileThatIsNotTheOneWritten)
              replaced("\"alfa\"", "\"gamm\"").replace("\"prima\"", "\"terza\"")},
             {"a note in the trash changed", replaced("\"zeta\"", "\"Zeta\"")},
             {"a time changed", replaced("T10:00:00Z", "T10:00:01Z")},
+            {"cut short", written.left(written.size() / 2)},
     };
     for (const auto &c : cases) {
         TestFiles::writeBytes(first, c.onDisk);
