@@ -103,9 +103,14 @@ bool LibraryPieceWriter::write(int out, int *code)
     };
     bool ok = true;
     const char *text = m_pieces.text.constData();
+    size_t between = FilePieces::fingerprintSeed;
+    const auto passed = [&between, text](qsizetype from, qsizetype to) {
+        between = qHashBits(text + from, size_t(to - from), between);
+    };
     qsizetype textAt = 0;
     for (qsizetype index = 0; ok && index < notes.size();) {
         const LibraryPieces::Note &note = notes.at(index);
+        passed(textAt, note.textEnd);
         ok = append(text + textAt, note.textEnd - textAt, code);
         textAt = note.textEnd;
         const qint64 at = m_total + m_filled;
@@ -131,6 +136,7 @@ bool LibraryPieceWriter::write(int out, int *code)
                 break;
             if (between > 0)
                 m_checks.append({end, at + end - first.offset, between, 0, text + textAt});
+            passed(textAt, next.textEnd);
             textAt = next.textEnd;
             const qint64 nextAt = at + next.kept->offset - first.offset;
             place(next) = {nextAt, next.kept->length, next.kept->fingerprint};
@@ -140,7 +146,9 @@ bool LibraryPieceWriter::write(int out, int *code)
         }
         ok = copy(from, first.offset, end - first.offset, code);
     }
+    passed(textAt, m_pieces.text.size());
     ok = ok && append(text + textAt, m_pieces.text.size() - textAt, code) && flush(code);
+    m_written.between = {m_total, between};
     // The stamp held from before the first copy to after the last look.
     m_trusted = ok && stampHeld && trusts(from) && FileStamp::ofOpen(from) == m_previousStamp;
     m_note = QByteArray();
@@ -231,6 +239,27 @@ bool LibraryPieceWriter::copyThroughBuffer(int from, qint64 offset, qint64 lengt
 size_t LibraryPieceWriter::fingerprint(const char *data, qint64 size)
 {
     return FileSpan::fingerprintOf(QByteArrayView(data, size));
+}
+
+bool LibraryPieceWriter::holds(QByteArrayView bytes, const QList<FileSpan> &notes,
+                               const QList<FileSpan> &trash, const ContentFingerprint &between)
+{
+    if (bytes.size() != between.size)
+        return false;
+    size_t hash = FilePieces::fingerprintSeed;
+    qint64 at = 0;
+    for (const QList<FileSpan> *list : {&notes, &trash}) {
+        for (const FileSpan &span : *list) {
+            if (!span.isKnown() || span.offset < at || span.offset + span.length > bytes.size())
+                return false;
+            hash = qHashBits(bytes.data() + at, size_t(span.offset - at), hash);
+            if (fingerprint(bytes.data() + span.offset, span.length) != span.fingerprint)
+                return false;
+            at = span.offset + span.length;
+        }
+    }
+    hash = qHashBits(bytes.data() + at, size_t(bytes.size() - at), hash);
+    return hash == between.hash;
 }
 
 bool LibraryPieceWriter::flush(int *code)

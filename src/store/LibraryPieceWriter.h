@@ -29,6 +29,9 @@ public:
         QList<FileSpan> trash;
         // Unknown when the copies were trusted unread.
         std::optional<ContentFingerprint> content;
+        // The file's size and the fingerprint of the text between its
+        // notes, which with the notes' spans tells the file again (holds).
+        ContentFingerprint between;
         // The previous file no longer held what it was expected to: the
         // write is void, and to be made again.
         bool sourceChanged = false;
@@ -36,6 +39,10 @@ public:
 
     // The fingerprint of a note's bytes, as its span keeps it.
     static size_t fingerprint(const char *data, qint64 size);
+    // Whether bytes are the very file written: its size, every note's bytes
+    // where its span says, and the text between them (Written::between).
+    static bool holds(QByteArrayView bytes, const QList<FileSpan> &notes,
+                      const QList<FileSpan> &trash, const ContentFingerprint &between);
 
     // previous: the file the kept spans are in, read while writing;
     // previousStamp: its stamp when the spans were taken, if its copies may

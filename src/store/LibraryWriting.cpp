@@ -184,6 +184,7 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
     result.content = pieceWriter.written().content;
     result.spans.notes = std::move(pieceWriter.written().notes);
     result.spans.trash = std::move(pieceWriter.written().trash);
+    result.spans.between = pieceWriter.written().between;
     // Its lists are its own, made first thing, so the library kept as
     // written shares no list with the store.
     result.library = std::move(job.library);
@@ -355,7 +356,7 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
         const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
         if (bytes)
             content = ContentFingerprint::of(*bytes);
-        const bool sameBytes = bytes && lastKnownContent && *content == *lastKnownContent;
+        const bool sameBytes = bytes && holdsLastKnown(*bytes, *content, *stamp);
         if (!sameBytes) {
             std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
             if (disk) {

@@ -172,6 +172,42 @@ TEST_F(LibraryPieceWriting, TrustsTheFileWrittenLastOnlyWhileItIsTheSame)
     }
 }
 
+// A file tells whether it is the one written by where its notes stand and
+// the text between them, whatever the write copied or encoded.
+TEST_F(LibraryPieceWriting, TellsTheFileWrittenFromAnyOther)
+{
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    library.notes[1].title = u"cambiata"_s;
+    const std::optional<LibraryPieceWriter::Written> copied = write(second, first, &*spans);
+    ASSERT_TRUE(copied);
+    const QByteArray written = TestFiles::readBytes(second);
+    const auto holds = [&](const QByteArray &bytes) {
+        return LibraryPieceWriter::holds(bytes, copied->notes, copied->trash, copied->between);
+    };
+    EXPECT_TRUE(holds(written));
+    const auto changedAt = [&](qsizetype at) {
+        QByteArray changed = written;
+        changed[at] = changed.at(at) == ' ' ? '\t' : ' ';
+        return changed;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } others[] = {
+            {"a note's byte", changedAt(copied->notes.at(2).offset + 5)},
+            {"a byte between notes", changedAt(copied->notes.at(1).offset - 2)},
+            {"a byte before the notes", changedAt(3)},
+            {"a byte after them", changedAt(written.size() - 2)},
+            {"one byte more", written + ' '},
+    };
+    for (const auto &other : others)
+        EXPECT_FALSE(holds(other.bytes)) << other.name;
+}
+
 // The kernel's copy is refused (a file system without it, another file
 // system), at once or after part of the file: the bytes pass through the
 // program instead, and the file is the same.
