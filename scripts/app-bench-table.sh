@@ -48,6 +48,7 @@ require_commands app-bench-table python3 stdbuf timeout
 measure() {
     local run size out start
     work=$(mktemp -d /tmp/plumora-app-bench-table-XXXXXX)
+    git -C "$root" rev-parse --short HEAD >"$work/commit" 2>/dev/null
     trap private_display_stop EXIT
     private_display_start || exit 1
     for run in $(seq 1 "$runs"); do
@@ -66,7 +67,7 @@ measure() {
 [[ -n $work ]] || measure
 
 python3 - "$root" "$work" <<'PY'
-import glob, json, os, re, signal, statistics, subprocess, sys
+import glob, json, os, re, signal, statistics, sys
 
 root, work = sys.argv[1], sys.argv[2]
 # The runs and sizes the folder holds: run<RUN>-<SIZE>.status, one per process.
@@ -99,6 +100,7 @@ def benchmarks(path):
 figures = {}   # (action, size) -> list of dicts, one per run that measured it
 order = []
 problems = []
+cut_short = set()   # sizes with a run that ended early
 took = {size: 0 for size in sizes}
 for size in sizes:
     for run in range(1, runs + 1):
@@ -124,6 +126,7 @@ for size in sizes:
                                 f'within a minute')
             figures.setdefault((action, size), []).append(entry)
         if code != 0:
+            cut_short.add(size)
             if code == 137:
                 why = f'was stopped after {seconds} s (time limit)'
             elif code > 128:
@@ -147,8 +150,8 @@ def fmt(value, digits=1, bad=False):
     text = f'{value:,.{digits}f}'
     return f'**{text}**' if bad else text
 
-commit = subprocess.run(['git', '-C', root, 'rev-parse', '--short', 'HEAD'],
-                        capture_output=True, text=True).stdout.strip()
+commit_file = os.path.join(work, 'commit')
+commit = open(commit_file).read().strip() if os.path.exists(commit_file) else ''
 heads = ' | '.join(f'{s:,}' for s in sizes)
 print(f'Interface-thread time in ms: total / first frame / longest stretch, the median of '
       f'{runs} run(s) at each size (Xvfb). Bold: a longest stretch of 16 ms or more at '
@@ -161,7 +164,8 @@ for action in order:
     cells = []
     for size in sizes:
         if not measured(action, size):
-            cells.append('not measured')
+            # Not an action of that size, unless a run of it ended early.
+            cells.append('not measured' if size in cut_short else '–')
             continue
         cpu, frame, longest = (median(action, size, k) for k in ('cpu_ms', 'frame_ms', 'longest_ms'))
         goal = frame_goal.get(size)
