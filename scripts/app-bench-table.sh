@@ -18,8 +18,9 @@
 #        scripts/app-bench-table.sh --from FOLDER      (the table of runs kept)
 #   PLUMORA_BUILD_DIR names the build folder (./build, built in Release);
 #   PLUMORA_RUN_LIMIT the minutes one process may take (60).
-# The runs' output stays in the folder named at the end. About 3 minutes per
-# run at 1,000 notes, 4 at 10,000 and 20 at 100,000 on an idle machine.
+# The runs' output stays in the folder named at the end. A run takes about
+# 4.5 minutes at 1,000 notes, 4.5 at 10,000 and 5 at 100,000 (this machine,
+# shared): some 45 minutes for three runs at the three sizes.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/private-display.sh"
