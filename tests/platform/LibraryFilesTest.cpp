@@ -1,4 +1,5 @@
 #include "platform/FileAccess.h"
+#include "platform/FolderWriteLock.h"
 #include "platform/FilePieces.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/LibraryWriteLock.h"
