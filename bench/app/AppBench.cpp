@@ -115,9 +115,14 @@ void printMemory(const std::string &action)
     fputc('\n', stderr);
 }
 
-// Starts counting the peak memory afresh, leaving out the library's generation.
+// Starts counting the peak memory afresh, leaving out the library's
+// generation: the heap it freed goes back to the system first, so that what
+// is counted is the program's own.
 void resetPeakMemory()
 {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
