@@ -67,6 +67,10 @@ public:
     LargeHeapSteps()
     {
         mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+        // The threads that come (readers, writers, workers) share two heaps
+        // rather than each keeping one of its own: what one frees, another
+        // takes again, instead of it staying with a thread gone idle.
+        mallopt(M_ARENA_MAX, 2);
     }
     ~LargeHeapSteps()
     {
