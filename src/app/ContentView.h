@@ -55,9 +55,10 @@ public:
 
     ContentView(Navigation &navigation, QWidget *parent = nullptr);
 
-    // After the window is up, the pages not yet shown are built one by one.
-    static constexpr int firstSparePageDelayMs = 300;
+    // The pages not yet shown are built one by one, this far apart.
     static constexpr int sparePageGapMs = 50;
+    // Starts building the pages not yet shown, once the first screen stands.
+    void buildSparePages();
 
     QWidget *sidebarColumn() const { return m_sidebar; }
     QWidget *noteListColumn() const { return m_noteList; }

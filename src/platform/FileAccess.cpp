@@ -31,6 +31,20 @@ QDateTime FileStamp::modified() const
     return QDateTime::fromMSecsSinceEpoch(modifiedNs / 1000000, Qt::UTC);
 }
 
+namespace {
+
+FileStamp stampOf(const struct stat &info)
+{
+    FileStamp stamp;
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+} // namespace
+
 std::optional<FileStamp> FileStamp::of(const QString &path)
 {
     struct stat info
@@ -38,12 +52,17 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    FileStamp stamp;
-    stamp.inode = quint64(info.st_ino);
-    stamp.size = qint64(info.st_size);
-    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    stamp.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-    return stamp;
+    return stampOf(info);
+}
+
+std::optional<FileStamp> FileStamp::ofOpen(int fd)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
 }
 
 // Piece by piece, each hashed with the hash of those before as its seed, so
@@ -250,8 +269,9 @@ bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
             target.dir().filePath(FileAccess::temporaryPrefix()
                                   + QString::number(QRandomGenerator::global()->generate64(), 36)
                                   + QStringLiteral(".tmp")));
-    const int fd = ::open(temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Open for reading too: a fill may read back what it wrote.
+    const int fd =
+            ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return failWith(error, errno);
     int code = injectedErrorFor(path);

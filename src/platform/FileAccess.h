@@ -21,6 +21,8 @@ struct FileStamp
 
     // Absent when nothing can be read about the path (for example, no such file).
     static std::optional<FileStamp> of(const QString &path);
+    // The same of a file open at fd.
+    static std::optional<FileStamp> ofOpen(int fd);
 
     bool operator==(const FileStamp &) const = default;
 };
@@ -106,8 +108,9 @@ struct ReplaceGuard
 bool writeAtomically(const QString &path, const QByteArray &bytes, const ReplaceGuard &guard,
                      QString *error = nullptr, quint64 *writtenInode = nullptr,
                      Links links = Links::Replace);
-// The same, the content written by fill into the new file's descriptor: it
-// returns false, with the system's error code in *code, when it could not.
+// The same, the content written by fill into the new file's descriptor,
+// which is open for reading too: it returns false, with the system's error
+// code in *code, when it could not.
 using FillFile = std::function<bool(int fd, int *code)>;
 bool writeAtomically(const QString &path, const FillFile &fill, const ReplaceGuard &guard,
                      QString *error = nullptr, quint64 *writtenInode = nullptr,
