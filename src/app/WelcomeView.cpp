@@ -3,6 +3,7 @@
 #include "appearance/Animations.h"
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
+#include "appearance/ShadowPieces.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "store/Store.h"
@@ -36,7 +37,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        // The card is the same on every welcome screen of a size: drawn once.
         static QPixmap drawn;
         const qreal ratio = devicePixelRatioF();
         if (drawn.size() != size() * ratio || drawn.devicePixelRatio() != ratio) {
@@ -89,29 +89,28 @@ void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, qreal
     painter.restore();
 }
 
-// The card's soft shadow, painted once per card size and screen density:
-// black at 35 %, blurred 30 points, 14 points down. The picture's top-left
-// corner lies margin points left of and above the card's, moved down by dy.
+// The card's soft shadow: black at 35 %, blurred 30 points, 14 points down,
+// drawn once around a small card and laid around the card in pieces.
 struct CardShadowLook
 {
     static constexpr qreal opacity = 0.35;
     static constexpr qreal blur = 30;
     static constexpr qreal dy = 14;
-    static constexpr qreal margin = blur / 2 + 1;
+    static constexpr int reach = int(blur / 2) + 1; // beyond the card moved down
+    static constexpr int inset = int(cardRadius) + 8; // past the curve of its corners
 };
 
-QPixmap cardShadowPicture(const QSizeF &card, qreal radius, qreal devicePixelRatio)
+void paintCardShadow(QPainter &painter, const QRectF &shape)
 {
-    const qreal m = CardShadowLook::margin;
-    const QSizeF size = card + QSizeF(2 * m, 2 * m);
-    QPixmap picture((size * devicePixelRatio).toSize());
-    picture.setDevicePixelRatio(devicePixelRatio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSoftShadow(painter, QRectF(QPointF(m, m - CardShadowLook::dy), card), radius,
+    // The shape is the card already moved down.
+    paintSoftShadow(painter, shape.translated(0, -CardShadowLook::dy), cardRadius,
                     CardShadowLook::opacity, CardShadowLook::blur, CardShadowLook::dy);
-    return picture;
+}
+
+ShadowPieces &cardShadow()
+{
+    static ShadowPieces pieces(CardShadowLook::reach, CardShadowLook::inset, paintCardShadow);
+    return pieces;
 }
 
 // The logo of the card, 74 points, over its own shadow.
@@ -324,15 +323,13 @@ void HomeWelcome::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), PaletteEnvironment::of(this).background);
-    // The card's soft shadow, drawn again only when the card's size changes.
-    const QRectF card(m_card->geometry());
-    const qreal ratio = devicePixelRatioF();
-    if (m_shadow.isNull() || m_shadowFor != card.size() || m_shadow.devicePixelRatio() != ratio) {
-        m_shadow = cardShadowPicture(card.size(), cardRadius, ratio);
-        m_shadowFor = card.size();
+    const QRect shape = m_card->geometry().translated(0, int(CardShadowLook::dy));
+    if (ShadowPieces &shadow = cardShadow(); shadow.fits(shape)) {
+        shadow.paint(painter, shape, devicePixelRatioF());
+        return;
     }
-    const qreal m = CardShadowLook::margin;
-    painter.drawPixmap(card.topLeft() + QPointF(-m, -m + CardShadowLook::dy), m_shadow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintCardShadow(painter, QRectF(shape));
 }
 
 EmptyDetailView::EmptyDetailView(Store &store, const ShellServices &services, QWidget *parent)

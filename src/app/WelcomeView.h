@@ -2,9 +2,7 @@
 
 #include "app/ShellServices.h"
 
-#include <QPixmap>
 #include <QPushButton>
-#include <QSizeF>
 #include <QWidget>
 
 #include <optional>
@@ -65,8 +63,6 @@ private:
     QLabel *m_quote;
     QLabel *m_author;
     QPushButton *m_button;
-    QPixmap m_shadow; // the card's shadow, for a card of m_shadowFor
-    QSizeF m_shadowFor;
 };
 
 // What the detail area shows while no note is open: a fresh welcome screen.
