@@ -5,6 +5,7 @@
 #include "app/SelectionSummary.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/Brand.h"
 #include "appearance/ColumnGrip.h"
 #include "appearance/ColumnRule.h"
 #include "appearance/KeyRegions.h"
@@ -167,6 +168,15 @@ void ContentView::buildNextPage()
             return;
         }
     }
+    QTimer::singleShot(picturesDelayMs, this, &ContentView::preparePictures);
+}
+
+void ContentView::preparePictures()
+{
+    const bool dark = PaletteEnvironment::of(this).isDark;
+    const qreal pixelRatio = devicePixelRatioF();
+    BrandArt::prepare(dark);
+    QTimer::singleShot(0, this, [pixelRatio, dark] { HomeWelcome::prepare(pixelRatio, dark); });
 }
 
 QWidget *ContentView::builtPage(HomeMode mode) const

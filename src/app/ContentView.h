@@ -58,6 +58,10 @@ public:
     // After the window is up, the pages not yet shown are built one by one.
     static constexpr int firstSparePageDelayMs = 300;
     static constexpr int sparePageGapMs = 50;
+    // Once they are built and the window has stood idle a while, the
+    // pictures that a page's first showing would draw are drawn, one kind
+    // per turn of the event loop.
+    static constexpr int picturesDelayMs = 500;
 
     QWidget *sidebarColumn() const { return m_sidebar; }
     QWidget *noteListColumn() const { return m_noteList; }
@@ -82,6 +86,7 @@ private:
     QWidget *buildPage(HomeMode mode);
     QWidget *builtPage(HomeMode mode) const;
     void buildNextPage();
+    void preparePictures();
     QWidget *buildNotesPage();
     void refresh();
     void fadeIn(QWidget *page);

@@ -37,6 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // The card is the same on every welcome screen of a size: drawn once.
         static QPixmap drawn;
         const qreal ratio = devicePixelRatioF();
         if (drawn.size() != size() * ratio || drawn.devicePixelRatio() != ratio) {
@@ -119,42 +120,39 @@ class WelcomeLogo : public QWidget
 public:
     static constexpr qreal size = 74;
     static constexpr qreal shadowRoom = 16;
+    static constexpr QSize extent{int(size + 2 * shadowRoom), int(size + shadowRoom)};
 
     explicit WelcomeLogo(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedSize(QSize(int(size + 2 * shadowRoom), int(size + shadowRoom)));
+        setFixedSize(extent);
+    }
+
+    // Drawn once per look into a picture shared by every welcome screen,
+    // which the entrance then only moves.
+    static const QPixmap &picture(qreal ratio, bool dark)
+    {
+        static std::optional<std::pair<qreal, bool>> drawnFor;
+        static QPixmap drawn;
+        if (drawnFor != std::pair(ratio, dark)) {
+            drawn = QPixmap(extent * ratio);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::transparent);
+            QPainter picture(&drawn);
+            picture.setRenderHint(QPainter::Antialiasing);
+            const QRectF square((extent.width() - size) / 2, 0, size, size);
+            paintSoftShadow(picture, square.adjusted(4, 4, -4, -4), size * 0.2, 0.45, 16, 8);
+            AppLogo::paint(picture, square, dark, BrandArt::standard());
+            drawnFor = std::pair(ratio, dark);
+        }
+        return drawn;
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        // Drawn once per look into a picture shared by every welcome screen,
-        // which the entrance then only moves.
-        struct Look
-        {
-            QSize size;
-            qreal ratio = 1;
-            bool dark = false;
-            bool operator==(const Look &) const = default;
-        };
-        static std::optional<Look> drawnFor;
-        static QPixmap drawn;
-        const Look look{this->QWidget::size(), devicePixelRatioF(),
-                        PaletteEnvironment::of(this).isDark};
-        if (drawnFor != look) {
-            drawn = QPixmap(look.size * look.ratio);
-            drawn.setDevicePixelRatio(look.ratio);
-            drawn.fill(Qt::transparent);
-            QPainter picture(&drawn);
-            picture.setRenderHint(QPainter::Antialiasing);
-            const QRectF square((width() - size) / 2, 0, size, size);
-            paintSoftShadow(picture, square.adjusted(4, 4, -4, -4), size * 0.2, 0.45, 16, 8);
-            AppLogo::paint(picture, square, look.dark, BrandArt::standard());
-            drawnFor = look;
-        }
         QPainter painter(this);
-        painter.drawPixmap(0, 0, drawn);
+        painter.drawPixmap(0, 0, picture(devicePixelRatioF(), PaletteEnvironment::of(this).isDark));
     }
 };
 
@@ -278,6 +276,12 @@ HomeWelcome::HomeWelcome(Store &store, const ShellServices &services, QWidget *p
     m_button = new WelcomeNewNoteButton(m_card);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     connect(m_button, &QPushButton::clicked, this, [this] { m_store.newNote(); });
+}
+
+void HomeWelcome::prepare(qreal pixelRatio, bool dark)
+{
+    cardShadow().prepare(pixelRatio);
+    WelcomeLogo::picture(pixelRatio, dark);
 }
 
 QString HomeWelcome::quotedText(const QString &text)

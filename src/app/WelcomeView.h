@@ -47,6 +47,10 @@ public:
     // in with the page around it).
     qreal entranceProgress() const;
 
+    // Draws the pictures every welcome screen shares ahead of the first one
+    // shown in a window of that pixel ratio and darkness.
+    static void prepare(qreal pixelRatio, bool dark);
+
     // The text of a quotation as the card shows it.
     static QString quotedText(const QString &text);
 
