@@ -256,7 +256,7 @@ void FadeCover::retire()
     deleteLater();
 }
 
-void FadeCover::catchUp()
+void FadeCover::catchUp(const QImage *window, const QRegion &drawnBeneath)
 {
     if (!m_pictured)
         return;
@@ -271,8 +271,53 @@ void FadeCover::catchUp()
         m_stale = rect();
         m_changing = rect();
     }
+    if (window && copyFromWindow(*window, drawnBeneath & m_stale))
+        m_stale -= drawnBeneath;
     if (!m_stale.isEmpty())
         drawTarget(m_picture, std::exchange(m_stale, QRegion()));
+}
+
+const QImage *FadeCover::windowPixels(const QPainter &painter)
+{
+    // A widget's painter draws through its engine into the window's pixels.
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto *image = static_cast<const QImage *>(device);
+    // Pixels that are whole: the window is drawn opaque beneath its pages.
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+                   ? image
+                   : nullptr;
+}
+
+bool FadeCover::copyFromWindow(const QImage &window, const QRegion &region)
+{
+    // The picture's pixels lie on the window's one for one at a whole
+    // pixel ratio, where a region of points covers whole pixels.
+    const qreal ratio = devicePixelRatioF();
+    const int scale = int(ratio);
+    if (scale != ratio || m_phase != QPointF() || m_picture.format() != QImage::Format_RGB32)
+        return false;
+    const QPoint origin = mapTo(this->window(), QPoint()) * scale;
+    const QRect pictureBounds = m_picture.rect();
+    const QRect windowBounds = window.rect().translated(-origin);
+    for (const QRect &part : region) {
+        const QRect pixels(part.topLeft() * scale, part.size() * scale);
+        if (!pictureBounds.contains(pixels) || !windowBounds.contains(pixels))
+            return false;
+    }
+    for (const QRect &part : region) {
+        const QRect pixels(part.topLeft() * scale, part.size() * scale);
+        const size_t bytes = size_t(pixels.width()) * 4;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            std::memcpy(m_picture.scanLine(y) + pixels.left() * 4,
+                        window.constScanLine(origin.y() + y) + (origin.x() + pixels.left()) * 4,
+                        bytes);
+        }
+    }
+    return true;
 }
 
 void FadeCover::leave()
@@ -499,10 +544,11 @@ void FadeCover::paintEvent(QPaintEvent *event)
     if (m_pictured && !m_stepping && paintsIntoWindow(painter, this)) {
         // Drawn by the window for something else than a step, the cover
         // lies over what changed beneath it (or was uncovered), which the
-        // window has just drawn in place: the picture takes it first.
+        // window has just drawn in place: the picture takes it first,
+        // copied from the window's pixels where it can be.
         m_stale += region;
         m_changing += region;
-        catchUp();
+        catchUp(windowPixels(painter), region);
     }
     // A band at a time: its pixels are still in the processor's cache when
     // the colour is filled over the picture just copied there.

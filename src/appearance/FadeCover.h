@@ -90,8 +90,15 @@ private:
     void drawLook(QPainter &painter, const QRect &rect) const;
     // Draws region anew for a step.
     void drawStep(const QRegion &region);
-    // Brings the picture up to date with the cover's size and place.
-    void catchUp();
+    // Brings the picture up to date with the cover's size and place, and
+    // with what the window has drawn beneath the cover over drawnBeneath
+    // into the window's pixels, when given.
+    void catchUp(const QImage *window = nullptr, const QRegion &drawnBeneath = {});
+    // The pixels of the window when painter draws into them, else null.
+    static const QImage *windowPixels(const QPainter &painter);
+    // Copies region of the window's pixels into the picture, unless they
+    // do not lie one for one on the picture's.
+    bool copyFromWindow(const QImage &window, const QRegion &region);
 
     Kind m_kind;
     // What the target fades from: a colour, and with a crossing the picture
