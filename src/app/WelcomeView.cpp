@@ -1,6 +1,7 @@
 #include "app/WelcomeView.h"
 
 #include "appearance/Animations.h"
+#include "appearance/BandedFill.h"
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
 #include "appearance/ShadowPieces.h"
@@ -45,7 +46,8 @@ protected:
             drawn.setDevicePixelRatio(ratio);
             drawn.fill(Qt::transparent);
             QPainter picture(&drawn);
-            paintCard(picture);
+            // A tall shape: filled in bands, on this thread.
+            BandedFill::inBands(picture, QRectF(rect()), [&] { paintCard(picture); });
         }
         QPainter painter(this);
         painter.drawPixmap(0, 0, drawn);
