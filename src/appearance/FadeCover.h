@@ -76,6 +76,11 @@ private:
 
     // Lays the target out, a first showing's work, before its picture.
     void layOutTarget();
+    // A large target with large children is drawn into its picture a part
+    // at a time, one per turn of the event loop, before the first step:
+    // first its own drawing with its small children, then each large child.
+    void planParts();
+    void takeNextPart();
     // The target, without this cover, drawn into a picture of it over region.
     void drawTarget(QImage &into, const QRegion &region) const;
     // Makes the target's picture on the first step; afterwards the part of
@@ -112,6 +117,14 @@ private:
     QPointF m_phase;
     bool m_pictured = false;
     bool m_laidOut = false;
+    // The parts of the picture still to draw ahead of the first step, and
+    // those drawn.
+    QList<QRegion> m_parts;
+    QRegion m_taken;
+    // Targets of at least this many square points are drawn in parts, and
+    // children of at least this share of them are parts of their own.
+    static constexpr qint64 partedArea = 400000;
+    static constexpr int largePartShare = 8;
     // Where the picture differs from what it fades from.
     QRegion m_changing;
     // What the picture lacks since the target was resized.
