@@ -1,14 +1,27 @@
 // The hand-drawn renderer on a busy board: 2,000 elements of every kind,
 // with fills and text, drawn at 100 % zoom into a window-sized picture.
 // Building the path cache and drawing one frame from it are measured apart.
+// Also what reading a drawing of 3.9 million points, then drawing its
+// thumbnail, holds at its peak.
 
+#include "appearance/Theme.h"
+#include "canvas/CanvaExport.h"
+#include "canvas/CanvaFile.h"
+#include "canvas/CanvaLibrary.h"
 #include "canvas/CanvaRender.h"
+#include "platform/Clock.h"
+#include "support/ResidentMemory.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -135,5 +148,94 @@ void BM_DrawFirstFrame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DrawFirstFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A drawing of pencil strokes of 2,000 points each, points in all, at
+// coordinates of two decimals: about 22 bytes of file per point.
+CanvaDoc hugeDrawing(qsizetype points)
+{
+    QRandomGenerator random(39);
+    CanvaDoc doc;
+    doc.id = QUuid::createUuid();
+    doc.title = QStringLiteral("Enorme");
+    doc.createdAt = doc.updatedAt = QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+    constexpr qsizetype perStroke = 2000;
+    for (qsizetype done = 0; done < points; done += perStroke) {
+        CanvaElement stroke;
+        stroke.kind = CanvaElement::Kind::Pencil;
+        stroke.id = QUuid::createUuid();
+        stroke.seed = done;
+        double x = 0, y = 0;
+        for (qsizetype p = 0; p < std::min(perStroke, points - done); ++p) {
+            stroke.points.append({x, y});
+            x = std::round((x + random.generateDouble() * 4) * 100) / 100;
+            y = std::round((y + random.generateDouble() * 6 - 3) * 100) / 100;
+        }
+        doc.elements.append(std::move(stroke));
+    }
+    return doc;
+}
+
+// What the drawing library holds at its peak while it reads a drawing of
+// range(0) thousand points from its folder, and what it keeps, beyond what
+// the process held before; run it in a process of its own.
+void BM_ReadHugeDrawingPeak(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Canva"));
+    const QString path = dir.filePath(QStringLiteral("Canva/enorme.json"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(*CanvaFile::encode(hugeDrawing(state.range(0) * 1000)));
+    }
+    const double fileMB = double(QFile(path).size()) / (1 << 20);
+    ManualClock clock;
+    double peakMB = 0;
+    double residentMB = 0;
+    double thumbnailPeakMB = 0;
+    for (auto _ : state) {
+        ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::statusKB("VmRSS");
+        CanvaLibrary library(dir.path(), clock);
+        library.waitUntilRead();
+        peakMB = double(ResidentMemory::statusKB("VmHWM") - before) / 1024;
+        residentMB = double(ResidentMemory::statusKB("VmRSS") - before) / 1024;
+        if (library.docs().size() != 1) {
+            state.SkipWithError("the drawing was not read");
+            break;
+        }
+        // Then its picture in the gallery.
+        ResidentMemory::resetPeak();
+        const qint64 read = ResidentMemory::statusKB("VmRSS");
+        CanvaThumbnail::pixmap(library.docs().constFirst(), QSize(160, 120), Palette::qLight(), 1);
+        thumbnailPeakMB = double(ResidentMemory::statusKB("VmHWM") - read) / 1024;
+    }
+    state.counters["file_MB"] = fileMB;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["resident_MB"] = residentMB;
+    state.counters["peak_x_file"] = peakMB / fileMB;
+    state.counters["thumbnail_peak_MB"] = thumbnailPeakMB;
+}
+BENCHMARK(BM_ReadHugeDrawingPeak)->Arg(3900)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What encoding the same drawing for its file holds at its peak, beyond the
+// drawing; run it in a process of its own.
+void BM_WriteHugeDrawingPeak(benchmark::State &state)
+{
+    const CanvaDoc drawing = hugeDrawing(state.range(0) * 1000);
+    double peakMB = 0;
+    double fileMB = 0;
+    for (auto _ : state) {
+        ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::statusKB("VmRSS");
+        const std::optional<QByteArray> bytes = CanvaFile::encode(drawing);
+        peakMB = double(ResidentMemory::statusKB("VmHWM") - before) / 1024;
+        fileMB = bytes ? double(bytes->size()) / (1 << 20) : 0;
+    }
+    state.counters["file_MB"] = fileMB;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["peak_x_file"] = peakMB / fileMB;
+}
+BENCHMARK(BM_WriteHugeDrawingPeak)->Arg(3900)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

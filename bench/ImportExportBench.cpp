@@ -2,18 +2,22 @@
 // tree of Markdown files, one note of 200 pages as a PDF, the snapshot the
 // window takes before handing an export to its worker thread (the only part
 // that runs on the interface thread), and 1,000 imported HTML bodies turned
-// into Markdown.
+// into Markdown; and what reading the other notes program's notes holds at
+// its peak when its scripting host prints nearly as much as it may.
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/plumora_importexport_bench
 
+#include "importexport/AppleNotesImport.h"
 #include "importexport/NoteExport.h"
 #include "importexport/NoteImport.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/MarkdownExport.h"
 #include "store/Store.h"
+#include "support/ResidentMemory.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -177,5 +181,66 @@ void BM_HtmlToMarkdown(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_HtmlToMarkdown)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Writes, a note at a time, the scripting host's answer of about megabytes
+// MB: notes of twenty paragraphs of Italian words as HTML.
+qint64 writeHostOutput(const QString &path, int megabytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    QRandomGenerator random(5);
+    const qint64 target = qint64(megabytes) << 20;
+    file.write("[");
+    for (int n = 0; file.size() < target; ++n) {
+        QString body = u"<div><h1>Nota %1</h1></div>"_s.arg(n);
+        for (int p = 0; p < 20; ++p)
+            body += u"<div>"_s + sentence(random, 40) + u"</div>"_s;
+        const QString record =
+                uR"(%1{"folder":"Cartella %2","title":"Nota %3","body":"%4",)"
+                uR"("created":"2024-03-05T14:07:09.123Z","modified":"2024-03-06T14:07:09Z"})"_s
+                        .arg(n ? u","_s : QString())
+                        .arg(n % 50)
+                        .arg(n)
+                        .arg(body);
+        file.write(record.toUtf8());
+    }
+    file.write("]");
+    return file.size();
+}
+
+// What the program holds at its peak while it reads the notes the host
+// prints, beyond what it held before; run it in a process of its own. At
+// 240 MB the notes are read; at 480 MB they pass what a read takes, and the
+// read stops there ("notes" is then -1).
+void BM_AppleNotesReadPeak(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"notes.json"_s);
+    const qint64 bytes = writeHostOutput(output, int(state.range(0)));
+    const QString host = dir.filePath(u"host"_s);
+    QFile script(host);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nexec cat '" + output.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    double peakMB = 0;
+    qsizetype notes = 0;
+    for (auto _ : state) {
+        ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::statusKB("VmRSS");
+        const AppleNotesImporter::Result result = AppleNotesImporter::readAll(
+                host, std::chrono::minutes(5), {}, QDateTime::currentDateTimeUtc());
+        peakMB = double(ResidentMemory::statusKB("VmHWM") - before) / 1024;
+        notes = result.failure ? -1 : result.notes.size();
+    }
+    state.counters["output_MB"] = double(bytes) / (1 << 20);
+    state.counters["peak_MB"] = peakMB;
+    state.counters["peak_x_output"] = peakMB / (double(bytes) / (1 << 20));
+    state.counters["host_peak_MB"] = double(ResidentMemory::childrenPeakKB()) / 1024;
+    state.counters["notes"] = double(notes);
+}
+BENCHMARK(BM_AppleNotesReadPeak)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

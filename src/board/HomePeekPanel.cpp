@@ -2,14 +2,12 @@
 #include "appearance/KeyFocus.h"
 #include "appearance/ReadingOrder.h"
 
-#include "appearance/BandedFill.h"
 #include "appearance/HiddenLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/PaperViews.h"
-#include "appearance/PlainClips.h"
-#include "appearance/RepeatedRows.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
+#include "board/PeekCard.h"
 #include "board/PeekListColumn.h"
 #include "board/PeekModel.h"
 #include "platform/Settings.h"
@@ -22,7 +20,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -30,170 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A hairline between the panel's parts.
-class Rule : public QWidget
-{
-public:
-    Rule(Qt::Orientation orientation, QWidget *parent)
-        : QWidget(parent)
-    {
-        if (orientation == Qt::Horizontal)
-            setFixedHeight(1);
-        else
-            setFixedWidth(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QColor line = PaletteEnvironment::of(this).divider;
-        line.setAlphaF(0.55);
-        QPainter painter(this);
-        BandedFill::fillRect(painter, QRectF(rect()), line);
-    }
-};
-
-// The card itself: the layered background, clipped to its rounded shape,
-// with a thin border. Laid out while hidden (the quick look readied ahead),
-// it keeps a picture of both at its size, which its paints then copy.
-class PeekCard : public QWidget
-{
-public:
-    explicit PeekCard(QWidget *parent)
-        : QWidget(parent)
-    {
-        // The background fills the card: the dimmed board and the shadow
-        // are not painted beneath it.
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-    // The card's rounded shape at a size, as the region it covers.
-    static QRegion shape(QSize size)
-    {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(), size), 22, 22);
-        return QRegion(path.toFillPolygon().toPolygon());
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        setMask(shape(size()));
-        if (!isVisible())
-            keepPicture();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        if (m_kept == look()) {
-            PlainClips::each(painter, [&] { painter.drawPixmap(QPointF(), m_picture); });
-            return;
-        }
-        paintCard(painter, PaletteEnvironment::of(this), false);
-    }
-
-private:
-    struct Look
-    {
-        QSize size;
-        qreal pixelRatio = 1;
-        Palette palette;
-        bool operator==(const Look &) const = default;
-    };
-    Look look() const { return {size(), devicePixelRatioF(), PaletteEnvironment::of(this)}; }
-
-    // The background is copied from a picture kept for all cards of the
-    // size, or drawn in place into the card's own.
-    void paintCard(QPainter &painter, const Palette &palette, bool inPlace) const
-    {
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (inPlace)
-            LayeredBackground::paintLayers(painter, QRectF(rect()), palette, palette.background);
-        else
-            LayeredBackground::paint(painter, QRectF(rect()), palette, palette.background);
-        QColor border = palette.isDark ? QColor(255, 255, 255) : QColor(0, 0, 0);
-        border.setAlphaF(palette.isDark ? 0.1 : 0.08);
-        painter.setPen(QPen(border, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 21.5, 21.5);
-    }
-
-    void keepPicture()
-    {
-        const Look now = look();
-        if (now == m_kept || size().isEmpty())
-            return;
-        m_picture = QPixmap(size() * now.pixelRatio);
-        m_picture.setDevicePixelRatio(now.pixelRatio);
-        m_picture.fill(Qt::transparent);
-        QPainter painter(&m_picture);
-        paintCard(painter, now.palette, true);
-        m_kept = now;
-    }
-
-    QPixmap m_picture;
-    std::optional<Look> m_kept;
-};
-
-// The dimmed board around the card and the card's shadow, a layer of its
-// own just under the panel: the panel then covers the card only, and the
-// board beneath is painted around the card, not under it. A click on it
-// closes the panel.
-class PeekBackdrop : public QWidget
-{
-public:
-    PeekBackdrop(HomePeekPanel *panel, QWidget *parent)
-        : QWidget(parent)
-        , m_panel(panel)
-    {
-        setAccessibleName(HomePeekPanel::tr("Sfondo dell'anteprima"));
-    }
-
-    // Draws the kept picture for a backdrop of the width ahead of its first
-    // showing.
-    void prepare(int width) { m_rows.prepare(width, devicePixelRatioF(), drawing()); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        // A card at its least height no longer follows the panel's: the
-        // backdrop is drawn as it is.
-        if (height() - 40 < HomePeekPanel::minimumCardHeight) {
-            HomePeekPanel::paintBackdrop(painter, QRectF(rect()),
-                                         PaletteEnvironment::of(this).isDark);
-            return;
-        }
-        m_rows.paint(painter, rect(), event->rect(), devicePixelRatioF(), drawing());
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (!m_panel->cardGeometry().contains(event->position().toPoint()))
-            m_panel->close();
-    }
-
-private:
-    // The drawing of the backdrop in the current palette; the picture drawn
-    // in another is forgotten.
-    RepeatedRows::Draw drawing()
-    {
-        const bool dark = PaletteEnvironment::of(this).isDark;
-        if (dark != m_dark) {
-            m_dark = dark;
-            m_rows.forget();
-        }
-        return [dark](QPainter &on, const QRectF &area) {
-            HomePeekPanel::paintBackdrop(on, area, dark, 0);
-        };
-    }
-
-    HomePeekPanel *m_panel;
-    // Its rows repeat between the card's upper and lower corners and their
-    // shadows.
-    RepeatedRows m_rows{64};
-    bool m_dark = false;
-};
 
 BoardButton::Look quietLook(const Palette &palette, qreal radius, bool filled)
 {
@@ -302,12 +135,12 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &s
     connect(m_close, &QAbstractButton::clicked, this, &HomePeekPanel::close);
     top->addWidget(m_close);
     card->addWidget(topBar);
-    card->addWidget(new Rule(Qt::Horizontal, m_card));
+    card->addWidget(new PeekRule(Qt::Horizontal, m_card));
 
     m_body = new QHBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(0);
-    m_columnRule = new Rule(Qt::Vertical, m_card);
+    m_columnRule = new PeekRule(Qt::Vertical, m_card);
     m_body->addWidget(m_columnRule);
     m_editorArea = new QWidget(m_card);
     m_editorLayout = new QVBoxLayout(m_editorArea);

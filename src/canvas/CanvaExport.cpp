@@ -54,12 +54,21 @@ QRectF boundsOf(const CanvaElement &element)
     return CanvaRender::capped(element).bounds();
 }
 
-void drawElements(QPainter &painter, const CanvaDoc &doc, CanvaPathCache &cache, bool dark)
+// Draws the elements with the paths of cache; without one, each element's
+// paths are built for it and let go once it is drawn, so a drawing drawn
+// once never holds the paths of all its elements at a time.
+void drawElements(QPainter &painter, const CanvaDoc &doc, CanvaPathCache *cache, bool dark)
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const CanvaElement &element : doc.elements)
-        CanvaRender::draw(element, painter, cache, dark);
+    for (const CanvaElement &element : doc.elements) {
+        if (cache) {
+            CanvaRender::draw(element, painter, *cache, dark);
+        } else {
+            CanvaPathCache once;
+            CanvaRender::draw(element, painter, once, dark);
+        }
+    }
 }
 
 // The sheet, its pattern and the elements of area, drawn at scale from the
@@ -82,8 +91,7 @@ void renderSheet(QPainter &painter, const CanvaDoc &doc, bool theme, const QRect
     }
     painter.scale(k, k);
     painter.translate(-area.topLeft());
-    CanvaPathCache cache; // one rendering, one cache
-    drawElements(painter, doc, cache, dark);
+    drawElements(painter, doc, nullptr, dark); // each element is drawn once
 }
 
 QString failureTitle()
@@ -149,9 +157,10 @@ CanvaPathCache &cache()
 
 namespace {
 
-// Points beyond which a drawing's paths are built for its thumbnail and let
-// go after: kept, a drawing of millions of points would hold several times
-// its own size in paths no thumbnail needs again until it changes.
+// Points beyond which a drawing's paths are built for its thumbnail one
+// element at a time and let go: kept, a drawing of millions of points would
+// hold several times its own size in paths no thumbnail needs again until it
+// changes.
 constexpr qsizetype keptPointsLimit = 200'000;
 
 qsizetype pointsIn(const CanvaDoc &doc)
@@ -163,7 +172,7 @@ qsizetype pointsIn(const CanvaDoc &doc)
 }
 
 void paintWith(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const Palette &palette,
-               CanvaPathCache &paths)
+               CanvaPathCache *paths)
 {
     if (doc.elements.isEmpty()) {
         QColor symbol = palette.secondary;
@@ -190,7 +199,7 @@ void paintWith(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const
 
 void paint(QPainter &painter, const QRectF &rect, const CanvaDoc &doc, const Palette &palette)
 {
-    paintWith(painter, rect, doc, palette, cache());
+    paintWith(painter, rect, doc, palette, &cache());
 }
 
 QPixmap pixmap(const CanvaDoc &doc, QSize size, const Palette &palette, qreal ratio)
@@ -206,9 +215,8 @@ QPixmap pixmap(const CanvaDoc &doc, QSize size, const Palette &palette, qreal ra
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        CanvaPathCache once;
         paintWith(painter, QRectF(QPointF(0, 0), QSizeF(size)), doc, palette,
-                  pointsIn(doc) > keptPointsLimit ? once : cache());
+                  pointsIn(doc) > keptPointsLimit ? nullptr : &cache());
     }
     if (kept.size() > 500)
         kept.clear();

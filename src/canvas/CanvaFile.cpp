@@ -1,6 +1,5 @@
 #include "canvas/CanvaFile.h"
 
-#include "model/JsonFields.h"
 #include "model/Models.h"
 
 #include <QJsonArray>
@@ -8,10 +7,8 @@
 #include <QJsonObject>
 
 #include <cmath>
-#include <limits>
 
 using namespace Qt::StringLiterals;
-using Need = JsonFields::Need;
 
 namespace {
 
@@ -58,16 +55,14 @@ QJsonObject encodeElement(const CanvaElement &element)
     return object;
 }
 
-QJsonObject encodeDoc(const CanvaDoc &doc)
+// Every member of the drawing but its elements, whose list is left empty.
+QJsonObject encodeDocWithoutElements(const CanvaDoc &doc)
 {
     QJsonObject object;
     if (doc.background)
         object.insert("background"_L1, colour(*doc.background));
     object.insert("createdAt"_L1, LibraryJson::dateText(doc.createdAt));
-    QJsonArray elements;
-    for (const CanvaElement &element : doc.elements)
-        elements.append(encodeElement(element));
-    object.insert("elements"_L1, elements);
+    object.insert("elements"_L1, QJsonArray());
     object.insert("id"_L1, LibraryJson::uuidText(doc.id));
     object.insert("offsetX"_L1, doc.offsetX);
     object.insert("offsetY"_L1, doc.offsetY);
@@ -95,186 +90,6 @@ bool finite(const CanvaElement &element)
     return true;
 }
 
-// ----- Reading -----
-
-// A number that is finite; JSON can write nothing else, but a reader may
-// turn a huge literal such as 1e999 into infinity.
-std::optional<double> finiteNumber(JsonFields &fields, QLatin1StringView key,
-                                   Need need = Need::Required)
-{
-    const std::optional<double> value = fields.number(key, need);
-    if (value && !std::isfinite(*value)) {
-        fields.failKey(key, "not a finite number"_L1);
-        return std::nullopt;
-    }
-    return value;
-}
-
-// A whole number within [low, high]; a number written with a fraction of
-// zero (such as 7.0) counts as whole.
-std::optional<qint64> wholeNumber(JsonFields &fields, QLatin1StringView key, Need need, qint64 low,
-                                  qint64 high)
-{
-    const std::optional<QJsonValue> value = fields.value(key, need);
-    if (!value)
-        return std::nullopt;
-    // toInteger() gives its fallback for fractions and for numbers beyond
-    // the 64-bit range, so two fallbacks that disagree tell those apart.
-    const bool isWhole = value->isDouble() && value->toInteger(0) == value->toInteger(1);
-    const qint64 whole = value->toInteger(0);
-    if (!isWhole || whole < low || whole > high) {
-        fields.failKey(key, "not an integer in range"_L1);
-        return std::nullopt;
-    }
-    return whole;
-}
-
-std::optional<QUuid> uuid(JsonFields &fields, QLatin1StringView key, Need need)
-{
-    const std::optional<QString> text = fields.string(key, need);
-    if (!text)
-        return std::nullopt;
-    const std::optional<QUuid> id = LibraryJson::parseUuid(*text);
-    if (!id)
-        fields.failKey(key, "not a UUID"_L1);
-    return id;
-}
-
-// An internet date-time with "Z" or a numeric offset and no fraction of a
-// second.
-std::optional<QDateTime> date(JsonFields &fields, QLatin1StringView key)
-{
-    const std::optional<QString> text = fields.string(key, Need::Required);
-    if (!text)
-        return std::nullopt;
-    std::optional<QDateTime> date;
-    if (!text->contains(u'.'))
-        date = LibraryJson::parseDate(*text);
-    if (!date)
-        fields.failKey(key, "not a date"_L1);
-    return date;
-}
-
-template<typename Enum>
-std::optional<Enum> caseOf(JsonFields &fields, QLatin1StringView key, Need need,
-                           std::optional<Enum> (*parse)(QStringView))
-{
-    const std::optional<QString> text = fields.string(key, need);
-    if (!text)
-        return std::nullopt;
-    const std::optional<Enum> value = parse(*text);
-    if (!value)
-        fields.failKey(key, "not a known case"_L1);
-    return value;
-}
-
-std::optional<CanvaPoint> decodePoint(const QJsonObject &object, const QString &path,
-                                      QString *error)
-{
-    JsonFields fields(object, JsonFields::Wording::KeyColon, path);
-    const std::optional<double> x = finiteNumber(fields, "x"_L1);
-    const std::optional<double> y = finiteNumber(fields, "y"_L1);
-    if (!fields.finish(error))
-        return std::nullopt;
-    return CanvaPoint{*x, *y};
-}
-
-// What the elements read so far leave of the limits.
-struct DecodeBudget
-{
-    explicit DecodeBudget(const CanvaFile::DecodeLimits &limits)
-        : limits(limits)
-        , points(limits.points)
-        , textCharacters(limits.textCharacters)
-    { }
-
-    // Records that the drawing holds more than limit things of what.
-    void exceed(qsizetype limit, const QString &what)
-    {
-        exceeded = u"più di %1 %2"_s.arg(limit).arg(what);
-    }
-
-    const CanvaFile::DecodeLimits &limits;
-    qsizetype points;
-    qsizetype textCharacters;
-    QString exceeded; // what went beyond its limit, in Italian
-};
-
-std::optional<CanvaElement> decodeElement(const QJsonObject &object, const QString &path,
-                                          DecodeBudget &budget, QString *error)
-{
-    JsonFields fields(object, JsonFields::Wording::KeyColon, path);
-    CanvaElement element;
-    element.align = caseOf<CanvaAlign>(fields, "align"_L1, Need::Optional, &CanvaCases::align);
-    element.bend = finiteNumber(fields, "bend"_L1, Need::Optional);
-    element.endBinding = uuid(fields, "endBinding"_L1, Need::Optional);
-    if (const auto fill = wholeNumber(fields, "fill"_L1, Need::Optional, 0, colourMax))
-        element.fill = quint32(*fill);
-    const auto fillStyle =
-            caseOf<CanvaFill>(fields, "fillStyle"_L1, Need::Required, &CanvaCases::fill);
-    const auto fontSize = finiteNumber(fields, "fontSize"_L1);
-    const auto h = finiteNumber(fields, "h"_L1);
-    const auto id = uuid(fields, "id"_L1, Need::Required);
-    const auto kind =
-            caseOf<CanvaElement::Kind>(fields, "kind"_L1, Need::Required, &CanvaElement::kindNamed);
-    const auto opacity = finiteNumber(fields, "opacity"_L1);
-    if (const auto points = fields.array("points"_L1, Need::Required)) {
-        if (points->size() > budget.points) {
-            budget.exceed(budget.limits.points, u"punti"_s);
-            return std::nullopt;
-        }
-        budget.points -= points->size();
-        element.points.reserve(points->size());
-        for (qsizetype index = 0; index < points->size() && !fields.failed(); ++index) {
-            const QString pointPath = JsonFields::elementPath("points"_L1, index);
-            const QJsonValue value = points->at(index);
-            QString why;
-            const std::optional<CanvaPoint> point =
-                    value.isObject() ? decodePoint(value.toObject(), pointPath, &why)
-                                     : std::nullopt;
-            if (!point)
-                fields.fail(value.isObject() ? why : pointPath + u": not an object"_s);
-            else
-                element.points.append(*point);
-        }
-    }
-    const auto roughness = finiteNumber(fields, "roughness"_L1);
-    const auto seed =
-            wholeNumber(fields, "seed"_L1, Need::Required, std::numeric_limits<qint64>::min(),
-                        std::numeric_limits<qint64>::max());
-    element.startBinding = uuid(fields, "startBinding"_L1, Need::Optional);
-    const auto stroke = wholeNumber(fields, "stroke"_L1, Need::Required, 0, colourMax);
-    const auto strokeWidth = finiteNumber(fields, "strokeWidth"_L1);
-    const auto text = fields.string("text"_L1, Need::Required);
-    if (text) {
-        if (text->size() > budget.textCharacters) {
-            budget.exceed(budget.limits.textCharacters, u"caratteri di testo"_s);
-            return std::nullopt;
-        }
-        budget.textCharacters -= text->size();
-    }
-    const auto w = finiteNumber(fields, "w"_L1);
-    const auto x = finiteNumber(fields, "x"_L1);
-    const auto y = finiteNumber(fields, "y"_L1);
-    if (!fields.finish(error))
-        return std::nullopt;
-    element.fillStyle = *fillStyle;
-    element.fontSize = *fontSize;
-    element.h = *h;
-    element.id = *id;
-    element.kind = *kind;
-    element.opacity = *opacity;
-    element.roughness = *roughness;
-    element.seed = *seed;
-    element.stroke = quint32(*stroke);
-    element.strokeWidth = *strokeWidth;
-    element.text = *text;
-    element.w = *w;
-    element.x = *x;
-    element.y = *y;
-    return element;
-}
-
 } // namespace
 
 namespace CanvaFile {
@@ -300,88 +115,24 @@ std::optional<QByteArray> encode(const CanvaDoc &doc, QString *error)
     // A JSON object keeps its keys sorted, and the compact form writes them
     // in that order without spaces or line breaks. A "/" can only stand in a
     // string, where it is written "\/" as in the library file.
-    QByteArray bytes = QJsonDocument(encodeDoc(doc)).toJson(QJsonDocument::Compact);
-    bytes.replace('/', "\\/");
-    return bytes;
-}
-
-bool isJson(const QByteArray &bytes)
-{
-    QJsonParseError parseError;
-    QJsonDocument::fromJson(bytes, &parseError);
-    return parseError.error == QJsonParseError::NoError;
-}
-
-std::optional<CanvaDoc> decode(const QByteArray &bytes, QString *error, DecodeFailure *failure,
-                               const DecodeLimits &limits)
-{
-    if (failure)
-        *failure = DecodeFailure::Malformed;
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        if (error)
-            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                  : u"not a JSON object"_s;
-        return std::nullopt;
-    }
-    DecodeBudget budget(limits);
-    const auto tooLarge = [&]() -> std::optional<CanvaDoc> {
-        if (error)
-            *error = budget.exceeded;
-        if (failure)
-            *failure = DecodeFailure::TooLarge;
-        return std::nullopt;
+    const auto compact = [](const QJsonObject &object) {
+        return QJsonDocument(object).toJson(QJsonDocument::Compact).replace('/', "\\/");
     };
-    const QJsonObject root = document.object(); // the fields read from it in place
-    JsonFields fields(root);
-    CanvaDoc doc;
-    if (const auto background = wholeNumber(fields, "background"_L1, Need::Optional, 0, colourMax))
-        doc.background = quint32(*background);
-    const auto createdAt = date(fields, "createdAt"_L1);
-    QList<CanvaElement> elements;
-    if (const auto array = fields.array("elements"_L1, Need::Required)) {
-        if (array->size() > limits.elements) {
-            budget.exceed(limits.elements, u"elementi"_s);
-            return tooLarge();
-        }
-        elements.reserve(array->size());
-        for (qsizetype index = 0; index < array->size() && !fields.failed(); ++index) {
-            const QString path = JsonFields::elementPath("elements"_L1, index);
-            const QJsonValue value = array->at(index);
-            if (!value.isObject()) {
-                fields.fail(path + u": not an object"_s);
-                break;
-            }
-            QString why;
-            std::optional<CanvaElement> element =
-                    decodeElement(value.toObject(), path, budget, &why);
-            if (!budget.exceeded.isEmpty())
-                return tooLarge();
-            if (!element)
-                fields.fail(why);
-            else
-                elements.append(std::move(*element));
-        }
+    // The elements are written one at a time into their place in the
+    // drawing, so that the drawing is never held whole as a tree of JSON
+    // values, which takes many times the size of its file.
+    const QByteArray outer = compact(encodeDocWithoutElements(doc));
+    const QByteArray emptyList = "\"elements\":[]";
+    // No key before it holds a list, nor can a string hold it unescaped.
+    const qsizetype close = outer.indexOf(emptyList) + emptyList.size() - 1;
+    QByteArray bytes = outer.first(close);
+    for (qsizetype index = 0; index < doc.elements.size(); ++index) {
+        if (index > 0)
+            bytes.append(',');
+        bytes.append(compact(encodeElement(doc.elements.at(index))));
     }
-    const auto id = uuid(fields, "id"_L1, Need::Required);
-    const auto offsetX = finiteNumber(fields, "offsetX"_L1);
-    const auto offsetY = finiteNumber(fields, "offsetY"_L1);
-    doc.pattern = caseOf<CanvaPattern>(fields, "pattern"_L1, Need::Optional, &CanvaCases::pattern);
-    const auto title = fields.string("title"_L1, Need::Required);
-    const auto updatedAt = date(fields, "updatedAt"_L1);
-    const auto zoom = finiteNumber(fields, "zoom"_L1);
-    if (!fields.finish(error))
-        return std::nullopt;
-    doc.createdAt = *createdAt;
-    doc.elements = std::move(elements);
-    doc.id = *id;
-    doc.offsetX = *offsetX;
-    doc.offsetY = *offsetY;
-    doc.title = *title;
-    doc.updatedAt = *updatedAt;
-    doc.zoom = *zoom;
-    return doc;
+    bytes.append(QByteArrayView(outer).sliced(close));
+    return bytes;
 }
 
 } // namespace CanvaFile

@@ -4,6 +4,7 @@
 #include "model/Models.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
+#include "platform/FilePieces.h"
 #include "platform/FreedMemory.h"
 #include "store/Collation.h"
 #include "store/Store.h"
@@ -242,18 +243,39 @@ void CanvaLibrary::readInBackground(const QString &path)
 CanvaLibrary::ReadResult CanvaLibrary::readDrawing(const QString &path)
 {
     ReadResult read;
-    // The bytes go before the drawing is handed over.
-    const std::optional<QByteArray> bytes = FileAccess::readAll(path, &read.error);
-    if (!bytes)
-        return read;
     CanvaFile::DecodeFailure failure = CanvaFile::DecodeFailure::Malformed;
-    read.doc = CanvaFile::decode(*bytes, &read.error, &failure);
+    bool needsWholeBytes = false;
+    {
+        // A piece at a time: the file's bytes are never held whole beside
+        // the drawing.
+        FilePieces pieces(path);
+        read.doc = CanvaFile::decode([&pieces] { return pieces.next(); }, &needsWholeBytes,
+                                     &read.error, &failure);
+        if (!pieces.error().isEmpty()) { // unread, not unreadable
+            read.doc.reset();
+            read.error = pieces.error();
+            return read;
+        }
+    }
+    if (needsWholeBytes) {
+        const std::optional<QByteArray> bytes = FileAccess::readAll(path, &read.error);
+        if (!bytes)
+            return read;
+        read.doc = CanvaFile::decode(*bytes, &read.error, &failure);
+    }
     if (read.doc)
         return read;
-    if (failure == CanvaFile::DecodeFailure::TooLarge)
+    switch (failure) {
+    case CanvaFile::DecodeFailure::NotJson:
+        read.outcome = ReadOutcome::NotJson;
+        break;
+    case CanvaFile::DecodeFailure::Malformed:
+        read.outcome = ReadOutcome::UnknownJson;
+        break;
+    case CanvaFile::DecodeFailure::TooLarge:
         read.outcome = ReadOutcome::TooLarge;
-    else
-        read.outcome = CanvaFile::isJson(*bytes) ? ReadOutcome::UnknownJson : ReadOutcome::NotJson;
+        break;
+    }
     return read;
 }
 

@@ -2,13 +2,10 @@
 
 #include "importexport/BackgroundWork.h"
 #include "importexport/NoteImport.h"
-#include "model/Models.h"
 #include "platform/FileAccess.h"
+#include "platform/FreedMemory.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringDecoder>
 
 namespace {
@@ -65,26 +62,35 @@ AppleNotesImporter::Result failure(AppleNotesImporter::Failure::Kind kind, QStri
     return result;
 }
 
-// A required string member; nothing when it is absent or of another type.
-std::optional<QString> requiredText(const QJsonObject &object, QLatin1StringView key)
+// What a run that did not end well means; nothing when it did.
+std::optional<AppleNotesImporter::Result> runFailure(const ChildRun &run)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-// An optional date member: absent, null or unreadable all give nothing. A
-// member of another type makes the record unreadable.
-bool readDate(const QJsonObject &object, QLatin1StringView key, std::optional<QDateTime> &date)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isString())
-        return false;
-    date = LibraryJson::parseDate(value.toString());
-    return true;
+    using Kind = AppleNotesImporter::Failure::Kind;
+    switch (run.outcome) {
+    case ChildRun::Outcome::FailedToStart:
+        return failure(Kind::NotStarted, FileAccess::inItalian(run.startError));
+    case ChildRun::Outcome::TimedOut:
+        return failure(Kind::TimedOut);
+    case ChildRun::Outcome::Cancelled:
+        return failure(Kind::Cancelled);
+    case ChildRun::Outcome::TooMuchOutput:
+        return failure(Kind::TooMuchOutput);
+    case ChildRun::Outcome::Crashed:
+    case ChildRun::Outcome::Exited:
+        break;
+    }
+    if (run.outcome == ChildRun::Outcome::Crashed || run.exitCode != 0) {
+        // Error output that is not UTF-8 says nothing we could show.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder.decode(run.standardError);
+        if (decoder.hasError())
+            text.clear();
+        // -1743: the system's refusal of automation without the permission.
+        if (text.contains(u"-1743"_s) || text.contains(u"not authorized"_s, Qt::CaseInsensitive))
+            return failure(Kind::Denied);
+        return failure(Kind::Failed, NoteImport::withoutControls(text.trimmed(), true));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,9 +115,9 @@ QString Failure::description() const
     case Kind::TimedOut:
         return tr("Importazione non riuscita: Note non ha risposto in tempo.");
     case Kind::TooMuchOutput:
-        return tr("Importazione interrotta: il programma che legge Note ha scritto più di %1 MB "
-                  "senza finire, ed è stato fermato.")
-                .arg(ChildProcess::defaultMaxOutputBytes >> 20);
+        return tr("Importazione interrotta: le note da importare superano i %1 MB, più di quanto "
+                  "Plumora legga in una volta. Nessuna nota è stata importata.")
+                .arg(maxReadBytes >> 20);
     case Kind::Cancelled:
         return tr("Importazione annullata.");
     case Kind::BadOutput:
@@ -131,77 +137,34 @@ QStringList arguments()
     return {u"-l"_s, u"JavaScript"_s, u"-e"_s, script()};
 }
 
-Result parse(const QByteArray &output, const QDateTime &now)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(output, &error);
-    if (error.error != QJsonParseError::NoError)
-        return failure(Failure::Kind::BadOutput, error.errorString());
-    if (!document.isArray())
-        return failure(Failure::Kind::BadOutput, tr("non è un elenco"));
-
-    Result result;
-    const QJsonArray records = document.array();
-    result.notes.reserve(records.size());
-    for (qsizetype index = 0; index < records.size(); ++index) {
-        const QJsonObject record = records.at(index).toObject();
-        const std::optional<QString> folder = requiredText(record, "folder"_L1);
-        const std::optional<QString> title = requiredText(record, "title"_L1);
-        const std::optional<QString> body = requiredText(record, "body"_L1);
-        std::optional<QDateTime> created;
-        std::optional<QDateTime> modified;
-        if (!records.at(index).isObject() || !folder || !title || !body
-            || !readDate(record, "created"_L1, created)
-            || !readDate(record, "modified"_L1, modified))
-            return failure(Failure::Kind::BadOutput, tr("nota %1").arg(index + 1));
-
-        ImportedNote note;
-        note.folder = NoteImport::withoutControls(*folder, false);
-        note.title = NoteImport::withoutControls(*title, false).trimmed();
-        note.body = NoteImport::markdown(*body, note.title);
-        note.created = created.value_or(now);
-        note.undated = !created.has_value();
-        note.modified = modified.value_or(note.created);
-        result.notes.append(std::move(note));
-    }
-    return result;
-}
-
 Result outcome(const ChildRun &run, const QDateTime &now)
 {
-    switch (run.outcome) {
-    case ChildRun::Outcome::FailedToStart:
-        return failure(Failure::Kind::NotStarted, FileAccess::inItalian(run.startError));
-    case ChildRun::Outcome::TimedOut:
-        return failure(Failure::Kind::TimedOut);
-    case ChildRun::Outcome::Cancelled:
-        return failure(Failure::Kind::Cancelled);
-    case ChildRun::Outcome::TooMuchOutput:
-        return failure(Failure::Kind::TooMuchOutput);
-    case ChildRun::Outcome::Crashed:
-    case ChildRun::Outcome::Exited:
-        break;
-    }
-    if (run.outcome == ChildRun::Outcome::Crashed || run.exitCode != 0) {
-        // Error output that is not UTF-8 says nothing we could show.
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        QString text = decoder.decode(run.standardError);
-        if (decoder.hasError())
-            text.clear();
-        // -1743: the system's refusal of automation without the permission.
-        if (text.contains(u"-1743"_s) || text.contains(u"not authorized"_s, Qt::CaseInsensitive))
-            return failure(Failure::Kind::Denied);
-        return failure(Failure::Kind::Failed, NoteImport::withoutControls(text.trimmed(), true));
-    }
+    if (std::optional<Result> failed = runFailure(run))
+        return std::move(*failed);
     return parse(run.standardOutput, now);
 }
 
 Result readAll(const std::optional<QString> &program, std::chrono::milliseconds timeout,
-               const std::function<bool()> &stopRequested, const QDateTime &now)
+               const std::function<bool()> &stopRequested, const QDateTime &now, qint64 maxBytes)
 {
     if (!program)
         return failure(Failure::Kind::Unavailable);
-    return outcome(ChildProcess::run(*program, arguments(), timeout, stopRequested), now);
+    // The notes are read as the host prints them; they count only once it
+    // has ended well. Notes beyond the limit stop it at once.
+    Result read;
+    const ChildRun run = ChildProcess::run(
+            *program, arguments(), timeout, stopRequested, maxBytes,
+            [&](const ChildProcess::NextOutput &next) {
+                read = parse(next, now, maxBytes);
+                return !read.failure || read.failure->kind != Failure::Kind::TooMuchOutput;
+            });
+    // The notes of a read that failed, and what any read used on the way,
+    // go back to the system now rather than stay with the process.
+    std::optional<Result> failed = runFailure(run);
+    if (failed)
+        read = {};
+    FreedMemory::returnToSystem();
+    return failed ? std::move(*failed) : read;
 }
 
 } // namespace AppleNotesImporter
@@ -224,11 +187,11 @@ void AppleNotesReader::start(const QDateTime &now)
         return;
     m_result = std::make_shared<AppleNotesImporter::Result>();
     m_work->start([result = m_result, program = m_program, timeout = m_timeout,
-                   now](const BackgroundWork::Progress &progress) {
+                   limit = m_maxReadBytes, now](const BackgroundWork::Progress &progress) {
         // Nothing to count while the host works: asking only says whether
         // to go on.
         *result = AppleNotesImporter::readAll(
-                program, timeout, [&progress] { return !progress(0, 0); }, now);
+                program, timeout, [&progress] { return !progress(0, 0); }, now, limit);
     });
 }
 

@@ -30,7 +30,7 @@ struct Failure
         Failed, // the host failed; detail holds its error output
         NotStarted, // the host could not be started; detail says why
         TimedOut, // the host took longer than allowed
-        TooMuchOutput, // the host printed more than any list of notes would take
+        TooMuchOutput, // the host gave more than a read takes
         Cancelled, // the user stopped the import
         BadOutput, // the host's output is not the expected list; detail says why
     };
@@ -51,6 +51,10 @@ struct Result
 };
 
 inline constexpr std::chrono::minutes defaultTimeout{10};
+// The most one read takes in, of the host's output and of the notes it holds
+// read (as text, two bytes a character), so that a read never holds much
+// more than this. The text of a notes program is seldom a tenth of it.
+inline constexpr qint64 maxReadBytes = qint64(512) << 20;
 
 // The script and the host's arguments that run it.
 QString script();
@@ -58,16 +62,23 @@ QStringList arguments();
 
 // The notes of the host's JSON output, or BadOutput. Dates are ISO 8601, with
 // or without a fraction of a second; a missing or unreadable creation date is
-// now, a missing modification date the creation date.
+// now, a missing modification date the creation date. Each record becomes a
+// note as soon as it is read; the output is never held whole. Notes whose
+// text passes maxNoteBytes give TooMuchOutput, found as soon as they do.
+Result parse(const ChildProcess::NextOutput &next, const QDateTime &now,
+             qint64 maxNoteBytes = maxReadBytes);
 Result parse(const QByteArray &output, const QDateTime &now);
 
 // What a finished run of the host means: its failures, or its notes.
 Result outcome(const ChildRun &run, const QDateTime &now);
 
-// Runs the host and reads its output, blocking the calling thread (a worker
-// thread) until it ends, times out or stopRequested says yes.
+// Runs the host and reads its output as it comes, blocking the calling
+// thread (a worker thread) until it ends, times out, gives more than
+// maxBytes (of output or of notes) or stopRequested says yes. Notes come
+// only from a run that ended well: any failure gives none.
 Result readAll(const std::optional<QString> &program, std::chrono::milliseconds timeout,
-               const std::function<bool()> &stopRequested, const QDateTime &now);
+               const std::function<bool()> &stopRequested, const QDateTime &now,
+               qint64 maxBytes = maxReadBytes);
 
 } // namespace AppleNotesImporter
 
@@ -85,6 +96,8 @@ public:
     void setProgram(std::optional<QString> program) { m_program = std::move(program); }
     bool hasProgram() const { return m_program.has_value(); }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // The most a read takes, AppleNotesImporter::maxReadBytes unless set.
+    void setMaxReadBytes(qint64 bytes) { m_maxReadBytes = bytes; }
 
     // Starts a read; now stands for the import's time. Ignored while one runs.
     void start(const QDateTime &now);
@@ -100,6 +113,7 @@ Q_SIGNALS:
 private:
     std::optional<QString> m_program;
     std::chrono::milliseconds m_timeout = AppleNotesImporter::defaultTimeout;
+    qint64 m_maxReadBytes = AppleNotesImporter::maxReadBytes;
     BackgroundWork *m_work;
     std::shared_ptr<AppleNotesImporter::Result> m_result;
 };

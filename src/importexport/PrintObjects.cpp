@@ -1,6 +1,6 @@
 #include "importexport/PrintObjects.h"
 
-#include "richtext/RichText.h"
+#include "richtext/RichPictures.h"
 
 #include <QImageReader>
 #include <QPainter>

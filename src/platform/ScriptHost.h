@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -47,13 +48,30 @@ inline constexpr qint64 defaultMaxOutputBytes = qint64(512) << 20;
 // Of its error output only the start is kept, which says what went wrong.
 inline constexpr qint64 maxErrorOutputBytes = qint64(64) << 10;
 
+// The next piece of a child's standard output as it arrives, valid until the
+// next call: empty once the output has ended, nothing when the run stopped
+// (cancelled, timed out or beyond the output allowed).
+using NextOutput = std::function<std::optional<QByteArrayView>()>;
+// Reads the standard output through next until it ends, or as far as it
+// wants. True lets what it left be read and let go until the process ends;
+// false says the output is more than the reader takes, and the process is
+// stopped then as for output beyond maxOutputBytes.
+using OutputReader = std::function<bool(const NextOutput &next)>;
+
 // Runs program with arguments directly, never through a shell, with the
 // caller's environment and working folder and no standard input. Blocks the
 // calling thread until the process ends, the timeout passes, its standard
 // output passes maxOutputBytes or stopRequested says yes (asked every few
-// milliseconds); meant for a worker thread.
+// milliseconds); meant for a worker thread. The standard output is kept in
+// the run's standardOutput.
 ChildRun run(const QString &program, const QStringList &arguments,
              std::chrono::milliseconds timeout, const std::function<bool()> &stopRequested,
              qint64 maxOutputBytes = defaultMaxOutputBytes);
+
+// The same, but the standard output goes to reader as it arrives and is
+// never held whole: the run's standardOutput stays empty.
+ChildRun run(const QString &program, const QStringList &arguments,
+             std::chrono::milliseconds timeout, const std::function<bool()> &stopRequested,
+             qint64 maxOutputBytes, const OutputReader &reader);
 
 } // namespace ChildProcess

@@ -2,6 +2,7 @@
 
 #include "richtext/EmojiHighlighter.h"
 #include "richtext/ParagraphFlowLayout.h"
+#include "richtext/RichPictures.h"
 #include "richtext/RichTable.h"
 
 #include <QAbstractTextDocumentLayout>

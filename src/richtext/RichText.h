@@ -163,28 +163,6 @@ bool isDark(const EditorStyle &style);
 QColor withAlpha(QColor color, qreal alpha);
 QColor paletteColor(quint32 rgb);
 
-// Attachment pictures.
-QImage image(const QUrl &url);
-QSizeF fitted(QSizeF imageSize, qreal width);
-QSizeF fileChipSize(const QString &label);
-QImage fileChip(const QString &label, const EditorStyle &style);
-QString attachmentLabel(const QString &reference, const RichContext &ctx);
-
-// Tables drawn as a picture (export, or when inline tables are off).
-struct TableLayout
-{
-    QList<qreal> cols;
-    QList<qreal> heights;
-    qreal pad = 8;
-};
-TableLayout tableLayout(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
-QImage tableImage(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
-// The same table painted straight onto a device (such as a PDF page), its top
-// left corner at the painter's origin, and the size it takes.
-QSizeF tableSize(const QList<QStringList> &rows, const EditorStyle &style, qreal width);
-void drawTable(QPainter &painter, const QList<QStringList> &rows, const EditorStyle &style,
-               qreal width);
-
 // Typed readers shared by the engine; a value of another type is missing.
 std::optional<qint64> intValue(const QTextFormat &format, int key);
 std::optional<QString> stringValue(const QTextFormat &format, int key);

@@ -10,9 +10,11 @@
 
 #include <cmath>
 #include <limits>
+#include <variant>
 
 using namespace CanvaSamples;
 using Kind = CanvaElement::Kind;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -238,6 +240,111 @@ TEST(CanvaFile, ADrawingBeyondItsLimitsIsRefusedAsTooLarge)
 
     EXPECT_FALSE(CanvaFile::decode(withoutMember("title"), nullptr, &failure));
     EXPECT_EQ(failure, CanvaFile::DecodeFailure::Malformed);
+}
+
+// The reader builds the drawing as it parses: each row is a small file and
+// what it reads as, the drawing or the kind of failure. A file that is no
+// JSON at all is told apart from one that breaks the format.
+TEST(CanvaFile, ReadsEachFileAsItParsesIt)
+{
+    using Failure = CanvaFile::DecodeFailure;
+    const QByteArray valid = sampleDrawingBytes;
+    const auto edited = [&valid](const char *from, const char *to) {
+        QByteArray bytes = valid;
+        EXPECT_TRUE(bytes.contains(from)) << from;
+        return bytes.replace(from, to);
+    };
+    const auto cutAt = [&valid](const char *at) {
+        EXPECT_TRUE(valid.contains(at)) << at;
+        return valid.left(valid.indexOf(at));
+    };
+    CanvaDoc zoomTwo = sampleDrawing();
+    zoomTwo.zoom = 2;
+    CanvaDoc surrogate = sampleDrawing();
+    surrogate.title = u"Piano "_s + QChar(0xD800);
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        std::variant<CanvaDoc, Failure> expected;
+    } cases[] = {
+            // Read whole.
+            {"the compact file", valid, sampleDrawing()},
+            {"indented, after a byte order mark",
+             "\xEF\xBB\xBF" + QJsonDocument(validObject()).toJson(QJsonDocument::Indented),
+             sampleDrawing()},
+            {"unknown keys holding lists and objects, at every level",
+             edited("{\"x\":0,\"y\":0}", R"({"deep":[[{"x":1}],{"points":[]}],"x":0,"y":0})")
+                     .replace("\"zoom\":1.5", R"("zoom":1.5,"more":{"elements":[[]]})")
+                     .replace("\"kind\":\"text\"", R"("kind":"text","style":{"kind":[1]})"),
+             sampleDrawing()},
+            {"a key given twice: the last counts", edited("\"zoom\":1.5", R"("zoom":1.5,"zoom":2)"),
+             zoomTwo},
+            {"a faulty value given again, right", edited("\"title\":", R"("title":[3],"title":)"),
+             sampleDrawing()},
+            {"a faulty list of points given again, right",
+             edited("\"points\":[{\"x\":0,", R"("points":[{"x":"a"}],"points":[{"x":0,)"),
+             sampleDrawing()},
+            {"a title with half a surrogate pair", *CanvaFile::encode(surrogate), surrogate},
+            // Not JSON.
+            {"empty", "", Failure::NotJson},
+            {"cut inside a point", cutAt("0.5}]"), Failure::NotJson},
+            {"cut inside the title", cutAt("Schema"), Failure::NotJson},
+            {"cut before the last brace", valid.chopped(1), Failure::NotJson},
+            {"something after the drawing", valid + " {}", Failure::NotJson},
+            {"a NUL byte and more after the drawing", valid + QByteArray("\0x", 2),
+             Failure::NotJson},
+            {"a title that is not UTF-8", edited("Piano", "Pian\xff"), Failure::NotJson},
+            {"a number beyond any double", edited("\"zoom\":1.5", "\"zoom\":1e999"),
+             Failure::NotJson},
+            {"a number alone", "7", Failure::NotJson},
+            // JSON that breaks the format.
+            {"a list", "[]", Failure::Malformed},
+            {"a point's x as text", edited("{\"x\":100,", "{\"x\":\"100\","), Failure::Malformed},
+            {"a point with a key too many but no y",
+             edited("{\"x\":100,\"y\":0.5}", "{\"x\":100,\"z\":0.5}"), Failure::Malformed},
+            {"a point that is a list", edited("{\"x\":100,\"y\":0.5}", "[100,0.5]"),
+             Failure::Malformed},
+            {"points as an object", edited("\"points\":[]", "\"points\":{}"), Failure::Malformed},
+            {"an element that is a list", edited("\"elements\":[", "\"elements\":[[],"),
+             Failure::Malformed},
+            {"a seed as an object", edited("\"seed\":-7", "\"seed\":{\"n\":-7}"),
+             Failure::Malformed},
+            {"a required key given again as null",
+             edited("\"zoom\":1.5", "\"zoom\":1.5,\"zoom\":null"), Failure::Malformed},
+            {"elements given again as text",
+             edited("\"id\":\"1111", "\"elements\":\"none\",\"id\":\"1111"), Failure::Malformed},
+    };
+    for (const auto &row : cases) {
+        // Whole, then in pieces of 7 bytes as a file is read, taking the
+        // whole bytes only when the reading asks for them.
+        for (const bool inPieces : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (inPieces ? ", in pieces" : ", whole"));
+            QString error;
+            Failure failure = Failure::TooLarge;
+            bool needsWholeBytes = false;
+            qsizetype at = 0;
+            const auto next = [&]() -> std::optional<QByteArrayView> {
+                const QByteArrayView piece = QByteArrayView(row.bytes).sliced(
+                        at, std::min<qsizetype>(7, row.bytes.size() - at));
+                at += piece.size();
+                return piece;
+            };
+            std::optional<CanvaDoc> read =
+                    inPieces ? CanvaFile::decode(next, &needsWholeBytes, &error, &failure)
+                             : CanvaFile::decode(row.bytes, &error, &failure);
+            if (needsWholeBytes)
+                read = CanvaFile::decode(row.bytes, &error, &failure);
+            if (const auto *expected = std::get_if<CanvaDoc>(&row.expected)) {
+                EXPECT_EQ(read, *expected) << error.toStdString();
+            } else {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(failure, std::get<Failure>(row.expected));
+                EXPECT_FALSE(error.isEmpty());
+            }
+        }
+    }
 }
 
 TEST(CanvaFile, ReadsWhatTheFormatAllows)

@@ -72,8 +72,8 @@ TEST(AppleNotesReader, HowARunEnds)
             {"a host that took too long", ended(ChildRun::Outcome::TimedOut), Kind::TimedOut, {}},
             {"a host that printed without end", ended(ChildRun::Outcome::TooMuchOutput),
              Kind::TooMuchOutput,
-             u"Importazione interrotta: il programma che legge Note ha scritto più di 512 MB "
-             "senza finire, ed è stato fermato."_s},
+             u"Importazione interrotta: le note da importare superano i 512 MB, più di quanto "
+             "Plumora legga in una volta. Nessuna nota è stata importata."_s},
             {"a cancelled read", ended(ChildRun::Outcome::Cancelled), Kind::Cancelled,
              u"Importazione annullata."_s},
             {"empty output", exited(0, ""), Kind::BadOutput, {}},
@@ -141,6 +141,63 @@ TEST(AppleNotesReader, RecordsBecomeImportedNotesInOrder)
     EXPECT_TRUE(odd.undated);
     EXPECT_EQ(odd.folder, u"Lavoro"_s);
     EXPECT_EQ(odd.title, u"Vuota"_s);
+}
+
+// The host's output is read as it arrives: each row is read whole, and in
+// pieces of 1 and of 7 bytes, cut anywhere, and must read alike each time.
+TEST(AppleNotesReader, ReadsTheOutputPieceByPieceAsItComes)
+{
+    const QByteArray record = R"({"folder":"Casa","title":"Spesa","body":"<div>latte è</div>"})";
+    const struct
+    {
+        const char *what;
+        QByteArray output;
+        qsizetype notes; // -1: BadOutput
+        QString lastTitle = {};
+    } cases[] = {
+            {"two records", "[" + record + ",\n " + record + "]\n", 2, u"Spesa"_s},
+            {"unknown keys holding lists and objects",
+             R"([{"x":[{"body":1}],"folder":"F","title":"T","body":"","y":{"title":[]}}])", 1,
+             u"T"_s},
+            {"a key given twice: the last counts",
+             R"([{"folder":"F","title":3,"title":"Due","body":"","created":{},"created":null}])", 1,
+             u"Due"_s},
+            {"text escaped in every way",
+             R"([{"folder":"F","title":"\u00e8 \ud83d\ude00 \"q\"","body":""}])", 1,
+             u"è 😀 \"q\""_s},
+            {"cut inside a record", "[" + record.chopped(5), -1},
+            {"cut before the closing bracket", "[" + record, -1},
+            {"something after the list", "[" + record + "] []", -1},
+            {"a record of the wrong type", "[" + record + ",[]]", -1},
+            {"a title given as a number last",
+             R"([{"folder":"F","title":"a","title":3,"body":""}])", -1},
+            {"a body given as a list", R"([{"folder":"F","title":"a","body":["x"]}])", -1},
+            {"text that is not UTF-8", "[" + QByteArray(record).replace("latte", "\xff") + "]", -1},
+            {"an object", "{}", -1},
+    };
+    for (const auto &row : cases) {
+        for (const qsizetype pieceBytes : {row.output.size(), qsizetype(1), qsizetype(7)}) {
+            SCOPED_TRACE(std::string(row.what) + ", pieces of " + std::to_string(pieceBytes));
+            qsizetype at = 0;
+            const auto result = AppleNotesImporter::parse(
+                    [&]() -> std::optional<QByteArrayView> {
+                        const QByteArrayView piece =
+                                QByteArrayView(row.output)
+                                        .sliced(at, std::min(pieceBytes, row.output.size() - at));
+                        at += piece.size();
+                        return piece;
+                    },
+                    now);
+            if (row.notes < 0) {
+                EXPECT_EQ(failureKind(result), Kind::BadOutput);
+                EXPECT_TRUE(result.notes.isEmpty());
+                continue;
+            }
+            ASSERT_FALSE(result.failure) << result.failure->description().toStdString();
+            ASSERT_EQ(result.notes.size(), row.notes);
+            EXPECT_EQ(result.notes.last().title, row.lastTitle);
+        }
+    }
 }
 
 TEST(AppleNotesReader, WithoutAHostImportingIsNotAvailable)

@@ -4,6 +4,7 @@
 #include "importexport/DocxWriter.h"
 #include "importexport/NoteExport.h"
 #include "importexport/RtfWriter.h"
+#include "richtext/RichPictures.h"
 #include "richtext/RichText.h"
 
 #include <QAbstractTextDocumentLayout>

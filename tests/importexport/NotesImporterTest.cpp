@@ -4,6 +4,7 @@
 
 #include "importexport/AppleNotesImport.h"
 #include "importexport/NotesImporter.h"
+#include "support/QtPrinters.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -108,4 +109,38 @@ TEST_F(NotesImportCommand, AFailingHostIsToldWithItsMessage)
     EXPECT_TRUE(outcome.problem);
     EXPECT_EQ(dialogs->failures, QStringList{u"Importa da Note di Apple: "_s + told});
     EXPECT_TRUE(store->notes().isEmpty());
+}
+
+// A read takes at most so much, of the host's output and of the notes it
+// holds: beyond, the host is stopped, the user is told, and not one of the
+// notes it gave before is added.
+TEST_F(NotesImportCommand, AReadBeyondItsLimitIsStoppedAndNothingIsAdded)
+{
+    const struct
+    {
+        const char *what;
+        QString host;
+    } cases[] = {
+            {"a host that prints notes without end",
+             uR"(printf '['; while :; do printf '{"folder":"F","title":"Nota","body":"<div>testo</div>"},'; done)"_s},
+            // 700 kB of output, but 1.4 MB as the program holds text.
+            {"notes that take more than their output",
+             uR"(b=$(head -c 1000 /dev/zero | tr '\0' a); printf '['; i=0
+                 while [ $i -lt 700 ]; do printf '{"folder":"F","title":"N%d","body":"%s"},' $i $b; i=$((i+1)); done
+                 printf '{"folder":"F","title":"Fine","body":""}]')"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeScriptHost host(c.host);
+        importer->reader().setMaxReadBytes(qint64(1) << 20);
+        const QString told = runWith(host.path());
+        EXPECT_EQ(told,
+                  u"Importazione interrotta: le note da importare superano i 512 MB, più di quanto "
+                  "Plumora legga in una volta. Nessuna nota è stata importata."_s);
+        EXPECT_TRUE(outcome.problem);
+        EXPECT_EQ(dialogs->failures.value(0), u"Importa da Note di Apple: "_s + told);
+        dialogs->failures.clear();
+        EXPECT_TRUE(store->notes().isEmpty());
+        EXPECT_TRUE(store->sections().isEmpty());
+    }
 }

@@ -1,4 +1,5 @@
 #include "richtext/RichText.h"
+#include "richtext/RichPictures.h"
 #include "richtext/RichTable.h"
 #include "support/RichTestSupport.h"
 
