@@ -441,7 +441,7 @@ void FadeCover::planParts()
     m_parts.clear();
     const QRect whole = rect();
     const qint64 area = qint64(whole.width()) * whole.height();
-    if (standsForTarget() == false || area < partedArea)
+    if (!standsForTarget() || area < partedArea)
         return;
     // The target's own drawing and its small children go with the first
     // part; each large child is a part of its own.
@@ -486,9 +486,11 @@ void FadeCover::takeNextPart()
         setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     if (m_pictureSize != size() || m_phase != pixelPhase()) {
-        // Resized or moved meanwhile: the first step draws it all.
+        // Resized or moved meanwhile: the first step draws it all, the
+        // target left undrawn beneath the cover until then.
         m_taken = QRegion();
         m_parts.clear();
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
         return;
     }
     const QRegion part = m_parts.takeFirst() + (m_stale & m_taken);

@@ -8,8 +8,10 @@
 // on every step: for small targets that move while they fade.
 //
 // A still cover stands for its target: on the fade's first step it makes a
-// picture of the target at the window's pixel ratio and from then on draws
-// each step from that picture, the target beneath it left undrawn. A step
+// picture of the target at the window's pixel ratio (a large target with
+// large children a part per turn of the event loop before that step) and
+// from then on draws each step from that picture, the target beneath it
+// left undrawn. A step
 // draws again only the parts where the picture differs from what it fades
 // from. Whatever changes under the cover between its steps (a change, a
 // hover, a widget that appears) the window draws in place, and the cover
