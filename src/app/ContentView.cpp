@@ -2,6 +2,7 @@
 
 #include "app/Navigation.h"
 #include "app/PlaceholderPage.h"
+#include "app/QuietWatch.h"
 #include "app/SelectionSummary.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
@@ -149,14 +150,19 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
     });
 
     // Only the page shown first is built now; the others when first shown,
-    // or one per turn of the event loop once the window is up.
+    // or one per turn of the event loop once asked to (buildSparePages).
     m_pageBuilder = new QTimer(this);
     m_pageBuilder->setSingleShot(true);
     connect(m_pageBuilder, &QTimer::timeout, this, &ContentView::buildNextPage);
-    m_pageBuilder->start(firstSparePageDelayMs);
 
     connect(&m_navigation, &Navigation::layoutChanged, this, &ContentView::refresh);
     refresh();
+}
+
+void ContentView::buildSparePages()
+{
+    if (!m_pageBuilder->isActive())
+        buildNextPage();
 }
 
 void ContentView::buildNextPage()
@@ -168,7 +174,7 @@ void ContentView::buildNextPage()
             return;
         }
     }
-    QTimer::singleShot(picturesDelayMs, this, &ContentView::preparePictures);
+    QuietWatch::whenQuiet(picturesDelayMs, this, [this] { preparePictures(); });
 }
 
 void ContentView::preparePictures()

@@ -55,13 +55,14 @@ public:
 
     ContentView(Navigation &navigation, QWidget *parent = nullptr);
 
-    // After the window is up, the pages not yet shown are built one by one.
-    static constexpr int firstSparePageDelayMs = 300;
+    // The pages not yet shown are built one by one, this far apart.
     static constexpr int sparePageGapMs = 50;
-    // Once they are built and the window has stood idle a while, the
+    // Once they are built and the window has stood quiet a while, the
     // pictures that a page's first showing would draw are drawn, one kind
     // per turn of the event loop.
     static constexpr int picturesDelayMs = 500;
+    // Starts building the pages not yet shown, once the first screen stands.
+    void buildSparePages();
 
     QWidget *sidebarColumn() const { return m_sidebar; }
     QWidget *noteListColumn() const { return m_noteList; }

@@ -5,14 +5,18 @@
 #include "app/MainToolbar.h"
 #include "app/MenuCommands.h"
 #include "app/Navigation.h"
+#include "app/QuietWatch.h"
 #include "app/RootSheets.h"
 #include "app/SaveProblemBar.h"
 #include "appearance/KeyRegions.h"
+#include "appearance/SearchKey.h"
 #include "appearance/Theme.h"
 
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWidget *parent)
     : QMainWindow(parent)
@@ -41,7 +45,21 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     // F6 walks the toolbar, the sidebar, the list and the page.
     KeyRegions::mark(m_toolbar);
     KeyRegions::install(this);
+    // Ctrl+F goes to the search field of the page or panel in use.
+    SearchKey::install(this);
     resize(defaultSize);
+    // The pages not on the first screen are built once it stands.
+    connect(this, &MainWindow::firstScreenSettled, m_content, &ContentView::buildSparePages);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::UpdateRequest && !std::exchange(m_painted, true)) {
+        Q_EMIT firstPainted();
+        QuietWatch::whenQuiet(firstScreenQuietMs, this, [this] { Q_EMIT firstScreenSettled(); });
+    }
+    return handled;
 }
 
 void MainWindow::showEvent(QShowEvent *event)

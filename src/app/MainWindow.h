@@ -28,7 +28,20 @@ public:
     RootSheets *sheets() const { return m_sheets; }
     Themed *theme() const { return m_theme; }
 
+    // Work that the first screen does not need (the spare pages, the
+    // search's preparation) waits until, after the window first painted, the
+    // interface has stood quiet this long.
+    static constexpr int firstScreenQuietMs = 500;
+
+Q_SIGNALS:
+    // The window has painted for the first time: the user sees it.
+    void firstPainted();
+    // After the first painting, the interface stood quiet: the first screen
+    // is complete and the program waits for the user. Told once.
+    void firstScreenSettled();
+
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -38,4 +51,5 @@ private:
     MainToolbar *m_toolbar;
     RootSheets *m_sheets;
     Themed *m_theme;
+    bool m_painted = false;
 };

@@ -24,6 +24,7 @@
 #include "platform/FileReveal.h"
 #include "platform/HeapPages.h"
 #include "platform/Settings.h"
+#include "platform/SystemAppearance.h"
 #include "platform/TerminationSignals.h"
 #include "richtext/SpellChecker.h"
 #include "store/Store.h"
@@ -48,8 +49,6 @@
 
 namespace {
 
-// After the start, when the first page has been laid out and drawn.
-constexpr int searchPreparationDelayMs = 1000;
 // Once the notes' texts have been readied for searching, which grows the heap.
 constexpr int heapGatheringDelayMs = 4000;
 
@@ -87,6 +86,9 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
 {
+    // The desktop's colour scheme is asked for meanwhile: the first window
+    // is themed with it.
+    PortalAppearanceSource::startReading();
     QCoreApplication::setOrganizationName(QStringLiteral("Plumora"));
     QCoreApplication::setApplicationName(QStringLiteral("Plumora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Plumora"));
@@ -172,8 +174,9 @@ void PlumoraApp::start()
     showMainWindow();
     tellAboutEmergencyCopies();
     // A search typed soon after the start finds the notes' texts ready: they
-    // are folded on worker threads once the window has settled.
-    QTimer::singleShot(searchPreparationDelayMs, m_store.get(), &Store::prepareSearch);
+    // are folded on worker threads once the first screen stands.
+    connect(m_mainWindow, &MainWindow::firstScreenSettled, m_store.get(), &Store::prepareSearch,
+            Qt::SingleShotConnection);
 }
 
 QStringList PlumoraApp::emergencyPlaces() const

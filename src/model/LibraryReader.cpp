@@ -91,6 +91,25 @@ public:
         m_placesRight = m_placesRight && bytes.size() == length;
         return {m_noteAt, length, FileSpan::fingerprintOf(bytes)};
     }
+    // Skips whitespace, as RapidJSON's own skip does (see below), over the
+    // piece sixteen bytes at a time where the processor can, rather than
+    // byte by byte through Peek and Take: a library file written indented is
+    // a third spaces.
+    void skipWhitespace()
+    {
+        for (;;) {
+#if defined(RAPIDJSON_SSE2) || defined(RAPIDJSON_SSE42) || defined(RAPIDJSON_NEON)
+            m_current = rapidjson::SkipWhitespace_SIMD(m_current, m_last);
+#else
+            while (m_current < m_last && isWhitespace(*m_current))
+                ++m_current;
+#endif
+            // The piece's last byte: taking it may load the next piece.
+            if (m_current < m_last || !isWhitespace(*m_current))
+                return;
+            Take();
+        }
+    }
     // Skips whitespace up to the end; false when something else comes first.
     bool onlyWhitespaceLeft()
     {
@@ -140,6 +159,21 @@ private:
     QByteArray m_noteBytes;
     bool m_placesRight = true;
 };
+
+} // namespace
+
+namespace rapidjson {
+
+// The parser skips whitespace through this, between every two tokens.
+template<>
+inline void SkipWhitespace(PieceStream &stream)
+{
+    stream.skipWhitespace();
+}
+
+} // namespace rapidjson
+
+namespace {
 
 // Reads the input from stream; offsets in errors are counted from base. Sets
 // *invalidText when the input holds text that is not valid UTF-8.

@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <future>
+
 namespace {
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -20,20 +22,55 @@ constexpr int portalTimeoutMs = 700;
 
 } // namespace
 
-PortalAppearanceSource::PortalAppearanceSource(QObject *parent)
-    : AppearanceSource(parent)
+namespace {
+
+struct PortalRead
 {
+    bool connected = false;
+    std::optional<bool> prefersDark;
+};
+
+PortalRead readPortal()
+{
+    PortalRead read;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
+    read.connected = bus.isConnected();
+    if (!read.connected)
+        return read;
     QDBusMessage request = QDBusMessage::createMethodCall(portalService, portalPath,
                                                           portalInterface, QStringLiteral("Read"));
     request << appearanceNamespace << colorSchemeKey;
     const QDBusMessage reply = bus.call(request, QDBus::Block, portalTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        m_cached = schemeFromValue(reply.arguments().constFirst());
-    bus.connect(portalService, portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        read.prefersDark = PortalAppearanceSource::schemeFromValue(reply.arguments().constFirst());
+    return read;
+}
+
+std::shared_future<PortalRead> &portalRead()
+{
+    static std::shared_future<PortalRead> read;
+    return read;
+}
+
+} // namespace
+
+void PortalAppearanceSource::startReading()
+{
+    if (!portalRead().valid())
+        portalRead() = std::async(std::launch::async, readPortal).share();
+}
+
+PortalAppearanceSource::PortalAppearanceSource(QObject *parent)
+    : AppearanceSource(parent)
+{
+    startReading();
+    const PortalRead &read = portalRead().get();
+    if (!read.connected)
+        return;
+    m_cached = read.prefersDark;
+    QDBusConnection::sessionBus().connect(portalService, portalPath, portalInterface,
+                                          QStringLiteral("SettingChanged"), this,
+                                          SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 }
 
 std::optional<bool> PortalAppearanceSource::prefersDark() const

@@ -31,8 +31,15 @@ class PortalAppearanceSource : public AppearanceSource
     Q_OBJECT
 
 public:
+    // Takes the answer of the read started by startReading(), waiting for it
+    // when it is still under way, and follows the portal's changes.
     explicit PortalAppearanceSource(QObject *parent = nullptr);
     std::optional<bool> prefersDark() const override;
+
+    // Starts reading the portal's value on a thread of its own, once per
+    // run: reaching the session bus may start its daemon, which the program
+    // need not wait for while it does other work at start.
+    static void startReading();
 
     // The portal's answer: 1 prefers dark, 2 prefers light, 0 (no
     // preference) and anything else say nothing. Nested variants unwrap.

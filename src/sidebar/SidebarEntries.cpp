@@ -1,10 +1,13 @@
 #include "sidebar/SidebarEntries.h"
 
 #include "appearance/Theme.h"
+#include "store/Collation.h"
 #include "store/FolderTree.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,12 +175,30 @@ bool SidebarCounts::recount(const CountedNote &before, const CountedNote &after,
     return gone || came;
 }
 
-SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previous)
+QList<TagInfo> SidebarCounts::orderedTags(const Store &store, const QHash<QString, int> &tagTotals)
+{
+    QStringList names = tagTotals.keys();
+    std::sort(names.begin(), names.end(), Collation::localizedStandardLess);
+    // Names the collation cannot tell apart keep the order in which the
+    // library first carries them, which only the notes can tell.
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        if (!Collation::localizedStandardLess(names.at(i - 1), names.at(i)))
+            return store.allTags();
+    }
+    QList<TagInfo> tags;
+    tags.reserve(names.size());
+    for (const QString &name : std::as_const(names))
+        tags.append(TagInfo{name, tagTotals.value(name)});
+    return tags;
+}
+
+SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previous,
+                                const QHash<QString, int> *tagTotals)
 {
     SidebarCounts counts;
     const QList<Note> &notes = store.notes();
     counts.all = int(notes.size());
-    QHash<QString, int> tags;
+    QHash<QString, int> counted;
     for (const Note &note : notes) {
         if (note.pinned)
             ++counts.pinned;
@@ -185,9 +206,12 @@ SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previou
             ++counts.inbox;
         if (note.folderID)
             ++counts.folders[*note.folderID];
-        for (const QString &tag : note.tags)
-            ++tags[tag];
+        if (!tagTotals) {
+            for (const QString &tag : note.tags)
+                ++counted[tag];
+        }
     }
+    const QHash<QString, int> &tags = tagTotals ? *tagTotals : counted;
     counts.recent = int(store.recentCount());
     counts.trash = int(store.trash().size());
 
@@ -201,7 +225,7 @@ SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previou
         for (TagInfo &tag : counts.tags)
             tag.count = tags.value(tag.name);
     } else {
-        counts.tags = store.allTags();
+        counts.tags = orderedTags(store, tags);
     }
     return counts;
 }

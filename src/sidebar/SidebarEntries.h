@@ -101,8 +101,13 @@ struct SidebarCounts
     QHash<QUuid, int> folders; // notes directly in the folder
     QList<TagInfo> tags; // by name, in the store's order of tags
 
-    // previous, when given, lends its order of tags while the names stay the same.
-    static SidebarCounts of(const Store &store, const SidebarCounts *previous = nullptr);
+    // previous, when given, lends its order of tags while the names stay the
+    // same; tagTotals, when given, holds each tag's number of notes, counted
+    // already.
+    static SidebarCounts of(const Store &store, const SidebarCounts *previous = nullptr,
+                            const QHash<QString, int> *tagTotals = nullptr);
+    // The tags of tagTotals in the store's order of tags (Store::allTags).
+    static QList<TagInfo> orderedTags(const Store &store, const QHash<QString, int> &tagTotals);
     // A hash of what the counts read of a note: an edit that keeps it
     // changes no count.
     static size_t fingerprint(const Note &note);

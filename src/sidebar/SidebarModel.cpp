@@ -15,13 +15,13 @@ SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObje
     , m_settings(settings)
     , m_folds(folds)
     , m_outline(SidebarOutline::of(store))
-    , m_counts(SidebarCounts::of(store))
 {
+    readCountedFacts();
+    m_counts = SidebarCounts::of(store, nullptr, &m_tagTotals);
     m_entries = sidebarEntries(m_outline, m_counts, m_folds.collapsed(),
                                m_settings.boolValue(tagsCollapsedKey));
     for (auto signal : {&Store::foldersChanged, &Store::sectionsChanged})
         connect(&m_store, signal, this, &SidebarModel::reloadOutline);
-    readCountedFacts();
     connect(&m_store, &Store::notesUpdated, this, &SidebarModel::notesUpdated);
     for (auto signal : {&Store::trashChanged, &Store::recentViewedChanged})
         connect(&m_store, signal, this, &SidebarModel::refreshSmallCounts);
@@ -92,7 +92,7 @@ void SidebarModel::reloadOutline()
 
 void SidebarModel::reloadCounts()
 {
-    SidebarCounts counts = SidebarCounts::of(m_store, &m_counts);
+    SidebarCounts counts = SidebarCounts::of(m_store, &m_counts, &m_tagTotals);
     if (counts == m_counts)
         return;
     m_counts = std::move(counts);

@@ -45,6 +45,7 @@ public:
 
     // Reads the folder trees and the counts again.
     void reloadOutline();
+    // Reads the counts again, with the tag totals of the counted facts.
     void reloadCounts();
 
 Q_SIGNALS:

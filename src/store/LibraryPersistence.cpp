@@ -11,6 +11,7 @@
 #include "platform/FreedMemory.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/Settings.h"
+#include "store/LibraryPieceWriter.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -212,6 +213,25 @@ bool LibraryPersistence::diskMatchesLastKnown(const std::optional<FileStamp> &st
     return stamp && lastKnownStamp && *stamp == *lastKnownStamp;
 }
 
+bool LibraryPersistence::holdsLastKnown(const QByteArray &bytes, const ContentFingerprint &content,
+                                        const FileStamp &stamp)
+{
+    const bool same = lastKnownContent ? content == *lastKnownContent
+                                       : m_spans
+                                                 && LibraryPieceWriter::holds(bytes, m_spans->notes,
+                                                                              m_spans->trash,
+                                                                              m_spans->between);
+    if (!same)
+        return false;
+    lastKnownStamp = stamp;
+    lastKnownModDate = stamp.modified();
+    lastKnownContent = content;
+    // Its notes stand where they did: the next write copies them still.
+    if (m_spans)
+        m_spans->stamp = stamp;
+    return true;
+}
+
 std::optional<QString> LibraryPersistence::setAsideUnreadable(const QString &errorText,
                                                               QString *moveError)
 {
@@ -380,7 +400,7 @@ void LibraryPersistence::load()
                                    && m_store.trash().isSharedWith(trashRead);
             if (unchanged && spans.notes.size() == notesRead.size()
                 && spans.trash.size() == trashRead.size())
-                m_spans = WrittenSpans{std::move(spans.notes), std::move(spans.trash), stamp};
+                m_spans = WrittenSpans{std::move(spans.notes), std::move(spans.trash), stamp, {}};
         } else if (fileExists(libraryFilePath)) {
             QString moveError;
             const std::optional<QString> copy = setAsideUnreadable(error, &moveError);
@@ -574,11 +594,8 @@ void LibraryPersistence::checkExternalChanges()
     const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath);
     if (!bytes)
         return;
-    if (lastKnownContent && ContentFingerprint::of(*bytes) == *lastKnownContent) {
-        lastKnownStamp = stamp; // touched, not changed
-        lastKnownModDate = stamp->modified();
-        return;
-    }
+    if (holdsLastKnown(*bytes, ContentFingerprint::of(*bytes), *stamp))
+        return; // touched, not changed
     std::optional<Library> disk = decode(*bytes, nullptr);
     if (!disk) {
         unreadableStamp = stamp;

@@ -112,6 +112,9 @@ public:
         QList<FileSpan> notes;
         QList<FileSpan> trash;
         std::optional<FileStamp> stamp; // the file as written
+        // With the spans, tells the file written again; unknown (size -1)
+        // for a file read.
+        ContentFingerprint between;
     };
 
     // Saves are held back to protect a library file this run could not read.
@@ -167,6 +170,12 @@ private:
     // Takes the written library out of result.
     bool finishWrite(WriteResult &result);
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
+    // Whether bytes, of fingerprint content, are what the file held when
+    // last read or written: by its fingerprint or, for a write that did not
+    // take one, by where its notes stand. The file then is taken as touched
+    // and not changed: content and stamp are remembered as the file's.
+    bool holdsLastKnown(const QByteArray &bytes, const ContentFingerprint &content,
+                        const FileStamp &stamp);
     // Leaves out the blank notes, and their spans when there is one for each.
     static void withoutBlanks(QList<Note> &notes, QList<FileSpan> &spans);
     bool releaseHold(const QString &reasonIfHeld, bool periodic);

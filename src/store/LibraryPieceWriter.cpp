@@ -6,6 +6,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -17,13 +18,61 @@ namespace {
 // Whole fingerprint pieces, so the fingerprint is made of the same pieces
 // as a reading of the file makes it of.
 constexpr qint64 bufferBytes = 16 * FilePieces::pieceBytes;
+// The most one call of the kernel's copy is asked for.
+constexpr qint64 mostPerCopy = qint64(1) << 30;
+
+// The failure a test asks of the kernel's copies: its code, and how many
+// bytes they copy first.
+std::atomic<int> injectedCode{0};
+std::atomic<qint64> injectedAfter{0};
+
+// Whether the kernel refuses the copy as such (another file system, a file
+// system or a kernel without it) rather than failing at it: the bytes then
+// pass through the program.
+bool refusesCopying(int code)
+{
+    return code == EXDEV || code == EINVAL || code == ENOSYS || code == EOPNOTSUPP
+           || code == ENOTSUP || code == EBADF;
+}
+
+// Reads length bytes at offset; false with the code in *code, or with
+// *code 0 when the file ends first.
+bool readFully(int fd, char *into, qint64 offset, qint64 length, int *code)
+{
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, into, size_t(length), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            *code = got < 0 ? errno : 0;
+            return false;
+        }
+        into += got;
+        offset += got;
+        length -= got;
+    }
+    return true;
+}
 
 } // namespace
 
+LibraryPieceWriter::InjectedCopyFailure::InjectedCopyFailure(int code, qint64 afterBytes)
+{
+    injectedAfter = afterBytes;
+    injectedCode = code;
+}
+
+LibraryPieceWriter::InjectedCopyFailure::~InjectedCopyFailure()
+{
+    injectedCode = 0;
+}
+
 LibraryPieceWriter::LibraryPieceWriter(const LibraryPieces &pieces, QString previous,
-                                       qsizetype notes, qsizetype trash)
+                                       qsizetype notes, qsizetype trash,
+                                       std::optional<FileStamp> previousStamp)
     : m_pieces(pieces)
     , m_previous(std::move(previous))
+    , m_previousStamp(std::move(previousStamp))
     , m_hash(FilePieces::fingerprintSeed)
 {
     m_written.notes.resize(notes);
@@ -35,38 +84,84 @@ bool LibraryPieceWriter::write(int out, int *code)
     m_out = out;
     m_buffer.resize(bufferBytes);
     int from = -1;
-    const bool keeps = std::any_of(m_pieces.notes.cbegin(), m_pieces.notes.cend(),
+    bool stampHeld = false;
+    const QList<LibraryPieces::Note> &notes = m_pieces.notes;
+    const bool keeps = std::any_of(notes.cbegin(), notes.cend(),
                                    [](const LibraryPieces::Note &note) { return note.kept; });
     if (keeps) {
         from = ::open(QFile::encodeName(m_previous).constData(), O_RDONLY | O_CLOEXEC);
-        if (from < 0) {
-            m_written.sourceChanged = true;
-            *code = errno;
-            return false;
-        }
+        if (from < 0)
+            return sourceChanged(code, errno);
+        stampHeld = m_previousStamp && FileStamp::ofOpen(from) == m_previousStamp;
     }
+    m_copied = keeps;
+    m_trusted = false;
+    if (keeps)
+        m_checks.reserve(2 * notes.size()); // each note and the text before it
+    const auto place = [this](const LibraryPieces::Note &note) -> FileSpan & {
+        return (note.trash ? m_written.trash : m_written.notes)[note.index];
+    };
     bool ok = true;
     const char *text = m_pieces.text.constData();
+    size_t between = FilePieces::fingerprintSeed;
+    const auto passed = [&between, text](qsizetype from, qsizetype to) {
+        between = qHashBits(text + from, size_t(to - from), between);
+    };
     qsizetype textAt = 0;
-    for (const LibraryPieces::Note &note : m_pieces.notes) {
+    for (qsizetype index = 0; ok && index < notes.size();) {
+        const LibraryPieces::Note &note = notes.at(index);
+        passed(textAt, note.textEnd);
         ok = append(text + textAt, note.textEnd - textAt, code);
         textAt = note.textEnd;
-        if (!ok)
-            break;
         const qint64 at = m_total + m_filled;
-        ok = note.kept ? copy(from, *note.kept, code)
-                       : append(note.encoded.constData(), note.encoded.size(), code);
-        const size_t print = note.kept ? note.kept->fingerprint
-                                       : fingerprint(note.encoded.constData(), note.encoded.size());
-        (note.trash ? m_written.trash : m_written.notes)[note.index] = {at, m_total + m_filled - at,
-                                                                        print};
         if (!ok)
             break;
+        if (!note.kept) {
+            ok = append(note.encoded.constData(), note.encoded.size(), code);
+            place(note) = {at, note.encoded.size(),
+                           fingerprint(note.encoded.constData(), note.encoded.size())};
+            ++index;
+            continue;
+        }
+        // The kept notes that follow one another in the previous file with
+        // as much between them as the new file has are copied in one go.
+        const FileSpan &first = *note.kept;
+        qint64 end = first.offset + first.length;
+        place(note) = {at, first.length, first.fingerprint};
+        m_checks.append({first.offset, at, first.length, first.fingerprint, nullptr});
+        for (++index; index < notes.size() && notes.at(index).kept; ++index) {
+            const LibraryPieces::Note &next = notes.at(index);
+            const qint64 between = next.textEnd - textAt;
+            if (next.kept->offset != end + between)
+                break;
+            if (between > 0)
+                m_checks.append({end, at + end - first.offset, between, 0, text + textAt});
+            passed(textAt, next.textEnd);
+            textAt = next.textEnd;
+            const qint64 nextAt = at + next.kept->offset - first.offset;
+            place(next) = {nextAt, next.kept->length, next.kept->fingerprint};
+            m_checks.append({next.kept->offset, nextAt, next.kept->length, next.kept->fingerprint,
+                             nullptr});
+            end = next.kept->offset + next.kept->length;
+        }
+        ok = copy(from, first.offset, end - first.offset, code);
     }
-    ok = ok && append(text + textAt, m_pieces.text.size() - textAt, code);
+    passed(textAt, m_pieces.text.size());
+    ok = ok && append(text + textAt, m_pieces.text.size() - textAt, code) && flush(code);
+    m_written.between = {m_total, between};
+    // The stamp held from before the first copy to after the last look.
+    m_trusted = ok && stampHeld && trusts(from) && FileStamp::ofOpen(from) == m_previousStamp;
+    m_note = QByteArray();
     if (from >= 0)
         ::close(from);
-    return ok && flush(true, code);
+    if (!ok)
+        return false;
+    if (m_trusted)
+        return true;
+    if (m_copied)
+        return checkCopies(code);
+    m_written.content = {m_total, m_hash};
+    return true;
 }
 
 bool LibraryPieceWriter::append(const char *data, qint64 size, int *code)
@@ -77,36 +172,68 @@ bool LibraryPieceWriter::append(const char *data, qint64 size, int *code)
         m_filled += taken;
         data += taken;
         size -= taken;
-        if (m_filled == bufferBytes && !flush(false, code))
+        if (m_filled == bufferBytes && !flush(code))
             return false;
     }
     return true;
 }
 
-// Only the very bytes written there are copied: another file in its place,
-// whatever its size and layout, or another note's bytes at that place, does
-// not match the fingerprint, and the write is void.
-bool LibraryPieceWriter::copy(int from, const FileSpan &span, int *code)
+bool LibraryPieceWriter::copy(int from, qint64 offset, qint64 length, int *code)
 {
-    const auto changed = [this, code](int error) {
-        m_written.sourceChanged = true;
-        *code = error;
+    if (!flush(code))
         return false;
-    };
-    m_note.resize(qsizetype(span.length));
-    qint64 got = 0;
-    while (got < span.length) {
-        const ssize_t read =
-                ::pread(from, m_note.data() + got, size_t(span.length - got), span.offset + got);
-        if (read < 0 && errno == EINTR)
+    while (length > 0) {
+        if (!m_kernelCopies)
+            return copyThroughBuffer(from, offset, length, code);
+        qint64 asked = std::min(length, mostPerCopy);
+        if (const int injected = injectedCode) {
+            if (injectedAfter <= 0) {
+                errno = injected;
+                asked = 0;
+            } else {
+                asked = std::min(asked, qint64(injectedAfter));
+                injectedAfter -= asked;
+            }
+        }
+        loff_t in = offset;
+        const ssize_t copied =
+                asked > 0 ? ::copy_file_range(from, &in, m_out, nullptr, size_t(asked), 0) : -1;
+        if (copied < 0) {
+            if (errno == EINTR)
+                continue;
+            if (refusesCopying(errno)) {
+                m_kernelCopies = false;
+                continue;
+            }
+            *code = errno;
+            return false;
+        }
+        // Nothing copied: the previous file is shorter than when written, or
+        // a file system copies nothing of it; reading tells which.
+        if (copied == 0) {
+            m_kernelCopies = false;
             continue;
-        if (read <= 0) // the file is shorter than when written
-            return changed(read < 0 ? errno : EIO);
-        got += read;
+        }
+        offset += copied;
+        length -= copied;
+        m_total += copied;
     }
-    if (fingerprint(m_note.constData(), span.length) != span.fingerprint)
-        return changed(EIO);
-    return append(m_note.constData(), span.length, code);
+    return true;
+}
+
+bool LibraryPieceWriter::copyThroughBuffer(int from, qint64 offset, qint64 length, int *code)
+{
+    while (length > 0) {
+        const qint64 part = std::min(length, bufferBytes);
+        if (!readFully(from, m_buffer.data(), offset, part, code))
+            return *code == 0 ? sourceChanged(code, EIO) : false;
+        if (!FileAccess::writeAll(m_out, m_buffer.constData(), part, code))
+            return false;
+        offset += part;
+        length -= part;
+        m_total += part;
+    }
+    return true;
 }
 
 size_t LibraryPieceWriter::fingerprint(const char *data, qint64 size)
@@ -114,18 +241,128 @@ size_t LibraryPieceWriter::fingerprint(const char *data, qint64 size)
     return FileSpan::fingerprintOf(QByteArrayView(data, size));
 }
 
-bool LibraryPieceWriter::flush(bool last, int *code)
+bool LibraryPieceWriter::holds(QByteArrayView bytes, const QList<FileSpan> &notes,
+                               const QList<FileSpan> &trash, const ContentFingerprint &between)
+{
+    if (bytes.size() != between.size)
+        return false;
+    size_t hash = FilePieces::fingerprintSeed;
+    qint64 at = 0;
+    for (const QList<FileSpan> *list : {&notes, &trash}) {
+        for (const FileSpan &span : *list) {
+            if (!span.isKnown() || span.offset < at || span.offset + span.length > bytes.size())
+                return false;
+            hash = qHashBits(bytes.data() + at, size_t(span.offset - at), hash);
+            if (fingerprint(bytes.data() + span.offset, span.length) != span.fingerprint)
+                return false;
+            at = span.offset + span.length;
+        }
+    }
+    hash = qHashBits(bytes.data() + at, size_t(bytes.size() - at), hash);
+    return hash == between.hash;
+}
+
+bool LibraryPieceWriter::flush(int *code)
 {
     const char *data = m_buffer.constData();
-    for (qint64 at = 0; at < m_filled; at += FilePieces::pieceBytes) {
-        const qint64 length = std::min<qint64>(FilePieces::pieceBytes, m_filled - at);
-        m_hash = qHashBits(data + at, size_t(length), m_hash);
+    // Once bytes are copied, the fingerprint is taken from the file read back.
+    if (!m_copied) {
+        for (qint64 at = 0; at < m_filled; at += FilePieces::pieceBytes) {
+            const qint64 length = std::min<qint64>(FilePieces::pieceBytes, m_filled - at);
+            m_hash = qHashBits(data + at, size_t(length), m_hash);
+        }
     }
     if (!FileAccess::writeAll(m_out, data, m_filled, code))
         return false;
     m_total += m_filled;
     m_filled = 0;
-    if (last)
-        m_written.content = {m_total, m_hash};
     return true;
+}
+
+// Only the very bytes written there are kept: another file in the previous
+// one's place, whatever its size and layout, or another note's bytes at that
+// place, does not match the fingerprint, and the write is void.
+bool LibraryPieceWriter::checkCopies(int *code)
+{
+    m_hash = FilePieces::fingerprintSeed;
+    qsizetype next = 0; // the first check not done with
+    char *data = m_buffer.data();
+    for (qint64 at = 0; at < m_total; at += bufferBytes) {
+        const qint64 length = std::min(bufferBytes, m_total - at);
+        const qint64 end = at + length;
+        if (!readFully(m_out, data, at, length, code))
+            return *code == 0 ? sourceChanged(code, EIO) : false;
+        for (qsizetype index = next; index < m_checks.size() && m_checks.at(index).at < end;
+             ++index) {
+            const Check &check = m_checks.at(index);
+            const qint64 from = std::max(check.at, at);
+            const qint64 to = std::min(check.at + check.length, end);
+            char *here = data + (from - at);
+            if (check.text) {
+                // The previous file had other spaces between these notes:
+                // the new one gets the text as it is written.
+                const char *expected = check.text + (from - check.at);
+                if (std::memcmp(here, expected, size_t(to - from)) != 0) {
+                    std::memcpy(here, expected, size_t(to - from));
+                    if (::pwrite(m_out, expected, size_t(to - from), off_t(from)) != to - from) {
+                        *code = errno != 0 ? errno : EIO;
+                        return false;
+                    }
+                }
+            } else if (from == check.at && to == check.at + check.length) {
+                if (fingerprint(here, check.length) != check.fingerprint)
+                    return sourceChanged(code, EIO);
+            } else { // a note read in two parts or more
+                if (from == check.at)
+                    m_note.clear();
+                m_note.append(here, to - from);
+                if (to == check.at + check.length
+                    && fingerprint(m_note.constData(), m_note.size()) != check.fingerprint)
+                    return sourceChanged(code, EIO);
+            }
+            if (to < check.at + check.length)
+                break; // goes on in the next part
+            next = index + 1;
+        }
+        for (qint64 piece = 0; piece < length; piece += FilePieces::pieceBytes) {
+            const qint64 size = std::min<qint64>(FilePieces::pieceBytes, length - piece);
+            m_hash = qHashBits(data + piece, size_t(size), m_hash);
+        }
+    }
+    m_note = QByteArray();
+    m_written.content = {m_total, m_hash};
+    return true;
+}
+
+bool LibraryPieceWriter::trusts(int from)
+{
+    const auto holds = [this, from](const Check &check) {
+        m_note.resize(check.length);
+        int code = 0;
+        if (!readFully(from, m_note.data(), check.source, check.length, &code))
+            return false;
+        if (check.text)
+            return std::memcmp(m_note.constData(), check.text, size_t(check.length)) == 0;
+        return fingerprint(m_note.constData(), check.length) == check.fingerprint;
+    };
+    // Spread over the file, each with the text after it, and the last: a
+    // file laid out otherwise fails at once, and one changed in a few
+    // places may.
+    constexpr qsizetype looks = 32;
+    const qsizetype step = std::max<qsizetype>(1, m_checks.size() / looks);
+    for (qsizetype index = 0; index < m_checks.size(); index += step) {
+        if (!holds(m_checks.at(index)))
+            return false;
+        if (index + 1 < m_checks.size() && m_checks.at(index + 1).text
+            && !holds(m_checks.at(index + 1)))
+            return false;
+    }
+    return m_checks.isEmpty() || holds(m_checks.constLast());
+}
+
+bool LibraryPieceWriter::sourceChanged(int *code, int error)
+{
+    m_written.sourceChanged = true;
+    *code = error;
+    return false;
 }

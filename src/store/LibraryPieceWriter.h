@@ -9,8 +9,17 @@
 // Puts the library file's pieces (Library::toJsonPieces) into a new file: the
 // notes encoded afresh as they are, and those the previous file holds
 // unchanged copied from it, so a write costs what changed rather than the
-// whole library's encoding. It tells where each note now stands, and the
-// fingerprint of the whole, as reading the file would make it.
+// whole library's encoding. Unchanged notes that stand one after another in
+// the previous file are copied as one stretch, by the kernel where it can
+// (no pass through this program's memory; a reflink where the file system
+// shares blocks), else through a buffer. A previous file whose stamp is the
+// one it had when written (or read), before and after the copy, and whose
+// notes looked at here and there still match their fingerprints, is trusted
+// as the file written. Any other has what the copy put in the new file read
+// back and checked note by note against the fingerprints of what was written
+// there, so a previous file that is no longer the one written voids the
+// write. It tells where each note now stands, and the fingerprint of the
+// whole, as reading the file would make it, when it read the file back.
 class LibraryPieceWriter
 {
 public:
@@ -18,7 +27,11 @@ public:
     {
         QList<FileSpan> notes;
         QList<FileSpan> trash;
-        ContentFingerprint content;
+        // Unknown when the copies were trusted unread.
+        std::optional<ContentFingerprint> content;
+        // The file's size and the fingerprint of the text between its
+        // notes, which with the notes' spans tells the file again (holds).
+        ContentFingerprint between;
         // The previous file no longer held what it was expected to: the
         // write is void, and to be made again.
         bool sourceChanged = false;
@@ -26,27 +39,73 @@ public:
 
     // The fingerprint of a note's bytes, as its span keeps it.
     static size_t fingerprint(const char *data, qint64 size);
+    // Whether bytes are the very file written: its size, every note's bytes
+    // where its span says, and the text between them (Written::between).
+    static bool holds(QByteArrayView bytes, const QList<FileSpan> &notes,
+                      const QList<FileSpan> &trash, const ContentFingerprint &between);
 
-    // previous: the file the kept spans are in, read while writing.
+    // previous: the file the kept spans are in, read while writing;
+    // previousStamp: its stamp when the spans were taken, if its copies may
+    // be trusted unread while it keeps it.
     LibraryPieceWriter(const LibraryPieces &pieces, QString previous, qsizetype notes,
-                       qsizetype trash);
+                       qsizetype trash, std::optional<FileStamp> previousStamp = std::nullopt);
 
-    // Writes into out; false with the system's error code in *code.
+    // Writes into out, which must also be open for reading; false with the
+    // system's error code in *code.
     bool write(int out, int *code);
     Written &written() { return m_written; }
 
+    // Makes the kernel's copies of this process fail with the system error
+    // code once they have copied afterBytes, while it lives: for trying a
+    // copy the kernel refuses (between file systems, say) or one that fails
+    // midway.
+    class InjectedCopyFailure
+    {
+    public:
+        explicit InjectedCopyFailure(int code, qint64 afterBytes = 0);
+        ~InjectedCopyFailure();
+        InjectedCopyFailure(const InjectedCopyFailure &) = delete;
+        InjectedCopyFailure &operator=(const InjectedCopyFailure &) = delete;
+    };
+
 private:
+    // What the new file must hold at a place, checked once it is written:
+    // a copied note's fingerprint, or the text between two copied notes.
+    struct Check
+    {
+        qint64 source = 0; // where the previous file holds it
+        qint64 at = 0;
+        qint64 length = 0;
+        size_t fingerprint = 0;
+        const char *text = nullptr; // the text expected, when not a note
+    };
+
     bool append(const char *data, qint64 size, int *code);
-    bool copy(int from, const FileSpan &span, int *code);
-    bool flush(bool last, int *code);
+    // Copies a stretch of the previous file to the end of the new one.
+    bool copy(int from, qint64 offset, qint64 length, int *code);
+    bool copyThroughBuffer(int from, qint64 offset, qint64 length, int *code);
+    bool flush(int *code);
+    // Reads the new file back: checks what was copied, puts right the text
+    // between copied notes where the previous file had other spaces there,
+    // and takes the fingerprint of the whole.
+    bool checkCopies(int *code);
+    bool sourceChanged(int *code, int error);
+    // Whether the previous file open at from still has the stamp it had,
+    // and a few of the notes and texts to copy hold what they did.
+    bool trusts(int from);
 
     const LibraryPieces &m_pieces;
     QString m_previous;
+    std::optional<FileStamp> m_previousStamp;
+    bool m_trusted = false;
     Written m_written;
     QByteArray m_buffer;
-    QByteArray m_note; // one note's bytes as read from the previous file
+    QByteArray m_note; // one note's bytes that the read-back met in two parts
     qint64 m_filled = 0;
     qint64 m_total = 0; // handed to the file so far
     int m_out = -1;
     size_t m_hash = 0;
+    bool m_copied = false; // whether any byte came from the previous file
+    bool m_kernelCopies = true; // false once the kernel refused a copy
+    QList<Check> m_checks;
 };

@@ -94,7 +94,7 @@ struct LibraryPersistence::WriteResult
     Outcome outcome = Outcome::Failed;
     QString error;
     std::optional<FileStamp> written;
-    ContentFingerprint content;
+    std::optional<ContentFingerprint> content; // unknown when not read back
     QSet<QUuid> blanks; // the blank notes written
     Library library; // what was written
     WrittenSpans spans; // where each of its notes stands
@@ -147,7 +147,8 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
                 return snapshot.kept(trash, index);
             });
     LibraryPieceWriter pieceWriter(pieces, job.path, job.library.notes.size(),
-                                   job.library.trash.size());
+                                   job.library.trash.size(),
+                                   job.spans ? job.spans->stamp : std::nullopt);
     result.blanks = blankIds(job.library.notes);
     LibraryWriteLock lock(folder);
     if (!lock.tryLock(writeLockWaitMs)) {
@@ -183,6 +184,7 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
     result.content = pieceWriter.written().content;
     result.spans.notes = std::move(pieceWriter.written().notes);
     result.spans.trash = std::move(pieceWriter.written().trash);
+    result.spans.between = pieceWriter.written().between;
     // Its lists are its own, made first thing, so the library kept as
     // written shares no list with the store.
     result.library = std::move(job.library);
@@ -354,7 +356,7 @@ std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite(
         const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath, &error);
         if (bytes)
             content = ContentFingerprint::of(*bytes);
-        const bool sameBytes = bytes && lastKnownContent && *content == *lastKnownContent;
+        const bool sameBytes = bytes && holdsLastKnown(*bytes, *content, *stamp);
         if (!sameBytes) {
             std::optional<Library> disk = bytes ? decode(*bytes, &error) : std::nullopt;
             if (disk) {

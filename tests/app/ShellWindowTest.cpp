@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -282,10 +283,22 @@ TEST_F(MainWindowTest, OnlyTheFirstPageIsBuiltAtOnceAndTheOthersFollowOnTheirOwn
         EXPECT_FALSE(builtPages().contains(name)) << name.toStdString();
     EXPECT_NE(content()->noteListColumn(), nullptr);
 
+    // The others wait until the first screen has painted and stood.
+    QSignalSpy painted(window, &MainWindow::firstPainted);
+    QSignalSpy settled(window, &MainWindow::firstScreenSettled);
     window->show();
+    ASSERT_TRUE(painted.count() == 1 || painted.wait());
+    EXPECT_EQ(settled.count(), 0);
+    // At most the page shown (a first run shows the board).
+    EXPECT_LE(std::count_if(others.cbegin(), others.cend(),
+                            [&](const QString &name) { return builtPages().contains(name); }),
+              1)
+            << builtPages().join(u' ').toStdString();
     ASSERT_EVENTUALLY(std::all_of(others.cbegin(), others.cend(), [&](const QString &name) {
         return builtPages().contains(name);
     }));
+    EXPECT_EQ(painted.count(), 1) << "the first painting is told once";
+    EXPECT_EQ(settled.count(), 1);
     // Each page once, the shown one still in front.
     EXPECT_EQ(builtPages().count(QStringLiteral("HomepageView")), 1);
     EXPECT_EQ(content()->currentPage(), content()->page(navigation->homeMode()));

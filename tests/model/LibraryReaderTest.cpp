@@ -235,6 +235,9 @@ TEST(LibraryReader, ReadsPieceByPieceWhatItReadsWhole)
             file,
             "\xEF\xBB\xBF" + file,
             " \n\t" + file + "\r\n  ",
+            // Indented as written, with runs of whitespace longer than a
+            // piece and than the sixteen bytes skipped at a time.
+            QByteArray(file).replace(", ", ",\n" + QByteArray(37, ' ') + "\t\r "),
             R"({"folders": [], "notes": [], "x": [[[{"y": [1e300, -0.5, true, null]}]]]})",
     };
     const QByteArray unreadable[] = {

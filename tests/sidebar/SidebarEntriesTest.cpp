@@ -112,3 +112,32 @@ TEST_F(SidebarEntriesTest, FoldedTagsKeepTheirTitleAndNamesAreShownAsTyped)
     EXPECT_TRUE(tag->userText);
     EXPECT_EQ(tag->tint.resolve(Palette::qLight()), Palette::qLight().tagColor("Inbox"));
 }
+
+TEST_F(SidebarEntriesTest, TagsCountedTogetherComeInTheStoresOrderOfTags)
+{
+    // Each row: the tags of the first notes, in turn.
+    const QList<QStringList> cases{
+            {"zeta", "alfa", "Beta", "beta", "alfa"},
+            {"Cartella 10", "Cartella 2", "cartella 2", "Cartella 02"},
+            {"è", "e", "E", "é", "ea"},
+            {"x", "x", "x"},
+            // The same letter written in two ways, which the collation
+            // cannot tell apart: the library's first comes first.
+            {QStringLiteral("caf\u00e9"), QStringLiteral("cafe\u0301"), "b"},
+            {QStringLiteral("cafe\u0301"), QStringLiteral("caf\u00e9"), "b"},
+            {},
+    };
+    for (const QStringList &tags : cases) {
+        QList<Note> notes = store->notes();
+        for (qsizetype i = 0; i < notes.size(); ++i)
+            notes[i].tags = i < tags.size() ? QStringList{tags.at(i)} : QStringList{};
+        store->setNotes(notes);
+        const QList<TagInfo> expected = store->allTags();
+        const QString row = tags.join(u',');
+        EXPECT_EQ(SidebarCounts::of(*store).tags, expected) << row.toStdString();
+        QHash<QString, int> totals;
+        for (const QString &tag : tags)
+            ++totals[tag];
+        EXPECT_EQ(SidebarCounts::orderedTags(*store, totals), expected) << row.toStdString();
+    }
+}

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,10 +31,12 @@ protected:
     }
 
     // Writes library to path, copying from previous the notes that spans
-    // say it holds; nothing when the write failed.
-    std::optional<LibraryPieceWriter::Written> write(const QString &path,
-                                                     const QString &previous = {},
-                                                     const LibraryPieceWriter::Written *spans = {})
+    // say it holds, unread while it has stamp when one is given; nothing
+    // when the write failed.
+    std::optional<LibraryPieceWriter::Written>
+    write(const QString &path, const QString &previous = {},
+          const LibraryPieceWriter::Written *spans = {},
+          const std::optional<FileStamp> &stamp = std::nullopt)
     {
         const LibraryPieces pieces =
                 library.toJsonPieces([spans](bool trash, qsizetype index, const Note &) {
@@ -40,9 +44,10 @@ protected:
                         return std::optional<FileSpan>();
                     return std::optional((trash ? spans->trash : spans->notes).at(index));
                 });
-        LibraryPieceWriter writer(pieces, previous, library.notes.size(), library.trash.size());
+        LibraryPieceWriter writer(pieces, previous, library.notes.size(), library.trash.size(),
+                                  stamp);
         const int out = ::open(QFile::encodeName(path).constData(),
-                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                               O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         EXPECT_GE(out, 0);
         int code = 0;
         const bool written = writer.write(out, &code);
@@ -94,11 +99,202 @@ TEST_F(LibraryPieceWriting, NeverCopiesFromAFileThatIsNotTheOneWritten)
              replaced("\"alfa\"", "\"gamm\"").replace("\"prima\"", "\"terza\"")},
             {"a note in the trash changed", replaced("\"zeta\"", "\"Zeta\"")},
             {"a time changed", replaced("T10:00:00Z", "T10:00:01Z")},
+            {"cut short", written.left(written.size() / 2)},
     };
     for (const auto &c : cases) {
         TestFiles::writeBytes(first, c.onDisk);
         const QString second = dir.filePath(u"seconda.json"_s);
         EXPECT_FALSE(write(second, first, &*spans)) << c.name;
+    }
+}
+
+// The file written last, trusted unread while it keeps its stamp and the
+// notes looked at match: one that lost its stamp (replaced, or written in
+// place) is read back whole, and one a file system wrote without a new stamp
+// is caught where a note looked at changed.
+TEST_F(LibraryPieceWriting, TrustsTheFileWrittenLastOnlyWhileItIsTheSame)
+{
+    library.notes.clear();
+    for (int n = 1; n <= 100; ++n)
+        library.notes.append(note(n, u"nota %1"_s.arg(n), at(10), u"testo %1"_s.arg(n, 3)));
+    const QString first = dir.filePath(u"prima.json"_s);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const QByteArray written = TestFiles::readBytes(first);
+    ASSERT_TRUE(write(second, first, &*spans, FileStamp::of(first)));
+    EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
+
+    const auto changedIn = [&](const char *from, const char *to) {
+        QByteArray changed = written;
+        changed.replace(from, to);
+        EXPECT_NE(changed, written);
+        return changed;
+    };
+    // Notes 2 and 4: the first is not among those looked at, the second is.
+    const QByteArray unlooked = changedIn("testo   2", "testo 00X");
+    const QByteArray looked = changedIn("testo   4", "testo 00X");
+    const struct
+    {
+        const char *name;
+        std::function<std::optional<FileStamp>()> put; // the stamp the write expects
+    } cases[] = {
+            {"replaced by a copy of the same size",
+             [&] {
+                 const std::optional<FileStamp> stamp = FileStamp::of(first);
+                 const QString other = dir.filePath(u"altro.json"_s);
+                 TestFiles::writeBytes(other, unlooked);
+                 EXPECT_TRUE(QFile::remove(first));
+                 EXPECT_TRUE(QFile::rename(other, first));
+                 return stamp;
+             }},
+            {"written in place, same size",
+             [&] {
+                 const std::optional<FileStamp> stamp = FileStamp::of(first);
+                 QFile file(first);
+                 EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+                 file.write(unlooked);
+                 // Later than the stamp expected, whatever the clock's steps.
+                 file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
+                                  QFileDevice::FileModificationTime);
+                 return stamp;
+             }},
+            {"written with no new stamp",
+             [&] {
+                 TestFiles::writeBytes(first, looked);
+                 return FileStamp::of(first);
+             }},
+    };
+    for (const auto &c : cases) {
+        TestFiles::writeBytes(first, written);
+        const std::optional<FileStamp> stamp = c.put();
+        EXPECT_FALSE(write(second, first, &*spans, stamp)) << c.name;
+    }
+}
+
+// A file tells whether it is the one written by where its notes stand and
+// the text between them, whatever the write copied or encoded.
+TEST_F(LibraryPieceWriting, TellsTheFileWrittenFromAnyOther)
+{
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    library.notes[1].title = u"cambiata"_s;
+    const std::optional<LibraryPieceWriter::Written> copied = write(second, first, &*spans);
+    ASSERT_TRUE(copied);
+    const QByteArray written = TestFiles::readBytes(second);
+    const auto holds = [&](const QByteArray &bytes) {
+        return LibraryPieceWriter::holds(bytes, copied->notes, copied->trash, copied->between);
+    };
+    EXPECT_TRUE(holds(written));
+    const auto changedAt = [&](qsizetype at) {
+        QByteArray changed = written;
+        changed[at] = changed.at(at) == ' ' ? '\t' : ' ';
+        return changed;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } others[] = {
+            {"a note's byte", changedAt(copied->notes.at(2).offset + 5)},
+            {"a byte between notes", changedAt(copied->notes.at(1).offset - 2)},
+            {"a byte before the notes", changedAt(3)},
+            {"a byte after them", changedAt(written.size() - 2)},
+            {"one byte more", written + ' '},
+    };
+    for (const auto &other : others)
+        EXPECT_FALSE(holds(other.bytes)) << other.name;
+}
+
+// The kernel's copy is refused (a file system without it, another file
+// system), at once or after part of the file: the bytes pass through the
+// program instead, and the file is the same.
+TEST_F(LibraryPieceWriting, CopiesThroughMemoryWhereTheKernelRefuses)
+{
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const struct
+    {
+        int code;
+        qint64 after;
+    } cases[] = {{EXDEV, 0}, {EXDEV, 40}, {EOPNOTSUPP, 0}, {ENOSYS, 100}};
+    for (const auto &c : cases) {
+        const LibraryPieceWriter::InjectedCopyFailure refused(c.code, c.after);
+        const QString second = dir.filePath(u"seconda.json"_s);
+        const std::optional<LibraryPieceWriter::Written> written = write(second, first, &*spans);
+        ASSERT_TRUE(written) << c.code << " after " << c.after;
+        EXPECT_EQ(TestFiles::readBytes(second), library.toJson()) << c.code << " after " << c.after;
+        EXPECT_EQ(written->content, ContentFingerprint::of(library.toJson()));
+    }
+}
+
+// A copy that fails midway (a disk error) fails the write, as any write.
+TEST_F(LibraryPieceWriting, ACopyThatFailsMidwayFailsTheWrite)
+{
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const LibraryPieceWriter::InjectedCopyFailure failing(EIO, 40);
+    const LibraryPieces pieces =
+            library.toJsonPieces([&](bool trash, qsizetype index, const Note &) {
+                return std::optional((trash ? spans->trash : spans->notes).at(index));
+            });
+    LibraryPieceWriter writer(pieces, first, library.notes.size(), library.trash.size());
+    const QString second = dir.filePath(u"seconda.json"_s);
+    const int out = ::open(QFile::encodeName(second).constData(),
+                           O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    int code = 0;
+    EXPECT_FALSE(writer.write(out, &code));
+    ::close(out);
+    EXPECT_EQ(code, EIO);
+    EXPECT_FALSE(writer.written().sourceChanged);
+}
+
+// Notes copied in one stretch bring along what stands between them in the
+// previous file: spaces laid out otherwise there, as another program may
+// write them, are put back as this program writes them.
+TEST_F(LibraryPieceWriting, TheTextBetweenCopiedNotesIsWrittenAsEncoded)
+{
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    QByteArray other = TestFiles::readBytes(first);
+    const QByteArray between = "},\n    {";
+    ASSERT_TRUE(other.contains(between));
+    other.replace(between, "}    ,\n{");
+    TestFiles::writeBytes(first, other);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    const std::optional<LibraryPieceWriter::Written> written = write(second, first, &*spans);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
+    EXPECT_EQ(written->content, ContentFingerprint::of(library.toJson()));
+}
+
+// A file longer than what the write reads back at once, with notes across
+// the parts: copied as it is, and refused once one note far into it changed.
+TEST_F(LibraryPieceWriting, ChecksNotesAcrossTheWholeOfALargeFile)
+{
+    library.notes.clear();
+    for (int n = 1; n <= 300; ++n)
+        library.notes.append(
+                note(n, u"nota %1"_s.arg(n), at(10), QString(7000, QChar(u'a' + n % 26))));
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const QByteArray written = TestFiles::readBytes(first);
+    ASSERT_GT(written.size(), 2 << 20);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    ASSERT_TRUE(write(second, first, &*spans));
+    EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
+    for (const qint64 at : {qint64(1) << 20, (qint64(1) << 20) + 3500, written.size() - 5000}) {
+        QByteArray changed = written;
+        changed[at] = changed.at(at) == 'x' ? 'y' : 'x';
+        TestFiles::writeBytes(first, changed);
+        EXPECT_FALSE(write(second, first, &*spans)) << at;
     }
 }
 

@@ -432,6 +432,23 @@ TEST_F(StorePersistence, TouchedFileWithTheSameBytesIsNotTakenOver)
     }
 }
 
+TEST_F(StorePersistence, TouchedFileWithTheSameBytesAsWrittenIsNotTakenOver)
+{
+    QList<Note> many;
+    for (int n = 1; n <= 400; ++n)
+        many.append(note(n, QString(300, QChar(u'a' + n % 26))));
+    writeLibrary(libraryWith(many));
+    auto store = makeStore();
+    store->update(id(7), true, [](Note &note) { note.title = QStringLiteral("cambiata"); });
+    store->saveNow();
+    store->update(id(9), true, [](Note &note) { note.title = QStringLiteral("anche"); });
+    store->saveNow();
+    QSignalSpy changed(store.get(), &Store::notesChanged);
+    writeFile(fileBytes()); // same bytes, new write
+    store->checkExternalChanges();
+    EXPECT_EQ(changed.count(), 0);
+}
+
 // Text holding a lone surrogate is written escaped, which only a reading of
 // the whole file takes back: the start falls back to it.
 TEST_F(StorePersistence, ALoneSurrogateWrittenIsReadBackAtTheNextStart)

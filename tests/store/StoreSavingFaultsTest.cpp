@@ -4,6 +4,8 @@
 
 #include "StoreFixture.h"
 #include "platform/FileAccess.h"
+#include "platform/FolderWriteLock.h"
+#include "store/LibraryPieceWriter.h"
 #include "store/UnsettledFile.h"
 
 #include <QFile>
@@ -52,6 +54,30 @@ TEST_F(StoreSavingFaults, AFullDiskIsReportedWithItsCauseUntilASaveSucceeds)
     EXPECT_FALSE(store->hasUnsavedChanges());
     EXPECT_EQ(told.count(), 2);
     EXPECT_EQ(sortedTitles(diskLibrary().notes), (QStringList{"nuova", "uno"}));
+}
+
+// The notes the file holds unchanged are copied from it; a copy that fails
+// midway leaves the file as it was, and the next save writes the change.
+TEST_F(StoreSavingFaults, ACopyFailingMidwayLeavesTheFileWhole)
+{
+    QList<Note> notes;
+    for (int n = 1; n <= 50; ++n)
+        notes.append(note(n, QStringLiteral("nota %1").arg(n)));
+    writeLibrary(libraryWith(notes));
+    const QByteArray before = fileBytes();
+    auto store = makeStore();
+    store->setNotes(store->notes() + QList<Note>{note(51, "nuova")});
+    {
+        const LibraryPieceWriter::InjectedCopyFailure failing(EIO, 300);
+        store->saveNow();
+        ASSERT_TRUE(store->saveError().has_value());
+        EXPECT_TRUE(store->saveError()->contains("EIO")) << store->saveError()->toStdString();
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_EQ(entries(), QStringList{"library.json"}) << "no half-written file left";
+    }
+    store->saveNow();
+    EXPECT_FALSE(store->saveError().has_value());
+    EXPECT_EQ(diskLibrary().notes, store->notes());
 }
 
 TEST_F(StoreSavingFaults, ALibraryFolderGoneMeanwhileIsMadeAgainOrTheSaveSaysWhy)
