@@ -441,7 +441,10 @@ void FadeCover::planParts()
     m_parts.clear();
     const QRect whole = rect();
     const qint64 area = qint64(whole.width()) * whole.height();
-    if (!standsForTarget() || area < partedArea)
+    // Only a page fading in from its background: what a cross-fade covers
+    // may change on every turn, which the window would draw beneath the
+    // cover between the parts.
+    if (m_kind != Kind::Still || area < partedArea)
         return;
     // The target's own drawing and its small children go with the first
     // part; each large child is a part of its own.

@@ -8,8 +8,8 @@
 // on every step: for small targets that move while they fade.
 //
 // A still cover stands for its target: on the fade's first step it makes a
-// picture of the target at the window's pixel ratio (a large target with
-// large children a part per turn of the event loop before that step) and
+// picture of the target at the window's pixel ratio (a large one fading in
+// from a colour a part per turn of the event loop before that step) and
 // from then on draws each step from that picture, the target beneath it
 // left undrawn. A step
 // draws again only the parts where the picture differs from what it fades
@@ -78,9 +78,10 @@ private:
 
     // Lays the target out, a first showing's work, before its picture.
     void layOutTarget();
-    // A large target with large children is drawn into its picture a part
-    // at a time, one per turn of the event loop, before the first step:
-    // first its own drawing with its small children, then each large child.
+    // A large target with large children, fading in from a colour, is drawn
+    // into its picture a part at a time, one per turn of the event loop,
+    // before the first step: first its own drawing with its small children,
+    // then each large child.
     void planParts();
     void takeNextPart();
     // The target, without this cover, drawn into a picture of it over region.
