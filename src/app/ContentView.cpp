@@ -2,9 +2,11 @@
 
 #include "app/Navigation.h"
 #include "app/PlaceholderPage.h"
+#include "app/QuietWatch.h"
 #include "app/SelectionSummary.h"
 #include "app/WelcomeView.h"
 #include "appearance/Animations.h"
+#include "appearance/Brand.h"
 #include "appearance/ColumnGrip.h"
 #include "appearance/ColumnRule.h"
 #include "appearance/KeyRegions.h"
@@ -172,6 +174,15 @@ void ContentView::buildNextPage()
             return;
         }
     }
+    QuietWatch::whenQuiet(picturesDelayMs, this, [this] { preparePictures(); });
+}
+
+void ContentView::preparePictures()
+{
+    const bool dark = PaletteEnvironment::of(this).isDark;
+    const qreal pixelRatio = devicePixelRatioF();
+    BrandArt::prepare(dark);
+    QTimer::singleShot(0, this, [pixelRatio, dark] { HomeWelcome::prepare(pixelRatio, dark); });
 }
 
 QWidget *ContentView::builtPage(HomeMode mode) const

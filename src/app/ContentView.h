@@ -57,6 +57,10 @@ public:
 
     // The pages not yet shown are built one by one, this far apart.
     static constexpr int sparePageGapMs = 50;
+    // Once they are built and the window has stood quiet a while, the
+    // pictures that a page's first showing would draw are drawn, one kind
+    // per turn of the event loop.
+    static constexpr int picturesDelayMs = 500;
     // Starts building the pages not yet shown, once the first screen stands.
     void buildSparePages();
 
@@ -83,6 +87,7 @@ private:
     QWidget *buildPage(HomeMode mode);
     QWidget *builtPage(HomeMode mode) const;
     void buildNextPage();
+    void preparePictures();
     QWidget *buildNotesPage();
     void refresh();
     void fadeIn(QWidget *page);

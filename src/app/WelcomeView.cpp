@@ -1,8 +1,10 @@
 #include "app/WelcomeView.h"
 
 #include "appearance/Animations.h"
+#include "appearance/BandedFill.h"
 #include "appearance/Brand.h"
 #include "appearance/Icons.h"
+#include "appearance/ShadowPieces.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "store/Store.h"
@@ -44,7 +46,8 @@ protected:
             drawn.setDevicePixelRatio(ratio);
             drawn.fill(Qt::transparent);
             QPainter picture(&drawn);
-            paintCard(picture);
+            // A tall shape: filled in bands, on this thread.
+            BandedFill::inBands(picture, QRectF(rect()), [&] { paintCard(picture); });
         }
         QPainter painter(this);
         painter.drawPixmap(0, 0, drawn);
@@ -89,29 +92,28 @@ void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, qreal
     painter.restore();
 }
 
-// The card's soft shadow, painted once per card size and screen density:
-// black at 35 %, blurred 30 points, 14 points down. The picture's top-left
-// corner lies margin points left of and above the card's, moved down by dy.
+// The card's soft shadow: black at 35 %, blurred 30 points, 14 points down,
+// drawn once around a small card and laid around the card in pieces.
 struct CardShadowLook
 {
     static constexpr qreal opacity = 0.35;
     static constexpr qreal blur = 30;
     static constexpr qreal dy = 14;
-    static constexpr qreal margin = blur / 2 + 1;
+    static constexpr int reach = int(blur / 2) + 1; // beyond the card moved down
+    static constexpr int inset = int(cardRadius) + 8; // past the curve of its corners
 };
 
-QPixmap cardShadowPicture(const QSizeF &card, qreal radius, qreal devicePixelRatio)
+void paintCardShadow(QPainter &painter, const QRectF &shape)
 {
-    const qreal m = CardShadowLook::margin;
-    const QSizeF size = card + QSizeF(2 * m, 2 * m);
-    QPixmap picture((size * devicePixelRatio).toSize());
-    picture.setDevicePixelRatio(devicePixelRatio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSoftShadow(painter, QRectF(QPointF(m, m - CardShadowLook::dy), card), radius,
+    // The shape is the card already moved down.
+    paintSoftShadow(painter, shape.translated(0, -CardShadowLook::dy), cardRadius,
                     CardShadowLook::opacity, CardShadowLook::blur, CardShadowLook::dy);
-    return picture;
+}
+
+ShadowPieces &cardShadow()
+{
+    static ShadowPieces pieces(CardShadowLook::reach, CardShadowLook::inset, paintCardShadow);
+    return pieces;
 }
 
 // The logo of the card, 74 points, over its own shadow.
@@ -120,42 +122,39 @@ class WelcomeLogo : public QWidget
 public:
     static constexpr qreal size = 74;
     static constexpr qreal shadowRoom = 16;
+    static constexpr QSize extent{int(size + 2 * shadowRoom), int(size + shadowRoom)};
 
     explicit WelcomeLogo(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedSize(QSize(int(size + 2 * shadowRoom), int(size + shadowRoom)));
+        setFixedSize(extent);
+    }
+
+    // Drawn once per look into a picture shared by every welcome screen,
+    // which the entrance then only moves.
+    static const QPixmap &picture(qreal ratio, bool dark)
+    {
+        static std::optional<std::pair<qreal, bool>> drawnFor;
+        static QPixmap drawn;
+        if (drawnFor != std::pair(ratio, dark)) {
+            drawn = QPixmap(extent * ratio);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::transparent);
+            QPainter picture(&drawn);
+            picture.setRenderHint(QPainter::Antialiasing);
+            const QRectF square((extent.width() - size) / 2, 0, size, size);
+            paintSoftShadow(picture, square.adjusted(4, 4, -4, -4), size * 0.2, 0.45, 16, 8);
+            AppLogo::paint(picture, square, dark, BrandArt::standard());
+            drawnFor = std::pair(ratio, dark);
+        }
+        return drawn;
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        // Drawn once per look into a picture shared by every welcome screen,
-        // which the entrance then only moves.
-        struct Look
-        {
-            QSize size;
-            qreal ratio = 1;
-            bool dark = false;
-            bool operator==(const Look &) const = default;
-        };
-        static std::optional<Look> drawnFor;
-        static QPixmap drawn;
-        const Look look{this->QWidget::size(), devicePixelRatioF(),
-                        PaletteEnvironment::of(this).isDark};
-        if (drawnFor != look) {
-            drawn = QPixmap(look.size * look.ratio);
-            drawn.setDevicePixelRatio(look.ratio);
-            drawn.fill(Qt::transparent);
-            QPainter picture(&drawn);
-            picture.setRenderHint(QPainter::Antialiasing);
-            const QRectF square((width() - size) / 2, 0, size, size);
-            paintSoftShadow(picture, square.adjusted(4, 4, -4, -4), size * 0.2, 0.45, 16, 8);
-            AppLogo::paint(picture, square, look.dark, BrandArt::standard());
-            drawnFor = look;
-        }
         QPainter painter(this);
-        painter.drawPixmap(0, 0, drawn);
+        painter.drawPixmap(0, 0, picture(devicePixelRatioF(), PaletteEnvironment::of(this).isDark));
     }
 };
 
@@ -281,6 +280,12 @@ HomeWelcome::HomeWelcome(Store &store, const ShellServices &services, QWidget *p
     connect(m_button, &QPushButton::clicked, this, [this] { m_store.newNote(); });
 }
 
+void HomeWelcome::prepare(qreal pixelRatio, bool dark)
+{
+    cardShadow().prepare(pixelRatio);
+    WelcomeLogo::picture(pixelRatio, dark);
+}
+
 QString HomeWelcome::quotedText(const QString &text)
 {
     return QStringLiteral("\u201C") + text + QStringLiteral("\u201D");
@@ -324,15 +329,13 @@ void HomeWelcome::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), PaletteEnvironment::of(this).background);
-    // The card's soft shadow, drawn again only when the card's size changes.
-    const QRectF card(m_card->geometry());
-    const qreal ratio = devicePixelRatioF();
-    if (m_shadow.isNull() || m_shadowFor != card.size() || m_shadow.devicePixelRatio() != ratio) {
-        m_shadow = cardShadowPicture(card.size(), cardRadius, ratio);
-        m_shadowFor = card.size();
+    const QRect shape = m_card->geometry().translated(0, int(CardShadowLook::dy));
+    if (ShadowPieces &shadow = cardShadow(); shadow.fits(shape)) {
+        shadow.paint(painter, shape, devicePixelRatioF());
+        return;
     }
-    const qreal m = CardShadowLook::margin;
-    painter.drawPixmap(card.topLeft() + QPointF(-m, -m + CardShadowLook::dy), m_shadow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintCardShadow(painter, QRectF(shape));
 }
 
 EmptyDetailView::EmptyDetailView(Store &store, const ShellServices &services, QWidget *parent)

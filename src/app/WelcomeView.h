@@ -2,9 +2,7 @@
 
 #include "app/ShellServices.h"
 
-#include <QPixmap>
 #include <QPushButton>
-#include <QSizeF>
 #include <QWidget>
 
 #include <optional>
@@ -49,6 +47,10 @@ public:
     // in with the page around it).
     qreal entranceProgress() const;
 
+    // Draws the pictures every welcome screen shares ahead of the first one
+    // shown in a window of that pixel ratio and darkness.
+    static void prepare(qreal pixelRatio, bool dark);
+
     // The text of a quotation as the card shows it.
     static QString quotedText(const QString &text);
 
@@ -65,8 +67,6 @@ private:
     QLabel *m_quote;
     QLabel *m_author;
     QPushButton *m_button;
-    QPixmap m_shadow; // the card's shadow, for a card of m_shadowFor
-    QSizeF m_shadowFor;
 };
 
 // What the detail area shows while no note is open: a fresh welcome screen.

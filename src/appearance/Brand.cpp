@@ -171,6 +171,14 @@ BrandResources BrandArt::standard()
     };
 }
 
+void BrandArt::prepare(bool dark)
+{
+    const BrandResources resources = standard();
+    for (const QString &name : {QStringLiteral("Wordmark-tea"), QStringLiteral("Wordmark-note"),
+                                dark ? QStringLiteral("LogoDark") : QStringLiteral("Logo")})
+        resources(name);
+}
+
 QImage BrandArt::tinted(const QImage &shape, const QColor &color)
 {
     QImage result = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -26,6 +26,9 @@ QImage painted(const QString &name);
 BrandResources standard();
 // Keeps only the shape of a picture and lays the colour over it.
 QImage tinted(const QImage &shape, const QColor &color);
+// Paints the standard resources of the wordmark and of the logo for a light
+// or dark window ahead of their first showing.
+void prepare(bool dark);
 } // namespace BrandArt
 
 // The logo as a rounded square, with its own picture for dark windows.

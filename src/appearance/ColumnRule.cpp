@@ -1,5 +1,6 @@
 #include "appearance/ColumnRule.h"
 
+#include "appearance/BandedFill.h"
 #include "appearance/Theme.h"
 
 #include <QPainter>
@@ -14,5 +15,7 @@ void ColumnRule::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setOpacity(0.6);
-    painter.fillRect(rect(), PaletteEnvironment::of(this).divider);
+    // As tall as the window: filled in bands, on this thread.
+    const QColor divider = PaletteEnvironment::of(this).divider;
+    BandedFill::inBands(painter, QRectF(rect()), [&] { painter.fillRect(rect(), divider); });
 }

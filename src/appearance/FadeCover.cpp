@@ -256,7 +256,7 @@ void FadeCover::retire()
     deleteLater();
 }
 
-void FadeCover::catchUp()
+void FadeCover::catchUp(const QImage *window, const QRegion &drawnBeneath)
 {
     if (!m_pictured)
         return;
@@ -271,8 +271,53 @@ void FadeCover::catchUp()
         m_stale = rect();
         m_changing = rect();
     }
+    if (window && copyFromWindow(*window, drawnBeneath & m_stale))
+        m_stale -= drawnBeneath;
     if (!m_stale.isEmpty())
         drawTarget(m_picture, std::exchange(m_stale, QRegion()));
+}
+
+const QImage *FadeCover::windowPixels(const QPainter &painter)
+{
+    // A widget's painter draws through its engine into the window's pixels.
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto *image = static_cast<const QImage *>(device);
+    // Pixels that are whole: the window is drawn opaque beneath its pages.
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+                   ? image
+                   : nullptr;
+}
+
+bool FadeCover::copyFromWindow(const QImage &window, const QRegion &region)
+{
+    // The picture's pixels lie on the window's one for one at a whole
+    // pixel ratio, where a region of points covers whole pixels.
+    const qreal ratio = devicePixelRatioF();
+    const int scale = int(ratio);
+    if (scale != ratio || m_phase != QPointF() || m_picture.format() != QImage::Format_RGB32)
+        return false;
+    const QPoint origin = mapTo(this->window(), QPoint()) * scale;
+    const QRect pictureBounds = m_picture.rect();
+    const QRect windowBounds = window.rect().translated(-origin);
+    for (const QRect &part : region) {
+        const QRect pixels(part.topLeft() * scale, part.size() * scale);
+        if (!pictureBounds.contains(pixels) || !windowBounds.contains(pixels))
+            return false;
+    }
+    for (const QRect &part : region) {
+        const QRect pixels(part.topLeft() * scale, part.size() * scale);
+        const size_t bytes = size_t(pixels.width()) * 4;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            std::memcpy(m_picture.scanLine(y) + pixels.left() * 4,
+                        window.constScanLine(origin.y() + y) + (origin.x() + pixels.left()) * 4,
+                        bytes);
+        }
+    }
+    return true;
 }
 
 void FadeCover::leave()
@@ -314,6 +359,15 @@ QSize FadeCover::picturePixels() const
 
 void FadeCover::takePicture()
 {
+    // The parts drawn ahead stand while the cover has neither moved across
+    // the window's pixels nor been resized since.
+    const bool partsStand = !m_taken.isEmpty() && m_pictureSize == size() && m_phase == pixelPhase()
+                            && m_picture.size() == picturePixels();
+    const QRegion left =
+            partsStand ? (QRegion(rect()) - m_taken) + (m_stale & m_taken) : QRegion(rect());
+    m_taken = QRegion();
+    m_stale = QRegion();
+    m_parts.clear();
     if (m_past.isNull())
         m_phase = pixelPhase();
     const QSize pixels = picturePixels();
@@ -321,7 +375,7 @@ void FadeCover::takePicture()
         keepSparePicture(std::move(m_picture));
         m_picture = pictureOfSize(pixels, devicePixelRatioF(), QImage::Format_RGB32);
     }
-    drawTarget(m_picture, QRegion(rect()));
+    drawTarget(m_picture, left);
     m_pictureSize = size();
     m_pictured = true;
     m_changing = changingRegion();
@@ -372,9 +426,82 @@ void FadeCover::layOutTarget()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // Rendering lays out the whole target before it draws the part asked
     // for, here one that lies outside it: nothing is drawn.
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    parentWidget()->render(&painter, QPoint(), QRegion(-1, -1, 1, 1));
+    {
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        parentWidget()->render(&painter, QPoint(), QRegion(-1, -1, 1, 1));
+    }
+    planParts();
+    if (!m_parts.isEmpty())
+        QMetaObject::invokeMethod(this, &FadeCover::takeNextPart, Qt::QueuedConnection);
+}
+
+void FadeCover::planParts()
+{
+    m_parts.clear();
+    const QRect whole = rect();
+    const qint64 area = qint64(whole.width()) * whole.height();
+    // Only a page fading in from its background: what a cross-fade covers
+    // may change on every turn, which the window would draw beneath the
+    // cover between the parts.
+    if (m_kind != Kind::Still || area < partedArea)
+        return;
+    // The target's own drawing and its small children go with the first
+    // part; each large child is a part of its own.
+    QRegion first = whole;
+    QList<QRegion> large;
+    for (QObject *child : parentWidget()->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget == this || widget->isWindow() || widget->isHidden())
+            continue;
+        const QRect place = widget->geometry() & whole;
+        if (qint64(place.width()) * place.height() * largePartShare < area)
+            continue;
+        large.append(place);
+        first -= place;
+    }
+    if (large.size() < 2)
+        return;
+    m_parts.append(first);
+    m_parts.append(large);
+}
+
+void FadeCover::takeNextPart()
+{
+    if (m_pictured || m_leaving || m_parts.isEmpty() || !isVisible())
+        return;
+    const QPointer<FadeCover> self(this);
+    if (m_taken.isEmpty()) {
+        // What waits to be drawn goes first, the target left undrawn
+        // beneath the cover, which from now on lets the window draw what
+        // changes beneath it, so that it hears of it.
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!self || m_leaving || m_pictured)
+            return;
+        if (m_past.isNull())
+            m_phase = pixelPhase();
+        if (m_picture.size() != picturePixels()) {
+            keepSparePicture(std::move(m_picture));
+            m_picture = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
+        }
+        m_pictureSize = size();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    if (m_pictureSize != size() || m_phase != pixelPhase()) {
+        // Resized or moved meanwhile: the first step draws it all, the
+        // target left undrawn beneath the cover until then.
+        m_taken = QRegion();
+        m_parts.clear();
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        return;
+    }
+    const QRegion part = m_parts.takeFirst() + (m_stale & m_taken);
+    m_stale -= m_taken;
+    drawTarget(m_picture, part);
+    m_taken += part;
+    if (!m_parts.isEmpty())
+        QMetaObject::invokeMethod(this, &FadeCover::takeNextPart, Qt::QueuedConnection);
 }
 
 void FadeCover::drawTarget(QImage &into, const QRegion &region) const
@@ -496,13 +623,22 @@ void FadeCover::paintEvent(QPaintEvent *event)
         m_laidOut = true;
         QMetaObject::invokeMethod(this, &FadeCover::layOutTarget, Qt::QueuedConnection);
     }
+    if (!m_pictured && !m_taken.isEmpty() && !m_stepping && paintsIntoWindow(painter, this)) {
+        // Between the parts drawn ahead, what the window has just drawn
+        // beneath the cover goes into them.
+        const QRegion changed = region & m_taken;
+        const QImage *window = windowPixels(painter);
+        if (!changed.isEmpty() && !(window && copyFromWindow(*window, changed)))
+            m_stale += changed;
+    }
     if (m_pictured && !m_stepping && paintsIntoWindow(painter, this)) {
         // Drawn by the window for something else than a step, the cover
         // lies over what changed beneath it (or was uncovered), which the
-        // window has just drawn in place: the picture takes it first.
+        // window has just drawn in place: the picture takes it first,
+        // copied from the window's pixels where it can be.
         m_stale += region;
         m_changing += region;
-        catchUp();
+        catchUp(windowPixels(painter), region);
     }
     // A band at a time: its pixels are still in the processor's cache when
     // the colour is filled over the picture just copied there.

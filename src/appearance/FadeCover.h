@@ -8,8 +8,10 @@
 // on every step: for small targets that move while they fade.
 //
 // A still cover stands for its target: on the fade's first step it makes a
-// picture of the target at the window's pixel ratio and from then on draws
-// each step from that picture, the target beneath it left undrawn. A step
+// picture of the target at the window's pixel ratio (a large one fading in
+// from a colour a part per turn of the event loop before that step) and
+// from then on draws each step from that picture, the target beneath it
+// left undrawn. A step
 // draws again only the parts where the picture differs from what it fades
 // from. Whatever changes under the cover between its steps (a change, a
 // hover, a widget that appears) the window draws in place, and the cover
@@ -76,6 +78,12 @@ private:
 
     // Lays the target out, a first showing's work, before its picture.
     void layOutTarget();
+    // A large target with large children, fading in from a colour, is drawn
+    // into its picture a part at a time, one per turn of the event loop,
+    // before the first step: first its own drawing with its small children,
+    // then each large child.
+    void planParts();
+    void takeNextPart();
     // The target, without this cover, drawn into a picture of it over region.
     void drawTarget(QImage &into, const QRegion &region) const;
     // Makes the target's picture on the first step; afterwards the part of
@@ -90,8 +98,15 @@ private:
     void drawLook(QPainter &painter, const QRect &rect) const;
     // Draws region anew for a step.
     void drawStep(const QRegion &region);
-    // Brings the picture up to date with the cover's size and place.
-    void catchUp();
+    // Brings the picture up to date with the cover's size and place, and
+    // with what the window has drawn beneath the cover over drawnBeneath
+    // into the window's pixels, when given.
+    void catchUp(const QImage *window = nullptr, const QRegion &drawnBeneath = {});
+    // The pixels of the window when painter draws into them, else null.
+    static const QImage *windowPixels(const QPainter &painter);
+    // Copies region of the window's pixels into the picture, unless they
+    // do not lie one for one on the picture's.
+    bool copyFromWindow(const QImage &window, const QRegion &region);
 
     Kind m_kind;
     // What the target fades from: a colour, and with a crossing the picture
@@ -105,6 +120,14 @@ private:
     QPointF m_phase;
     bool m_pictured = false;
     bool m_laidOut = false;
+    // The parts of the picture still to draw ahead of the first step, and
+    // those drawn.
+    QList<QRegion> m_parts;
+    QRegion m_taken;
+    // Targets of at least this many square points are drawn in parts, and
+    // children of at least this share of them are parts of their own.
+    static constexpr qint64 partedArea = 400000;
+    static constexpr int largePartShare = 8;
     // Where the picture differs from what it fades from.
     QRegion m_changing;
     // What the picture lacks since the target was resized.

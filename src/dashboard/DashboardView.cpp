@@ -374,8 +374,14 @@ void DashboardView::showLists(const StatsSnapshot &snapshot)
                     {stats.editedToday, stats.editedThisWeek}));
     m_lists[0]->setNotes(stats.recent, relative);
 
-    m_lists[1]->setNotes(stats.longest,
-                         [&context](const Note &note) { return wordCount(note.wordCount()); });
+    QList<Note> longest;
+    QHash<QUuid, qint64> wordsOf;
+    for (const NotesStats::LongNote &counted : stats.longest) {
+        longest.append(counted.note);
+        wordsOf.insert(counted.note.id, counted.words);
+    }
+    m_lists[1]->setNotes(
+            longest, [&wordsOf](const Note &note) { return wordCount(wordsOf.value(note.id)); });
 
     m_listPanels[2]->setTrailing(counted(QT_TRANSLATE_NOOP("DashboardView", "%lld collegamenti"),
                                          {stats.links},

@@ -2,6 +2,7 @@
 
 #include "appearance/PaperViews.h"
 #include "appearance/PlainClips.h"
+#include "appearance/ShadowPieces.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -54,124 +55,20 @@ void SheetBackdrop::paintShadows(QPainter &painter, const QRectF &card, bool dar
 namespace {
 
 // The shadows drawn once around a small card and laid around a card of any
-// size in pieces: the corners as drawn, the sides repeated along the card's
-// edges, where the shadows do not change. The card covers the middle.
-// Every piece is copied at its own size: a stretched or tall blend would go
-// to Qt's raster thread pool.
-class ShadowPieces
+// size in pieces; the card covers the middle.
+ShadowPieces &shadowPieces(bool dark)
 {
-public:
-    // How far the shadows reach beyond the card, and how far into it their
-    // corners curve.
-    static constexpr int reach = 44;
-    static constexpr int inset = 40;
-
-    static bool fits(const QRect &card)
-    {
-        return card.width() > 2 * inset + 1 && card.height() > 2 * inset + 1;
-    }
-
-    static void paint(QPainter &painter, const QRect &card, bool dark, qreal pixelRatio)
-    {
-        const Pictures &pictures = picturesFor(dark, pixelRatio);
-        const int left = card.left() - reach;
-        const int top = card.top() - reach;
-        const int right = card.right() + 1 + reach; // past the last column
-        const int bottom = card.bottom() + 1 + reach;
-        const QRect middle(left + corner, top + corner, card.width() - 2 * inset,
-                           card.height() - 2 * inset);
-        const auto cornerAt = [&](int x, int y, int sourceX, int sourceY) {
-            painter.drawImage(QPointF(x, y), pictures.small,
-                              QRectF(sourceX * pixelRatio, sourceY * pixelRatio,
-                                     corner * pixelRatio, corner * pixelRatio));
-        };
-        cornerAt(left, top, 0, 0);
-        cornerAt(right - corner, top, size - corner, 0);
-        cornerAt(left, bottom - corner, 0, size - corner);
-        cornerAt(right - corner, bottom - corner, size - corner, size - corner);
-        tile(painter, {middle.left(), top, middle.width(), corner}, pictures.top, pixelRatio);
-        tile(painter, {middle.left(), bottom - corner, middle.width(), corner}, pictures.bottom,
-             pixelRatio);
-        tile(painter, {left, middle.top(), corner, middle.height()}, pictures.left, pixelRatio);
-        tile(painter, {right - corner, middle.top(), corner, middle.height()}, pictures.right,
-             pixelRatio);
-    }
-
-    // Draws the pictures of a look ahead of its first paint.
-    static void prepare(bool dark, qreal pixelRatio) { picturesFor(dark, pixelRatio); }
-
-private:
-    static constexpr int corner = reach + inset;
-    static constexpr int size = 2 * inset + 1 + 2 * reach; // of the small picture
-    static constexpr int repeats = 64; // rows or columns of a side's picture
-
-    struct Pictures
-    {
-        QImage small; // the shadows around the small card
-        QImage top, bottom, left, right; // its middle line, repeated
+    constexpr int reach = 44; // how far the shadows reach beyond the card
+    constexpr int inset = 40; // how far into it their corners curve
+    const auto pieces = [](bool dark) {
+        return ShadowPieces(reach, inset, [dark](QPainter &painter, const QRectF &card) {
+            SheetBackdrop::paintShadows(painter, card, dark);
+        });
     };
-
-    // The pictures of the last look asked for.
-    static const Pictures &picturesFor(bool dark, qreal pixelRatio)
-    {
-        static std::optional<std::pair<bool, qreal>> lastLook;
-        static Pictures drawn;
-        if (lastLook != std::pair(dark, pixelRatio)) {
-            drawn.small = draw(dark, pixelRatio);
-            drawn.top = side(drawn.small, {corner, 0, 1, corner}, {repeats, corner}, pixelRatio);
-            drawn.bottom = side(drawn.small, {corner, size - corner, 1, corner}, {repeats, corner},
-                                pixelRatio);
-            drawn.left = side(drawn.small, {0, corner, corner, 1}, {corner, repeats}, pixelRatio);
-            drawn.right = side(drawn.small, {size - corner, corner, corner, 1}, {corner, repeats},
-                               pixelRatio);
-            lastLook = std::pair(dark, pixelRatio);
-        }
-        return drawn;
-    }
-
-    static QImage draw(bool dark, qreal pixelRatio)
-    {
-        QImage image(QSize(size, size) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(pixelRatio);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        SheetBackdrop::paintShadows(painter, QRectF(reach, reach, 2 * inset + 1, 2 * inset + 1),
-                                    dark);
-        return image;
-    }
-
-    // The line of the small picture at source (logical, one pixel thin),
-    // repeated over a picture of the logical size.
-    static QImage side(const QImage &small, const QRect &source, QSize logical, qreal pixelRatio)
-    {
-        QImage image(logical * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(pixelRatio);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const QRectF pixels(source.x() * pixelRatio, source.y() * pixelRatio,
-                            source.width() * pixelRatio, source.height() * pixelRatio);
-        painter.drawImage(QRectF(QPointF(), logical), small, pixels);
-        return image;
-    }
-
-    // Copies of piece across target, the last ones cut to fit.
-    static void tile(QPainter &painter, const QRect &target, const QImage &piece, qreal pixelRatio)
-    {
-        if (target.isEmpty())
-            return;
-        const QSize pieceSize = piece.deviceIndependentSize().toSize();
-        for (int y = target.top(); y <= target.bottom(); y += pieceSize.height()) {
-            for (int x = target.left(); x <= target.right(); x += pieceSize.width()) {
-                const int width = std::min(pieceSize.width(), target.right() + 1 - x);
-                const int height = std::min(pieceSize.height(), target.bottom() + 1 - y);
-                painter.drawImage(QPointF(x, y), piece,
-                                  QRectF(0, 0, width * pixelRatio, height * pixelRatio));
-            }
-        }
-    }
-};
+    static ShadowPieces light = pieces(false);
+    static ShadowPieces darkPieces = pieces(true);
+    return dark ? darkPieces : light;
+}
 
 } // namespace
 
@@ -248,7 +145,7 @@ void SheetCard::drawShape(QPainter &painter, const QRectF &area) const
 
 void SheetBackdrop::prepare(bool dark, qreal pixelRatio)
 {
-    ShadowPieces::prepare(dark, pixelRatio);
+    shadowPieces(dark).prepare(pixelRatio);
 }
 
 void SheetBackdrop::prepareStrip(int height, const Palette &base, qreal pixelRatio)
@@ -286,9 +183,8 @@ void SheetBackdrop::paint(QPainter &painter, const QRegion &exposed, QSize size,
         for (int x = first; x <= bounds.right(); x += stripWidth)
             painter.drawImage(QPoint(x, 0), m_strip);
     });
-    if (ShadowPieces::fits(card)) {
-        PlainClips::each(painter, exposed,
-                         [&] { ShadowPieces::paint(painter, card, base.isDark, pixelRatio); });
+    if (ShadowPieces &pieces = shadowPieces(base.isDark); pieces.fits(card)) {
+        PlainClips::each(painter, exposed, [&] { pieces.paint(painter, card, pixelRatio); });
         return;
     }
     painter.save();

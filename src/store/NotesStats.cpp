@@ -388,7 +388,7 @@ NotesStats NotesStats::compute(const Library &library, const StatsContext &conte
     for (qsizetype i : bestPositions(n, longestLimit, [&](qsizetype a, qsizetype b) {
              return facts[size_t(a)].words > facts[size_t(b)].words;
          }))
-        stats.longest.append(noteAt(i));
+        stats.longest.append({noteAt(i), facts[size_t(i)].words});
     for (qsizetype i : bestPositions(n, recentLimit, [&](qsizetype a, qsizetype b) {
              return noteAt(a).updatedAt > noteAt(b).updatedAt;
          }))

@@ -70,6 +70,14 @@ struct NotesStats
         qint64 incoming = 0;
     };
 
+    // A note with its words, counted once with the figures: a very long
+    // note takes a while to count.
+    struct LongNote
+    {
+        Note note;
+        qint64 words = 0;
+    };
+
     struct OrderPart
     {
         QString label;
@@ -108,7 +116,7 @@ struct NotesStats
     QList<Bucket> lengths; // 6 ranges of word counts
     QList<SectionRow> byNotebook;
     QList<Bucket> topTags; // at most 8
-    QList<Note> longest; // at most 5
+    QList<LongNote> longest; // at most 5
     QList<Note> recent; // at most 6
     // Of the notes unchanged for 60 days (stale of them), the earliest few,
     // earliest first.

@@ -283,3 +283,39 @@ TEST_F(StillFadeTest, WidgetsOverThePageStayOverItDuringTheFade)
     ASSERT_EVENTUALLY(cover() == nullptr);
     EXPECT_EQ(onScreen(), drawnAnew());
 }
+
+// A page as large as a window's, with large children, is drawn into its
+// picture a child at a time before the fade's first step, and a change to
+// a child already drawn shows on that step all the same.
+TEST_F(StillFadeTest, ALargePageDrawnAheadInPartsShowsAChangeMeanwhile)
+{
+    window.resize(900, 700);
+    page->setGeometry(10, 10, 860, 660);
+    left->setGeometry(20, 20, 400, 600);
+    right->setGeometry(440, 20, 400, 600);
+    shown();
+    page->hide();
+    shown();
+    left->paints = 0;
+    right->paints = 0;
+    page->show();
+    Animation::fadeInStill(page, background, {QEasingCurve(QEasingCurve::Linear), 1000, false});
+    auto *motion = cover()->findChild<QVariantAnimation *>();
+    motion->pause();
+    // Drawn ahead, each once, while the window shows only the background.
+    ASSERT_EVENTUALLY(left->paints == 1 && right->paints == 1);
+    const QPoint onLeft = page->mapTo(&window, left->geometry().center());
+    expectNear(Pixels::at(onScreen(), onLeft), background, "before the first step");
+
+    const QColor blue(20, 40, 220);
+    left->setColor(blue);
+    shown();
+    motion->setCurrentTime(400);
+    const QImage seen = onScreen();
+    expectNear(Pixels::at(seen, onLeft), faded(blue, 400), "the changed child");
+    expectNear(Pixels::at(seen, page->mapTo(&window, right->geometry().center())),
+               faded(QColor(30, 200, 30), 400), "the other child");
+    motion->setCurrentTime(1000);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    EXPECT_EQ(onScreen(), drawnAnew());
+}

@@ -225,7 +225,10 @@ TEST(NotesStats, WordsGiveTheMeanAndTheUpperMedian)
     EXPECT_EQ(stats.words, 16);
     EXPECT_EQ(stats.avgWords, 4);
     EXPECT_EQ(stats.medianWords, 4); // sorted 1 2 4 9: index 2
-    EXPECT_EQ(titles(stats.longest), (QStringList{u"b"_s, u"c"_s, u"d"_s, u"a"_s}));
+    QStringList longest;
+    for (const NotesStats::LongNote &counted : stats.longest)
+        longest.append(u"%1 %2"_s.arg(counted.note.title).arg(counted.words));
+    EXPECT_EQ(longest, (QStringList{u"b 9"_s, u"c 4"_s, u"d 2"_s, u"a 1"_s}));
 }
 
 TEST(NotesStats, RecentActivityUsesSevenTimesTwentyFourHoursAndTheLocalDay)
