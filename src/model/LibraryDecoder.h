@@ -288,6 +288,20 @@ public:
     bool EndObject(rapidjson::SizeType) { return capturing() ? captureClose(true) : close(); }
     bool EndArray(rapidjson::SizeType) { return capturing() ? captureClose(false) : close(); }
 
+    // Target::Note: ready for the next note's bytes.
+    void restart()
+    {
+        m_frames.resize(1);
+        m_frames.first() = Frame{};
+        failure.reset();
+        finished = false;
+        invalidText = false;
+        noteDated = false;
+        m_paras.clear();
+        m_runs.clear();
+        m_capture.reset();
+    }
+
     // The value that follows is written down as it comes, to be read once it
     // is complete.
     void beginCapture() { m_capture = std::make_unique<Capture>(); }
@@ -538,18 +552,20 @@ private:
 
     void beginRecord(Kind kind)
     {
+        // Copies of blank records made once: a record made anew draws a
+        // random id and asks the clock, which a record read replaces.
         switch (kind) {
         case Kind::Folder:
-            m_folder = Folder();
+            m_folder = m_blankFolder;
             break;
         case Kind::Note:
-            m_note = Note();
+            m_note = m_blankNote;
             break;
         case Kind::Section:
-            m_section = Notebook();
+            m_section = m_blankSection;
             break;
         case Kind::Attachment:
-            m_attachment = Attachment();
+            m_attachment = m_blankAttachment;
             break;
         case Kind::Para:
             m_para = RichPara();
@@ -730,10 +746,14 @@ private:
     bool m_standIns;
     QDateTime m_now; // what an absent creation date reads as
     QList<Frame> m_frames;
-    Folder m_folder;
-    Note m_note;
-    Notebook m_section;
-    Attachment m_attachment;
+    Folder m_blankFolder;
+    Note m_blankNote;
+    Notebook m_blankSection;
+    Attachment m_blankAttachment;
+    Folder m_folder = m_blankFolder;
+    Note m_note = m_blankNote;
+    Notebook m_section = m_blankSection;
+    Attachment m_attachment = m_blankAttachment;
     RichPara m_para;
     RichRun m_run;
     // The paragraphs and the runs of the list being read.

@@ -211,9 +211,11 @@ std::optional<Decoder> decode(Stream &stream, qsizetype base,
             decoder.invalidText = true;
         if constexpr (std::is_same_v<Stream, PieceStream>) {
             const QByteArray unfinished = stream.noteReadSoFar();
-            if (result.IsError() && !unfinished.isEmpty()
-                && NoteWorkers::build(unfinished.constData(), decoder.now()).invalidText)
-                decoder.invalidText = true;
+            if (result.IsError() && !unfinished.isEmpty()) {
+                Decoder noteDecoder(Decoder::Target::Note, false, decoder.now());
+                if (NoteWorkers::build(noteDecoder, unfinished.constData()).invalidText)
+                    decoder.invalidText = true;
+            }
         }
     }
     if (decoder.invalidText

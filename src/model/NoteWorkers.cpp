@@ -41,9 +41,9 @@ int NoteWorkers::helpersForMachine()
     return std::clamp(QThread::idealThreadCount() - 1, 0, 3);
 }
 
-NoteWorkers::Built NoteWorkers::build(const char *bytes, const QDateTime &now)
+NoteWorkers::Built NoteWorkers::build(Decoder &decoder, const char *bytes)
 {
-    Decoder decoder(Decoder::Target::Note, false, now);
+    decoder.restart();
     rapidjson::StringStream stream(bytes);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<noteParseFlags>(stream, decoder);
@@ -115,11 +115,12 @@ void NoteWorkers::send()
 
 void NoteWorkers::buildBatch(Batch &batch) const
 {
+    Decoder decoder(Decoder::Target::Note, false, m_now);
     batch.built.resize(size_t(batch.starts.size()));
     for (qsizetype index = 0; index < batch.starts.size(); ++index) {
         if (batch.starts.at(index) >= 0)
             batch.built[size_t(index)] =
-                    build(batch.bytes.constData() + batch.starts.at(index), m_now);
+                    build(decoder, batch.bytes.constData() + batch.starts.at(index));
     }
     batch.bytes = QByteArray();
 }
@@ -167,7 +168,12 @@ bool NoteWorkers::buildOneWaiting()
 
 void NoteWorkers::waitForAll()
 {
-    send();
+    // The last notes are built here, and a small library's without helpers.
+    if (m_filling) {
+        buildBatch(*m_filling);
+        m_filling->done = true;
+        m_batches.push_back(std::move(m_filling));
+    }
     while (buildOneWaiting()) { }
     std::unique_lock lock(m_mutex);
     m_built.wait(lock, [this] { return m_unfinished == 0; });
@@ -197,7 +203,7 @@ std::optional<QString> NoteWorkers::listEnds(Kind list, QList<Note> *notes, QLis
                 if (!firstError)
                     firstError = elementPath(listName(list), index) + u": "_s + *built.failure;
             } else {
-                notes->append(std::move(built.note));
+                notes->append(std::move(*built.note));
                 spans->append(built.dated ? batch->spans.at(at) : FileSpan());
             }
         }

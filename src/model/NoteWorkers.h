@@ -40,13 +40,14 @@ public:
 
     struct Built
     {
-        Note note;
+        std::optional<Note> note;
         std::optional<QString> failure;
         bool dated = false; // took its creation time from its bytes
         bool invalidText = false;
     };
-    // One note built from its object's bytes, followed by a NUL.
-    static Built build(const char *bytes, const QDateTime &now);
+    // One note built from its object's bytes, followed by a NUL, with a
+    // decoder of Target::Note.
+    static Built build(Decoder &decoder, const char *bytes);
 
 private:
     struct Batch
