@@ -23,9 +23,12 @@
 //   ./build/bench/plumora_app_bench                       (every size)
 //   ./build/bench/plumora_app_bench --benchmark_filter=/10000/
 //
-// PLUMORA_STRETCHES=8 prints each stretch of work over 8 ms as it ends. To
-// profile the user actions only, leaving out the library's generation and
-// the start-up, hand perf a control pipe and name it here:
+// PLUMORA_MEMORY=1 prints the process's memory after each action: resident,
+// peak, anonymous, on huge pages, mapped files, and the allocator's memory in
+// use and kept freed. PLUMORA_STRETCHES=8 prints each stretch of work over
+// 8 ms as it ends. To profile the user actions only, leaving out the
+// library's generation and the start-up, hand perf a control pipe and name
+// it here:
 //
 //   mkfifo /tmp/ctl
 //   PLUMORA_PERF_CONTROL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g
@@ -52,8 +55,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -79,9 +87,42 @@ double memoryMb(const QByteArray &field)
     return 0;
 }
 
-// Starts counting the peak memory afresh, leaving out the library's generation.
+// With PLUMORA_MEMORY set, prints the process's memory after the action:
+// resident and peak, and of the resident the anonymous memory (the heaps),
+// what of it sits on huge pages, and the mapped files.
+void printMemory(const std::string &action)
+{
+    if (qEnvironmentVariableIsEmpty("PLUMORA_MEMORY"))
+        return;
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    const QByteArray text = rollup.open(QIODevice::ReadOnly) ? rollup.readAll() : QByteArray();
+    const auto field = [&text](const QByteArray &name) {
+        const qsizetype at = text.indexOf('\n' + name + ':');
+        return at < 0 ? 0.0
+                      : text.mid(at + name.size() + 2, 30).trimmed().split(' ').value(0).toDouble()
+                                / 1024;
+    };
+    fprintf(stderr, "memory %-28s rss %7.1f  peak %7.1f  anon %7.1f  huge %7.1f  file %7.1f MB",
+            action.c_str(), memoryMb("VmRSS"), memoryMb("VmHWM"), field("Anonymous"),
+            field("AnonHugePages"), field("Rss") - field("Anonymous"));
+#ifdef __GLIBC__
+    // Of the allocator's memory, what is in use and what it keeps freed.
+    const struct mallinfo2 info = mallinfo2();
+    fprintf(stderr, "  malloc used %7.1f  free %7.1f  mapped %7.1f MB",
+            double(info.uordblks) / 1048576, double(info.fordblks) / 1048576,
+            double(info.hblkhd) / 1048576);
+#endif
+    fputc('\n', stderr);
+}
+
+// Starts counting the peak memory afresh, leaving out the library's
+// generation: the heap it freed goes back to the system first, so that what
+// is counted is the program's own.
 void resetPeakMemory()
 {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
@@ -124,13 +165,15 @@ RunningApp &appOf(int notes)
     SizeUnderTest &size = current();
     if (!size.app || !size.app->running()) {
         size.app.reset();
+        printMemory("before start");
         resetPeakMemory();
         size.app = std::make_unique<RunningApp>(library);
+        printMemory("ready");
     }
     return *size.app;
 }
 
-void runAction(benchmark::State &state, int notes, const AppAction &action)
+void runAction(benchmark::State &state, int notes, const NamedAction &named)
 {
     RunningApp &app = appOf(notes);
     state.counters["notes"] = double(app.store().notes().size());
@@ -140,7 +183,7 @@ void runAction(benchmark::State &state, int notes, const AppAction &action)
     std::vector<double> walls;
     bool settled = true;
     for (auto _ : state) {
-        const std::optional<ActionTimes> times = action(app);
+        const std::optional<ActionTimes> times = named.action(app);
         if (!times) {
             state.SkipWithError("the program did not reach the state the action needs");
             return;
@@ -152,6 +195,7 @@ void runAction(benchmark::State &state, int notes, const AppAction &action)
         walls.push_back(times->wallMs);
         state.SetIterationTime(times->totalMs / 1000);
     }
+    printMemory(named.name);
     state.counters["cpu_ms"] = median(totals);
     state.counters["frame_ms"] = median(frames);
     state.counters["longest_ms"] = median(stretches);
@@ -215,10 +259,9 @@ void registerSize(int notes)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
     for (const NamedAction &named : appActions(withVeryLongNote(notes))) {
-        benchmark::RegisterBenchmark((QByteArray("App_") + named.name + size).constData(),
-                                     [notes, action = named.action](benchmark::State &state) {
-                                         runAction(state, notes, action);
-                                     })
+        benchmark::RegisterBenchmark(
+                (QByteArray("App_") + named.name + size).constData(),
+                [notes, named](benchmark::State &state) { runAction(state, notes, named); })
                 ->UseManualTime()
                 ->Iterations(named.iterations)
                 ->Unit(benchmark::kMillisecond);

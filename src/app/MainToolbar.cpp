@@ -5,6 +5,7 @@
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyHelp.h"
+#include "appearance/SearchKey.h"
 #include "appearance/Theme.h"
 #include "notelist/NoteListView.h"
 #include "panes/PanesToolbarMenu.h"
@@ -78,6 +79,7 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(NoteListView::searchFieldName);
+    SearchKey::mark(m_search);
     m_search->setPlaceholderText(tr("Cerca nelle note"));
     m_search->setAccessibleName(tr("Cerca nelle note"));
     m_search->setClearButtonEnabled(true);

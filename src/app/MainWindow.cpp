@@ -9,6 +9,7 @@
 #include "app/RootSheets.h"
 #include "app/SaveProblemBar.h"
 #include "appearance/KeyRegions.h"
+#include "appearance/SearchKey.h"
 #include "appearance/Theme.h"
 
 #include <QMenuBar>
@@ -44,6 +45,8 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     // F6 walks the toolbar, the sidebar, the list and the page.
     KeyRegions::mark(m_toolbar);
     KeyRegions::install(this);
+    // Ctrl+F goes to the search field of the page or panel in use.
+    SearchKey::install(this);
     resize(defaultSize);
     // The pages not on the first screen are built once it stands.
     connect(this, &MainWindow::firstScreenSettled, m_content, &ContentView::buildSparePages);

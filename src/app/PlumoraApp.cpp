@@ -58,7 +58,10 @@ constexpr int heapGatheringDelayMs = 4000;
 // Setting any of these limits stops the allocator from adapting its own, so
 // afterwards they are set where it would have adapted to: blocks up to
 // 32 MiB come from the heap and are used again, not mapped and faulted in
-// afresh each time, and the heap keeps up to 64 MiB spare.
+// afresh each time. A heap keeps up to 8 MiB spare at its end: a thread's
+// heap gives memory back only from there, so the notes a save of a bulk
+// change encodes on the writer's heap (tens of megabytes) go back once
+// written rather than staying there until the next save.
 class LargeHeapSteps
 {
 public:
@@ -66,12 +69,16 @@ public:
     LargeHeapSteps()
     {
         mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+        // The threads that come (readers, writers, workers) share two heaps
+        // rather than each keeping one of its own: what one frees, another
+        // takes again, instead of it staying with a thread gone idle.
+        mallopt(M_ARENA_MAX, 2);
     }
     ~LargeHeapSteps()
     {
         mallopt(M_TOP_PAD, 128 * 1024);
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     }
 #else
     LargeHeapSteps() = default;

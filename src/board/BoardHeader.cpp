@@ -2,6 +2,7 @@
 
 #include "appearance/Contrast.h"
 #include "appearance/Icons.h"
+#include "appearance/SearchKey.h"
 #include "appearance/Typography.h"
 #include "board/BoardLooks.h"
 #include "board/BoardRules.h"
@@ -154,6 +155,7 @@ BoardHeader::BoardHeader(const BoardContext &context, std::function<NoteFilter()
     searchRow->setSpacing(8);
     auto *glass = new SearchGlass(m_searchBox);
     m_search = new QLineEdit(m_searchBox);
+    SearchKey::mark(m_search);
     m_search->setFrame(false);
     m_search->setPlaceholderText(tr("Cerca note e cartelle"));
     m_search->setFont(BoardLooks::font(14));

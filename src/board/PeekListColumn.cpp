@@ -8,6 +8,7 @@
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/LetGo.h"
+#include "appearance/SearchKey.h"
 #include "appearance/StillText.h"
 #include "appearance/Typography.h"
 #include "board/BoardFolderCard.h"
@@ -103,6 +104,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(6);
     m_search = new QLineEdit(this);
+    SearchKey::mark(m_search);
     m_search->setPlaceholderText(tr("Cerca in queste note"));
     m_search->setFont(BoardLooks::font(12.5));
     m_search->setFixedHeight(30);

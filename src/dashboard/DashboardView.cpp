@@ -398,5 +398,5 @@ void DashboardView::showLists(const StatsSnapshot &snapshot)
 
     m_listPanels[4]->setTrailing(counted(
             QT_TRANSLATE_NOOP("DashboardView", "%lld senza collegamenti"), {stats.orphans}));
-    m_lists[4]->setNotes(snapshot.newestOrphans, relative);
+    m_lists[4]->setNotes(stats.orphanNotes.mid(0, StatsSnapshot::shortListLength), relative);
 }

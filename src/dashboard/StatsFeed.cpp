@@ -4,35 +4,10 @@
 #include "store/Store.h"
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
-
-namespace {
-
-// The first count notes by update time, newest first; notes changed at the
-// same moment keep their order.
-QList<Note> newestFirst(const QList<Note> &notes, qsizetype count)
-{
-    std::vector<qsizetype> order(size_t(notes.size()));
-    std::iota(order.begin(), order.end(), 0);
-    const auto shown = order.begin() + std::min<qsizetype>(count, notes.size());
-    std::partial_sort(order.begin(), shown, order.end(), [&](qsizetype a, qsizetype b) {
-        const QDateTime &first = notes[a].updatedAt;
-        const QDateTime &second = notes[b].updatedAt;
-        return first != second ? first > second : a < b;
-    });
-    QList<Note> result;
-    for (auto it = order.begin(); it != shown; ++it)
-        result.append(notes[*it]);
-    return result;
-}
-
-} // namespace
 
 StatsSnapshot StatsSnapshot::make(const Library &library, const StatsContext &context)
 {
-    StatsSnapshot snapshot{context, NotesStats::compute(library, context), {}, {}};
-    snapshot.newestOrphans = newestFirst(snapshot.stats.orphanNotes, shortListLength);
+    StatsSnapshot snapshot{context, NotesStats::compute(library, context), {}};
     snapshot.fingerprints.reserve(library.notes.size());
     for (const Note &note : library.notes)
         snapshot.fingerprints.insert(note.id, fingerprint(note));

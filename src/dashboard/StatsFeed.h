@@ -14,16 +14,13 @@ class ClockTimer;
 class Store;
 
 // One computation of the statistics with the instant, zone and locale it
-// refers to, and what the page shows of its long lists, prepared with it
-// away from the window.
+// refers to, made away from the window.
 struct StatsSnapshot
 {
     static constexpr qsizetype shortListLength = 5;
 
     StatsContext context;
     NotesStats stats;
-    // The first isolated notes by update time, newest first.
-    QList<Note> newestOrphans;
     // A hash of what the statistics read of each live note: an edit that
     // keeps it changes no figure.
     QHash<QUuid, size_t> fingerprints;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileAccess.h"
+#include "platform/FolderWriteLock.h"
 
 #include <QString>
 

@@ -321,10 +321,13 @@ NotesStats NotesStats::compute(const Library &library, const StatsContext &conte
         if (fact.outgoing == 0 && incomingCount[size_t(i)] == 0)
             orphans.append(i);
     }
-    stats.orphanNotes.reserve(orphans.size());
-    for (qsizetype i : std::as_const(orphans))
-        stats.orphanNotes.append(*facts[size_t(i)].note);
-    stats.orphans = stats.orphanNotes.size();
+    // Only the few the page lists are kept, not a copy of every note.
+    for (qsizetype i : bestPositions(orphans.size(), orphanLimit, [&](qsizetype a, qsizetype b) {
+             return facts[size_t(orphans[a])].note->updatedAt
+                    > facts[size_t(orphans[b])].note->updatedAt;
+         }))
+        stats.orphanNotes.append(*facts[size_t(orphans[i])].note);
+    stats.orphans = orphans.size();
 
     // Word counts.
     if (n > 0) {
@@ -402,13 +405,11 @@ NotesStats NotesStats::compute(const Library &library, const StatsContext &conte
         if (noteAt(i).updatedAt < staleBefore)
             stale.append(i);
     }
-    std::stable_sort(stale.begin(), stale.end(), [&](qsizetype a, qsizetype b) {
-        return noteAt(a).updatedAt < noteAt(b).updatedAt;
-    });
-    stats.staleNotes.reserve(stale.size());
-    for (qsizetype i : stale)
-        stats.staleNotes.append(noteAt(i));
-    stats.stale = stats.staleNotes.size();
+    for (qsizetype i : bestPositions(stale.size(), staleLimit, [&](qsizetype a, qsizetype b) {
+             return noteAt(stale[a]).updatedAt < noteAt(stale[b]).updatedAt;
+         }))
+        stats.staleNotes.append(noteAt(stale[i]));
+    stats.stale = stale.size();
 
     // How tidy the archive is. A note counts as filed only in a folder, the
     // same rule the rows above follow.

@@ -110,9 +110,14 @@ struct NotesStats
     QList<Bucket> topTags; // at most 8
     QList<Note> longest; // at most 5
     QList<Note> recent; // at most 6
-    QList<Note> staleNotes; // every note unchanged for 60 days, earliest first
+    // Of the notes unchanged for 60 days (stale of them), the earliest few,
+    // earliest first.
+    QList<Note> staleNotes;
     QList<LinkedNote> mostLinked; // at most 5
-    QList<Note> orphanNotes; // no link out, no link in; library order
+    // Of the notes with no link out and none in (orphans of them), the last
+    // changed few, newest first; notes changed at the same moment keep their
+    // library order.
+    QList<Note> orphanNotes;
     int order = 0; // 0…100
     QList<OrderPart> orderParts;
 
@@ -121,6 +126,8 @@ struct NotesStats
     static constexpr int longestLimit = 5;
     static constexpr int recentLimit = 6;
     static constexpr int mostLinkedLimit = 5;
+    static constexpr int staleLimit = 5;
+    static constexpr int orphanLimit = 5;
     static constexpr qint64 weekSeconds = 7 * 86400;
     static constexpr qint64 staleSeconds = 60 * 86400;
 

@@ -1,5 +1,6 @@
 #include "platform/FileAccess.h"
 #include "platform/FilePieces.h"
+#include "platform/FolderWriteLock.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/LibraryWriteLock.h"
 #include "support/Waits.h"

@@ -259,6 +259,24 @@ TEST(NotesStats, StaleNotesAreThoseUnchangedForSixtyDaysEarliestFirst)
     EXPECT_EQ(stats.stale, 2);
 }
 
+// The dashboard lists a few of the stale and the isolated notes beside how
+// many there are: a large library's statistics keep those few, not a copy
+// of every note.
+TEST(NotesStats, KeepsTheFewStaleAndIsolatedNotesItListsBesideTheirCounts)
+{
+    Library library;
+    // Days since each note changed; N1 and N3 changed at the same moment.
+    const QList<int> daysBack{103, 100, 106, 100, 104, 101, 107, 102};
+    for (qsizetype k = 0; k < daysBack.size(); ++k)
+        library.notes.append(statsNote(u"N%1"_s.arg(k), {}, now.addDays(-daysBack[k])));
+    const NotesStats stats = compute(library);
+    EXPECT_EQ(stats.stale, 8);
+    EXPECT_EQ(titles(stats.staleNotes), (QStringList{u"N6"_s, u"N2"_s, u"N4"_s, u"N0"_s, u"N7"_s}));
+    EXPECT_EQ(stats.orphans, 8);
+    EXPECT_EQ(titles(stats.orphanNotes),
+              (QStringList{u"N1"_s, u"N3"_s, u"N5"_s, u"N7"_s, u"N0"_s}));
+}
+
 TEST(NotesStats, ActivityCountsCreationAndALaterDayOfChange)
 {
     Note sameDay = statsNote(u"Stesso giorno"_s, {}, romeTime(daysAgo(3), 9));

@@ -4,6 +4,7 @@
 
 #include "StoreFixture.h"
 #include "platform/FileAccess.h"
+#include "platform/FolderWriteLock.h"
 #include "store/LibraryPieceWriter.h"
 #include "store/UnsettledFile.h"
 

@@ -5,6 +5,7 @@
 
 #include "model/StorageLocation.h"
 #include "platform/FileAccess.h"
+#include "platform/FolderWriteLock.h"
 #include "store/LibraryPersistence.h"
 #include "support/Waits.h"
 
