@@ -52,6 +52,16 @@ void clearField(QLineEdit *field)
     ActionClock::settle();
 }
 
+// A click on the widget, at (its centre when null), measured once the
+// pointer rests over it and the program has settled, as a user's pointer
+// comes to what they click before they click it.
+Times measuredClick(QWidget *widget, QPoint at = {})
+{
+    UserInput::hover(widget, at);
+    ActionClock::settle();
+    return ActionClock::measure([&] { UserInput::click(widget, at); });
+}
+
 Times pressKey(RunningApp &app, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
     return ActionClock::measure([&] { UserInput::key(app.window(), key, modifiers); });
@@ -92,23 +102,66 @@ AppAction sidebarRow(SidebarItem from, SidebarItem to)
         const std::optional<QPoint> row = app.sidebarRow(to, &sidebar);
         if (!row)
             return std::nullopt;
-        UserInput::hover(sidebar->viewport(), *row);
-        ActionClock::settle();
-        return ActionClock::measure([&] { UserInput::click(sidebar->viewport(), *row); });
+        return measuredClick(sidebar->viewport(), *row);
     };
 }
 
-// The same with a note open, as a user has it most of the time: the
-// detail pane goes from the note to what the row shows.
-AppAction sidebarRowFromNote(SidebarItem from, SidebarItem to)
+// The first note of the list that is pinned, or that is not.
+std::optional<QUuid> firstListed(RunningApp &app, NoteCardList *list, bool pinned)
 {
-    return [from, to](RunningApp &app) -> Times {
-        NoteCardList *list = app.showList(from);
-        if (!list || list->listModel()->noteIDs().isEmpty()
-            || !app.clickCard(list->listModel()->noteIDs().constFirst()))
+    for (const QUuid &id : list->listModel()->noteIDs()) {
+        const Note *note = app.store().findNote(id);
+        if (note && note->pinned == pinned)
+            return id;
+    }
+    return std::nullopt;
+}
+
+// "Ultime viste" lists the notes viewed last, pinned ones left out. Clicked
+// with a note open, as a user has it most of the time, what the detail pane
+// does depends on that list: the note stays when it is listed, the newest
+// listed note takes its place when it is not, and the welcome card when
+// nothing is listed. Each case is set up before it is timed, whatever the
+// earlier actions viewed.
+enum class RecentCase { NoteStays, NoteReplaced, NothingListed };
+
+AppAction recentFromNote(RecentCase kind)
+{
+    return [kind](RunningApp &app) -> Times {
+        NoteCardList *list = app.showList(SidebarItem::all());
+        const std::optional<QUuid> pinned = list ? firstListed(app, list, true) : std::nullopt;
+        const std::optional<QUuid> unpinned = list ? firstListed(app, list, false) : std::nullopt;
+        if (!pinned || !unpinned)
             return std::nullopt;
-        return sidebarRow(from, to)(app);
+        if (kind == RecentCase::NothingListed) {
+            // The notes viewed so far pinned for the while.
+            QList<QUuid> listed;
+            for (const Note &note : app.store().recentNotes())
+                listed.append(note.id);
+            app.store().setPinned(listed, true);
+            ActionClock::settle();
+            const Times times = app.clickCard(*pinned) && app.store().recentCount() == 0
+                                        ? sidebarRow(SidebarItem::all(), SidebarItem::recent())(app)
+                                        : std::nullopt;
+            app.store().setPinned(listed, false);
+            ActionClock::settle();
+            return times;
+        }
+        if (!app.clickCard(*unpinned)
+            || (kind == RecentCase::NoteReplaced && !app.clickCard(*pinned)))
+            return std::nullopt;
+        return sidebarRow(SidebarItem::all(), SidebarItem::recent())(app);
     };
+}
+
+// Back to every note from "Ultime viste", the note viewed last open.
+Times backToAll(RunningApp &app)
+{
+    NoteCardList *list = app.showList(SidebarItem::all());
+    const std::optional<QUuid> unpinned = list ? firstListed(app, list, false) : std::nullopt;
+    if (!unpinned || !app.clickCard(*unpinned))
+        return std::nullopt;
+    return sidebarRow(SidebarItem::recent(), SidebarItem::all())(app);
 }
 
 AppAction bigFolderRow()
@@ -128,9 +181,7 @@ Times openCard(RunningApp &app)
     const std::optional<QPoint> card = app.cardOf(next, &list);
     if (!card)
         return std::nullopt;
-    UserInput::hover(list->viewport(), *card);
-    ActionClock::settle();
-    return ActionClock::measure([&] { UserInput::click(list->viewport(), *card); });
+    return measuredClick(list->viewport(), *card);
 }
 
 Times newNoteInBigFolder(RunningApp &app)
@@ -233,7 +284,7 @@ Times renameFolder(RunningApp &app)
     QAbstractButton *save = UserInput::button(name->window(), QStringLiteral("Salva"));
     if (!save)
         return std::nullopt;
-    return ActionClock::measure([&] { UserInput::click(save); });
+    return measuredClick(save);
 }
 
 // The question that Delete asks over a note of the big folder, on screen.
@@ -264,7 +315,7 @@ Times deleteOne(RunningApp &app)
     QAbstractButton *remove = UserInput::button(question, QStringLiteral("Elimina nota"));
     if (!remove)
         return std::nullopt;
-    const Times times = ActionClock::measure([&] { UserInput::click(remove); });
+    const Times times = measuredClick(remove);
     if (app.store().note(id))
         return std::nullopt;
     app.store().restoreNote(id);
@@ -288,7 +339,7 @@ Times restoreOne(RunningApp &app)
             trash ? UserInput::button(trash, QStringLiteral("Ripristina")) : nullptr;
     if (!restore)
         return std::nullopt;
-    const Times times = ActionClock::measure([&] { UserInput::click(restore); });
+    const Times times = measuredClick(restore);
     if (QAbstractButton *done = trash->doneButton())
         UserInput::click(done);
     ActionClock::settle();
@@ -347,7 +398,7 @@ Times peekOpen(RunningApp &app)
     BoardHeader *header = closedPeek(app);
     if (!header)
         return std::nullopt;
-    const Times times = ActionClock::measure([&] { UserInput::click(header->allNotesButton()); });
+    const Times times = measuredClick(header->allNotesButton());
     if (!shown<PeekListColumn>())
         return std::nullopt;
     return times;
@@ -399,7 +450,7 @@ Times endSelection(RunningApp &app)
     auto *bar = shown<BulkBar>();
     if (!bar)
         return std::nullopt;
-    const Times times = ActionClock::measure([&] { UserInput::click(bar->doneButton()); });
+    const Times times = measuredClick(bar->doneButton());
     return app.store().multiSelection().isEmpty() ? times : std::nullopt;
 }
 
@@ -431,7 +482,7 @@ AppAction bulkPin(bool bigFolder, qsizetype count)
         BulkBar *bar = selectRange(app, item, count, &selected);
         if (!bar)
             return std::nullopt;
-        const Times times = ActionClock::measure([&] { UserInput::click(bar->pinButton()); });
+        const Times times = measuredClick(bar->pinButton());
         app.store().setMultiSelection({});
         app.store().setPinned(selected, false);
         ActionClock::settle();
@@ -515,7 +566,7 @@ Times openVeryLongNote(RunningApp &app)
     const std::optional<QPoint> card = app.cardOf(*id, &list);
     if (!card)
         return std::nullopt;
-    return ActionClock::measure([&] { UserInput::click(list->viewport(), *card); });
+    return measuredClick(list->viewport(), *card);
 }
 
 // ----- Quiet and quitting -----
@@ -595,10 +646,10 @@ QList<NamedAction> appActions(bool withVeryLongNote)
             {"OpenDashboard", switchPage(Qt::Key_1, Qt::Key_2)},
             {"OpenSettings", openSettings},
             {"BoardAfterEdits", boardAfterEdits},
-            {"SidebarRecent", sidebarRow(SidebarItem::all(), SidebarItem::recent())},
-            {"SidebarBackToAll", sidebarRow(SidebarItem::recent(), SidebarItem::all())},
-            {"SidebarRecentFromNote",
-             sidebarRowFromNote(SidebarItem::all(), SidebarItem::recent())},
+            {"SidebarRecent", recentFromNote(RecentCase::NoteStays)},
+            {"SidebarBackToAll", backToAll},
+            {"SidebarRecentFromNote", recentFromNote(RecentCase::NoteReplaced)},
+            {"SidebarRecentNoneListed", recentFromNote(RecentCase::NothingListed)},
             {"SidebarInbox", sidebarRow(SidebarItem::all(), SidebarItem::unfiled())},
             {"SidebarBigFolder", bigFolderRow()},
             {"OpenCard", openCard},

@@ -22,6 +22,11 @@
 //
 //   ./build/bench/plumora_app_bench                       (every size)
 //   ./build/bench/plumora_app_bench --benchmark_filter=/10000/
+//   ./build/bench/plumora_app_bench --write-library 10000 FOLDER
+//
+// The last writes the library of that size into FOLDER ("library.json") and
+// ends, for timing the same actions in the program started on a desktop
+// (scripts/x-action-times.sh).
 //
 // PLUMORA_MEMORY=1 prints the process's memory after each action: resident,
 // peak, anonymous, on huge pages, mapped files, and the allocator's memory in
@@ -49,6 +54,7 @@
 #include "app/PlumoraApp.h"
 #include "store/Store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -268,6 +274,22 @@ void registerSize(int notes)
     }
 }
 
+// The library of a size written into a folder of the caller's.
+int writeLibrary(const char *notes, const char *folder)
+{
+    const int size = QByteArray(notes).toInt();
+    const AppLibrary library(size, withVeryLongNote(size));
+    const QString file =
+            QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("library.json"));
+    QFile::remove(file);
+    if (size <= 0 || !QDir().mkpath(QString::fromLocal8Bit(folder))
+        || !QFile::copy(library.file(), file)) {
+        std::fprintf(stderr, "The library could not be written to %s\n", qPrintable(file));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -275,6 +297,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--write-library")
+        return writeLibrary(argv[2], argv[3]);
     ActionClock::start();
     for (const int notes : {1000, 10000, 100000})
         registerSize(notes);

@@ -86,9 +86,11 @@ RunningApp::RunningApp(const AppLibrary &library)
 
 RunningApp::~RunningApp()
 {
-    // What a quit left goes with the process, as the program leaves it.
-    if (m_app)
-        PlumoraApp::leave(std::move(m_app));
+    // A program not quit goes whole, windows and all, as its quit would let
+    // it: the process goes on to the next size, whose program must be the
+    // only one to answer the shared libraries' notices (two stores of two
+    // folders would switch the drawings' library back and forth for ever).
+    m_app.reset();
 }
 
 Store &RunningApp::store()

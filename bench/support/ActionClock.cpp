@@ -2,22 +2,17 @@
 
 #include "support/Clocks.h"
 
-#include <QAbstractEventDispatcher>
-#include <QAnimationDriver>
-#include <QBasicTimer>
+#include "app/LoopWatch.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <QTimerEvent>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-
-#include <dlfcn.h>
-#include <pthread.h>
 
 namespace {
 
@@ -28,32 +23,6 @@ constexpr int settleLimitMs = 60000;
 
 using Clocks::threadCpuMs;
 using Clocks::wallMs;
-
-// Drives the program's animations as Qt's own driver does, a step every
-// 16 ms, and so knows whether any runs.
-class WatchedAnimationDriver : public QAnimationDriver
-{
-public:
-    WatchedAnimationDriver()
-    {
-        connect(this, &QAnimationDriver::started, this,
-                [this] { m_steps.start(16, Qt::PreciseTimer, this); });
-        connect(this, &QAnimationDriver::stopped, this, [this] { m_steps.stop(); });
-        install();
-    }
-
-protected:
-    void timerEvent(QTimerEvent *event) override
-    {
-        if (event->timerId() == m_steps.timerId())
-            advance();
-        else
-            QAnimationDriver::timerEvent(event);
-    }
-
-private:
-    QBasicTimer m_steps;
-};
 
 // Turns a profiler's recording on and off around each measured action, when
 // PLUMORA_PERF_CONTROL names its control pipe.
@@ -81,46 +50,6 @@ private:
     QFile m_pipe;
 };
 
-class ThreadWatch;
-ThreadWatch &watch();
-
-// GLib's main loop, which runs Qt's event loop here: its poll is where the
-// thread returns to wait for events (or to look for them when some are
-// already due). Qt's own signals around waiting come before a wait and after
-// the events it let in were handled, so they cannot tell work from waiting.
-using PollFunction = int (*)(void *fds, unsigned count, int timeout);
-
-struct GLibPoll
-{
-    void *(*defaultContext)() = nullptr;
-    PollFunction (*pollOf)(void *context) = nullptr;
-    void (*setPoll)(void *context, PollFunction poll) = nullptr;
-    PollFunction original = nullptr;
-
-    GLibPoll()
-    {
-        defaultContext =
-                reinterpret_cast<void *(*)()>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
-        pollOf = reinterpret_cast<PollFunction (*)(void *)>(
-                dlsym(RTLD_DEFAULT, "g_main_context_get_poll_func"));
-        setPoll = reinterpret_cast<void (*)(void *, PollFunction)>(
-                dlsym(RTLD_DEFAULT, "g_main_context_set_poll_func"));
-    }
-    bool available() const { return defaultContext && pollOf && setPoll; }
-};
-
-pthread_t &mainThread()
-{
-    static pthread_t thread;
-    return thread;
-}
-
-GLibPoll &glibPoll()
-{
-    static GLibPoll poll;
-    return poll;
-}
-
 // Follows the interface thread's stretches of work between returns to its
 // event loop, the last time it was busy, and, during an action, its first
 // painted frame.
@@ -128,24 +57,10 @@ class ThreadWatch : public QObject
 {
 public:
     ThreadWatch()
+        : m_loop([this] { closeStretch(); }, [this] { m_stretchStart = threadCpuMs(); })
     {
-        GLibPoll &poll = glibPoll();
-        if (!poll.available()
-            || !QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"))
+        if (!m_loop.following())
             qFatal("The benchmark follows the event loop through GLib's, which is not in use");
-        void *context = poll.defaultContext();
-        poll.original = poll.pollOf(context);
-        mainThread() = pthread_self();
-        poll.setPoll(context, [](void *fds, unsigned count, int timeout) {
-            // Other threads may run the same main loop.
-            if (!pthread_equal(pthread_self(), mainThread()))
-                return glibPoll().original(fds, count, timeout);
-            ThreadWatch &thread = watch();
-            thread.closeStretch();
-            const int result = glibPoll().original(fds, count, timeout);
-            thread.m_stretchStart = threadCpuMs();
-            return result;
-        });
         // A window about to draw what changed.
         qApp->installEventFilter(this);
         m_printOver = qEnvironmentVariableIntValue("PLUMORA_STRETCHES");
@@ -210,7 +125,8 @@ private:
         }
     }
 
-    WatchedAnimationDriver m_driver;
+    SteppedAnimationDriver m_driver;
+    LoopWatch m_loop;
     ProfilerControl m_profiler;
     int m_printOver = 0;
     bool m_measuring = false;

@@ -15,28 +15,32 @@
 
 SelectionSummary::Contents SelectionSummary::contents(const Store &store)
 {
-    // Only the newest few are kept whole; the rest are counted.
+    // The store keeps only live notes selected: their count is the set's.
+    const QSet<QUuid> &selected = store.multiSelection();
+    Contents result;
+    result.count = int(selected.size());
+    if (selected.size() * 4 >= store.notes().size()) {
+        // Much of the library: the newest few are among the first notes read
+        // from the latest updated, with no pass over the rest.
+        store.visitLatest([&](const Note &note) {
+            if (selected.contains(note.id))
+                result.cards.append(note);
+            return result.cards.size() < std::min<qsizetype>(maxCards, selected.size());
+        });
+        return result;
+    }
+    // A few notes: each is looked up, and the newest few of them kept whole.
     struct Dated
     {
         QDateTime updatedAt;
         QUuid id;
         qsizetype order;
     };
-    const QSet<QUuid> &selected = store.multiSelection();
     QList<Dated> found;
     found.reserve(selected.size());
-    if (selected.size() * 4 >= store.notes().size()) {
-        // Much of the library: one pass over the notes in their order reads
-        // far less memory than looking up each selected note.
-        for (const Note &note : store.notes()) {
-            if (selected.contains(note.id))
-                found.append({note.updatedAt, note.id, found.size()});
-        }
-    } else {
-        for (const QUuid &id : selected) {
-            if (const Note *note = store.findNote(id))
-                found.append({note->updatedAt, id, found.size()});
-        }
+    for (const QUuid &id : selected) {
+        if (const Note *note = store.findNote(id))
+            found.append({note->updatedAt, id, found.size()});
     }
     const qsizetype shown = std::min<qsizetype>(maxCards, found.size());
     std::partial_sort(found.begin(), found.begin() + shown, found.end(),
@@ -45,8 +49,6 @@ SelectionSummary::Contents SelectionSummary::contents(const Store &store)
                               return a.updatedAt > b.updatedAt;
                           return a.order < b.order;
                       });
-    Contents result;
-    result.count = int(found.size());
     for (qsizetype i = 0; i < shown; ++i)
         result.cards.append(*store.note(found.at(i).id));
     return result;

@@ -1,3 +1,4 @@
+#include "app/ActionReport.h"
 #include "app/AllHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/QtTranslations.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QtTranslations::installItalian();
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));
+    const std::unique_ptr<QObject> actionReport = ActionReport::watch();
 
     QStringList links;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {

@@ -35,27 +35,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
-
-// The note that one set holds and the other lacks, when the sets differ by
-// exactly that note.
-std::optional<QUuid> onlyToggled(const QSet<QUuid> &before, const QSet<QUuid> &now)
-{
-    const QSet<QUuid> &larger = now.size() > before.size() ? now : before;
-    const QSet<QUuid> &smaller = now.size() > before.size() ? before : now;
-    if (larger.size() != smaller.size() + 1)
-        return std::nullopt;
-    std::optional<QUuid> extra;
-    for (const QUuid &id : larger) {
-        if (smaller.contains(id))
-            continue;
-        if (extra)
-            return std::nullopt;
-        extra = id;
-    }
-    return extra;
-}
 
 QWidget *padded(QWidget *child, int left, int right, int bottom, QWidget *parent)
 {
@@ -335,13 +317,10 @@ void NoteListView::moveCheckMarks(bool checkable, const QSet<QUuid> &checked)
             m_checkShown = boxes;
         }
     }
-    // Only one note checked or unchecked grows or shrinks its dot: the sets
-    // are compared only when their sizes differ by one, not at every change
-    // of a selection of thousands.
-    const std::optional<QUuid> toggled =
-            watched ? onlyToggled(m_checkedBefore, checked) : std::nullopt;
-    m_checkedBefore = checked;
-    if (!toggled)
+    // Only the one note the user has just checked or unchecked grows or
+    // shrinks its dot: told, not found by comparing selections of thousands.
+    const std::optional<QUuid> toggled = std::exchange(m_toggled, std::nullopt);
+    if (!toggled || !watched)
         return;
     m_dotMotion->stop();
     m_dotNote = *toggled;
@@ -448,8 +427,11 @@ void NoteListView::cardTap(const QUuid &noteID, Qt::KeyboardModifiers modifiers,
     if (selection.isEmpty() && !m_selecting && current && *current != noteID
         && m_store.note(*current))
         selection.insert(*current);
+    const qsizetype before = selection.size();
     if (!selection.remove(noteID))
         selection.insert(noteID);
+    if (before == m_store.multiSelection().size())
+        m_toggled = noteID;
     m_anchor = noteID;
     m_store.setMultiSelection(selection);
 }
@@ -600,6 +582,8 @@ void NoteListView::fillContextMenu(QMenu *menu, const QUuid &noteID)
     menu->addAction(tr("Seleziona"), this, [this, noteID] {
         m_selecting = true;
         QSet<QUuid> selection = m_store.multiSelection();
+        if (!selection.contains(noteID))
+            m_toggled = noteID;
         selection.insert(noteID);
         m_store.setMultiSelection(selection);
         refreshMarks();

@@ -102,7 +102,7 @@ private:
     void placeBulkBar();
     void showBulkBar(bool shown);
     // Slides the cards' check boxes in or out, and grows or shrinks the dot
-    // of the one note checked or unchecked since the last call.
+    // of the note just checked or unchecked (m_toggled), if any.
     void moveCheckMarks(bool checkable, const QSet<QUuid> &checked);
     void openBeside(const QUuid &noteID, bool stacked);
 
@@ -132,7 +132,9 @@ private:
     QVariantAnimation *m_dotMotion;
     QUuid m_dotNote;
     qreal m_dotShown = 0;
-    QSet<QUuid> m_checkedBefore;
+    // The note whose check the user is changing, until the store's notice
+    // of the change is handled.
+    std::optional<QUuid> m_toggled;
     QPointer<QMessageBox> m_confirm; // lets go by itself when the question goes
 
     bool m_selecting = false;

@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "store/NoteIndexes.h"
 #include "store/SheetRequests.h"
 
 // The shared view state that menus and views set and answer. It lives only
@@ -56,7 +57,9 @@ const QSet<QUuid> &Store::multiSelection() const
 
 void Store::setMultiSelection(QSet<QUuid> ids)
 {
-    ids.removeIf([this](const QUuid &id) { return !noteIndex(id); });
+    // A look in the index alone, without reading each note: a selection of
+    // the whole list is checked at every change of it.
+    ids.removeIf([this](const QUuid &id) { return !m_indexes->contains(id); });
     m_requests->multiSelection = std::move(ids);
     Q_EMIT multiSelectionChanged();
 }

@@ -19,14 +19,16 @@ TEST_F(ShellTest, SummaryShowsTheNewestFourAndCountsEveryLiveNote)
     {
         QList<int> selected;
         QList<int> newestFour;
+        bool allBut = false; // every note except the ones named
     } cases[] = {
             {{3, 9, 17, 25, 38, 2}, {38, 25, 17, 9}},
-            {{}, {39, 38, 37, 36}}, // none named: every note, of which 40 is the oldest
+            {{}, {39, 38, 37, 36}, true}, // every note, of which 40 is the oldest
+            {{39, 37, 35}, {38, 36, 34, 33}, true},
     };
     for (const auto &c : cases) {
         QSet<QUuid> ids;
         for (int n = 1; n <= 40; ++n) {
-            if (c.selected.isEmpty() || c.selected.contains(n))
+            if (c.selected.contains(n) != c.allBut)
                 ids.insert(id(n));
         }
         store->setMultiSelection(ids);
