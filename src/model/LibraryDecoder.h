@@ -57,18 +57,37 @@ class NotePlaces
 public:
     virtual ~NotePlaces() = default;
     virtual void noteBegins() = 0;
-    virtual FileSpan noteEnds() = 0;
+    // Where the note stands; *bytes, when asked for, views its bytes until
+    // the input moves on.
+    virtual FileSpan noteEnds(QByteArrayView *bytes = nullptr) = 0;
+};
+
+// Takes the notes of the library's lists off the reading, to build them
+// elsewhere while the reading goes on: each note's object arrives whole, in
+// the order of its list, and comes back built when its list ends.
+class NoteHandOff
+{
+public:
+    virtual ~NoteHandOff() = default;
+    virtual void note(QByteArrayView bytes, FileSpan span) = 0;
+    // An element of the list that is not an object, with its error.
+    virtual void notANote(QString error) = 0;
+    // Puts the list's notes read, in order, into notes and their spans into
+    // spans; the error of its first element that failed, if any.
+    virtual std::optional<QString> listEnds(Kind list, QList<Note> *notes,
+                                            QList<FileSpan> *spans) = 0;
 };
 
 class Decoder
 {
 public:
-    enum class Target { Library, RichDoc };
+    // Note: one note's object alone, as a list of the library holds it.
+    enum class Target { Library, RichDoc, Note };
 
-    Decoder(Target target, bool standIns)
+    Decoder(Target target, bool standIns, QDateTime now = QDateTime::currentDateTimeUtc())
         : m_target(target)
         , m_standIns(standIns)
-        , m_now(QDateTime::currentDateTimeUtc())
+        , m_now(std::move(now))
     {
         m_frames.reserve(16);
         m_frames.append(Frame{});
@@ -87,6 +106,12 @@ public:
     NotePlaces *places = nullptr;
     QList<FileSpan> noteSpans;
     QList<FileSpan> trashSpans;
+    // Given the notes of the lists to build, when set; needs places.
+    NoteHandOff *handOff = nullptr;
+    // Target::Note: whether the note took its creation time from its bytes.
+    bool noteDated = false;
+    // The time an absent creation date reads as.
+    const QDateTime &now() const { return m_now; }
 
     // The record of a type being built.
     template<typename Record>
@@ -220,6 +245,8 @@ public:
     bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
     bool String(const char *text, rapidjson::SizeType length, bool)
     {
+        if (top().kind == Kind::Handed)
+            return true; // checked where the note is built
         Value value;
         value.type = Value::Type::String;
         value.text = QByteArrayView(text, qsizetype(length));
@@ -233,6 +260,8 @@ public:
     }
     bool Key(const char *text, rapidjson::SizeType length, bool)
     {
+        if (top().kind == Kind::Handed)
+            return true;
         if (!QByteArrayView(text, qsizetype(length)).isValidUtf8()) {
             invalidText = true;
             return false;
@@ -258,6 +287,20 @@ public:
     bool StartArray() { return capturing() ? captureOpen(false) : open(false); }
     bool EndObject(rapidjson::SizeType) { return capturing() ? captureClose(true) : close(); }
     bool EndArray(rapidjson::SizeType) { return capturing() ? captureClose(false) : close(); }
+
+    // Target::Note: ready for the next note's bytes.
+    void restart()
+    {
+        m_frames.resize(1);
+        m_frames.first() = Frame{};
+        failure.reset();
+        finished = false;
+        invalidText = false;
+        noteDated = false;
+        m_paras.clear();
+        m_runs.clear();
+        m_capture.reset();
+    }
 
     // The value that follows is written down as it comes, to be read once it
     // is complete.
@@ -294,7 +337,7 @@ private:
     {
         Frame frame;
         frame.kind = kind;
-        frame.depth = kind == Kind::Skip ? 1 : 0;
+        frame.depth = kind == Kind::Skip || kind == Kind::Handed ? 1 : 0;
         m_frames.append(std::move(frame));
     }
 
@@ -340,6 +383,18 @@ private:
             list.errors.append({-1, std::move(message)});
     }
 
+    // An element of a list of records that is not an object: with the notes
+    // handed off, its error takes its place among theirs.
+    void notAnObject(Frame &list)
+    {
+        const QString error = elementError(list, u"not an object"_s);
+        if (handOff && (list.kind == Kind::Notes || list.kind == Kind::Trash))
+            handOff->notANote(error);
+        else
+            failElement(list, error);
+        ++list.count;
+    }
+
     static QString elementError(const Frame &list, const QString &why)
     {
         return elementPath(listName(list.kind), list.count) + u": "_s + why;
@@ -358,9 +413,14 @@ private:
             }
             if (m_target == Target::RichDoc)
                 richDoc.paras.clear();
+            if (m_target == Target::Note) {
+                beginRecord(Kind::Note);
+                return true;
+            }
             push(m_target == Target::Library ? Kind::Library : Kind::Rich);
             return true;
         case Kind::Skip:
+        case Kind::Handed:
             ++frame.depth;
             return true;
         case Kind::TableRows:
@@ -384,13 +444,17 @@ private:
         }
         if (isRecordList(frame.kind)) {
             if (!object) {
-                failElement(frame, elementError(frame, u"not an object"_s));
-                ++frame.count;
+                notAnObject(frame);
                 push(Kind::Skip);
                 return true;
             }
-            if (places && (frame.kind == Kind::Notes || frame.kind == Kind::Trash))
+            const bool noteList = frame.kind == Kind::Notes || frame.kind == Kind::Trash;
+            if (places && noteList)
                 places->noteBegins();
+            if (handOff && noteList) {
+                push(Kind::Handed);
+                return true;
+            }
             beginRecord(elementKind(frame.kind));
             return true;
         }
@@ -433,6 +497,14 @@ private:
         if (frame.kind == Kind::Skip) {
             if (--frame.depth == 0)
                 m_frames.removeLast();
+        } else if (frame.kind == Kind::Handed) {
+            if (--frame.depth == 0) {
+                m_frames.removeLast();
+                QByteArrayView bytes;
+                const FileSpan span = places->noteEnds(&bytes);
+                handOff->note(bytes, span);
+                ++top().count;
+            }
         } else if (frame.kind >= Kind::Library && frame.kind <= Kind::Run) {
             endRecord();
         } else {
@@ -443,6 +515,15 @@ private:
 
     void endList()
     {
+        if (handOff && (top().kind == Kind::Notes || top().kind == Kind::Trash)) {
+            Frame &list = top();
+            const bool trash = list.kind == Kind::Trash;
+            const std::optional<QString> error =
+                    handOff->listEnds(list.kind, trash ? &library.trash : &library.notes,
+                                      trash ? &trashSpans : &noteSpans);
+            if (error)
+                failElement(list, *error);
+        }
         const Frame list = std::move(top());
         m_frames.removeLast();
         Frame &owner = top();
@@ -471,18 +552,20 @@ private:
 
     void beginRecord(Kind kind)
     {
+        // Copies of blank records made once: a record made anew draws a
+        // random id and asks the clock, which a record read replaces.
         switch (kind) {
         case Kind::Folder:
-            m_folder = Folder();
+            m_folder = m_blankFolder;
             break;
         case Kind::Note:
-            m_note = Note();
+            m_note = m_blankNote;
             break;
         case Kind::Section:
-            m_section = Notebook();
+            m_section = m_blankSection;
             break;
         case Kind::Attachment:
-            m_attachment = Attachment();
+            m_attachment = m_blankAttachment;
             break;
         case Kind::Para:
             m_para = RichPara();
@@ -522,6 +605,8 @@ private:
             finished = true;
             if (error)
                 failure = error->second;
+            else if (m_target == Target::Note)
+                finishNote(record);
             return;
         }
         if (record.kind == Kind::Rich) { // a note's rich document
@@ -553,10 +638,7 @@ private:
             library.folders.append(std::move(m_folder));
             break;
         case Kind::Note:
-            if (!(record.read & bit(NoteCreatedAt)))
-                m_note.createdAt = m_now;
-            if (!(record.read & bit(NoteUpdatedAt)))
-                m_note.updatedAt = m_note.createdAt;
+            finishNote(record);
             if (places) {
                 FileSpan span = places->noteEnds();
                 if (!(record.read & bit(NoteCreatedAt)))
@@ -578,6 +660,15 @@ private:
             m_runs.append(std::move(m_run));
             break;
         }
+    }
+
+    void finishNote(const Frame &record)
+    {
+        noteDated = record.read & bit(NoteCreatedAt);
+        if (!noteDated)
+            m_note.createdAt = m_now;
+        if (!(record.read & bit(NoteUpdatedAt)))
+            m_note.updatedAt = m_note.createdAt;
     }
 
     // The elements gathered in scratch, in a list of their exact size: a
@@ -602,6 +693,7 @@ private:
             failure = u"not a JSON object"_s;
             return false;
         case Kind::Skip:
+        case Kind::Handed:
             return true;
         case Kind::Tags:
             if (value.type == Value::Type::String)
@@ -629,8 +721,7 @@ private:
             break;
         }
         if (isRecordList(frame.kind)) {
-            failElement(frame, elementError(frame, u"not an object"_s));
-            ++frame.count;
+            notAnObject(frame);
             return true;
         }
         if (frame.key < 0)
@@ -655,10 +746,14 @@ private:
     bool m_standIns;
     QDateTime m_now; // what an absent creation date reads as
     QList<Frame> m_frames;
-    Folder m_folder;
-    Note m_note;
-    Notebook m_section;
-    Attachment m_attachment;
+    Folder m_blankFolder;
+    Note m_blankNote;
+    Notebook m_blankSection;
+    Attachment m_blankAttachment;
+    Folder m_folder = m_blankFolder;
+    Note m_note = m_blankNote;
+    Notebook m_section = m_blankSection;
+    Attachment m_attachment = m_blankAttachment;
     RichPara m_para;
     RichRun m_run;
     // The paragraphs and the runs of the list being read.

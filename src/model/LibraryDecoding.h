@@ -48,6 +48,8 @@ enum class Kind : quint8 {
     Capture,
     // A value of a key the format does not know, or of the wrong type.
     Skip,
+    // A note of the library's lists, passed over to be built elsewhere.
+    Handed,
 };
 
 inline bool isRecordList(Kind kind)

@@ -3,6 +3,7 @@
 #include "model/JsonParseErrors.h"
 #include "model/JsonStandIns.h"
 #include "model/LibraryDecoder.h"
+#include "model/NoteWorkers.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ public:
         m_noteBytes.clear();
         m_inNote = true;
     }
-    FileSpan noteEnds() override
+    FileSpan noteEnds(QByteArrayView *noteBytes) override
     {
         m_placesRight = m_placesRight && m_inNote && Peek() == '}';
         m_inNote = false;
@@ -89,7 +90,16 @@ public:
             m_noteBytes.append(here);
         const QByteArrayView bytes = m_noteBytes.isEmpty() ? here : QByteArrayView(m_noteBytes);
         m_placesRight = m_placesRight && bytes.size() == length;
+        if (noteBytes)
+            *noteBytes = bytes;
         return {m_noteAt, length, FileSpan::fingerprintOf(bytes)};
+    }
+    // The bytes read so far of the note being read, if one is.
+    QByteArray noteReadSoFar() const
+    {
+        if (!m_inNote)
+            return {};
+        return QByteArray(m_noteBytes).append(QByteArrayView(m_noteFrom, m_current - m_noteFrom));
     }
     // Skips whitespace, as RapidJSON's own skip does (see below), over the
     // piece sixteen bytes at a time where the processor can, rather than
@@ -181,17 +191,33 @@ template<typename Stream, typename RestIsWhitespace>
 std::optional<Decoder> decode(Stream &stream, qsizetype base,
                               const RestIsWhitespace &restIsWhitespace, Decoder::Target target,
                               bool standIns, QString *error, bool *invalidText,
-                              NotePlaces *places = nullptr)
+                              NotePlaces *places = nullptr, NoteWorkers *workers = nullptr)
 {
     const auto fail = [error](const QString &why) -> std::optional<Decoder> {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    Decoder decoder(target, standIns);
+    Decoder decoder =
+            workers ? Decoder(target, standIns, workers->now()) : Decoder(target, standIns);
     decoder.places = places;
+    decoder.handOff = workers;
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<parseFlags>(stream, decoder);
+    if (workers) {
+        // Text that is not UTF-8 in a note handed over, or in the one whose
+        // reading stopped, stops the reading there, as if met on the way.
+        if (workers->finish())
+            decoder.invalidText = true;
+        if constexpr (std::is_same_v<Stream, PieceStream>) {
+            const QByteArray unfinished = stream.noteReadSoFar();
+            if (result.IsError() && !unfinished.isEmpty()) {
+                Decoder noteDecoder(Decoder::Target::Note, false, decoder.now());
+                if (NoteWorkers::build(noteDecoder, unfinished.constData()).invalidText)
+                    decoder.invalidText = true;
+            }
+        }
+    }
     if (decoder.invalidText
         || result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
         *invalidText = true;
@@ -247,13 +273,18 @@ std::optional<Library> library(const QByteArray &json, QString *error)
 }
 
 std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes,
-                               NoteSpans *spans)
+                               NoteSpans *spans, int helpers)
 {
     PieceStream stream(next);
     *needsWholeBytes = false;
+    std::optional<NoteWorkers> workers;
+    if (helpers != 0)
+        workers.emplace(helpers < 0 ? NoteWorkers::helpersForMachine() : helpers,
+                        QDateTime::currentDateTimeUtc());
     std::optional<Decoder> decoded = decode(
             stream, 0, [&stream](qsizetype) { return stream.onlyWhitespaceLeft(); },
-            Decoder::Target::Library, false, error, needsWholeBytes, spans ? &stream : nullptr);
+            Decoder::Target::Library, false, error, needsWholeBytes,
+            spans || workers ? &stream : nullptr, workers ? &*workers : nullptr);
     if (!decoded || stream.readFailed())
         return std::nullopt;
     if (spans) {

@@ -46,8 +46,10 @@ struct NoteSpans
 // the first piece. Text that is not valid UTF-8 may still read with stand-ins,
 // which only the whole bytes allow: then nothing is returned and
 // *needsWholeBytes is set, for the caller to use library() on them. When
-// spans is given, it receives where the notes stand.
+// spans is given, it receives where the notes stand. The notes are built on
+// helper threads while the reading goes on (as many as the machine spares
+// when helpers is negative; none, the reading's own thread alone, when 0).
 std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes,
-                               NoteSpans *spans = nullptr);
+                               NoteSpans *spans = nullptr, int helpers = -1);
 
 } // namespace LibraryReader

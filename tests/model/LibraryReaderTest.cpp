@@ -341,3 +341,142 @@ TEST(LibraryReader, TellsWhereEachNoteStands)
         }
     }
 }
+
+namespace {
+
+// A library of many notes of every shape, the note at bad (if any) written
+// with the given members instead: notes with and without creation time,
+// repeated ids, tags, attachments, rich text with tables, and a trash.
+QByteArray manyNotes(int count, int bad = -1, const QByteArray &badNote = {})
+{
+    QByteArray json =
+            R"({"folders": [{"id": "00000000-0000-0000-0000-0000000000F1", "name": "A"}],)"
+            "\n \"notes\": [";
+    const auto note = [](int index) {
+        const QByteArray id =
+                QByteArray::number(index % 97 == 0 ? 7 : index).rightJustified(12, '0');
+        QByteArray text = "{\"id\": \"00000000-0000-0000-0000-" + id + "\", \"title\": \"Nota "
+                          + QByteArray::number(index) + " caff\xC3\xA8 \\\"\\u00e8\\n\"";
+        if (index % 5 != 0)
+            text += R"(, "createdAt": "2025-01-31T08:15:00Z")";
+        if (index % 3 == 0)
+            text += R"(, "updatedAt": "2025-02-01T10:00:00.250+01:00", "pinned": true)";
+        if (index % 4 == 0)
+            text += R"(, "tags": ["lavoro", "casa"], "mood": 3, "unknown": {"x": [1, "y"]})";
+        if (index % 11 == 0)
+            text += R"(, "attachments": [{"id": "00000000-0000-0000-0000-0000000000A1",)"
+                    R"( "name": "a.png", "file": "a.png", "isImage": true,)"
+                    R"( "addedAt": "2025-01-31T08:15:00Z"}])";
+        if (index % 2 == 0)
+            text += R"(, "rich": {"paras": [{"k": 2, "runs": [{"t": "Titolo", "b": true, "z": 1.5}]},)"
+                    R"( {"list": 4, "done": true, "runs": [{"t": "\ufffc", "tb": [["a", "b"]], "tw": [1, 2.5]}]}]})";
+        return text + "}";
+    };
+    for (int index = 0; index < count; ++index) {
+        json += index ? ",\n  " : "";
+        json += index == bad ? badNote : note(index);
+    }
+    return json + "],\n \"trash\": [" + note(count) + ", " + note(count + 1) + "]}\n";
+}
+
+} // namespace
+
+// The notes built on helper threads are those the reading's own thread
+// builds, in the same order with the same spans, and a library that fails
+// fails with the same error, whichever note fails and however many helpers.
+TEST(LibraryReader, BuildsNotesOnHelpersAsOnItsOwnThread)
+{
+    constexpr int count = 1500; // several batches of notes
+    const QByteArray good = manyNotes(count);
+    const QByteArray cases[] = {
+            good,
+            manyNotes(count, 700, R"({"id": "00000000-0000-0000-0000-000000000001", "title": 1})"),
+            // The first element that fails counts, a note or not.
+            manyNotes(count, 100, "5")
+                    .replace("\"Nota 1200 ", "\"Nota 1200 \", \"body\": 1, \"t\": \""),
+            manyNotes(count, 1300, "[]")
+                    .replace("\"Nota 1200 ", "\"Nota 1200 \", \"body\": 1, \"t\": \""),
+            // A key before the notes fails first.
+            manyNotes(count)
+                    .replace(R"({"id": "00000000-0000-0000-0000-0000000000F1", )", "{")
+                    .replace("\"Nota 3 ", "\"Nota 3 \", \"mood\": true, \"t\": \""),
+            manyNotes(count).replace("\"Nota 1501 ", "\"Nota 1501 \", \"mood\": 1.5, \"t\": \""),
+            good.left(good.indexOf("\"Nota 900 ")), // cut short inside a note
+            good.left(good.indexOf(R"({"id": "00000000-0000-0000-0000-000000000900")")),
+            // Not UTF-8, in a note read whole and in the one cut short.
+            QByteArray(good)
+                    .replace("\"Nota 800 ", "\"Nota 800 \xFF")
+                    .left(good.indexOf("\"Nota 900 ")),
+            QByteArray(good)
+                    .replace("\"Nota 900 ", "\"Nota 900 \xC3(")
+                    .left(good.indexOf("\"Nota 900 ") + 30),
+    };
+    for (const QByteArray &json : cases) {
+        for (const qsizetype size : {qsizetype(7), qsizetype(1) << 16}) {
+            const auto read = [&](int helpers, LibraryReader::NoteSpans *spans, QString *error,
+                                  bool *needsWholeBytes) {
+                qsizetype at = 0;
+                const LibraryReader::NextPiece next = [&]() -> std::optional<QByteArrayView> {
+                    const QByteArrayView piece =
+                            QByteArrayView(json).sliced(at, std::min(size, json.size() - at));
+                    at += piece.size();
+                    return piece;
+                };
+                return LibraryReader::library(next, error, needsWholeBytes, spans, helpers);
+            };
+            LibraryReader::NoteSpans alone;
+            QString aloneError;
+            bool aloneWhole = false;
+            const auto own = read(0, &alone, &aloneError, &aloneWhole);
+            for (const int helpers : {1, 3}) {
+                LibraryReader::NoteSpans spans;
+                QString error;
+                bool needsWholeBytes = !aloneWhole;
+                const auto helped = read(helpers, &spans, &error, &needsWholeBytes);
+                const QByteArray what = json.left(60) + " … " + json.right(60);
+                ASSERT_EQ(helped.has_value(), own.has_value()) << what.constData();
+                EXPECT_EQ(error, aloneError) << what.constData();
+                EXPECT_EQ(needsWholeBytes, aloneWhole) << what.constData();
+                if (!own)
+                    continue;
+                EXPECT_EQ(helped->toJson(), own->toJson());
+                // Notes without creation time take the time of reading.
+                const auto same = [](QList<Note> got, const QList<Note> &want) {
+                    for (qsizetype at = 0; at < std::min(got.size(), want.size()); ++at) {
+                        if (std::abs(got.at(at).createdAt.secsTo(want.at(at).createdAt)) < 60)
+                            got[at].createdAt = want.at(at).createdAt;
+                        if (std::abs(got.at(at).updatedAt.secsTo(want.at(at).updatedAt)) < 60)
+                            got[at].updatedAt = want.at(at).updatedAt;
+                    }
+                    return got == want;
+                };
+                EXPECT_TRUE(same(helped->notes, own->notes));
+                EXPECT_TRUE(same(helped->trash, own->trash));
+                EXPECT_EQ(spans.notes, alone.notes);
+                EXPECT_EQ(spans.trash, alone.trash);
+            }
+        }
+    }
+    // The good library is read whole, with the spans of its dated notes.
+    QString error;
+    bool needsWholeBytes = false;
+    LibraryReader::NoteSpans spans;
+    qsizetype at = 0;
+    const auto read = LibraryReader::library(
+            [&]() -> std::optional<QByteArrayView> {
+                const QByteArrayView piece = QByteArrayView(good).sliced(
+                        at, std::min(qsizetype(4096), good.size() - at));
+                at += piece.size();
+                return piece;
+            },
+            &error, &needsWholeBytes, &spans);
+    ASSERT_TRUE(read) << error.toStdString();
+    ASSERT_EQ(read->notes.size(), count);
+    EXPECT_EQ(read->notes.at(1).title, u"Nota 1 caffè \"è\n"_s);
+    EXPECT_EQ(read->notes.at(97).id, read->notes.at(7).id);
+    ASSERT_EQ(spans.notes.size(), count);
+    EXPECT_FALSE(spans.notes.at(5).isKnown());
+    const FileSpan &span = spans.notes.at(6);
+    EXPECT_TRUE(good.mid(span.offset, span.length)
+                        .startsWith("{\"id\": \"00000000-0000-0000-0000-000000000006\""));
+}

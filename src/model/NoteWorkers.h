@@ -1,0 +1,87 @@
+#pragma once
+
+// Builds the notes of the library's lists on helper threads while the
+// reading goes on: the reader hands over each note's bytes, a few hundred
+// kilobytes of notes at a time go to a helper, and each list's notes come
+// back in their order once it ends, as the reader alone would have built
+// them. Only the reader's own sources include this header.
+
+#include "model/LibraryDecoder.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace LibraryDecoding {
+
+class NoteWorkers final : public NoteHandOff
+{
+public:
+    // helpers: the threads to start, at the first notes handed over.
+    NoteWorkers(int helpers, QDateTime now);
+    ~NoteWorkers() override;
+
+    // As many helpers as the machine has processors to spare, up to three.
+    static int helpersForMachine();
+
+    void note(QByteArrayView bytes, FileSpan span) override;
+    void notANote(QString error) override;
+    std::optional<QString> listEnds(Kind list, QList<Note> *notes, QList<FileSpan> *spans) override;
+
+    // What an absent creation date reads as, in the notes and elsewhere.
+    const QDateTime &now() const { return m_now; }
+
+    // Waits for every note handed over; whether any held text that is not
+    // valid UTF-8.
+    bool finish();
+
+    struct Built
+    {
+        std::optional<Note> note;
+        std::optional<QString> failure;
+        bool dated = false; // took its creation time from its bytes
+        bool invalidText = false;
+    };
+    // One note built from its object's bytes, followed by a NUL, with a
+    // decoder of Target::Note.
+    static Built build(Decoder &decoder, const char *bytes);
+
+private:
+    struct Batch
+    {
+        QByteArray bytes; // the notes' objects, each followed by a NUL
+        // Each element: where its object starts in bytes, or -1 for an
+        // element that is not a note, with its error.
+        QList<qsizetype> starts;
+        QList<QString> errors;
+        QList<FileSpan> spans;
+        std::vector<Built> built;
+        bool done = false;
+    };
+
+    void send();
+    void work();
+    void buildBatch(Batch &batch) const;
+    // Builds a waiting batch on this thread; false when none waits.
+    bool buildOneWaiting();
+    void waitForAll();
+
+    const int m_helpers;
+    const QDateTime m_now;
+    std::unique_ptr<Batch> m_filling;
+    // The list's batches in order, and those no thread has taken yet.
+    std::vector<std::unique_ptr<Batch>> m_batches;
+    std::mutex m_mutex;
+    std::condition_variable m_waiting; // a batch to take, or the end
+    std::condition_variable m_built; // a batch done
+    std::deque<Batch *> m_queue;
+    qsizetype m_unfinished = 0;
+    bool m_stopping = false;
+    bool m_invalidText = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace LibraryDecoding
