@@ -12,6 +12,7 @@
 
 #include "LibraryGenerator.h"
 #include "support/FreshStart.h"
+#include "support/ResidentMemory.h"
 
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
@@ -95,26 +96,6 @@ Store &storeOf(int notes, bool ownCopy = false)
         slot = std::make_unique<Store>(env.settings, env.clock, folderOf(notes).dir.path());
     }
     return *slot;
-}
-
-qint64 statusKB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 void setFileCounter(benchmark::State &state, qint64 bytes)
@@ -281,12 +262,11 @@ void Scale_StartMemory(benchmark::State &state)
     double peakMB = 0;
     double residentMB = 0;
     for (auto _ : state) {
-        malloc_trim(0);
-        const qint64 before = statusKB("VmRSS");
-        resetPeak();
+        ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::statusKB("VmRSS");
         auto store = std::make_unique<Store>(env.settings, env.clock, folder.dir.path());
-        peakMB = double(statusKB("VmHWM") - before) / 1024;
-        residentMB = double(statusKB("VmRSS") - before) / 1024;
+        peakMB = double(ResidentMemory::statusKB("VmHWM") - before) / 1024;
+        residentMB = double(ResidentMemory::statusKB("VmRSS") - before) / 1024;
         benchmark::DoNotOptimize(store->notes().size());
     }
     const double fileMB = double(folder.bytes) / (1024 * 1024);

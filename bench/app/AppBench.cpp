@@ -50,6 +50,7 @@
 #include "AppSession.h"
 #include "support/ActionClock.h"
 #include "support/ProgramLaunch.h"
+#include "support/ResidentMemory.h"
 
 #include "app/PlumoraApp.h"
 #include "store/Store.h"
@@ -81,16 +82,9 @@ double median(std::vector<double> values)
 }
 
 // The process's resident memory ("VmRSS") or its peak ("VmHWM"), in MB.
-double memoryMb(const QByteArray &field)
+double memoryMb(const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
+    return double(std::max<qint64>(0, ResidentMemory::statusKB(field))) / 1024;
 }
 
 // With PLUMORA_MEMORY set, prints the process's memory after the action:
@@ -119,19 +113,6 @@ void printMemory(const std::string &action)
             double(info.hblkhd) / 1048576);
 #endif
     fputc('\n', stderr);
-}
-
-// Starts counting the peak memory afresh, leaving out the library's
-// generation: the heap it freed goes back to the system first, so that what
-// is counted is the program's own.
-void resetPeakMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
 }
 
 // The library and the running program of the size being measured.
@@ -172,7 +153,9 @@ RunningApp &appOf(int notes)
     if (!size.app || !size.app->running()) {
         size.app.reset();
         printMemory("before start");
-        resetPeakMemory();
+        // Counts the peak afresh, leaving out the library's generation: what
+        // the generator freed goes back to the system first.
+        ResidentMemory::resetPeak();
         size.app = std::make_unique<RunningApp>(library);
         printMemory("ready");
     }
