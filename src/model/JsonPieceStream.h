@@ -36,8 +36,10 @@ public:
         if (m_current < m_last) {
             ++m_current;
         } else if (!m_ended) {
+            pieceEnds();
             m_before += m_last - m_first + 1;
             load();
+            pieceBegins();
         }
         return c;
     }
@@ -56,14 +58,24 @@ public:
     bool onlyWhitespaceLeft()
     {
         while (!(m_ended && m_current == &m_nul)) {
-            const Ch c = Take();
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            if (!isWhitespace(Take()))
                 return false;
         }
         return !m_readFailed;
     }
 
-private:
+    virtual ~JsonPieceStream() = default;
+    JsonPieceStream(const JsonPieceStream &) = delete;
+    JsonPieceStream &operator=(const JsonPieceStream &) = delete;
+
+protected:
+    // Told as the stream leaves a piece for the next one (the piece it
+    // leaves is still valid), and once it stands at the next one's start.
+    virtual void pieceEnds() { }
+    virtual void pieceBegins() { }
+
+    static bool isWhitespace(Ch c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
     void load()
     {
         const std::optional<QByteArrayView> piece = m_next();

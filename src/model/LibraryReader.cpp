@@ -1,6 +1,7 @@
 #include "model/LibraryReader.h"
 
 #include "model/JsonParseErrors.h"
+#include "model/JsonPieceStream.h"
 #include "model/JsonStandIns.h"
 #include "model/LibraryDecoder.h"
 #include "model/NoteWorkers.h"
@@ -30,44 +31,14 @@ constexpr unsigned parseFlags = rapidjson::kParseIterativeFlag | rapidjson::kPar
 // A UTF-8 byte order mark is skipped, as JSON readers commonly do.
 constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 
-// RapidJSON's input stream over pieces that arrive one after the other. Like
-// RapidJSON's own streams it reads a NUL at the end of the input. It tells
-// where each note stands, with the fingerprint of its bytes, which it keeps
-// while a note goes on from one piece to the next.
-class PieceStream : public NotePlaces
+// The library's input stream, which also tells where each note stands, with
+// the fingerprint of its bytes, which it keeps while a note goes on from one
+// piece to the next.
+class PieceStream : public JsonPieceStream, public NotePlaces
 {
 public:
-    using Ch = char;
+    using JsonPieceStream::JsonPieceStream;
 
-    explicit PieceStream(const LibraryReader::NextPiece &next)
-        : m_next(next)
-    {
-        load();
-        if (QByteArrayView(m_current, m_last - m_current + 1).startsWith(byteOrderMark)) {
-            for (qsizetype skipped = 0; skipped < byteOrderMark.size(); ++skipped)
-                Take(); // the first piece may end with it
-        }
-    }
-
-    Ch Peek() const { return *m_current; }
-    Ch Take()
-    {
-        const Ch c = *m_current;
-        if (m_current < m_last)
-            ++m_current;
-        else if (!m_ended)
-            nextPiece();
-        return c;
-    }
-    size_t Tell() const { return size_t(m_before + (m_current - m_first)); }
-
-    // Only for in-situ parsing, which this stream does not offer.
-    Ch *PutBegin() { return nullptr; }
-    void Put(Ch) { }
-    void Flush() { }
-    size_t PutEnd(Ch *) { return 0; }
-
-    bool readFailed() const { return m_readFailed; }
     // Whether the places told match the input: the parser tells of a note
     // at its braces.
     bool placesRight() const { return m_placesRight; }
@@ -120,7 +91,8 @@ public:
             Take();
         }
     }
-    // Skips whitespace up to the end; false when something else comes first.
+    // Skips whitespace up to the end; false when something else comes
+    // first. A read that failed is told by readFailed().
     bool onlyWhitespaceLeft()
     {
         while (!(m_ended && m_current == &m_nul)) {
@@ -131,36 +103,16 @@ public:
     }
 
 private:
-    void nextPiece()
+    void pieceEnds() override
     {
         if (m_inNote)
             m_noteBytes.append(QByteArrayView(m_noteFrom, m_last + 1 - m_noteFrom));
-        m_before += m_last - m_first + 1;
-        load();
+    }
+    void pieceBegins() override
+    {
         m_noteFrom = m_first;
     }
 
-    void load()
-    {
-        const std::optional<QByteArrayView> piece = m_next();
-        m_readFailed = !piece;
-        if (!piece || piece->isEmpty()) {
-            m_ended = true;
-            m_first = m_current = m_last = &m_nul;
-            return;
-        }
-        m_first = m_current = piece->data();
-        m_last = m_first + piece->size() - 1;
-    }
-
-    const LibraryReader::NextPiece &m_next;
-    const char m_nul = '\0';
-    const char *m_first = nullptr;
-    const char *m_current = nullptr;
-    const char *m_last = nullptr; // the last byte of the piece
-    qint64 m_before = 0; // the bytes of the earlier pieces
-    bool m_ended = false;
-    bool m_readFailed = false;
     // The note being read: where it began, in the input and in this piece,
     // and its bytes in the pieces before.
     bool m_inNote = false;
