@@ -6,25 +6,45 @@
 #include <QPainterPath>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RichText {
 
 // --- Attachments ---
 
+namespace {
+
+// The decoded pictures kept for painting, by file, their cost in kilobytes.
+// A picture larger than the whole allowance is still kept, alone, so that it
+// is not decoded again on every paint.
+QCache<QString, QImage> &keptPictures()
+{
+    static QCache<QString, QImage> pictures(keptPictureKilobytes);
+    return pictures;
+}
+
+} // namespace
+
 QImage image(const QUrl &url)
 {
     if (!url.isLocalFile())
         return {};
-    static QCache<QString, QImage> imageCache(80);
+    QCache<QString, QImage> &kept = keptPictures();
     const QString path = url.toLocalFile();
-    if (QImage *cached = imageCache.object(path))
+    if (QImage *cached = kept.object(path))
         return *cached;
     QImage loaded(path);
     if (loaded.isNull())
         return {};
-    imageCache.insert(path, new QImage(loaded), 1);
+    const qsizetype kilobytes = std::max<qsizetype>(1, loaded.sizeInBytes() / 1024);
+    kept.insert(path, new QImage(loaded), std::min(kilobytes, keptPictureKilobytes));
     return loaded;
+}
+
+qsizetype keptPicturesKilobytes()
+{
+    return keptPictures().totalCost();
 }
 
 QSizeF fitted(QSizeF size, qreal width)

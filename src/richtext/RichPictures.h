@@ -11,8 +11,11 @@ class QUrl;
 // attached image, a file's chip, a table.
 namespace RichText {
 
-// Attachment pictures.
+// Attachment pictures. The decoded pictures are kept for painting again, up
+// to an allowance in bytes: a note of many photographs keeps the latest shown.
+inline constexpr qsizetype keptPictureKilobytes = 256 * 1024;
 QImage image(const QUrl &url);
+qsizetype keptPicturesKilobytes();
 QSizeF fitted(QSizeF imageSize, qreal width);
 QSizeF fileChipSize(const QString &label);
 QImage fileChip(const QString &label, const EditorStyle &style);

@@ -6,9 +6,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -482,4 +485,27 @@ TEST(RichTableMetrics, HeightsAndRoom)
             RichTableMetrics::rowHeights({{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}}, widths, style);
     EXPECT_EQ(room, QSizeF(666 + 30, rows.at(0) + rows.at(1) + 26));
     EXPECT_EQ(RichText::inlineTableSize({}, std::nullopt, style, 700).width(), 666 + 30);
+}
+
+TEST(RichPictures, KeepsDecodedPicturesWithinTheirAllowance)
+{
+    // Pictures of 4 MB each once decoded, more of them than the allowance
+    // holds: a note of many photographs.
+    QTemporaryDir folder;
+    const QSize side(1024, 1024);
+    const qsizetype pictureKilobytes = side.width() * side.height() * 4 / 1024;
+    const qsizetype count = RichText::keptPictureKilobytes / pictureKilobytes + 6;
+    QImage picture(side, QImage::Format_ARGB32);
+    QList<QUrl> urls;
+    for (qsizetype index = 0; index < count; ++index) {
+        picture.fill(QColor::fromHsv(int(index * 5 % 360), 200, 200));
+        const QString path = folder.filePath(QStringLiteral("foto-%1.png").arg(index));
+        ASSERT_TRUE(picture.save(path));
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    for (const QUrl &url : std::as_const(urls))
+        ASSERT_EQ(RichText::image(url).size(), side);
+    EXPECT_LE(RichText::keptPicturesKilobytes(), RichText::keptPictureKilobytes);
+    // The latest shown are kept.
+    EXPECT_GE(RichText::keptPicturesKilobytes(), RichText::keptPictureKilobytes - pictureKilobytes);
 }
