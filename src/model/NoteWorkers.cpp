@@ -137,12 +137,7 @@ void NoteWorkers::work()
             batch = m_queue.front();
             m_queue.pop_front();
         }
-        buildBatch(*batch);
-        {
-            const std::lock_guard lock(m_mutex);
-            batch->done = true;
-            --m_unfinished;
-        }
+        buildAndTell(*batch);
         m_built.notify_all();
     }
 }
@@ -157,13 +152,16 @@ bool NoteWorkers::buildOneWaiting()
         batch = m_queue.front();
         m_queue.pop_front();
     }
-    buildBatch(*batch);
-    {
-        const std::lock_guard lock(m_mutex);
-        batch->done = true;
-        --m_unfinished;
-    }
+    buildAndTell(*batch);
     return true;
+}
+
+void NoteWorkers::buildAndTell(Batch &batch)
+{
+    buildBatch(batch);
+    const std::lock_guard lock(m_mutex);
+    batch.done = true;
+    --m_unfinished;
 }
 
 void NoteWorkers::waitForAll()

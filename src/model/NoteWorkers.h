@@ -65,6 +65,8 @@ private:
     void send();
     void work();
     void buildBatch(Batch &batch) const;
+    // Builds the batch and marks it built.
+    void buildAndTell(Batch &batch);
     // Builds a waiting batch on this thread; false when none waits.
     bool buildOneWaiting();
     void waitForAll();
