@@ -439,19 +439,29 @@ TEST(LibraryReader, BuildsNotesOnHelpersAsOnItsOwnThread)
                 EXPECT_EQ(needsWholeBytes, aloneWhole) << what.constData();
                 if (!own)
                     continue;
-                EXPECT_EQ(helped->toJson(), own->toJson());
-                // Notes without creation time take the time of reading.
-                const auto same = [](QList<Note> got, const QList<Note> &want) {
+                // Notes and folders without creation time take the time of
+                // reading, which the two reads may tell a moment apart.
+                const auto readAtOnce = [](QList<Note> got, const QList<Note> &want) {
                     for (qsizetype at = 0; at < std::min(got.size(), want.size()); ++at) {
                         if (std::abs(got.at(at).createdAt.secsTo(want.at(at).createdAt)) < 60)
                             got[at].createdAt = want.at(at).createdAt;
                         if (std::abs(got.at(at).updatedAt.secsTo(want.at(at).updatedAt)) < 60)
                             got[at].updatedAt = want.at(at).updatedAt;
                     }
-                    return got == want;
+                    return got;
                 };
-                EXPECT_TRUE(same(helped->notes, own->notes));
-                EXPECT_TRUE(same(helped->trash, own->trash));
+                Library helpedAtOnce = *helped;
+                helpedAtOnce.notes = readAtOnce(helped->notes, own->notes);
+                helpedAtOnce.trash = readAtOnce(helped->trash, own->trash);
+                for (qsizetype at = 0; at < std::min(helped->folders.size(), own->folders.size());
+                     ++at) {
+                    const QDateTime &want = own->folders.at(at).createdAt;
+                    if (std::abs(helped->folders.at(at).createdAt.secsTo(want)) < 60)
+                        helpedAtOnce.folders[at].createdAt = want;
+                }
+                EXPECT_EQ(helpedAtOnce.toJson(), own->toJson());
+                EXPECT_TRUE(helpedAtOnce.notes == own->notes);
+                EXPECT_TRUE(helpedAtOnce.trash == own->trash);
                 EXPECT_EQ(spans.notes, alone.notes);
                 EXPECT_EQ(spans.trash, alone.trash);
             }
