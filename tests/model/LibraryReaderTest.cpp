@@ -20,10 +20,11 @@ QByteArray withNote(const QByteArray &members)
     return R"({"folders": [], "notes": [{"id": ")" + readerNoteId + "\"" + members + "}]}";
 }
 
-// The library read from pieces of the given size, as a file is read.
+// The library read from pieces of the given size, as a file is read, with
+// the given helper threads (as many as the machine spares when negative).
 std::optional<Library> readInPieces(const QByteArray &json, qsizetype size, QString *error,
                                     bool *needsWholeBytes,
-                                    LibraryReader::NoteSpans *spans = nullptr)
+                                    LibraryReader::NoteSpans *spans = nullptr, int helpers = -1)
 {
     qsizetype at = 0;
     const LibraryReader::NextPiece next = [&]() -> std::optional<QByteArrayView> {
@@ -32,7 +33,7 @@ std::optional<Library> readInPieces(const QByteArray &json, qsizetype size, QStr
         at += piece.size();
         return piece;
     };
-    return LibraryReader::library(next, error, needsWholeBytes, spans);
+    return LibraryReader::library(next, error, needsWholeBytes, spans, helpers);
 }
 
 QString errorOf(const QByteArray &json)
@@ -415,14 +416,7 @@ TEST(LibraryReader, BuildsNotesOnHelpersAsOnItsOwnThread)
         for (const qsizetype size : {qsizetype(7), qsizetype(1) << 16}) {
             const auto read = [&](int helpers, LibraryReader::NoteSpans *spans, QString *error,
                                   bool *needsWholeBytes) {
-                qsizetype at = 0;
-                const LibraryReader::NextPiece next = [&]() -> std::optional<QByteArrayView> {
-                    const QByteArrayView piece =
-                            QByteArrayView(json).sliced(at, std::min(size, json.size() - at));
-                    at += piece.size();
-                    return piece;
-                };
-                return LibraryReader::library(next, error, needsWholeBytes, spans, helpers);
+                return readInPieces(json, size, error, needsWholeBytes, spans, helpers);
             };
             LibraryReader::NoteSpans alone;
             QString aloneError;
