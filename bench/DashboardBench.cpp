@@ -6,9 +6,9 @@
 #include "appearance/Theme.h"
 #include "dashboard/DashboardView.h"
 #include "platform/Clock.h"
+#include "platform/Clocks.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
-#include "support/Clocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

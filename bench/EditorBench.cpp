@@ -12,10 +12,10 @@
 
 #include "editor/EditorView.h"
 #include "platform/Clock.h"
+#include "platform/Clocks.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 #include "store/Store.h"
-#include "support/Clocks.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>

@@ -1,13 +1,13 @@
 // The rich text engine on a long note: conversion both ways and one
 // keystroke through the whole post-edit pipeline.
 
+#include "platform/Clocks.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichFragments.h"
 #include "richtext/RichText.h"
 #include "richtext/SpellChecker.h"
 #include "richtext/SpellingMarks.h"
-#include "support/Clocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "ActionClock.h"
 
-#include "support/Clocks.h"
+#include "platform/Clocks.h"
 
 #include "app/LoopWatch.h"
 

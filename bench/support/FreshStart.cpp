@@ -1,10 +1,10 @@
 #include "support/FreshStart.h"
 
 #include "platform/Clock.h"
+#include "platform/Clocks.h"
 #include "platform/FileAccess.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
-#include "support/Clocks.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ProgramLaunch.h"
 
-#include "support/Clocks.h"
+#include "platform/Clocks.h"
 
 #include "app/ShellKeys.h"
 #include "platform/Settings.h"

@@ -1,6 +1,7 @@
 #include "app/ActionReport.h"
 
 #include "app/LoopWatch.h"
+#include "platform/Clocks.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,20 +13,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
 // A stretch of work shorter than this leaves the program idle (a caret's
 // blink, a periodic look at the library file).
 constexpr double busyMs = 1.0;
-
-double clockMs(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 int quietMs()
 {
@@ -77,8 +70,8 @@ public:
 
     void closeStretch()
     {
-        const double cpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
-        const double wall = clockMs(CLOCK_MONOTONIC);
+        const double cpu = Clocks::ms(CLOCK_THREAD_CPUTIME_ID);
+        const double wall = Clocks::ms(CLOCK_MONOTONIC);
         const double stretch = cpu - m_stretchCpu;
         if (stretch >= busyMs)
             m_lastBusyWall = wall;
@@ -97,8 +90,8 @@ public:
 
     void openStretch()
     {
-        m_stretchCpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
-        m_stretchWall = clockMs(CLOCK_MONOTONIC);
+        m_stretchCpu = Clocks::ms(CLOCK_THREAD_CPUTIME_ID);
+        m_stretchWall = Clocks::ms(CLOCK_MONOTONIC);
     }
 
 protected:
@@ -175,7 +168,7 @@ private:
         m_inAction = true;
         m_startCpu = m_stretchCpu;
         m_startWall = m_stretchWall;
-        m_lastBusyWall = clockMs(CLOCK_MONOTONIC);
+        m_lastBusyWall = Clocks::ms(CLOCK_MONOTONIC);
         m_longest = 0;
         m_longestWall = 0;
         m_frame = -1;
@@ -188,13 +181,13 @@ private:
 
     void checkQuiet()
     {
-        const double quiet = clockMs(CLOCK_MONOTONIC) - m_lastBusyWall;
+        const double quiet = Clocks::ms(CLOCK_MONOTONIC) - m_lastBusyWall;
         if (m_driver.isRunning() || quiet < m_quietMs) {
             m_check.start(std::max(16, int(m_quietMs - quiet)));
             return;
         }
         closeStretch();
-        const double total = clockMs(CLOCK_THREAD_CPUTIME_ID) - m_startCpu;
+        const double total = Clocks::ms(CLOCK_THREAD_CPUTIME_ID) - m_startCpu;
         std::fprintf(m_file,
                      "input=%s inputs=%d cpu_ms=%.2f frame_ms=%.2f longest_ms=%.2f "
                      "longest_wall_ms=%.2f wall_ms=%.1f target=%s\n",

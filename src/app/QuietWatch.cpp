@@ -1,20 +1,9 @@
 #include "app/QuietWatch.h"
 
+#include "platform/Clocks.h"
+
 #include <QAbstractEventDispatcher>
 #include <QTimerEvent>
-
-#include <ctime>
-
-namespace {
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-} // namespace
 
 void QuietWatch::whenQuiet(int quietMs, QObject *context, std::function<void()> done)
 {
@@ -25,7 +14,7 @@ QuietWatch::QuietWatch(int quietMs, QObject *context, std::function<void()> done
     : QObject(context)
     , m_quietMs(quietMs)
     , m_done(std::move(done))
-    , m_turnStartMs(threadCpuMs())
+    , m_turnStartMs(Clocks::threadCpuMs())
 {
     m_quiet.start(m_quietMs, Qt::PreciseTimer, this);
     // Each time the thread is about to wait, a turn has ended.
@@ -35,7 +24,7 @@ QuietWatch::QuietWatch(int quietMs, QObject *context, std::function<void()> done
 
 void QuietWatch::turnEnded()
 {
-    const double now = threadCpuMs();
+    const double now = Clocks::threadCpuMs();
     if (now - m_turnStartMs >= busyTurnMs)
         m_quiet.start(m_quietMs, Qt::PreciseTimer, this);
     m_turnStartMs = now;

@@ -1,5 +1,7 @@
 #include "app/ReadySignal.h"
 
+#include "platform/Clocks.h"
+
 #include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <ctime>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,13 +18,6 @@ namespace {
 // The thread has had nothing to do for this long: what was painted last is
 // what the user sees, and the program waits for them.
 constexpr int quietMs = 200;
-
-qint64 clockNs(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // The process's peak resident memory so far, in kB ("VmHWM").
 qint64 peakResidentKb()
@@ -56,9 +50,9 @@ public:
                           &QAbstractEventDispatcher::aboutToBlock, this, [this] {
                               if (!m_painted)
                                   return;
-                              m_readyNs = clockNs(CLOCK_MONOTONIC);
-                              m_threadNs = clockNs(CLOCK_THREAD_CPUTIME_ID);
-                              m_processNs = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+                              m_readyNs = Clocks::ns(CLOCK_MONOTONIC);
+                              m_threadNs = Clocks::ns(CLOCK_THREAD_CPUTIME_ID);
+                              m_processNs = Clocks::ns(CLOCK_PROCESS_CPUTIME_ID);
                               m_quiet.start();
                           });
     }

@@ -4,7 +4,8 @@
 
 #include <ctime>
 
-// The clocks the benchmarks read, in milliseconds (or nanoseconds): the
+// The clocks that timings of the program read (its own reports of what the
+// user waits for, and the benchmarks), in milliseconds or nanoseconds: the
 // calling thread's processor time, which on a busy machine tells the work
 // from the wait for a processor, and the wall clock.
 namespace Clocks {
@@ -26,11 +27,16 @@ inline double wallMs()
     return ms(CLOCK_MONOTONIC);
 }
 
-inline qint64 threadCpuNs()
+inline qint64 ns(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+inline qint64 threadCpuNs()
+{
+    return ns(CLOCK_THREAD_CPUTIME_ID);
 }
 
 } // namespace Clocks
