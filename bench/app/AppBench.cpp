@@ -33,11 +33,12 @@
 // use and kept freed. PLUMORA_STRETCHES=8 prints each stretch of work over
 // 8 ms as it ends. To profile the user actions only, leaving out the
 // library's generation and the start-up, hand perf a control pipe and name
-// it here:
+// it here, and its answer pipe, so that each action waits until the
+// recording is on:
 //
-//   mkfifo /tmp/ctl
-//   PLUMORA_PERF_CONTROL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g
-//       ./build/bench/plumora_app_bench ...
+//   mkfifo /tmp/ctl /tmp/ack
+//   PLUMORA_PERF_CONTROL=/tmp/ctl PLUMORA_PERF_ACK=/tmp/ack perf record -D -1
+//       --control fifo:/tmp/ctl,/tmp/ack -g ./build/bench/plumora_app_bench ...
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise; offscreen, the fades that
 // draw straight into the window cost a fraction of what they do on a

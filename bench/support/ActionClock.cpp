@@ -25,29 +25,43 @@ using Clocks::threadCpuMs;
 using Clocks::wallMs;
 
 // Turns a profiler's recording on and off around each measured action, when
-// PLUMORA_PERF_CONTROL names its control pipe.
+// PLUMORA_PERF_CONTROL names its control pipe. The profiler reads the pipe
+// when it gets to it: with PLUMORA_PERF_ACK naming its answer pipe, each
+// command waits for the answer, so that a recording turned on holds the
+// action's first stretch too.
 class ProfilerControl
 {
 public:
     ProfilerControl()
     {
         const QString path = qEnvironmentVariable("PLUMORA_PERF_CONTROL");
-        if (!path.isEmpty()) {
-            m_pipe.setFileName(path);
-            if (!m_pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                qWarning("The profiler's control pipe cannot be opened: %s",
-                         qPrintable(m_pipe.errorString()));
-        }
+        if (path.isEmpty())
+            return;
+        m_pipe.setFileName(path);
+        if (!m_pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            qWarning("The profiler's control pipe cannot be opened: %s",
+                     qPrintable(m_pipe.errorString()));
+        const QString ack = qEnvironmentVariable("PLUMORA_PERF_ACK");
+        if (ack.isEmpty())
+            return;
+        m_ack.setFileName(ack);
+        if (!m_ack.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            qWarning("The profiler's answer pipe cannot be opened: %s",
+                     qPrintable(m_ack.errorString()));
     }
 
     void send(const char *command)
     {
-        if (m_pipe.isOpen())
-            m_pipe.write(command);
+        if (!m_pipe.isOpen())
+            return;
+        m_pipe.write(command);
+        if (m_ack.isOpen())
+            m_ack.readLine();
     }
 
 private:
     QFile m_pipe;
+    QFile m_ack;
 };
 
 // Follows the interface thread's stretches of work between returns to its
