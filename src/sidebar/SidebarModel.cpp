@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObject *parent)
@@ -16,6 +17,10 @@ SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObje
     , m_folds(folds)
     , m_outline(SidebarOutline::of(store))
 {
+    // A real timer of no interval rather than a posted call: each slice runs
+    // in a turn of its own, after the window has drawn what came before.
+    m_putOffSlices.setInterval(0);
+    connect(&m_putOffSlices, &QTimer::timeout, this, &SidebarModel::countPutOffSlice);
     readCountedFacts();
     m_counts = SidebarCounts::of(store, nullptr, &m_tagTotals);
     m_entries = sidebarEntries(m_outline, m_counts, m_folds.collapsed(),
@@ -92,6 +97,8 @@ void SidebarModel::reloadOutline()
 
 void SidebarModel::reloadCounts()
 {
+    // The tag totals are whole again first.
+    countPutOff();
     SidebarCounts counts = SidebarCounts::of(m_store, &m_counts, &m_tagTotals);
     if (counts == m_counts)
         return;
@@ -114,6 +121,8 @@ void SidebarModel::readCountedFacts()
 
 void SidebarModel::refreshSmallCounts()
 {
+    // The counts shown stay whole: the notes put off are counted first.
+    countPutOff();
     SidebarCounts counts = m_counts;
     counts.all = int(m_store.notes().size());
     counts.recent = int(m_store.recentCount());
@@ -127,20 +136,23 @@ void SidebarModel::refreshSmallCounts()
 void SidebarModel::notesUpdated(const NotesChange &change)
 {
     if (change.kind == NotesChange::Kind::Reset) {
+        m_putOffSlices.stop();
         m_putOff.clear();
+        m_putOffCounted = 0;
+        m_putOffCounts.reset();
+        m_putOffNamesMoved = false;
         readCountedFacts();
         reloadCounts();
         return;
     }
     // A change of hundreds of notes (the bulk bar's pin or move) is counted
-    // after the event loop turned, so that the list shows it a frame sooner.
+    // after the event loop turned, so that the list shows it a frame sooner,
+    // and a slice at a time, so that no turn is long.
     constexpr qsizetype countedLaterFrom = 512;
     if (change.kind == NotesChange::Kind::Updated && change.ids.size() >= countedLaterFrom) {
         m_putOff.append(change.ids);
-        if (!m_countScheduled) {
-            m_countScheduled = true;
-            QTimer::singleShot(0, this, &SidebarModel::countPutOff);
-        }
+        if (!m_putOffSlices.isActive())
+            m_putOffSlices.start();
         return;
     }
     // The changes before this one count first.
@@ -148,26 +160,58 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     count(change);
 }
 
+void SidebarModel::countPutOffSlice()
+{
+    // About a millisecond of counting.
+    constexpr qsizetype slice = 2000;
+    const qsizetype end = std::min(m_putOff.size(), m_putOffCounted + slice);
+    m_putOffNamesMoved = tally(m_putOff.cbegin() + m_putOffCounted, m_putOff.cbegin() + end, false,
+                               m_putOffCounts)
+                         || m_putOffNamesMoved;
+    m_putOffCounted = end;
+    if (m_putOffCounted < m_putOff.size())
+        return;
+    m_putOffSlices.stop();
+    m_putOff.clear();
+    m_putOffCounted = 0;
+    publish(std::exchange(m_putOffCounts, std::nullopt), std::exchange(m_putOffNamesMoved, false));
+}
+
 void SidebarModel::countPutOff()
 {
-    m_countScheduled = false;
-    if (!m_putOff.isEmpty())
-        count({NotesChange::Kind::Updated, std::exchange(m_putOff, {})});
+    if (m_putOff.isEmpty())
+        return;
+    // The rest as one last slice.
+    m_putOffNamesMoved =
+            tally(m_putOff.cbegin() + m_putOffCounted, m_putOff.cend(), false, m_putOffCounts)
+            || m_putOffNamesMoved;
+    m_putOffSlices.stop();
+    m_putOff.clear();
+    m_putOffCounted = 0;
+    publish(std::exchange(m_putOffCounts, std::nullopt), std::exchange(m_putOffNamesMoved, false));
 }
 
 void SidebarModel::count(const NotesChange &change)
 {
+    std::optional<SidebarCounts> changed;
+    const bool namesMoved = tally(change.ids.cbegin(), change.ids.cend(),
+                                  change.kind == NotesChange::Kind::Removed, changed);
+    publish(std::move(changed), namesMoved);
+}
+
+bool SidebarModel::tally(QList<QUuid>::const_iterator from, QList<QUuid>::const_iterator to,
+                         bool removed, std::optional<SidebarCounts> &changed)
+{
     // The counts are copied only once a note's counted facts changed: an
     // edit of a note's text, the usual notice, reads one note and no tag.
-    std::optional<SidebarCounts> changed;
     bool namesMoved = false;
-    for (const QUuid &id : change.ids) {
+    for (auto id = from; id != to; ++id) {
         std::optional<CountedNote> now;
-        if (change.kind != NotesChange::Kind::Removed) {
-            if (const Note *note = m_store.findNote(id))
+        if (!removed) {
+            if (const Note *note = m_store.findNote(*id))
                 now = CountedNote::of(*note);
         }
-        const auto known = m_counted.find(id);
+        const auto known = m_counted.find(*id);
         const bool wasCounted = known != m_counted.end();
         // An edit of what the counts do not read leaves every line as it is.
         if (wasCounted && now && *known == *now)
@@ -183,9 +227,14 @@ void SidebarModel::count(const NotesChange &change)
             m_counted.erase(known);
         } else if (now) {
             namesMoved = counts.count(*now, 1, m_tagTotals) || namesMoved;
-            m_counted.insert(id, *std::move(now));
+            m_counted.insert(*id, *std::move(now));
         }
     }
+    return namesMoved;
+}
+
+void SidebarModel::publish(std::optional<SidebarCounts> changed, bool namesMoved)
+{
     const int all = int(m_store.notes().size());
     const int recent = int(m_store.recentCount());
     if (!changed) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QTimer>
 
 #include <optional>
 
@@ -59,7 +60,17 @@ private:
     void notesUpdated(const NotesChange &change);
     // Moves the counts by the notes of the change.
     void count(const NotesChange &change);
-    // Counts the notes of the changes put off so far.
+    // Takes in the counted facts of the notes as they are now (or, removed,
+    // as gone), moving the counts in counts, copied from the ones shown on
+    // the first difference; true when a tag name came or went.
+    bool tally(QList<QUuid>::const_iterator from, QList<QUuid>::const_iterator to, bool removed,
+               std::optional<SidebarCounts> &counts);
+    // Shows the counts moved, with the counts that need no pass over notes.
+    void publish(std::optional<SidebarCounts> counts, bool namesMoved);
+    // Counts the next slice of the notes put off, and shows the counts once
+    // the last is counted.
+    void countPutOffSlice();
+    // Counts the rest of the notes put off now, and shows the counts.
     void countPutOff();
     void readCountedFacts();
 
@@ -76,10 +87,15 @@ private:
     QHash<QUuid, CountedNote> m_counted;
     QHash<QString, int> m_tagTotals;
     QList<SidebarEntry> m_entries;
-    // The notes of changes of many notes at once, counted in a step of
-    // their own once the window has drawn the change.
+    // The notes of changes of many notes at once, counted a slice per turn
+    // of the event loop once the window has drawn the change: the counts
+    // moved by the slices counted so far (m_putOff before m_putOffCounted)
+    // wait in m_putOffCounts, shown once every slice is counted.
     QList<QUuid> m_putOff;
-    bool m_countScheduled = false;
+    qsizetype m_putOffCounted = 0;
+    std::optional<SidebarCounts> m_putOffCounts;
+    bool m_putOffNamesMoved = false;
+    QTimer m_putOffSlices;
     // Each line's row by its key, for a count rolling on many frames; built
     // when first asked after the lines changed.
     mutable QHash<QString, int> m_rowsByKey;

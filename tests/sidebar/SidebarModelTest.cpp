@@ -196,3 +196,70 @@ TEST_F(SidebarModelTest, ManyNotesChangedAtOnceAreCountedInOrderWithTheChangesAf
     store->removeTag(QStringLiteral("nuovo"), added.at(3));
     expectFresh("a new tag on all but one");
 }
+
+// A change of thousands of notes is counted a slice per turn of the event
+// loop: the lines keep their counts until every slice is counted, then show
+// the change whole, and a change arriving meanwhile is counted after it.
+TEST_F(SidebarModelTest, ThousandsOfNotesAreCountedOverTurnsAndShownWhole)
+{
+    QList<Note> notes = store->notes();
+    QList<QUuid> added;
+    for (int i = 0; i < 5000; ++i) {
+        Note note = fixture::note(QStringLiteral("Nota %1").arg(i));
+        note.folderID = i % 2 ? std::optional(archivio) : std::nullopt;
+        note.tags = {i % 3 ? QStringLiteral("casa") : QStringLiteral("lavoro")};
+        added.append(note.id);
+        notes.append(note);
+    }
+    store->setNotes(notes);
+    const auto fresh = [&] {
+        return SidebarModel{*store, settings, Folds::of(settings)}.entries();
+    };
+    ASSERT_EQ(model.entries(), fresh());
+    QSignalSpy counted(&model, &SidebarModel::countChanged);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> meanwhile;
+    };
+    const QList<Case> cases{
+            {"nothing else", {}},
+            {"one note pinned",
+             [&] {
+                 store->togglePin(added.at(10));
+             }},
+            {"many moved back",
+             [&] {
+                 store->moveNotes(added.mid(0, 3000), archivio);
+             }},
+            {"a tag removed",
+             [&] {
+                 store->removeTag(QStringLiteral("casa"), added.at(1));
+             }},
+    };
+    for (const auto &[name, meanwhile] : cases) {
+        SCOPED_TRACE(name);
+        const QList<SidebarEntry> before = model.entries();
+        counted.clear();
+        store->moveNotes(added, progetti);
+        QCoreApplication::processEvents();
+        // Counted in part, shown not at all.
+        EXPECT_EQ(model.entries(), before);
+        EXPECT_TRUE(counted.isEmpty());
+        if (meanwhile)
+            meanwhile();
+        ASSERT_EVENTUALLY_EQ(model.entries(), fresh());
+        // Alone, each line's count moved once, from what it showed to what
+        // it shows.
+        EXPECT_FALSE(counted.isEmpty());
+        QSet<QString> keys;
+        for (const QList<QVariant> &change : std::as_const(counted)) {
+            const QString key = change.at(0).toString();
+            EXPECT_TRUE(meanwhile || !keys.contains(key)) << key.toStdString();
+            keys.insert(key);
+        }
+        store->moveNotes(added, archivio);
+        ASSERT_EVENTUALLY_EQ(model.entries(), fresh());
+    }
+}
