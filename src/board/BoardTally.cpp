@@ -50,8 +50,28 @@ void BoardTally::record(const NotesChange &change)
         m_dirty.clear();
         return;
     }
-    for (const QUuid &id : change.ids)
-        m_dirty.insert(id);
+    // Kept as told, each note taken once when caught up: a change of
+    // thousands of notes costs their copy here. Edits while the board stays
+    // hidden tell the same notes again and again: past twice the library,
+    // each is kept once.
+    m_dirty.append(change.ids);
+    if (m_dirty.size() > 2 * m_store.notes().size() + 1024)
+        m_dirty = distinct(m_dirty);
+}
+
+QList<QUuid> BoardTally::distinct(const QList<QUuid> &ids)
+{
+    QList<QUuid> once;
+    once.reserve(ids.size());
+    QSet<QUuid> seen;
+    seen.reserve(ids.size());
+    for (const QUuid &id : ids) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            once.append(id);
+        }
+    }
+    return once;
 }
 
 BoardTally::Entry BoardTally::entryOf(const Note &note)
@@ -74,8 +94,7 @@ void BoardTally::catchUp()
     }
     if (m_dirty.isEmpty())
         return;
-    const QSet<QUuid> dirty = std::exchange(m_dirty, {});
-    for (const QUuid &id : dirty)
+    for (const QUuid &id : distinct(std::exchange(m_dirty, {})))
         apply(id);
 }
 

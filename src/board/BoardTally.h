@@ -81,6 +81,8 @@ private:
     // Records a change of the notes; nothing is read until the next question.
     void record(const NotesChange &change);
     static Entry entryOf(const Note &note);
+    // The ids in their first order, each once.
+    static QList<QUuid> distinct(const QList<QUuid> &ids);
     void catchUp();
     void rebuild();
     void apply(const QUuid &id);
@@ -101,7 +103,8 @@ private:
 
     const Store &m_store;
     bool m_rebuild = true; // nothing read yet, or the whole list was replaced
-    QSet<QUuid> m_dirty;
+    // The notes told changed since the last question, some more than once.
+    QList<QUuid> m_dirty;
     QHash<QUuid, Entry> m_entries;
     Members m_inbox;
     Members m_pinned;

@@ -89,6 +89,9 @@ public:
     // for good.
     bool recordsChanges() const { return !isLoading && !repairing; }
     void stampChanged(const QUuid &id);
+    // The same for many items changed at the moment at: the record grows
+    // once for them all.
+    void stampChanged(const QList<QUuid> &ids, const QDateTime &at);
     void recordRemoved(const QUuid &id);
     // The notes of after that changed since before without a new update time.
     void stampNoteChanges(const QList<Note> &before, const QList<Note> &after);

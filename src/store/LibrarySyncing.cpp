@@ -32,6 +32,15 @@ void LibraryPersistence::stampChanged(const QUuid &id)
         m_sync.changed.insert(id, m_clock.now());
 }
 
+void LibraryPersistence::stampChanged(const QList<QUuid> &ids, const QDateTime &at)
+{
+    if (!recordsChanges() || ids.isEmpty())
+        return;
+    m_sync.changed.reserve(m_sync.changed.size() + ids.size());
+    for (const QUuid &id : ids)
+        m_sync.changed.insert(id, at);
+}
+
 void LibraryPersistence::recordRemoved(const QUuid &id)
 {
     if (!recordsChanges())

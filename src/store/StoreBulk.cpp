@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -46,13 +47,23 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
                              const std::function<bool(const Note &)> &wanted,
                              const std::function<void(Note &)> &change)
 {
-    const QList<QUuid> distinct = distinctIDs(ids);
     const QDateTime now = m_clock.now();
     QList<QUuid> changed;
-    changed.reserve(distinct.size());
-    for (const QUuid &id : distinct) {
+    changed.reserve(ids.size());
+    // The notes moved or pinned, stamped together once they all are.
+    QList<QUuid> placed;
+    // An id given twice names the same place: each place is changed once.
+    std::vector<bool> seen;
+    for (const QUuid &id : ids) {
         const std::optional<qsizetype> position = noteIndex(id);
-        if (!position || (wanted && !wanted(m_notes.at(*position))))
+        if (!position)
+            continue;
+        if (seen.empty())
+            seen.resize(size_t(m_notes.size()));
+        if (seen[size_t(*position)])
+            continue;
+        seen[size_t(*position)] = true;
+        if (wanted && !wanted(m_notes.at(*position)))
             continue;
         if (kind == BulkChange::PlaceOnly && !touch) {
             // Nothing the lookups read of the note but its folder changes:
@@ -65,7 +76,7 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
             change(note);
             if (note.folderID != folderBefore || note.sectionID != sectionBefore
                 || note.pinned != pinnedBefore)
-                m_persistence->stampChanged(note.id);
+                placed.append(note.id);
             m_indexes->placeChanged(*position, folderBefore);
             m_listQuery->placeChanged(*position);
         } else {
@@ -81,6 +92,7 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
         }
         changed.append(id);
     }
+    m_persistence->stampChanged(placed, now);
     if (changed.isEmpty())
         return;
     notesAssigned({NotesChange::Kind::Updated, changed});
