@@ -17,9 +17,9 @@ SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObje
     , m_folds(folds)
     , m_outline(SidebarOutline::of(store))
 {
-    // A real timer of no interval rather than a posted call: each slice runs
-    // in a turn of its own, after the window has drawn what came before.
-    m_putOffSlices.setInterval(0);
+    // Real timers rather than posted calls, which would share the turn of
+    // the window's painting: the first slice comes a frame after the change,
+    // once the window has drawn it, and each next one in a turn of its own.
     connect(&m_putOffSlices, &QTimer::timeout, this, &SidebarModel::countPutOffSlice);
     readCountedFacts();
     m_counts = SidebarCounts::of(store, nullptr, &m_tagTotals);
@@ -152,7 +152,7 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     if (change.kind == NotesChange::Kind::Updated && change.ids.size() >= countedLaterFrom) {
         m_putOff.append(change.ids);
         if (!m_putOffSlices.isActive())
-            m_putOffSlices.start();
+            m_putOffSlices.start(16);
         return;
     }
     // The changes before this one count first.
@@ -169,8 +169,11 @@ void SidebarModel::countPutOffSlice()
                                m_putOffCounts)
                          || m_putOffNamesMoved;
     m_putOffCounted = end;
-    if (m_putOffCounted < m_putOff.size())
+    if (m_putOffCounted < m_putOff.size()) {
+        if (m_putOffSlices.interval() > 0)
+            m_putOffSlices.start(0);
         return;
+    }
     m_putOffSlices.stop();
     m_putOff.clear();
     m_putOffCounted = 0;
