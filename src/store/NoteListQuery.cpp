@@ -18,8 +18,7 @@ QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectio
         settle();
         return m_ids;
     }
-    m_changed.clear();
-    m_changedSet.clear();
+    forgetChanged();
     m_query = query;
     m_sectionFolders = query.scope.kind == SidebarItem::Kind::Section
                                ? sectionFolders(query.scope.id)
@@ -60,8 +59,7 @@ void NoteListQuery::reset()
 {
     m_query.reset();
     m_ids.clear();
-    m_changed.clear();
-    m_changedSet.clear();
+    forgetChanged();
 }
 
 bool NoteListQuery::includes(qsizetype position) const
@@ -131,10 +129,50 @@ void NoteListQuery::placeChanged(qsizetype position)
     if (!m_query)
         return;
     const QUuid &id = m_notes.at(position).id;
-    if (!m_changedSet.contains(id)) {
-        m_changedSet.insert(id);
+    QSet<QUuid> &changed = changedSet();
+    if (!changed.contains(id)) {
+        changed.insert(id);
         m_changed.append(id);
     }
+}
+
+void NoteListQuery::placesChanged(const QList<QUuid> &ids)
+{
+    if (!m_query || ids.isEmpty())
+        return;
+    // Nothing waits to be taken in, the usual case: the ids are kept as
+    // given, and looked up only should more changes come before the list
+    // is read.
+    if (m_changed.isEmpty()) {
+        m_changed = ids;
+        m_changedSet.clear();
+        m_changedSetBehind = true;
+        return;
+    }
+    QSet<QUuid> &changed = changedSet();
+    changed.reserve(changed.size() + ids.size());
+    for (const QUuid &id : ids) {
+        if (!changed.contains(id)) {
+            changed.insert(id);
+            m_changed.append(id);
+        }
+    }
+}
+
+QSet<QUuid> &NoteListQuery::changedSet()
+{
+    if (m_changedSetBehind) {
+        m_changedSet = QSet<QUuid>(m_changed.cbegin(), m_changed.cend());
+        m_changedSetBehind = false;
+    }
+    return m_changedSet;
+}
+
+void NoteListQuery::forgetChanged()
+{
+    m_changed.clear();
+    m_changedSet.clear();
+    m_changedSetBehind = false;
 }
 
 void NoteListQuery::settle()
@@ -142,7 +180,7 @@ void NoteListQuery::settle()
     if (m_changed.isEmpty())
         return;
     const QList<QUuid> changed = std::exchange(m_changed, {});
-    m_changedSet.clear();
+    forgetChanged();
     if (changed.size() == 1) {
         place(changed.first());
         return;
@@ -296,6 +334,6 @@ void NoteListQuery::removed(const QUuid &id)
     if (!m_query)
         return;
     m_ids.removeOne(id);
-    if (m_changedSet.remove(id))
+    if (changedSet().remove(id))
         m_changed.removeOne(id);
 }

@@ -49,6 +49,8 @@ public:
     void changed(qsizetype position, const Note &before);
     // The note changed only where it lies: its id is the same.
     void placeChanged(qsizetype position);
+    // The same for many notes, each named once.
+    void placesChanged(const QList<QUuid> &ids);
     void appended();
     void removed(const QUuid &id);
 
@@ -73,6 +75,9 @@ private:
     bool keptInOrder(const QList<QUuid> &changed) const;
     // Moves a changed note to its place in the list, in or out of it.
     void place(const QUuid &id);
+    // The notes changed since the list was last read, to look up.
+    QSet<QUuid> &changedSet();
+    void forgetChanged();
 
     const QList<Note> &m_notes;
     NoteIndexes &m_indexes;
@@ -81,5 +86,8 @@ private:
     QDateTime m_now;
     QList<QUuid> m_ids;
     QList<QUuid> m_changed; // since the list was last read
-    QSet<QUuid> m_changedSet; // the same, to look up
+    // The same, to look up; made only when needed after many notes changed
+    // at once (m_changedSetBehind).
+    QSet<QUuid> m_changedSet;
+    bool m_changedSetBehind = false;
 };

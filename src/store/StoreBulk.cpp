@@ -78,7 +78,6 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
                 || note.pinned != pinnedBefore)
                 placed.append(note.id);
             m_indexes->placeChanged(*position, folderBefore);
-            m_listQuery->placeChanged(*position);
         } else {
             const Note before = m_notes.at(*position);
             Note &note = editableNotes()[*position];
@@ -93,6 +92,8 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
         changed.append(id);
     }
     m_persistence->stampChanged(placed, now);
+    if (kind == BulkChange::PlaceOnly && !touch)
+        m_listQuery->placesChanged(changed);
     if (changed.isEmpty())
         return;
     notesAssigned({NotesChange::Kind::Updated, changed});

@@ -466,5 +466,14 @@ TEST_F(StoreQueries, ManyNotesChangedAtOnceComeBackAsAFreshListHasThem)
         store.moveNotes(every(5, 0), folder.id);
         store.setPinned(ids, false);
         expectFresh("back in and none pinned");
+        // Changes after a move of many, before the list is read again.
+        store.moveNotes(every(4, 2), std::nullopt);
+        store.togglePin(ids.at(2));
+        store.deleteNote(ids.at(6));
+        store.moveNote(ids.at(10), folder.id);
+        expectFresh("thirty moved out, then one pinned, one deleted, one moved back");
+        store.restoreNote(ids.at(6));
+        store.moveNotes(every(4, 2), folder.id);
+        expectFresh("all back in");
     }
 }
