@@ -136,9 +136,16 @@ void NoteListQuery::placeChanged(qsizetype position)
     }
 }
 
-void NoteListQuery::placesChanged(const QList<QUuid> &ids)
+void NoteListQuery::placesChanged(const QList<QUuid> &ids, Places what)
 {
     if (!m_query || ids.isEmpty())
+        return;
+    // Neither the filter, nor the search, nor the order reads a folder.
+    const SidebarItem::Kind scope = m_query->scope.kind;
+    const bool readsPlaces = scope == SidebarItem::Kind::Unfiled
+                             || scope == SidebarItem::Kind::Section
+                             || scope == SidebarItem::Kind::Folder;
+    if (what == Places::Only && !readsPlaces)
         return;
     // Nothing waits to be taken in, the usual case: the ids are kept as
     // given, and looked up only should more changes come before the list

@@ -49,8 +49,12 @@ public:
     void changed(qsizetype position, const Note &before);
     // The note changed only where it lies: its id is the same.
     void placeChanged(qsizetype position);
-    // The same for many notes, each named once.
-    void placesChanged(const QList<QUuid> &ids);
+    // The same for many notes, each named once: moved to other folders or
+    // sections only, or pinned or unpinned too. A list that reads no
+    // folder (every note, the pinned ones, a tag) stands as it is after a
+    // move.
+    enum class Places { Only, AndPins };
+    void placesChanged(const QList<QUuid> &ids, Places what);
     void appended();
     void removed(const QUuid &id);
 

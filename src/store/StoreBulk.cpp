@@ -52,6 +52,7 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
     changed.reserve(ids.size());
     // The notes moved or pinned, stamped together once they all are.
     QList<QUuid> placed;
+    bool anyPinned = false;
     // An id given twice names the same place: each place is changed once.
     std::vector<bool> seen;
     for (const QUuid &id : ids) {
@@ -74,6 +75,7 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
             const bool pinnedBefore = held.pinned;
             Note &note = editableNotes()[*position];
             change(note);
+            anyPinned = anyPinned || note.pinned != pinnedBefore;
             if (note.folderID != folderBefore || note.sectionID != sectionBefore
                 || note.pinned != pinnedBefore)
                 placed.append(note.id);
@@ -93,7 +95,8 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
     }
     m_persistence->stampChanged(placed, now);
     if (kind == BulkChange::PlaceOnly && !touch)
-        m_listQuery->placesChanged(changed);
+        m_listQuery->placesChanged(changed, anyPinned ? NoteListQuery::Places::AndPins
+                                                      : NoteListQuery::Places::Only);
     if (changed.isEmpty())
         return;
     notesAssigned({NotesChange::Kind::Updated, changed});

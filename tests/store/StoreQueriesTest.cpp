@@ -477,3 +477,61 @@ TEST_F(StoreQueries, ManyNotesChangedAtOnceComeBackAsAFreshListHasThem)
         expectFresh("all back in");
     }
 }
+
+// Notes moved many at once, between folders of a section, another folder and
+// the Inbox, leave the kept list of each scope as a list built afresh has
+// it: in or out of the scopes that read where notes lie, in place in the
+// others.
+TEST_F(StoreQueries, ManyNotesMovedAtOnceLeaveEveryScopeAsAFreshListHasIt)
+{
+    const Notebook section = addSection(u"LAVORO"_s);
+    const Folder root = addFolder(u"Progetti"_s, std::nullopt, section.id);
+    const Folder child = addFolder(u"Città"_s, root.id);
+    const Folder elsewhere = addFolder(u"Altro"_s);
+    QList<QUuid> ids;
+    for (int i = 0; i < 60; ++i) {
+        const std::optional<QUuid> folders[] = {root.id, child.id, elsewhere.id, std::nullopt};
+        ids << addNote(QStringLiteral("Nota %1").arg(i), folders[i % 4]).id;
+        stampUpdated(ids.last(), (i * 53) % 97);
+        edit(ids.last(), [i](Note &n) {
+            n.pinned = i % 7 == 0;
+            n.tags = {i % 2 ? u"viaggi"_s : u"casa"_s};
+        });
+    }
+    const auto every = [&ids](int step, int from) {
+        QList<QUuid> picked;
+        for (int i = from; i < ids.size(); i += step)
+            picked << ids.at(i);
+        return picked;
+    };
+    const SidebarItem scopes[] = {SidebarItem::all(),
+                                  SidebarItem::unfiled(),
+                                  SidebarItem::folder(root.id),
+                                  SidebarItem::section(section.id),
+                                  SidebarItem::tagNamed(u"viaggi"_s),
+                                  SidebarItem::pinned()};
+    for (const SidebarItem &scope : scopes) {
+        SCOPED_TRACE(store.sidebarTitle().toStdString());
+        store.setSidebarSelection(scope);
+        const auto expectFresh = [&](const char *step) {
+            SCOPED_TRACE(step);
+            const QList<QUuid> kept = store.filteredNoteIDs();
+            // Read under another query, the list is built afresh.
+            store.setSearchText(u"Nota"_s);
+            store.filteredNoteIDs();
+            store.setSearchText({});
+            EXPECT_EQ(kept, store.filteredNoteIDs());
+        };
+        expectFresh("at first");
+        store.moveNotes(every(2, 0), std::nullopt);
+        expectFresh("thirty into the Inbox");
+        store.moveNotes(every(3, 1), child.id);
+        expectFresh("twenty into a subfolder of the section");
+        store.moveNotes(every(4, 0), root.id);
+        store.setPinned(every(5, 0), true);
+        expectFresh("fifteen into the section's folder, twelve pinned");
+        store.moveNotes(ids, elsewhere.id);
+        store.setPinned(ids, false);
+        expectFresh("all out of the section, none pinned");
+    }
+}
