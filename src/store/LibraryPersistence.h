@@ -89,8 +89,7 @@ public:
     // for good.
     bool recordsChanges() const { return !isLoading && !repairing; }
     void stampChanged(const QUuid &id);
-    // The same for many items changed at the moment at: the record grows
-    // once for them all.
+    // The same for many items changed at the moment at, the clock read once.
     void stampChanged(const QList<QUuid> &ids, const QDateTime &at);
     void recordRemoved(const QUuid &id);
     // The notes of after that changed since before without a new update time.

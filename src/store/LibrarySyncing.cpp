@@ -34,9 +34,10 @@ void LibraryPersistence::stampChanged(const QUuid &id)
 
 void LibraryPersistence::stampChanged(const QList<QUuid> &ids, const QDateTime &at)
 {
-    if (!recordsChanges() || ids.isEmpty())
+    if (!recordsChanges())
         return;
-    m_sync.changed.reserve(m_sync.changed.size() + ids.size());
+    // Grown as inserted: most often the record holds many of the ids already,
+    // and reserving room for them all would lay out the whole record anew.
     for (const QUuid &id : ids)
         m_sync.changed.insert(id, at);
 }
