@@ -157,7 +157,6 @@ void NoteListQuery::placesChanged(const QList<QUuid> &ids, Places what)
         return;
     }
     QSet<QUuid> &changed = changedSet();
-    changed.reserve(changed.size() + ids.size());
     for (const QUuid &id : ids) {
         if (!changed.contains(id)) {
             changed.insert(id);
