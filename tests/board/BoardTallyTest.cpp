@@ -247,6 +247,24 @@ TEST_F(BoardTallyFixture, HiddenBoardCatchesUpOnceWithTheChangedNotesOnly)
     expectSameAsAFreshBoard(live);
 }
 
+// Notes edited over and over while the board is away are each read once
+// when it comes back, however many notices told of them.
+TEST_F(BoardTallyFixture, HiddenBoardReadsNotesToldOfManyTimesOnce)
+{
+    HomepageView &live = board();
+    live.hide();
+    const qsizetype before = live.tally().notesRead();
+    const QList<QUuid> edited{store->notes().at(0).id, store->notes().at(3).id};
+    const qsizetype notices = 3 * store->notes().size() + 2048;
+    for (qsizetype i = 0; i < notices; ++i)
+        store->togglePin(edited.at(i % 2));
+    live.show();
+    live.flush();
+    EXPECT_LT(live.tally().notesRead() - before, store->notes().size() / 2);
+
+    expectSameAsAFreshBoard(live);
+}
+
 TEST_F(BoardTallyFixture, ReplacedListIsReadAgainInOnePass)
 {
     HomepageView &live = board();
