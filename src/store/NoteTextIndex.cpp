@@ -49,9 +49,24 @@ void appendUtf8(char *&out, char32_t code)
     *out++ = char(0x80 | (code & 0x3F));
 }
 
+// The ASCII letter a case-insensitive comparison of QStrings takes a code
+// unit of another range for, else 0 (QChar::toCaseFolded leaves it be).
+char16_t asciiFoldOfOther(char16_t unit)
+{
+    switch (unit) {
+    case 0x212A: // KELVIN SIGN
+        return u'k';
+    case 0x017F: // LATIN SMALL LETTER LONG S
+        return u's';
+    default:
+        return 0;
+    }
+}
+
 // text.toCaseFolded().toUtf8() for valid UTF-16, in one pass, into scratch:
-// Qt folds each code point on its own, and most are ASCII. The bytes stay
-// valid until scratch is used again.
+// Qt folds each code point on its own, and most are ASCII. The two code
+// units that QString's case-insensitive search takes for ASCII letters fold
+// to those letters. The bytes stay valid until scratch is used again.
 QByteArrayView foldInto(std::vector<char> &scratch, const QString &text)
 {
     // Four bytes at most for each code unit, whatever the folding gives.
@@ -65,6 +80,10 @@ QByteArrayView foldInto(std::vector<char> &scratch, const QString &text)
         const char16_t unit = *at++;
         if (unit < 0x80) {
             *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+            continue;
+        }
+        if (const char16_t ascii = asciiFoldOfOther(unit)) {
+            *out++ = char(ascii);
             continue;
         }
         char32_t code = unit;
@@ -140,19 +159,6 @@ bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
             return true;
     }
     return false;
-}
-
-// The ASCII letter Qt folds a code unit of another range to, else 0.
-char16_t asciiFoldOfOther(char16_t unit)
-{
-    switch (unit) {
-    case 0x212A: // KELVIN SIGN
-        return u'k';
-    case 0x017F: // LATIN SMALL LETTER LONG S
-        return u's';
-    default:
-        return 0;
-    }
 }
 
 bool foldsToAscii(char16_t unit, char16_t folded)
