@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <thread>
+
 namespace {
 
 constexpr int kDownloadPollMs = 200;
@@ -279,13 +281,40 @@ LibraryPersistence::LibraryPersistence(
     });
 }
 
+// What the read of the library file finds, on whichever thread it runs: it
+// touches nothing of the store's.
+struct LibraryPersistence::FileRead
+{
+    void run(const QString &path)
+    {
+        stamp = FileStamp::of(path);
+        library = readPieceByPiece(path, &error, &content, &spans);
+    }
+
+    std::optional<FileStamp> stamp;
+    QString error;
+    ContentFingerprint content;
+    LibraryReader::NoteSpans spans;
+    std::optional<Library> library;
+    std::thread thread;
+};
+
 LibraryPersistence::~LibraryPersistence()
 {
+    // A read never finished (the store gone before its window) ends first.
+    if (m_read && m_read->thread.joinable())
+        m_read->thread.join();
     // A write under way finishes; its report has no one left to reach.
     m_writer.waitForDone();
 }
 
 void LibraryPersistence::start(const QString &libraryFolder)
+{
+    begin(libraryFolder, false);
+    finish();
+}
+
+void LibraryPersistence::begin(const QString &libraryFolder, bool meanwhile)
 {
     // An empty value counts as unset.
     const QString environmentFolder = qEnvironmentVariable("PLUMORA_DATA_DIR");
@@ -297,12 +326,10 @@ void LibraryPersistence::start(const QString &libraryFolder)
     storage = StorageLocation::chosen(m_settings.stringValue(StorageLocation::settingsKey),
                                       m_settings.stringValue(StorageLocation::folderSettingsKey));
     std::optional<QString> folder = storage.directory();
-    // A folder the user chose that is not there now (a disk not connected).
-    std::optional<QString> missingSyncFolder;
     if (!folder) {
         // The synced folder is not there: this run keeps the library here, and
         // the choice stays for the next launch to try again.
-        missingSyncFolder = storage.folder;
+        m_missingSyncFolder = storage.folder;
         storage = StorageLocation::local();
         folder = storage.directory();
     }
@@ -315,21 +342,27 @@ void LibraryPersistence::start(const QString &libraryFolder)
     // What a write stopped half-way (the program killed) left beside the file.
     FileAccess::removeStaleTemporaries(*folder);
     libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
-    load();
+    beginLoad(meanwhile);
+}
+
+void LibraryPersistence::finish()
+{
+    endLoad();
+    const QString folder = QFileInfo(libraryFilePath).absolutePath();
     // Another program's write that one stopped just after its own kept
     // beside the file: its notes are taken in, and it goes once written.
-    for (const QString &path : FileAccess::leftBehind(*folder, replacedFilePattern()))
+    for (const QString &path : FileAccess::leftBehind(folder, replacedFilePattern()))
         m_setAside.append({path, std::nullopt, true});
     if (hold == SaveHold::None && !m_setAside.isEmpty())
         revisitSetAside();
     // The notes shown are this computer's, which may be older than the
     // synced folder's: the user is told, unless the load had worse to say.
-    if (missingSyncFolder && !overrideDir && !m_store.libraryNotice()) {
+    if (m_missingSyncFolder && !overrideDir && !m_store.libraryNotice()) {
         missingFolderNotice =
                 text("La cartella sincronizzata “%1” non si trova: per ora le note sono quelle di "
                      "questo computer, e ciò che scrivi resta qui. Quando la cartella torna, "
                      "sceglila di nuovo in Impostazioni → Archivio e unisci le note.")
-                        .arg(QDir::toNativeSeparators(*missingSyncFolder));
+                        .arg(QDir::toNativeSeparators(*m_missingSyncFolder));
         m_store.setLibraryNotice(missingFolderNotice);
     }
 }
@@ -357,7 +390,7 @@ void LibraryPersistence::pointLibraryAt(const QString &file)
         m_watcher->setPresentedItemURL(libraryFilePath);
 }
 
-void LibraryPersistence::load()
+void LibraryPersistence::beginLoad(bool meanwhile)
 {
     isLoading = true;
     // Bounded: a file that has not arrived by then is picked up by a later
@@ -365,6 +398,23 @@ void LibraryPersistence::load()
     Store::ensureDownloaded(libraryFilePath);
     const QString placeholder = CloudDrive::placeholderPath(libraryFilePath);
     if (leadsNowhere(libraryFilePath)) {
+        m_loadKind = LoadKind::Unreachable;
+    } else if (fileExists(libraryFilePath) || fileExists(placeholder)) {
+        m_loadKind = LoadKind::Read;
+        m_read = std::make_unique<FileRead>();
+        if (meanwhile)
+            m_read->thread =
+                    std::thread([read = m_read.get(), path = libraryFilePath] { read->run(path); });
+        else
+            m_read->run(libraryFilePath);
+    } else {
+        m_loadKind = LoadKind::Seed;
+    }
+}
+
+void LibraryPersistence::endLoad()
+{
+    if (m_loadKind == LoadKind::Unreachable) {
         // Not a first run: nothing is seeded and nothing written until the
         // file is back.
         hold = SaveHold::LibraryUnreachable;
@@ -372,13 +422,15 @@ void LibraryPersistence::load()
         m_store.setStorageMessage(message);
         m_store.setLibraryNotice(message);
         setSaveError(message);
-    } else if (fileExists(libraryFilePath) || fileExists(placeholder)) {
-        const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
-        QString error;
-        ContentFingerprint content;
-        LibraryReader::NoteSpans spans;
-        std::optional<Library> library =
-                readPieceByPiece(libraryFilePath, &error, &content, &spans);
+    } else if (m_loadKind == LoadKind::Read) {
+        if (m_read->thread.joinable())
+            m_read->thread.join();
+        const std::unique_ptr<FileRead> read = std::move(m_read);
+        const std::optional<FileStamp> &stamp = read->stamp;
+        const QString &error = read->error;
+        const ContentFingerprint &content = read->content;
+        LibraryReader::NoteSpans &spans = read->spans;
+        std::optional<Library> &library = read->library;
         if (library) {
             m_sync = library->sync;
             // Moved, never copied: the notes read are the store's notes.

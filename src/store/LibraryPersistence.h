@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -43,6 +44,13 @@ public:
     // Finds the library folder (libraryFolder, else "PLUMORA_DATA_DIR", else
     // the storage location) and loads or seeds the library.
     void start(const QString &libraryFolder);
+    // The same in two steps: begin finds the folder and starts reading the
+    // library file, on a thread of its own when meanwhile is set, so the
+    // caller can go on while it is read; finish waits for the read and takes
+    // the library in (or seeds it, or tells why it cannot be read). Until
+    // then the store holds nothing and saves nothing.
+    void begin(const QString &libraryFolder, bool meanwhile);
+    void finish();
     // Starts the watcher of the library file and the periodic check.
     void watch();
     void scheduleSave();
@@ -157,7 +165,10 @@ private:
     static QString unreachableText(const QString &path);
     static QSet<QUuid> blankIds(const QList<Note> &notes);
 
-    void load();
+    // The two halves of loading the library file: what is known of the file
+    // and the start of its read, then the rest once it is read.
+    void beginLoad(bool meanwhile);
+    void endLoad();
     void seed();
     // The debounced save: encodes and writes on the writer thread, so a large
     // library does not stall the window.
@@ -215,6 +226,14 @@ private:
     // Drops from merged the blank notes that one side discarded: blank, on
     // disk at the last read or write, and now missing from own or from disk.
     Library withoutDiscardedBlanks(Library merged, const Library &own, const Library &disk) const;
+
+    // The library file's read, under way between beginLoad and endLoad.
+    struct FileRead;
+    enum class LoadKind { Unreachable, Read, Seed };
+    LoadKind m_loadKind = LoadKind::Seed;
+    std::unique_ptr<FileRead> m_read;
+    // The synced folder the user chose, missing at start.
+    std::optional<QString> m_missingSyncFolder;
 
     Store &m_store;
     Settings &m_settings;

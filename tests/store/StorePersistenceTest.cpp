@@ -635,4 +635,72 @@ TEST_F(StorePersistence, AfterABackgroundSaveTheWatcherListensAgain)
     EXPECT_EQ(store->note(id(1))->body, QStringLiteral("scritta qui"));
 }
 
+// A store that reads its library meanwhile, on a thread of its own while the
+// window is built, holds nothing and writes nothing until it takes the read
+// in; then it stands as one that read in its constructor: the same notes, the
+// same notice of a file it could not read (set aside, not written over), the
+// same first-run library written. A view built meanwhile hears of the notes
+// read or seeded.
+TEST_F(StorePersistence, ReadingMeanwhileEndsAsReadingInTheConstructor)
+{
+    const QByteArray readable = libraryWith({note(1, "Prima"), note(2, "Seconda")}).toJson();
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> file;
+        bool notesHeard;
+    } cases[] = {
+            {"readable", readable, true},
+            {"unreadable", QByteArray("{\"notes\": [{\"id\""), false},
+            {"absent", std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        struct Outcome
+        {
+            QStringList titles;
+            int sections = 0;
+            bool notice = false;
+            bool message = false;
+            QStringList files;
+        };
+        const auto start = [&](Store::Reading reading, Outcome *outcome) {
+            QTemporaryDir folder;
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("library.json"));
+            if (c.file)
+                TestFiles::writeBytes(path, *c.file);
+            Settings ownSettings(std::make_unique<MemorySettingsBackend>());
+            Store store(ownSettings, clock, folder.path(), {}, reading);
+            QSignalSpy heard(&store, &Store::notesUpdated);
+            if (reading == Store::Reading::Meanwhile) {
+                EXPECT_TRUE(store.notes().isEmpty()) << c.name;
+                EXPECT_TRUE(store.sections().isEmpty()) << c.name;
+                EXPECT_EQ(QFileInfo::exists(path), c.file.has_value()) << c.name;
+                if (c.file) {
+                    EXPECT_EQ(TestFiles::readBytes(path), *c.file) << c.name;
+                }
+                store.finishReading();
+                EXPECT_EQ(!heard.isEmpty(), c.notesHeard) << c.name;
+            }
+            for (const Note &note : store.notes())
+                outcome->titles.append(note.title);
+            outcome->sections = int(store.sections().size());
+            outcome->notice = store.libraryNotice().has_value();
+            outcome->message = store.storageMessage().has_value();
+            outcome->files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+        };
+        Outcome now;
+        Outcome meanwhile;
+        start(Store::Reading::Now, &now);
+        start(Store::Reading::Meanwhile, &meanwhile);
+        EXPECT_EQ(meanwhile.titles, now.titles) << c.name;
+        EXPECT_EQ(meanwhile.sections, now.sections) << c.name;
+        EXPECT_EQ(meanwhile.notice, now.notice) << c.name;
+        EXPECT_EQ(meanwhile.message, now.message) << c.name;
+        EXPECT_EQ(meanwhile.files.size(), now.files.size()) << c.name;
+        EXPECT_EQ(meanwhile.files.contains(QStringLiteral("library.json")),
+                  now.files.contains(QStringLiteral("library.json")))
+                << c.name;
+    }
+}
+
 } // namespace
