@@ -22,6 +22,7 @@
 #include <QThreadPool>
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -285,12 +286,32 @@ LibraryPersistence::LibraryPersistence(
 // touches nothing of the store's.
 struct LibraryPersistence::FileRead
 {
-    void run(const QString &path)
+    explicit FileRead(QString file)
+        : path(std::move(file))
+    { }
+    ~FileRead() { wait(); }
+    FileRead(const FileRead &) = delete;
+    FileRead &operator=(const FileRead &) = delete;
+
+    // Reads on a thread of its own.
+    static std::shared_ptr<FileRead> start(const QString &path)
+    {
+        auto read = std::make_shared<FileRead>(path);
+        read->thread = std::thread([read = read.get()] { read->run(); });
+        return read;
+    }
+    void run()
     {
         stamp = FileStamp::of(path);
         library = readPieceByPiece(path, &error, &content, &spans);
     }
+    void wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
 
+    const QString path;
     std::optional<FileStamp> stamp;
     QString error;
     ContentFingerprint content;
@@ -299,11 +320,16 @@ struct LibraryPersistence::FileRead
     std::thread thread;
 };
 
+std::shared_ptr<LibraryPersistence::FileRead> &LibraryPersistence::readingAhead()
+{
+    static std::shared_ptr<FileRead> read;
+    return read;
+}
+
 LibraryPersistence::~LibraryPersistence()
 {
     // A read never finished (the store gone before its window) ends first.
-    if (m_read && m_read->thread.joinable())
-        m_read->thread.join();
+    m_read.reset();
     // A write under way finishes; its report has no one left to reach.
     m_writer.waitForDone();
 }
@@ -314,34 +340,59 @@ void LibraryPersistence::start(const QString &libraryFolder)
     finish();
 }
 
-void LibraryPersistence::begin(const QString &libraryFolder, bool meanwhile)
+LibraryPersistence::Place LibraryPersistence::placeOf(const QString &storageKind,
+                                                      const QString &storageFolder,
+                                                      const QString &libraryFolder)
 {
+    Place place;
     // An empty value counts as unset.
     const QString environmentFolder = qEnvironmentVariable("PLUMORA_DATA_DIR");
     if (!libraryFolder.isEmpty())
-        overrideDir = libraryFolder;
+        place.overrideDir = libraryFolder;
     else if (!environmentFolder.isEmpty())
-        overrideDir = environmentFolder;
+        place.overrideDir = environmentFolder;
 
-    storage = StorageLocation::chosen(m_settings.stringValue(StorageLocation::settingsKey),
-                                      m_settings.stringValue(StorageLocation::folderSettingsKey));
-    std::optional<QString> folder = storage.directory();
+    place.storage = StorageLocation::chosen(storageKind, storageFolder);
+    std::optional<QString> folder = place.storage.directory();
     if (!folder) {
         // The synced folder is not there: this run keeps the library here, and
         // the choice stays for the next launch to try again.
-        m_missingSyncFolder = storage.folder;
-        storage = StorageLocation::local();
-        folder = storage.directory();
+        place.missingSyncFolder = place.storage.folder;
+        place.storage = StorageLocation::local();
+        folder = place.storage.directory();
     }
-    if (overrideDir)
-        folder = overrideDir;
+    if (place.overrideDir)
+        folder = place.overrideDir;
     if (!folder) // no data folder known to the system at all
         folder = QDir::home().filePath(QStringLiteral(".local/share/Plumora"));
+    place.folder = *folder;
+    return place;
+}
 
-    QDir().mkpath(*folder); // a failure shows at the first save
+void LibraryPersistence::readAhead()
+{
+    // The user's settings, only read.
+    const FileSettingsBackend settings;
+    const Place place =
+            placeOf(settings.value(StorageLocation::settingsKey).toString(),
+                    settings.value(StorageLocation::folderSettingsKey).toString(), QString());
+    const QString path = QDir(place.folder).filePath(QStringLiteral("library.json"));
+    if (fileExists(path) && !leadsNowhere(path))
+        readingAhead() = FileRead::start(path);
+}
+
+void LibraryPersistence::begin(const QString &libraryFolder, bool meanwhile)
+{
+    Place place =
+            placeOf(m_settings.stringValue(StorageLocation::settingsKey),
+                    m_settings.stringValue(StorageLocation::folderSettingsKey), libraryFolder);
+    storage = std::move(place.storage);
+    overrideDir = std::move(place.overrideDir);
+    m_missingSyncFolder = std::move(place.missingSyncFolder);
+    QDir().mkpath(place.folder); // a failure shows at the first save
     // What a write stopped half-way (the program killed) left beside the file.
-    FileAccess::removeStaleTemporaries(*folder);
-    libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
+    FileAccess::removeStaleTemporaries(place.folder);
+    libraryFilePath = QDir(place.folder).filePath(QStringLiteral("library.json"));
     beginLoad(meanwhile);
 }
 
@@ -392,6 +443,8 @@ void LibraryPersistence::pointLibraryAt(const QString &file)
 
 void LibraryPersistence::beginLoad(bool meanwhile)
 {
+    // A read started ahead that this load does not take waits out its end.
+    std::shared_ptr<FileRead> ahead = std::exchange(readingAhead(), nullptr);
     isLoading = true;
     // Bounded: a file that has not arrived by then is picked up by a later
     // check, and saves wait for it meanwhile.
@@ -401,12 +454,15 @@ void LibraryPersistence::beginLoad(bool meanwhile)
         m_loadKind = LoadKind::Unreachable;
     } else if (fileExists(libraryFilePath) || fileExists(placeholder)) {
         m_loadKind = LoadKind::Read;
-        m_read = std::make_unique<FileRead>();
-        if (meanwhile)
-            m_read->thread =
-                    std::thread([read = m_read.get(), path = libraryFilePath] { read->run(path); });
-        else
-            m_read->run(libraryFilePath);
+        if (ahead && ahead->path == libraryFilePath) {
+            m_read = std::move(ahead);
+            m_stampAtLoad = FileStamp::of(libraryFilePath);
+        } else {
+            m_read = meanwhile ? FileRead::start(libraryFilePath)
+                               : std::make_shared<FileRead>(libraryFilePath);
+            if (!meanwhile)
+                m_read->run();
+        }
     } else {
         m_loadKind = LoadKind::Seed;
     }
@@ -423,9 +479,15 @@ void LibraryPersistence::endLoad()
         m_store.setLibraryNotice(message);
         setSaveError(message);
     } else if (m_loadKind == LoadKind::Read) {
-        if (m_read->thread.joinable())
-            m_read->thread.join();
-        const std::unique_ptr<FileRead> read = std::move(m_read);
+        m_read->wait();
+        // The file changed between the read ahead's start and the load:
+        // read again.
+        if (m_stampAtLoad && *m_stampAtLoad != m_read->stamp) {
+            m_read = std::make_shared<FileRead>(libraryFilePath);
+            m_read->run();
+        }
+        m_stampAtLoad.reset();
+        const std::shared_ptr<FileRead> read = std::move(m_read);
         const std::optional<FileStamp> &stamp = read->stamp;
         const QString &error = read->error;
         const ContentFingerprint &content = read->content;

@@ -51,6 +51,12 @@ public:
     // then the store holds nothing and saves nothing.
     void begin(const QString &libraryFolder, bool meanwhile);
     void finish();
+    // Starts reading the library file on a thread of its own before anything
+    // else of the program stands (the toolkit, the window, the store), found
+    // as the store finds it from the user's settings and "PLUMORA_DATA_DIR".
+    // The store takes the read over when it reads that same file, unchanged
+    // since the read began; else the file is read again.
+    static void readAhead();
     // Starts the watcher of the library file and the periodic check.
     void watch();
     void scheduleSave();
@@ -229,9 +235,24 @@ private:
 
     // The library file's read, under way between beginLoad and endLoad.
     struct FileRead;
+    // The read started ahead of the store, if any.
+    static std::shared_ptr<FileRead> &readingAhead();
+    // Where the library folder is: the storage location chosen (the local
+    // one when the chosen synced folder is missing), unless overridden.
+    struct Place
+    {
+        StorageLocation storage;
+        QString folder;
+        std::optional<QString> overrideDir;
+        std::optional<QString> missingSyncFolder;
+    };
+    static Place placeOf(const QString &storageKind, const QString &storageFolder,
+                         const QString &libraryFolder);
     enum class LoadKind { Unreachable, Read, Seed };
     LoadKind m_loadKind = LoadKind::Seed;
-    std::unique_ptr<FileRead> m_read;
+    std::shared_ptr<FileRead> m_read;
+    // For a read taken over from ahead: the file as it stood at the load.
+    std::optional<std::optional<FileStamp>> m_stampAtLoad;
     // The synced folder the user chose, missing at start.
     std::optional<QString> m_missingSyncFolder;
 

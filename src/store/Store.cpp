@@ -49,6 +49,11 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder,
         finishReading();
 }
 
+void Store::readAhead()
+{
+    LibraryPersistence::readAhead();
+}
+
 void Store::finishReading()
 {
     if (std::exchange(m_readFinished, true))

@@ -95,6 +95,10 @@ public:
     // Waits for the library's read and takes it in, with the notices of what
     // changed; a store that read in its constructor has nothing left to do.
     void finishReading();
+    // Starts reading the user's library file, on a thread of its own, as
+    // the program starts, before the toolkit: the store made later takes
+    // the read over.
+    static void readAhead();
 
     // ----- The library -----
     const QList<Folder> &folders() const { return m_folders; }

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "platform/FileAccess.h"
 #include "store/UnsettledFile.h"
+#include "support/ScopedEnv.h"
 #include "support/Waits.h"
 
 #include <QCoreApplication>
@@ -700,6 +701,58 @@ TEST_F(StorePersistence, ReadingMeanwhileEndsAsReadingInTheConstructor)
         EXPECT_EQ(meanwhile.files.contains(QStringLiteral("library.json")),
                   now.files.contains(QStringLiteral("library.json")))
                 << c.name;
+    }
+}
+
+// The read started ahead, before the store, is taken over by a store that
+// reads the same file; one that reads another folder, or a file changed
+// since the read began, reads the file itself.
+TEST_F(StorePersistence, AReadAheadIsTakenOverOnlyForTheSameUnchangedFile)
+{
+    const QByteArray before = libraryWith({note(1, "Prima")}).toJson();
+    const QByteArray after = libraryWith({note(1, "Prima"), note(2, "Dopo")}).toJson();
+    const struct
+    {
+        const char *name;
+        bool otherFolder;
+        bool changedMeanwhile;
+        QStringList titles;
+    } cases[] = {
+            {"same file", false, false, {"Prima"}},
+            {"changed meanwhile", false, true, {"Prima", "Dopo"}},
+            {"another folder", true, false, {"Altrove"}},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir ahead;
+        QTemporaryDir other;
+        const QString path = QDir(ahead.path()).filePath(QStringLiteral("library.json"));
+        TestFiles::writeBytes(path, before);
+        TestFiles::writeBytes(QDir(other.path()).filePath(QStringLiteral("library.json")),
+                              libraryWith({note(3, "Altrove")}).toJson());
+        // The process's threads: the read's own come and go.
+        const auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task"))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .size();
+        };
+        const qsizetype threadsBefore = threads();
+        {
+            const ScopedEnv dataDir("PLUMORA_DATA_DIR", ahead.path().toUtf8());
+            Store::readAhead();
+        }
+        if (c.changedMeanwhile) {
+            // Changed once the read ahead has read the file before.
+            ASSERT_EVENTUALLY(threads() <= threadsBefore);
+            TestFiles::writeBytes(path, after);
+        }
+        Settings ownSettings(std::make_unique<MemorySettingsBackend>());
+        Store store(ownSettings, clock, c.otherFolder ? other.path() : ahead.path(), {},
+                    Store::Reading::Meanwhile);
+        store.finishReading();
+        QStringList titles;
+        for (const Note &note : store.notes())
+            titles.append(note.title);
+        EXPECT_EQ(titles, c.titles) << c.name;
     }
 }
 
