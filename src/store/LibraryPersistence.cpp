@@ -334,12 +334,6 @@ LibraryPersistence::~LibraryPersistence()
     m_writer.waitForDone();
 }
 
-void LibraryPersistence::start(const QString &libraryFolder)
-{
-    begin(libraryFolder, false);
-    finish();
-}
-
 LibraryPersistence::Place LibraryPersistence::placeOf(const QString &storageKind,
                                                       const QString &storageFolder,
                                                       const QString &libraryFolder)

@@ -41,14 +41,12 @@ public:
     // a file the sync tool is still bringing down is there.
     static QString stillDownloadingText();
 
-    // Finds the library folder (libraryFolder, else "PLUMORA_DATA_DIR", else
-    // the storage location) and loads or seeds the library.
-    void start(const QString &libraryFolder);
-    // The same in two steps: begin finds the folder and starts reading the
-    // library file, on a thread of its own when meanwhile is set, so the
-    // caller can go on while it is read; finish waits for the read and takes
-    // the library in (or seeds it, or tells why it cannot be read). Until
-    // then the store holds nothing and saves nothing.
+    // Loads or seeds the library in two steps: begin finds the library folder
+    // (libraryFolder, else "PLUMORA_DATA_DIR", else the storage location) and
+    // starts reading the library file, on a thread of its own when meanwhile
+    // is set, so the caller can go on while it is read; finish waits for the
+    // read and takes the library in (or seeds it, or tells why it cannot be
+    // read). Until then the store holds nothing and saves nothing.
     void begin(const QString &libraryFolder, bool meanwhile);
     void finish();
     // Starts reading the library file on a thread of its own before anything
