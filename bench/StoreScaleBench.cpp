@@ -1,6 +1,7 @@
 // The store at 10,000 and 100,000 notes: start-up beside a plain RapidJSON
-// parse of the same file, the memory it keeps, one-note changes, a keystroke
-// with the note list and the backlinks that a view asks for, and quitting.
+// parse of the same file, the memory it keeps, one-note changes, the save of a
+// bulk change, a keystroke with the note list and the backlinks that a view
+// asks for, and quitting.
 //
 //   ./build/bench/plumora_bench --benchmark_filter=Scale_
 //
@@ -461,6 +462,43 @@ void Scale_SaveOneNote(benchmark::State &state)
     setFileCounter(state, folderOf(int(state.range(0))).bytes);
 }
 
+// A save after a bulk change, pinning or unpinning 10,000 notes at once (the
+// window's bulk pin): its processor time across all threads and what the save
+// holds at its peak beyond what the process held before it; run it in a
+// process of its own for the memory figure.
+void Scale_SaveBulkChange(benchmark::State &state)
+{
+    Store &store = storeOf(int(state.range(0)), true);
+    Environment &env = environment();
+    QList<QUuid> ids;
+    for (const Note &note : store.notes()) {
+        if (ids.size() == 10000)
+            break;
+        ids.append(note.id);
+    }
+    bool pinned = false;
+    double cpu = 0;
+    double peakMB = 0;
+    for (auto _ : state) {
+        pinned = !pinned;
+        store.setPinned(ids, pinned);
+        ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::statusKB("VmRSS");
+        const double started = processorMs();
+        env.clock.advance(Store::saveDelayMs);
+        while (store.isWriting() || store.isSavePending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QThreadPool::globalInstance()->waitForDone();
+        cpu += processorMs() - started;
+        peakMB = std::max(peakMB, double(ResidentMemory::statusKB("VmHWM") - before) / 1024);
+    }
+    if (store.hasUnsavedChanges())
+        state.SkipWithError("the save did not write the change");
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["peak_MiB"] = peakMB;
+    setFileCounter(state, folderOf(int(state.range(0))).bytes);
+}
+
 // ----- Quitting -----
 
 // Quitting with nothing changed since the library was read, as the program
@@ -505,6 +543,11 @@ BENCHMARK(Scale_NewNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(Scale_Keystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_MergeOutsideChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_SaveOneNote)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_SaveBulkChange)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Iterations(4)
+        ->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_QuitUnchanged)
         ->Arg(10000)
         ->Arg(100000)

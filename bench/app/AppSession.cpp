@@ -7,8 +7,11 @@
 #include "app/AllHosting.h"
 #include "app/PlumoraApp.h"
 #include "app/ShellKeys.h"
+#include "notelist/ListButtons.h"
 #include "notelist/NoteCardList.h"
+#include "notelist/NoteListHeader.h"
 #include "notelist/NoteListModel.h"
+#include "notelist/NoteListView.h"
 #include "platform/Settings.h"
 #include "sidebar/SidebarListView.h"
 #include "sidebar/SidebarModel.h"
@@ -130,6 +133,14 @@ void RunningApp::tidy()
     }
     if (QWidget *question = UserInput::shownQuestion()) {
         question->close();
+        ActionClock::settle();
+    }
+    // A selection ends as a user ends it, by "Fine" in the list's header:
+    // the list leaves its selection mode too, which clearing the store's
+    // selection alone would leave it in for the next action to start from.
+    auto *notes = shown<NoteListView>();
+    if (notes && (notes->isSelecting() || !store().multiSelection().isEmpty())) {
+        UserInput::click(notes->header()->selectButton());
         ActionClock::settle();
     }
     if (!store().multiSelection().isEmpty()) {

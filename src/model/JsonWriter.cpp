@@ -154,9 +154,11 @@ QByteArray JsonWriter::take()
     return std::exchange(m_out, QByteArray());
 }
 
-JsonWriter JsonWriter::nestedAt(int depth)
+JsonWriter JsonWriter::nestedAt(int depth, QByteArray room)
 {
     JsonWriter writer;
+    room.resize(0); // keeps its capacity
+    writer.m_out = std::move(room);
     writer.m_counts.resize(depth);
     std::fill(writer.m_counts.begin(), writer.m_counts.end(), 1);
     writer.m_afterKey = true; // nothing goes before the value itself

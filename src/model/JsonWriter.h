@@ -48,8 +48,8 @@ public:
     QByteArray take();
 
     // A writer for one value that stands depth levels deep in a document,
-    // laid out as it would be there.
-    static JsonWriter nestedAt(int depth);
+    // laid out as it would be there; it writes in room's memory, emptied.
+    static JsonWriter nestedAt(int depth, QByteArray room = {});
     // Starts a value whose bytes the caller puts in the document itself,
     // where the document stands now (size()).
     void outsideValue() { beforeValue(); }

@@ -325,23 +325,24 @@ LibraryPieces Library::toJsonPieces(const KeptNote &kept) const
         writer.beginArray();
         for (qsizetype index = 0; index < list.size(); ++index) {
             writer.outsideValue();
-            LibraryPieces::Note piece{
-                    writer.size(), inTrash, index, kept(inTrash, index, list.at(index)), {}};
-            if (!piece.kept) {
-                JsonWriter alone = JsonWriter::nestedAt(noteDepth);
-                writeNote(alone, list.at(index));
-                piece.encoded = alone.take();
-                // The writer reserves room for the worst case of each text;
-                // every note's bytes wait together for the write, so the
-                // room left over is given back (in place, without a copy).
-                piece.encoded.squeeze();
-            }
-            pieces.notes.append(std::move(piece));
+            const Note &note = list.at(index);
+            LibraryPieces::Note piece{writer.size(), inTrash, index, kept(inTrash, index, note),
+                                      nullptr};
+            if (!piece.kept)
+                piece.source = &note;
+            pieces.notes.append(piece);
         }
         writer.endArray();
     });
     pieces.text = writer.take();
     return pieces;
+}
+
+void LibraryPieces::encode(const ::Note &note, QByteArray &bytes)
+{
+    JsonWriter writer = JsonWriter::nestedAt(noteDepth, std::move(bytes));
+    writeNote(writer, note);
+    bytes = writer.take();
 }
 
 size_t FileSpan::fingerprintOf(QByteArrayView bytes)

@@ -121,8 +121,11 @@ struct FileSpan
 
 // The bytes of the library file in pieces, for writing the file again
 // without encoding the notes it already holds: the text around the notes in
-// one piece, and after each stretch of it one note's object, either encoded
-// here or kept: to be copied from the previous file where its span says.
+// one piece, and after each stretch of it one note's object, either kept: to
+// be copied from the previous file where its span says, or the note itself,
+// to be encoded as it is written (encode), so a write holds one note's bytes
+// at a time. The pieces point into the library that made them, which
+// outlives them unchanged.
 struct LibraryPieces
 {
     struct Note
@@ -131,10 +134,14 @@ struct LibraryPieces
         bool trash = false; // the note's list and its place there
         qsizetype index = 0;
         std::optional<FileSpan> kept;
-        QByteArray encoded;
+        const ::Note *source = nullptr; // when not kept
     };
     QByteArray text;
     QList<Note> notes;
+
+    // A note's object as the file holds it in its list, put in bytes, whose
+    // room is used again.
+    static void encode(const ::Note &note, QByteArray &bytes);
 };
 
 // The library file's whole content.

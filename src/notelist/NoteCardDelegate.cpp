@@ -505,13 +505,10 @@ void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const No
     x += symbolSize + 4;
     if (layout.nameRoom <= 8)
         return;
-    if (where.cutAtHead) {
-        painter.drawText(textBox(x, layout.nameRoom), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(where.text, Qt::ElideLeft, layout.nameRoom));
-        return;
-    }
+    // A folder's path gives way at its head, keeping the folder's own name.
+    const Qt::TextElideMode cut = where.cutAtHead ? Qt::ElideLeft : Qt::ElideRight;
     StillText::paint(painter, textBox(x, layout.nameRoom), Qt::AlignLeft | Qt::AlignVCenter,
-                     StillText::elided(m_fonts->meta, where.text, layout.nameRoom).shown);
+                     StillText::elided(m_fonts->meta, where.text, layout.nameRoom, cut).shown);
 }
 
 void NoteCardDelegate::paintHeading(QPainter &painter, const QStyleOptionViewItem &option) const

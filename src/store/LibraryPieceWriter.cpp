@@ -117,9 +117,10 @@ bool LibraryPieceWriter::write(int out, int *code)
         if (!ok)
             break;
         if (!note.kept) {
-            ok = append(note.encoded.constData(), note.encoded.size(), code);
-            place(note) = {at, note.encoded.size(),
-                           fingerprint(note.encoded.constData(), note.encoded.size())};
+            LibraryPieces::encode(*note.source, m_encoded);
+            ok = append(m_encoded.constData(), m_encoded.size(), code);
+            place(note) = {at, m_encoded.size(),
+                           fingerprint(m_encoded.constData(), m_encoded.size())};
             ++index;
             continue;
         }
@@ -152,6 +153,7 @@ bool LibraryPieceWriter::write(int out, int *code)
     // The stamp held from before the first copy to after the last look.
     m_trusted = ok && stampHeld && trusts(from) && FileStamp::ofOpen(from) == m_previousStamp;
     m_note = QByteArray();
+    m_encoded = QByteArray();
     if (from >= 0)
         ::close(from);
     if (!ok)

@@ -7,19 +7,21 @@
 #include <QString>
 
 // Puts the library file's pieces (Library::toJsonPieces) into a new file: the
-// notes encoded afresh as they are, and those the previous file holds
-// unchanged copied from it, so a write costs what changed rather than the
-// whole library's encoding. Unchanged notes that stand one after another in
-// the previous file are copied as one stretch, by the kernel where it can
-// (no pass through this program's memory; a reflink where the file system
-// shares blocks), else through a buffer. A previous file whose stamp is the
-// one it had when written (or read), before and after the copy, and whose
-// notes looked at here and there still match their fingerprints, is trusted
-// as the file written. Any other has what the copy put in the new file read
-// back and checked note by note against the fingerprints of what was written
-// there, so a previous file that is no longer the one written voids the
-// write. It tells where each note now stands, and the fingerprint of the
-// whole, as reading the file would make it, when it read the file back.
+// notes encoded afresh as they are, one at a time as each is written, and
+// those the previous file holds unchanged copied from it, so a write costs
+// what changed rather than the whole library's encoding, and holds no more
+// than one note's bytes and a buffer besides the library. Unchanged notes that
+// stand one after another in the previous file are copied as one stretch, by
+// the kernel where it can (no pass through this program's memory; a reflink
+// where the file system shares blocks), else through a buffer. A previous file
+// whose stamp is the one it had when written (or read), before and after the
+// copy, and whose notes looked at here and there still match their
+// fingerprints, is trusted as the file written. Any other has what the copy
+// put in the new file read back and checked note by note against the
+// fingerprints of what was written there, so a previous file that is no longer
+// the one written voids the write. It tells where each note now stands, and
+// the fingerprint of the whole, as reading the file would make it, when it
+// read the file back.
 class LibraryPieceWriter
 {
 public:
@@ -101,6 +103,7 @@ private:
     Written m_written;
     QByteArray m_buffer;
     QByteArray m_note; // one note's bytes that the read-back met in two parts
+    QByteArray m_encoded; // the note being written, encoded
     qint64 m_filled = 0;
     qint64 m_total = 0; // handed to the file so far
     int m_out = -1;

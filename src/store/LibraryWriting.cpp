@@ -120,9 +120,9 @@ LibraryPersistence::WriteJob LibraryPersistence::makeJob(const WriteTicket &tick
     return job;
 }
 
-// Encodes outside the lock, then checks and replaces the file under it, so
-// another copy of the program waits only for the write. Touches nothing of
-// the store: it runs on the writer thread.
+// Checks the file and writes the new one under the folder's lock, the
+// changed notes encoded as they are written. Touches nothing of the store:
+// it runs on the writer thread.
 LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
                                                              const std::function<void()> &owned)
 {

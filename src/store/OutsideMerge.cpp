@@ -269,16 +269,18 @@ private:
             const bool unchangedHere = base && ours == base;
             if (unchangedHere && removedThere(id, oursTime))
                 return drop(id, ours);
-            keepAgainstRemoval(id);
+            keepAgainstRemoval(id, m_in.disk.sync);
             return keep(ours);
         }
         if (!ours) {
-            if (removedHere(id, theirsTime))
-                return;
-            if (base
-                && (theirs == base
-                    || !diskChanged(id, theirsTime, changeTime(id, &base, baseSync()))))
+            // Against a known version the removal here counts only for what
+            // it saw: changed there since, the note stays, whenever either
+            // act happened. Without one, the later act wins.
+            if (!base)
+                return removedHere(id, theirsTime) ? void() : keep(theirs);
+            if (theirs == base || !diskChanged(id, theirsTime, changeTime(id, &base, baseSync())))
                 return; // removed here, unchanged there
+            keepAgainstRemoval(id, m_in.own.sync);
             return keep(theirs);
         }
         if (!base) {
@@ -301,15 +303,16 @@ private:
         combine(base.note, ours, theirs);
     }
 
-    // An item kept here that the copy records as removed was changed here
-    // in a way the remover never saw (else it would be unchanged since the
-    // base). Stamped as changed after that removal (a second after it at
-    // least, as the file keeps whole seconds), it outlasts the removal on
-    // every side, whatever the clocks said of the change itself.
-    void keepAgainstRemoval(const QUuid &id)
+    // An item kept that one side (the remover) records as removed was
+    // changed on the other in a way the remover never saw (else it would be
+    // unchanged since the base). Stamped as changed after that removal (a
+    // second after it at least, as the file keeps whole seconds), it
+    // outlasts the removal on every side, whatever the clocks said of the
+    // change itself.
+    void keepAgainstRemoval(const QUuid &id, const LibrarySync &remover)
     {
-        const auto removed = m_in.disk.sync.removed.constFind(id);
-        if (removed != m_in.disk.sync.removed.cend())
+        const auto removed = remover.removed.constFind(id);
+        if (removed != remover.removed.cend())
             m_sync.changed.insert(id, std::max(m_in.now, removed->addSecs(1)));
     }
 
@@ -390,7 +393,7 @@ private:
             const QDateTime oursTime = stamp(m_in.own.sync, id);
             if (!theirs) {
                 if (!(base && *base == ours && removedThere(id, oursTime))) {
-                    keepAgainstRemoval(id);
+                    keepAgainstRemoval(id, m_in.disk.sync);
                     add(ours);
                 }
                 continue;
@@ -417,11 +420,12 @@ private:
                 continue; // settled above
             const QUuid &id = theirs.id;
             const QDateTime theirsTime = stamp(m_in.disk.sync, id);
-            if (removedHere(id, theirsTime))
-                continue;
             const T *base = baseById.value(id);
+            if (!base && removedHere(id, theirsTime))
+                continue;
             if (base && (*base == theirs || !diskChanged(id, theirsTime, stamp(baseSync(), id))))
                 continue; // removed here, unchanged there
+            keepAgainstRemoval(id, m_in.own.sync);
             add(theirs);
         }
         return result;

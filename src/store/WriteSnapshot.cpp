@@ -65,6 +65,22 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
     List taken;
     taken.from.resize(list.size(), -1);
     taken.kept.resize(list.size());
+    if (sameOrder(list, *previous)) {
+        taken.inPlace = true;
+        previous->detach(); // here rather than wherever the written list goes
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            const Note &note = list.at(index);
+            if (previous->at(index) == note) {
+                taken.from[index] = index;
+                if (spans && index < spans->size() && spans->at(index).isKnown())
+                    taken.kept[index] = spans->at(index);
+            } else {
+                taken.replaced.append({index, std::exchange((*previous)[index], note)});
+            }
+        }
+        list = std::exchange(*previous, QList<Note>());
+        return taken;
+    }
     std::optional<QHash<QUuid, qsizetype>> byId;
     const auto find = [&](const QUuid &id, qsizetype near) -> qsizetype {
         if (near < previous->size() && previous->at(near).id == id)
@@ -99,6 +115,17 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
     return taken;
 }
 
+bool WriteSnapshot::sameOrder(const QList<Note> &list, const QList<Note> &previous)
+{
+    if (list.size() != previous.size())
+        return false;
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        if (list.at(index).id != previous.at(index).id)
+            return false;
+    }
+    return true;
+}
+
 std::optional<FileSpan> WriteSnapshot::kept(bool trash, qsizetype index) const
 {
     const List &list = trash ? m_trash : m_notes;
@@ -109,7 +136,13 @@ std::optional<Library> WriteSnapshot::giveBack(Library &written)
 {
     if (!m_previous)
         return std::nullopt;
-    const auto back = [](QList<Note> &from, QList<Note> &to, const List &taken) {
+    const auto back = [](QList<Note> &from, QList<Note> &to, List &taken) {
+        if (taken.inPlace) {
+            to = std::move(from);
+            for (auto &[index, note] : taken.replaced)
+                to[index] = std::move(note);
+            return;
+        }
         for (qsizetype index = 0; index < taken.from.size() && index < from.size(); ++index) {
             if (taken.from.at(index) >= 0)
                 to[taken.from.at(index)] = std::move(from[index]);

@@ -10,8 +10,12 @@
 // change edits its own list in place while the write goes on. The lists are
 // built from the library written last, which the write borrows: a note the
 // same as there is moved over, which costs nothing, and only the others are
-// copied from the store's lists. It also tells where the file written last
-// holds each unchanged note, for the write to copy its bytes from there.
+// copied from the store's lists. Where every note stands where it stood
+// there (notes changed, none added, removed or moved), that list itself
+// becomes the write's, its changed notes replaced and the replaced ones set
+// aside, so a write holds no second list of the library's notes. It also
+// tells where the file written last holds each unchanged note, for the
+// write to copy its bytes from there.
 class WriteSnapshot
 {
 public:
@@ -35,7 +39,12 @@ private:
     {
         QList<qsizetype> from; // where each note came from in the previous list, or -1
         QList<std::optional<FileSpan>> kept;
+        // The previous list became the write's: the notes it held where
+        // they were replaced.
+        bool inPlace = false;
+        QList<std::pair<qsizetype, Note>> replaced;
     };
+    static bool sameOrder(const QList<Note> &list, const QList<Note> &previous);
     static List take(QList<Note> &list, QList<Note> *previous, const Spans *spans);
 
     std::optional<Library> m_previous;

@@ -30,17 +30,21 @@ protected:
         library.trash = {deleted(note(5, "cestinata", at(9), u"zeta"_s), at(11))};
     }
 
+    // Whether a note changed since the file written last, by its list and
+    // place there.
+    using Changed = std::function<bool(bool trash, qsizetype index)>;
+
     // Writes library to path, copying from previous the notes that spans
-    // say it holds, unread while it has stamp when one is given; nothing
-    // when the write failed.
+    // say it holds, unread while it has stamp when one is given, and
+    // encoding those changed; nothing when the write failed.
     std::optional<LibraryPieceWriter::Written>
     write(const QString &path, const QString &previous = {},
           const LibraryPieceWriter::Written *spans = {},
-          const std::optional<FileStamp> &stamp = std::nullopt)
+          const std::optional<FileStamp> &stamp = std::nullopt, const Changed &changed = {})
     {
         const LibraryPieces pieces =
-                library.toJsonPieces([spans](bool trash, qsizetype index, const Note &) {
-                    if (!spans)
+                library.toJsonPieces([&](bool trash, qsizetype index, const Note &) {
+                    if (!spans || (changed && changed(trash, index)))
                         return std::optional<FileSpan>();
                     return std::optional((trash ? spans->trash : spans->notes).at(index));
                 });
@@ -72,6 +76,86 @@ TEST_F(LibraryPieceWriting, CopiesTheNotesOfTheFileWrittenLastAsEncoded)
     const QString second = dir.filePath(u"seconda.json"_s);
     ASSERT_TRUE(write(second, first, &*spans));
     EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
+}
+
+// Whichever notes changed, and wherever they stand, the file holds the very
+// bytes of the library encoded whole, and tells where each note now stands
+// for the write after it. Some notes are longer than what the write puts in
+// the file at once.
+TEST_F(LibraryPieceWriting, WritesTheLibraryAsEncodedWholeForAnyMixOfChangedNotes)
+{
+    library.notes.clear();
+    for (int n = 1; n <= 120; ++n) {
+        const qsizetype length = n % 40 == 7 ? 1500000 : 40 + n % 13;
+        library.notes.append(note(n, u"nota %1"_s.arg(n), at(10),
+                                  QString(length, QChar(u'a' + n % 26)) + u" è \"/ fine"_s));
+    }
+    library.trash.append(deleted(note(200, "cestinata", at(9), u"eta"_s), at(11)));
+    const Library original = library;
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    ASSERT_EQ(TestFiles::readBytes(first), library.toJson());
+
+    const qsizetype last = library.notes.size() - 1;
+    const struct
+    {
+        const char *name;
+        Changed changed;
+    } cases[] = {
+            {"none",
+             [](bool, qsizetype) {
+                 return false;
+             }},
+            {"every note",
+             [](bool, qsizetype) {
+                 return true;
+             }},
+            {"the first and the last",
+             [last](bool trash, qsizetype index) {
+                 return !trash && (index == 0 || index == last);
+             }},
+            {"every third, spread through the file",
+             [](bool trash, qsizetype index) {
+                 return !trash && index % 3 == 1;
+             }},
+            {"a run in the middle, the long note among them",
+             [](bool trash, qsizetype index) {
+                 return !trash && index >= 40 && index < 60;
+             }},
+            {"only the long notes",
+             [](bool trash, qsizetype index) {
+                 return !trash && index % 40 == 6;
+             }},
+            {"only in the trash",
+             [](bool trash, qsizetype) {
+                 return trash;
+             }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        library = original;
+        for (bool trash : {false, true}) {
+            QList<Note> &list = trash ? library.trash : library.notes;
+            for (qsizetype index = 0; index < list.size(); ++index) {
+                if (c.changed(trash, index))
+                    list[index].title += u" cambiata"_s;
+            }
+        }
+        const QString second = dir.filePath(u"seconda.json"_s);
+        const std::optional<LibraryPieceWriter::Written> written =
+                write(second, first, &*spans, std::nullopt, c.changed);
+        ASSERT_TRUE(written);
+        const QByteArray expected = library.toJson();
+        EXPECT_EQ(TestFiles::readBytes(second), expected);
+        EXPECT_EQ(written->content, ContentFingerprint::of(expected));
+        EXPECT_TRUE(LibraryPieceWriter::holds(expected, written->notes, written->trash,
+                                              written->between));
+        // The next write copies every note from this one.
+        const QString third = dir.filePath(u"terza.json"_s);
+        ASSERT_TRUE(write(third, second, &*written));
+        EXPECT_EQ(TestFiles::readBytes(third), expected);
+    }
 }
 
 // The file written last changed under the write in ways its size and the

@@ -9,10 +9,12 @@
 #include "store/UnsettledFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace fixture;
@@ -56,28 +58,63 @@ TEST_F(StoreSavingFaults, AFullDiskIsReportedWithItsCauseUntilASaveSucceeds)
     EXPECT_EQ(sortedTitles(diskLibrary().notes), (QStringList{"nuova", "uno"}));
 }
 
-// The notes the file holds unchanged are copied from it; a copy that fails
-// midway leaves the file as it was, and the next save writes the change.
-TEST_F(StoreSavingFaults, ACopyFailingMidwayLeavesTheFileWhole)
+// The notes the file holds unchanged are copied from it and the others
+// encoded between them; a copy that fails midway, or another copy of the
+// program holding the folder, leaves the file as it was and nothing half
+// written beside it, and the next save writes the changes.
+TEST_F(StoreSavingFaults, AWriteFailingMidwayLeavesTheFileWhole)
 {
     QList<Note> notes;
     for (int n = 1; n <= 50; ++n)
         notes.append(note(n, QStringLiteral("nota %1").arg(n)));
     writeLibrary(libraryWith(notes));
-    const QByteArray before = fileBytes();
-    auto store = makeStore();
-    store->setNotes(store->notes() + QList<Note>{note(51, "nuova")});
+    const qint64 size = fileBytes().size();
+    const struct
     {
-        const LibraryPieceWriter::InjectedCopyFailure failing(EIO, 300);
+        const char *name;
+        std::function<std::unique_ptr<LibraryPieceWriter::InjectedCopyFailure>()> fail;
+        const char *error;
+    } cases[] = {
+            {"a copy failing in the first stretch",
+             [] { return std::make_unique<LibraryPieceWriter::InjectedCopyFailure>(EIO, 300); },
+             "EIO"},
+            {"a copy failing after notes encoded",
+             [size] {
+                 return std::make_unique<LibraryPieceWriter::InjectedCopyFailure>(EIO,
+                                                                                  size * 3 / 4);
+             },
+             "EIO"},
+            {"the folder held by another copy", [] { return nullptr; },
+             "la libreria è in uso da un'altra copia del programma"},
+    };
+    auto store = makeStore();
+    int added = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = fileBytes();
+        // Changed notes at both ends and spread between them, and a new one.
+        for (const int changed : {1, 10, 30, 50})
+            store->update(id(changed), true, [&](Note &note) { note.title += u" cambiata"_s; });
+        store->setNotes(store->notes() + QList<Note>{note(100 + ++added, "nuova")});
+        {
+            const auto failing = c.fail();
+            FolderWriteLock other(folderPath());
+            if (!failing) {
+                ASSERT_TRUE(other.tryLock(0));
+            }
+            store->saveNow();
+            ASSERT_TRUE(store->saveError().has_value());
+            EXPECT_TRUE(store->saveError()->contains(QString::fromUtf8(c.error)))
+                    << store->saveError()->toStdString();
+            EXPECT_EQ(fileBytes(), before);
+            const QStringList left =
+                    entries().filter(QRegularExpression(QStringLiteral("\\.tmp$")));
+            EXPECT_EQ(left, QStringList()) << "no half-written file left";
+        }
         store->saveNow();
-        ASSERT_TRUE(store->saveError().has_value());
-        EXPECT_TRUE(store->saveError()->contains("EIO")) << store->saveError()->toStdString();
-        EXPECT_EQ(fileBytes(), before);
-        EXPECT_EQ(entries(), QStringList{"library.json"}) << "no half-written file left";
+        EXPECT_FALSE(store->saveError().has_value());
+        EXPECT_EQ(diskLibrary().notes, store->notes());
     }
-    store->saveNow();
-    EXPECT_FALSE(store->saveError().has_value());
-    EXPECT_EQ(diskLibrary().notes, store->notes());
 }
 
 TEST_F(StoreSavingFaults, ALibraryFolderGoneMeanwhileIsMadeAgainOrTheSaveSaysWhy)

@@ -158,11 +158,9 @@ TEST_F(StoreSaving, TheFirstSaveAfterReadingCopiesTheUnchangedNotesAsTheyStand)
     for (const auto &[name, object] : copied)
         EXPECT_TRUE(written.contains(compact(object))) << name;
     for (const int encoded : {12, 13}) {
-        Library alone;
-        alone.notes = {*store->note(id(encoded))};
-        const LibraryPieces pieces = alone.toJsonPieces(
-                [](bool, qsizetype, const Note &) { return std::optional<FileSpan>(); });
-        EXPECT_TRUE(written.contains(pieces.notes[0].encoded)) << encoded;
+        QByteArray bytes;
+        LibraryPieces::encode(*store->note(id(encoded)), bytes);
+        EXPECT_TRUE(written.contains(bytes)) << encoded;
     }
 }
 

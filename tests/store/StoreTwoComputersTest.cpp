@@ -4,8 +4,10 @@
 #include "StoreFixture.h"
 #include "store/LibraryPersistence.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
 
 using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
@@ -264,38 +266,57 @@ TEST_F(StoreTwoComputers, FieldsChangedOnEitherSideAllStay)
 // the removal, changed the item: a note deleted and purged here while words
 // were typed into it there, a folder deleted here while renamed there. What
 // changed there is no version this computer removed, so it comes back, on
-// both computers and on disk, however many times the file goes back and
-// forth, even when both acts fall in the same second.
+// both computers and on disk, whichever computer writes first and however
+// many times the file goes back and forth, even when both acts fall in the
+// same second.
 TEST_F(StoreTwoComputers, WhatTheOtherComputerChangedInAnItemRemovedHereStays)
 {
     struct Case
     {
         const char *name;
-        std::function<void(Store &)> removeHere;
+        // Given what lets the other computer's write land meanwhile, unheard
+        // of here, for the cases where it comes first.
+        std::function<void(Store &here, const std::function<void()> &landThere)> removeHere;
         std::function<void(Store &)> changeThere;
         std::function<bool(const Library &)> kept;
     };
+    const auto typeThere = [](Store &there) {
+        there.update(id(3), true, [](Note &n) { n.body = u"testo e parole scritte là"_s; });
+    };
+    const auto wordsKept = [](const Library &library) {
+        return std::any_of(library.notes.cbegin(), library.notes.cend(),
+                           [](const Note &n) { return n.body.contains(u"scritte là"_s); });
+    };
+    const auto renameThere = [](Store &there) {
+        there.renameFolder(id(5), u"Rinominata là"_s);
+    };
+    const auto nameKept = [](const Library &library) {
+        return library.folders.value(0).name == u"Rinominata là"_s;
+    };
     const Case cases[] = {
-            {"a note purged here, typed into there",
-             [this](Store &here) {
+            {"a note purged here, typed into there, written here first",
+             [](Store &here, const auto &) {
                  here.deleteNote(id(3));
                  here.saveNow();
-                 clock.advance(1000);
                  here.purgeNote(id(3));
              },
-             [](Store &there) {
-                 there.update(id(3), true,
-                              [](Note &n) { n.body = u"testo e parole scritte là"_s; });
+             typeThere, wordsKept},
+            {"a note purged here, typed into there, written there first",
+             [](Store &here, const auto &landThere) {
+                 here.deleteNote(id(3));
+                 here.saveNow();
+                 landThere();
+                 here.purgeNote(id(3));
              },
-             [](const Library &library) {
-                 return std::any_of(library.notes.cbegin(), library.notes.cend(),
-                                    [](const Note &n) { return n.body.contains(u"scritte là"_s); });
-             }},
-            {"a folder deleted here, renamed there", [](Store &here) { here.deleteFolder(id(5)); },
-             [](Store &there) { there.renameFolder(id(5), u"Rinominata là"_s); },
-             [](const Library &library) {
-                 return library.folders.value(0).name == u"Rinominata là"_s;
-             }},
+             typeThere, wordsKept},
+            {"a folder deleted here, renamed there, written here first",
+             [](Store &here, const auto &) { here.deleteFolder(id(5)); }, renameThere, nameKept},
+            {"a folder deleted here, renamed there, written there first",
+             [](Store &here, const auto &landThere) {
+                 landThere();
+                 here.deleteFolder(id(5));
+             },
+             renameThere, nameKept},
     };
     for (const Case &c : cases) {
         writeLibrary(libraryWith({note(3, "uno", at(10), u"testo"_s), note(4, "due")},
@@ -304,7 +325,17 @@ TEST_F(StoreTwoComputers, WhatTheOtherComputerChangedInAnItemRemovedHereStays)
         auto there = makeStore();
         clock.advance(1000);
         c.changeThere(*there);
-        c.removeHere(*here);
+        // The other computer's save falls due as time goes on; its file is
+        // waited for without handling the events that would tell either
+        // store of it.
+        const auto landThere = [&] {
+            clock.advance(1000);
+            const QDeadlineTimer deadline(10000);
+            while (!c.kept(diskLibrary()) && !deadline.hasExpired())
+                QThread::msleep(5);
+            ASSERT_TRUE(c.kept(diskLibrary())) << c.name;
+        };
+        c.removeHere(*here, landThere);
         here->saveNow();
         there->saveNow();
         for (int round = 0; round < 3; ++round) {
