@@ -152,24 +152,29 @@ void PlumoraApp::start()
     if (!m_store) {
         {
             const LargeHeapSteps steps;
-            m_store = std::make_unique<Store>(*m_settings, Clock::system(), QString(),
-                                              m_services.firstRunContent);
+            // The library is read on a thread of its own while the window is
+            // built; the window shows once the notes are in.
+            m_store =
+                    std::make_unique<Store>(*m_settings, Clock::system(), QString(),
+                                            m_services.firstRunContent, Store::Reading::Meanwhile);
+            // Leaving the program in any way saves at once.
+            connect(this, &PlumoraApp::quitting, m_store.get(), &Store::saveNow);
+            connect(qApp, &QGuiApplication::applicationStateChanged, m_store.get(),
+                    [store = m_store.get()](Qt::ApplicationState state) {
+                        if (state == Qt::ApplicationActive)
+                            store->checkExternalChanges();
+                    });
+            m_quitGuard = std::make_unique<QuitGuard>(*m_store);
+            m_quitGuard->useDialogs([this]() -> QWidget * { return m_mainWindow; });
+            for (const UnsavedDocuments &documents : std::as_const(m_services.unsavedDocuments))
+                m_quitGuard->addDocuments(documents);
+            m_navigation = new Navigation(*m_store, *m_settings, m_services);
+            m_commands = new MenuCommands(*m_navigation, *m_settings);
+            m_commands->setQuitAction(m_quitAction);
+            m_commands->setSettingsAction(m_settingsAction);
+            buildMainWindow();
+            m_store->finishReading();
         }
-        // Leaving the program in any way saves at once.
-        connect(this, &PlumoraApp::quitting, m_store.get(), &Store::saveNow);
-        connect(qApp, &QGuiApplication::applicationStateChanged, m_store.get(),
-                [store = m_store.get()](Qt::ApplicationState state) {
-                    if (state == Qt::ApplicationActive)
-                        store->checkExternalChanges();
-                });
-        m_quitGuard = std::make_unique<QuitGuard>(*m_store);
-        m_quitGuard->useDialogs([this]() -> QWidget * { return m_mainWindow; });
-        for (const UnsavedDocuments &documents : std::as_const(m_services.unsavedDocuments))
-            m_quitGuard->addDocuments(documents);
-        m_navigation = new Navigation(*m_store, *m_settings, m_services);
-        m_commands = new MenuCommands(*m_navigation, *m_settings);
-        m_commands->setQuitAction(m_quitAction);
-        m_commands->setSettingsAction(m_settingsAction);
         // The library read, its pages go on the system's huge pages, on a worker.
         QTimer::singleShot(heapGatheringDelayMs, m_store.get(), [] {
             QThreadPool::globalInstance()->start([] { HeapPages::gatherHeap(); });
@@ -223,24 +228,29 @@ void PlumoraApp::tellAboutEmergencyCopies()
     box->open();
 }
 
+void PlumoraApp::buildMainWindow()
+{
+    if (m_mainWindow)
+        return;
+    m_mainWindow = new MainWindow(*m_navigation, *m_commands);
+    ScreenFit::fit(m_mainWindow, MainWindow::defaultSize);
+    m_mainWindow->installEventFilter(this);
+    MoveToNewFolderAlert::apply(m_mainWindow, *m_store);
+    // A file or folder that nothing on the desktop could show is told over
+    // the main window, with its path.
+    FileReveal::setNotice([window = QPointer<MainWindow>(m_mainWindow)](const QString &text) {
+        auto *box = new QMessageBox(QMessageBox::Information, tr("Plumora"), text, QMessageBox::Ok,
+                                    window);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        WindowSheet::adopt(box);
+        box->open();
+    });
+}
+
 MainWindow *PlumoraApp::showMainWindow()
 {
-    if (!m_mainWindow) {
-        m_mainWindow = new MainWindow(*m_navigation, *m_commands);
-        ScreenFit::fit(m_mainWindow, MainWindow::defaultSize);
-        m_mainWindow->installEventFilter(this);
-        MoveToNewFolderAlert::apply(m_mainWindow, *m_store);
-        // A file or folder that nothing on the desktop could show is told
-        // over the main window, with its path.
-        FileReveal::setNotice([window = QPointer<MainWindow>(m_mainWindow)](const QString &text) {
-            auto *box = new QMessageBox(QMessageBox::Information, tr("Plumora"), text,
-                                        QMessageBox::Ok, window);
-            box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            WindowSheet::adopt(box);
-            box->open();
-        });
-    }
+    buildMainWindow();
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();

@@ -82,6 +82,8 @@ Q_SIGNALS:
     void quitting();
 
 private:
+    // Makes the main window when there is none, without showing it.
+    void buildMainWindow();
     int exitStatus() const;
     // Where an emergency copy may go, in the order tried.
     QStringList emergencyPlaces() const;

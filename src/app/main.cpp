@@ -4,6 +4,7 @@
 #include "app/QtTranslations.h"
 #include "app/ReadySignal.h"
 #include "app/UrlHandler.h"
+#include "store/Store.h"
 
 #include <QApplication>
 
@@ -11,6 +12,11 @@
 
 int main(int argc, char **argv)
 {
+    // The library file is read from the first moment, on a thread of its
+    // own, while the toolkit starts and the window is built.
+    QCoreApplication::setOrganizationName(QStringLiteral("Plumora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Plumora"));
+    Store::readAhead();
     QApplication application(argc, argv);
     QtTranslations::installItalian();
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));

@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int tourDelayMs = 700;
@@ -738,6 +740,13 @@ void HomepageView::showEvent(QShowEvent *event)
     // the board was away was marked as it happened, and the cards work out
     // their dates as they are drawn: nothing else is looked at again.
     schedule(HeaderPart);
+    // The first showing fills the board at once, and lays it out, before
+    // its first paint: filled after that paint, its blocks would be drawn
+    // once half laid out and again in place.
+    if (!std::exchange(m_shownBefore, true)) {
+        flush();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     // The tour starts by itself until it was finished or skipped once; the
     // wait dies with the board's time on screen.
     if (!m_settings.boolValue(BoardKeys::tourDone) && !m_tourStep)

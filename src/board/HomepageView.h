@@ -189,6 +189,7 @@ private:
     bool m_deleteKeyInstalled = false;
 
     unsigned m_pending = 0;
+    bool m_shownBefore = false;
     QTimer *m_coalesce;
     ClockTimer *m_tourStart;
     QTimer *m_peekPreparation;

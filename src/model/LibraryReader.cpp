@@ -7,6 +7,11 @@
 #include "model/NoteWorkers.h"
 
 #include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -91,6 +96,44 @@ public:
             Take();
         }
     }
+    // Copies to out the bytes of a string up to the first that needs a look
+    // of its own (a quote, a backslash or a control character), within this
+    // piece and sixteen at a time where the processor can, rather than byte
+    // by byte through Peek and Take: the notes' texts are most of the file.
+    // The piece's last byte is left to Take, which may load the next piece.
+    template<typename Out>
+    void copyPlainText(Out &out)
+    {
+        const auto plain = [](char c) {
+            return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+        };
+        const char *end = m_current;
+#ifdef __SSE2__
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(0x1F);
+        while (m_last - end >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end));
+            // A byte is below 0x20 when the larger of it and 0x1F is 0x1F.
+            const __m128i special = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                    _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+            const int found = _mm_movemask_epi8(special);
+            if (found != 0) {
+                end += __builtin_ctz(unsigned(found));
+                break;
+            }
+            end += 16;
+        }
+#endif
+        while (end < m_last && plain(*end))
+            ++end;
+        const auto length = rapidjson::SizeType(end - m_current);
+        if (length == 0)
+            return;
+        std::memcpy(out.Push(length), m_current, length);
+        m_current = end;
+    }
     // Skips whitespace up to the end; false when something else comes
     // first. A read that failed is told by readFailed().
     bool onlyWhitespaceLeft()
@@ -131,6 +174,17 @@ template<>
 inline void SkipWhitespace(PieceStream &stream)
 {
     stream.skipWhitespace();
+}
+
+// The parser copies a string's plain bytes through this before it looks at
+// the rest one by one.
+template<>
+template<>
+inline void
+GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(PieceStream &stream,
+                                                                     StackStream<char> &out)
+{
+    stream.copyPlainText(out);
 }
 
 } // namespace rapidjson

@@ -12,8 +12,16 @@
 // The character that stands for a table or an attachment in a run's text.
 inline const QString richAttachmentChar = QString(QChar(0xFFFC));
 
-enum class RichBlock { Body = 0, Title = 1, Heading = 2, Subheading = 3, Mono = 4, Quote = 5 };
-enum class RichList { None = 0, Bullet = 1, Dash = 2, Number = 3, Check = 4 };
+// A byte each, so that a paragraph's kind, list and check mark share one word.
+enum class RichBlock : quint8 {
+    Body = 0,
+    Title = 1,
+    Heading = 2,
+    Subheading = 3,
+    Mono = 4,
+    Quote = 5
+};
+enum class RichList : quint8 { None = 0, Bullet = 1, Dash = 2, Number = 3, Check = 4 };
 
 std::optional<RichBlock> richBlockFromRaw(int raw);
 std::optional<RichList> richListFromRaw(int raw);

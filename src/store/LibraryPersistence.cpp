@@ -21,6 +21,9 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <thread>
+#include <utility>
+
 namespace {
 
 constexpr int kDownloadPollMs = 200;
@@ -279,57 +282,132 @@ LibraryPersistence::LibraryPersistence(
     });
 }
 
+// What the read of the library file finds, on whichever thread it runs: it
+// touches nothing of the store's.
+struct LibraryPersistence::FileRead
+{
+    explicit FileRead(QString file)
+        : path(std::move(file))
+    { }
+    ~FileRead() { wait(); }
+    FileRead(const FileRead &) = delete;
+    FileRead &operator=(const FileRead &) = delete;
+
+    // Reads on a thread of its own.
+    static std::shared_ptr<FileRead> start(const QString &path)
+    {
+        auto read = std::make_shared<FileRead>(path);
+        read->thread = std::thread([read = read.get()] { read->run(); });
+        return read;
+    }
+    void run()
+    {
+        stamp = FileStamp::of(path);
+        library = readPieceByPiece(path, &error, &content, &spans);
+    }
+    void wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    const QString path;
+    std::optional<FileStamp> stamp;
+    QString error;
+    ContentFingerprint content;
+    LibraryReader::NoteSpans spans;
+    std::optional<Library> library;
+    std::thread thread;
+};
+
+std::shared_ptr<LibraryPersistence::FileRead> &LibraryPersistence::readingAhead()
+{
+    static std::shared_ptr<FileRead> read;
+    return read;
+}
+
 LibraryPersistence::~LibraryPersistence()
 {
+    // A read never finished (the store gone before its window) ends first.
+    m_read.reset();
     // A write under way finishes; its report has no one left to reach.
     m_writer.waitForDone();
 }
 
-void LibraryPersistence::start(const QString &libraryFolder)
+LibraryPersistence::Place LibraryPersistence::placeOf(const QString &storageKind,
+                                                      const QString &storageFolder,
+                                                      const QString &libraryFolder)
 {
+    Place place;
     // An empty value counts as unset.
     const QString environmentFolder = qEnvironmentVariable("PLUMORA_DATA_DIR");
     if (!libraryFolder.isEmpty())
-        overrideDir = libraryFolder;
+        place.overrideDir = libraryFolder;
     else if (!environmentFolder.isEmpty())
-        overrideDir = environmentFolder;
+        place.overrideDir = environmentFolder;
 
-    storage = StorageLocation::chosen(m_settings.stringValue(StorageLocation::settingsKey),
-                                      m_settings.stringValue(StorageLocation::folderSettingsKey));
-    std::optional<QString> folder = storage.directory();
-    // A folder the user chose that is not there now (a disk not connected).
-    std::optional<QString> missingSyncFolder;
+    place.storage = StorageLocation::chosen(storageKind, storageFolder);
+    std::optional<QString> folder = place.storage.directory();
     if (!folder) {
         // The synced folder is not there: this run keeps the library here, and
         // the choice stays for the next launch to try again.
-        missingSyncFolder = storage.folder;
-        storage = StorageLocation::local();
-        folder = storage.directory();
+        place.missingSyncFolder = place.storage.folder;
+        place.storage = StorageLocation::local();
+        folder = place.storage.directory();
     }
-    if (overrideDir)
-        folder = overrideDir;
+    if (place.overrideDir)
+        folder = place.overrideDir;
     if (!folder) // no data folder known to the system at all
         folder = QDir::home().filePath(QStringLiteral(".local/share/Plumora"));
+    place.folder = *folder;
+    return place;
+}
 
-    QDir().mkpath(*folder); // a failure shows at the first save
+void LibraryPersistence::readAhead()
+{
+    // The user's settings, only read.
+    const FileSettingsBackend settings;
+    const Place place =
+            placeOf(settings.value(StorageLocation::settingsKey).toString(),
+                    settings.value(StorageLocation::folderSettingsKey).toString(), QString());
+    const QString path = QDir(place.folder).filePath(QStringLiteral("library.json"));
+    if (fileExists(path) && !leadsNowhere(path))
+        readingAhead() = FileRead::start(path);
+}
+
+void LibraryPersistence::begin(const QString &libraryFolder, bool meanwhile)
+{
+    Place place =
+            placeOf(m_settings.stringValue(StorageLocation::settingsKey),
+                    m_settings.stringValue(StorageLocation::folderSettingsKey), libraryFolder);
+    storage = std::move(place.storage);
+    overrideDir = std::move(place.overrideDir);
+    m_missingSyncFolder = std::move(place.missingSyncFolder);
+    QDir().mkpath(place.folder); // a failure shows at the first save
     // What a write stopped half-way (the program killed) left beside the file.
-    FileAccess::removeStaleTemporaries(*folder);
-    libraryFilePath = QDir(*folder).filePath(QStringLiteral("library.json"));
-    load();
+    FileAccess::removeStaleTemporaries(place.folder);
+    libraryFilePath = QDir(place.folder).filePath(QStringLiteral("library.json"));
+    beginLoad(meanwhile);
+}
+
+void LibraryPersistence::finish()
+{
+    endLoad();
+    const QString folder = QFileInfo(libraryFilePath).absolutePath();
     // Another program's write that one stopped just after its own kept
     // beside the file: its notes are taken in, and it goes once written.
-    for (const QString &path : FileAccess::leftBehind(*folder, replacedFilePattern()))
+    for (const QString &path : FileAccess::leftBehind(folder, replacedFilePattern()))
         m_setAside.append({path, std::nullopt, true});
     if (hold == SaveHold::None && !m_setAside.isEmpty())
         revisitSetAside();
     // The notes shown are this computer's, which may be older than the
     // synced folder's: the user is told, unless the load had worse to say.
-    if (missingSyncFolder && !overrideDir && !m_store.libraryNotice()) {
+    if (m_missingSyncFolder && !overrideDir && !m_store.libraryNotice()) {
         missingFolderNotice =
                 text("La cartella sincronizzata “%1” non si trova: per ora le note sono quelle di "
                      "questo computer, e ciò che scrivi resta qui. Quando la cartella torna, "
                      "sceglila di nuovo in Impostazioni → Archivio e unisci le note.")
-                        .arg(QDir::toNativeSeparators(*missingSyncFolder));
+                        .arg(QDir::toNativeSeparators(*m_missingSyncFolder));
         m_store.setLibraryNotice(missingFolderNotice);
     }
 }
@@ -357,14 +435,36 @@ void LibraryPersistence::pointLibraryAt(const QString &file)
         m_watcher->setPresentedItemURL(libraryFilePath);
 }
 
-void LibraryPersistence::load()
+void LibraryPersistence::beginLoad(bool meanwhile)
 {
+    // A read started ahead that this load does not take waits out its end.
+    std::shared_ptr<FileRead> ahead = std::exchange(readingAhead(), nullptr);
     isLoading = true;
     // Bounded: a file that has not arrived by then is picked up by a later
     // check, and saves wait for it meanwhile.
     Store::ensureDownloaded(libraryFilePath);
     const QString placeholder = CloudDrive::placeholderPath(libraryFilePath);
     if (leadsNowhere(libraryFilePath)) {
+        m_loadKind = LoadKind::Unreachable;
+    } else if (fileExists(libraryFilePath) || fileExists(placeholder)) {
+        m_loadKind = LoadKind::Read;
+        if (ahead && ahead->path == libraryFilePath) {
+            m_read = std::move(ahead);
+            m_stampAtLoad = FileStamp::of(libraryFilePath);
+        } else {
+            m_read = meanwhile ? FileRead::start(libraryFilePath)
+                               : std::make_shared<FileRead>(libraryFilePath);
+            if (!meanwhile)
+                m_read->run();
+        }
+    } else {
+        m_loadKind = LoadKind::Seed;
+    }
+}
+
+void LibraryPersistence::endLoad()
+{
+    if (m_loadKind == LoadKind::Unreachable) {
         // Not a first run: nothing is seeded and nothing written until the
         // file is back.
         hold = SaveHold::LibraryUnreachable;
@@ -372,13 +472,21 @@ void LibraryPersistence::load()
         m_store.setStorageMessage(message);
         m_store.setLibraryNotice(message);
         setSaveError(message);
-    } else if (fileExists(libraryFilePath) || fileExists(placeholder)) {
-        const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
-        QString error;
-        ContentFingerprint content;
-        LibraryReader::NoteSpans spans;
-        std::optional<Library> library =
-                readPieceByPiece(libraryFilePath, &error, &content, &spans);
+    } else if (m_loadKind == LoadKind::Read) {
+        m_read->wait();
+        // The file changed between the read ahead's start and the load:
+        // read again.
+        if (m_stampAtLoad && *m_stampAtLoad != m_read->stamp) {
+            m_read = std::make_shared<FileRead>(libraryFilePath);
+            m_read->run();
+        }
+        m_stampAtLoad.reset();
+        const std::shared_ptr<FileRead> read = std::move(m_read);
+        const std::optional<FileStamp> &stamp = read->stamp;
+        const QString &error = read->error;
+        const ContentFingerprint &content = read->content;
+        LibraryReader::NoteSpans &spans = read->spans;
+        std::optional<Library> &library = read->library;
         if (library) {
             m_sync = library->sync;
             // Moved, never copied: the notes read are the store's notes.

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -40,9 +41,20 @@ public:
     // a file the sync tool is still bringing down is there.
     static QString stillDownloadingText();
 
-    // Finds the library folder (libraryFolder, else "PLUMORA_DATA_DIR", else
-    // the storage location) and loads or seeds the library.
-    void start(const QString &libraryFolder);
+    // Loads or seeds the library in two steps: begin finds the library folder
+    // (libraryFolder, else "PLUMORA_DATA_DIR", else the storage location) and
+    // starts reading the library file, on a thread of its own when meanwhile
+    // is set, so the caller can go on while it is read; finish waits for the
+    // read and takes the library in (or seeds it, or tells why it cannot be
+    // read). Until then the store holds nothing and saves nothing.
+    void begin(const QString &libraryFolder, bool meanwhile);
+    void finish();
+    // Starts reading the library file on a thread of its own before anything
+    // else of the program stands (the toolkit, the window, the store), found
+    // as the store finds it from the user's settings and "PLUMORA_DATA_DIR".
+    // The store takes the read over when it reads that same file, unchanged
+    // since the read began; else the file is read again.
+    static void readAhead();
     // Starts the watcher of the library file and the periodic check.
     void watch();
     void scheduleSave();
@@ -159,7 +171,10 @@ private:
     static QString unreachableText(const QString &path);
     static QSet<QUuid> blankIds(const QList<Note> &notes);
 
-    void load();
+    // The two halves of loading the library file: what is known of the file
+    // and the start of its read, then the rest once it is read.
+    void beginLoad(bool meanwhile);
+    void endLoad();
     void seed();
     // The debounced save: encodes and writes on the writer thread, so a large
     // library does not stall the window.
@@ -217,6 +232,29 @@ private:
     // Drops from merged the blank notes that one side discarded: blank, on
     // disk at the last read or write, and now missing from own or from disk.
     Library withoutDiscardedBlanks(Library merged, const Library &own, const Library &disk) const;
+
+    // The library file's read, under way between beginLoad and endLoad.
+    struct FileRead;
+    // The read started ahead of the store, if any.
+    static std::shared_ptr<FileRead> &readingAhead();
+    // Where the library folder is: the storage location chosen (the local
+    // one when the chosen synced folder is missing), unless overridden.
+    struct Place
+    {
+        StorageLocation storage;
+        QString folder;
+        std::optional<QString> overrideDir;
+        std::optional<QString> missingSyncFolder;
+    };
+    static Place placeOf(const QString &storageKind, const QString &storageFolder,
+                         const QString &libraryFolder);
+    enum class LoadKind { Unreachable, Read, Seed };
+    LoadKind m_loadKind = LoadKind::Seed;
+    std::shared_ptr<FileRead> m_read;
+    // For a read taken over from ahead: the file as it stood at the load.
+    std::optional<std::optional<FileStamp>> m_stampAtLoad;
+    // The synced folder the user chose, missing at start.
+    std::optional<QString> m_missingSyncFolder;
 
     Store &m_store;
     Settings &m_settings;

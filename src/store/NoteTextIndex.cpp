@@ -49,14 +49,29 @@ void appendUtf8(char *&out, char32_t code)
     *out++ = char(0x80 | (code & 0x3F));
 }
 
-// text.toCaseFolded().toUtf8() for valid UTF-16, in one pass and one
-// allocation of the exact size: Qt folds each code point on its own, and
-// most are ASCII.
-QByteArray folded(const QString &text)
+// The ASCII letter a case-insensitive comparison of QStrings takes a code
+// unit of another range for, else 0 (QChar::toCaseFolded leaves it be).
+char16_t asciiFoldOfOther(char16_t unit)
+{
+    switch (unit) {
+    case 0x212A: // KELVIN SIGN
+        return u'k';
+    case 0x017F: // LATIN SMALL LETTER LONG S
+        return u's';
+    default:
+        return 0;
+    }
+}
+
+// text.toCaseFolded().toUtf8() for valid UTF-16, in one pass, into scratch:
+// Qt folds each code point on its own, and most are ASCII. The two code
+// units that QString's case-insensitive search takes for ASCII letters fold
+// to those letters. The bytes stay valid until scratch is used again.
+QByteArrayView foldInto(std::vector<char> &scratch, const QString &text)
 {
     // Four bytes at most for each code unit, whatever the folding gives.
-    thread_local std::vector<char> scratch;
-    scratch.resize(size_t(text.size()) * 4);
+    if (scratch.size() < size_t(text.size()) * 4)
+        scratch.resize(size_t(text.size()) * 4);
     char *const start = scratch.data();
     char *out = start;
     const auto *at = reinterpret_cast<const char16_t *>(text.constData());
@@ -67,17 +82,45 @@ QByteArray folded(const QString &text)
             *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
             continue;
         }
+        if (const char16_t ascii = asciiFoldOfOther(unit)) {
+            *out++ = char(ascii);
+            continue;
+        }
         char32_t code = unit;
         if (QChar::isHighSurrogate(unit) && at < end && QChar::isLowSurrogate(*at))
             code = QChar::surrogateToUcs4(unit, *at++);
         appendUtf8(out, QChar::toCaseFolded(code));
     }
-    return QByteArray(start, out - start);
+    return QByteArrayView(start, out - start);
+}
+
+// Where each thread folds a text it reads once. A long text grows it past
+// what is kept: it is let go after that text, so no thread holds it.
+std::vector<char> &scratch()
+{
+    thread_local std::vector<char> bytes;
+    return bytes;
+}
+
+void trimScratch()
+{
+    constexpr size_t keptScratchBytes = 256 * 1024;
+    std::vector<char> &bytes = scratch();
+    if (bytes.size() > keptScratchBytes)
+        std::vector<char>().swap(bytes);
+}
+
+// The same in an array of the exact size.
+QByteArray folded(const QString &text)
+{
+    QByteArray bytes = foldInto(scratch(), text).toByteArray();
+    trimScratch();
+    return bytes;
 }
 
 // Substring search over bytes. With SSE2 it tests 16 positions at once on
 // the needle's first and last byte and compares the middle only there.
-bool containsBytes(const QByteArray &haystack, const QByteArray &needle)
+bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
 {
     const char *h = haystack.constData();
     const char *n = needle.constData();
@@ -116,19 +159,6 @@ bool containsBytes(const QByteArray &haystack, const QByteArray &needle)
             return true;
     }
     return false;
-}
-
-// The ASCII letter Qt folds a code unit of another range to, else 0.
-char16_t asciiFoldOfOther(char16_t unit)
-{
-    switch (unit) {
-    case 0x212A: // KELVIN SIGN
-        return u'k';
-    case 0x017F: // LATIN SMALL LETTER LONG S
-        return u's';
-    default:
-        return 0;
-    }
 }
 
 bool foldsToAscii(char16_t unit, char16_t folded)
@@ -186,7 +216,7 @@ bool containsFoldedAscii(const QString &text, const QByteArray &needle)
 
 // Adds every run of three neighbouring bytes to a 2048-bit set.
 template<typename Set>
-void addTriples(Set &set, const QByteArray &bytes)
+void addTriples(Set &set, QByteArrayView bytes)
 {
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     for (qsizetype i = 0; i + 2 < bytes.size(); ++i) {
@@ -198,7 +228,7 @@ void addTriples(Set &set, const QByteArray &bytes)
 
 // Adds every byte to a 256-bit set.
 template<typename Set>
-void addBytes(Set &set, const QByteArray &bytes)
+void addBytes(Set &set, QByteArrayView bytes)
 {
     for (const char byte : bytes) {
         const auto value = uchar(byte);
@@ -293,13 +323,12 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
     Entry &cached = *slot.entry;
     if (!cached.missed.isEmpty() && containsBytes(m_foldedQuery, cached.missed))
         return false;
-    const bool found = holdsAll(cached.triples, m_queryTriples)
-                       && (containsBytes(cached.foldedTitle, m_foldedQuery)
-                           || containsBytes(cached.foldedBody, m_foldedQuery)
-                           || std::any_of(cached.foldedTags.cbegin(), cached.foldedTags.cend(),
-                                          [&](const QByteArray &tag) {
-                                              return containsBytes(tag, m_foldedQuery);
-                                          }));
+    const bool found =
+            holdsAll(cached.triples, m_queryTriples)
+            && (containsBytes(cached.foldedTitle, m_foldedQuery) || bodyHoldsQuery(cached.body)
+                || std::any_of(
+                        cached.foldedTags.cbegin(), cached.foldedTags.cend(),
+                        [&](const QByteArray &tag) { return containsBytes(tag, m_foldedQuery); }));
     if (!found)
         cached.missed = m_foldedQuery;
     return found;
@@ -486,19 +515,30 @@ NoteTextIndex::makeEntry(const QString &title, const QString &body, const QStrin
                                    [](const QString &tag) { return tag.isValidUtf16(); });
     if (fresh->folded) {
         fresh->foldedTitle = folded(title);
-        fresh->foldedBody = folded(body);
         for (const QString &tag : tags)
             fresh->foldedTags.append(folded(tag));
         addTriples(fresh->triples, fresh->foldedTitle);
-        addTriples(fresh->triples, fresh->foldedBody);
         addBytes(fresh->bytes, fresh->foldedTitle);
-        addBytes(fresh->bytes, fresh->foldedBody);
         for (const QByteArray &tag : std::as_const(fresh->foldedTags)) {
             addTriples(fresh->triples, tag);
             addBytes(fresh->bytes, tag);
         }
+        // The body, the bulk of the text, is folded only for its sets.
+        const QByteArrayView foldedBody = foldInto(scratch(), body);
+        addTriples(fresh->triples, foldedBody);
+        addBytes(fresh->bytes, foldedBody);
+        trimScratch();
     }
     return fresh;
+}
+
+bool NoteTextIndex::bodyHoldsQuery(const QString &body) const
+{
+    if (m_queryIsPlainAscii)
+        return containsFoldedAscii(body, m_foldedQuery);
+    const bool found = containsBytes(foldInto(scratch(), body), m_foldedQuery);
+    trimScratch();
+    return found;
 }
 
 void NoteTextIndex::setQuery(const QString &query)
@@ -510,6 +550,11 @@ void NoteTextIndex::setQuery(const QString &query)
     m_query = query;
     m_queryFolded = query.isValidUtf16();
     m_foldedQuery = m_queryFolded ? folded(query) : QByteArray();
+    // Only ASCII and the two code units of asciiFoldOfOther() fold to ASCII.
+    m_queryIsPlainAscii = !m_foldedQuery.isEmpty() && m_foldedQuery.at(0) != 'k'
+                          && m_foldedQuery.at(0) != 's'
+                          && std::all_of(m_foldedQuery.cbegin(), m_foldedQuery.cend(),
+                                         [](char byte) { return uchar(byte) < 0x80; });
     m_queryTriples = {};
     addTriples(m_queryTriples, m_foldedQuery);
     m_queryBytes = {};

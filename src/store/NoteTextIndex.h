@@ -24,6 +24,11 @@ class QThreadPool;
 // point boundaries. Texts or queries with unpaired surrogates take the plain
 // QString path.
 //
+// The bodies are the bulk of the library's text, so their folded copies are
+// not kept: a query that folds to ASCII (nearly every one typed) is looked
+// for in the body as it is, case-insensitively eight code units at a time,
+// and any other in the body folded as it is read.
+//
 // Each note's copies are kept by its position in the store's list of notes
 // and reused as long as the note's strings are still the very same shared
 // buffers, so an edit refolds only the note it changed (and a note found at
@@ -87,7 +92,6 @@ private:
         QString body;
         QStringList tags;
         QByteArray foldedTitle;
-        QByteArray foldedBody;
         QList<QByteArray> foldedTags;
         bool folded = false; // false: some text is not valid UTF-16
         QByteArray missed; // folded query known not to occur
@@ -117,6 +121,8 @@ private:
     static Slot slotOf(std::unique_ptr<Entry> entry);
     static bool isCurrent(const Slot &slot, const Note &note);
     void setQuery(const QString &query);
+    // Whether the note's body holds the query, folded.
+    bool bodyHoldsQuery(const QString &body) const;
     // Takes the workers' entries in when they are done.
     void collectPrepared();
 
@@ -133,4 +139,7 @@ private:
     TripleSet m_queryTriples{};
     ByteSet m_queryBytes{};
     bool m_queryFolded = false;
+    // The folded query is ASCII and starts with a character only ASCII
+    // folds to: a body is searched as it is, not folded first.
+    bool m_queryIsPlainAscii = false;
 };

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QObject *parent)
     : Store(settings, clock, libraryFolder, {}, parent)
@@ -21,6 +22,11 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder, QOb
 
 Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder,
              FirstRunContent firstRun, QObject *parent)
+    : Store(settings, clock, libraryFolder, std::move(firstRun), Reading::Now, parent)
+{ }
+
+Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder,
+             FirstRunContent firstRun, Reading reading, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_clock(clock)
@@ -34,15 +40,29 @@ Store::Store(Settings &settings, Clock &clock, const QString &libraryFolder,
               std::make_unique<LibraryPersistence>(*this, settings, clock, std::move(firstRun)))
 {
     restoreViewState();
-    m_persistence->start(libraryFolder);
-    normalize();
-    foldAllSections();
-    m_persistence->watch();
-    observeStorageMigration();
     // A switch still copying files stops when the program ends: the library
     // stays where it is.
     if (QCoreApplication *application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &Store::stopSwitch);
+    m_persistence->begin(libraryFolder, reading == Reading::Meanwhile);
+    if (reading == Reading::Now)
+        finishReading();
+}
+
+void Store::readAhead()
+{
+    LibraryPersistence::readAhead();
+}
+
+void Store::finishReading()
+{
+    if (std::exchange(m_readFinished, true))
+        return;
+    m_persistence->finish();
+    normalize();
+    foldAllSections();
+    m_persistence->watch();
+    observeStorageMigration();
 }
 
 Store::~Store()

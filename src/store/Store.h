@@ -85,7 +85,20 @@ public:
           QObject *parent = nullptr);
     Store(Settings &settings, Clock &clock, const QString &libraryFolder, FirstRunContent firstRun,
           QObject *parent = nullptr);
+    // When the library is read: in the constructor, or meanwhile, on a thread
+    // of its own while the caller builds its windows. A store reading
+    // meanwhile holds nothing and saves nothing until finishReading().
+    enum class Reading { Now, Meanwhile };
+    Store(Settings &settings, Clock &clock, const QString &libraryFolder, FirstRunContent firstRun,
+          Reading reading, QObject *parent = nullptr);
     ~Store() override;
+    // Waits for the library's read and takes it in, with the notices of what
+    // changed; a store that read in its constructor has nothing left to do.
+    void finishReading();
+    // Starts reading the user's library file, on a thread of its own, as
+    // the program starts, before the toolkit: the store made later takes
+    // the read over.
+    static void readAhead();
 
     // ----- The library -----
     const QList<Folder> &folders() const { return m_folders; }
@@ -719,6 +732,7 @@ private:
     std::unique_ptr<DragWatch> m_drag;
     std::unique_ptr<OpenNotes> m_open;
     std::unique_ptr<LibraryPersistence> m_persistence;
+    bool m_readFinished = false;
     std::unique_ptr<StorageSwitch> m_switch;
     FileCopier m_switchCopier;
 };

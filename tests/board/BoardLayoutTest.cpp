@@ -13,6 +13,7 @@
 #include "support/Waits.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -53,6 +54,30 @@ protected:
             ++seen;
         return false;
     }
+};
+
+// Where each panel of a board stood, in the board, when it was first
+// painted.
+class FirstPaintWitness : public QObject
+{
+public:
+    explicit FirstPaintWitness(const QWidget *board)
+        : m_board(board)
+    { }
+    QHash<const QWidget *, QRect> firstPainted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *panel = qobject_cast<BoardPanel *>(watched);
+        if (event->type() == QEvent::Paint && panel && m_board->isAncestorOf(panel)
+            && !firstPainted.contains(panel))
+            firstPainted.insert(panel, QRect(panel->mapTo(m_board, QPoint()), panel->size()));
+        return false;
+    }
+
+private:
+    const QWidget *m_board;
 };
 
 } // namespace
@@ -101,6 +126,28 @@ protected:
         return nullptr;
     }
 };
+
+// The board's first showing is filled and laid out before it is painted:
+// its panels are first drawn where they stay, not half laid out and again.
+TEST_F(WideBoardFixture, TheFirstShowingPaintsThePanelsWhereTheyStay)
+{
+    HomepageView fresh(*store, settings, clock, BoardActions{});
+    PaletteEnvironment::set(&fresh, Palette::qLight());
+    fresh.resize(1180, 900);
+    FirstPaintWitness witness(&fresh);
+    qApp->installEventFilter(&witness);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_EVENTUALLY(!witness.firstPainted.isEmpty());
+    fresh.flush();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&witness);
+    for (auto it = witness.firstPainted.cbegin(); it != witness.firstPainted.cend(); ++it) {
+        const QWidget *panel = it.key();
+        EXPECT_EQ(it.value(), QRect(panel->mapTo(&fresh, QPoint()), panel->size()))
+                << panel->accessibleName().toStdString();
+    }
+}
 
 TEST_F(WideBoardFixture, WideWindowsShowEveryFolderCardWholeInEachLayout)
 {

@@ -232,6 +232,12 @@ TEST(LibraryReader, ReadsPieceByPieceWhatItReadsWhole)
             R"({"k": 2, "runs": [{"t": "Titolo", "b": true}]}, {"list": 4, "done": true, "indent": 9000000000,)"
             R"( "runs": [{"t": "\ufffc", "tb": [["a", "b"], ["c", "d"]], "tw": [1.5, 2]}, {"t": "x", "l": "nota:A"}]}]})";
     const QByteArray file = withNote(dated + rich);
+    // Texts longer than the sixteen bytes looked at at once, with escapes
+    // and a character of several bytes at places within and between them.
+    const QByteArray longTexts =
+            R"(, "title": ")" + QByteArray(21, 'a') + R"(\"b\\c\u00e8)" + QByteArray(33, 'd')
+            + "\xF0\x9F\x8C\xB8" + QByteArray(15, 'e') + R"(", "body": ")" + QByteArray(70, 'x')
+            + R"(\n\t)" + QByteArray(16, 'y') + R"(", "tags": [")" + QByteArray(32, 'z') + R"("])";
     const QByteArray readable[] = {
             file,
             "\xEF\xBB\xBF" + file,
@@ -240,12 +246,14 @@ TEST(LibraryReader, ReadsPieceByPieceWhatItReadsWhole)
             // piece and than the sixteen bytes skipped at a time.
             QByteArray(file).replace(", ", ",\n" + QByteArray(37, ' ') + "\t\r "),
             R"({"folders": [], "notes": [], "x": [[[{"y": [1e300, -0.5, true, null]}]]]})",
+            withNote(dated + longTexts),
     };
     const QByteArray unreadable[] = {
             file + QByteArray("\0{}", 3),
             file + "x",
             file.chopped(1),
             withNote(dated + R"(, "mood": 1.5)"),
+            withNote(", \"title\": \"" + QByteArray(40, 'a')),
             withNote(dated + R"(, "rich": {"paras": [{"runs": [{"t": "", "z": "big"}]}]})"),
             R"({"folders": [], "notes": [],})",
             "[]",
@@ -256,7 +264,12 @@ TEST(LibraryReader, ReadsPieceByPieceWhatItReadsWhole)
             withNote(", \"x\": \"\xFF\""),
             withNote(", \"title\": \"\xED\xA0\x80\""),
     };
-    for (const qsizetype size : {qsizetype(3), qsizetype(7), qsizetype(1) << 16}) {
+    // Pieces of every size around the sixteen bytes a text is looked at at
+    // once end anywhere within one.
+    QList<qsizetype> sizes{3, 7, qsizetype(1) << 16};
+    for (qsizetype size = 14; size <= 50; ++size)
+        sizes.append(size);
+    for (const qsizetype size : std::as_const(sizes)) {
         for (const QByteArray &json : readable) {
             bool needsWholeBytes = true;
             QString error;

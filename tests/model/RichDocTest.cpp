@@ -317,6 +317,9 @@ TEST(RichDoc, CopiesOfARunKeepTheirOwnStyles)
     // What keeps a library of many runs small: a run with no rare style holds
     // no more than its text, its four flags and one pointer for each rare one.
     EXPECT_LE(sizeof(RichRun), sizeof(QString) + 8 + 8 * sizeof(void *));
+    // A paragraph: its kind, list and check mark in one word, its indent and
+    // alignment as the file stores them, and its list of runs.
+    EXPECT_LE(sizeof(RichPara), 8 + 2 * sizeof(qint64) + sizeof(QList<RichRun>));
 }
 
 TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)

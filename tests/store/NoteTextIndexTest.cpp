@@ -52,6 +52,37 @@ TEST(NoteTextIndex, MatchesLikeTheReferenceOnMixedTexts)
     }
 }
 
+// The index keeps no folded copy of a body: it reads the body itself for a
+// query that folds to ASCII and folds it as it reads for any other. Both
+// answer as the reference wherever in a long body (past the eight-unit steps)
+// the text stands, and with the two characters the reference takes for
+// ASCII letters (the Kelvin sign and the long s).
+TEST(NoteTextIndex, BodiesAreReadAsTheyStand)
+{
+    const QString pad = u"lorem ipsum dolor sit amet "_s.repeated(3);
+    const QStringList bodies{
+            pad + u"Caffè al BAR"_s,
+            pad + u"Misura 300 kelvin e PASSI"_s,
+            pad + u"Misura 300 \u212Aelvin e pa\u017Fsi"_s,
+            u"Stra\u00DFe"_s + pad + u"東京 🚀 ok"_s,
+            pad + u"fine"_s + pad,
+    };
+    const QStringList queries{u"bar"_s,    u"caffè"_s,   u"CAFF"_s,        u"kelvin"_s,
+                              u"elvin"_s,  u"passi"_s,   u"assi"_s,        u"SSI"_s,
+                              u"straße"_s, u"東京 🚀"_s,  u"ok!"_s,         u"fine"_s,
+                              u"ne lo"_s,  u"amet l"_s,  u"300 k"_s,       u"absent"_s,
+                              u"e p"_s,    u"dolor s"_s, u"\u212Aelvin"_s, u"pa\u017Fsi"_s};
+    for (const QString &body : bodies) {
+        // A fresh index each time, so no query is answered from a miss kept.
+        for (const QString &query : queries) {
+            NoteTextIndex index;
+            const Note n = note(u"titolo"_s, body);
+            SCOPED_TRACE((body.right(20) + u" / "_s + query).toStdString());
+            EXPECT_EQ(index.matches(0, n, query), NoteSearch::matches(n, query));
+        }
+    }
+}
+
 TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
 {
     NoteTextIndex index;

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "platform/FileAccess.h"
 #include "store/UnsettledFile.h"
+#include "support/ScopedEnv.h"
 #include "support/Waits.h"
 
 #include <QCoreApplication>
@@ -633,6 +634,126 @@ TEST_F(StorePersistence, AfterABackgroundSaveTheWatcherListensAgain)
     writeFromOutside(libraryWith({later, note(2, "osservata")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->notes().size() == 2; }, 5000));
     EXPECT_EQ(store->note(id(1))->body, QStringLiteral("scritta qui"));
+}
+
+// A store that reads its library meanwhile, on a thread of its own while the
+// window is built, holds nothing and writes nothing until it takes the read
+// in; then it stands as one that read in its constructor: the same notes, the
+// same notice of a file it could not read (set aside, not written over), the
+// same first-run library written. A view built meanwhile hears of the notes
+// read or seeded.
+TEST_F(StorePersistence, ReadingMeanwhileEndsAsReadingInTheConstructor)
+{
+    const QByteArray readable = libraryWith({note(1, "Prima"), note(2, "Seconda")}).toJson();
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> file;
+        bool notesHeard;
+    } cases[] = {
+            {"readable", readable, true},
+            {"unreadable", QByteArray("{\"notes\": [{\"id\""), false},
+            {"absent", std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        struct Outcome
+        {
+            QStringList titles;
+            int sections = 0;
+            bool notice = false;
+            bool message = false;
+            QStringList files;
+        };
+        const auto start = [&](Store::Reading reading, Outcome *outcome) {
+            QTemporaryDir folder;
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("library.json"));
+            if (c.file)
+                TestFiles::writeBytes(path, *c.file);
+            Settings ownSettings(std::make_unique<MemorySettingsBackend>());
+            Store store(ownSettings, clock, folder.path(), {}, reading);
+            QSignalSpy heard(&store, &Store::notesUpdated);
+            if (reading == Store::Reading::Meanwhile) {
+                EXPECT_TRUE(store.notes().isEmpty()) << c.name;
+                EXPECT_TRUE(store.sections().isEmpty()) << c.name;
+                EXPECT_EQ(QFileInfo::exists(path), c.file.has_value()) << c.name;
+                if (c.file) {
+                    EXPECT_EQ(TestFiles::readBytes(path), *c.file) << c.name;
+                }
+                store.finishReading();
+                EXPECT_EQ(!heard.isEmpty(), c.notesHeard) << c.name;
+            }
+            for (const Note &note : store.notes())
+                outcome->titles.append(note.title);
+            outcome->sections = int(store.sections().size());
+            outcome->notice = store.libraryNotice().has_value();
+            outcome->message = store.storageMessage().has_value();
+            outcome->files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+        };
+        Outcome now;
+        Outcome meanwhile;
+        start(Store::Reading::Now, &now);
+        start(Store::Reading::Meanwhile, &meanwhile);
+        EXPECT_EQ(meanwhile.titles, now.titles) << c.name;
+        EXPECT_EQ(meanwhile.sections, now.sections) << c.name;
+        EXPECT_EQ(meanwhile.notice, now.notice) << c.name;
+        EXPECT_EQ(meanwhile.message, now.message) << c.name;
+        EXPECT_EQ(meanwhile.files.size(), now.files.size()) << c.name;
+        EXPECT_EQ(meanwhile.files.contains(QStringLiteral("library.json")),
+                  now.files.contains(QStringLiteral("library.json")))
+                << c.name;
+    }
+}
+
+// The read started ahead, before the store, is taken over by a store that
+// reads the same file; one that reads another folder, or a file changed
+// since the read began, reads the file itself.
+TEST_F(StorePersistence, AReadAheadIsTakenOverOnlyForTheSameUnchangedFile)
+{
+    const QByteArray before = libraryWith({note(1, "Prima")}).toJson();
+    const QByteArray after = libraryWith({note(1, "Prima"), note(2, "Dopo")}).toJson();
+    const struct
+    {
+        const char *name;
+        bool otherFolder;
+        bool changedMeanwhile;
+        QStringList titles;
+    } cases[] = {
+            {"same file", false, false, {"Prima"}},
+            {"changed meanwhile", false, true, {"Prima", "Dopo"}},
+            {"another folder", true, false, {"Altrove"}},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir ahead;
+        QTemporaryDir other;
+        const QString path = QDir(ahead.path()).filePath(QStringLiteral("library.json"));
+        TestFiles::writeBytes(path, before);
+        TestFiles::writeBytes(QDir(other.path()).filePath(QStringLiteral("library.json")),
+                              libraryWith({note(3, "Altrove")}).toJson());
+        // The process's threads: the read's own come and go.
+        const auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task"))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .size();
+        };
+        const qsizetype threadsBefore = threads();
+        {
+            const ScopedEnv dataDir("PLUMORA_DATA_DIR", ahead.path().toUtf8());
+            Store::readAhead();
+        }
+        if (c.changedMeanwhile) {
+            // Changed once the read ahead has read the file before.
+            ASSERT_EVENTUALLY(threads() <= threadsBefore);
+            TestFiles::writeBytes(path, after);
+        }
+        Settings ownSettings(std::make_unique<MemorySettingsBackend>());
+        Store store(ownSettings, clock, c.otherFolder ? other.path() : ahead.path(), {},
+                    Store::Reading::Meanwhile);
+        store.finishReading();
+        QStringList titles;
+        for (const Note &note : store.notes())
+            titles.append(note.title);
+        EXPECT_EQ(titles, c.titles) << c.name;
+    }
 }
 
 } // namespace
