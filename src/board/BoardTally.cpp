@@ -1,5 +1,6 @@
 #include "board/BoardTally.h"
 
+#include "model/Identifiers.h"
 #include "store/Collation.h"
 #include "store/NoteFilter.h"
 #include "store/Store.h"
@@ -56,22 +57,7 @@ void BoardTally::record(const NotesChange &change)
     // each is kept once.
     m_dirty.append(change.ids);
     if (m_dirty.size() > 2 * m_store.notes().size() + 1024)
-        m_dirty = distinct(m_dirty);
-}
-
-QList<QUuid> BoardTally::distinct(const QList<QUuid> &ids)
-{
-    QList<QUuid> once;
-    once.reserve(ids.size());
-    QSet<QUuid> seen;
-    seen.reserve(ids.size());
-    for (const QUuid &id : ids) {
-        if (!seen.contains(id)) {
-            seen.insert(id);
-            once.append(id);
-        }
-    }
-    return once;
+        m_dirty = distinctIds(m_dirty);
 }
 
 BoardTally::Entry BoardTally::entryOf(const Note &note)
@@ -94,7 +80,7 @@ void BoardTally::catchUp()
     }
     if (m_dirty.isEmpty())
         return;
-    for (const QUuid &id : distinct(std::exchange(m_dirty, {})))
+    for (const QUuid &id : distinctIds(std::exchange(m_dirty, {})))
         apply(id);
 }
 

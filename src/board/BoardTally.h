@@ -81,8 +81,6 @@ private:
     // Records a change of the notes; nothing is read until the next question.
     void record(const NotesChange &change);
     static Entry entryOf(const Note &note);
-    // The ids in their first order, each once.
-    static QList<QUuid> distinct(const QList<QUuid> &ids);
     void catchUp();
     void rebuild();
     void apply(const QUuid &id);

@@ -3,6 +3,7 @@
 #include "model/RawValues.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <utility>
 
@@ -73,4 +74,19 @@ std::optional<DragPayload> DragPayload::parse(const QString &text)
     if (!kind)
         return std::nullopt;
     return DragPayload{*kind, parts->second};
+}
+
+QList<QUuid> distinctIds(const QList<QUuid> &ids)
+{
+    QList<QUuid> once;
+    once.reserve(ids.size());
+    QSet<QUuid> seen;
+    seen.reserve(ids.size());
+    for (const QUuid &id : ids) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            once.append(id);
+        }
+    }
+    return once;
 }

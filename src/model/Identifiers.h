@@ -30,6 +30,9 @@ struct SidebarItem
 };
 size_t qHash(const SidebarItem &item, size_t seed = 0);
 
+// The ids in their first order, each once.
+QList<QUuid> distinctIds(const QList<QUuid> &ids);
+
 // What one detail pane shows; its text form is "note:", "pdf:" or "canva:"
 // followed by the upper-case id.
 struct PaneItem

@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "model/Identifiers.h"
 #include "platform/Clock.h"
 #include "store/LibraryPersistence.h"
 #include "store/NoteIndexes.h"
@@ -18,22 +19,6 @@ namespace {
 // anew in one pass, and the lookups read again, rather than each note taken
 // from its place.
 constexpr qsizetype bulkRemovalLimit = 64;
-
-// The ids in their first order, each once.
-QList<QUuid> distinctIDs(const QList<QUuid> &ids)
-{
-    QList<QUuid> result;
-    result.reserve(ids.size());
-    QSet<QUuid> seen;
-    seen.reserve(ids.size());
-    for (const QUuid &id : ids) {
-        if (!seen.contains(id)) {
-            seen.insert(id);
-            result.append(id);
-        }
-    }
-    return result;
-}
 
 } // namespace
 
@@ -136,7 +121,7 @@ void Store::deleteNotes(const QList<QUuid> &ids)
     QList<qsizetype> positions;
     QList<Note> trashed;
     const QDateTime now = m_clock.now();
-    for (const QUuid &id : distinctIDs(ids)) {
+    for (const QUuid &id : distinctIds(ids)) {
         const std::optional<qsizetype> position = noteIndex(id);
         if (!position)
             continue;

@@ -28,6 +28,24 @@ class SidebarModelTest : public SidebarFixture
 {
 protected:
     void SetUp() override { unfold(alfa); }
+
+    // Adds count notes, every other one in "Archivio", tagged "casa" or
+    // "lavoro"; returns their ids.
+    QList<QUuid> addNotes(int count)
+    {
+        QList<Note> notes = store->notes();
+        QList<QUuid> added;
+        for (int i = 0; i < count; ++i) {
+            Note note = fixture::note(QStringLiteral("Nota %1").arg(i));
+            note.folderID = i % 2 ? std::optional(archivio) : std::nullopt;
+            note.tags = {i % 3 ? QStringLiteral("casa") : QStringLiteral("lavoro")};
+            added.append(note.id);
+            notes.append(note);
+        }
+        store->setNotes(notes);
+        return added;
+    }
+
     SidebarModel model{*store, settings, Folds::of(settings)};
 };
 
@@ -170,16 +188,7 @@ TEST_F(SidebarModelTest, CountsKeptChangeByChangeMatchCountsReadAfresh)
 // in order with the changes that follow it before then.
 TEST_F(SidebarModelTest, ManyNotesChangedAtOnceAreCountedInOrderWithTheChangesAfter)
 {
-    QList<Note> notes = store->notes();
-    QList<QUuid> added;
-    for (int i = 0; i < 600; ++i) {
-        Note note = fixture::note(QStringLiteral("Nota %1").arg(i));
-        note.folderID = i % 2 ? std::optional(archivio) : std::nullopt;
-        note.tags = {i % 3 ? QStringLiteral("casa") : QStringLiteral("lavoro")};
-        added.append(note.id);
-        notes.append(note);
-    }
-    store->setNotes(notes);
+    const QList<QUuid> added = addNotes(600);
     const auto expectFresh = [&](const char *step) {
         SCOPED_TRACE(step);
         ASSERT_EVENTUALLY_EQ(model.entries(),
@@ -202,16 +211,7 @@ TEST_F(SidebarModelTest, ManyNotesChangedAtOnceAreCountedInOrderWithTheChangesAf
 // the change whole, and a change arriving meanwhile is counted after it.
 TEST_F(SidebarModelTest, ThousandsOfNotesAreCountedOverTurnsAndShownWhole)
 {
-    QList<Note> notes = store->notes();
-    QList<QUuid> added;
-    for (int i = 0; i < 5000; ++i) {
-        Note note = fixture::note(QStringLiteral("Nota %1").arg(i));
-        note.folderID = i % 2 ? std::optional(archivio) : std::nullopt;
-        note.tags = {i % 3 ? QStringLiteral("casa") : QStringLiteral("lavoro")};
-        added.append(note.id);
-        notes.append(note);
-    }
-    store->setNotes(notes);
+    const QList<QUuid> added = addNotes(5000);
     const auto fresh = [&] {
         return SidebarModel{*store, settings, Folds::of(settings)}.entries();
     };
