@@ -7,7 +7,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
 #include <utility>
 
 SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObject *parent)
@@ -136,11 +135,7 @@ void SidebarModel::refreshSmallCounts()
 void SidebarModel::notesUpdated(const NotesChange &change)
 {
     if (change.kind == NotesChange::Kind::Reset) {
-        m_putOffSlices.stop();
-        m_putOff.clear();
-        m_putOffCounted = 0;
-        m_putOffCounts.reset();
-        m_putOffNamesMoved = false;
+        forgetPutOff();
         readCountedFacts();
         reloadCounts();
         return;
@@ -164,20 +159,13 @@ void SidebarModel::countPutOffSlice()
 {
     // About a millisecond of counting.
     constexpr qsizetype slice = 2000;
-    const qsizetype end = std::min(m_putOff.size(), m_putOffCounted + slice);
-    m_putOffNamesMoved = tally(m_putOff.cbegin() + m_putOffCounted, m_putOff.cbegin() + end, false,
-                               m_putOffCounts)
-                         || m_putOffNamesMoved;
-    m_putOffCounted = end;
-    if (m_putOffCounted < m_putOff.size()) {
-        if (m_putOffSlices.interval() > 0)
-            m_putOffSlices.start(0);
+    if (m_putOff.size() - m_putOffCounted <= slice) {
+        countPutOff(); // the last slice
         return;
     }
-    m_putOffSlices.stop();
-    m_putOff.clear();
-    m_putOffCounted = 0;
-    publish(std::exchange(m_putOffCounts, std::nullopt), std::exchange(m_putOffNamesMoved, false));
+    tallyPutOff(m_putOffCounted + slice);
+    if (m_putOffSlices.interval() > 0)
+        m_putOffSlices.start(0);
 }
 
 void SidebarModel::countPutOff()
@@ -185,13 +173,28 @@ void SidebarModel::countPutOff()
     if (m_putOff.isEmpty())
         return;
     // The rest as one last slice.
-    m_putOffNamesMoved =
-            tally(m_putOff.cbegin() + m_putOffCounted, m_putOff.cend(), false, m_putOffCounts)
-            || m_putOffNamesMoved;
+    tallyPutOff(m_putOff.size());
+    std::optional<SidebarCounts> counts = std::exchange(m_putOffCounts, std::nullopt);
+    const bool namesMoved = m_putOffNamesMoved;
+    forgetPutOff();
+    publish(std::move(counts), namesMoved);
+}
+
+void SidebarModel::tallyPutOff(qsizetype end)
+{
+    m_putOffNamesMoved = tally(m_putOff.cbegin() + m_putOffCounted, m_putOff.cbegin() + end, false,
+                               m_putOffCounts)
+                         || m_putOffNamesMoved;
+    m_putOffCounted = end;
+}
+
+void SidebarModel::forgetPutOff()
+{
     m_putOffSlices.stop();
     m_putOff.clear();
     m_putOffCounted = 0;
-    publish(std::exchange(m_putOffCounts, std::nullopt), std::exchange(m_putOffNamesMoved, false));
+    m_putOffCounts.reset();
+    m_putOffNamesMoved = false;
 }
 
 void SidebarModel::count(const NotesChange &change)

@@ -72,6 +72,10 @@ private:
     void countPutOffSlice();
     // Counts the rest of the notes put off now, and shows the counts.
     void countPutOff();
+    // Counts the notes put off up to end, from where the last count ended.
+    void tallyPutOff(qsizetype end);
+    // Drops the notes put off and what was counted of them.
+    void forgetPutOff();
     void readCountedFacts();
 
     Store &m_store;
