@@ -65,18 +65,22 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
     List taken;
     taken.from.resize(list.size(), -1);
     taken.kept.resize(list.size());
+    // The note at index is the previous list's at: unchanged, its bytes are
+    // where the previous file holds that one, when known.
+    const auto keep = [&](qsizetype index, qsizetype at) {
+        taken.from[index] = at;
+        if (spans && at < spans->size() && spans->at(at).isKnown())
+            taken.kept[index] = spans->at(at);
+    };
     if (sameOrder(list, *previous)) {
         taken.inPlace = true;
         previous->detach(); // here rather than wherever the written list goes
         for (qsizetype index = 0; index < list.size(); ++index) {
             const Note &note = list.at(index);
-            if (previous->at(index) == note) {
-                taken.from[index] = index;
-                if (spans && index < spans->size() && spans->at(index).isKnown())
-                    taken.kept[index] = spans->at(index);
-            } else {
+            if (previous->at(index) == note)
+                keep(index, index);
+            else
                 taken.replaced.append({index, std::exchange((*previous)[index], note)});
-            }
         }
         list = std::exchange(*previous, QList<Note>());
         return taken;
@@ -104,9 +108,7 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
         if (at >= 0 && !moved[size_t(at)] && previous->at(at) == note) {
             moved[size_t(at)] = true;
             own.append(std::move((*previous)[at]));
-            taken.from[index] = at;
-            if (spans && at < spans->size() && spans->at(at).isKnown())
-                taken.kept[index] = spans->at(at);
+            keep(index, at);
         } else {
             own.append(note);
         }
