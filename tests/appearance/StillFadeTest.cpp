@@ -106,6 +106,14 @@ protected:
     // its start.
     QVariantAnimation *switchToPage()
     {
+        QVariantAnimation *motion = startPageSwitch();
+        shown();
+        return motion;
+    }
+
+    // The same, before the event loop has turned once under the fade.
+    QVariantAnimation *startPageSwitch()
+    {
         page->hide();
         shown();
         left->paints = 0;
@@ -114,7 +122,6 @@ protected:
         Animation::fadeInStill(page, background, {QEasingCurve(QEasingCurve::Linear), 1000, false});
         auto *motion = cover()->findChild<QVariantAnimation *>();
         motion->pause();
-        shown();
         return motion;
     }
 
@@ -294,14 +301,7 @@ TEST_F(StillFadeTest, ALargePageDrawnAheadInPartsShowsAChangeMeanwhile)
     left->setGeometry(20, 20, 400, 600);
     right->setGeometry(440, 20, 400, 600);
     shown();
-    page->hide();
-    shown();
-    left->paints = 0;
-    right->paints = 0;
-    page->show();
-    Animation::fadeInStill(page, background, {QEasingCurve(QEasingCurve::Linear), 1000, false});
-    auto *motion = cover()->findChild<QVariantAnimation *>();
-    motion->pause();
+    QVariantAnimation *motion = startPageSwitch();
     // Drawn ahead, each once, while the window shows only the background.
     ASSERT_EVENTUALLY(left->paints == 1 && right->paints == 1);
     const QPoint onLeft = page->mapTo(&window, left->geometry().center());
