@@ -115,13 +115,25 @@ void WindowSheet::place()
                                  : m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
     const QRect placed =
             placement(wanted.expandedTo(m_dialog->minimumSize()), m_dialog->minimumSize(), rect());
-    if (m_dialog->geometry() != placed) {
+    const QRect before = m_dialog->geometry();
+    if (before != placed) {
         const bool resized = m_dialog->testAttribute(Qt::WA_Resized);
         m_dialog->setGeometry(placed);
         // Fitting into the window is not the dialog's own size.
         m_dialog->setAttribute(Qt::WA_Resized, resized);
+        // Only the frame and shadow move with the sheet: the dimmed window
+        // elsewhere stays as drawn, and the whole window beneath a repaint
+        // of the backdrop would be drawn again with it.
+        update(withShadow(before));
+        update(withShadow(placed));
     }
-    update();
+}
+
+QRect WindowSheet::withShadow(const QRect &sheet)
+{
+    // The shadow lies a little lower than the sheet; the frame one point out.
+    return sheet.adjusted(-shadowSpread - 1, -shadowSpread - 1, shadowSpread + 1,
+                          shadowSpread + shadowDrop + 1);
 }
 
 void WindowSheet::appear()
@@ -311,8 +323,9 @@ const QPixmap &WindowSheet::shadow(QSize size)
         // than the sheet.
         const int alpha = dark ? 16 : 9;
         for (int ring = shadowSpread; ring > 0; --ring) {
-            const QRectF band = QRectF(shadowSpread, shadowSpread + 4, size.width(), size.height())
-                                        .adjusted(-ring, -ring, ring, ring);
+            const QRectF band =
+                    QRectF(shadowSpread, shadowSpread + shadowDrop, size.width(), size.height())
+                            .adjusted(-ring, -ring, ring, ring);
             painter.setBrush(QColor(0, 0, 0, alpha * (shadowSpread - ring + 1) / shadowSpread));
             painter.drawRoundedRect(band, 8 + ring, 8 + ring);
         }

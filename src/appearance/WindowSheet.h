@@ -33,6 +33,7 @@ public:
 
     static constexpr int margin = 16;
     static constexpr int shadowSpread = 18;
+    static constexpr int shadowDrop = 4;
 
     QDialog *dialog() const { return m_dialog; }
 
@@ -47,6 +48,8 @@ protected:
 private:
     explicit WindowSheet(QDialog *dialog);
     void place();
+    // The part of the backdrop the sheet's frame and shadow cover.
+    static QRect withShadow(const QRect &sheet);
     void appear();
     void disappear();
     bool isTopmost() const;

@@ -1,6 +1,7 @@
 #include "appearance/WindowSheet.h"
 
 #include "appearance/DestructiveQuestion.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,27 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A part of the window that counts how often it is drawn.
+class PaintCounter : public QWidget
+{
+public:
+    PaintCounter(QWidget *parent, const QRect &place)
+        : QWidget(parent)
+    {
+        setGeometry(place);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+} // namespace
 
 // A sheet sits inside the room its window leaves, centred, never past the
 // window's edges.
@@ -236,4 +258,61 @@ TEST(WindowSheet, OpensInItsFirstField)
                                             : "nothing");
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("prova"));
     EXPECT_EQ(message->toPlainText(), QStringLiteral("prova"));
+}
+
+// While a sheet shows, the window under its backdrop is drawn again only
+// where the sheet's frame and shadow moved: a layout pass that leaves the
+// sheet in place draws nothing, a sheet that grows draws around itself, and
+// the whole backdrop is drawn again only when the window's size changes.
+TEST(WindowSheet, DrawsTheWindowBeneathAgainOnlyWhereTheSheetMoved)
+{
+    struct Case
+    {
+        const char *change;
+        std::function<void(QWidget &, QDialog *)> act;
+        bool nearDrawn;
+        bool farDrawn;
+    };
+    const QList<Case> cases = {
+            {"a layout pass over the same sheet",
+             [](QWidget &, QDialog *dialog) {
+                 QCoreApplication::postEvent(dialog, new QEvent(QEvent::LayoutRequest));
+             },
+             false, false},
+            {"a sheet that grows", [](QWidget &, QDialog *dialog) { dialog->resize(300, 240); },
+             true, false},
+            {"a window resized", [](QWidget &window, QDialog *) { window.resize(1010, 650); }, true,
+             true},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(1000, 650);
+        // Centred, the sheet spans (350, 225) to (650, 425), its shadow a
+        // little further; grown, its shadow reaches the part below it.
+        auto *near = new PaintCounter(&window, QRect(350, 450, 300, 10));
+        auto *far = new PaintCounter(&window, QRect(0, 0, 60, 60));
+        auto *marker = new PaintCounter(&window, QRect(940, 0, 60, 60));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QDialog *dialog = WindowSheet::create(&window);
+        dialog->resize(300, 200);
+        dialog->open();
+        ASSERT_EVENTUALLY(dialog->isVisible() && far->paints > 0 && near->paints > 0);
+        // Drawn once over with its backdrop, the marker's next drawing shows
+        // that the window has drawn what it had waiting.
+        const auto drawnAll = [&window, marker] {
+            const int before = marker->paints;
+            marker->update();
+            QTRY_VERIFY_WITH_TIMEOUT(marker->paints > before, 5000);
+            (void)window;
+        };
+        drawnAll();
+        near->paints = far->paints = 0;
+        c.act(window, dialog);
+        drawnAll();
+        EXPECT_EQ(near->paints > 0, c.nearDrawn) << c.change;
+        EXPECT_EQ(far->paints > 0, c.farDrawn) << c.change;
+        dialog->reject();
+        delete dialog;
+    }
 }
