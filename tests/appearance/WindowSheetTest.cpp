@@ -298,18 +298,16 @@ TEST(WindowSheet, DrawsTheWindowBeneathAgainOnlyWhereTheSheetMoved)
         dialog->resize(300, 200);
         dialog->open();
         ASSERT_EVENTUALLY(dialog->isVisible() && far->paints > 0 && near->paints > 0);
-        // Drawn once over with its backdrop, the marker's next drawing shows
-        // that the window has drawn what it had waiting.
-        const auto drawnAll = [&window, marker] {
-            const int before = marker->paints;
-            marker->update();
-            QTRY_VERIFY_WITH_TIMEOUT(marker->paints > before, 5000);
-            (void)window;
-        };
-        drawnAll();
+        // The marker drawn again shows that the window has drawn all it had
+        // waiting: its parts are drawn together.
+        int marks = marker->paints;
+        marker->update();
+        ASSERT_EVENTUALLY(marker->paints > marks);
         near->paints = far->paints = 0;
         c.act(window, dialog);
-        drawnAll();
+        marks = marker->paints;
+        marker->update();
+        ASSERT_EVENTUALLY(marker->paints > marks);
         EXPECT_EQ(near->paints > 0, c.nearDrawn) << c.change;
         EXPECT_EQ(far->paints > 0, c.farDrawn) << c.change;
         dialog->reject();
