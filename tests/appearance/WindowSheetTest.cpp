@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,6 +34,29 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
 };
+
+// A part of the window filled with a colour, that counts its drawings.
+class Swatch : public PaintCounter
+{
+public:
+    using PaintCounter::PaintCounter;
+    QColor colour = Qt::darkCyan;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        PaintCounter::paintEvent(event);
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+// What the window shows: the pixels drawn into its backing store.
+QImage shownPixels(QWidget &window)
+{
+    QBackingStore *store = window.backingStore();
+    const auto *pixels = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+    return pixels ? pixels->copy() : QImage();
+}
 
 } // namespace
 
@@ -313,4 +338,45 @@ TEST(WindowSheet, DrawsTheWindowBeneathAgainOnlyWhereTheSheetMoved)
         dialog->reject();
         delete dialog;
     }
+}
+
+// A sheet appears over the window as it stands drawn, dimming its pixels in
+// place rather than drawing the whole window again beneath the backdrop,
+// and looks just as the window drawn live beneath it does. What changes
+// beneath once it shows is drawn, dimmed.
+TEST(WindowSheet, AppearsOverTheWindowAsDrawnAndLooksAsDrawnLive)
+{
+    QWidget window;
+    window.resize(800, 500);
+    // Away from the sheet and from where the new sheet stood before it was
+    // placed, both drawn again as the sheet comes in.
+    auto *beneath = new Swatch(&window, QRect(20, 380, 200, 100));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EVENTUALLY(beneath->paints > 0);
+    QDialog *dialog = WindowSheet::create(&window);
+    dialog->resize(300, 200);
+    // Drawn whole now, nothing left waiting to be drawn.
+    window.repaint();
+    const QImage plain = shownPixels(window);
+    const int drawn = beneath->paints;
+    // The middle of the part beneath, in the window's pixels.
+    const QPoint spot = QPoint(120, 430) * (qreal(plain.width()) / window.width());
+
+    dialog->open();
+    ASSERT_EVENTUALLY(dialog->isVisible() && shownPixels(window) != plain);
+    EXPECT_EQ(beneath->paints, drawn) << "the window beneath drawn again";
+    const QImage dimmed = shownPixels(window);
+    EXPECT_LT(qGray(dimmed.pixel(spot)), qGray(plain.pixel(spot)));
+    window.repaint();
+    EXPECT_EQ(shownPixels(window), dimmed) << "dimmed in place unlike the window drawn live";
+
+    beneath->colour = Qt::darkMagenta;
+    beneath->update();
+    ASSERT_EVENTUALLY(shownPixels(window).pixel(spot) != dimmed.pixel(spot));
+    const QImage changed = shownPixels(window);
+    window.repaint();
+    EXPECT_EQ(shownPixels(window), changed) << "the change beneath drawn other than dimmed";
+    dialog->reject();
+    delete dialog;
 }
