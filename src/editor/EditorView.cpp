@@ -306,7 +306,7 @@ QFont EditorView::titleFont() const
 
 QString EditorView::titlePlaceholder(const Note &note)
 {
-    if (blankText(note.body) && note.attachments.isEmpty())
+    if (blankText(note.body()) && note.attachments.isEmpty())
         return tr("Un titolo…");
     if (m_defaultTitle.isNull() || m_defaultTitleFor != note.createdAt) {
         m_defaultTitleFor = note.createdAt;
@@ -369,7 +369,7 @@ namespace {
 
 Note editorNoteBesidesText(Note note)
 {
-    note.body.clear();
+    note.setBody(QString());
     note.rich.reset();
     note.updatedAt = QDateTime();
     return note;
@@ -567,9 +567,9 @@ void EditorView::fitLinksPanel(qreal cardHeight)
 
 bool EditorView::wantsPlaceholder(const Note &note)
 {
-    if (!blankText(note.body) || (note.rich && note.rich->paras.size() >= 2))
+    if (!blankText(note.body()) || (note.rich && note.rich->paras.size() >= 2))
         return false;
-    const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+    const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
     return !doc.paras.isEmpty() && doc.paras.first().list == RichList::None;
 }
 
@@ -785,7 +785,7 @@ void EditorView::greetNote(int jumpDelayMs)
 {
     scheduleJump(jumpDelayMs);
     const std::optional<Note> note = m_store.note(m_noteID);
-    if (!note || !note->title.isEmpty() || !note->body.isEmpty())
+    if (!note || !note->title.isEmpty() || !note->body().isEmpty())
         return;
     // A blank note is titled first, from its first key on; a window shown
     // only now gives the focus once it is active, unless the user has moved
@@ -798,7 +798,7 @@ void EditorView::greetNote(int jumpDelayMs)
             || self->m_textView->hasFocus())
             return;
         const std::optional<Note> now = self->m_store.note(self->m_noteID);
-        if (now && now->title.isEmpty() && now->body.isEmpty())
+        if (now && now->title.isEmpty() && now->body().isEmpty())
             self->m_title->setFocus(Qt::OtherFocusReason);
     });
 }

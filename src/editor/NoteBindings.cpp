@@ -106,7 +106,7 @@ namespace {
 
 RichDoc storedDoc(const Note &note)
 {
-    return note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+    return note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
 }
 
 } // namespace
@@ -128,8 +128,9 @@ void NoteBindings::setDoc(const RichDoc &doc, const QString &plain) const
     if (!note || SharedParagraphEnds::sameParagraphs(storedDoc(*note).paras, doc.paras))
         return;
     m_store.update(m_noteID, true, [&](Note &note) {
-        note.rich = doc;
-        note.body = plain;
+        note.setRich(doc);
+        if (!note.bodyEquals(plain))
+            note.setBody(plain);
     });
 }
 

@@ -86,10 +86,28 @@ private:
     using ByteSet = std::array<quint64, 4>;
     struct Preparation;
 
+    // A note's body as the note holds it, shared, not copied: its own text,
+    // or the paragraphs of the document whose text it is.
+    struct Body
+    {
+        QString own;
+        QList<RichPara> paras;
+        bool follows = false;
+
+        static Body of(const Note &note);
+        // What tells two versions apart while one is kept: the same buffer,
+        // the same text.
+        const void *identity() const;
+        qsizetype size() const { return follows ? paras.size() : own.size(); }
+        // The text; paragraphs are joined in the thread's scratch, which the
+        // next call on the thread reuses.
+        QStringView text() const;
+    };
+
     struct Entry
     {
         QString title;
-        QString body;
+        Body body;
         QStringList tags;
         QByteArray foldedTitle;
         QList<QByteArray> foldedTags;
@@ -107,22 +125,23 @@ private:
     {
         std::unique_ptr<Entry> entry;
         const QChar *title = nullptr;
-        const QChar *body = nullptr;
+        const void *body = nullptr;
         const QString *tags = nullptr;
         qsizetype titleSize = 0;
         qsizetype bodySize = 0;
         qsizetype tagCount = 0;
         bool folded = false;
+        bool bodyFollows = false;
         ByteSet bytes{};
     };
 
-    static std::unique_ptr<Entry> makeEntry(const QString &title, const QString &body,
+    static std::unique_ptr<Entry> makeEntry(const QString &title, const Body &body,
                                             const QStringList &tags);
     static Slot slotOf(std::unique_ptr<Entry> entry);
     static bool isCurrent(const Slot &slot, const Note &note);
     void setQuery(const QString &query);
     // Whether the note's body holds the query, folded.
-    bool bodyHoldsQuery(const QString &body) const;
+    bool bodyHoldsQuery(const Body &body) const;
     // Takes the workers' entries in when they are done.
     void collectPrepared();
 

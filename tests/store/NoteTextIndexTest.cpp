@@ -28,7 +28,7 @@ TEST(NoteTextIndex, AgreesWithCaseInsensitiveContainsOnEveryCodePoint)
         if (c >= 0xD800 && c < 0xE000)
             continue;
         const QString text = codePoint(c);
-        n.body = u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s;
+        n.setBody(u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s);
         for (const QString &query :
              QStringList{text, text.toUpper(), text.toLower(), text + u" fi"_s}) {
             if (index.matches(0, n, query) != NoteSearch::matches(n, query))
@@ -88,7 +88,7 @@ TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
     NoteTextIndex index;
     Note n = note(u"Lista"_s, u"pane e latte"_s);
     EXPECT_TRUE(index.matches(0, n, u"LATTE"_s));
-    n.body = u"solo pane"_s; // same id, new text
+    n.setBody(u"solo pane"_s); // same id, new text
     EXPECT_FALSE(index.matches(0, n, u"latte"_s));
     n.tags = {u"latte"_s};
     EXPECT_TRUE(index.matches(0, n, u"latte"_s));
@@ -129,7 +129,7 @@ TEST(NoteTextIndex, AnEditedNoteIsAnsweredWithoutFoldingAgain)
             {u"straße"_s, u"STRASSE"_s},         {u"Kiwi"_s, u"kiwi"_s},
     };
     for (const Case &c : cases) {
-        n.body = c.body;
+        n.setBody(c.body);
         EXPECT_EQ(index.matchesEdited(0, n, c.query), NoteSearch::matches(n, c.query))
                 << c.body.toStdString() << " / " << c.query.toStdString();
     }
@@ -180,7 +180,7 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
     ASSERT_TRUE(index.isPreparing());
     expectPlainAnswers(index);
     // Edited and removed while the workers run.
-    notes[7].body = u"latte di mandorla"_s;
+    notes[7].setBody(u"latte di mandorla"_s);
     notes.removeAt(3);
     index.removed(3);
     index.finishPreparing();
@@ -196,7 +196,7 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
 
     // The same texts read again are other strings: they are prepared again.
     for (Note &n : notes)
-        n.body = QString(n.body.constData(), n.body.size());
+        n.setBody(QString(n.body().constData(), n.body().size()));
     index.prepare(notes);
     EXPECT_TRUE(index.isPreparing());
     index.finishPreparing();
@@ -224,7 +224,7 @@ TEST(NoteTextIndex, PlainAnswersAgreeNextToEveryCodeUnit)
         const QString c = QString(QChar(char16_t(unit)));
         for (const QString &body :
              {pad + u"y"_s + c + u"x"_s + pad, pad + pad + u"y"_s + c + u"x"_s}) {
-            n.body = body;
+            n.setBody(body);
             for (const QString &query : std::as_const(queries)) {
                 if (NoteTextIndex::matchesPlainly(n, query) != NoteSearch::matches(n, query))
                     ++disagreements;
