@@ -109,6 +109,48 @@ TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
     EXPECT_EQ(index.size(), 0);
 }
 
+// A note whose body is its document's text is searched through the runs:
+// each edit of them is seen, across runs and paragraphs, and an unchanged
+// note is not folded again.
+TEST(NoteTextIndex, SearchesADocumentsTextAndSeesItsEdits)
+{
+    const auto doc = [](const QList<QStringList> &paragraphs) {
+        QList<RichPara> paras;
+        for (const QStringList &texts : paragraphs) {
+            RichPara para;
+            for (const QString &text : texts) {
+                RichRun run;
+                run.text = text;
+                para.runs.append(run);
+            }
+            paras.append(para);
+        }
+        return RichDoc(paras);
+    };
+    NoteTextIndex index;
+    Note n = note(u"Lista"_s);
+    n.setRich(doc({{u"pane e la"_s, u"tte"_s}, {u"uova"_s}}));
+    ASSERT_TRUE(n.bodyFollowsRich());
+    EXPECT_TRUE(index.matches(0, n, u"LATTE"_s));
+    EXPECT_TRUE(index.matches(0, n, u"latte\nuova"_s));
+    EXPECT_TRUE(index.matches(0, n, u"pane è"_s) == NoteSearch::matches(n, u"pane è"_s));
+    const qsizetype folds = index.folds();
+    const Note copy = n; // the same text, shared
+    EXPECT_TRUE(index.matches(0, copy, u"uova"_s));
+    EXPECT_EQ(index.folds(), folds);
+
+    n.setRich(doc({{u"solo pane"_s}, {u"uova"_s}}));
+    EXPECT_FALSE(index.matches(0, n, u"latte"_s));
+    EXPECT_EQ(index.folds(), folds + 1);
+    n.rich->paras.last().runs.first().text = u"caffè"_s;
+    EXPECT_TRUE(index.matches(0, n, u"CAFFÈ"_s));
+    EXPECT_FALSE(index.matches(0, n, u"uova"_s));
+    // A body held apart from the same document is the one searched.
+    n.setBody(u"vecchia lista"_s);
+    EXPECT_TRUE(index.matches(0, n, u"vecchia"_s));
+    EXPECT_FALSE(index.matches(0, n, u"caffè"_s));
+}
+
 // A note edited key by key is answered without folding its texts again,
 // alike whether the query is ASCII or not; a search through every note
 // folds it once more.
