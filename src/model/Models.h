@@ -63,6 +63,22 @@ struct Note
     bool bodyFollowsRich() const { return m_bodyFollowsRich && rich.has_value(); }
     // The body the note holds apart from its document: empty when it follows.
     const QString &ownBody() const { return m_body; }
+    // The body as the note holds it, sharing its buffers: kept beside what
+    // was worked out of the body, it tells whether the body is still that
+    // one, by a comparison of pointers while it is.
+    struct HeldBody
+    {
+        QString own;
+        QList<RichPara> paras; // of the document it follows
+        bool follows = false;
+
+        bool operator==(const HeldBody &) const = default;
+    };
+    HeldBody heldBody() const
+    {
+        return bodyFollowsRich() ? HeldBody{QString(), rich->paras, true}
+                                 : HeldBody{m_body, {}, false};
+    }
     // Calls visit(QStringView) with pieces that make the body in order (the
     // document's run texts with a line feed between paragraphs, or the body
     // held apart) while it returns true; returns whether it always did.

@@ -310,7 +310,7 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
         m_folds.fetch_add(1, std::memory_order_relaxed);
         if (!slot.entry)
             m_kept.fetch_add(1, std::memory_order_relaxed);
-        slot = slotOf(makeEntry(note.title, Body::of(note), note.tags));
+        slot = slotOf(makeEntry(note.title, note.heldBody(), note.tags));
     }
     if (!m_queryFolded || !slot.folded)
         return NoteSearch::matches(note, query);
@@ -365,7 +365,7 @@ bool NoteTextIndex::matchesPlainly(const Note &note, const QString &query)
     if (needle.isEmpty() || needle.at(0) == 'k' || needle.at(0) == 's')
         return NoteSearch::matches(note, query);
     return containsFoldedAscii(note.title, needle)
-           || containsFoldedAscii(Body::of(note).text(), needle)
+           || containsFoldedAscii(textOf(note.heldBody()), needle)
            || std::any_of(note.tags.cbegin(), note.tags.cend(),
                           [&](const QString &tag) { return containsFoldedAscii(tag, needle); });
 }
@@ -418,7 +418,7 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
             *kept = Slot();
             --m_kept;
         }
-        preparation->texts.push_back({position, note.title, Body::of(note), note.tags});
+        preparation->texts.push_back({position, note.title, note.heldBody(), note.tags});
     }
     if (!m_worker) {
         m_worker = std::make_unique<QThreadPool>();
@@ -480,9 +480,11 @@ NoteTextIndex::Slot NoteTextIndex::slotOf(std::unique_ptr<Entry> entry)
     Slot slot;
     slot.title = entry->title.constData();
     slot.titleSize = entry->title.size();
-    slot.body = entry->body.identity();
-    slot.bodySize = entry->body.size();
-    slot.bodyFollows = entry->body.follows;
+    const Body &body = entry->body;
+    slot.body = body.follows ? static_cast<const void *>(body.paras.constData())
+                             : static_cast<const void *>(body.own.constData());
+    slot.bodySize = body.follows ? body.paras.size() : body.own.size();
+    slot.bodyFollows = body.follows;
     slot.tags = entry->tags.constData();
     slot.tagCount = entry->tags.size();
     slot.bytes = entry->bytes;
@@ -519,7 +521,7 @@ NoteTextIndex::makeEntry(const QString &title, const Body &body, const QStringLi
     fresh->title = title;
     fresh->body = body;
     fresh->tags = tags;
-    const QStringView bodyText = body.text();
+    const QStringView bodyText = textOf(body);
     fresh->folded = title.isValidUtf16() && bodyText.isValidUtf16()
                     && std::all_of(tags.cbegin(), tags.cend(),
                                    [](const QString &tag) { return tag.isValidUtf16(); });
@@ -542,33 +544,20 @@ NoteTextIndex::makeEntry(const QString &title, const Body &body, const QStringLi
     return fresh;
 }
 
-NoteTextIndex::Body NoteTextIndex::Body::of(const Note &note)
+QStringView NoteTextIndex::textOf(const Body &body)
 {
-    if (note.bodyFollowsRich())
-        return {QString(), note.rich->paras, true};
-    return {note.ownBody(), {}, false};
-}
-
-const void *NoteTextIndex::Body::identity() const
-{
-    return follows ? static_cast<const void *>(paras.constData())
-                   : static_cast<const void *>(own.constData());
-}
-
-QStringView NoteTextIndex::Body::text() const
-{
-    if (!follows)
-        return own;
+    if (!body.follows)
+        return body.own;
     // Kept for the next text unless a long one grew it.
     thread_local QString joined;
     constexpr qsizetype keptUnits = 128 * 1024;
     if (joined.capacity() > keptUnits)
         joined = QString();
     joined.resize(0);
-    for (qsizetype i = 0; i < paras.size(); ++i) {
+    for (qsizetype i = 0; i < body.paras.size(); ++i) {
         if (i > 0)
             joined += u'\n';
-        for (const RichRun &run : paras.at(i).runs)
+        for (const RichRun &run : body.paras.at(i).runs)
             joined += run.text;
     }
     return joined;
@@ -576,7 +565,7 @@ QStringView NoteTextIndex::Body::text() const
 
 bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
 {
-    const QStringView text = body.text();
+    const QStringView text = textOf(body);
     if (m_queryIsPlainAscii)
         return containsFoldedAscii(text, m_foldedQuery);
     const bool found = containsBytes(foldInto(scratch(), text), m_foldedQuery);

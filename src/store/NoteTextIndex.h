@@ -86,23 +86,10 @@ private:
     using ByteSet = std::array<quint64, 4>;
     struct Preparation;
 
-    // A note's body as the note holds it, shared, not copied: its own text,
-    // or the paragraphs of the document whose text it is.
-    struct Body
-    {
-        QString own;
-        QList<RichPara> paras;
-        bool follows = false;
-
-        static Body of(const Note &note);
-        // What tells two versions apart while one is kept: the same buffer,
-        // the same text.
-        const void *identity() const;
-        qsizetype size() const { return follows ? paras.size() : own.size(); }
-        // The text; paragraphs are joined in the thread's scratch, which the
-        // next call on the thread reuses.
-        QStringView text() const;
-    };
+    using Body = Note::HeldBody;
+    // The body's text; a document's paragraphs are joined in the thread's
+    // scratch, which the next call on the thread reuses.
+    static QStringView textOf(const Body &body);
 
     struct Entry
     {
