@@ -1,29 +1,15 @@
 #include "model/Models.h"
 #include "support/QtPrinters.h"
+#include "support/RichTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
+using RichTest::plainDoc;
 
 namespace {
-
-// A document of paragraphs, each given as the texts of its runs.
-RichDoc docOf(const QList<QStringList> &paragraphs)
-{
-    QList<RichPara> paras;
-    for (const QStringList &texts : paragraphs) {
-        RichPara para;
-        for (const QString &text : texts) {
-            RichRun run;
-            run.text = text;
-            para.runs.append(run);
-        }
-        paras.append(para);
-    }
-    return RichDoc(paras);
-}
 
 // A note that keeps body apart from doc, as a file may hold them.
 Note noteHolding(const QString &body, const RichDoc &doc)
@@ -73,13 +59,13 @@ TEST(NoteBody, IsHeldOnceWhenItIsTheDocumentsTextAndKeptAsReadOtherwise)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray written = libraryOf(noteHolding(c.body, docOf(c.paragraphs))).toJson();
+        const QByteArray written = libraryOf(noteHolding(c.body, plainDoc(c.paragraphs))).toJson();
         QString error;
         const std::optional<Library> read = Library::fromJson(written, &error);
         ASSERT_TRUE(read) << error.toStdString();
         const Note &note = read->notes.first();
         EXPECT_EQ(note.body(), c.body);
-        EXPECT_EQ(note.rich, docOf(c.paragraphs));
+        EXPECT_EQ(note.rich, plainDoc(c.paragraphs));
         EXPECT_EQ(note.bodyFollowsRich(), c.followsRich);
         EXPECT_EQ(note.ownBody().isEmpty(), c.followsRich || c.body.isEmpty());
         EXPECT_EQ(read->toJson(), written);
@@ -94,8 +80,8 @@ TEST(NoteBody, IsHeldOnceWhenItIsTheDocumentsTextAndKeptAsReadOtherwise)
 // the body followed the document before or not.
 TEST(NoteBody, AnEditChangesTheTextItMeans)
 {
-    const RichDoc before = docOf({{u"Spesa"_s}, {u"pane e "_s, u"latte"_s}});
-    const RichDoc after = docOf({{u"Spesa"_s}, {u"solo pane"_s}});
+    const RichDoc before = plainDoc({{u"Spesa"_s}, {u"pane e "_s, u"latte"_s}});
+    const RichDoc after = plainDoc({{u"Spesa"_s}, {u"solo pane"_s}});
     struct Case
     {
         const char *name;
@@ -139,7 +125,7 @@ TEST(NoteBody, AnEditChangesTheTextItMeans)
 // Notes are equal by what their bodies say, however each holds it.
 TEST(NoteBody, NotesCompareByTheirText)
 {
-    const RichDoc doc = docOf({{u"Uno"_s}, {u"Due"_s}});
+    const RichDoc doc = plainDoc({{u"Uno"_s}, {u"Due"_s}});
     Note follows;
     follows.setRich(doc);
     Note apart = follows;
@@ -170,7 +156,7 @@ TEST(NoteBody, DerivedValuesAgreeHoweverTheBodyIsHeld)
             {{u"[[Nota"_s, u" 2]]"_s}, {u"**grassetto**"_s}},
     };
     for (const QList<QStringList> &paragraphs : documents) {
-        const RichDoc doc = docOf(paragraphs);
+        const RichDoc doc = plainDoc(paragraphs);
         SCOPED_TRACE(doc.plain().left(40).toStdString());
         Note follows;
         follows.setRich(doc);

@@ -1,6 +1,7 @@
 #include "store/NoteTextIndex.h"
 #include "store/NoteSearch.h"
 #include "support/Fixtures.h"
+#include "support/RichTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -114,22 +115,9 @@ TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
 // note is not folded again.
 TEST(NoteTextIndex, SearchesADocumentsTextAndSeesItsEdits)
 {
-    const auto doc = [](const QList<QStringList> &paragraphs) {
-        QList<RichPara> paras;
-        for (const QStringList &texts : paragraphs) {
-            RichPara para;
-            for (const QString &text : texts) {
-                RichRun run;
-                run.text = text;
-                para.runs.append(run);
-            }
-            paras.append(para);
-        }
-        return RichDoc(paras);
-    };
     NoteTextIndex index;
     Note n = note(u"Lista"_s);
-    n.setRich(doc({{u"pane e la"_s, u"tte"_s}, {u"uova"_s}}));
+    n.setRich(RichTest::plainDoc({{u"pane e la"_s, u"tte"_s}, {u"uova"_s}}));
     ASSERT_TRUE(n.bodyFollowsRich());
     EXPECT_TRUE(index.matches(0, n, u"LATTE"_s));
     EXPECT_TRUE(index.matches(0, n, u"latte\nuova"_s));
@@ -139,7 +127,7 @@ TEST(NoteTextIndex, SearchesADocumentsTextAndSeesItsEdits)
     EXPECT_TRUE(index.matches(0, copy, u"uova"_s));
     EXPECT_EQ(index.folds(), folds);
 
-    n.setRich(doc({{u"solo pane"_s}, {u"uova"_s}}));
+    n.setRich(RichTest::plainDoc({{u"solo pane"_s}, {u"uova"_s}}));
     EXPECT_FALSE(index.matches(0, n, u"latte"_s));
     EXPECT_EQ(index.folds(), folds + 1);
     n.rich->paras.last().runs.first().text = u"caffè"_s;
