@@ -10,23 +10,11 @@ bool isBlankText(QStringView text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
-bool blankDoc(const RichDoc &doc)
-{
-    for (const RichPara &para : doc.paras) {
-        for (const RichRun &run : para.runs) {
-            if (!isBlankText(run.text))
-                return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 // The one blank-note rule: loading drops such notes, deleting discards them
 // instead of trashing them, and the latest-notes strip leaves them out.
 bool Note::isBlank() const
 {
-    return isBlankText(title) && isBlankText(m_body) && (!bodyFollowsRich() || blankDoc(*rich))
-           && attachments.isEmpty();
+    return isBlankText(title) && allBodyPieces(isBlankText) && attachments.isEmpty();
 }

@@ -275,13 +275,11 @@ bool Note::bodyEquals(QStringView text) const
 
 bool Note::sameBody(const Note &other) const
 {
-    if (bodyFollowsRich() && other.bodyFollowsRich() && rich->paras == other.rich->paras)
-        return true;
+    if (bodyFollowsRich() && other.bodyFollowsRich())
+        return rich->samePlain(*other.rich);
     if (!other.bodyFollowsRich())
         return bodyEquals(other.m_body);
-    if (!bodyFollowsRich())
-        return other.bodyEquals(m_body);
-    return body() == other.body();
+    return other.bodyEquals(m_body);
 }
 
 void Note::setBody(const QString &text)

@@ -198,6 +198,22 @@ QString RichDoc::plainStart(qsizetype length) const
     return text;
 }
 
+bool RichDoc::samePlain(const RichDoc &other) const
+{
+    const SharedParagraphEnds ends = SharedParagraphEnds::of(paras, other.paras);
+    const qsizetype shared = ends.head + ends.tail;
+    const qsizetype mine = paras.size() - shared;
+    const qsizetype theirs = other.paras.size() - shared;
+    // Paragraphs more, besides the same ones, are a line feed more each.
+    if (mine == 0 || theirs == 0)
+        return mine == theirs;
+    // Around the paragraphs between, the texts are the same.
+    const auto between = [&](const QList<RichPara> &list, qsizetype count) {
+        return RichDoc(list.sliced(ends.head, count)).plain();
+    };
+    return between(paras, mine) == between(other.paras, theirs);
+}
+
 int RichDoc::words() const
 {
     int count = 0;

@@ -135,6 +135,9 @@ struct RichDoc
     // first length code units.
     bool plainEquals(QStringView text) const;
     QString plainStart(qsizetype length) const;
+    // Whether plain() == other.plain(), reading only the paragraphs that
+    // are not shared by the two.
+    bool samePlain(const RichDoc &other) const;
     // The words a reader sees, paragraph by paragraph (RichPara::words()).
     int words() const;
     // The words of the document that fromMarkdown() reads from markdown,

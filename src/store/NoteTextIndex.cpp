@@ -565,12 +565,22 @@ QStringView NoteTextIndex::textOf(const Body &body)
 
 bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
 {
-    const QStringView text = textOf(body);
-    if (m_queryIsPlainAscii)
-        return containsFoldedAscii(text, m_foldedQuery);
-    const bool found = containsBytes(foldInto(scratch(), text), m_foldedQuery);
-    trimScratch();
-    return found;
+    const auto holds = [this](QStringView text) {
+        if (m_queryIsPlainAscii)
+            return containsFoldedAscii(text, m_foldedQuery);
+        const bool found = containsBytes(foldInto(scratch(), text), m_foldedQuery);
+        trimScratch();
+        return found;
+    };
+    if (!body.follows || m_foldedQuery.contains('\n'))
+        return holds(textOf(body));
+    // Folding goes code point by code point, so a query without a line feed
+    // is in the text when it is in one paragraph: each is read where it is,
+    // not copied, unless its runs are to be joined.
+    return std::any_of(body.paras.cbegin(), body.paras.cend(), [&](const RichPara &para) {
+        return para.runs.size() == 1 ? holds(para.runs.first().text)
+                                     : holds(textOf({QString(), {para}, true}));
+    });
 }
 
 void NoteTextIndex::setQuery(const QString &query)

@@ -140,6 +140,43 @@ TEST(NoteBody, NotesCompareByTheirText)
     EXPECT_FALSE(apart.sameBody(follows));
 }
 
+// Two notes that follow their documents compare by the documents' texts,
+// whatever their paragraphs share.
+TEST(NoteBody, DocumentsCompareByTheirText)
+{
+    const RichDoc base = plainDoc({{u"Uno"_s}, {u"Due"_s}, {u"Tre"_s}});
+    RichDoc bold = base;
+    bold.paras[1].runs = {RichTest::run(u"D"_s, {.b = true}), RichTest::run(u"ue"_s)};
+    RichDoc longer = base;
+    longer.paras.insert(1, RichPara{});
+    RichDoc shorter = base;
+    shorter.paras.removeAt(2);
+    RichDoc retyped = base;
+    retyped.paras[1].runs.first().text = u"Dué"_s;
+    const RichDoc oneRun = plainDoc({{u"Uno\nDue\nTre"_s}});
+    const RichDoc endBroken = plainDoc({{u"Uno"_s}, {u"Due\nTre"_s}});
+    const std::pair<const char *, RichDoc> others[] = {
+            {"itself", base},
+            {"another style", bold},
+            {"an empty paragraph more", longer},
+            {"a paragraph less", shorter},
+            {"a letter changed", retyped},
+            {"line feeds in a run", oneRun},
+            {"a line feed for the last break", endBroken},
+    };
+    for (const auto &[name, other] : others) {
+        SCOPED_TRACE(name);
+        const bool same = base.plain() == other.plain();
+        EXPECT_EQ(base.samePlain(other), same);
+        EXPECT_EQ(other.samePlain(base), same);
+        Note a;
+        a.setRich(base);
+        Note b;
+        b.setRich(other);
+        EXPECT_EQ(a.sameBody(b), same);
+    }
+}
+
 // What is worked out from the body is the same whether the note makes it of
 // its document or holds it apart.
 TEST(NoteBody, DerivedValuesAgreeHoweverTheBodyIsHeld)
