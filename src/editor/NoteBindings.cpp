@@ -119,19 +119,10 @@ RichDoc NoteBindings::doc() const
 
 void NoteBindings::setDoc(const RichDoc &doc) const
 {
-    setDoc(doc, doc.plain());
-}
-
-void NoteBindings::setDoc(const RichDoc &doc, const QString &plain) const
-{
     const std::optional<Note> note = m_store.note(m_noteID);
     if (!note || SharedParagraphEnds::sameParagraphs(storedDoc(*note).paras, doc.paras))
         return;
-    m_store.update(m_noteID, true, [&](Note &note) {
-        note.setRich(doc);
-        if (!note.bodyEquals(plain))
-            note.setBody(plain);
-    });
+    m_store.update(m_noteID, true, [&](Note &note) { note.setRich(doc); });
 }
 
 // ---------------------------------------------------------------------------

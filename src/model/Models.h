@@ -79,6 +79,10 @@ struct Note
         return bodyFollowsRich() ? HeldBody{QString(), rich->paras, true}
                                  : HeldBody{m_body, {}, false};
     }
+    bool bodyIsEmpty() const
+    {
+        return allBodyPieces([](QStringView piece) { return piece.isEmpty(); });
+    }
     // Calls visit(QStringView) with pieces that make the body in order (the
     // document's run texts with a line feed between paragraphs, or the body
     // held apart) while it returns true; returns whether it always did.
