@@ -40,8 +40,8 @@ struct Note
     std::optional<qint64> mood;
     std::optional<QDateTime> deletedAt;
     std::optional<QString> paper; // raw value of a PaperStyle
-    // The body follows the document unless the note holds a body of its own
-    // (see body()): change the document through setRich() to keep them one.
+    // A body that follows the document (bodyFollowsRich()) changes with it,
+    // one held apart does not; setRich() sets the two as one.
     std::optional<RichDoc> rich;
 
     // The note's text. A note whose body is its rich document's plain text

@@ -197,7 +197,7 @@ QString Note::preview() const
     // The body's start, long enough to hold the characters wanted, so a
     // long note's whole text is not made for its preview.
     QString head;
-    for (qsizetype units = 4 * previewSourceCharacters + 16;; units *= 2) {
+    for (qsizetype units = 2 * previewSourceCharacters + 16;; units *= 2) {
         const QString start = bodyStart(units);
         head = firstCharacters(start, previewSourceCharacters);
         if (start.size() < units || head.size() + 16 < start.size())

@@ -110,6 +110,25 @@ void trimScratch()
         std::vector<char>().swap(bytes);
 }
 
+// The text of paragraphs [from, to), a line feed between each two, in the
+// thread's scratch: valid until the next call on the thread.
+QStringView joinedText(const RichPara *from, const RichPara *to)
+{
+    // Kept for the next text unless a long one grew it.
+    thread_local QString joined;
+    constexpr qsizetype keptUnits = 128 * 1024;
+    if (joined.capacity() > keptUnits)
+        joined = QString();
+    joined.resize(0);
+    for (const RichPara *para = from; para != to; ++para) {
+        if (para != from)
+            joined += u'\n';
+        for (const RichRun &run : para->runs)
+            joined += run.text;
+    }
+    return joined;
+}
+
 // The same in an array of the exact size.
 QByteArray folded(const QString &text)
 {
@@ -546,21 +565,9 @@ NoteTextIndex::makeEntry(const QString &title, const Body &body, const QStringLi
 
 QStringView NoteTextIndex::textOf(const Body &body)
 {
-    if (!body.follows)
-        return body.own;
-    // Kept for the next text unless a long one grew it.
-    thread_local QString joined;
-    constexpr qsizetype keptUnits = 128 * 1024;
-    if (joined.capacity() > keptUnits)
-        joined = QString();
-    joined.resize(0);
-    for (qsizetype i = 0; i < body.paras.size(); ++i) {
-        if (i > 0)
-            joined += u'\n';
-        for (const RichRun &run : body.paras.at(i).runs)
-            joined += run.text;
-    }
-    return joined;
+    return body.follows
+                   ? joinedText(body.paras.constData(), body.paras.constData() + body.paras.size())
+                   : body.own;
 }
 
 bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
@@ -579,7 +586,7 @@ bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
     // not copied, unless its runs are to be joined.
     return std::any_of(body.paras.cbegin(), body.paras.cend(), [&](const RichPara &para) {
         return para.runs.size() == 1 ? holds(para.runs.first().text)
-                                     : holds(textOf({QString(), {para}, true}));
+                                     : holds(joinedText(&para, &para + 1));
     });
 }
 
