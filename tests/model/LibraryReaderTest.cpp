@@ -584,7 +584,7 @@ TEST(LibraryReader, FindsEachNotesEndAsTheParserDoes)
                 const Note &note = helped->notes.at(2);
                 const Note &want = own->notes.at(2);
                 EXPECT_EQ(note.title, want.title) << json.constData();
-                EXPECT_EQ(note.body, want.body) << json.constData();
+                EXPECT_EQ(note.body(), want.body()) << json.constData();
                 EXPECT_EQ(note.tags, want.tags) << json.constData();
             }
         }
