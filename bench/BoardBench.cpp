@@ -211,7 +211,7 @@ void editNote(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         f.store->update(id, true, [&](Note &note) {
-            note.body = QStringLiteral("Un altro testo %1").arg(++round);
+            note.setBody(QStringLiteral("Un altro testo %1").arg(++round));
         });
         QCoreApplication::processEvents();
         paintNow(view.get());

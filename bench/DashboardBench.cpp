@@ -76,8 +76,9 @@ void DashboardUpdateAfterEdit(benchmark::State &state)
     std::vector<qint64> wallTimes;
     std::vector<qint64> threadTimes;
     for (auto _ : state) {
-        store.update(edited, true,
-                     [&](Note &note) { note.body += QStringLiteral(" parola%1").arg(++edit); });
+        store.update(edited, true, [&](Note &note) {
+            note.setBody(note.body() + QStringLiteral(" parola%1").arg(++edit));
+        });
         const Spent spent = runOnce();
         wallTimes.push_back(spent.wallNs);
         threadTimes.push_back(spent.threadNs);

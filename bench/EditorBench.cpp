@@ -194,7 +194,7 @@ Note noteOf(const QString &title, const RichDoc &doc, const QDateTime &at)
     note.id = QUuid::createUuid();
     note.title = title;
     note.rich = doc;
-    note.body = doc.plain();
+    note.setBody(doc.plain());
     note.createdAt = note.updatedAt = at;
     return note;
 }

@@ -84,7 +84,7 @@ Library library(int notes)
         for (int p = 0; p < 2 + random.bounded(12); ++p)
             paras.append(paragraph(random, p));
         note.rich = RichDoc(paras);
-        note.body = note.rich->plain();
+        note.setBody(note.rich->plain());
         if (random.bounded(100) < 85)
             note.folderID = result.folders.at(random.bounded(result.folders.size())).id;
         result.notes.append(note);

@@ -103,7 +103,7 @@ inline Library make(int noteCount, quint32 seed = 7)
             paras.last().runs.append(link);
         }
         note.rich = RichDoc(paras);
-        note.body = note.rich->plain();
+        note.setBody(note.rich->plain());
         QString title = wordsOf(random, between(random, 1, 6));
         title[0] = title.at(0).toUpper();
         note.title = title;

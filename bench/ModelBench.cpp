@@ -37,7 +37,7 @@ void BM_PreviewOfHostileBodies(benchmark::State &state)
     QList<Note> notes;
     for (const QString &body : bodies) {
         Note note;
-        note.body = body + tail;
+        note.setBody(body + tail);
         notes.append(note);
     }
     for (auto _ : state) {

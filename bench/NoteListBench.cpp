@@ -97,7 +97,8 @@ void keystroke(benchmark::State &state)
     std::unique_ptr<NoteListView> view = shownColumn(f);
     const QUuid id = view->model()->noteIDs().first();
     for (auto _ : state) {
-        f.store->update(id, false, [](Note &note) { note.body += QLatin1Char('x'); });
+        f.store->update(id, false,
+                        [](Note &note) { note.setBody(note.body() + QLatin1Char('x')); });
         paintNow(view->list()->viewport());
     }
 }

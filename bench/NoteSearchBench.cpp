@@ -149,7 +149,7 @@ const GeneratedLibrary &library()
             }
             if (random.bounded(5) == 0)
                 paragraphs << u"- [ ] "_s + sentence(random, words, 4);
-            note.body = paragraphs.join(u"\n\n"_s);
+            note.setBody(paragraphs.join(u"\n\n"_s));
             for (int t = int(random.bounded(4)); t > 0; --t) {
                 const QString tag = lib.tags.at(int(random.bounded(tagCount)));
                 if (!note.tags.contains(tag))

@@ -35,7 +35,7 @@ Library library()
         Note note;
         note.id = QUuid::createUuid();
         note.title = QStringLiteral("Nota %1").arg(n + 1);
-        note.body = QStringLiteral("Il testo della nota %1, con qualche parola.").arg(n + 1);
+        note.setBody(QStringLiteral("Il testo della nota %1, con qualche parola.").arg(n + 1));
         note.createdAt = start.addSecs(n * 60);
         note.updatedAt = note.createdAt;
         note.pinned = n % 50 == 0;
@@ -125,7 +125,7 @@ void editNote(benchmark::State &state, bool withSidebar)
     int round = 0;
     for (auto _ : state) {
         f.store->update(id, true, [&](Note &note) {
-            note.body = QStringLiteral("Un altro testo %1").arg(++round);
+            note.setBody(QStringLiteral("Un altro testo %1").arg(++round));
         });
         QCoreApplication::processEvents();
     }

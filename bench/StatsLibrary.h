@@ -49,7 +49,7 @@ inline Library make(int noteCount)
         QString body = sentence(10 + random.bounded(300));
         if (n > 0 && random.bounded(4) == 0)
             body += QStringLiteral("\n\nVedi [[Nota %1]]").arg(random.bounded(n));
-        note.body = body;
+        note.setBody(body);
         if (random.bounded(10) == 0) {
             RichRun text;
             text.text = body;

@@ -96,7 +96,7 @@ Library generatedLibrary()
         note.updatedAt = note.createdAt.addSecs(3600);
         note.title = sentence(random, 3);
         note.rich = richDocument(random);
-        note.body = note.rich->plain();
+        note.setBody(note.rich->plain());
         note.folderID = library.folders.at(n % 200).id;
         note.tags = {QStringLiteral("lavoro"), QStringLiteral("idee-%1").arg(n % 20)};
         note.pinned = n % 50 == 0;

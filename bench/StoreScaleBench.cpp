@@ -315,7 +315,7 @@ struct TwoTexts
     {
         store.update(id, true, [&](Note &note) {
             note.rich = second ? after : before;
-            note.body = second ? afterPlain : beforePlain;
+            note.setBody(second ? afterPlain : beforePlain);
         });
     }
 

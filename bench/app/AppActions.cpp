@@ -596,7 +596,7 @@ Times quitAfterEdits(RunningApp &app)
     typeSpaced(window, words);
     ActionClock::waitFor([&] {
         const std::optional<QUuid> id = app.store().selectedNoteID();
-        return id && app.store().note(*id)->body.endsWith(words);
+        return id && app.store().note(*id)->body().endsWith(words);
     });
     // The words typed, their save still to come.
     if (!app.store().isSavePending())

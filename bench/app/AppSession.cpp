@@ -40,7 +40,7 @@ Note longNote(const QString &title, int paragraphs, quint32 seed)
         paras.append(para);
     }
     note.rich = RichDoc(paras);
-    note.body = note.rich->plain();
+    note.setBody(note.rich->plain());
     note.createdAt = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
     note.updatedAt = note.createdAt;
     return note;

@@ -48,7 +48,7 @@ void NoteWindow::showEvent(QShowEvent *event)
     // A note with any text opens with no field focused; a blank one is
     // titled first, which its editor sees to.
     const std::optional<Note> note = m_store.note(m_noteID);
-    if (note && (!note->title.isEmpty() || !note->body.isEmpty()) && !focusWidget())
+    if (note && (!note->title.isEmpty() || !note->bodyIsEmpty()) && !focusWidget())
         setFocus(Qt::OtherFocusReason);
 }
 

@@ -157,8 +157,8 @@ PeekPreviewLines::Count &PeekPreviewLines::countOf(const Note &note, int width,
                                                    const std::function<int()> &measure)
 {
     Kept &kept = m_kept[note.id];
-    if (kept.body != note.body) {
-        kept.body = note.body;
+    if (Note::HeldBody body = note.heldBody(); body != kept.body) {
+        kept.body = std::move(body);
         kept.counts.clear();
     }
     for (Count &count : kept.counts) {

@@ -97,7 +97,7 @@ private:
     };
     struct Kept
     {
-        QString body; // the text the counts were made for
+        Note::HeldBody body; // the text the counts were made for
         QVarLengthArray<Count, keptWidths> counts;
         Title title;
     };

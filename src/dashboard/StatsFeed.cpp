@@ -16,7 +16,12 @@ StatsSnapshot StatsSnapshot::make(const Library &library, const StatsContext &co
 
 size_t StatsSnapshot::fingerprint(const Note &note)
 {
-    return qHashMulti(0, note.title, note.body, note.folderID.value_or(QUuid()),
+    size_t body = 0;
+    note.allBodyPieces([&](QStringView piece) {
+        body = qHash(piece, body);
+        return true;
+    });
+    return qHashMulti(0, note.title, body, note.folderID.value_or(QUuid()),
                       note.folderID.has_value(), note.sectionID.value_or(QUuid()),
                       note.sectionID.has_value(), note.tags, note.pinned, note.createdAt,
                       note.updatedAt, note.attachments.size(), note.journalDay.value_or(QString()),

@@ -106,7 +106,7 @@ QList<Attachment> AttachmentStrip::shown(const Note &note)
     QList<Attachment> files;
     for (const Attachment &attachment : note.attachments) {
         if (!attachment.isImage
-            && note.body.contains(attachment.id.toString(QUuid::WithoutBraces).toUpper()))
+            && note.body().contains(attachment.id.toString(QUuid::WithoutBraces).toUpper()))
             files.append(attachment);
     }
     return files;

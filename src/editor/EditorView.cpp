@@ -68,7 +68,7 @@ qreal mixed(qreal from, qreal to, double amount)
 
 // Whether a text is empty after trimming. Asked of the body on every
 // keystroke: it is read only up to its first visible character, never copied.
-bool blankText(const QString &text)
+bool blankText(QStringView text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSpace(); });
 }
@@ -208,7 +208,7 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     });
     connect(m_title, &TitleField::submitted, this, &EditorView::focusBody);
     connect(m_textView, &NoteTextView::docEdited, this,
-            [this](const RichDoc &doc, const QString &plain) { m_bindings.setDoc(doc, plain); });
+            [this](const RichDoc &doc) { m_bindings.setDoc(doc); });
     // Another note's edit matters only when it moves where this note's links lead.
     connect(&m_store, &Store::notesUpdated, this, [this](const NotesChange &change) {
         if (change.kind == NotesChange::Kind::Updated && change.ids.size() == 1
@@ -306,7 +306,7 @@ QFont EditorView::titleFont() const
 
 QString EditorView::titlePlaceholder(const Note &note)
 {
-    if (blankText(note.body) && note.attachments.isEmpty())
+    if (note.allBodyPieces(blankText) && note.attachments.isEmpty())
         return tr("Un titolo…");
     if (m_defaultTitle.isNull() || m_defaultTitleFor != note.createdAt) {
         m_defaultTitleFor = note.createdAt;
@@ -369,7 +369,7 @@ namespace {
 
 Note editorNoteBesidesText(Note note)
 {
-    note.body.clear();
+    note.setBody(QString());
     note.rich.reset();
     note.updatedAt = QDateTime();
     return note;
@@ -567,9 +567,9 @@ void EditorView::fitLinksPanel(qreal cardHeight)
 
 bool EditorView::wantsPlaceholder(const Note &note)
 {
-    if (!blankText(note.body) || (note.rich && note.rich->paras.size() >= 2))
+    if (!note.allBodyPieces(blankText) || (note.rich && note.rich->paras.size() >= 2))
         return false;
-    const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+    const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
     return !doc.paras.isEmpty() && doc.paras.first().list == RichList::None;
 }
 
@@ -785,7 +785,7 @@ void EditorView::greetNote(int jumpDelayMs)
 {
     scheduleJump(jumpDelayMs);
     const std::optional<Note> note = m_store.note(m_noteID);
-    if (!note || !note->title.isEmpty() || !note->body.isEmpty())
+    if (!note || !note->title.isEmpty() || !note->bodyIsEmpty())
         return;
     // A blank note is titled first, from its first key on; a window shown
     // only now gives the focus once it is active, unless the user has moved
@@ -798,7 +798,7 @@ void EditorView::greetNote(int jumpDelayMs)
             || self->m_textView->hasFocus())
             return;
         const std::optional<Note> now = self->m_store.note(self->m_noteID);
-        if (now && now->title.isEmpty() && now->body.isEmpty())
+        if (now && now->title.isEmpty() && now->bodyIsEmpty())
             self->m_title->setFocus(Qt::OtherFocusReason);
     });
 }

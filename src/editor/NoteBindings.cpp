@@ -106,7 +106,7 @@ namespace {
 
 RichDoc storedDoc(const Note &note)
 {
-    return note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+    return note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
 }
 
 } // namespace
@@ -119,18 +119,10 @@ RichDoc NoteBindings::doc() const
 
 void NoteBindings::setDoc(const RichDoc &doc) const
 {
-    setDoc(doc, doc.plain());
-}
-
-void NoteBindings::setDoc(const RichDoc &doc, const QString &plain) const
-{
     const std::optional<Note> note = m_store.note(m_noteID);
     if (!note || SharedParagraphEnds::sameParagraphs(storedDoc(*note).paras, doc.paras))
         return;
-    m_store.update(m_noteID, true, [&](Note &note) {
-        note.rich = doc;
-        note.body = plain;
-    });
+    m_store.update(m_noteID, true, [&](Note &note) { note.setRich(doc); });
 }
 
 // ---------------------------------------------------------------------------

@@ -68,10 +68,8 @@ public:
     // The note's rich document, or its body read as Markdown; one empty
     // paragraph when the store has no such note.
     RichDoc doc() const;
-    // Stores the document with its plain text as the body.
+    // Stores the document, whose plain text is then the body.
     void setDoc(const RichDoc &doc) const;
-    // The same with the plain text given, as the text view keeps it.
-    void setDoc(const RichDoc &doc, const QString &plain) const;
 
     // A character whose first scalar is one of the line-break characters.
     static bool hasLineBreak(const QString &text);

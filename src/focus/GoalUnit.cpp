@@ -25,7 +25,7 @@ bool isWhiteSpace(char32_t c)
 
 QString measuredText(const Note &note)
 {
-    return note.title.isEmpty() ? note.body : note.title + u' ' + note.body;
+    return note.title.isEmpty() ? note.body() : note.title + u' ' + note.body();
 }
 
 } // namespace

@@ -17,12 +17,11 @@ namespace {
 
 void appendTo(Note &note, const RichPara &para)
 {
-    RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+    RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
     if (doc.isEmpty())
         doc.paras.clear();
     doc.paras.append(para);
-    note.rich = doc;
-    note.body = doc.plain();
+    note.setRich(doc);
 }
 
 // Appends the paragraph at the end of the editor's text as one edit; the
@@ -91,10 +90,7 @@ bool file(Store &store, const QUuid &fromNoteID, const QString &thought, EditorC
         return true;
     }
     const Note created = store.createLinkedNote(targetTitle(), std::nullopt);
-    store.update(created.id, true, [&](Note &note) {
-        note.rich = RichDoc{{para}};
-        note.body = note.rich->plain();
-    });
+    store.update(created.id, true, [&](Note &note) { note.setRich(RichDoc{{para}}); });
     return true;
 }
 

@@ -44,7 +44,7 @@ std::optional<NoteExportInput> input(const Store &store, const QUuid &id)
         else
             result.images.remove(reference);
     }
-    const RichDoc doc = note->rich ? *note->rich : RichDoc::fromMarkdown(note->body);
+    const RichDoc doc = note->rich ? *note->rich : RichDoc::fromMarkdown(note->body());
     for (const QString &title : doc.linkTitles()) {
         if (result.noteAddresses.contains(title))
             continue;
@@ -88,7 +88,7 @@ QString markdown(const NoteExportInput &input, const LinkTargets &targets)
                                                   input.images.contains(reference));
         });
     } else {
-        text += MarkdownExport::withAttachmentFiles(note.body, targets);
+        text += MarkdownExport::withAttachmentFiles(note.body(), targets);
     }
     text += u'\n';
     return text;

@@ -36,7 +36,7 @@ QString importKey(const Note &note)
 // the next import cannot repeat: it is told by its display title and text.
 QString contentKey(const Note &note)
 {
-    return note.displayTitle() + QChar(0x1F) + note.body;
+    return note.displayTitle() + QChar(0x1F) + note.body();
 }
 
 // The section the import goes to, found by its name in capitals; a new one
@@ -84,7 +84,7 @@ ImportCount importNotes(Store &store, const QList<ImportedNote> &imported,
     for (const ImportedNote &source : imported) {
         Note note;
         note.title = source.title;
-        note.body = source.body;
+        note.setBody(source.body);
         note.createdAt = source.created;
         note.updatedAt = source.modified;
         // A note without title and text would be dropped by the library the

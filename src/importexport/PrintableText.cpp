@@ -49,7 +49,7 @@ RichContext printContext(const NoteExportInput &input, bool images)
 
 RichDoc documentWithTitle(const Note &note)
 {
-    RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+    RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
     const QString title = note.title.trimmed();
     if (!title.isEmpty()) {
         RichPara heading;

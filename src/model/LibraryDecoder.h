@@ -675,6 +675,10 @@ private:
             m_note.createdAt = m_now;
         if (!(record.read & bit(NoteUpdatedAt)))
             m_note.updatedAt = m_note.createdAt;
+        // The body was read before the document, most often the document's
+        // text: held once then.
+        if (m_note.rich && !m_note.bodyFollowsRich())
+            m_note.setBody(m_note.ownBody());
     }
 
     // The elements gathered in scratch, in a list of their exact size: a

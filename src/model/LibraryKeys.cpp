@@ -77,6 +77,19 @@ bool storeList(Decoder &decoder, Frame &frame, const Value &value)
     return raw.has_value();
 }
 
+bool storeBody(Decoder &decoder, Frame &frame, const Value &value)
+{
+    std::optional<QString> body = decoder.string(frame, value);
+    if (body)
+        decoder.current<Note>().setBody(*body);
+    return body.has_value();
+}
+
+void clearBody(Decoder &decoder)
+{
+    decoder.current<Note>().setBody(QString());
+}
+
 void prepareRich(Decoder &decoder)
 {
     decoder.current<Note>().rich.emplace();
@@ -125,7 +138,7 @@ const KeySpec folderKeys[] = {
 const KeySpec noteKeys[] = {
         plain<&Note::id, &D::uuid>("id", Expect::Uuid, true),
         plain<&Note::title, &D::string>("title", Expect::String),
-        plain<&Note::body, &D::string>("body", Expect::String),
+        {"body", Expect::String, false, storeBody, Kind::Skip, nullptr, clearBody},
         plain<&Note::folderID, &D::uuid>("folderID", Expect::Uuid),
         list<&Note::tags>("tags", Kind::Tags),
         plain<&Note::pinned, &D::boolean>("pinned", Expect::Bool),

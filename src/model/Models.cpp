@@ -233,7 +233,7 @@ void writeNote(JsonWriter &writer, const Note &note)
 {
     writer.beginObject();
     writeArray(writer, "attachments"_L1, note.attachments, writeAttachment);
-    writer.member("body"_L1, note.body);
+    writer.member("body"_L1, note.body());
     writeDate(writer, "createdAt"_L1, note.createdAt);
     writeDate(writer, "deletedAt"_L1, note.deletedAt);
     writeId(writer, "folderID"_L1, note.folderID);

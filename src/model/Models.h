@@ -29,7 +29,6 @@ struct Note
 {
     QUuid id = QUuid::createUuid();
     QString title;
-    QString body;
     std::optional<QUuid> folderID;
     QStringList tags;
     bool pinned = false;
@@ -41,7 +40,67 @@ struct Note
     std::optional<qint64> mood;
     std::optional<QDateTime> deletedAt;
     std::optional<QString> paper; // raw value of a PaperStyle
+    // A body that follows the document (bodyFollowsRich()) changes with it,
+    // one held apart does not; setRich() sets the two as one.
     std::optional<RichDoc> rich;
+
+    // The note's text. A note whose body is its rich document's plain text
+    // holds that text once, in the document's runs, and makes the body of
+    // them when asked; a note without a document, or whose body differs
+    // from the document's text (as a file may hold it), keeps its own.
+    QString body() const;
+    // The body's first length code units (all of it when shorter).
+    QString bodyStart(qsizetype length) const;
+    // Whether body() == text, without making the body.
+    bool bodyEquals(QStringView text) const;
+    bool sameBody(const Note &other) const;
+    // Sets the body; it follows the document when it is the document's text.
+    void setBody(const QString &text);
+    // Sets the document and makes the body its plain text.
+    void setRich(RichDoc doc);
+    // Whether body() is made of the document's runs, which are then the
+    // body's one copy (and rich->paras tells whether it changed).
+    bool bodyFollowsRich() const { return m_bodyFollowsRich && rich.has_value(); }
+    // The body the note holds apart from its document: empty when it follows.
+    const QString &ownBody() const { return m_body; }
+    // The body as the note holds it, sharing its buffers: kept beside what
+    // was worked out of the body, it tells whether the body is still that
+    // one, by a comparison of pointers while it is.
+    struct HeldBody
+    {
+        QString own;
+        QList<RichPara> paras; // of the document it follows
+        bool follows = false;
+
+        bool operator==(const HeldBody &) const = default;
+    };
+    HeldBody heldBody() const
+    {
+        return bodyFollowsRich() ? HeldBody{QString(), rich->paras, true}
+                                 : HeldBody{m_body, {}, false};
+    }
+    bool bodyIsEmpty() const
+    {
+        return allBodyPieces([](QStringView piece) { return piece.isEmpty(); });
+    }
+    // Calls visit(QStringView) with pieces that make the body in order (the
+    // document's run texts with a line feed between paragraphs, or the body
+    // held apart) while it returns true; returns whether it always did.
+    template<typename Visit>
+    bool allBodyPieces(Visit &&visit) const
+    {
+        if (!bodyFollowsRich())
+            return visit(QStringView(m_body));
+        for (qsizetype i = 0; i < rich->paras.size(); ++i) {
+            if (i > 0 && !visit(QStringView(u"\n")))
+                return false;
+            for (const RichRun &run : rich->paras.at(i).runs) {
+                if (!visit(QStringView(run.text)))
+                    return false;
+            }
+        }
+        return true;
+    }
 
     // Derived values.
     QString displayTitle() const;
@@ -69,7 +128,11 @@ struct Note
     // refreshes the body. The update time is the caller's business.
     void append(const QString &markdown);
 
-    bool operator==(const Note &) const = default;
+    bool operator==(const Note &other) const;
+
+private:
+    QString m_body;
+    bool m_bodyFollowsRich = false;
 };
 // Every member moves by its bytes, so a growing list of notes moves them
 // without running a constructor on each.

@@ -16,5 +16,5 @@ bool isBlankText(QStringView text)
 // instead of trashing them, and the latest-notes strip leaves them out.
 bool Note::isBlank() const
 {
-    return isBlankText(title) && isBlankText(body) && attachments.isEmpty();
+    return isBlankText(title) && allBodyPieces(isBlankText) && attachments.isEmpty();
 }

@@ -136,7 +136,19 @@ QString Note::displayTitle() const
     const QString trimmedTitle = title.trimmed();
     if (!trimmedTitle.isEmpty())
         return trimmedTitle;
-    const QString line = UnicodeText::trimSpacesAndTabs(firstNonEmptyLine(body));
+    QString line;
+    if (bodyFollowsRich()) {
+        // The body's lines are the paragraphs' lines, in order.
+        for (const RichPara &para : rich->paras) {
+            const QString text = para.runs.size() == 1 ? para.runs.first().text : para.text();
+            line = firstNonEmptyLine(text).toString();
+            if (!line.isEmpty())
+                break;
+        }
+    } else {
+        line = firstNonEmptyLine(m_body).toString();
+    }
+    line = UnicodeText::trimSpacesAndTabs(line);
     if (!line.isEmpty())
         return line;
     return u"Senza titolo"_s; // a fixed text, never translated
@@ -144,7 +156,7 @@ QString Note::displayTitle() const
 
 int Note::wordCount() const
 {
-    return rich ? rich->words() : RichDoc::wordsOfMarkdown(body);
+    return rich ? rich->words() : RichDoc::wordsOfMarkdown(m_body);
 }
 
 int Note::wordsIn(QStringView text)
@@ -182,7 +194,15 @@ QCache<QString, QString> &Note::previewCache()
 
 QString Note::preview() const
 {
-    const QString head = firstCharacters(body, previewSourceCharacters);
+    // The body's start, long enough to hold the characters wanted, so a
+    // long note's whole text is not made for its preview.
+    QString head;
+    for (qsizetype units = 2 * previewSourceCharacters + 16;; units *= 2) {
+        const QString start = bodyStart(units);
+        head = firstCharacters(start, previewSourceCharacters);
+        if (start.size() < units || head.size() + 16 < start.size())
+            break;
+    }
     const QString key = LibraryJson::uuidText(id) + u'|' + QString::number(qint64(qHash(head)));
     QCache<QString, QString> &cache = previewCache();
     if (const QString *cached = cache.object(key))
@@ -209,14 +229,14 @@ QStringList Note::linkTitles() const
     QStringList titles;
     qsizetype from = 0;
     while (true) {
-        const qsizetype open = body.indexOf("[["_L1, from);
+        const qsizetype open = m_body.indexOf("[["_L1, from);
         if (open < 0)
             break;
         const qsizetype innerStart = open + 2;
-        const qsizetype close = body.indexOf("]]"_L1, innerStart);
+        const qsizetype close = m_body.indexOf("]]"_L1, innerStart);
         if (close < 0)
             break;
-        const QStringView inner = QStringView(body).sliced(innerStart, close - innerStart);
+        const QStringView inner = QStringView(m_body).sliced(innerStart, close - innerStart);
         const QString name = UnicodeText::trimSpacesAndTabs(linkName(inner));
         if (!name.isEmpty() && !name.contains(u'\n'))
             titles.append(name);
@@ -231,4 +251,58 @@ QString Note::plain(const QString &markdown)
     for (const StripStep &step : stripSteps())
         step.apply(text);
     return text;
+}
+
+// ---------------------------------------------------------------------------
+// The body
+
+QString Note::body() const
+{
+    return bodyFollowsRich() ? rich->plain() : m_body;
+}
+
+QString Note::bodyStart(qsizetype length) const
+{
+    if (bodyFollowsRich())
+        return rich->plainStart(length);
+    return m_body.size() <= length ? m_body : m_body.first(length);
+}
+
+bool Note::bodyEquals(QStringView text) const
+{
+    return bodyFollowsRich() ? rich->plainEquals(text) : QStringView(m_body) == text;
+}
+
+bool Note::sameBody(const Note &other) const
+{
+    if (bodyFollowsRich() && other.bodyFollowsRich())
+        return rich->samePlain(*other.rich);
+    if (!other.bodyFollowsRich())
+        return bodyEquals(other.m_body);
+    return other.bodyEquals(m_body);
+}
+
+void Note::setBody(const QString &text)
+{
+    m_bodyFollowsRich = rich && rich->plainEquals(text);
+    m_body = m_bodyFollowsRich ? QString() : text;
+}
+
+void Note::setRich(RichDoc doc)
+{
+    rich = std::move(doc);
+    m_body = QString();
+    m_bodyFollowsRich = true;
+}
+
+bool Note::operator==(const Note &other) const
+{
+    return id == other.id && title == other.title && folderID == other.folderID
+           && tags == other.tags && pinned == other.pinned && createdAt == other.createdAt
+           && updatedAt == other.updatedAt && attachments == other.attachments
+           && sectionID == other.sectionID && journalDay == other.journalDay && mood == other.mood
+           && deletedAt == other.deletedAt && paper == other.paper
+           && rich == other.rich
+           // Equal documents are equal bodies for notes whose body they are.
+           && ((bodyFollowsRich() && other.bodyFollowsRich()) || sameBody(other));
 }

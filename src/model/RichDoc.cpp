@@ -165,6 +165,55 @@ QString RichDoc::plain() const
     return text;
 }
 
+bool RichDoc::plainEquals(QStringView text) const
+{
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < paras.size(); ++i) {
+        if (i > 0) {
+            if (at >= text.size() || text.at(at) != u'\n')
+                return false;
+            ++at;
+        }
+        for (const RichRun &run : paras.at(i).runs) {
+            if (run.text.size() > text.size() - at || text.sliced(at, run.text.size()) != run.text)
+                return false;
+            at += run.text.size();
+        }
+    }
+    return at == text.size();
+}
+
+QString RichDoc::plainStart(qsizetype length) const
+{
+    QString text;
+    for (qsizetype i = 0; i < paras.size() && text.size() < length; ++i) {
+        if (i > 0)
+            text += u'\n';
+        for (const RichRun &run : paras.at(i).runs) {
+            if (text.size() >= length)
+                break;
+            text += QStringView(run.text).first(std::min(run.text.size(), length - text.size()));
+        }
+    }
+    return text;
+}
+
+bool RichDoc::samePlain(const RichDoc &other) const
+{
+    const SharedParagraphEnds ends = SharedParagraphEnds::of(paras, other.paras);
+    const qsizetype shared = ends.head + ends.tail;
+    const qsizetype mine = paras.size() - shared;
+    const qsizetype theirs = other.paras.size() - shared;
+    // Paragraphs more, besides the same ones, are a line feed more each.
+    if (mine == 0 || theirs == 0)
+        return mine == theirs;
+    // Around the paragraphs between, the texts are the same.
+    const auto between = [&](const QList<RichPara> &list, qsizetype count) {
+        return RichDoc(list.sliced(ends.head, count)).plain();
+    };
+    return between(paras, mine) == between(other.paras, theirs);
+}
+
 int RichDoc::words() const
 {
     int count = 0;

@@ -131,6 +131,13 @@ struct RichDoc
     static RichDoc fromMarkdown(const QString &markdown);
 
     QString plain() const;
+    // The same, without making it: whether plain() == text, and plain()'s
+    // first length code units.
+    bool plainEquals(QStringView text) const;
+    QString plainStart(qsizetype length) const;
+    // Whether plain() == other.plain(), reading only the paragraphs that
+    // are not shared by the two.
+    bool samePlain(const RichDoc &other) const;
     // The words a reader sees, paragraph by paragraph (RichPara::words()).
     int words() const;
     // The words of the document that fromMarkdown() reads from markdown,

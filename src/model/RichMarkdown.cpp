@@ -576,15 +576,13 @@ int RichDoc::wordsOfMarkdown(const QString &markdown)
 void Note::append(const QString &markdown)
 {
     const RichDoc addition = RichDoc::fromMarkdown(markdown);
-    if (!rich && body.isEmpty()) {
-        rich = addition;
-        body = addition.plain();
+    if (!rich && m_body.isEmpty()) {
+        setRich(addition);
         return;
     }
-    RichDoc base = rich ? *rich : RichDoc::fromMarkdown(body);
+    RichDoc base = rich ? *rich : RichDoc::fromMarkdown(m_body);
     if (base.isEmpty())
         base.paras.clear();
     base.paras.append(addition.paras);
-    rich = base;
-    body = base.plain();
+    setRich(std::move(base));
 }

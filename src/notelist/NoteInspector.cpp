@@ -127,7 +127,7 @@ QString NoteInspector::todos(const Note &note)
         }
     }
     if (all == 0) {
-        for (const QString &line : note.body.split(QLatin1Char('\n'))) {
+        for (const QString &line : note.body().split(QLatin1Char('\n'))) {
             const QString item = trimmedOfSpaces(line);
             if (item.startsWith(QLatin1String("- [x]"))
                 || item.startsWith(QLatin1String("- [X]"))) {
@@ -233,7 +233,7 @@ void NoteInspector::addStats(const Note &note)
             {tr("parole"), Counts::number(words)},
             {tr("caratteri"), Counts::number(characters(note, false))},
             {tr("senza spazi"), Counts::number(characters(note, true))},
-            {tr("paragrafi"), Counts::number(paragraphs(note.body))},
+            {tr("paragrafi"), Counts::number(paragraphs(note.body()))},
             {tr("lettura"), readingTime(words)},
             {tr("allegati"), Counts::number(note.attachments.size())},
             {tr("cose fatte"), todos(note)},

@@ -97,7 +97,7 @@ Library make(const QList<Notebook> &existing, const QDateTime &now)
         Note note;
         note.id = QUuid::createUuid();
         note.title = source.value(QLatin1String("title")).toString();
-        note.body = ContentFiles::text(source.value(QLatin1String("body")));
+        note.setBody(ContentFiles::text(source.value(QLatin1String("body"))));
         const QString folder = source.value(QLatin1String("folder")).toString();
         if (!folder.isEmpty())
             note.folderID = folderIDs.value(folder);

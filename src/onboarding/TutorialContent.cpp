@@ -159,7 +159,7 @@ TutorialLibrary make(const QUuid &firstSectionID, const QString &languageCode, c
         ::Note note;
         note.id = QUuid::createUuid();
         note.title = words.notes[index].title;
-        note.body = filled(words.notes[index].body, words.phrases);
+        note.setBody(filled(words.notes[index].body, words.phrases));
         note.folderID = place.folder;
         if (!place.tag.isEmpty())
             note.tags = {place.tag};

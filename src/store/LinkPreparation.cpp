@@ -66,7 +66,7 @@ LinkPreparation::LinkPreparation(const QList<Note> &notes, std::function<void()>
     m_work->whenDone = std::move(done);
     m_work->texts.reserve(size_t(notes.size()));
     for (const Note &note : notes)
-        m_work->texts.push_back({note.id, note.rich, note.body});
+        m_work->texts.push_back({note.id, note.rich, note.rich ? QString() : note.body()});
     m_work->found.resize(m_work->texts.size());
     const size_t count = m_work->texts.size();
     m_pool->setMaxThreadCount(WorkerParts::threads());

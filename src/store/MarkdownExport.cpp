@@ -346,7 +346,7 @@ QStringList referencedAttachments(const Note &note)
         }
         return references;
     }
-    for (auto it = attachmentLinkPattern().globalMatch(note.body); it.hasNext();) {
+    for (auto it = attachmentLinkPattern().globalMatch(note.body()); it.hasNext();) {
         const QString reference = it.next().captured(3);
         if (!references.contains(reference))
             references.append(reference);

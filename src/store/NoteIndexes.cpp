@@ -63,7 +63,7 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         if (after.folderID)
             ++(*m_counts)[*after.folderID];
     }
-    if (m_titles && (after.title != before.title || after.body != before.body)) {
+    if (m_titles && (after.title != before.title || !after.sameBody(before))) {
         removeTitle(after.id);
         addTitle(after);
     }

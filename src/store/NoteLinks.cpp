@@ -128,7 +128,7 @@ QHash<QString, QUuid> titleMap(const QList<Note> &notes)
 
 QList<NoteLink> linksOf(const Note &note)
 {
-    return linksOf(note.rich, note.body);
+    return linksOf(note.rich, note.rich ? QString() : note.body());
 }
 
 QList<NoteLink> linksOf(const std::optional<RichDoc> &rich, const QString &body)
@@ -156,7 +156,7 @@ bool linksUntouched(const Note &before, const Note &after)
     if (before.rich.has_value() != after.rich.has_value())
         return false;
     if (!before.rich)
-        return before.body == after.body;
+        return before.sameBody(after);
     const QList<RichPara> &was = before.rich->paras;
     const QList<RichPara> &now = after.rich->paras;
     // A change that left the text alone (a pin, a move) left the very same

@@ -19,7 +19,7 @@ T picked(const T *base, const T &ours, const T &theirs)
 
 RichDoc docOf(const Note &note)
 {
-    return note.rich ? *note.rich : RichDoc::fromMarkdown(note.body);
+    return note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
 }
 
 // What each side added and removed, ours in their order first.
@@ -82,15 +82,14 @@ Result merge(const Note *base, const Note &ours, const Note &theirs)
         if (doc.doc == docOf(ours) && !ours.rich) {
             note.rich.reset(); // nothing came from the other side: left as it was
         } else {
-            note.rich = doc.doc;
-            note.body = doc.doc.plain();
+            note.setRich(doc.doc);
         }
     } else {
         const RichMerge::TextResult body =
-                base ? RichMerge::text(base->body, ours.body, theirs.body)
-                     : RichMerge::textWithoutBase(ours.body, theirs.body);
+                base ? RichMerge::text(base->body(), ours.body(), theirs.body())
+                     : RichMerge::textWithoutBase(ours.body(), theirs.body());
         textConflict = body.conflict;
-        note.body = body.text;
+        note.setBody(body.text);
     }
 
     note.tags = mergedTags(base ? &base->tags : nullptr, ours.tags, theirs.tags);
@@ -129,8 +128,8 @@ Note conflictCopy(const Note &theirs, const Note &merged, const QString &compute
     Note copy;
     copy.id = QUuid::createUuid();
     copy.title = conflictTitle(theirs, computer);
-    copy.body = theirs.body;
     copy.rich = theirs.rich;
+    copy.setBody(theirs.body());
     copy.tags = theirs.tags;
     copy.attachments = theirs.attachments;
     copy.paper = theirs.paper;

@@ -96,7 +96,7 @@ QString trimmedQuery(const QString &text)
 bool matches(const Note &note, const QString &query)
 {
     if (note.title.contains(query, Qt::CaseInsensitive)
-        || note.body.contains(query, Qt::CaseInsensitive))
+        || note.body().contains(query, Qt::CaseInsensitive))
         return true;
     return std::any_of(note.tags.cbegin(), note.tags.cend(), [&](const QString &tag) {
         return tag.contains(query, Qt::CaseInsensitive);

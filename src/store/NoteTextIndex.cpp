@@ -67,7 +67,7 @@ char16_t asciiFoldOfOther(char16_t unit)
 // Qt folds each code point on its own, and most are ASCII. The two code
 // units that QString's case-insensitive search takes for ASCII letters fold
 // to those letters. The bytes stay valid until scratch is used again.
-QByteArrayView foldInto(std::vector<char> &scratch, const QString &text)
+QByteArrayView foldInto(std::vector<char> &scratch, QStringView text)
 {
     // Four bytes at most for each code unit, whatever the folding gives.
     if (scratch.size() < size_t(text.size()) * 4)
@@ -108,6 +108,25 @@ void trimScratch()
     std::vector<char> &bytes = scratch();
     if (bytes.size() > keptScratchBytes)
         std::vector<char>().swap(bytes);
+}
+
+// The text of paragraphs [from, to), a line feed between each two, in the
+// thread's scratch: valid until the next call on the thread.
+QStringView joinedText(const RichPara *from, const RichPara *to)
+{
+    // Kept for the next text unless a long one grew it.
+    thread_local QString joined;
+    constexpr qsizetype keptUnits = 128 * 1024;
+    if (joined.capacity() > keptUnits)
+        joined = QString();
+    joined.resize(0);
+    for (const RichPara *para = from; para != to; ++para) {
+        if (para != from)
+            joined += u'\n';
+        for (const RichRun &run : para->runs)
+            joined += run.text;
+    }
+    return joined;
 }
 
 // The same in an array of the exact size.
@@ -171,9 +190,9 @@ bool foldsToAscii(char16_t unit, char16_t folded)
 // Whether text contains needle case-insensitively, needle being ASCII, case
 // folded, and starting with a character that only ASCII folds to. It looks
 // for the first character eight code units at a time.
-bool containsFoldedAscii(const QString &text, const QByteArray &needle)
+bool containsFoldedAscii(QStringView text, const QByteArray &needle)
 {
-    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    const auto *units = text.utf16();
     const qsizetype size = text.size();
     const qsizetype length = needle.size();
     if (length > size)
@@ -256,7 +275,7 @@ struct NoteTextIndex::Preparation
     {
         qsizetype position;
         QString title;
-        QString body;
+        Body body;
         QStringList tags;
     };
 
@@ -310,7 +329,7 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
         m_folds.fetch_add(1, std::memory_order_relaxed);
         if (!slot.entry)
             m_kept.fetch_add(1, std::memory_order_relaxed);
-        slot = slotOf(makeEntry(note.title, note.body, note.tags));
+        slot = slotOf(makeEntry(note.title, note.heldBody(), note.tags));
     }
     if (!m_queryFolded || !slot.folded)
         return NoteSearch::matches(note, query);
@@ -364,7 +383,8 @@ bool NoteTextIndex::matchesPlainly(const Note &note, const QString &query)
     // Other code units fold to these two: they take the plain path.
     if (needle.isEmpty() || needle.at(0) == 'k' || needle.at(0) == 's')
         return NoteSearch::matches(note, query);
-    return containsFoldedAscii(note.title, needle) || containsFoldedAscii(note.body, needle)
+    return containsFoldedAscii(note.title, needle)
+           || containsFoldedAscii(textOf(note.heldBody()), needle)
            || std::any_of(note.tags.cbegin(), note.tags.cend(),
                           [&](const QString &tag) { return containsFoldedAscii(tag, needle); });
 }
@@ -417,7 +437,7 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
             *kept = Slot();
             --m_kept;
         }
-        preparation->texts.push_back({position, note.title, note.body, note.tags});
+        preparation->texts.push_back({position, note.title, note.heldBody(), note.tags});
     }
     if (!m_worker) {
         m_worker = std::make_unique<QThreadPool>();
@@ -479,8 +499,11 @@ NoteTextIndex::Slot NoteTextIndex::slotOf(std::unique_ptr<Entry> entry)
     Slot slot;
     slot.title = entry->title.constData();
     slot.titleSize = entry->title.size();
-    slot.body = entry->body.constData();
-    slot.bodySize = entry->body.size();
+    const Body &body = entry->body;
+    slot.body = body.follows ? static_cast<const void *>(body.paras.constData())
+                             : static_cast<const void *>(body.own.constData());
+    slot.bodySize = body.follows ? body.paras.size() : body.own.size();
+    slot.bodyFollows = body.follows;
     slot.tags = entry->tags.constData();
     slot.tagCount = entry->tags.size();
     slot.bytes = entry->bytes;
@@ -493,10 +516,17 @@ bool NoteTextIndex::isCurrent(const Slot &slot, const Note &note)
 {
     // The entry holds its texts, so their buffers cannot be reused by
     // others: the same place means the same text.
-    const auto same = [](const QChar *kept, qsizetype keptSize, const QString &text) {
-        return keptSize == text.size() && (keptSize == 0 || kept == text.constData());
+    const auto same = [](const void *kept, qsizetype keptSize, qsizetype size, const void *now) {
+        return keptSize == size && (keptSize == 0 || kept == now);
     };
-    if (!same(slot.title, slot.titleSize, note.title) || !same(slot.body, slot.bodySize, note.body))
+    if (!same(slot.title, slot.titleSize, note.title.size(), note.title.constData()))
+        return false;
+    const bool follows = note.bodyFollowsRich();
+    if (slot.bodyFollows != follows
+        || (follows ? !same(slot.body, slot.bodySize, note.rich->paras.size(),
+                            note.rich->paras.constData())
+                    : !same(slot.body, slot.bodySize, note.ownBody().size(),
+                            note.ownBody().constData())))
         return false;
     if (slot.tagCount != note.tags.size())
         return false;
@@ -504,13 +534,14 @@ bool NoteTextIndex::isCurrent(const Slot &slot, const Note &note)
 }
 
 std::unique_ptr<NoteTextIndex::Entry>
-NoteTextIndex::makeEntry(const QString &title, const QString &body, const QStringList &tags)
+NoteTextIndex::makeEntry(const QString &title, const Body &body, const QStringList &tags)
 {
     auto fresh = std::make_unique<Entry>();
     fresh->title = title;
     fresh->body = body;
     fresh->tags = tags;
-    fresh->folded = title.isValidUtf16() && body.isValidUtf16()
+    const QStringView bodyText = textOf(body);
+    fresh->folded = title.isValidUtf16() && bodyText.isValidUtf16()
                     && std::all_of(tags.cbegin(), tags.cend(),
                                    [](const QString &tag) { return tag.isValidUtf16(); });
     if (fresh->folded) {
@@ -524,7 +555,7 @@ NoteTextIndex::makeEntry(const QString &title, const QString &body, const QStrin
             addBytes(fresh->bytes, tag);
         }
         // The body, the bulk of the text, is folded only for its sets.
-        const QByteArrayView foldedBody = foldInto(scratch(), body);
+        const QByteArrayView foldedBody = foldInto(scratch(), bodyText);
         addTriples(fresh->triples, foldedBody);
         addBytes(fresh->bytes, foldedBody);
         trimScratch();
@@ -532,13 +563,31 @@ NoteTextIndex::makeEntry(const QString &title, const QString &body, const QStrin
     return fresh;
 }
 
-bool NoteTextIndex::bodyHoldsQuery(const QString &body) const
+QStringView NoteTextIndex::textOf(const Body &body)
 {
-    if (m_queryIsPlainAscii)
-        return containsFoldedAscii(body, m_foldedQuery);
-    const bool found = containsBytes(foldInto(scratch(), body), m_foldedQuery);
-    trimScratch();
-    return found;
+    return body.follows
+                   ? joinedText(body.paras.constData(), body.paras.constData() + body.paras.size())
+                   : body.own;
+}
+
+bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
+{
+    const auto holds = [this](QStringView text) {
+        if (m_queryIsPlainAscii)
+            return containsFoldedAscii(text, m_foldedQuery);
+        const bool found = containsBytes(foldInto(scratch(), text), m_foldedQuery);
+        trimScratch();
+        return found;
+    };
+    if (!body.follows || m_foldedQuery.contains('\n'))
+        return holds(textOf(body));
+    // Folding goes code point by code point, so a query without a line feed
+    // is in the text when it is in one paragraph: each is read where it is,
+    // not copied, unless its runs are to be joined.
+    return std::any_of(body.paras.cbegin(), body.paras.cend(), [&](const RichPara &para) {
+        return para.runs.size() == 1 ? holds(para.runs.first().text)
+                                     : holds(joinedText(&para, &para + 1));
+    });
 }
 
 void NoteTextIndex::setQuery(const QString &query)

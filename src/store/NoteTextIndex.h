@@ -86,10 +86,15 @@ private:
     using ByteSet = std::array<quint64, 4>;
     struct Preparation;
 
+    using Body = Note::HeldBody;
+    // The body's text; a document's paragraphs are joined in the thread's
+    // scratch, which the next call on the thread reuses.
+    static QStringView textOf(const Body &body);
+
     struct Entry
     {
         QString title;
-        QString body;
+        Body body;
         QStringList tags;
         QByteArray foldedTitle;
         QList<QByteArray> foldedTags;
@@ -107,22 +112,23 @@ private:
     {
         std::unique_ptr<Entry> entry;
         const QChar *title = nullptr;
-        const QChar *body = nullptr;
+        const void *body = nullptr;
         const QString *tags = nullptr;
         qsizetype titleSize = 0;
         qsizetype bodySize = 0;
         qsizetype tagCount = 0;
         bool folded = false;
+        bool bodyFollows = false;
         ByteSet bytes{};
     };
 
-    static std::unique_ptr<Entry> makeEntry(const QString &title, const QString &body,
+    static std::unique_ptr<Entry> makeEntry(const QString &title, const Body &body,
                                             const QStringList &tags);
     static Slot slotOf(std::unique_ptr<Entry> entry);
     static bool isCurrent(const Slot &slot, const Note &note);
     void setQuery(const QString &query);
     // Whether the note's body holds the query, folded.
-    bool bodyHoldsQuery(const QString &body) const;
+    bool bodyHoldsQuery(const Body &body) const;
     // Takes the workers' entries in when they are done.
     void collectPrepared();
 

@@ -84,7 +84,7 @@ bool isSpacesAndTabsOnly(QStringView text)
 // Title empty of spaces and tabs, body empty of all white space.
 bool isBlank(const Note &note)
 {
-    return isWhiteSpaceOnly(note.body) && isSpacesAndTabsOnly(note.title);
+    return note.allBodyPieces(isWhiteSpaceOnly) && isSpacesAndTabsOnly(note.title);
 }
 
 // Where a moment falls in the time zone of the statistics.
@@ -243,10 +243,15 @@ NotesStats NotesStats::compute(const Library &library, const StatsContext &conte
 
         stats.words += fact.words;
         CharacterCounts counts;
-        if (addSimple(note.title, counts) && addSimple(note.body, counts))
+        // A line break written "\r\n" across two pieces is one character:
+        // the whole text counts it.
+        const auto addPiece = [&](QStringView piece) {
+            return !piece.endsWith(u'\r') && addSimple(piece, counts);
+        };
+        if (addSimple(note.title, counts) && note.allBodyPieces(addPiece))
             counts.withoutLineBreaks += 1; // the space between them
         else
-            counts = characters(note.title + u' ' + note.body);
+            counts = characters(note.title + u' ' + note.body());
         stats.chars += counts.withoutLineBreaks;
         stats.charsNoSpaces += counts.withoutSpaces;
 

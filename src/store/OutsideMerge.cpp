@@ -61,7 +61,7 @@ struct Version
                && a.journalDay == b.journalDay && a.mood == b.mood
                && a.rich.has_value() == b.rich.has_value() && a.createdAt == b.createdAt
                && a.tags == b.tags && a.attachments == b.attachments && a.title == b.title
-               && a.body == b.body;
+               && a.body() == b.body();
     }
 };
 

@@ -40,7 +40,7 @@ QString StoreText::markdown(const Note &note, const QHash<QString, QString> &att
             return attachmentText(note, attachmentFiles, reference);
         });
     } else {
-        text += MarkdownExport::withAttachmentFiles(note.body, attachmentFiles);
+        text += MarkdownExport::withAttachmentFiles(note.body(), attachmentFiles);
     }
     text += QLatin1Char('\n');
     return text;

@@ -145,7 +145,7 @@ public:
     {
         if (later && from != *later)
             return picked; // other is an older version of picked
-        if (picked.title == other.title && picked.body == other.body && picked.rich == other.rich)
+        if (picked.title == other.title && picked.sameBody(other) && picked.rich == other.rich)
             return picked;
         const NoteMerge::Result merged = NoteMerge::merge(nullptr, picked, other);
         if (merged.conflict && !isCopied(other)) {
@@ -195,7 +195,7 @@ private:
             for (const Library *library : {&m_own, &m_other}) {
                 for (const QList<Note> *list : {&library->notes, &library->trash}) {
                     for (const Note &note : *list)
-                        m_byBody->insert(qHash(note.body), &note);
+                        m_byBody->insert(qHash(note.body()), &note);
                 }
             }
         }
@@ -203,11 +203,10 @@ private:
         const QString computer(QChar(0xFFFF));
         const QString copyTitle = NoteMerge::conflictTitle(version, computer);
         const QString start = copyTitle.left(copyTitle.indexOf(computer));
-        for (auto found = m_byBody->constFind(qHash(version.body));
-             found != m_byBody->cend() && found.key() == qHash(version.body); ++found) {
+        for (auto found = m_byBody->constFind(qHash(version.body()));
+             found != m_byBody->cend() && found.key() == qHash(version.body()); ++found) {
             const Note &note = **found;
-            if (note.title.startsWith(start) && note.body == version.body
-                && note.rich == version.rich)
+            if (note.title.startsWith(start) && note.sameBody(version) && note.rich == version.rich)
                 return true;
         }
         return false;

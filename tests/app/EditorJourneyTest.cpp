@@ -194,7 +194,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     EXPECT_EQ(written.title, QStringLiteral("Torta di mele 🍎"));
     ASSERT_TRUE(written.rich);
     const RichDoc doc = *written.rich;
-    EXPECT_EQ(written.body, doc.plain());
+    EXPECT_EQ(written.body(), doc.plain());
     const auto heading = paraWithText(doc, QStringLiteral("Ingredienti"));
     ASSERT_TRUE(heading);
     EXPECT_EQ(heading->block, RichBlock::Heading);
@@ -229,7 +229,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     app.reset();
     const QJsonObject saved = storedNote(libraryFile, noteID);
     EXPECT_EQ(saved.value("title").toString(), written.title);
-    EXPECT_EQ(saved.value("body").toString(), written.body);
+    EXPECT_EQ(saved.value("body").toString(), written.body());
     ASSERT_TRUE(saved.value("rich").isObject());
     EXPECT_EQ(RichDoc::fromJson(QJsonDocument(saved.value("rich").toObject()).toJson()), doc);
 
@@ -237,7 +237,7 @@ TEST_F(EditorJourneyTest, ANewNoteWrittenInTheEditorIsThereAfterARestart)
     const std::optional<Note> reloaded = app->store()->note(noteID);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->title, written.title);
-    EXPECT_EQ(reloaded->body, written.body);
+    EXPECT_EQ(reloaded->body(), written.body());
     EXPECT_EQ(reloaded->rich, written.rich);
     // The file keeps whole seconds.
     EXPECT_EQ(reloaded->updatedAt.toSecsSinceEpoch(), written.updatedAt.toSecsSinceEpoch());
@@ -273,7 +273,7 @@ TEST_F(EditorJourneyTest, TheMainWindowAndANoteWindowShowTheSameEdits)
     inMain->textView()->setFocus();
     inMain->textView()->moveCursor(QTextCursor::End);
     typeText(inMain->textView(), QStringLiteral(" e qui"));
-    EXPECT_EQ(app->store()->note(noteID)->body, QStringLiteral("scritto altrove ✍️ e qui"));
+    EXPECT_EQ(app->store()->note(noteID)->body(), QStringLiteral("scritto altrove ✍️ e qui"));
     EXPECT_EQ(inWindow->textView()->coordinator()->text(),
               QStringLiteral("scritto altrove ✍️ e qui"));
 
@@ -289,7 +289,7 @@ TEST_F(EditorJourneyTest, ANoteWindowOpensWithNoFieldFocusedUnlessTheNoteIsBlank
     app->store()->newNote();
     const QUuid written = *app->store()->selectedNoteID();
     app->store()->update(written, true,
-                         [](Note &note) { note.body = QStringLiteral("già scritto"); });
+                         [](Note &note) { note.setBody(QStringLiteral("già scritto")); });
     NoteWindow *window = app->openNoteWindow(written);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     Waits::deliverPendingEvents();
@@ -318,7 +318,7 @@ TEST_F(EditorJourneyTest, CtrlWInItsTextClosesANoteWindowAndNothingElse)
     QTest::keyClick(editor->textView(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 3000));
     EXPECT_TRUE(app->mainWindow()->isVisible());
-    EXPECT_EQ(app->store()->note(noteID)->body, QStringLiteral("resta scritto"));
+    EXPECT_EQ(app->store()->note(noteID)->body(), QStringLiteral("resta scritto"));
 }
 
 TEST_F(EditorJourneyTest, CtrlShiftLInTheTextMakesACheckListInsteadOfTheMenuCommand)

@@ -222,7 +222,7 @@ TEST_F(SavingFaultsTest, TheQuitQuestionLeavesTheWordsJustTypedInView)
         editorVisible = editor->isVisible() && text->isVisible();
         shown = text->coordinator()->text();
         if (const std::optional<Note> note = store().note(id))
-            held = note->body;
+            held = note->body();
     });
     app->requestQuit();
 
@@ -275,7 +275,7 @@ TEST_F(SavingFaultsTest, KeysTypedRightAfterCtrlNReachTheNewTitle)
     MainWindow *window = app->mainWindow();
     QTest::mouseClick(window->toolbar()->notesButton(), Qt::LeftButton);
     const QUuid first = writeNote(QStringLiteral("Prima"));
-    store().update(first, true, [](Note &note) { note.body = QStringLiteral("corpo"); });
+    store().update(first, true, [](Note &note) { note.setBody(QStringLiteral("corpo")); });
     store().setSelectedNoteID(first);
     Waits::deliverPendingEvents();
     EditorView *editor = visibleEditor(window);
@@ -293,7 +293,7 @@ TEST_F(SavingFaultsTest, KeysTypedRightAfterCtrlNReachTheNewTitle)
         return selected && *selected != first && store().note(*selected)
                && store().note(*selected)->title == QStringLiteral("Spesa");
     }));
-    EXPECT_EQ(store().note(first)->body, QStringLiteral("corpo"));
+    EXPECT_EQ(store().note(first)->body(), QStringLiteral("corpo"));
 }
 
 } // namespace

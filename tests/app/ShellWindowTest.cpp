@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, SearchFieldIsBoundBothWays)
 TEST_F(MainWindowTest, RecentNotesMenuListsTheLatest)
 {
     Note empty = note(3, QString());
-    empty.body.clear();
+    empty.setBody(QString());
     store->setNotes({note(1, QStringLiteral("Vecchia"), at(8)),
                      note(2, QStringLiteral("Recente"), at(12)), empty});
     setMode("notes");

@@ -114,7 +114,7 @@ TEST_F(BoardFixture, PeekSourcesListTitleAndTakeDropsByKind)
 TEST_F(BoardFixture, PeekSearchCountAndFirstAgreeWithTheListedNotes)
 {
     store->update(gamma, false, [](Note &note) { note.tags = {"cena"}; });
-    store->update(delta, false, [](Note &note) { note.body = "alfabeto e ALTRO"; });
+    store->update(delta, false, [](Note &note) { note.setBody("alfabeto e ALTRO"); });
     store->markViewed(delta);
     store->markViewed(eta);
     const QList<PeekSource> sources{
@@ -704,7 +704,7 @@ TEST_F(BoardFixture, QuickLookListRedoesOnlyTheRowOfAChangedNote)
     EXPECT_EQ(changes.first().at(0).toModelIndex().row(), 2);
     EXPECT_EQ(changes.first().at(1).toModelIndex().row(), 2);
 
-    store->update(delta, true, [](Note &note) { note.body = "ora la più recente"; });
+    store->update(delta, true, [](Note &note) { note.setBody("ora la più recente"); });
     EXPECT_EQ(fixture::titles(column->shownNotes()),
               (QStringList{"Beta", "Delta", "Alfa", "Gamma bis", "Eta"}));
     QCoreApplication::processEvents();
@@ -821,7 +821,7 @@ TEST_F(BoardFixture, RowsShowAChecklistWhileAToDoIsOpen)
          {Case{"spesa\n- [ ] pane", "checklist"}, Case{"spesa\n- [x] pane", "doc.text"},
           Case{"- [ ] latte\n- [x] pane", "checklist"}, Case{"niente", "doc.text"}}) {
         note.rich.reset();
-        note.body = QString::fromUtf8(c.body);
+        note.setBody(QString::fromUtf8(c.body));
         row->setNote(note);
         EXPECT_EQ(row->icon(), QString::fromLatin1(c.icon)) << c.body;
     }

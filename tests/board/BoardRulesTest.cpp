@@ -80,7 +80,7 @@ TEST(BoardPanelRules, ListsTheirNotesLatestFirstWithTiesInLibraryOrder)
     notes[4].folderID = id(50);
     // A rich document whose check items are all done has nothing to do,
     // whatever its plain body says; a plain body with "- [ ] " has.
-    notes[4].body = QStringLiteral("- [ ] vecchio");
+    notes[4].setBody(QStringLiteral("- [ ] vecchio"));
     RichDoc done;
     RichPara item;
     item.list = RichList::Check;
@@ -90,7 +90,7 @@ TEST(BoardPanelRules, ListsTheirNotesLatestFirstWithTiesInLibraryOrder)
     item.runs = {run};
     done.paras = {item};
     notes[4].rich = done;
-    notes[5].body = QStringLiteral("spesa\n- [ ] latte");
+    notes[5].setBody(QStringLiteral("spesa\n- [ ] latte"));
 
     const auto ids = [](const QList<Note> &list) {
         QList<QUuid> out;

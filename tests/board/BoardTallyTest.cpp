@@ -93,7 +93,7 @@ protected:
             note.folderID = folders.at(i % folders.size());
             note.pinned = i % 37 == 0;
             if (i % 23 == 0)
-                note.body = QStringLiteral("- [ ] voce %1").arg(i);
+                note.setBody(QStringLiteral("- [ ] voce %1").arg(i));
             if (i % 11 == 0)
                 note.tags = {QStringLiteral("t%1").arg(i % 7)};
             if (i % 97 == 0)
@@ -121,7 +121,7 @@ protected:
                 {"edit text",
                  [=](Store &s) {
                      s.update(inLavoro, true,
-                              [](Note &n) { n.body = QStringLiteral("riscritta"); });
+                              [](Note &n) { n.setBody(QStringLiteral("riscritta")); });
                  }},
                 {"edit title without touch",
                  [=](Store &s) {
@@ -155,12 +155,12 @@ protected:
                 {"add todo",
                  [=](Store &s) {
                      s.update(extraId(7), true,
-                              [](Note &n) { n.body = QStringLiteral("- [ ] x"); });
+                              [](Note &n) { n.setBody(QStringLiteral("- [ ] x")); });
                  }},
                 {"close todo",
                  [=](Store &s) {
                      s.update(extraId(2392), true,
-                              [](Note &n) { n.body = QStringLiteral("- [x] x"); });
+                              [](Note &n) { n.setBody(QStringLiteral("- [x] x")); });
                  }},
                 {"tag",
                  [=](Store &s) {

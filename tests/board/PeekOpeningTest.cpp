@@ -57,8 +57,8 @@ TEST_F(BoardFixture, QuickLookOpenedAgainMeasuresOnlyChangedPreviews)
     board().closePeek();
 
     store->update(gamma, false, [](Note &note) {
-        note.body = QStringLiteral("una riga lunga che va a capo perché parla di molte cose "
-                                   "diverse, della spesa, del giardino e del tempo che fa");
+        note.setBody(QStringLiteral("una riga lunga che va a capo perché parla di molte cose "
+                                    "diverse, della spesa, del giardino e del tempo che fa"));
     });
     column = openAll();
     ASSERT_NE(column, nullptr);
@@ -382,7 +382,7 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
             {"the last note changed",
              [this](bool again) {
                  store->update(eta, true, [again](Note &note) {
-                     note.body = again ? QStringLiteral("ancora") : QStringLiteral("ora");
+                     note.setBody(again ? QStringLiteral("ancora") : QStringLiteral("ora"));
                  });
              }},
             {"the first note unpinned, then pinned again",
@@ -480,8 +480,8 @@ TEST_F(BoardFixture, QuickLookRowsDrawTheirNotesAsTheyAreNow)
 
     store->update(delta, false, [](Note &note) {
         note.title = QStringLiteral("Delta, con un titolo che non entra nella riga del suo elenco");
-        note.body = QStringLiteral("un testo nuovo e abbastanza lungo da andare a capo nella "
-                                   "sua riga, per vedere se la seconda riga è quella nuova");
+        note.setBody(QStringLiteral("un testo nuovo e abbastanza lungo da andare a capo nella "
+                                    "sua riga, per vedere se la seconda riga è quella nuova"));
     });
     ASSERT_EVENTUALLY(column->shownNotes().value(row).title.startsWith(QStringLiteral("Delta,")));
     const QImage after = peekRowPicture(*column, row);

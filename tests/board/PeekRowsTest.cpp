@@ -137,7 +137,7 @@ TEST_F(PeekPagingFixture, KeptRowsFollowTheNotes)
 
     clock.advance(60000);
     const QUuid last = store->notes().constLast().id;
-    store->update(last, true, [](Note &note) { note.body = QStringLiteral("cambiata"); });
+    store->update(last, true, [](Note &note) { note.setBody(QStringLiteral("cambiata")); });
     const QList<QUuid> changed = keptIds();
     EXPECT_EQ(changed, expectedOrder());
     const auto pinned = std::count_if(store->notes().cbegin(), store->notes().cend(),
@@ -165,7 +165,7 @@ TEST_F(PeekPagingFixture, KeptRowsFollowChangedNotesOneByOne)
     const Case cases[] = {
             {"retitled in place", edit(150, false, [](Note &note) { note.title = "Altro"; }),
              false},
-            {"changed, to the top", edit(300, true, [](Note &note) { note.body = "nuovo"; }),
+            {"changed, to the top", edit(300, true, [](Note &note) { note.setBody("nuovo"); }),
              false},
             {"pinned", edit(20, false, [](Note &note) { note.pinned = true; }), false},
             {"unpinned", edit(3, true, [](Note &note) { note.pinned = false; }), false},
@@ -173,7 +173,7 @@ TEST_F(PeekPagingFixture, KeptRowsFollowChangedNotesOneByOne)
              edit(40, false,
                   [](Note &note) {
                       note.title.clear();
-                      note.body.clear();
+                      note.setBody(QString());
                   }),
              false},
             {"added", [this] { store->newInboxNote(); }, true}, // blank and selected
@@ -223,12 +223,12 @@ TEST_F(PeekPagingFixture, RowsRedoneNoteByNoteKeepTheListOrder)
         EXPECT_TRUE(model.updateRows(all, {id}, {}, {}, {}));
     };
     change(5, true, [](Note &note) { note.pinned = true; });
-    change(200, true, [](Note &note) { note.body = QStringLiteral("la più recente"); });
+    change(200, true, [](Note &note) { note.setBody(QStringLiteral("la più recente")); });
     change(3, false, [](Note &note) { note.pinned = false; });
     change(150, false, [](Note &note) { note.title = QStringLiteral("Nuovo titolo"); });
     change(10, false, [](Note &note) {
         note.title.clear();
-        note.body.clear(); // blank and not selected: no longer listed
+        note.setBody(QString()); // blank and not selected: no longer listed
     });
     fetchAll(model);
     QList<QUuid> expected = expectedOrder();
@@ -264,7 +264,7 @@ TEST(PeekPreviewLinesTest, KeepsTheCountsOfBothWidthsUntilTheTextChanges)
     EXPECT_EQ(measureAt(310), 1);
     EXPECT_EQ(measures, 4);
 
-    note.body = QStringLiteral("un'altra riga");
+    note.setBody(QStringLiteral("un'altra riga"));
     EXPECT_EQ(measureAt(310), 1);
     EXPECT_EQ(measureAt(296), 2);
     EXPECT_EQ(measures, 6);

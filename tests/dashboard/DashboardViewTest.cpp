@@ -25,7 +25,7 @@ Note note(const QString &title, const QString &body, std::optional<QUuid> folder
 {
     Note n;
     n.title = title;
-    n.body = body;
+    n.setBody(body);
     n.folderID = folder;
     n.createdAt = start.addDays(-daysAgo);
     n.updatedAt = n.createdAt;
@@ -176,7 +176,7 @@ TEST_F(DashboardViewTest, ABurstOfEditsGivesOneComputationOffTheWindowThread)
     view->show();
     waitForFigures(1);
     for (const QString &word : {u"uno"_s, u"uno due"_s, u"uno due tre"_s})
-        store->update(notes[4].id, true, [&](Note &n) { n.body = word; });
+        store->update(notes[4].id, true, [&](Note &n) { n.setBody(word); });
     store->setFolders(store->folders());
     EXPECT_EQ(view->feed().computations(), 1); // nothing before the delay passes
     clock.advance(StatsFeed::coalesceMs);
@@ -218,14 +218,14 @@ TEST_F(DashboardViewTest, EditsThatGoOnPutTheComputationOffOnlyUpToTheLongestWai
     int edits = 0;
     // Typing elsewhere with short pauses: each edit moves the computation on.
     while (waited + step < StatsFeed::maxWaitMs) {
-        store->update(notes[0].id, true, [&](Note &n) { n.body += u" parola"_s; });
+        store->update(notes[0].id, true, [&](Note &n) { n.setBody(n.body() + u" parola"_s); });
         ++edits;
         clock.advance(step);
         waited += step;
         ASSERT_EQ(view->feed().computations(), 1) << waited;
         ASSERT_FALSE(view->feed().isComputing()) << waited;
     }
-    store->update(notes[0].id, true, [&](Note &n) { n.body += u" parola"_s; });
+    store->update(notes[0].id, true, [&](Note &n) { n.setBody(n.body() + u" parola"_s); });
     ++edits;
     clock.advance(StatsFeed::maxWaitMs - waited);
     EXPECT_TRUE(view->feed().isComputing());

@@ -221,7 +221,7 @@ TEST_F(EditorPartsTest, PickingInsertsTheLinkInTheText)
     QTest::keyClicks(view.linkPicker()->searchField(), QStringLiteral("lav"));
     QTest::keyClick(view.linkPicker()->searchField(), Qt::Key_Return);
     ASSERT_EVENTUALLY_EQ(live(2).linkTitles(), QStringList{QStringLiteral("📁 Lavoro")});
-    EXPECT_FALSE(live(2).body.contains(QStringLiteral(">>")));
+    EXPECT_FALSE(live(2).body().contains(QStringLiteral(">>")));
 }
 
 TEST_F(EditorPartsTest, TagFieldCommitRules)
@@ -285,7 +285,7 @@ TEST_F(EditorPartsTest, FooterTexts)
     note.attachments = {attachment(QStringLiteral("a.pdf"), false),
                         attachment(QStringLiteral("b.pdf"), false),
                         attachment(QStringLiteral("c.png"), true)};
-    note.body.clear();
+    note.setBody(QString());
     footer.showNote(note, now);
     EXPECT_EQ(footer.text(), QStringLiteral("0 parole · 3 allegati Modificata 1 ora fa"));
 }
@@ -387,7 +387,8 @@ TEST_F(EditorPartsTest, ActionBarFollowsTheNote)
     EXPECT_EQ(exported, (QStringList{"pdf", "word", "rtf", "markdown"}));
 
     // Each fact the buttons show follows the note, whatever changed before.
-    store->update(id(2), true, [](Note &note) { note.body += QStringLiteral(" altro"); });
+    store->update(id(2), true,
+                  [](Note &note) { note.setBody(note.body() + QStringLiteral(" altro")); });
     EXPECT_FALSE(bar.paperButton()->isOn());
     store->update(id(2), false, [](Note &note) { note.paper = QStringLiteral("washi"); });
     EXPECT_TRUE(bar.paperButton()->isOn());
@@ -402,8 +403,8 @@ TEST_F(EditorPartsTest, LinksPanelFoldsLongGroups)
 {
     Note source = note(40, QStringLiteral("Indice"));
     for (int n = 2; n <= 8; ++n)
-        source.body += QStringLiteral("[[Nota %1]]\n").arg(n);
-    source.body += QStringLiteral("[[Nota 2]] [[Indice]] [[Nessuna]]");
+        source.setBody(source.body() + QStringLiteral("[[Nota %1]]\n").arg(n));
+    source.setBody(source.body() + QStringLiteral("[[Nota 2]] [[Indice]] [[Nessuna]]"));
     Note mention = note(41, QStringLiteral("Rimandi"), at(3),
                         QStringLiteral("vedi [[Indice]]\nancora [[indice]]\ne [[Indice]]"));
     store->setNotes({source, mention, note(2, QStringLiteral("Nota 2")),

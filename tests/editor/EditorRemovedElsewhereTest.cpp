@@ -22,7 +22,7 @@ protected:
     {
         Note open = note(1, QStringLiteral("Aperta"), at(9));
         open.rich = RichDoc({para(QStringLiteral("prima riga"))});
-        open.body = open.rich->plain();
+        open.setBody(open.rich->plain());
         store->setNotes({open, note(2, QStringLiteral("Altra"), at(9))});
         store->saveNow();
     }
@@ -75,7 +75,7 @@ TEST_F(EditorRemovedElsewhere, TheNoteStaysOpenAndWhatIsTypedBringsItBack)
     EXPECT_TRUE(store->trash().isEmpty());
     EXPECT_TRUE(std::any_of(store->notes().cbegin(), store->notes().cend(),
                             [](const Note &note) { return note.id == id(1); }));
-    EXPECT_EQ(live(1).body, QStringLiteral("prima riga e dopo"));
+    EXPECT_EQ(live(1).body(), QStringLiteral("prima riga e dopo"));
     EXPECT_FALSE(view->removedElsewhereBar()->isVisible());
 }
 
@@ -89,7 +89,7 @@ TEST_F(EditorRemovedElsewhere, RipristinaBringsTheNoteBack)
     restore->click();
     EXPECT_FALSE(store->isRemovedElsewhere(id(1)));
     EXPECT_TRUE(store->trash().isEmpty());
-    EXPECT_EQ(live(1).body, QStringLiteral("prima riga"));
+    EXPECT_EQ(live(1).body(), QStringLiteral("prima riga"));
     EXPECT_FALSE(view->removedElsewhereBar()->isVisible());
 }
 

@@ -30,7 +30,7 @@ protected:
         Note log = note(1, QStringLiteral("Diario di bordo"), at(9));
         log.rich = RichDoc({para(QStringLiteral("Rotta"), RichBlock::Heading),
                             para(QStringLiteral("vento da nord"))});
-        log.body = log.rich->plain();
+        log.setBody(log.rich->plain());
         log.tags = {QStringLiteral("casa")};
         Note list = note(3, QStringLiteral("Lista della spesa"), at(9));
         RichRun link;
@@ -41,7 +41,7 @@ protected:
         list.rich = RichDoc({para(QStringLiteral("uova"), RichBlock::Body, RichList::Bullet),
                              para(QStringLiteral("farina"), RichBlock::Body, RichList::Bullet),
                              linking});
-        list.body = list.rich->plain();
+        list.setBody(list.rich->plain());
         list.tags = {QStringLiteral("casa")};
         list.folderID = id(7);
         store->setNotes({log, note(2, QString(), at(9)), list});
@@ -74,7 +74,7 @@ TEST_F(EditorSwitchTest, TheSameScreenShowsTheNextNoteWhole)
     EXPECT_EQ(view->noteID(), id(3));
     EXPECT_EQ(view->bindings().noteID(), id(3));
     EXPECT_EQ(view->titleField()->toPlainText(), QStringLiteral("Lista della spesa"));
-    EXPECT_EQ(bodyText(*view), live(3).body);
+    EXPECT_EQ(bodyText(*view), live(3).body());
     EXPECT_EQ(view->textView()->coordinator()->currentDoc(), *live(3).rich);
     EXPECT_EQ(view->tagEditor()->shownTags(), QStringList{QStringLiteral("casa")});
     EXPECT_EQ(view->folderChip()->label(), QStringLiteral("Cucina"));
@@ -99,7 +99,7 @@ TEST_F(EditorSwitchTest, EditsAfterASwitchReachOnlyTheNewNote)
     view->textView()->setFocus();
     view->textView()->moveCursor(QTextCursor::End);
     typeText(view->textView(), QStringLiteral(" forte"));
-    ASSERT_EQ(live(1).body, QStringLiteral("Rotta\nvento da nord forte"));
+    ASSERT_EQ(live(1).body(), QStringLiteral("Rotta\nvento da nord forte"));
     const Note logBefore = live(1);
 
     clock.advance(5000);
@@ -113,7 +113,7 @@ TEST_F(EditorSwitchTest, EditsAfterASwitchReachOnlyTheNewNote)
 
     EXPECT_EQ(live(1), logBefore);
     EXPECT_EQ(live(3).title, QStringLiteral("Lista della spesa lunga"));
-    EXPECT_EQ(live(3).body, QStringLiteral("uova\nfarina\nvedi Diario di bordo oggi"));
+    EXPECT_EQ(live(3).body(), QStringLiteral("uova\nfarina\nvedi Diario di bordo oggi"));
     EXPECT_EQ(live(3).updatedAt, clock.now());
 }
 

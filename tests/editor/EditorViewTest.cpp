@@ -47,7 +47,7 @@ protected:
                 note(1, QStringLiteral("Diario di bordo"), at(9), QStringLiteral("prima riga"));
         first.rich = RichDoc({para(QStringLiteral("Rotta"), RichBlock::Heading),
                               para(QStringLiteral("vento da nord"))});
-        first.body = first.rich->plain();
+        first.setBody(first.rich->plain());
         store->setNotes({first, note(2, QString(), at(9))});
     }
 
@@ -236,7 +236,7 @@ TEST_F(EditorViewTest, TypingInTheBodyStoresTheDocumentAndItsPlainText)
     const RichDoc stored = *live(2).rich;
     ASSERT_EQ(stored.paras.size(), 2);
     EXPECT_EQ(stored.paras[0].block, RichBlock::Heading);
-    EXPECT_EQ(live(2).body, QStringLiteral("Menù\nuova e caffè ☕"));
+    EXPECT_EQ(live(2).body(), QStringLiteral("Menù\nuova e caffè ☕"));
     EXPECT_EQ(live(2).updatedAt, clock.now());
     EXPECT_EQ(engine(*view)->currentDoc(), stored);
 }
@@ -284,7 +284,7 @@ TEST_F(EditorViewTest, ALinkBrightensWhenItsNoteAppears)
     RichPara line = para(QStringLiteral("vedi "));
     line.runs.append(link);
     linking.rich = RichDoc({line});
-    linking.body = linking.rich->plain();
+    linking.setBody(linking.rich->plain());
     store->setNotes({linking, note(4, QStringLiteral("Bozza"), at(9))});
     EditorView view(*store, settings, id(3));
     const QTextBlock block = view.textView()->document()->firstBlock();
@@ -315,7 +315,7 @@ TEST_F(EditorViewTest, UndoOutlivesAChangeOfSizeOrSpacing)
     typeText(view->textView(), QStringLiteral("uno"));
     QTest::keyClick(view->textView(), Qt::Key_Return);
     typeText(view->textView(), QStringLiteral("due"));
-    ASSERT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    ASSERT_EQ(live(2).body(), QStringLiteral("uno\ndue"));
     const QTextDocument *document = view->textView()->document();
 
     settings.setDouble(QStringLiteral("editorFontSize"), 22);
@@ -326,19 +326,19 @@ TEST_F(EditorViewTest, UndoOutlivesAChangeOfSizeOrSpacing)
         EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 22 * 0.25);
         EXPECT_DOUBLE_EQ(block.blockFormat().lineHeight(), 9);
     }
-    EXPECT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    EXPECT_EQ(live(2).body(), QStringLiteral("uno\ndue"));
     EXPECT_EQ(view->textView()->textCursor().position(), 7);
     ASSERT_TRUE(document->isUndoAvailable());
 
     // The steps typed before the change still undo, one by one, and redo.
     view->controller()->undo();
-    EXPECT_NE(live(2).body, QStringLiteral("uno\ndue"));
+    EXPECT_NE(live(2).body(), QStringLiteral("uno\ndue"));
     while (document->isUndoAvailable())
         view->controller()->undo();
-    EXPECT_EQ(live(2).body, QString());
+    EXPECT_EQ(live(2).body(), QString());
     while (document->isRedoAvailable())
         view->controller()->redo();
-    EXPECT_EQ(live(2).body, QStringLiteral("uno\ndue"));
+    EXPECT_EQ(live(2).body(), QStringLiteral("uno\ndue"));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 22 * 0.25);
 }
@@ -347,7 +347,7 @@ TEST_F(EditorViewTest, UndoOutlivesAChangeOfSizeOrSpacing)
 // of the settings between them, or a Tab, parts them.
 TEST_F(EditorViewTest, SeparateTypingRunsUndoOneAtATime)
 {
-    store->update(id(2), false, [](Note &note) { note.body = QStringLiteral("Testo"); });
+    store->update(id(2), false, [](Note &note) { note.setBody(QStringLiteral("Testo")); });
     auto view = shown(2);
     NoteTextView *text = view->textView();
     text->setFocus();
@@ -357,21 +357,21 @@ TEST_F(EditorViewTest, SeparateTypingRunsUndoOneAtATime)
     for (int size = 17; size <= 22; ++size)
         settings.setDouble(QStringLiteral("editorFontSize"), size);
     typeText(text, QStringLiteral(" DEF"));
-    ASSERT_EQ(live(2).body, QStringLiteral("Testo ABC DEF"));
+    ASSERT_EQ(live(2).body(), QStringLiteral("Testo ABC DEF"));
     QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(live(2).body, QStringLiteral("Testo ABC"));
+    EXPECT_EQ(live(2).body(), QStringLiteral("Testo ABC"));
     QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(live(2).body, QStringLiteral("Testo"));
+    EXPECT_EQ(live(2).body(), QStringLiteral("Testo"));
 
     // Each Tab is a step.
     text->moveCursor(QTextCursor::End);
     for (int i = 0; i < 22; ++i)
         QTest::keyClick(text, Qt::Key_Tab);
-    ASSERT_EQ(live(2).body, QStringLiteral("Testo") + QString(22, u'\t'));
+    ASSERT_EQ(live(2).body(), QStringLiteral("Testo") + QString(22, u'\t'));
     QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(live(2).body, QStringLiteral("Testo") + QString(21, u'\t'));
+    EXPECT_EQ(live(2).body(), QStringLiteral("Testo") + QString(21, u'\t'));
     QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(live(2).body, QStringLiteral("Testo") + QString(20, u'\t'));
+    EXPECT_EQ(live(2).body(), QStringLiteral("Testo") + QString(20, u'\t'));
 }
 
 // Gathers the areas that a set of widgets paint, in the coordinates of one
@@ -409,7 +409,7 @@ TEST_F(EditorViewTest, AKeystrokeRepaintsOnlyTheChangedLine)
         paras.append(para(QStringLiteral("riga %1 di un testo lungo").arg(i)));
     Note longNote = live(1);
     longNote.rich = RichDoc(paras);
-    longNote.body = longNote.rich->plain();
+    longNote.setBody(longNote.rich->plain());
     store->setNotes({longNote});
 
     auto view = shown(1);
@@ -522,7 +522,7 @@ TEST_F(EditorViewTest, APastedTitleLeavesOneCaretAndNoSelection)
     EXPECT_EQ(body->textCursor().position(), caret);
     EXPECT_EQ(caretInk(title), 0) << "the title still draws a caret";
     typeText(body, QStringLiteral("Q"));
-    EXPECT_EQ(live(1).body, QStringLiteral("Rotta\nvento da nordQ"));
+    EXPECT_EQ(live(1).body(), QStringLiteral("Rotta\nvento da nordQ"));
 }
 
 TEST_F(EditorViewTest, ABlankNoteIsTitledFirst)
@@ -552,7 +552,7 @@ TEST_F(EditorViewTest, TwoScreensOfOneNoteStayInStep)
     cursor.movePosition(QTextCursor::End);
     second.textView()->setTextCursor(cursor);
     typeText(second.textView(), QStringLiteral("!"));
-    EXPECT_EQ(live(1).body, QStringLiteral("Rotta\nvento da nord e mare calmo!"));
+    EXPECT_EQ(live(1).body(), QStringLiteral("Rotta\nvento da nord e mare calmo!"));
     EXPECT_EQ(engine(*first)->currentDoc(), *live(1).rich);
 
     first->titleField()->setFocus();

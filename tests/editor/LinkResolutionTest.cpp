@@ -229,9 +229,9 @@ TEST_F(AttachmentPathTest, TheStripShowsFilesTheTextStillNames)
     const Attachment picture = fixture::attachment(QStringLiteral("foto.png"), true);
     const Attachment dropped = fixture::attachment(QStringLiteral("vecchio.pdf"), false);
     note.attachments = {named, picture, dropped};
-    note.body = QStringLiteral("[archivio](allegato:%1) ![foto](allegato:%2)")
-                        .arg(named.id.toString(QUuid::WithoutBraces).toUpper(),
-                             picture.id.toString(QUuid::WithoutBraces).toUpper());
+    note.setBody(QStringLiteral("[archivio](allegato:%1) ![foto](allegato:%2)")
+                         .arg(named.id.toString(QUuid::WithoutBraces).toUpper(),
+                              picture.id.toString(QUuid::WithoutBraces).toUpper()));
     EXPECT_EQ(AttachmentStrip::shown(note), QList<Attachment>{named});
 
     const QStringList names{"a.PDF", "b.zip", "c.m4a", "d.mov", "e.md", "f.tar.gz", "senzapunto"};
@@ -247,11 +247,11 @@ TEST_F(AttachmentPathTest, TheTileMenuActsThoughWhatItOpensRebuildsTheTiles)
     const Attachment pdf = attach(QStringLiteral("Bolletta.pdf"), QStringLiteral("a.pdf"));
     const QString reference = QStringLiteral("[bolletta](allegato:%1)")
                                       .arg(pdf.id.toString(QUuid::WithoutBraces).toUpper());
-    store->update(id(3), false, [&](Note &note) { note.body = reference; });
+    store->update(id(3), false, [&](Note &note) { note.setBody(reference); });
     // Whatever the desktop is handed, the note loses the reference and the
     // strip its tiles, while the menu that chose is still on its way out.
     const auto dropReference = [this] {
-        store->update(id(3), false, [](Note &note) { note.body = QStringLiteral("nulla"); });
+        store->update(id(3), false, [](Note &note) { note.setBody(QStringLiteral("nulla")); });
     };
     DesktopHandoff desktop = handed.desktop();
     desktop.openFile = [&, open = desktop.openFile](const QString &path) {
@@ -273,7 +273,7 @@ TEST_F(AttachmentPathTest, TheTileMenuActsThoughWhatItOpensRebuildsTheTiles)
     } cases[] = {{QStringLiteral("Apri"), handed.opened},
                  {QStringLiteral("Mostra nel file manager"), handed.revealed}};
     for (const auto &c : cases) {
-        store->update(id(3), false, [&](Note &note) { note.body = reference; });
+        store->update(id(3), false, [&](Note &note) { note.setBody(reference); });
         ASSERT_EQ(strip.tiles().size(), 1) << c.entry.toStdString();
         QPointer<QAbstractButton> tile = strip.tiles().first();
         ASSERT_TRUE(showAndChoose(

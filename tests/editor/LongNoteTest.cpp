@@ -60,7 +60,7 @@ protected:
     {
         Note note = fixture::note(1, QStringLiteral("Diario"), at(9));
         note.rich = journal();
-        note.body = note.rich->plain();
+        note.setBody(note.rich->plain());
         store->setNotes({note, fixture::note(2, QStringLiteral("Ricette"), at(9))});
     }
 
@@ -116,7 +116,7 @@ TEST_F(LongNoteTest, TypedAtItsStartMiddleAndEndItIsSavedExactlyAsTyped)
     const QList<RichPara> &after = note->rich->paras;
     // What the editor shows is what was saved, and its plain text with it.
     EXPECT_EQ(*note->rich, RichText::doc(*body->document()));
-    EXPECT_EQ(note->body, note->rich->plain());
+    EXPECT_EQ(note->body(), note->rich->plain());
 
     // Paragraph i before is paragraph i after, one further from the new
     // one on, and back in place after the joined pair.

@@ -82,7 +82,7 @@ TEST_F(NoteBindingsTest, AMarkdownNoteReadsAsRichAndItsFirstEditStoresPlainText)
     bindings.setDoc(edited);
     ASSERT_TRUE(live(1).rich);
     EXPECT_EQ(*live(1).rich, edited);
-    EXPECT_EQ(live(1).body, QStringLiteral("latte\npane e caffè ☕"));
+    EXPECT_EQ(live(1).body(), QStringLiteral("latte\npane e caffè ☕"));
     EXPECT_EQ(live(1).updatedAt, clock.now());
 }
 

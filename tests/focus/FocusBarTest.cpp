@@ -37,7 +37,7 @@ using fixture::id;
 // The note's text as Markdown, the way the store would export it.
 QString markdownOf(const Note &note)
 {
-    return note.rich ? note.rich->markdown() : note.body;
+    return note.rich ? note.rich->markdown() : note.body();
 }
 
 class FocusBarTest : public StandardStoreOnFolder
@@ -47,7 +47,7 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         Note project = fixture::note(1, QStringLiteral("Progetto"));
-        project.body = QString(QStringLiteral("parola ")).repeated(1234).trimmed();
+        project.setBody(QString(QStringLiteral("parola ")).repeated(1234).trimmed());
         store->setNotes({project});
     }
     ~FocusBarTest() override { QLocale::setDefault(QLocale::c()); }
@@ -62,11 +62,11 @@ protected:
         inputs.style.size = 16;
         view = new NoteTextView(window.get());
         const Note note = *store->note(noteID);
-        view->updateView(note.rich ? *note.rich : RichDoc::fromMarkdown(note.body), inputs);
+        view->updateView(note.rich ? *note.rich : RichDoc::fromMarkdown(note.body()), inputs);
         QObject::connect(view, &NoteTextView::docEdited, view, [this, noteID](const RichDoc &doc) {
             store->update(noteID, true, [&](Note &edited) {
                 edited.rich = doc;
-                edited.body = doc.plain();
+                edited.setBody(doc.plain());
             });
         });
         column->addWidget(view, 1);
@@ -142,14 +142,14 @@ TEST_F(FocusBarTest, QuickThoughtTargetsAndBackLinkTitles)
     store->setNotes({fixture::note(51, QStringLiteral("Altro")), untitled});
     ASSERT_TRUE(QuickThought::file(*store, id(51), QStringLiteral("y")));
     EXPECT_EQ(store->notes().size(), 2);
-    EXPECT_TRUE(store->note(id(50))->body.contains(QStringLiteral("y · Altro")));
+    EXPECT_TRUE(store->note(id(50))->body().contains(QStringLiteral("y · Altro")));
 }
 
 TEST_F(FocusBarTest, AThoughtFromAMargineGoesThroughTheEditorAsOneUndoStep)
 {
     Note margin = fixture::note(2, QStringLiteral("A margine"));
     margin.rich = RichDoc({QuickThought::line(QStringLiteral("primo"), QStringLiteral("X"))});
-    margin.body = margin.rich->plain();
+    margin.setBody(margin.rich->plain());
     store->setNotes({margin});
     FocusBar *bar = shown(id(2));
     const RichDoc before = view->coordinator()->currentDoc();
@@ -185,7 +185,7 @@ TEST_F(FocusBarTest, GoalDisplayFollowsTheGoalAndTheNote)
 
     settings.setInt(FocusSettings::goalKey, 250);
     store->update(id(1), true,
-                  [](Note &note) { note.body = QString(300, u'a').replace(u'a', "w "); });
+                  [](Note &note) { note.setBody(QString(300, u'a').replace(u'a', "w ")); });
     EXPECT_EQ(bar->goalText()->text(), QStringLiteral("300 / 250"));
     EXPECT_EQ(bar->goalText()->palette().color(QPalette::WindowText), palette.accent);
     EXPECT_FALSE(bar->goalTrack()->isHidden());

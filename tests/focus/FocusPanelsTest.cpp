@@ -144,7 +144,7 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         Note written = fixture::note(1, QStringLiteral("Capitolo"));
-        written.body = QString(QStringLiteral("parola ")).repeated(300).trimmed();
+        written.setBody(QString(QStringLiteral("parola ")).repeated(300).trimmed());
         store->setNotes({written});
     }
     ~FocusPanelsTest() override { QLocale::setDefault(QLocale::c()); }

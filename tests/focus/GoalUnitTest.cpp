@@ -9,7 +9,7 @@ Note note(const QString &title, const QString &body)
 {
     Note made;
     made.title = title;
-    made.body = body;
+    made.setBody(body);
     return made;
 }
 

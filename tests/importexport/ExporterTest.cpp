@@ -50,7 +50,7 @@ protected:
     {
         Note made;
         made.title = title;
-        made.body = u"testo di "_s + title;
+        made.setBody(u"testo di "_s + title);
         made.folderID = folder;
         return add(made);
     }

@@ -82,7 +82,7 @@ TEST_F(LibraryImport, NotesLandInOneSectionWithAFolderPerSourceFolder)
     ASSERT_EQ(store->notes().size(), 4);
     const Note cake = store->notes().at(0);
     EXPECT_EQ(cake.title, u"Torta"_s);
-    EXPECT_EQ(cake.body, u"farina"_s);
+    EXPECT_EQ(cake.body(), u"farina"_s);
     EXPECT_EQ(cake.folderID, folders.at(0).id);
     EXPECT_EQ(cake.createdAt, notes.at(0).created);
     EXPECT_EQ(cake.updatedAt, notes.at(0).modified);

@@ -244,7 +244,7 @@ TEST(NoteDocuments, PagesFollowTheTextUpToTheLimit)
 TEST(NoteDocuments, StoppingThePagesFailsTheExport)
 {
     NoteExportInput input;
-    input.note.body = u"testo"_s;
+    input.note.setBody(u"testo"_s);
     auto text = NoteExport::printable(input, true, printStyle());
     QString error;
     EXPECT_FALSE(NoteExport::pdf(

@@ -48,13 +48,13 @@ TEST_F(NoteMarkdownExport, TitleTagsAndBody)
     Note tagged;
     tagged.title = u"  Viaggio  "_s;
     tagged.tags = {u"estate"_s, u"due parole"_s};
-    tagged.body = u"Lisbona"_s;
+    tagged.setBody(u"Lisbona"_s);
     EXPECT_EQ(markdownOf(tagged), u"# Viaggio\n\n#estate #due parole\n\nLisbona\n"_s);
 
     // The rich document wins over the plain body.
     Note rich;
     rich.title = u"R"_s;
-    rich.body = u"vecchio"_s;
+    rich.setBody(u"vecchio"_s);
     rich.rich = doc({para({run(u"nuovo"_s, {.b = true})})});
     EXPECT_EQ(markdownOf(rich), u"# R\n\n**nuovo**\n"_s);
 }
@@ -83,10 +83,10 @@ TEST_F(NoteMarkdownExport, LinksPointAtCopiesBesideTheFile)
 
     Note plain;
     plain.attachments = {photo};
-    plain.body = u"vedi ![mare](allegato:"_s + reference(photo) + u") e [x](http://a)"_s;
+    plain.setBody(u"vedi ![mare](allegato:"_s + reference(photo) + u") e [x](http://a)"_s);
     EXPECT_EQ(markdownOf(plain, {{reference(photo), u"mare.png"_s}}),
               u"vedi ![mare](mare.png) e [x](http://a)\n"_s);
-    EXPECT_EQ(markdownOf(plain), plain.body + u'\n');
+    EXPECT_EQ(markdownOf(plain), plain.body() + u'\n');
 }
 
 TEST_F(NoteMarkdownExport, InputResolvesAttachmentsOfLiveNotesOnly)

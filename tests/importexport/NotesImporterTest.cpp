@@ -91,7 +91,7 @@ TEST_F(NotesImportCommand, ImportsThroughTheHostAndAddsNothingTheSecondTime)
     ASSERT_EQ(store->sections().size(), 1);
     EXPECT_EQ(store->sections().at(0).name, u"NOTE DI APPLE"_s);
     EXPECT_EQ(store->sections().at(0).createdAt, clock.now());
-    EXPECT_EQ(store->notes().at(0).body, u"latte"_s);
+    EXPECT_EQ(store->notes().at(0).body(), u"latte"_s);
     // Imported text is kept as it came: a title that looks like markup is text.
     EXPECT_EQ(store->notes().at(1).title, u"<b>Grassetto</b>"_s);
     EXPECT_EQ(store->notes().at(1).createdAt, clock.now());

@@ -162,7 +162,7 @@ TEST(PrintableText, TheTitleComesFirstInTheTitleStyle)
 TEST(PrintableText, APlainBodyIsReadAsMarkdown)
 {
     NoteExportInput input;
-    input.note.body = u"- [x] fatto\n- [ ] da fare"_s;
+    input.note.setBody(u"- [x] fatto\n- [ ] da fare"_s);
     const auto text = NoteExport::printable(input, true, style());
     EXPECT_EQ(paragraphs(*text), (QStringList{u"☑\tfatto"_s, u"☐\tda fare"_s}));
 }

@@ -173,7 +173,7 @@ TEST_F(ClosingJourneys, QuittingRightAfterChangesKeepsEveryOne)
 
     quit();
     start();
-    EXPECT_TRUE(store().note(id(2))->body.contains(QStringLiteral("ultima parola")));
+    EXPECT_TRUE(store().note(id(2))->body().contains(QStringLiteral("ultima parola")));
     ASSERT_NE(drawings().doc(drawing), nullptr);
     EXPECT_EQ(drawings().doc(drawing)->elements.size(), 1);
     EXPECT_EQ(textBoxesWith(pdf, QStringLiteral("Da firmare")), 1);

@@ -296,7 +296,7 @@ bool Journey::holds(const Note &note, Field field, const QString &word)
 {
     switch (field) {
     case Field::Text:
-        return note.body.contains(word);
+        return note.body().contains(word);
     case Field::Title:
         return note.title == word;
     case Field::Tag:
@@ -400,7 +400,7 @@ QSet<QString> referencedAttachments(const Note &note)
         }
     }
     static const QRegularExpression reference(QStringLiteral("\\(allegato:([0-9A-Fa-f-]{36})\\)"));
-    for (auto match = reference.globalMatch(note.body); match.hasNext();)
+    for (auto match = reference.globalMatch(note.body()); match.hasNext();)
         found.insert(match.next().captured(1).toUpper());
     return found;
 }

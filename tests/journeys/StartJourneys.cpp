@@ -268,7 +268,7 @@ TEST_F(StartJourneys, SettingsOfTheWrongTypeStartTheProgramOnItsDefaults)
         ASSERT_NE(editor, nullptr);
         editor->focusBody();
         type(QStringLiteral("scritto "));
-        EXPECT_TRUE(store().note(id(3))->body.contains(QStringLiteral("scritto")));
+        EXPECT_TRUE(store().note(id(3))->body().contains(QStringLiteral("scritto")));
         quit();
         expectLibraryWhole();
     }

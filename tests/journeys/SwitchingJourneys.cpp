@@ -175,7 +175,7 @@ TEST_F(SwitchingJourneys, AnotherNoteOpensWhileItsTitleTextOrTagIsTyped)
         EXPECT_NE(editorOf(next), nullptr);
         const Note kept = *store().note(typedInto);
         EXPECT_TRUE(holds(kept, c.field, word))
-                << kept.title.toStdString() << " | " << kept.body.toStdString() << " | "
+                << kept.title.toStdString() << " | " << kept.body().toStdString() << " | "
                 << kept.tags.join(u',').toStdString();
         press(Qt::CTRL | Qt::ALT | Qt::Key_W); // the second pane closes, if open
     }

@@ -50,7 +50,7 @@ Library fullLibrary()
     Note note;
     note.id = noteId;
     note.title = u"Città e 東京 🌸"_s;
-    note.body = u"Prima riga\nhttps://example.com/a/b e \"virgolette\" \\ fine"_s;
+    note.setBody(u"Prima riga\nhttps://example.com/a/b e \"virgolette\" \\ fine"_s);
     note.folderID = folderId;
     note.tags = {u"viaggi"_s, u"日本"_s};
     note.pinned = true;
@@ -244,7 +244,7 @@ TEST(LibraryFile, IsPrettyPrintedWithSortedKeysAndEscapedSlashes)
     Library library;
     Note note;
     note.title = u"½ / ⅓ e 日本/東京"_s;
-    note.body = u"a/b"_s;
+    note.setBody(u"a/b"_s);
     library.notes = {note};
     const QByteArray json = library.toJson();
 
@@ -285,7 +285,7 @@ TEST(LibraryFile, IsWrittenInTheFileFormat)
     Note note;
     note.id = noteId;
     note.title = u"Città"_s;
-    note.body = u"riga\n\"due\""_s;
+    note.setBody(u"riga\n\"due\""_s);
     note.tags = {u"viaggi"_s};
     note.createdAt = utc("2024-01-02T03:04:05Z");
     note.updatedAt = utc("2024-03-04T05:06:07Z");
@@ -638,7 +638,7 @@ TEST(LibraryFile, FillsDefaultsOfANoteWithOnlyAnId)
     const Note &note = read->notes.at(0);
     EXPECT_EQ(note.id, noteId);
     EXPECT_TRUE(note.title.isEmpty());
-    EXPECT_TRUE(note.body.isEmpty());
+    EXPECT_TRUE(note.body().isEmpty());
     EXPECT_TRUE(note.tags.isEmpty());
     EXPECT_FALSE(note.pinned);
     EXPECT_TRUE(note.attachments.isEmpty());

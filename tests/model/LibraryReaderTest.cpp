@@ -162,7 +162,7 @@ TEST(LibraryReader, TheLastOccurrenceOfARepeatedKeyCounts)
     ASSERT_TRUE(read);
     const Note &note = read->notes.at(0);
     EXPECT_EQ(note.title, u"Seconda"_s);
-    EXPECT_TRUE(note.body.isEmpty());
+    EXPECT_TRUE(note.body().isEmpty());
     EXPECT_EQ(note.tags, QStringList{u"b"_s});
     ASSERT_TRUE(note.rich);
     EXPECT_TRUE(note.rich->paras.isEmpty());
@@ -584,7 +584,7 @@ TEST(LibraryReader, FindsEachNotesEndAsTheParserDoes)
                 const Note &note = helped->notes.at(2);
                 const Note &want = own->notes.at(2);
                 EXPECT_EQ(note.title, want.title) << json.constData();
-                EXPECT_EQ(note.body, want.body) << json.constData();
+                EXPECT_EQ(note.body(), want.body()) << json.constData();
                 EXPECT_EQ(note.tags, want.tags) << json.constData();
             }
         }

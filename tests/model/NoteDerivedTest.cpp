@@ -14,7 +14,7 @@ Note noteWith(const QString &title, const QString &body)
 {
     Note note;
     note.title = title;
-    note.body = body;
+    note.setBody(body);
     return note;
 }
 
@@ -95,14 +95,14 @@ TEST(NoteDerived, WordCountIsWhatAReaderSeesBeforeAndAfterAnEdit)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
         Note note;
-        note.body = c.body;
+        note.setBody(c.body);
         EXPECT_EQ(note.wordCount(), c.expected);
         // The reader's own document counts the same.
         const RichDoc read = RichDoc::fromMarkdown(c.body);
         EXPECT_EQ(read.words(), c.expected);
         // After an edit the note holds that document and its plain text.
         note.rich = read;
-        note.body = read.plain();
+        note.setBody(read.plain());
         EXPECT_EQ(note.wordCount(), c.expected);
     }
 }
@@ -127,7 +127,7 @@ TEST(NoteDerived, TablesAndAttachmentsCountTheirWordsNotTheirPlace)
     EXPECT_EQ(doc.words(), 6);
     Note note;
     note.rich = doc;
-    note.body = doc.plain();
+    note.setBody(doc.plain());
     EXPECT_EQ(note.wordCount(), 6);
 }
 
@@ -211,13 +211,13 @@ TEST(NoteDerived, PreviewCacheIsKeyedByIdAndTheFirst900Characters)
     Note::previewCache().insert(key, new QString(u"dalla cache"_s));
     EXPECT_EQ(note.preview(), u"dalla cache"_s);
     // An edit after the first 900 characters keeps the key.
-    note.body += u" altro testo"_s;
+    note.setBody(note.body() + u" altro testo"_s);
     EXPECT_EQ(note.preview(), u"dalla cache"_s);
     // An edit inside them gives a new key and a fresh preview.
-    note.body.replace(0, 1, u"Ü"_s);
+    note.setBody(note.body().replace(0, 1, u"Ü"_s));
     EXPECT_EQ(note.preview(), u"Ü"_s + first.sliced(1));
     // Another note with the same body has its own entry.
-    Note other = noteWith({}, note.body);
+    Note other = noteWith({}, note.body());
     EXPECT_EQ(other.preview(), note.preview());
     EXPECT_EQ(Note::previewCache().size(), 3);
     EXPECT_EQ(Note::previewCache().maxCost(), 3000);

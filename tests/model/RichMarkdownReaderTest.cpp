@@ -305,36 +305,36 @@ TEST(RichMarkdownReader, ReadsBackWithTheKnownDifferences)
 TEST(NoteAppend, AppendsParagraphsAndRefreshesTheBody)
 {
     Note plainNote;
-    plainNote.body = u"Uno"_s;
+    plainNote.setBody(u"Uno"_s);
     plainNote.append(u"- Due 🍋"_s);
     ASSERT_TRUE(plainNote.rich);
     EXPECT_EQ(*plainNote.rich,
               RichDoc({body(u"Uno"_s), item(RichList::Bullet, {run(u"Due 🍋"_s)})}));
-    EXPECT_EQ(plainNote.body, u"Uno\nDue 🍋"_s);
+    EXPECT_EQ(plainNote.body(), u"Uno\nDue 🍋"_s);
 
     Note emptyNote;
     emptyNote.append(u"# Idea\n\n"_s);
     EXPECT_EQ(emptyNote.rich, RichDoc({para({run(u"Idea"_s)}, RichBlock::Title)}));
-    EXPECT_EQ(emptyNote.body, u"Idea"_s);
+    EXPECT_EQ(emptyNote.body(), u"Idea"_s);
 
     Note blankRich;
     blankRich.rich = RichDoc();
     blankRich.append(u"Ciao\n**mondo**"_s);
     EXPECT_EQ(blankRich.rich, RichDoc({body(u"Ciao"_s), para({run(u"mondo"_s, {.b = true})})}));
-    EXPECT_EQ(blankRich.body, u"Ciao\nmondo"_s);
+    EXPECT_EQ(blankRich.body(), u"Ciao\nmondo"_s);
 
     Note richNote;
     richNote.rich = RichDoc({para({run(u"Titolo"_s)}, RichBlock::Heading)});
-    richNote.body = u"stale"_s;
+    richNote.setBody(u"stale"_s);
     richNote.append(u""_s);
     EXPECT_EQ(richNote.rich, RichDoc({para({run(u"Titolo"_s)}, RichBlock::Heading), RichPara{}}));
-    EXPECT_EQ(richNote.body, u"Titolo\n"_s);
+    EXPECT_EQ(richNote.body(), u"Titolo\n"_s);
 
     Note blankBody;
-    blankBody.body = u"\n\n"_s;
+    blankBody.setBody(u"\n\n"_s);
     blankBody.append(u"東京"_s);
     EXPECT_EQ(blankBody.rich, RichDoc({body(u"東京"_s)}));
-    EXPECT_EQ(blankBody.body, u"東京"_s);
+    EXPECT_EQ(blankBody.body(), u"東京"_s);
 }
 
 TEST(RichMarkdownReader, ArbitraryTextNeverFailsAndSurvivesJson)

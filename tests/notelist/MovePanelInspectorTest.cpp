@@ -83,9 +83,9 @@ TEST_F(NoteInspectorTest, FiguresOfTheStatistics)
     Note note = fixture::note(1, QStringLiteral("Titolo"), fixture::at(9),
                               QStringLiteral("- [x] uno\n  - [X] due\n- [ ] tre\n \t\n"));
     EXPECT_EQ(NoteInspector::todos(note), QStringLiteral("2/3"));
-    EXPECT_EQ(NoteInspector::paragraphs(note.body), 3);
+    EXPECT_EQ(NoteInspector::paragraphs(note.body()), 3);
     EXPECT_EQ(NoteInspector::paragraphs(QString()), 0);
-    note.body = QStringLiteral("niente");
+    note.setBody(QStringLiteral("niente"));
     EXPECT_EQ(NoteInspector::todos(note), QStringLiteral("—"));
     // A check list of the rich document counts as well.
     RichPara done;
@@ -108,7 +108,7 @@ TEST_F(NoteInspectorTest, FiguresOfTheStatistics)
     EXPECT_EQ(NoteInspector::characters(plain, false), 4);
     // A thumb with a skin tone and an e with a combining accent are one
     // character each, as the writing goal counts them.
-    plain.body = QStringLiteral("\U0001F44D\U0001F3FD e\u0301");
+    plain.setBody(QStringLiteral("\U0001F44D\U0001F3FD e\u0301"));
     EXPECT_EQ(NoteInspector::characters(plain, false), 3);
     EXPECT_EQ(NoteInspector::characters(plain, true), 2);
 }

@@ -40,7 +40,8 @@ TEST_F(NoteListModelTest, AnEditInPlaceChangesOnlyThatRow)
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     // Typing in the latest unpinned note keeps it where it is.
-    store->update(a, true, [](Note &note) { note.body += QStringLiteral(" e altro"); });
+    store->update(a, true,
+                  [](Note &note) { note.setBody(note.body() + QStringLiteral(" e altro")); });
     EXPECT_EQ(reset.count() + inserted.count() + removed.count() + moved.count(), 0);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);
@@ -64,7 +65,7 @@ TEST_F(NoteListModelTest, ABulkEditInPlaceIsOneChangePerRunOfRows)
     }
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    store->updateNotes(chosen, false, [](Note &note) { note.body = QStringLiteral("cambiata"); });
+    store->updateNotes(chosen, false, [](Note &note) { note.setBody(QStringLiteral("cambiata")); });
     EXPECT_EQ(moved.count(), 0);
     QList<std::pair<int, int>> ranges;
     for (const QList<QVariant> &signal : std::as_const(changed))
@@ -103,7 +104,7 @@ TEST_F(NoteListModelTest, AnEditThatReordersChangesTheRowsItCrosses)
     const QPersistentModelIndex current(model.index(4)); // e, the oldest
     const QPersistentModelIndex outside(model.index(0)); // b, pinned
     clock.setNow(fixture::at(20));
-    store->update(e, true, [](Note &note) { note.body = QStringLiteral("nuovo"); });
+    store->update(e, true, [](Note &note) { note.setBody(QStringLiteral("nuovo")); });
     EXPECT_EQ(model.noteIDs(), (QList<QUuid>{b, e, a, c, d}));
     EXPECT_EQ(moved.count(), 0);
     EXPECT_TRUE(crossed(1, 4));
@@ -317,7 +318,7 @@ TEST_F(NoteListModelTest, AWholeListChangeRepaintsTheScreenWithoutMeasuringEvery
     ASSERT_EVENTUALLY(paints > 0);
 
     list.measured = 0;
-    store->update(model.noteIDs().at(1), false, [](Note &note) { note.body = "nuovo"; });
+    store->update(model.noteIDs().at(1), false, [](Note &note) { note.setBody("nuovo"); });
     EXPECT_GE(list.measured, 1);
     EXPECT_LT(list.measured, 64);
 }

@@ -267,7 +267,8 @@ TEST_F(NoteListViewTest, CardsAreMeasuredOnceAndAnEditRepaintsOnlyItsCard)
 
     // A change of a note's text leaves the layout as it is.
     counting->measured = 0;
-    store->update(a, false, [](Note &note) { note.body += QStringLiteral(" e altro"); });
+    store->update(a, false,
+                  [](Note &note) { note.setBody(note.body() + QStringLiteral(" e altro")); });
     QCoreApplication::processEvents();
     list->viewport()->repaint();
     EXPECT_EQ(counting->measured, 0);
@@ -309,7 +310,8 @@ TEST_F(NoteListViewTest, AnEditOfAListedNoteLaysOutAndPaintsNothingOfTheHeader)
     QCoreApplication::processEvents();
     HeaderWorkCounter counter(header);
     for (int edit = 0; edit < 3; ++edit) {
-        store->update(a, true, [edit](Note &note) { note.body += QString::number(edit); });
+        store->update(a, true,
+                      [edit](Note &note) { note.setBody(note.body() + QString::number(edit)); });
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(counter.layouts, 0);

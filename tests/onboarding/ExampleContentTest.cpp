@@ -201,7 +201,7 @@ TEST(ExampleContent, BodiesHaveTheirShape)
     };
     const Library added = ExampleContent::make({}, now);
     for (int i = 0; i < 20; ++i) {
-        const QString &body = added.notes[i].body;
+        const QString body = added.notes[i].body();
         SCOPED_TRACE(added.notes[i].title.toStdString());
         EXPECT_EQ(count(body, QStringLiteral("^## ")), shapes[i].headings);
         EXPECT_EQ(count(body, QStringLiteral("^- \\[x\\] ")), shapes[i].done);
@@ -209,12 +209,12 @@ TEST(ExampleContent, BodiesHaveTheirShape)
         EXPECT_EQ(count(body, QStringLiteral("^- (?!\\[)")), shapes[i].bullets);
         EXPECT_EQ(count(body, QStringLiteral("^\\d+\\. ")), shapes[i].numbered);
     }
-    EXPECT_TRUE(added.notes[6].body.contains(QRegularExpression(
+    EXPECT_TRUE(added.notes[6].body().contains(QRegularExpression(
             QStringLiteral("^\\*[^*]+\\*$"), QRegularExpression::MultilineOption)));
-    EXPECT_TRUE(added.notes[8].body.endsWith(QStringLiteral("★★★★★")));
-    EXPECT_TRUE(added.notes[13].body.contains(QStringLiteral("°C")));
+    EXPECT_TRUE(added.notes[8].body().endsWith(QStringLiteral("★★★★★")));
+    EXPECT_TRUE(added.notes[13].body().contains(QStringLiteral("°C")));
     EXPECT_TRUE(added.notes[18].title.startsWith(QStringLiteral("Regalo per ")));
-    EXPECT_TRUE(added.notes[18].body.contains(added.notes[18].title.mid(11)));
+    EXPECT_TRUE(added.notes[18].body().contains(added.notes[18].title.mid(11)));
 }
 
 class ExampleContentStoreTest : public StandardStoreOnFolder
@@ -226,7 +226,7 @@ TEST_F(ExampleContentStoreTest, EachCallAppendsACopyAndKeepsWhatWasThere)
     store->setSections({section(QStringLiteral("Lavoro"), 0)});
     Note mine;
     mine.title = QStringLiteral("Mia");
-    mine.body = QStringLiteral("testo");
+    mine.setBody(QStringLiteral("testo"));
     store->setNotes({mine});
     const Notebook existing = store->sections().first();
 

@@ -142,9 +142,9 @@ TEST_P(TutorialPerLanguage, FillsEveryPlaceholderWithThisSystemsPhrase)
             EXPECT_FALSE(phrase.contains(mac)) << key.toStdString() << ": " << phrase.toStdString();
     }
     for (const Note &note : library.notes) {
-        EXPECT_FALSE(note.body.contains(u'⟦')) << note.title.toStdString();
-        EXPECT_FALSE(note.body.contains(u'⟧')) << note.title.toStdString();
-        EXPECT_FALSE(note.body.contains(QStringLiteral("iCloud"))) << note.title.toStdString();
+        EXPECT_FALSE(note.body().contains(u'⟦')) << note.title.toStdString();
+        EXPECT_FALSE(note.body().contains(u'⟧')) << note.title.toStdString();
+        EXPECT_FALSE(note.body().contains(QStringLiteral("iCloud"))) << note.title.toStdString();
     }
 }
 
@@ -152,7 +152,7 @@ TEST_P(TutorialPerLanguage, TheWelcomeNoteSaysASyncToolCarriesTheNotes)
 {
     // Plumora copies nothing between computers: the note that promises the
     // notes on the other computers names what does.
-    const QString welcome = library.notes.first().body;
+    const QString welcome = library.notes.first().body();
     for (const QString &tool :
          {QStringLiteral("Syncthing"), QStringLiteral("Nextcloud"), QStringLiteral("Dropbox")})
         EXPECT_TRUE(welcome.contains(tool)) << tool.toStdString();
@@ -173,7 +173,7 @@ TEST_P(TutorialPerLanguage, EveryLinkLeadsToANoteOrFolderOfTheSameLanguage)
     for (const Note &note : library.notes) {
         const QStringList targets = note.linkTitles();
         // The Markdown reader finds the same links the editor will show.
-        EXPECT_EQ(RichDoc::fromMarkdown(note.body).linkTitles(), targets)
+        EXPECT_EQ(RichDoc::fromMarkdown(note.body()).linkTitles(), targets)
                 << note.title.toStdString();
         for (const QString &target : targets) {
             EXPECT_TRUE(titles.contains(target) || folders.contains(target))
@@ -191,7 +191,7 @@ TEST_P(TutorialPerLanguage, EveryLinkLeadsToANoteOrFolderOfTheSameLanguage)
     const Note &links3 = library.notes[TutorialContent::Links];
     EXPECT_TRUE(links3.linkTitles().contains(QStringLiteral("📁 ") + text.recipes));
     EXPECT_TRUE(links3.linkTitles().contains(library.notes[TutorialContent::Pizza].title));
-    EXPECT_TRUE(links3.body.contains(library.notes[TutorialContent::Pizza].title + u'|'));
+    EXPECT_TRUE(links3.body().contains(library.notes[TutorialContent::Pizza].title + u'|'));
     EXPECT_TRUE(links3.linkTitles().contains(library.notes[TutorialContent::Trip].title));
     // The meeting links back to the links chapter, which then has a back-link.
     EXPECT_TRUE(library.notes[TutorialContent::Meeting].linkTitles().contains(links3.title));
@@ -201,7 +201,7 @@ TEST_P(TutorialPerLanguage, EveryLinkLeadsToANoteOrFolderOfTheSameLanguage)
 
 TEST_P(TutorialPerLanguage, UsesTheMarkdownTheChaptersTeach)
 {
-    const QString writing = library.notes[TutorialContent::Writing].body;
+    const QString writing = library.notes[TutorialContent::Writing].body();
     for (const QString &mark :
          {QStringLiteral("\n## "), QStringLiteral("\n### "), QStringLiteral("\n- [x] "),
           QStringLiteral("\n- [ ] "), QStringLiteral("\n1. "), QStringLiteral("**"),
@@ -210,19 +210,19 @@ TEST_P(TutorialPerLanguage, UsesTheMarkdownTheChaptersTeach)
         EXPECT_TRUE(writing.contains(mark)) << mark.toStdString();
     // Every table of every note is read as a table, none left as text.
     for (const Note &note : library.notes) {
-        const RichDoc doc = RichDoc::fromMarkdown(note.body);
+        const RichDoc doc = RichDoc::fromMarkdown(note.body());
         const qsizetype tables =
                 std::count_if(doc.paras.cbegin(), doc.paras.cend(), [](const RichPara &para) {
                     return !para.runs.isEmpty() && para.runs[0].table;
                 });
-        EXPECT_EQ(tables > 0, note.body.contains(QStringLiteral("|---|")))
+        EXPECT_EQ(tables > 0, note.body().contains(QStringLiteral("|---|")))
                 << note.title.toStdString();
-        EXPECT_FALSE(note.body.contains(QStringLiteral("\n\n\n"))) << note.title.toStdString();
+        EXPECT_FALSE(note.body().contains(QStringLiteral("\n\n\n"))) << note.title.toStdString();
     }
     EXPECT_TRUE(
-            library.notes[TutorialContent::TagsPinsInbox].body.contains(u'#' + text.tagTutorial));
+            library.notes[TutorialContent::TagsPinsInbox].body().contains(u'#' + text.tagTutorial));
     const QRegularExpression nineSteps(QStringLiteral("\n9\\. "));
-    EXPECT_TRUE(nineSteps.match(library.notes[TutorialContent::Pizza].body).hasMatch());
+    EXPECT_TRUE(nineSteps.match(library.notes[TutorialContent::Pizza].body()).hasMatch());
 }
 
 // A tutorial note counts the words it shows, the same before its first edit
@@ -233,9 +233,9 @@ TEST_P(TutorialPerLanguage, CountsTheSameWordsBeforeAndAfterAnEdit)
         SCOPED_TRACE(note.title.toStdString());
         ASSERT_FALSE(note.rich.has_value());
         const int before = note.wordCount();
-        const RichDoc shown = RichDoc::fromMarkdown(note.body);
+        const RichDoc shown = RichDoc::fromMarkdown(note.body());
         note.rich = shown;
-        note.body = shown.plain();
+        note.setBody(shown.plain());
         EXPECT_EQ(note.wordCount(), before);
         EXPECT_EQ(before, shown.words());
         EXPECT_GT(before, 0);
@@ -284,8 +284,8 @@ TEST(TutorialContent, ItalianSectionsTakeTheItalianPastels)
     EXPECT_EQ(library.sections[0].color, 14);
     EXPECT_EQ(library.sections[1].color, 12);
     EXPECT_EQ(library.notes[0].title, QStringLiteral("👋 Benvenuto in Plumora"));
-    EXPECT_TRUE(library.notes[3].body.contains(QStringLiteral("Ctrl+K")));
-    EXPECT_TRUE(library.notes[3].body.contains(QStringLiteral("[[📁 Ricette]]")));
+    EXPECT_TRUE(library.notes[3].body().contains(QStringLiteral("Ctrl+K")));
+    EXPECT_TRUE(library.notes[3].body().contains(QStringLiteral("[[📁 Ricette]]")));
 }
 
 TEST(TutorialContent, EachCallMakesAFreshLibrary)

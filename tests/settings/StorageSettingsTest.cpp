@@ -266,7 +266,7 @@ TEST_F(StorageSettingsTest, ExportAllRunsTheExporterAndReportsWhereTheNotesWent)
     makeStore();
     Note diary;
     diary.title = "Diario";
-    diary.body = "Oggi piove.";
+    diary.setBody("Oggi piove.");
     store->setNotes({diary});
     const QString target = home.filePath("Esportate");
     QDir().mkpath(target);

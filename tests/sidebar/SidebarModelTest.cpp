@@ -95,7 +95,7 @@ TEST_F(SidebarModelTest, FoldingRemovesAndUnfoldingInsertsTheBranchOnly)
 TEST_F(SidebarModelTest, AnEditThatLeavesTheCountsAloneTellsTheViewsNothing)
 {
     ModelSignals spy(&model);
-    store->update(id(101), true, [](Note &note) { note.body = "altro testo"; });
+    store->update(id(101), true, [](Note &note) { note.setBody("altro testo"); });
     EXPECT_TRUE(spy.structureKept());
     EXPECT_TRUE(spy.changed.isEmpty());
 

@@ -166,7 +166,7 @@ TEST_F(MarkdownFiles, ASecondExportLeavesTheFirstUntouched)
     const QString first = outPath(allRoot + "/Diario.md");
     const QByteArray before = readBytes(first);
 
-    store.update(note.id, true, [](Note &n) { n.body = "cambiato"; });
+    store.update(note.id, true, [](Note &n) { n.setBody("cambiato"); });
     EXPECT_EQ(exportAll(), 1);
 
     EXPECT_EQ(readBytes(first), before);
@@ -240,7 +240,7 @@ TEST_F(MarkdownFiles, AttachmentsAreCopiedBesideTheirNotesAndLinked)
     // A second note names the same picture: it gets a copy of its own name.
     Note plain = fixture::inFolder(fixture::note("Monti"), folder.id);
     plain.attachments = {photo};
-    plain.body = "![cima](allegato:" + referenceOf(photo) + ") e [sito](https://a.it)";
+    plain.setBody("![cima](allegato:" + referenceOf(photo) + ") e [sito](https://a.it)");
     addNote(plain);
 
     EXPECT_EQ(exportAll(), 2);

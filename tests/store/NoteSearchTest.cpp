@@ -126,7 +126,7 @@ TEST(NoteSearch, TitleOrderIsNumericAndCaseInsensitive)
     NoteSearch::sortForList(notes, NoteOrder::Title);
     EXPECT_EQ(titles(notes),
               QStringList({u"Zeta"_s, u"àncora"_s, u"Nota 9"_s, u"nota 9"_s, u"nota 10"_s, u""_s}));
-    EXPECT_EQ(notes.last().body, u"prima riga\naltro"_s);
+    EXPECT_EQ(notes.last().body(), u"prima riga\naltro"_s);
 }
 
 TEST(NoteSearch, OrderSettingFallsBackToModified)

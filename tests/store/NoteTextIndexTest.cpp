@@ -1,6 +1,7 @@
 #include "store/NoteTextIndex.h"
 #include "store/NoteSearch.h"
 #include "support/Fixtures.h"
+#include "support/RichTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(NoteTextIndex, AgreesWithCaseInsensitiveContainsOnEveryCodePoint)
         if (c >= 0xD800 && c < 0xE000)
             continue;
         const QString text = codePoint(c);
-        n.body = u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s;
+        n.setBody(u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s);
         for (const QString &query :
              QStringList{text, text.toUpper(), text.toLower(), text + u" fi"_s}) {
             if (index.matches(0, n, query) != NoteSearch::matches(n, query))
@@ -88,7 +89,7 @@ TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
     NoteTextIndex index;
     Note n = note(u"Lista"_s, u"pane e latte"_s);
     EXPECT_TRUE(index.matches(0, n, u"LATTE"_s));
-    n.body = u"solo pane"_s; // same id, new text
+    n.setBody(u"solo pane"_s); // same id, new text
     EXPECT_FALSE(index.matches(0, n, u"latte"_s));
     n.tags = {u"latte"_s};
     EXPECT_TRUE(index.matches(0, n, u"latte"_s));
@@ -107,6 +108,35 @@ TEST(NoteTextIndex, SeesEditsAndForgetsRemovedNotes)
     EXPECT_EQ(index.folds(), folds + 1);
     index.truncate(0);
     EXPECT_EQ(index.size(), 0);
+}
+
+// A note whose body is its document's text is searched through the runs:
+// each edit of them is seen, across runs and paragraphs, and an unchanged
+// note is not folded again.
+TEST(NoteTextIndex, SearchesADocumentsTextAndSeesItsEdits)
+{
+    NoteTextIndex index;
+    Note n = note(u"Lista"_s);
+    n.setRich(RichTest::plainDoc({{u"pane e la"_s, u"tte"_s}, {u"uova"_s}}));
+    ASSERT_TRUE(n.bodyFollowsRich());
+    EXPECT_TRUE(index.matches(0, n, u"LATTE"_s));
+    EXPECT_TRUE(index.matches(0, n, u"latte\nuova"_s));
+    EXPECT_TRUE(index.matches(0, n, u"pane è"_s) == NoteSearch::matches(n, u"pane è"_s));
+    const qsizetype folds = index.folds();
+    const Note copy = n; // the same text, shared
+    EXPECT_TRUE(index.matches(0, copy, u"uova"_s));
+    EXPECT_EQ(index.folds(), folds);
+
+    n.setRich(RichTest::plainDoc({{u"solo pane"_s}, {u"uova"_s}}));
+    EXPECT_FALSE(index.matches(0, n, u"latte"_s));
+    EXPECT_EQ(index.folds(), folds + 1);
+    n.rich->paras.last().runs.first().text = u"caffè"_s;
+    EXPECT_TRUE(index.matches(0, n, u"CAFFÈ"_s));
+    EXPECT_FALSE(index.matches(0, n, u"uova"_s));
+    // A body held apart from the same document is the one searched.
+    n.setBody(u"vecchia lista"_s);
+    EXPECT_TRUE(index.matches(0, n, u"vecchia"_s));
+    EXPECT_FALSE(index.matches(0, n, u"caffè"_s));
 }
 
 // A note edited key by key is answered without folding its texts again,
@@ -129,7 +159,7 @@ TEST(NoteTextIndex, AnEditedNoteIsAnsweredWithoutFoldingAgain)
             {u"straße"_s, u"STRASSE"_s},         {u"Kiwi"_s, u"kiwi"_s},
     };
     for (const Case &c : cases) {
-        n.body = c.body;
+        n.setBody(c.body);
         EXPECT_EQ(index.matchesEdited(0, n, c.query), NoteSearch::matches(n, c.query))
                 << c.body.toStdString() << " / " << c.query.toStdString();
     }
@@ -180,7 +210,7 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
     ASSERT_TRUE(index.isPreparing());
     expectPlainAnswers(index);
     // Edited and removed while the workers run.
-    notes[7].body = u"latte di mandorla"_s;
+    notes[7].setBody(u"latte di mandorla"_s);
     notes.removeAt(3);
     index.removed(3);
     index.finishPreparing();
@@ -196,7 +226,7 @@ TEST(NoteTextIndex, PreparedTextsAnswerAlikeAndSpareFoldingHere)
 
     // The same texts read again are other strings: they are prepared again.
     for (Note &n : notes)
-        n.body = QString(n.body.constData(), n.body.size());
+        n.setBody(QString(n.body().constData(), n.body().size()));
     index.prepare(notes);
     EXPECT_TRUE(index.isPreparing());
     index.finishPreparing();
@@ -224,7 +254,7 @@ TEST(NoteTextIndex, PlainAnswersAgreeNextToEveryCodeUnit)
         const QString c = QString(QChar(char16_t(unit)));
         for (const QString &body :
              {pad + u"y"_s + c + u"x"_s + pad, pad + pad + u"y"_s + c + u"x"_s}) {
-            n.body = body;
+            n.setBody(body);
             for (const QString &query : std::as_const(queries)) {
                 if (NoteTextIndex::matchesPlainly(n, query) != NoteSearch::matches(n, query))
                     ++disagreements;

@@ -35,7 +35,7 @@ Note statsNote(const QString &title, const QString &body = {},
 {
     Note n;
     n.title = title;
-    n.body = body;
+    n.setBody(body);
     n.createdAt = created;
     n.updatedAt = created;
     n.tags = {u"tag"_s};
@@ -106,8 +106,8 @@ TEST(NotesStats, WordsAreTheWordsOfTheShownText)
     Note plain = statsNote(u"Piano"_s, u"## Titolo\n- [ ] da fare\n| a | b |\n|---|---|"_s);
     Note edited = plain;
     edited.id = QUuid::createUuid();
-    edited.rich = RichDoc::fromMarkdown(plain.body);
-    edited.body = edited.rich->plain();
+    edited.rich = RichDoc::fromMarkdown(plain.body());
+    edited.setBody(edited.rich->plain());
     const NotesStats stats = compute({{}, {plain, edited}, {}, {}});
     EXPECT_EQ(stats.words, 2 * 5);
 }

@@ -100,10 +100,10 @@ TEST(SearchHits, KeptAnswersFollowEditsAdditionsAndRemovals)
         }
     };
 
-    notes[5].body = u"un caffè tra le rose"_s; // now found
+    notes[5].setBody(u"un caffè tra le rose"_s); // now found
     hits.changed(5);
     notes[0].title = u"Colazione"_s; // still found by its body for "latte" only
-    notes[0].body = u"latte"_s;
+    notes[0].setBody(u"latte"_s);
     hits.changed(0);
     expectAllAgree("edited");
 
@@ -177,13 +177,13 @@ TEST_F(StoreSearchHits, TheBoardSearchEqualsThePlainSearchWhileNotesChange)
         expectSameAsPlain(query);
 
     const QUuid spesa = store.notes().at(3).id;
-    store.update(spesa, true, [](Note &note) { note.body = u"solo pane"_s; });
+    store.update(spesa, true, [](Note &note) { note.setBody(u"solo pane"_s); });
     expectSameAsPlain(u"caffe"_s);
     store.deleteNote(store.notes().at(0).id);
     expectSameAsPlain(u"caff"_s);
     store.newNote();
     store.update(*store.selectedNoteID(), true,
-                 [](Note &note) { note.body = u"caffettiera nuova"_s; });
+                 [](Note &note) { note.setBody(u"caffettiera nuova"_s); });
     expectSameAsPlain(u"caffet"_s);
     expectSameAsPlain(u"caf"_s);
 }
@@ -209,7 +209,7 @@ TEST_F(StoreSearchHits, TheFirstOfManyHitsComeInThePlainSearchsOrder)
     };
     expectPlainOrder("read");
     const QUuid edited = store.notes().at(200).id;
-    store.update(edited, true, [](Note &note) { note.body = u"caffè lungo"_s; });
+    store.update(edited, true, [](Note &note) { note.setBody(u"caffè lungo"_s); });
     store.deleteNote(store.notes().at(5).id);
     expectPlainOrder("changed");
     notes = store.notes();

@@ -120,7 +120,7 @@ TEST_F(StoreBulk, AFewNotesGoFromTheirPlacesWithEveryLookupAnsweringForTheRest)
     // Changed at different times, so the order by change is not the list's.
     for (int i = 0; i < 30; i += 7) {
         clock.advance(60 * 1000);
-        store.update(notes.at(i).id, true, [](Note &note) { note.body = u"cambiata"_qs; });
+        store.update(notes.at(i).id, true, [](Note &note) { note.setBody(u"cambiata"_qs); });
     }
     store.setSidebarSelection(SidebarItem::all());
     // Every lookup built before the notes go.

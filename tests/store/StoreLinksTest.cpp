@@ -22,7 +22,7 @@ protected:
     {
         const Note n = addNote(title);
         store.update(n.id, false, [&](Note &note) {
-            note.body = body;
+            note.setBody(body);
             note.updatedAt = clock.now().addSecs(minutes * 60);
         });
         return *store.note(n.id);
@@ -96,7 +96,7 @@ TEST_F(StoreLinks, RichNotesLinkThroughNoteRuns)
         para.runs = {before, link, picture};
         n.rich = RichDoc();
         n.rich->paras = {para};
-        n.body = u"[[Altro]]"_s;
+        n.setBody(u"[[Altro]]"_s);
     });
     const QList<Store::Mention> mentions = store.mentions(target.id);
     ASSERT_EQ(mentions.size(), 1);
@@ -119,9 +119,9 @@ TEST_F(StoreLinks, TheIndexFollowsEditsOfTheNotes)
     const Note target = addText(u"Meta"_s, {});
     const Note source = addText(u"Fonte"_s, u"niente"_s);
     EXPECT_TRUE(store.backlinks(target.id).isEmpty());
-    store.update(source.id, true, [](Note &n) { n.body = u"ora [[Meta]]"_s; });
+    store.update(source.id, true, [](Note &n) { n.setBody(u"ora [[Meta]]"_s); });
     EXPECT_EQ(ids(store.backlinks(target.id)), QList<QUuid>({source.id}));
-    EXPECT_EQ(store.noteTitled(u"fonte"_s)->body, u"ora [[Meta]]"_s);
+    EXPECT_EQ(store.noteTitled(u"fonte"_s)->body(), u"ora [[Meta]]"_s);
     store.deleteNote(source.id); // the trash takes no part
     EXPECT_TRUE(store.backlinks(target.id).isEmpty());
     EXPECT_FALSE(store.noteTitled(u"Fonte"_s));
@@ -210,10 +210,10 @@ QList<Note> linkingLibrary(qsizetype count)
         const int target = int(random.bounded(40));
         switch (random.bounded(4)) {
         case 0:
-            note.body = u"testo senza collegamenti"_s;
+            note.setBody(u"testo senza collegamenti"_s);
             break;
         case 1:
-            note.body =
+            note.body() =
                     u"vedi [[Nota %1]]\ne ancora [[nota %1|qui]] e [[Nota %2]]"_s.arg(target).arg(
                             target + 1);
             break;
@@ -226,11 +226,11 @@ QList<Note> linkingLibrary(qsizetype count)
             RichPara para;
             para.runs = {before, link};
             note.rich = RichDoc({para, para});
-            note.body = note.rich->plain();
+            note.setBody(note.rich->plain());
             break;
         }
         default:
-            note.body = u"[[Nota %1]]"_s.arg(target);
+            note.setBody(u"[[Nota %1]]"_s.arg(target));
         }
         notes.append(note);
     }
@@ -244,7 +244,7 @@ LinkNotesEdit linkEditBody(qsizetype position, const QString &body)
 {
     return [position, body](QList<Note> &notes, NoteIndexes &indexes) {
         const Note before = notes.at(position);
-        notes[position].body = body;
+        notes[position].setBody(body);
         notes[position].rich.reset();
         indexes.changed(position, before);
     };
@@ -264,7 +264,7 @@ LinkNotesEdit linkEditAppend(const QString &body)
     return [body](QList<Note> &notes, NoteIndexes &indexes) {
         Note note;
         note.title = u"Aggiunta"_s;
-        note.body = body;
+        note.setBody(body);
         notes.append(note);
         indexes.appended();
     };
@@ -350,7 +350,7 @@ TEST(LinkPreparation, ReplacingTheNotesDropsThePreparation)
     NoteIndexes indexes(notes);
     ASSERT_FALSE(indexes.prepareLinks({}));
     notes = linkingLibrary(NoteIndexes::linkPreparationMinimum / 2);
-    notes.first().body = u"[[Nota 99]]"_s;
+    notes.first().setBody(u"[[Nota 99]]"_s);
     indexes.reset();
     EXPECT_FALSE(indexes.linksReady());
     EXPECT_EQ(indexes.links(), NoteLinks::buildLinkIndex(notes));

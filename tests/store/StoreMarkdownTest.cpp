@@ -25,7 +25,7 @@ TEST_P(NoteMarkdown, HasTitleTagsContentAndAFinalLineFeed)
     const MarkdownCase &c = GetParam();
     Note note;
     note.title = c.title;
-    note.body = c.body;
+    note.setBody(c.body);
     note.tags = c.tags;
     if (c.rich)
         note.rich = RichDoc::fromMarkdown(u"**Grassetto** ricco"_qs);

@@ -212,7 +212,7 @@ TEST_F(StoreNotes, DuplicateCopiesWithFreshDates)
 TEST_F(StoreNotes, DeleteTrashesOrDiscards)
 {
     Note blank = addNote(u"  \n "_qs);
-    blank.body = u"\t\n"_qs;
+    blank.setBody(u"\t\n"_qs);
     blank.tags = QStringList{u"tag"_qs};
     store.setNotes({blank});
     const Note written = addNote(u"Scritta"_qs);
@@ -287,7 +287,7 @@ TEST_F(StoreNotes, TheStoreKnowsWhetherAnyNoteIsBlank)
              [&] {
                  store.updateNotes({written.id, empty.id}, true, [](Note &n) {
                      n.title.clear();
-                     n.body.clear();
+                     n.setBody(QString());
                  });
              }},
             {"one deleted in bulk",
@@ -296,7 +296,7 @@ TEST_F(StoreNotes, TheStoreKnowsWhetherAnyNoteIsBlank)
              }},
             {"filled",
              [&] {
-                 store.update(empty.id, true, [](Note &n) { n.body = "x"; });
+                 store.update(empty.id, true, [](Note &n) { n.setBody("x"); });
              }},
             {"replaced",
              [&] {

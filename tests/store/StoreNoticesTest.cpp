@@ -31,7 +31,7 @@ TEST_F(StoreNotices, NameWhatChanged)
     const Note b = addNote(u"b"_qs);
     recordNotices();
 
-    store.update(a.id, true, [](Note &note) { note.body = u"corpo"_qs; });
+    store.update(a.id, true, [](Note &note) { note.setBody(u"corpo"_qs); });
     const QUuid created = store.newInboxNote();
     store.deleteNote(b.id);
     store.setNotes(store.notes());
@@ -51,7 +51,7 @@ TEST_F(StoreNotices, AViewNotifiedOfOneNoteReadsItsNewState)
     const Folder f = addFolder(u"F"_qs);
     const Note target = addNote(u"Meta"_qs);
     Note linking = fixture::note(u"Rimando"_qs);
-    linking.body = u"vedi [[Nuovo titolo]]"_qs;
+    linking.setBody(u"vedi [[Nuovo titolo]]"_qs);
     addNote(linking);
     store.setSidebarSelection(SidebarItem::folder(f.id));
     // Every lookup is built before the change.
@@ -102,7 +102,7 @@ TEST_F(StoreNotices, NotesLeavingTheLibraryLeaveTheMultiSelection)
     EXPECT_EQ(heard, (QStringList{u"notes"_qs, u"selection"_qs}));
 
     heard.clear();
-    store.update(c.id, true, [](Note &note) { note.body = u"corpo"_qs; });
+    store.update(c.id, true, [](Note &note) { note.setBody(u"corpo"_qs); });
     EXPECT_EQ(heard, QStringList{u"notes"_qs}) << "an edit leaves the selection as it is";
 
     heard.clear();
@@ -242,7 +242,7 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
         Note note = fixture::inFolder(fixture::note(pick(words)),
                                       random.bounded(4) ? std::optional(pick(folders).id)
                                                         : std::nullopt);
-        note.body = body();
+        note.setBody(body());
         // A tag of its own shows where the note stands among the latest.
         note.tags = {u"t%1"_qs.arg(random.bounded(3)), u"n%1"_qs.arg(n)};
         note.pinned = random.bounded(6) == 0;
@@ -266,12 +266,12 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
             store.update(id, true, [&](Note &note) { note.title = pick(words); });
             break;
         case 1:
-            store.update(id, true, [&](Note &note) { note.body = body(); });
+            store.update(id, true, [&](Note &note) { note.setBody(body()); });
             break;
         case 2:
             store.update(id, true, [&](Note &note) {
                 note.rich = rich();
-                note.body = note.rich->plain();
+                note.setBody(note.rich->plain());
             });
             break;
         case 3:
@@ -343,7 +343,7 @@ TEST(NoteIndexes, AnEditLeavesTheOtherNotesEntriesAlone)
     QList<Note> notes;
     for (int n = 0; n < 4; ++n) {
         Note note = fixture::note(u"Nota %1"_qs.arg(n));
-        note.body = u"vedi [[Nota %1]]"_qs.arg((n + 1) % 4);
+        note.setBody(u"vedi [[Nota %1]]"_qs.arg((n + 1) % 4));
         notes.append(note);
     }
     NoteIndexes indexes(notes);
@@ -361,7 +361,7 @@ TEST(NoteIndexes, AnEditLeavesTheOtherNotesEntriesAlone)
 
     // The first note now links elsewhere and is searched again.
     const Note old = notes.first();
-    notes.first().body = u"vedi [[Nota 2]]"_qs;
+    notes.first().setBody(u"vedi [[Nota 2]]"_qs);
     indexes.changed(0, old);
     for (qsizetype at = 0; at < notes.size(); ++at)
         text.matches(at, notes.at(at), u"nota"_qs);

@@ -55,7 +55,7 @@ TEST_F(StorePersistence, EveryFirstRunWritesItsFirstEditAndFindsItAtTheNextStart
             id = store.newInboxNote();
             store.update(id, true, [&](Note &note) {
                 note.title = title;
-                note.body = QStringLiteral("scritta al primo avvio");
+                note.setBody(QStringLiteral("scritta al primo avvio"));
             });
             QCoreApplication::processEvents();
             advance(store, Store::saveDelayMs);
@@ -105,7 +105,7 @@ TEST_F(StorePersistence, TenQuickEditsMakeOneWriteAfterTheLast)
     QSignalSpy saves(store.get(), &Store::lastSavedChanged);
     for (int i = 0; i < 10; ++i) {
         QList<Note> notes = store->notes();
-        notes[0].body = QStringLiteral("modifica %1 — è 🌸").arg(i);
+        notes[0].setBody(QStringLiteral("modifica %1 — è 🌸").arg(i));
         store->setNotes(notes);
         advance(*store, 100);
     }
@@ -114,7 +114,7 @@ TEST_F(StorePersistence, TenQuickEditsMakeOneWriteAfterTheLast)
     EXPECT_EQ(saves.count(), 0);
     advance(*store, 1);
     EXPECT_EQ(saves.count(), 1);
-    EXPECT_EQ(diskLibrary().notes[0].body, QStringLiteral("modifica 9 — è 🌸"));
+    EXPECT_EQ(diskLibrary().notes[0].body(), QStringLiteral("modifica 9 — è 🌸"));
     advance(*store, 5000);
     EXPECT_EQ(saves.count(), 1);
 }
@@ -248,7 +248,7 @@ TEST_F(StorePersistence, AssigningAnEqualArrayStillRunsTheRules)
 TEST_F(StorePersistence, BlankNotesAreDroppedAtStartButKeptWhenTakenOver)
 {
     Note blank = note(2, "  ");
-    blank.body = QStringLiteral("\n");
+    blank.setBody(QStringLiteral("\n"));
     writeLibrary(libraryWith({note(1, "piena"), blank}));
     auto store = makeStore();
     EXPECT_EQ(fixture::sortedTitles(store->notes()), QStringList{"piena"});
@@ -620,20 +620,20 @@ TEST_F(StorePersistence, AfterABackgroundSaveTheWatcherListensAgain)
 {
     writeLibrary(libraryWith({note(1, "uno")}));
     auto store = makeStore();
-    store->update(id(1), true, [](Note &note) { note.body = QStringLiteral("scritta qui"); });
+    store->update(id(1), true, [](Note &note) { note.setBody(QStringLiteral("scritta qui")); });
     QSignalSpy changed(store.get(), &Store::notesChanged);
     advance(*store, Store::saveDelayMs); // written on the writer thread
     ASSERT_FALSE(store->isWriting());
     Waits::deliverPendingEvents();
     EXPECT_EQ(changed.count(), 0); // the store's own write is not reported back
-    EXPECT_EQ(diskLibrary().notes.value(0).body, QStringLiteral("scritta qui"));
+    EXPECT_EQ(diskLibrary().notes.value(0).body(), QStringLiteral("scritta qui"));
 
     // The clock stands still: only the watcher can notice this write.
     Note later = note(1, "uno");
-    later.body = QStringLiteral("scritta qui");
+    later.setBody(QStringLiteral("scritta qui"));
     writeFromOutside(libraryWith({later, note(2, "osservata")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->notes().size() == 2; }, 5000));
-    EXPECT_EQ(store->note(id(1))->body, QStringLiteral("scritta qui"));
+    EXPECT_EQ(store->note(id(1))->body(), QStringLiteral("scritta qui"));
 }
 
 // A store that reads its library meanwhile, on a thread of its own while the

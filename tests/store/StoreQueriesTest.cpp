@@ -148,7 +148,7 @@ TEST_F(StoreQueries, SearchTextAndFilterNarrowTheList)
     const Note a = addNote(u"Ricetta della TORTA"_s);
     const Note b = addNote(u"Spesa"_s);
     const Note c = addNote(u"Caffè"_s);
-    edit(b.id, [](Note &n) { n.body = u"- [ ] farina per la torta"_s; });
+    edit(b.id, [](Note &n) { n.setBody(u"- [ ] farina per la torta"_s); });
     edit(c.id, [](Note &n) { n.tags = {u"torte-salate"_s}; });
     Q_UNUSED(a);
 

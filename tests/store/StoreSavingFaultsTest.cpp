@@ -200,7 +200,7 @@ TEST_F(StoreSavingFaults, AFileRewrittenInPlaceInChunksLosesNoneOfItsNotes)
     writeLibrary(libraryWith({note(1, "uno")}));
     auto store = makeStore();
     advance(*store, 2000);
-    store->update(id(1), true, [](Note &note) { note.body = QStringLiteral("scritto qui"); });
+    store->update(id(1), true, [](Note &note) { note.setBody(QStringLiteral("scritto qui")); });
 
     // Another program writes the whole library again, in place, in three
     // pieces, while this one is about to save.
@@ -224,7 +224,7 @@ TEST_F(StoreSavingFaults, AFileRewrittenInPlaceInChunksLosesNoneOfItsNotes)
     const Library disk = diskLibrary();
     EXPECT_EQ(sortedTitles(disk.notes), (QStringList{"loro", "uno"}));
     EXPECT_EQ(sortedTitles(store->notes()), (QStringList{"loro", "uno"}));
-    EXPECT_EQ(store->note(id(1))->body, QStringLiteral("scritto qui"));
+    EXPECT_EQ(store->note(id(1))->body(), QStringLiteral("scritto qui"));
     EXPECT_FALSE(store->saveError().has_value());
 }
 
@@ -288,7 +288,7 @@ TEST_F(StoreSavingFaults, ABlankNoteOneCopyDiscardedStaysDiscarded)
 
     // The second copy changes another note while the first leaves the blank
     // note behind, which discards it.
-    second->update(id(1), true, [](Note &note) { note.body = QStringLiteral("dal secondo"); });
+    second->update(id(1), true, [](Note &note) { note.setBody(QStringLiteral("dal secondo")); });
     first->setSelectedNoteID(id(1));
     ASSERT_FALSE(first->note(blank));
     first->saveNow();
@@ -298,13 +298,13 @@ TEST_F(StoreSavingFaults, ABlankNoteOneCopyDiscardedStaysDiscarded)
     EXPECT_FALSE(second->note(blank));
     first->checkExternalChanges();
     EXPECT_FALSE(first->note(blank));
-    EXPECT_EQ(first->note(id(1))->body, QStringLiteral("dal secondo"));
+    EXPECT_EQ(first->note(id(1))->body(), QStringLiteral("dal secondo"));
 
     // A blank note the other copy has just made, and never had on disk
     // before, is kept: it is still being written.
     second->newNote();
     const QUuid fresh = *second->selectedNoteID();
-    first->update(id(1), true, [](Note &note) { note.body = QStringLiteral("dal primo"); });
+    first->update(id(1), true, [](Note &note) { note.setBody(QStringLiteral("dal primo")); });
     second->saveNow();
     first->saveNow();
     EXPECT_TRUE(first->note(fresh));

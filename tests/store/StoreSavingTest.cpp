@@ -31,7 +31,7 @@ protected:
             run.text = u"testo %1 con caffè e 🌸"_s.arg(n);
             para.runs = {run};
             made.rich = RichDoc({para});
-            made.body = made.rich->plain();
+            made.setBody(made.rich->plain());
             made.tags = {u"tag%1"_s.arg(n % 3)};
             library.notes.append(made);
         }
@@ -119,7 +119,7 @@ TEST_F(StoreSaving, TheFirstSaveAfterReadingCopiesTheUnchangedNotesAsTheyStand)
     RichPara longPara;
     longPara.runs = {longRun};
     library.notes[1].rich = RichDoc({longPara});
-    library.notes[1].body = library.notes[1].rich->plain();
+    library.notes[1].setBody(library.notes[1].rich->plain());
     const auto objects = [](const Library &of, const char *list) {
         return QJsonDocument::fromJson(of.toJson()).object()[QLatin1StringView(list)].toArray();
     };

@@ -12,13 +12,13 @@ protected:
     Note addBlank()
     {
         Note n = addNote(QString());
-        store.update(n.id, false, [](Note &note) { note.body = u"  \n\t\n"_s; });
+        store.update(n.id, false, [](Note &note) { note.setBody(u"  \n\t\n"_s); });
         return *store.note(n.id);
     }
     Note addUntitled(const QString &body)
     {
         Note n = addNote(QString());
-        store.update(n.id, false, [&](Note &note) { note.body = body; });
+        store.update(n.id, false, [&](Note &note) { note.setBody(body); });
         return *store.note(n.id);
     }
     QStringList storedRecent() const { return settings.stringList(u"recentViewed"_s); }
@@ -56,7 +56,7 @@ TEST_F(StoreSelection, LeavingANoteWithTextGivesItTheDefaultTitle)
         SCOPED_TRACE(c.name);
         Note left = addNote(c.title);
         store.update(left.id, false, [&](Note &n) {
-            n.body = c.body;
+            n.setBody(c.body);
             if (c.withAttachment)
                 n.attachments = {Attachment{}};
         });

@@ -148,7 +148,7 @@ TEST_F(StoreStorage, MergeKeepsTheWordsOfBothVersionsOfANote)
     const auto withBody = [](int n, const QString &title, const QDateTime &time,
                              const QString &body) {
         Note made = note(n, title, time);
-        made.body = body;
+        made.setBody(body);
         return made;
     };
     writeBytes(fileIn(localFolder()),
@@ -163,14 +163,14 @@ TEST_F(StoreStorage, MergeKeepsTheWordsOfBothVersionsOfANote)
 
     store->switchStorage(StorageLocation::icloud(), Store::SwitchMode::Merge);
 
-    EXPECT_EQ(store->note(id(1))->body, "lunedì\n\nmartedì\n\nscritto qui");
-    EXPECT_EQ(store->note(id(2))->body, "pane\n\nuova di là");
+    EXPECT_EQ(store->note(id(1))->body(), "lunedì\n\nmartedì\n\nscritto qui");
+    EXPECT_EQ(store->note(id(2))->body(), "pane\n\nuova di là");
     EXPECT_EQ(fixture::sortedTitlesWithCopies(store->notes()),
               (QStringList{"Diario", "Spesa", "Spesa (conflitto)"}));
     const auto copy = std::find_if(store->notes().cbegin(), store->notes().cend(),
                                    [](const Note &n) { return n.id != id(1) && n.id != id(2); });
     ASSERT_NE(copy, store->notes().cend());
-    EXPECT_EQ(copy->body, "pane\n\nlatte di qui");
+    EXPECT_EQ(copy->body(), "pane\n\nlatte di qui");
     EXPECT_EQ(copy->sectionID, store->note(id(2))->sectionID);
     EXPECT_EQ(store->storageMessage(),
               cloudMessage
@@ -188,9 +188,9 @@ TEST_F(StoreStorage, MergeKeepsInTheTrashAVersionThatLosesToAnOldDeletion)
 {
     const QDateTime longAgo = clock.now().addDays(-50);
     Note here = note(1, "Diario", longAgo);
-    here.body = "parole di qui";
+    here.setBody("parole di qui");
     Note there = deleted(note(1, "Diario", longAgo), longAgo.addDays(10));
-    there.body = "parole di là";
+    there.setBody("parole di là");
     writeBytes(fileIn(localFolder()), libraryOf({here}).toJson());
     Library cloudLibrary = libraryOf({});
     cloudLibrary.trash = {there};
@@ -202,7 +202,7 @@ TEST_F(StoreStorage, MergeKeepsInTheTrashAVersionThatLosesToAnOldDeletion)
     EXPECT_TRUE(store->notes().isEmpty());
     QStringList bodies;
     for (const Note &n : store->trash())
-        bodies.append(n.body);
+        bodies.append(n.body());
     EXPECT_TRUE(bodies.contains("parole di qui")) << bodies.join(" | ").toStdString();
     // The message says where that copy is.
     EXPECT_TRUE(store->storageMessage().value_or(QString()).contains(
@@ -218,12 +218,12 @@ TEST_F(StoreStorage, MergeKeepsInTheTrashAVersionThatLosesToAnOldDeletion)
 TEST_F(StoreStorage, MergeWithAnOlderVersionOfThisLibraryKeepsTheLaterOne)
 {
     Note diary = note(1, "Diario", at(10));
-    diary.body = "alfa beta";
+    diary.setBody("alfa beta");
     writeBytes(fileIn(localFolder()), libraryOf({diary}).toJson());
     auto store = makeStore();
     const auto typeBody = [&](const QString &body) {
         clock.advance(1000);
-        store->update(id(1), true, [&](Note &n) { n.body = body; });
+        store->update(id(1), true, [&](Note &n) { n.setBody(body); });
         settle();
     };
     typeBody("alfa beta gamma"); // written here by this program
@@ -233,7 +233,7 @@ TEST_F(StoreStorage, MergeWithAnOlderVersionOfThisLibraryKeepsTheLaterOne)
     store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
 
     EXPECT_EQ(fixture::titles(store->notes()), QStringList{"Diario"});
-    EXPECT_EQ(store->note(id(1))->body, "alfa gamma");
+    EXPECT_EQ(store->note(id(1))->body(), "alfa gamma");
     EXPECT_EQ(store->storageMessage(), localMessage);
 }
 
@@ -604,14 +604,14 @@ TEST_F(StoreSyncedFolder, TwoComputersOnOneFolderEndWithTheNotesOfBoth)
 TEST_F(StoreSyncedFolder, AJoinedLibraryIsANewerVersionForTheComputerAlreadyThere)
 {
     Note diary = note(1, "Diario");
-    diary.body = "alfa";
+    diary.setBody("alfa");
     writeBytes(fileIn(syncFolder()), libraryOf({diary}).toJson());
     settings.setString("syncFolder", syncFolder());
     auto first = makeStore("icloud");
     ASSERT_EQ(first->libraryFilePath(), fileIn(syncFolder()));
     const auto typeBody = [this](Store &store, const QString &body) {
         clock.advance(1000);
-        store.update(id(1), true, [&](Note &n) { n.body = body; });
+        store.update(id(1), true, [&](Note &n) { n.setBody(body); });
     };
     typeBody(*first, "alfa beta");
     first->saveNow();
@@ -627,7 +627,7 @@ TEST_F(StoreSyncedFolder, AJoinedLibraryIsANewerVersionForTheComputerAlreadyTher
 
     typeBody(*first, "alfa gamma"); // "beta" deleted
     first->saveNow();
-    EXPECT_EQ(first->note(id(1))->body, "alfa gamma");
+    EXPECT_EQ(first->note(id(1))->body(), "alfa gamma");
     EXPECT_EQ(fixture::sortedTitles(first->notes()), (QStringList{"Dal secondo", "Diario"}));
     EXPECT_EQ(fixture::sortedTitles(libraryIn(syncFolder()).notes),
               (QStringList{"Dal secondo", "Diario"}));

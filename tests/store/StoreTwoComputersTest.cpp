@@ -36,7 +36,7 @@ protected:
             doc.paras.append(para);
         }
         made.rich = doc;
-        made.body = doc.plain();
+        made.setBody(doc.plain());
         return made;
     }
 
@@ -48,11 +48,11 @@ protected:
             RichDoc doc = n.rich.value_or(RichDoc());
             doc.paras[paragraph].runs[0].text = text;
             n.rich = doc;
-            n.body = doc.plain();
+            n.setBody(doc.plain());
         });
     }
 
-    static QStringList lines(const Note &n) { return n.body.split(u'\n'); }
+    static QStringList lines(const Note &n) { return n.body().split(u'\n'); }
 };
 
 // A sync tool puts back an older library.json after a restart: what was
@@ -219,7 +219,7 @@ TEST_F(StoreTwoComputers, WordsTypedOnBothSidesAfterAnOlderCopyAllStay)
             RichDoc doc = *n.rich;
             doc.paras[paragraph].runs[0].text = text;
             n.rich = doc;
-            n.body = doc.plain();
+            n.setBody(doc.plain());
         });
     };
     typeSoon(*there, 0, u"uno di là"_s);
@@ -231,7 +231,7 @@ TEST_F(StoreTwoComputers, WordsTypedOnBothSidesAfterAnOlderCopyAllStay)
     for (const Library &library : {here->library(), there->library(), diskLibrary()}) {
         QString words;
         for (const Note &n : library.notes)
-            words += n.body + u'\n';
+            words += n.body() + u'\n';
         EXPECT_TRUE(words.contains(u"uno di là"_s)) << words.toStdString();
         EXPECT_TRUE(words.contains(u"tre di qui"_s)) << words.toStdString();
     }
@@ -281,11 +281,11 @@ TEST_F(StoreTwoComputers, WhatTheOtherComputerChangedInAnItemRemovedHereStays)
         std::function<bool(const Library &)> kept;
     };
     const auto typeThere = [](Store &there) {
-        there.update(id(3), true, [](Note &n) { n.body = u"testo e parole scritte là"_s; });
+        there.update(id(3), true, [](Note &n) { n.setBody(u"testo e parole scritte là"_s); });
     };
     const auto wordsKept = [](const Library &library) {
         return std::any_of(library.notes.cbegin(), library.notes.cend(),
-                           [](const Note &n) { return n.body.contains(u"scritte là"_s); });
+                           [](const Note &n) { return n.body().contains(u"scritte là"_s); });
     };
     const auto renameThere = [](Store &there) {
         there.renameFolder(id(5), u"Rinominata là"_s);
@@ -347,7 +347,7 @@ TEST_F(StoreTwoComputers, WhatTheOtherComputerChangedInAnItemRemovedHereStays)
             EXPECT_TRUE(c.kept(there->library())) << c.name << ", round " << round;
             EXPECT_TRUE(c.kept(diskLibrary())) << c.name << ", round " << round;
             clock.advance(1000);
-            here->update(id(4), true, [round](Note &n) { n.body = u"giro %1"_s.arg(round); });
+            here->update(id(4), true, [round](Note &n) { n.setBody(u"giro %1"_s.arg(round)); });
             here->saveNow();
         }
     }
@@ -383,7 +383,7 @@ TEST_F(StoreTwoComputers, ANoteRemovedElsewhereWhileOpenHereKeepsWhatIsTyped)
     const auto kept = std::find_if(disk.notes.cbegin(), disk.notes.cend(),
                                    [](const Note &n) { return n.id == id(1); });
     ASSERT_NE(kept, disk.notes.cend());
-    EXPECT_EQ(kept->body, u"uno e le parole scritte dopo"_s);
+    EXPECT_EQ(kept->body(), u"uno e le parole scritte dopo"_s);
 }
 
 // Removed for good there: "Ripristina" brings it back; closed instead, the

@@ -67,7 +67,7 @@ TEST(TitleKeys, KeptKeysSortAsTheCollatorComparesAndAreMadeOncePerTitle)
     EXPECT_EQ(keys.made(), notes.size());
     notes[0].title = u"Aaa prima"_s;
     notes[3].title = u""_s; // its body's first line now names it
-    notes[3].body = u"zzz ultima"_s;
+    notes[3].setBody(u"zzz ultima"_s);
     EXPECT_EQ(keyedOrder(notes, keys), collatorOrder(notes));
     EXPECT_EQ(keys.made(), notes.size() + 2);
 

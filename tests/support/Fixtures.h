@@ -41,7 +41,7 @@ inline Note note(int n, const QString &title, const QDateTime &updated = at(10),
     Note note;
     note.id = id(n);
     note.title = title;
-    note.body = body;
+    note.setBody(body);
     note.createdAt = at(8);
     note.updatedAt = updated;
     return note;
@@ -53,7 +53,7 @@ inline Note note(const QString &title, const QString &body = {}, int updatedOffs
 {
     Note note;
     note.title = title;
-    note.body = body;
+    note.setBody(body);
     note.createdAt = baseTime();
     note.updatedAt = baseTime().addSecs(updatedOffset);
     return note;

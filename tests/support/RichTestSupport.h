@@ -83,6 +83,19 @@ inline RichDoc doc(const QList<RichPara> &paras)
 }
 
 // A readable form of runs and documents for failure messages.
+// Plain paragraphs, each given as the texts of its runs.
+inline RichDoc plainDoc(const QList<QStringList> &paragraphs)
+{
+    QList<RichPara> paras;
+    for (const QStringList &texts : paragraphs) {
+        RichPara result;
+        for (const QString &text : texts)
+            result.runs.append(run(text));
+        paras.append(result);
+    }
+    return RichDoc(paras);
+}
+
 inline QString describe(const RichRun &run)
 {
     QString text = u'"' + run.text + u'"';
