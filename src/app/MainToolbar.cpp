@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QSizePolicy>
 #include <QToolButton>
 
@@ -222,4 +223,50 @@ void MainToolbar::fillPanesMenu()
     m_panesMenu->clear();
     if (const auto &fill = m_navigation.services().views.panesMenu)
         fill(m_panesMenu, m_navigation.panesSource());
+}
+
+bool MainToolbar::Backdrop::fits(const QStyleOptionToolBar &option, qreal pixelRatio) const
+{
+    return !picture.isNull() && size == option.rect.size() && ratio == pixelRatio
+           && palette == option.palette.cacheKey() && state == option.state
+           && area == option.toolBarArea && line == option.positionOfLine
+           && place == option.positionWithinLine;
+}
+
+void MainToolbar::paintEvent(QPaintEvent *event)
+{
+    // A bar that shows a handle, stands alone or may open over the window
+    // to show the items that do not fit draws as every toolbar does.
+    const auto *more = findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"),
+                                            Qt::FindDirectChildrenOnly);
+    if (isMovable() || isWindow() || (more && more->isVisible())) {
+        QToolBar::paintEvent(event);
+        return;
+    }
+    // The style draws the bar's backdrop with a gradient and ruled lines, work
+    // the raster engine shares out to its threads each time; it changes only
+    // with the bar's size, colours and place, so it is drawn once and copied.
+    QStyleOptionToolBar option;
+    initStyleOption(&option);
+    const qreal ratio = devicePixelRatioF();
+    if (!m_backdrop.fits(option, ratio)) {
+        QPixmap picture(option.rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QStyleOptionToolBar drawn = option;
+        drawn.rect.moveTopLeft(QPoint());
+        QPainter painter(&picture);
+        style()->drawControl(QStyle::CE_ToolBar, &drawn, &painter, this);
+        painter.end();
+        m_backdrop = {picture,
+                      option.rect.size(),
+                      ratio,
+                      option.palette.cacheKey(),
+                      option.state,
+                      option.toolBarArea,
+                      option.positionOfLine,
+                      option.positionWithinLine};
+    }
+    QPainter painter(this);
+    painter.drawPixmap(option.rect.topLeft(), m_backdrop.picture);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+#include <QStyleOption>
 #include <QToolBar>
 
 class Navigation;
@@ -33,7 +35,23 @@ public:
     // Follows the home mode, the settings, the store and the palette.
     void refresh();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    // The style's picture of the bar behind its items, and what it was drawn for.
+    struct Backdrop
+    {
+        QPixmap picture;
+        QSize size;
+        qreal ratio = 0;
+        qint64 palette = 0;
+        QStyle::State state;
+        Qt::ToolBarArea area = Qt::NoToolBarArea;
+        QStyleOptionToolBar::ToolBarPosition line = QStyleOptionToolBar::OnlyOne;
+        QStyleOptionToolBar::ToolBarPosition place = QStyleOptionToolBar::OnlyOne;
+        bool fits(const QStyleOptionToolBar &option, qreal ratio) const;
+    };
     void fillRecentNotes();
     void fillPanesMenu();
     void setSymbol(QToolButton *button, const QString &symbol, const QColor &ink);
@@ -53,4 +71,5 @@ private:
     QAction *m_panelsItem;
     QAction *m_panesItem;
     QAction *m_newNoteItem;
+    Backdrop m_backdrop;
 };

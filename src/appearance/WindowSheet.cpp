@@ -4,14 +4,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QShortcut>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -115,13 +118,25 @@ void WindowSheet::place()
                                  : m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
     const QRect placed =
             placement(wanted.expandedTo(m_dialog->minimumSize()), m_dialog->minimumSize(), rect());
-    if (m_dialog->geometry() != placed) {
+    const QRect before = m_dialog->geometry();
+    if (before != placed) {
         const bool resized = m_dialog->testAttribute(Qt::WA_Resized);
         m_dialog->setGeometry(placed);
         // Fitting into the window is not the dialog's own size.
         m_dialog->setAttribute(Qt::WA_Resized, resized);
+        // Only the frame and shadow move with the sheet: the dimmed window
+        // elsewhere stays as drawn, and the whole window beneath a repaint
+        // of the backdrop would be drawn again with it.
+        update(withShadow(before));
+        update(withShadow(placed));
     }
-    update();
+}
+
+QRect WindowSheet::withShadow(const QRect &sheet)
+{
+    // The shadow lies a little lower than the sheet; the frame one point out.
+    return sheet.adjusted(-shadowSpread - 1, -shadowSpread - 1, shadowSpread + 1,
+                          shadowSpread + shadowDrop + 1);
 }
 
 void WindowSheet::appear()
@@ -132,9 +147,16 @@ void WindowSheet::appear()
     place();
     if (!s_shown.contains(this))
         s_shown.append(this);
+    dimInPlaceIfDrawn();
     show();
     raise();
     m_dialog->raise();
+    if (m_dimInPlace) {
+        // Dimmed at once, before anything beneath changes (the focus leaving
+        // it, say): a change after this is drawn live under the backdrop.
+        repaint();
+        drawLive();
+    }
     if (!m_watching) {
         qApp->installEventFilter(this);
         m_watching = true;
@@ -150,8 +172,42 @@ void WindowSheet::appear()
             Qt::QueuedConnection);
 }
 
+bool WindowSheet::windowDrawn() const
+{
+    const QWidget *window = parentWidget()->window();
+    const QWindow *handle = window->windowHandle();
+    QBackingStore *store = window->backingStore();
+    const auto *pixels = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+    // The window's pixels are drawn for its present size once its backing
+    // store has taken that size: it does so as it draws the whole window.
+    return handle && handle->isExposed() && pixels && !pixels->isNull()
+           && store->size() == window->size() && parentWidget() == window;
+}
+
+bool WindowSheet::paintsIntoWindow(const QPainter &painter) const
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QBackingStore *store = window()->backingStore();
+    return engine && store && engine->paintDevice() == store->paintDevice();
+}
+
+void WindowSheet::dimInPlaceIfDrawn()
+{
+    // What the window still has waiting is drawn first, beneath no backdrop.
+    QCoreApplication::sendPostedEvents(parentWidget()->window(), QEvent::UpdateRequest);
+    m_dimInPlace = windowDrawn();
+    setAttribute(Qt::WA_OpaquePaintEvent, m_dimInPlace);
+}
+
+void WindowSheet::drawLive()
+{
+    m_dimInPlace = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
 void WindowSheet::disappear()
 {
+    drawLive();
     s_shown.removeAll(this);
     if (m_watching) {
         qApp->removeEventFilter(this);
@@ -311,8 +367,9 @@ const QPixmap &WindowSheet::shadow(QSize size)
         // than the sheet.
         const int alpha = dark ? 16 : 9;
         for (int ring = shadowSpread; ring > 0; --ring) {
-            const QRectF band = QRectF(shadowSpread, shadowSpread + 4, size.width(), size.height())
-                                        .adjusted(-ring, -ring, ring, ring);
+            const QRectF band =
+                    QRectF(shadowSpread, shadowSpread + shadowDrop, size.width(), size.height())
+                            .adjusted(-ring, -ring, ring, ring);
             painter.setBrush(QColor(0, 0, 0, alpha * (shadowSpread - ring + 1) / shadowSpread));
             painter.drawRoundedRect(band, 8 + ring, 8 + ring);
         }
@@ -329,6 +386,14 @@ void WindowSheet::paintEvent(QPaintEvent *)
         return;
     const Palette palette = PaletteEnvironment::of(this);
     QPainter painter(this);
+    if (m_dimInPlace && !paintsIntoWindow(painter)) {
+        // Drawn into a picture of the window instead: there is nothing
+        // beneath to dim, so the window is drawn as it is.
+        painter.end();
+        drawLive();
+        update();
+        return;
+    }
     painter.fillRect(rect(), QColor(0, 0, 0, palette.isDark ? 110 : 64));
     const QRect sheet = m_dialog->geometry();
     painter.drawPixmap(sheet.topLeft() - QPoint(shadowSpread, shadowSpread), shadow(sheet.size()));

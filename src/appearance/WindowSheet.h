@@ -33,6 +33,7 @@ public:
 
     static constexpr int margin = 16;
     static constexpr int shadowSpread = 18;
+    static constexpr int shadowDrop = 4;
 
     QDialog *dialog() const { return m_dialog; }
 
@@ -47,6 +48,14 @@ protected:
 private:
     explicit WindowSheet(QDialog *dialog);
     void place();
+    // Whether the window's pixels stand drawn for its present size.
+    bool windowDrawn() const;
+    // Dims the window where it is drawn as the backdrop appears over it.
+    void dimInPlaceIfDrawn();
+    void drawLive();
+    bool paintsIntoWindow(const QPainter &painter) const;
+    // The part of the backdrop the sheet's frame and shadow cover.
+    static QRect withShadow(const QRect &sheet);
     void appear();
     void disappear();
     bool isTopmost() const;
@@ -67,6 +76,9 @@ private:
     QSize m_shadowSize;
     bool m_shadowDark = false;
     bool m_watching = false;
+    // The backdrop's first drawing, as it appears, dims the window's pixels
+    // as they stand instead of drawing the window again beneath it.
+    bool m_dimInPlace = false;
 
     static QList<WindowSheet *> s_shown;
 };

@@ -44,13 +44,21 @@ BoardTally::BoardTally(const Store &store, QObject *parent)
 
 void BoardTally::record(const NotesChange &change)
 {
-    if (m_rebuild)
-        return;
     if (change.kind == NotesChange::Kind::Reset) {
-        m_rebuild = true;
+        // The notes lie in a list shared with the store's, which a change
+        // there copies first: the reading leaves it as soon as it is done.
+        m_rebuild = false;
         m_dirty.clear();
+        m_countingNotes = m_store.notes().size();
+        m_counting = std::async(std::launch::async, [notes = m_store.notes()]() mutable {
+            Counted counted = Counted::of(notes);
+            notes = {};
+            return counted;
+        });
         return;
     }
+    if (m_rebuild)
+        return;
     // Kept as told, each note taken once when caught up: a change of
     // thousands of notes costs their copy here. Edits while the board stays
     // hidden tell the same notes again and again: past twice the library,
@@ -78,31 +86,37 @@ void BoardTally::catchUp()
         rebuild();
         return;
     }
+    if (m_counting.valid()) {
+        m_counted = m_counting.get();
+        m_tagOrder.reset();
+        m_notesRead += m_countingNotes;
+        m_touched = Touched{true, true, {}};
+    }
     if (m_dirty.isEmpty())
         return;
     for (const QUuid &id : distinctIds(std::exchange(m_dirty, {})))
         apply(id);
 }
 
+BoardTally::Counted BoardTally::Counted::of(const QList<Note> &notes)
+{
+    Counted counted;
+    counted.entries.reserve(notes.size());
+    for (const Note &note : notes) {
+        const Entry entry = entryOf(note);
+        counted.join(note.id, entry);
+        counted.entries.insert(note.id, entry);
+    }
+    return counted;
+}
+
 void BoardTally::rebuild()
 {
     m_rebuild = false;
     m_dirty.clear();
-    m_entries.clear();
-    m_inbox = {};
-    m_pinned = {};
-    m_todos = {};
-    m_folders.clear();
-    m_tagCounts.clear();
+    m_counted = Counted::of(m_store.notes());
     m_tagOrder.reset();
-    const QList<Note> &notes = m_store.notes();
-    m_entries.reserve(notes.size());
-    for (const Note &note : notes) {
-        const Entry entry = entryOf(note);
-        join(note.id, entry);
-        m_entries.insert(note.id, entry);
-    }
-    m_notesRead += notes.size();
+    m_notesRead += m_store.notes().size();
     m_touched = Touched{true, true, {}};
 }
 
@@ -110,9 +124,9 @@ void BoardTally::apply(const QUuid &id)
 {
     const Note *note = m_store.findNote(id);
     ++m_notesRead;
-    const auto known = m_entries.constFind(id);
+    const auto known = m_counted.entries.constFind(id);
     const std::optional<Entry> was =
-            known != m_entries.cend() ? std::optional<Entry>(*known) : std::nullopt;
+            known != m_counted.entries.cend() ? std::optional<Entry>(*known) : std::nullopt;
     const std::optional<Entry> now = note ? std::optional<Entry>(entryOf(*note)) : std::nullopt;
     // A card shows the note's text: its folder's card is drawn again even
     // when nothing the tally keeps changed.
@@ -127,36 +141,48 @@ void BoardTally::apply(const QUuid &id)
         leave(id, *was);
     if (now) {
         join(id, *now);
-        m_entries.insert(id, *now);
+        m_counted.entries.insert(id, *now);
     } else {
-        m_entries.remove(id);
+        m_counted.entries.remove(id);
     }
 }
 
-QList<BoardTally::Members *> BoardTally::groupsOf(const Entry &entry)
+QList<BoardTally::Members *> BoardTally::Counted::groupsOf(const Entry &entry)
 {
     QList<Members *> groups;
     if (entry.inbox)
-        groups.append(&m_inbox);
+        groups.append(&inbox);
     if (entry.pinned)
-        groups.append(&m_pinned);
+        groups.append(&pinned);
     if (entry.todos)
-        groups.append(&m_todos);
+        groups.append(&todos);
     if (entry.folderID)
-        groups.append(&m_folders[*entry.folderID]);
+        groups.append(&folders[*entry.folderID]);
     return groups;
+}
+
+bool BoardTally::Counted::join(const QUuid &id, const Entry &entry)
+{
+    for (Members *group : groupsOf(entry)) {
+        group->ids.insert(id);
+        group->latest.reset();
+    }
+    bool newTag = false;
+    for (const QString &tag : entry.tags)
+        newTag = tagCounts[tag]++ == 0 || newTag;
+    return newTag;
 }
 
 void BoardTally::leave(const QUuid &id, const Entry &entry)
 {
-    for (Members *group : groupsOf(entry)) {
+    for (Members *group : m_counted.groupsOf(entry)) {
         group->ids.remove(id);
         group->latest.reset();
     }
     if (entry.folderID) {
-        const auto folder = m_folders.find(*entry.folderID);
-        if (folder != m_folders.end() && folder->ids.isEmpty())
-            m_folders.erase(folder);
+        const auto folder = m_counted.folders.find(*entry.folderID);
+        if (folder != m_counted.folders.end() && folder->ids.isEmpty())
+            m_counted.folders.erase(folder);
     }
     for (const QString &tag : entry.tags)
         removeTag(tag);
@@ -164,29 +190,18 @@ void BoardTally::leave(const QUuid &id, const Entry &entry)
 
 void BoardTally::join(const QUuid &id, const Entry &entry)
 {
-    for (Members *group : groupsOf(entry)) {
-        group->ids.insert(id);
-        group->latest.reset();
-    }
-    for (const QString &tag : entry.tags)
-        addTag(tag);
-}
-
-void BoardTally::addTag(const QString &tag)
-{
-    int &count = m_tagCounts[tag];
-    if (count++ == 0)
+    if (m_counted.join(id, entry))
         m_tagOrder.reset();
 }
 
 void BoardTally::removeTag(const QString &tag)
 {
-    const auto found = m_tagCounts.find(tag);
-    if (found == m_tagCounts.end())
+    const auto found = m_counted.tagCounts.find(tag);
+    if (found == m_counted.tagCounts.end())
         return;
     if (--*found > 0)
         return;
-    m_tagCounts.erase(found);
+    m_counted.tagCounts.erase(found);
     if (m_tagOrder)
         m_tagOrder->removeOne(tag);
 }
@@ -195,13 +210,13 @@ BoardTally::Members &BoardTally::panel(BoardRules::PanelKind kind)
 {
     switch (kind) {
     case BoardRules::PanelKind::Inbox:
-        return m_inbox;
+        return m_counted.inbox;
     case BoardRules::PanelKind::Pinned:
-        return m_pinned;
+        return m_counted.pinned;
     case BoardRules::PanelKind::Todos:
         break;
     }
-    return m_todos;
+    return m_counted.todos;
 }
 
 int BoardTally::count(BoardRules::PanelKind kind)
@@ -219,15 +234,15 @@ QList<Note> BoardTally::latest(BoardRules::PanelKind kind, int n)
 int BoardTally::countInFolder(const QUuid &folderID)
 {
     catchUp();
-    const auto folder = m_folders.constFind(folderID);
-    return folder == m_folders.cend() ? 0 : int(folder->ids.size());
+    const auto folder = m_counted.folders.constFind(folderID);
+    return folder == m_counted.folders.cend() ? 0 : int(folder->ids.size());
 }
 
 QList<Note> BoardTally::latestInFolder(const QUuid &folderID, int n)
 {
     catchUp();
-    const auto folder = m_folders.find(folderID);
-    if (folder == m_folders.end())
+    const auto folder = m_counted.folders.find(folderID);
+    if (folder == m_counted.folders.end())
         return {};
     return notesOf(latestOf(*folder, n), n);
 }
@@ -328,7 +343,7 @@ QList<TagInfo> BoardTally::tags()
 {
     catchUp();
     if (!m_tagOrder) {
-        QStringList names = m_tagCounts.keys();
+        QStringList names = m_counted.tagCounts.keys();
         std::sort(names.begin(), names.end(), Collation::localizedStandardLess);
         // Names the collation cannot tell apart keep the order in which the
         // library first carries them, which only the notes can tell.
@@ -343,7 +358,7 @@ QList<TagInfo> BoardTally::tags()
     QList<TagInfo> tags;
     tags.reserve(m_tagOrder->size());
     for (const QString &name : std::as_const(*m_tagOrder))
-        tags.append(TagInfo{name, m_tagCounts.value(name)});
+        tags.append(TagInfo{name, m_counted.tagCounts.value(name)});
     return tags;
 }
 

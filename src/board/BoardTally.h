@@ -11,6 +11,10 @@
 // they are then found again by reading the library from its latest change
 // down when the group is large enough to be met soon, else (or when that
 // goes on too long) by reading the group's own notes.
+//
+// A list replaced whole is read on a thread of its own from the moment the
+// store tells of it, while the window goes on; the next question waits for
+// that reading, then reads the notes changed since.
 
 #include "board/BoardRules.h"
 #include "model/Identifiers.h"
@@ -24,6 +28,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <future>
 #include <optional>
 
 class Store;
@@ -78,6 +83,24 @@ private:
         int depth = 0;
     };
 
+    // What the tally keeps of the notes, all of it read again when the whole
+    // list is replaced.
+    struct Counted
+    {
+        QHash<QUuid, Entry> entries;
+        Members inbox;
+        Members pinned;
+        Members todos;
+        QHash<QUuid, Members> folders;
+        QHash<QString, int> tagCounts;
+
+        // Every note of notes read once.
+        static Counted of(const QList<Note> &notes);
+        QList<Members *> groupsOf(const Entry &entry);
+        // Whether a tag came that no other note carries.
+        bool join(const QUuid &id, const Entry &entry);
+    };
+
     // Records a change of the notes; nothing is read until the next question.
     void record(const NotesChange &change);
     static Entry entryOf(const Note &note);
@@ -86,9 +109,7 @@ private:
     void apply(const QUuid &id);
     void leave(const QUuid &id, const Entry &entry);
     void join(const QUuid &id, const Entry &entry);
-    QList<Members *> groupsOf(const Entry &entry);
     Members &panel(BoardRules::PanelKind kind);
-    void addTag(const QString &tag);
     void removeTag(const QString &tag);
     const QList<QUuid> &latestOf(Members &members, int n);
     // The latest `wanted` of ids, read from the library's latest change
@@ -100,15 +121,14 @@ private:
     QList<Note> notesOf(const QList<QUuid> &ids, int n) const;
 
     const Store &m_store;
-    bool m_rebuild = true; // nothing read yet, or the whole list was replaced
-    // The notes told changed since the last question, some more than once.
+    bool m_rebuild = true; // nothing read yet
+    // The list replaced last, being read, and how many notes it holds.
+    std::future<Counted> m_counting;
+    qsizetype m_countingNotes = 0;
+    // The notes told changed since the last question (or the list's
+    // replacement), some more than once.
     QList<QUuid> m_dirty;
-    QHash<QUuid, Entry> m_entries;
-    Members m_inbox;
-    Members m_pinned;
-    Members m_todos;
-    QHash<QUuid, Members> m_folders;
-    QHash<QString, int> m_tagCounts;
+    Counted m_counted;
     std::optional<QStringList> m_tagOrder; // the tag names in order, once asked
     Touched m_touched;
     qsizetype m_notesRead = 0;

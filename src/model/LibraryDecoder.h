@@ -57,8 +57,13 @@ class NotePlaces
 public:
     virtual ~NotePlaces() = default;
     virtual void noteBegins() = 0;
+    // The note begun is not parsed here: the input goes on to the brace that
+    // closes it, found by its quotes and brackets alone, and its bytes are
+    // handed on whole to be parsed elsewhere.
+    virtual void passOverNote() = 0;
     // Where the note stands; *bytes, when asked for, views its bytes until
-    // the input moves on.
+    // the input moves on, and the span's fingerprint is then left to whoever
+    // takes them.
     virtual FileSpan noteEnds(QByteArrayView *bytes = nullptr) = 0;
 };
 
@@ -453,6 +458,7 @@ private:
                 places->noteBegins();
             if (handOff && noteList) {
                 push(Kind::Handed);
+                places->passOverNote();
                 return true;
             }
             beginRecord(elementKind(frame.kind));

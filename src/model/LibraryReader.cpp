@@ -56,6 +56,9 @@ public:
         m_noteBytes.clear();
         m_inNote = true;
     }
+    // The parser takes the opening brace after it told of it, then skips
+    // whitespace: the skip goes on to the closing brace first.
+    void passOverNote() override { m_passingOver = true; }
     FileSpan noteEnds(QByteArrayView *noteBytes) override
     {
         m_placesRight = m_placesRight && m_inNote && Peek() == '}';
@@ -66,11 +69,14 @@ public:
             m_noteBytes.append(here);
         const QByteArrayView bytes = m_noteBytes.isEmpty() ? here : QByteArrayView(m_noteBytes);
         m_placesRight = m_placesRight && bytes.size() == length;
-        if (noteBytes)
+        if (noteBytes) {
             *noteBytes = bytes;
+            return {m_noteAt, length, 0};
+        }
         return {m_noteAt, length, FileSpan::fingerprintOf(bytes)};
     }
-    // The bytes read so far of the note being read, if one is.
+    // The note being read, if one is: where it began, and its bytes so far.
+    qint64 noteAt() const { return m_noteAt; }
     QByteArray noteReadSoFar() const
     {
         if (!m_inNote)
@@ -83,6 +89,8 @@ public:
     // a third spaces.
     void skipWhitespace()
     {
+        if (std::exchange(m_passingOver, false))
+            goToNoteEnd();
         for (;;) {
 #if defined(RAPIDJSON_SSE2) || defined(RAPIDJSON_SSE42) || defined(RAPIDJSON_NEON)
             m_current = rapidjson::SkipWhitespace_SIMD(m_current, m_last);
@@ -146,6 +154,76 @@ public:
     }
 
 private:
+    // Goes on to the brace outside texts that closes the note's, or to the
+    // end. In JSON the braces outside texts pair up, so the parser meets a
+    // fault of the note's JSON there or before: the note's bytes up to
+    // there, read alone, fail where the whole input fails.
+    void goToNoteEnd()
+    {
+        int depth = 1;
+        bool inText = false;
+        bool escaped = false; // the next byte, in a text
+        for (;;) {
+            const char *end = m_current;
+            while (end <= m_last) {
+                if (escaped) {
+                    escaped = false;
+                    ++end;
+                    continue;
+                }
+                end = nextSpecial(end);
+                if (end > m_last)
+                    break;
+                const char c = *end;
+                if (inText) {
+                    inText = c != '"';
+                    escaped = c == '\\';
+                } else if (c == '"') {
+                    inText = true;
+                } else if (c == '{') {
+                    ++depth;
+                } else if (c == '}' && --depth == 0) {
+                    m_current = end;
+                    return;
+                }
+                ++end;
+            }
+            // The piece's last byte: taking it loads the next piece.
+            m_current = m_last;
+            Take();
+            if (m_ended && m_current == &m_nul)
+                return;
+        }
+    }
+    // The first byte from at on that the note's end is looked for by (a
+    // quote, a backslash or a brace), or one past the piece.
+    const char *nextSpecial(const char *at) const
+    {
+#ifdef __SSE2__
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i opening = _mm_set1_epi8('{');
+        const __m128i closing = _mm_set1_epi8('}');
+        while (m_last + 1 - at >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i special = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, opening), _mm_cmpeq_epi8(bytes, closing)));
+            const int found = _mm_movemask_epi8(special);
+            if (found != 0)
+                return at + __builtin_ctz(unsigned(found));
+            at += 16;
+        }
+#endif
+        while (at <= m_last && !isSpecial(*at))
+            ++at;
+        return at;
+    }
+    static bool isSpecial(char c)
+    {
+        return c == '"' || c == '\\' || c == '{' || c == '}';
+    }
+
     void pieceEnds() override
     {
         if (m_inNote)
@@ -163,6 +241,7 @@ private:
     const char *m_noteFrom = nullptr;
     QByteArray m_noteBytes;
     bool m_placesRight = true;
+    bool m_passingOver = false; // asked to pass over the note begun
 };
 
 } // namespace
@@ -211,18 +290,22 @@ std::optional<Decoder> decode(Stream &stream, qsizetype base,
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<parseFlags>(stream, decoder);
     if (workers) {
-        // Text that is not UTF-8 in a note handed over, or in the one whose
-        // reading stopped, stops the reading there, as if met on the way.
-        if (workers->finish())
-            decoder.invalidText = true;
+        // Text that is not UTF-8 or not JSON in a note handed over, or in the
+        // one where the reading stopped, stops the reading there, as if met
+        // on the way: what the reading met after it does not count.
+        std::optional<NoteWorkers::Stop> stop = workers->finish();
         if constexpr (std::is_same_v<Stream, PieceStream>) {
             const QByteArray unfinished = stream.noteReadSoFar();
-            if (result.IsError() && !unfinished.isEmpty()) {
+            if (!stop && result.IsError() && !unfinished.isEmpty()) {
                 Decoder noteDecoder(Decoder::Target::Note, false, decoder.now());
-                if (NoteWorkers::build(noteDecoder, unfinished.constData()).invalidText)
-                    decoder.invalidText = true;
+                stop = NoteWorkers::build(noteDecoder, unfinished.constData(), stream.noteAt())
+                               .stop;
             }
         }
+        if (stop && !stop->invalidText)
+            return fail(stop->error);
+        if (stop)
+            decoder.invalidText = true;
     }
     if (decoder.invalidText
         || result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {

@@ -41,7 +41,7 @@ int NoteWorkers::helpersForMachine()
     return std::clamp(QThread::idealThreadCount() - 1, 0, 3);
 }
 
-NoteWorkers::Built NoteWorkers::build(Decoder &decoder, const char *bytes)
+NoteWorkers::Built NoteWorkers::build(Decoder &decoder, const char *bytes, qint64 at)
 {
     decoder.restart();
     rapidjson::StringStream stream(bytes);
@@ -50,12 +50,12 @@ NoteWorkers::Built NoteWorkers::build(Decoder &decoder, const char *bytes)
     Built built;
     if (decoder.invalidText
         || result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
-        built.invalidText = true;
+        built.stop = Stop{true, {}};
+    } else if (result.IsError()) {
+        built.stop =
+                Stop{false, JsonParseErrors::describe(result.Code(), at + qint64(result.Offset()))};
     } else if (decoder.failure) {
         built.failure = std::move(decoder.failure);
-    } else if (result.IsError() || !decoder.finished) {
-        // The reading has parsed these bytes already.
-        built.failure = JsonParseErrors::describe(result.Code(), qint64(result.Offset()));
     } else {
         built.note = std::move(decoder.current<Note>());
         built.dated = decoder.noteDated;
@@ -69,6 +69,7 @@ void NoteWorkers::note(QByteArrayView bytes, FileSpan span)
         m_filling = std::make_unique<Batch>();
     Batch &batch = *m_filling;
     batch.starts.append(batch.bytes.size());
+    batch.lengths.append(bytes.size());
     batch.errors.append(QString());
     batch.spans.append(span);
     batch.bytes.append(bytes);
@@ -82,6 +83,7 @@ void NoteWorkers::notANote(QString error)
     if (!m_filling)
         m_filling = std::make_unique<Batch>();
     m_filling->starts.append(-1);
+    m_filling->lengths.append(0);
     m_filling->errors.append(std::move(error));
     m_filling->spans.append(FileSpan());
 }
@@ -118,9 +120,13 @@ void NoteWorkers::buildBatch(Batch &batch) const
     Decoder decoder(Decoder::Target::Note, false, m_now);
     batch.built.resize(size_t(batch.starts.size()));
     for (qsizetype index = 0; index < batch.starts.size(); ++index) {
-        if (batch.starts.at(index) >= 0)
-            batch.built[size_t(index)] =
-                    build(decoder, batch.bytes.constData() + batch.starts.at(index));
+        const qsizetype start = batch.starts.at(index);
+        if (start < 0)
+            continue;
+        const char *bytes = batch.bytes.constData() + start;
+        FileSpan &span = batch.spans[index];
+        batch.built[size_t(index)] = build(decoder, bytes, span.offset);
+        span.fingerprint = FileSpan::fingerprintOf(QByteArrayView(bytes, batch.lengths.at(index)));
     }
     batch.bytes = QByteArray();
 }
@@ -195,8 +201,8 @@ std::optional<QString> NoteWorkers::listEnds(Kind list, QList<Note> *notes, QLis
                 continue;
             }
             Built &built = batch->built[size_t(at)];
-            if (built.invalidText) {
-                m_invalidText = true;
+            if (built.stop) {
+                stopAt(built);
             } else if (built.failure) {
                 if (!firstError)
                     firstError = elementPath(listName(list), index) + u": "_s + *built.failure;
@@ -210,15 +216,22 @@ std::optional<QString> NoteWorkers::listEnds(Kind list, QList<Note> *notes, QLis
     return firstError;
 }
 
-bool NoteWorkers::finish()
+void NoteWorkers::stopAt(const Built &built)
+{
+    if (!m_stop)
+        m_stop = built.stop;
+}
+
+std::optional<NoteWorkers::Stop> NoteWorkers::finish()
 {
     waitForAll();
     // The notes of a list that did not end.
     for (const auto &batch : m_batches) {
         for (const Built &built : batch->built)
-            m_invalidText = m_invalidText || built.invalidText;
+            stopAt(built);
     }
-    return m_invalidText;
+    m_batches.clear();
+    return m_stop;
 }
 
 } // namespace LibraryDecoding

@@ -34,20 +34,28 @@ public:
     // What an absent creation date reads as, in the notes and elsewhere.
     const QDateTime &now() const { return m_now; }
 
-    // Waits for every note handed over; whether any held text that is not
-    // valid UTF-8.
-    bool finish();
+    // What stops the reading of the whole input at a note: text that is not
+    // valid UTF-8, or bytes that are not JSON, with the parser's error.
+    struct Stop
+    {
+        bool invalidText = false;
+        QString error;
+    };
+    // Waits for every note handed over; the first of them that stops the
+    // reading, if any.
+    std::optional<Stop> finish();
 
     struct Built
     {
         std::optional<Note> note;
         std::optional<QString> failure;
+        std::optional<Stop> stop;
         bool dated = false; // took its creation time from its bytes
-        bool invalidText = false;
     };
     // One note built from its object's bytes, followed by a NUL, with a
-    // decoder of Target::Note.
-    static Built build(Decoder &decoder, const char *bytes);
+    // decoder of Target::Note; at is where the object stands in the input,
+    // for the position of a parser's error.
+    static Built build(Decoder &decoder, const char *bytes, qint64 at);
 
 private:
     struct Batch
@@ -56,6 +64,7 @@ private:
         // Each element: where its object starts in bytes, or -1 for an
         // element that is not a note, with its error.
         QList<qsizetype> starts;
+        QList<qsizetype> lengths;
         QList<QString> errors;
         QList<FileSpan> spans;
         std::vector<Built> built;
@@ -70,6 +79,8 @@ private:
     // Builds a waiting batch on this thread; false when none waits.
     bool buildOneWaiting();
     void waitForAll();
+    // Keeps the first stop, in the order of the input.
+    void stopAt(const Built &built);
 
     const int m_helpers;
     const QDateTime m_now;
@@ -82,7 +93,7 @@ private:
     std::deque<Batch *> m_queue;
     qsizetype m_unfinished = 0;
     bool m_stopping = false;
-    bool m_invalidText = false;
+    std::optional<Stop> m_stop;
     std::vector<std::thread> m_threads;
 };
 

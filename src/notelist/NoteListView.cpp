@@ -512,25 +512,44 @@ void NoteListView::deleteNotes(const QList<QUuid> &chosen)
         removeNow(ids);
         return;
     }
-    if (m_confirm)
-        m_confirm->close();
-    auto *alert = new QMessageBox(this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setTextFormat(Qt::PlainText);
-    alert->setIcon(QMessageBox::Warning);
+    QMessageBox *alert = deleteQuestion();
+    if (alert->isVisible())
+        alert->close();
+    m_confirmIDs = ids;
     alert->setText(NoteListTexts::deleteQuestion(m_store, ids));
     alert->setInformativeText(NoteListTexts::deleteMessage(m_settings));
-    QPushButton *cancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    QPushButton *remove = alert->addButton(ids.size() == 1 ? tr("Elimina nota")
-                                                           : tr("Elimina %1 note").arg(ids.size()),
-                                           QMessageBox::DestructiveRole);
-    DestructiveQuestion::keepCancelDefault(alert, cancel, remove);
-    connect(remove, &QAbstractButton::clicked, this, [this, ids] { removeNow(ids); });
+    m_confirmRemove->setText(ids.size() == 1 ? tr("Elimina nota")
+                                             : tr("Elimina %1 note").arg(ids.size()));
+    // An answer given lets the buttons' default go: Cancel takes it again,
+    // and with it the focus as the question opens (not before: the keys
+    // stay where they are until then).
+    m_confirmRemove->setDefault(false);
+    m_confirmCancel->setDefault(true);
+    alert->open();
+}
+
+QMessageBox *NoteListView::deleteQuestion()
+{
+    // Built once and asked again each time: a new question is a new set of
+    // widgets to style and lay out in the very frame that shows it.
+    if (m_confirm)
+        return m_confirm;
+    auto *alert = new QMessageBox(this);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setIcon(QMessageBox::Warning);
+    m_confirmCancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    m_confirmRemove = alert->addButton(tr("Elimina nota"), QMessageBox::DestructiveRole);
+    DestructiveQuestion::keepCancelDefault(alert, m_confirmCancel, m_confirmRemove);
+    connect(m_confirmRemove, &QAbstractButton::clicked, this, [this] {
+        // The notes of this answer, whatever a later question asks about.
+        const QList<QUuid> ids = m_confirmIDs;
+        removeNow(ids);
+    });
     // The question held the pointer: the card it was over lets go of its hover.
     connect(alert, &QDialog::finished, m_list, &NoteCardList::followPointer);
     m_confirm = alert;
     WindowSheet::adopt(alert);
-    alert->open();
+    return alert;
 }
 
 void NoteListView::removeNow(const QList<QUuid> &ids)

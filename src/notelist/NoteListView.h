@@ -20,6 +20,7 @@ class NoteListHeader;
 class NoteListModel;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QStackedWidget;
 class QVariantAnimation;
 class Settings;
@@ -81,7 +82,10 @@ public:
     // How a card is marked now.
     NoteCardMarks marks(const QUuid &noteID) const;
     // The confirmation waiting for an answer, if any.
-    QMessageBox *pendingDelete() const { return m_confirm; }
+    QMessageBox *pendingDelete() const
+    {
+        return m_confirm && m_confirm->isVisible() ? m_confirm.data() : nullptr;
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -99,6 +103,8 @@ private:
     bool handleKey(QKeyEvent *event);
     void askTag();
     void removeNow(const QList<QUuid> &ids);
+    // The question asked before a delete, built the first time.
+    QMessageBox *deleteQuestion();
     void placeBulkBar();
     void showBulkBar(bool shown);
     // Slides the cards' check boxes in or out, and grows or shrinks the dot
@@ -135,7 +141,12 @@ private:
     // The note whose check the user is changing, until the store's notice
     // of the change is handled.
     std::optional<QUuid> m_toggled;
-    QPointer<QMessageBox> m_confirm; // lets go by itself when the question goes
+    // The question before a delete, kept hidden between questions, its
+    // buttons and the notes it asks about.
+    QPointer<QMessageBox> m_confirm;
+    QPushButton *m_confirmCancel = nullptr;
+    QPushButton *m_confirmRemove = nullptr;
+    QList<QUuid> m_confirmIDs;
 
     bool m_selecting = false;
     bool m_showFilters = false;

@@ -21,7 +21,7 @@ SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObje
     // once the window has drawn it, and each next one in a turn of its own.
     connect(&m_putOffSlices, &QTimer::timeout, this, &SidebarModel::countPutOffSlice);
     readCountedFacts();
-    m_counts = SidebarCounts::of(store, nullptr, &m_tagTotals);
+    m_counts = SidebarCounts::of(store);
     m_entries = sidebarEntries(m_outline, m_counts, m_folds.collapsed(),
                                m_settings.boolValue(tagsCollapsedKey));
     for (auto signal : {&Store::foldersChanged, &Store::sectionsChanged})
@@ -98,6 +98,7 @@ void SidebarModel::reloadCounts()
 {
     // The tag totals are whole again first.
     countPutOff();
+    settleCountedFacts();
     SidebarCounts counts = SidebarCounts::of(m_store, &m_counts, &m_tagTotals);
     if (counts == m_counts)
         return;
@@ -107,15 +108,29 @@ void SidebarModel::reloadCounts()
 
 void SidebarModel::readCountedFacts()
 {
-    m_counted.clear();
-    m_tagTotals.clear();
-    m_counted.reserve(m_store.notes().size());
-    for (const Note &note : m_store.notes()) {
-        const CountedNote facts = CountedNote::of(note);
-        for (const QString &tag : facts.tags)
-            ++m_tagTotals[tag];
-        m_counted.insert(note.id, facts);
-    }
+    // The notes lie in a list shared with the store's, which a change there
+    // copies first: the reading leaves it as soon as it is done.
+    m_factsReading = std::async(std::launch::async, [notes = m_store.notes()]() mutable {
+        CountedFacts facts;
+        facts.notes.reserve(notes.size());
+        for (const Note &note : std::as_const(notes)) {
+            const CountedNote counted = CountedNote::of(note);
+            for (const QString &tag : counted.tags)
+                ++facts.tagTotals[tag];
+            facts.notes.insert(note.id, counted);
+        }
+        notes = {};
+        return facts;
+    });
+}
+
+void SidebarModel::settleCountedFacts()
+{
+    if (!m_factsReading.valid())
+        return;
+    CountedFacts facts = m_factsReading.get();
+    m_counted = std::move(facts.notes);
+    m_tagTotals = std::move(facts.tagTotals);
 }
 
 void SidebarModel::refreshSmallCounts()
@@ -137,7 +152,11 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     if (change.kind == NotesChange::Kind::Reset) {
         forgetPutOff();
         readCountedFacts();
-        reloadCounts();
+        SidebarCounts counts = SidebarCounts::of(m_store, &m_counts);
+        if (counts == m_counts)
+            return;
+        m_counts = std::move(counts);
+        apply();
         return;
     }
     // A change of hundreds of notes (the bulk bar's pin or move) is counted
@@ -210,6 +229,7 @@ bool SidebarModel::tally(QList<QUuid>::const_iterator from, QList<QUuid>::const_
 {
     // The counts are copied only once a note's counted facts changed: an
     // edit of a note's text, the usual notice, reads one note and no tag.
+    settleCountedFacts();
     bool namesMoved = false;
     for (auto id = from; id != to; ++id) {
         std::optional<CountedNote> now;
@@ -241,6 +261,7 @@ bool SidebarModel::tally(QList<QUuid>::const_iterator from, QList<QUuid>::const_
 
 void SidebarModel::publish(std::optional<SidebarCounts> changed, bool namesMoved)
 {
+    settleCountedFacts();
     const int all = int(m_store.notes().size());
     const int recent = int(m_store.recentCount());
     if (!changed) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QTimer>
 
+#include <future>
 #include <optional>
 
 class Folds;
@@ -76,7 +77,12 @@ private:
     void tallyPutOff(qsizetype end);
     // Drops the notes put off and what was counted of them.
     void forgetPutOff();
+    // Reads the counted facts of every note, on a thread of its own: the
+    // counts of a list replaced whole are read at once, the facts that later
+    // changes are counted against once the first of them comes.
     void readCountedFacts();
+    // Waits for the facts being read, if they are.
+    void settleCountedFacts();
 
     Store &m_store;
     Settings &m_settings;
@@ -90,6 +96,12 @@ private:
     // change of a few notes moves the counts by those notes alone.
     QHash<QUuid, CountedNote> m_counted;
     QHash<QString, int> m_tagTotals;
+    struct CountedFacts
+    {
+        QHash<QUuid, CountedNote> notes;
+        QHash<QString, int> tagTotals;
+    };
+    std::future<CountedFacts> m_factsReading;
     QList<SidebarEntry> m_entries;
     // The notes of changes of many notes at once, counted a slice per turn
     // of the event loop once the window has drawn the change: the counts

@@ -12,7 +12,7 @@ namespace {
 // copy waits a fraction of the time.
 QList<Note> ownNoteList(const QList<Note> &notes)
 {
-    constexpr qsizetype notesPerPart = 8192;
+    constexpr qsizetype notesPerPart = 2048;
     constexpr qsizetype mostParts = 4;
     const qsizetype parts = std::min(mostParts, (notes.size() + notesPerPart - 1) / notesPerPart);
     if (parts <= 1)

@@ -367,10 +367,17 @@ QWidget *entranceCover(const HomeWelcome &welcome)
 // the backdrop away from it; the window keeps the last step's look.
 TEST_F(MainWindowTest, TheWelcomeEntranceDrawsTheCardOnceAndOnlyAroundIt)
 {
-    HomeWelcome welcome(*store, services);
-    welcome.resize(900, 760);
-    welcome.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
+    // The screen inside a window that stays shown: hiding and showing a
+    // window of its own would have the window system ask for the whole
+    // window again, at a moment of its choosing, during the entrance.
+    QWidget window;
+    window.resize(900, 760);
+    auto *screen = new HomeWelcome(*store, services, &window);
+    HomeWelcome &welcome = *screen;
+    welcome.setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_EVENTUALLY(welcome.entranceProgress() == 1.0);
 
     welcome.hide();

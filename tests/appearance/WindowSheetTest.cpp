@@ -1,17 +1,64 @@
 #include "appearance/WindowSheet.h"
 
 #include "appearance/DestructiveQuestion.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A part of the window that counts how often it is drawn.
+class PaintCounter : public QWidget
+{
+public:
+    PaintCounter(QWidget *parent, const QRect &place)
+        : QWidget(parent)
+    {
+        setGeometry(place);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// A part of the window filled with a colour, that counts its drawings.
+class Swatch : public PaintCounter
+{
+public:
+    using PaintCounter::PaintCounter;
+    QColor colour = Qt::darkCyan;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        PaintCounter::paintEvent(event);
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+// What the window shows: the pixels drawn into its backing store.
+QImage shownPixels(QWidget &window)
+{
+    QBackingStore *store = window.backingStore();
+    const auto *pixels = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+    return pixels ? pixels->copy() : QImage();
+}
+
+} // namespace
 
 // A sheet sits inside the room its window leaves, centred, never past the
 // window's edges.
@@ -236,4 +283,100 @@ TEST(WindowSheet, OpensInItsFirstField)
                                             : "nothing");
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("prova"));
     EXPECT_EQ(message->toPlainText(), QStringLiteral("prova"));
+}
+
+// While a sheet shows, the window under its backdrop is drawn again only
+// where the sheet's frame and shadow moved: a layout pass that leaves the
+// sheet in place draws nothing, a sheet that grows draws around itself, and
+// the whole backdrop is drawn again only when the window's size changes.
+TEST(WindowSheet, DrawsTheWindowBeneathAgainOnlyWhereTheSheetMoved)
+{
+    struct Case
+    {
+        const char *change;
+        std::function<void(QWidget &, QDialog *)> act;
+        bool nearDrawn;
+        bool farDrawn;
+    };
+    const QList<Case> cases = {
+            {"a layout pass over the same sheet",
+             [](QWidget &, QDialog *dialog) {
+                 QCoreApplication::postEvent(dialog, new QEvent(QEvent::LayoutRequest));
+             },
+             false, false},
+            {"a sheet that grows", [](QWidget &, QDialog *dialog) { dialog->resize(300, 240); },
+             true, false},
+            {"a window resized", [](QWidget &window, QDialog *) { window.resize(1010, 650); }, true,
+             true},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(1000, 650);
+        // Centred, the sheet spans (350, 225) to (650, 425), its shadow a
+        // little further; grown, its shadow reaches the part below it.
+        auto *near = new PaintCounter(&window, QRect(350, 450, 300, 10));
+        auto *far = new PaintCounter(&window, QRect(0, 0, 60, 60));
+        auto *marker = new PaintCounter(&window, QRect(940, 0, 60, 60));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QDialog *dialog = WindowSheet::create(&window);
+        dialog->resize(300, 200);
+        dialog->open();
+        ASSERT_EVENTUALLY(dialog->isVisible() && far->paints > 0 && near->paints > 0);
+        // The marker drawn again shows that the window has drawn all it had
+        // waiting: its parts are drawn together.
+        int marks = marker->paints;
+        marker->update();
+        ASSERT_EVENTUALLY(marker->paints > marks);
+        near->paints = far->paints = 0;
+        c.act(window, dialog);
+        marks = marker->paints;
+        marker->update();
+        ASSERT_EVENTUALLY(marker->paints > marks);
+        EXPECT_EQ(near->paints > 0, c.nearDrawn) << c.change;
+        EXPECT_EQ(far->paints > 0, c.farDrawn) << c.change;
+        dialog->reject();
+        delete dialog;
+    }
+}
+
+// A sheet appears over the window as it stands drawn, dimming its pixels in
+// place rather than drawing the whole window again beneath the backdrop,
+// and looks just as the window drawn live beneath it does. What changes
+// beneath once it shows is drawn, dimmed.
+TEST(WindowSheet, AppearsOverTheWindowAsDrawnAndLooksAsDrawnLive)
+{
+    QWidget window;
+    window.resize(800, 500);
+    // Away from the sheet and from where the new sheet stood before it was
+    // placed, both drawn again as the sheet comes in.
+    auto *beneath = new Swatch(&window, QRect(20, 380, 200, 100));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EVENTUALLY(beneath->paints > 0);
+    QDialog *dialog = WindowSheet::create(&window);
+    dialog->resize(300, 200);
+    // Drawn whole now, nothing left waiting to be drawn.
+    window.repaint();
+    const QImage plain = shownPixels(window);
+    const int drawn = beneath->paints;
+    // The middle of the part beneath, in the window's pixels.
+    const QPoint spot = QPoint(120, 430) * (qreal(plain.width()) / window.width());
+
+    dialog->open();
+    ASSERT_EVENTUALLY(dialog->isVisible() && shownPixels(window) != plain);
+    EXPECT_EQ(beneath->paints, drawn) << "the window beneath drawn again";
+    const QImage dimmed = shownPixels(window);
+    EXPECT_LT(qGray(dimmed.pixel(spot)), qGray(plain.pixel(spot)));
+    window.repaint();
+    EXPECT_EQ(shownPixels(window), dimmed) << "dimmed in place unlike the window drawn live";
+
+    beneath->colour = Qt::darkMagenta;
+    beneath->update();
+    ASSERT_EVENTUALLY(shownPixels(window).pixel(spot) != dimmed.pixel(spot));
+    const QImage changed = shownPixels(window);
+    window.repaint();
+    EXPECT_EQ(shownPixels(window), changed) << "the change beneath drawn other than dimmed";
+    dialog->reject();
+    delete dialog;
 }

@@ -279,6 +279,26 @@ TEST_F(BoardTallyFixture, ReplacedListIsReadAgainInOnePass)
     expectSameAsAFreshBoard(live);
 }
 
+// A replaced list is read while the notes go on changing: the changes made
+// before the board asks count on top of it, each of them once.
+TEST_F(BoardTallyFixture, ChangesAfterAReplacedListCountOnTopOfIt)
+{
+    HomepageView &live = board();
+    live.hide();
+    QList<Note> notes = store->notes();
+    notes.removeLast();
+    notes[1].folderID = ricette;
+    store->setNotes(notes);
+    const qsizetype before = live.tally().notesRead();
+    for (const TallyChange &change : changes())
+        change.apply(*store);
+    live.show();
+    live.flush();
+    EXPECT_LT(live.tally().notesRead() - before, notes.size() + notes.size() / 2);
+
+    expectSameAsAFreshBoard(live);
+}
+
 TEST_F(BoardFixture, AGroupOfOldNotesIsReadOnItsOwn)
 {
     // Enough notes in Sciolta to look for them from the latest change down,

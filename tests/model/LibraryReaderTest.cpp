@@ -497,3 +497,127 @@ TEST(LibraryReader, BuildsNotesOnHelpersAsOnItsOwnThread)
     EXPECT_TRUE(good.mid(span.offset, span.length)
                         .startsWith("{\"id\": \"00000000-0000-0000-0000-000000000006\""));
 }
+
+// The reading finds where each note ends by its quotes and brackets alone and
+// leaves the note's parsing to the helpers: a note that only looks like it
+// ends early or late reads as the reading's own thread reads it, and a note
+// that is not JSON fails with the same error at the same place, before
+// whatever follows it, as when the whole file is read at once.
+TEST(LibraryReader, FindsEachNotesEndAsTheParserDoes)
+{
+    const QByteArray id = R"({"id": "00000000-0000-0000-0000-00000000AB01")";
+    const QByteArray readable[] = {
+            id + R"(, "title": "{[}]\"}{", "body": "]]]}}} [[[{{{"})",
+            id + R"(, "title": "a\\", "body": "}\\\"]"})",
+            id + R"(, "title": "caff\xC3\xA8 \xF0\x9F\x8C\xB8 {", "tags": ["}\u005d", "\u007d"]})",
+            "{\n \"id\" : \"00000000-0000-0000-0000-00000000AB01\" ,\r\n\t\"tags\" : [ \"a\" , "
+            "\"b\" ] ,\"x\": [[{\"y\": [{}, []]}], {}] \n}",
+            id + R"(, "title": ")" + QByteArray(40, '\\') + R"(", "body": "\"\"\\\""})",
+    };
+    const QByteArray broken[] = {
+            id + R"( "title": "x"})",
+            id + R"(, "title": "x"]})",
+            id + R"(, "tags": ["a"}, "title": "}"})",
+            id + R"(, "x": {"y": [1, 2}]})",
+            id + ", \"title\": \"a\x01b\"}",
+            id + QByteArray(", \"title\": \"a\0b\"}", 17),
+            id + QByteArray(", \"title\": 12\0}", 15),
+            id + R"(, "title": "\x"})",
+            id + R"(, "title": "\u12G4"})",
+            id + R"(, "mood": 1.e})",
+            id + R"(, "mood": -})",
+            id + R"(, "pinned": tru})",
+            id + R"(, "title": "x",})",
+            "{,}",
+    };
+    const auto library = [](int count, const QByteArray &note) {
+        return manyNotes(count, count / 2, note);
+    };
+    QList<QByteArray> cases;
+    for (const QByteArray &note : readable)
+        cases.append(library(5, note));
+    for (const QByteArray &note : broken) {
+        cases.append(library(5, note));
+        // Whatever follows fails too, later: text that is not UTF-8, or
+        // bytes that are not JSON.
+        cases.append(library(5, note).replace("\"Nota 4 ", "\"Nota 4 \xFF"));
+        cases.append(library(5, note) + "x");
+    }
+    // Cut short within a note: inside a text, after a backslash, after its
+    // brace.
+    const QByteArray whole = library(5, readable[1]);
+    for (const QByteArray &end : {QByteArray(R"("a\\)"), QByteArray(R"("}\\\")"), id}) {
+        const qsizetype at = whole.indexOf(end);
+        ASSERT_GE(at, 0) << end.constData();
+        cases.append(whole.left(at + end.size()));
+        cases.append(whole.left(at + 1));
+    }
+    // Not UTF-8 in a note before a note that is not JSON.
+    cases.append(library(5, broken[0]).replace("\"Nota 1 ", "\"Nota 1 \xFF"));
+
+    for (const QByteArray &json : std::as_const(cases)) {
+        QString wholeError;
+        const auto read = LibraryReader::library(json, &wholeError);
+        for (const qsizetype size :
+             {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(16), qsizetype(1) << 16}) {
+            const auto inPieces = [&](int helpers, QString *error, bool *needsWholeBytes) {
+                return readInPieces(json, size, error, needsWholeBytes, nullptr, helpers);
+            };
+            QString aloneError;
+            bool aloneWhole = false;
+            const auto own = inPieces(0, &aloneError, &aloneWhole);
+            ASSERT_EQ(own.has_value(), read.has_value()) << json.constData();
+            if (!aloneWhole) {
+                EXPECT_EQ(aloneError, wholeError) << json.constData();
+            }
+            for (const int helpers : {1, 3}) {
+                QString error;
+                bool needsWholeBytes = !aloneWhole;
+                const auto helped = inPieces(helpers, &error, &needsWholeBytes);
+                ASSERT_EQ(helped.has_value(), own.has_value()) << size << ": " << json.constData();
+                EXPECT_EQ(error, aloneError) << size << ": " << json.constData();
+                EXPECT_EQ(needsWholeBytes, aloneWhole) << size << ": " << json.constData();
+                if (!helped)
+                    continue;
+                // The note in the middle, which took its creation time from
+                // the time of reading.
+                const Note &note = helped->notes.at(2);
+                const Note &want = own->notes.at(2);
+                EXPECT_EQ(note.title, want.title) << json.constData();
+                EXPECT_EQ(note.body, want.body) << json.constData();
+                EXPECT_EQ(note.tags, want.tags) << json.constData();
+            }
+        }
+    }
+}
+
+// A library of many notes splits into batches that reach the helpers while
+// the reading goes on: a note that is not JSON stops the reading where it
+// stands, whichever batch it falls in, and the notes after it do not count.
+TEST(LibraryReader, StopsAtTheFirstNoteThatIsNotJson)
+{
+    constexpr int count = 1500;
+    const QByteArray noteAt700 =
+            R"({"id": "00000000-0000-0000-0000-000000000700", "title": "x" "y"})";
+    const QByteArray cases[] = {
+            manyNotes(count, 700, noteAt700),
+            manyNotes(count, 700, noteAt700).replace("\"Nota 1200 ", "\"Nota 1200 \xFF"),
+            manyNotes(count, 700, noteAt700).replace("\"Nota 1300 ", "\"Nota 1300 \", 1 \""),
+            manyNotes(count, 1400, noteAt700).replace("\"Nota 300 ", "\"Nota 300 \", 1 \""),
+            manyNotes(count).replace("\"Nota 1501 ", "\"Nota 1501 \" 1, \""),
+            // The position counts a byte order mark.
+            "\xEF\xBB\xBF" + manyNotes(count, 700, noteAt700),
+    };
+    for (const QByteArray &json : cases) {
+        QString wholeError;
+        ASSERT_FALSE(LibraryReader::library(json, &wholeError));
+        for (const int helpers : {0, 1, 3}) {
+            QString error;
+            bool needsWholeBytes = true;
+            EXPECT_FALSE(readInPieces(json, qsizetype(1) << 16, &error, &needsWholeBytes, nullptr,
+                                      helpers));
+            EXPECT_FALSE(needsWholeBytes) << helpers;
+            EXPECT_EQ(error, wholeError) << helpers;
+        }
+    }
+}

@@ -462,6 +462,102 @@ TEST_F(NoteListViewTest, ReturnAndEscapeKeepTheNotesAndGoneNotesAreNotAskedAbout
     view().pendingDelete()->reject();
 }
 
+// One question is asked again and again: each time it names the notes of
+// that delete, keeps Cancel on Return and Escape, and its answer removes
+// those notes and no others.
+TEST_F(NoteListViewTest, TheDeleteQuestionAskedAgainAnswersForItsOwnNotes)
+{
+    enum class Answer { Return, Escape, Cancel, Delete };
+    struct Ask
+    {
+        QList<QUuid> notes;
+        QString question;
+        QString remove;
+        Answer answer;
+        QList<QUuid> gone; // all the notes gone after the answer
+    };
+    const QList<Ask> asks = {
+            {{a, b},
+             QStringLiteral("Eliminare 2 note?"),
+             QStringLiteral("Elimina 2 note"),
+             Answer::Escape,
+             {}},
+            {{c},
+             QStringLiteral("Eliminare “Gamma”?"),
+             QStringLiteral("Elimina nota"),
+             Answer::Delete,
+             {c}},
+            {{a},
+             QStringLiteral("Eliminare “Alfa”?"),
+             QStringLiteral("Elimina nota"),
+             Answer::Return,
+             {c}},
+            {{d},
+             QStringLiteral("Eliminare “Delta”?"),
+             QStringLiteral("Elimina nota"),
+             Answer::Cancel,
+             {c}},
+            {{a, b},
+             QStringLiteral("Eliminare 2 note?"),
+             QStringLiteral("Elimina 2 note"),
+             Answer::Delete,
+             {a, b, c}},
+    };
+    QMessageBox *first = nullptr;
+    view().list()->setFocus();
+    ASSERT_EVENTUALLY(view().list()->hasFocus());
+    for (const Ask &ask : asks) {
+        view().deleteNotes(ask.notes);
+        QMessageBox *alert = view().pendingDelete();
+        ASSERT_NE(alert, nullptr) << ask.question.toStdString();
+        if (!first)
+            first = alert;
+        EXPECT_EQ(alert, first) << "asked again, the same question";
+        ASSERT_EVENTUALLY(alert->isVisible());
+        EXPECT_EQ(alert->text(), ask.question);
+        EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"))
+                << ask.question.toStdString();
+        EXPECT_EQ(alert->escapeButton()->text(), QStringLiteral("Annulla"))
+                << ask.question.toStdString();
+        QAbstractButton *remove = nullptr;
+        QAbstractButton *cancel = nullptr;
+        for (QAbstractButton *button : alert->buttons()) {
+            if (button->text() == ask.remove)
+                remove = button;
+            if (button->text() == QStringLiteral("Annulla"))
+                cancel = button;
+        }
+        ASSERT_TRUE(remove && cancel) << ask.question.toStdString();
+        EXPECT_EQ(alert->buttons().size(), 2);
+        // The focus on Cancel, never on the button that deletes.
+        ASSERT_EVENTUALLY(cancel->hasFocus()) << ask.question.toStdString();
+        const auto *removePush = qobject_cast<QPushButton *>(remove);
+        EXPECT_TRUE(qobject_cast<QPushButton *>(cancel)->isDefault()) << ask.question.toStdString();
+        EXPECT_FALSE(removePush->isDefault() || removePush->autoDefault())
+                << ask.question.toStdString();
+        switch (ask.answer) {
+        case Answer::Return:
+            QTest::keyClick(alert, Qt::Key_Return);
+            break;
+        case Answer::Escape:
+            QTest::keyClick(alert, Qt::Key_Escape);
+            break;
+        case Answer::Cancel:
+            cancel->click();
+            break;
+        case Answer::Delete:
+            remove->click();
+            break;
+        }
+        ASSERT_EVENTUALLY(view().pendingDelete() == nullptr);
+        // The keys back with the list, for the next delete.
+        ASSERT_EVENTUALLY(view().list()->hasFocus()) << ask.question.toStdString();
+        for (const QUuid &id : {a, b, c, d, e})
+            EXPECT_EQ(store->note(id).has_value(), !ask.gone.contains(id))
+                    << ask.question.toStdString();
+    }
+}
+
 TEST_F(NoteListViewTest, WithoutConfirmationTheBulkDeleteActsAndEndsTheSelection)
 {
     settings.setBool(NoteListView::confirmDeleteKey, false);

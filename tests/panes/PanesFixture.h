@@ -50,6 +50,16 @@ protected:
         canva().setFolder(dir.path());
     }
 
+    // What the shared libraries still hold to write goes into this test's
+    // folder while it is there, not into a folder made again for it later.
+    ~PanesFixture() override
+    {
+        if (PDFLibrary *library = PDFLibrary::sharedIfMade())
+            library->flush();
+        if (CanvaLibrary *library = CanvaLibrary::sharedIfMade())
+            library->flush();
+    }
+
     PaneContext context() { return PaneContext{*store, settings, clock, views}; }
     PDFLibrary &pdfs() { return PDFLibrary::shared(*store); }
     CanvaLibrary &canva() { return CanvaLibrary::shared(*store); }

@@ -184,6 +184,43 @@ TEST_F(SidebarModelTest, CountsKeptChangeByChangeMatchCountsReadAfresh)
     }
 }
 
+// A list replaced whole is counted at once, and the changes that follow it
+// are counted against the notes it holds.
+TEST_F(SidebarModelTest, ChangesAfterAReplacedListCountAgainstIt)
+{
+    using fixture::id;
+    const QList<std::pair<const char *, std::function<void()>>> steps{
+            {"pin one",
+             [&] {
+                 store->togglePin(id(101));
+             }},
+            {"tag one with a new tag",
+             [&] {
+                 store->addTags("nuovo", id(103));
+             }},
+            {"drop the last use of a tag",
+             [&] {
+                 store->removeTag("idee", id(104));
+             }},
+            {"move one",
+             [&] {
+                 store->moveNote(id(102), archivio);
+             }},
+            {"delete one",
+             [&] {
+                 store->deleteNotes({id(100)});
+             }},
+    };
+    for (const auto &[name, step] : steps) {
+        QList<Note> notes = store->notes();
+        notes.last().tags.append(QStringLiteral("sostituita"));
+        store->setNotes(notes);
+        step();
+        const SidebarModel afresh{*store, settings, Folds::of(settings)};
+        EXPECT_EQ(model.entries(), afresh.entries()) << "after: " << name;
+    }
+}
+
 // A change of many notes at once is counted once the event loop has turned,
 // in order with the changes that follow it before then.
 TEST_F(SidebarModelTest, ManyNotesChangedAtOnceAreCountedInOrderWithTheChangesAfter)
