@@ -76,10 +76,12 @@ QImage paintLogo(bool dark)
     return image;
 }
 
+// The lettering's layers are shapes, tinted when drawn: their coverage alone
+// is kept, a byte a pixel.
 QImage letteringCanvas()
 {
     const int height = 200;
-    QImage image(int(height * letteringAspect), height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(height * letteringAspect), height, QImage::Format_Alpha8);
     image.fill(Qt::transparent);
     return image;
 }

@@ -83,6 +83,30 @@ TEST(Wordmark, LayersAreTintedAndMissingOnesShowTheSymbol)
     EXPECT_FALSE(Wordmark(20, false, nullptr, only({})).layer(QStringLiteral("Wordmark-tea")));
 }
 
+TEST(Wordmark, LetteringKeptAsCoverageDrawsAsInFullColour)
+{
+    // The lettering's layers keep a byte a pixel; drawn, they must tint as
+    // the same shapes held in full colour do.
+    const BrandResources fullColour = [](const QString &name) {
+        return BrandArt::standard()(name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    for (const QString &name : {QStringLiteral("Wordmark-tea"), QStringLiteral("Wordmark-note")}) {
+        const QImage kept = BrandArt::standard()(name);
+        ASSERT_FALSE(kept.isNull()) << qPrintable(name);
+        EXPECT_EQ(kept.format(), QImage::Format_Alpha8) << qPrintable(name);
+        const QColor tea = Wordmark::teaColor(false);
+        const QImage tinted = BrandArt::tinted(kept, tea);
+        EXPECT_EQ(tinted, BrandArt::tinted(fullColour(name), tea)) << qPrintable(name);
+        EXPECT_TRUE(Gallery::contains(tinted, tea, 0)) << qPrintable(name);
+        EXPECT_EQ(tinted.pixelColor(0, 0).alpha(), 0) << qPrintable(name) << ": outside the shape";
+    }
+    Wordmark kept(24, false);
+    Wordmark full(24, false, nullptr, fullColour);
+    kept.resize(kept.sizeHint());
+    full.resize(full.sizeHint());
+    EXPECT_EQ(kept.grab().toImage(), full.grab().toImage());
+}
+
 TEST(AppLogo, GalleryInBothSchemes)
 {
     const auto [light, dark] =
