@@ -46,6 +46,32 @@ protected:
         return added;
     }
 
+    using Steps = QList<std::pair<const char *, std::function<void()>>>;
+
+    // Changes of one note each: a pin, a move, a new tag, a tag's last use.
+    Steps oneNoteSteps()
+    {
+        using fixture::id;
+        return {
+                {"pin one",
+                 [this] {
+                     store->togglePin(id(101));
+                 }},
+                {"move one",
+                 [this] {
+                     store->moveNote(id(102), archivio);
+                 }},
+                {"tag one with a new tag",
+                 [this] {
+                     store->addTags("nuovo", id(103));
+                 }},
+                {"drop the last use of a tag",
+                 [this] {
+                     store->removeTag("idee", id(104));
+                 }},
+        };
+    }
+
     SidebarModel model{*store, settings, Folds::of(settings)};
 };
 
@@ -135,23 +161,8 @@ TEST_F(SidebarModelTest, CountsKeptChangeByChangeMatchCountsReadAfresh)
 {
     using fixture::id;
     const QList<QUuid> all{id(100), id(101), id(102), id(103), id(104)};
-    const QList<std::pair<const char *, std::function<void()>>> steps{
-            {"pin one",
-             [&] {
-                 store->togglePin(id(101));
-             }},
-            {"move one",
-             [&] {
-                 store->moveNote(id(102), archivio);
-             }},
-            {"tag one with a new tag",
-             [&] {
-                 store->addTags("nuovo", id(103));
-             }},
-            {"drop the last use of a tag",
-             [&] {
-                 store->removeTag("idee", id(104));
-             }},
+    Steps steps = oneNoteSteps();
+    steps << Steps{
             {"pin all",
              [&] {
                  store->setPinned(all, true);
@@ -189,23 +200,8 @@ TEST_F(SidebarModelTest, CountsKeptChangeByChangeMatchCountsReadAfresh)
 TEST_F(SidebarModelTest, ChangesAfterAReplacedListCountAgainstIt)
 {
     using fixture::id;
-    const QList<std::pair<const char *, std::function<void()>>> steps{
-            {"pin one",
-             [&] {
-                 store->togglePin(id(101));
-             }},
-            {"tag one with a new tag",
-             [&] {
-                 store->addTags("nuovo", id(103));
-             }},
-            {"drop the last use of a tag",
-             [&] {
-                 store->removeTag("idee", id(104));
-             }},
-            {"move one",
-             [&] {
-                 store->moveNote(id(102), archivio);
-             }},
+    Steps steps = oneNoteSteps();
+    steps << Steps{
             {"delete one",
              [&] {
                  store->deleteNotes({id(100)});
