@@ -1,0 +1,329 @@
+#include "NoteListFixture.h"
+#include "support/AccessibleNames.h"
+#include "support/Waits.h"
+
+#include "appearance/FittedLabel.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/WindowSheet.h"
+
+#include "appearance/SortMenu.h"
+#include "model/Counts.h"
+#include "model/DragMime.h"
+#include "notelist/BulkBar.h"
+#include "notelist/FilterChips.h"
+#include "notelist/ListButtons.h"
+
+#include "notelist/NewNoteBanner.h"
+#include "notelist/NoteCardDelegate.h"
+#include "notelist/NoteCardList.h"
+#include "notelist/NoteListHeader.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+
+namespace {
+
+using NoteListViewTest = NoteListFixture;
+
+TEST(NoteMetaLayout, ChipsLeaveThePlaceItsNameAndDropFromTheLast)
+{
+    struct Case
+    {
+        qreal room, lead, name;
+        QList<qreal> chips;
+        int shown;
+        qreal nameRoom;
+    };
+    const QList<Case> cases{
+            // A long place keeps 80 of its name: one chip of three fits.
+            {200, 20, 150, {50, 50, 50}, 1, 124},
+            // A short place keeps its whole name and leaves more to the chips.
+            {200, 20, 30, {50, 50, 50}, 2, 68},
+            // Without a place the chips take the row.
+            {200, 0, 0, {50, 50, 50}, 3, 0},
+            // A narrow row drops every chip before cutting into the place.
+            {90, 20, 150, {50}, 0, 70},
+    };
+    for (const Case &c : cases) {
+        const NoteMetaLayout layout = NoteMetaLayout::of(c.room, c.lead, c.name, c.chips);
+        EXPECT_EQ(layout.chips, c.shown) << c.room << " " << c.name;
+        EXPECT_DOUBLE_EQ(layout.nameRoom, c.nameRoom) << c.room << " " << c.name;
+        if (c.lead > 0) {
+            EXPECT_GE(layout.nameRoom,
+                      std::min({c.name, NoteMetaLayout::keptNameRoom, c.room - c.lead}));
+        }
+    }
+}
+
+// Counts how often the list asks for the size of a row.
+class CountingDelegate : public NoteCardDelegate
+{
+public:
+    using NoteCardDelegate::NoteCardDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measured;
+        return NoteCardDelegate::sizeHint(option, index);
+    }
+
+    mutable int measured = 0;
+};
+
+TEST_F(NoteListViewTest, CardsAreMeasuredOnceAndAnEditRepaintsOnlyItsCard)
+{
+    NoteCardList *list = view().list();
+    auto *counting = new CountingDelegate(*store, settings, {}, &view());
+    list->setItemDelegate(counting);
+    list->doItemsLayout();
+    // Cards alone have one height: one row measured stands for all of them.
+    EXPECT_TRUE(list->uniformItemSizes());
+    EXPECT_EQ(counting->measured, 1);
+
+    // A change of a note's text leaves the layout as it is.
+    counting->measured = 0;
+    store->update(a, false,
+                  [](Note &note) { note.setBody(note.body() + QStringLiteral(" e altro")); });
+    QCoreApplication::processEvents();
+    list->viewport()->repaint();
+    EXPECT_EQ(counting->measured, 0);
+
+    // A folder with sub-folders mixes row heights, and each row is measured.
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    EXPECT_TRUE(view().model()->hasSubfolders());
+    EXPECT_FALSE(list->uniformItemSizes());
+    store->setSidebarSelection(SidebarItem::all());
+    EXPECT_TRUE(list->uniformItemSizes());
+}
+
+// Counts the layout requests and paints that reach a widget or its children.
+class HeaderWorkCounter : public QObject
+{
+public:
+    explicit HeaderWorkCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++layouts;
+        else if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int layouts = 0;
+    int paints = 0;
+};
+
+TEST_F(NoteListViewTest, AnEditOfAListedNoteLaysOutAndPaintsNothingOfTheHeader)
+{
+    NoteListHeader *header = view().header();
+    ASSERT_TRUE(Waits::animationsSettled(&view()));
+    QCoreApplication::processEvents();
+    HeaderWorkCounter counter(header);
+    for (int edit = 0; edit < 3; ++edit) {
+        store->update(a, true,
+                      [edit](Note &note) { note.setBody(note.body() + QString::number(edit)); });
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.layouts, 0);
+    EXPECT_EQ(counter.paints, 0);
+    // Entering selection mode still changes the button's text and layout.
+    header->selectButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->selectButton()->text(), QStringLiteral("Fine"));
+    EXPECT_GT(counter.layouts, 0);
+}
+
+TEST_F(NoteListViewTest, HeaderAndEmptyStateFollowTheScope)
+{
+    struct Case
+    {
+        SidebarItem scope;
+        QString search;
+        QString subtitle;
+        bool empty;
+        bool banner;
+        bool sort;
+    };
+    const QList<Case> cases{
+            {SidebarItem::all(), {}, "5 note", false, true, true},
+            {SidebarItem::folder(casa),
+             {},
+             "2 note · altre 1 nelle sottocartelle",
+             false,
+             true,
+             true},
+            {SidebarItem::folder(ricette), {}, "1 nota", false, true, true},
+            {SidebarItem::folder(casa), "alfa", "1 di 2 note", false, false, true},
+            {SidebarItem::unfiled(), {}, "1 da sistemare", false, true, true},
+            {SidebarItem::recent(), {}, "Le ultime 10 che hai aperto", true, false, false},
+            {SidebarItem::tagNamed("nessuno"), {}, "vuota", true, true, false},
+            {SidebarItem::all(), "zzz", "vuota", true, false, false},
+    };
+    for (const Case &c : cases) {
+        store->setSidebarSelection(c.scope);
+        store->setSearchText(c.search);
+        SCOPED_TRACE(c.subtitle.toStdString());
+        EXPECT_EQ(view().header()->subtitleLabel()->text(), c.subtitle);
+        EXPECT_EQ(view().emptyState()->isVisible(), c.empty);
+        EXPECT_EQ(view().banner()->isVisible(), c.banner);
+        EXPECT_EQ(view().header()->sortMenu()->isVisible(), c.sort);
+        EXPECT_EQ(view().filterChips()->isVisible(), !c.search.isEmpty());
+    }
+}
+
+TEST_F(NoteListViewTest, RenamedAndMovedFoldersAndSectionsAreShownAtOnce)
+{
+    store->setSidebarSelection(SidebarItem::section(quaderno));
+    EXPECT_EQ(view().header()->titleLabel()->text(), QStringLiteral("Quaderno"));
+    store->renameSection(quaderno, QStringLiteral("Diario"));
+    EXPECT_EQ(view().header()->titleLabel()->text(), store->section(quaderno)->name);
+    EXPECT_NE(view().header()->titleLabel()->text(), QStringLiteral("Quaderno"));
+
+    // Casa lists Ricette's notes under a group header named after it.
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    const auto headerRow = [this]() -> std::optional<int> {
+        for (int row = 0; row < view().model()->rowCount(); ++row) {
+            if (view().model()->row(row).kind == NoteListRow::Kind::GroupHeader)
+                return row;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(headerRow().has_value());
+    const int header = *headerRow();
+    QSignalSpy repainted(view().model(), &QAbstractItemModel::dataChanged);
+    store->renameFolder(ricette, QStringLiteral("Cucina"));
+    EXPECT_EQ(view().model()->index(header).data().toString(), QStringLiteral("Cucina"));
+    // Every card is drawn again: each shows its folder's name.
+    const auto coversAll = [this, &repainted] {
+        const int last = view().model()->rowCount() - 1;
+        for (const QList<QVariant> &change : std::as_const(repainted)) {
+            if (change.at(0).toModelIndex().row() == 0 && change.at(1).toModelIndex().row() >= last)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(coversAll());
+    repainted.clear();
+    store->moveFolder(dolci, casa);
+    EXPECT_TRUE(coversAll());
+}
+
+TEST_F(NoteListViewTest, TheFocusedEmptySearchFieldShowsTheChips)
+{
+    auto *search = new QLineEdit(&view());
+    search->setObjectName(NoteListView::searchFieldName);
+    auto *elsewhere = new QLineEdit(&view());
+    search->show();
+    elsewhere->show();
+    view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    EXPECT_FALSE(view().filterChips()->isVisible());
+    search->setFocus();
+    ASSERT_EVENTUALLY(view().filterChips()->isVisible());
+    EXPECT_TRUE(store->searchText().isEmpty());
+    elsewhere->setFocus();
+    ASSERT_EVENTUALLY(!view().filterChips()->isVisible());
+}
+
+TEST_F(NoteListViewTest, EveryControlIsNamedInWords)
+{
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    view().header()->filterButton()->click();
+    store->setMultiSelection({a, b});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view().filterChips()->isVisible());
+    ASSERT_TRUE(view().bulkBar()->isVisible());
+    EXPECT_EQ(unnamedControls(&view()), QStringList());
+}
+
+TEST_F(NoteListViewTest, TheBannerNamesWhereANewNoteLands)
+{
+    const Palette &palette = Palette::qLight();
+    struct Case
+    {
+        SidebarItem scope;
+        QString name;
+        QColor tint;
+    };
+    const QList<Case> cases{
+            {SidebarItem::folder(casa), "Casa", palette.folderColor(3)},
+            {SidebarItem::folder(ricette), "Ricette", palette.accent},
+            {SidebarItem::folder(fixture::id(999)), "", palette.accent},
+            {SidebarItem::tagNamed("cena"), "#cena", palette.tagColor("cena")},
+            {SidebarItem::pinned(), "Fissate", QColor(217, 154, 62)},
+            {SidebarItem::unfiled(), "Inbox", QColor(91, 141, 184)},
+            {SidebarItem::section(quaderno), "Inbox", palette.accent},
+    };
+    for (const Case &c : cases) {
+        store->setSidebarSelection(c.scope);
+        const NewNoteBanner::Place place = NewNoteBanner::place(*store, palette);
+        EXPECT_EQ(place.name, c.name);
+        EXPECT_EQ(place.tint, c.tint) << c.name.toStdString();
+    }
+    const int before = store->newNoteRequest();
+    view().banner()->click();
+    EXPECT_EQ(store->newNoteRequest(), before + 1);
+}
+
+TEST_F(NoteListViewTest, GroupHeadersFoldOnClickAndTakeDroppedNotes)
+{
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    NoteListModel &model = *view().model();
+    const int header = int(model.rows().size()) - 1;
+    ASSERT_EQ(model.row(header).kind, NoteListRow::Kind::GroupHeader);
+    const QRect rect = view().list()->visualRect(model.index(header));
+    QTest::mouseClick(view().list()->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(60, 0));
+    EXPECT_TRUE(model.isOpen(ricette));
+    // A click on a group's card opens the note.
+    const int card = header + 1;
+    ASSERT_EQ(model.row(card).kind, NoteListRow::Kind::GroupNote);
+    QTest::mouseClick(view().list()->viewport(), Qt::LeftButton, {},
+                      view().list()->visualRect(model.index(card)).center());
+    EXPECT_EQ(store->selectedNoteID(), c);
+    // Dropping note A on the group's header moves it into Ricette.
+    const QString payload = QStringLiteral("note:") + a.toString(QUuid::WithoutBraces).toUpper();
+    std::unique_ptr<QMimeData> data(DragMime::make({payload}));
+    const QPoint at = view().list()->visualRect(model.index(header)).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view().list()->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view().list()->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view().list()->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(store->note(a)->folderID, ricette);
+}
+
+// A list on a page that was never shown (the board shown first) answers no
+// search key and no edit; it catches up once when it appears.
+TEST_F(NoteListViewTest, AListNeverShownWorksNothingOutUntilItAppears)
+{
+    NoteListServices services;
+    NoteListView hidden(*store, settings, services);
+    PaletteEnvironment::set(&hidden, Palette::qLight());
+    hidden.resize(320, 700);
+    NoteListModel *model = hidden.model();
+    const QList<QUuid> before = model->noteIDs();
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    for (const char *typed : {"a", "al", "alf", "alfa"})
+        store->setSearchText(QString::fromLatin1(typed));
+    store->togglePin(a);
+    EXPECT_EQ(removed.count() + inserted.count() + changed.count(), 0);
+    EXPECT_EQ(model->noteIDs(), before);
+
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_EQ(model->noteIDs(), store->filteredNoteIDs());
+    EXPECT_EQ(model->noteIDs(), QList<QUuid>{a});
+}
+
+} // namespace
