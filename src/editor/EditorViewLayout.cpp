@@ -1,0 +1,198 @@
+#include "editor/EditorView.h"
+
+#include "editor/ActionBar.h"
+#include "editor/EditorSheet.h"
+#include "editor/FolderChip.h"
+#include "editor/LinkPicker.h"
+#include "editor/ThinScrollBar.h"
+#include "platform/Settings.h"
+#include "richtext/NoteTextView.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// The sheet's layout: the card's place, its paddings, the header's rows and
+// what floats over the body.
+
+namespace {
+
+// The text keeps at least this much height before the links give way.
+constexpr int minimumBodyHeight = 120;
+// The least part of the room below the header the text keeps beside the
+// links and attachments.
+constexpr qreal bodyShare = 0.6;
+// Below this sheet height the header keeps to one row.
+constexpr int lowSheetHeight = 440;
+
+qreal mixed(qreal from, qreal to, double amount)
+{
+    return from + (to - from) * amount;
+}
+
+} // namespace
+
+EditorView::Paddings EditorView::Paddings::at(double focusAmount)
+{
+    Paddings result;
+    result.outerTop = mixed(16, 28, focusAmount);
+    result.outerBottom = mixed(20, 28, focusAmount);
+    result.innerHorizontal = mixed(44, 56, focusAmount);
+    result.innerTop = mixed(34, 56, focusAmount);
+    result.notepadMargin = mixed(26, 34, focusAmount);
+    result.bottomRoom = mixed(0, 44, focusAmount);
+    return result;
+}
+
+void EditorView::applyPaddings()
+{
+    const Paddings now = paddings();
+    m_column->setContentsMargins(
+            int(std::lround(now.innerHorizontal)), int(std::lround(now.innerTop)),
+            int(std::lround(now.innerHorizontal)), int(std::lround(now.innerBottom)));
+    m_bottomRoom->changeSize(0, int(std::lround(now.bottomRoom)), QSizePolicy::Minimum,
+                             QSizePolicy::Fixed);
+    m_column->invalidate();
+    m_card->setLook(basePalette(), paperPalette(), m_paper, now.notepadMargin);
+    layoutSheet();
+}
+
+void EditorView::layoutSheet()
+{
+    const Paddings now = paddings();
+    const qreal available = std::max<qreal>(0, width() - 2 * now.outerHorizontal);
+    const qreal cardWidth = std::min<qreal>(std::max<qreal>(0, m_settings.editorWidth), available);
+    const qreal cardHeight = std::max<qreal>(0, height() - now.outerTop - now.outerBottom);
+    const QRect card(int(std::lround((width() - cardWidth) / 2)), int(std::lround(now.outerTop)),
+                     int(std::lround(cardWidth)), int(std::lround(cardHeight)));
+    if (m_card->geometry() != card) {
+        m_card->setGeometry(card);
+        update(); // the shadows move with the card
+    }
+    const double shown = std::clamp(m_focusAmount, 0.0, 1.0);
+    for (QWidget *overlay : {m_vignette.data(), m_focusBar.data()}) {
+        if (!overlay)
+            continue;
+        setOverlayFade(overlay, shown);
+        overlay->raise();
+    }
+    if (m_vignette)
+        m_vignette->setGeometry(rect());
+    if (m_focusBar) {
+        const QSize hint = m_focusBar->sizeHint().expandedTo(m_focusBar->minimumSize());
+        const qreal settled = height() - focusBarBottom - hint.height();
+        const int top = int(std::lround(mixed(height(), settled, shown)));
+        m_focusBar->setGeometry((width() - hint.width()) / 2, top, hint.width(), hint.height());
+    }
+    const int inner = int(std::floor(std::max<qreal>(0, cardWidth - 2 * now.innerHorizontal)));
+    // A low sheet keeps the chip and the action bar on one row, the bar
+    // letting buttons go, rather than spend a second row of its height.
+    const bool low = cardHeight < lowSheetHeight;
+    int barRoom = inner;
+    if (low) {
+        for (QWidget *chip : {static_cast<QWidget *>(m_folderChip), m_journalChip}) {
+            if (!chip->isHidden())
+                barRoom -= std::min(chip->sizeHint().width(), inner / 2) + m_header->spacing();
+        }
+    }
+    m_actionBar->fitWidth(barRoom);
+    layoutHeader(inner, low);
+    fitLinksPanel(cardHeight);
+}
+
+// On a sheet too low for the links and attachments and a few lines of text,
+// they give way to the text rather than squeeze it, and come back with room.
+void EditorView::fitLinksPanel(qreal cardHeight)
+{
+    const QMargins margins = m_column->contentsMargins();
+    int others = margins.top() + margins.bottom();
+    for (int i = 0; i < m_column->count(); ++i) {
+        QLayoutItem *item = m_column->itemAt(i);
+        if (item->widget() == m_textView || item->widget() == m_attachmentsAndLinks
+            || item->isEmpty())
+            continue;
+        others += item->sizeHint().height() + m_column->spacing();
+    }
+    // The text keeps most of what the sheet leaves to it and the panel.
+    // As tall as its chips wrap at the sheet's width.
+    const int width = m_card->width() - margins.left() - margins.right();
+    const int wrapped = m_attachmentsAndLinks->hasHeightForWidth() && width > 0
+                                ? m_attachmentsAndLinks->heightForWidth(width)
+                                : -1;
+    const int panel = wrapped > 0 ? wrapped : m_attachmentsAndLinks->sizeHint().height();
+    const qreal shared = cardHeight - others;
+    const bool room = shared - panel >= std::max<qreal>(minimumBodyHeight, shared * bodyShare);
+    if (room == m_attachmentsAndLinks->isHidden())
+        m_attachmentsAndLinks->setVisible(room);
+}
+
+// The writing hint sits where the first line will be; the link picker floats
+// over the top of the body.
+void EditorView::placeBodyOverlays()
+{
+    const QRect body = m_textView->geometry();
+    // The hint starts where the first line's caret stands.
+    const QRect caret = m_textView->cursorRect(QTextCursor(m_textView->document()));
+    const QPoint start = m_textView->viewport()->mapTo(m_textView->parentWidget(), caret.topLeft());
+    m_placeholder->setGeometry(start.x(), start.y(), std::max(0, body.right() + 1 - start.x()),
+                               m_placeholder->sizeHint().height());
+    m_placeholder->raise();
+    if (m_picker->isVisible()) {
+        // The panel (inside its shadow's reach) is centred 30 below the
+        // body's top; a geometry that did not change sets nothing.
+        const QSize size = m_picker->sizeHint();
+        const QMargins reach = LinkPicker::shadowReach;
+        const QRect placed(body.left() + (body.width() - LinkPicker::panelWidth) / 2 - reach.left(),
+                           body.top() + 30 - reach.top(), size.width(), size.height());
+        if (m_picker->geometry() != placed)
+            m_picker->setGeometry(placed);
+        m_picker->raise();
+    }
+}
+
+void EditorView::placeScrollBar()
+{
+    const QRect body = m_textView->geometry();
+    m_scrollBar->setGeometry(m_card->width() - scrollBarInset - ThinScrollBar::barWidth, body.top(),
+                             ThinScrollBar::barWidth, body.height());
+    m_scrollBar->raise();
+}
+
+bool EditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textView
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        placeScrollBar();
+        placeBodyOverlays();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The header's row holds the chip and the action bar side by side; when the
+// column is too narrow for both, the action bar goes under the chip, unless
+// the sheet is too low to give the header a second row.
+void EditorView::layoutHeader(qreal available, bool oneRow)
+{
+    int needed = 0;
+    int items = 0;
+    for (int i = 0; i < m_header->count(); ++i) {
+        QWidget *widget = m_header->itemAt(i)->widget();
+        if (widget && !widget->isHidden()) {
+            needed += widget->sizeHint().expandedTo(widget->minimumSize()).width();
+            ++items;
+        }
+    }
+    needed += std::max(0, items - 1) * m_header->spacing();
+    const bool row = oneRow || needed <= available;
+    const auto direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_header->direction() == direction)
+        return;
+    m_header->setDirection(direction);
+    m_headerGap->changeSize(0, 0, row ? QSizePolicy::Expanding : QSizePolicy::Minimum,
+                            row ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+    m_header->invalidate();
+}
