@@ -1,5 +1,7 @@
 #include "richtext/ParagraphFlowLayout.h"
 
+#include "richtext/ParagraphFlowUnits.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -14,17 +16,6 @@
 #include <cmath>
 
 namespace {
-
-// A length in 64ths of a pixel, cut as the stock layout cuts it, and back.
-constexpr qint64 flowFixed(qreal value)
-{
-    return qint64(int(value * 64.0));
-}
-
-constexpr qreal flowReal(qint64 value)
-{
-    return qreal(value) / 64.0;
-}
 
 // The alignment a paragraph shows in its direction: leading and trailing
 // become left and right.
@@ -49,8 +40,6 @@ int flowDefaultDpi()
         return qRound(screen->logicalDotsPerInchY());
     return 100;
 }
-
-enum class FlowHit { Before, After, Inside, Exact };
 
 } // namespace
 
@@ -633,55 +622,6 @@ qreal ParagraphFlowLayout::frameWidth() const
     return flowReal(std::max(column.right - column.left, m_contentsWidth) + margins);
 }
 
-QRectF ParagraphFlowLayout::frameBoundingRect(QTextFrame *frame) const
-{
-    if (frame != document()->rootFrame())
-        return QRectF();
-    return QRectF(QPointF(0, 0), documentSize());
-}
-
-QRectF ParagraphFlowLayout::blockBoundingRect(const QTextBlock &block) const
-{
-    if (!m_laidColumn || !block.isValid() || block.document() != document())
-        return QRectF();
-    ParagraphFlowLayout *flow = self();
-    if (isShort())
-        flow->settleShortText();
-    flow->takeDevice();
-    flow->settle(block.blockNumber(), block);
-    flow->reportSize();
-    if (!block.isVisible())
-        return QRectF();
-    const QTextLayout *layout = block.layout();
-    QRectF rect = layout->boundingRect();
-    rect.moveTopLeft(layout->position());
-    return rect;
-}
-
-QTextBlock ParagraphFlowLayout::firstReaching(qreal y) const
-{
-    if (!m_laidColumn)
-        return {};
-    ParagraphFlowLayout *flow = self();
-    if (isShort())
-        flow->settleShortText();
-    flow->takeDevice();
-    qsizetype index = flow->rowAt(flowFixed(y));
-    for (QTextBlock block = document()->findBlockByNumber(int(index)); block.isValid();
-         block = block.next(), ++index) {
-        flow->settle(index, block);
-        if (!block.isVisible())
-            continue;
-        const QTextLayout *layout = block.layout();
-        if (layout->position().y() + layout->boundingRect().bottom() >= y) {
-            flow->reportSize();
-            return block;
-        }
-    }
-    flow->reportSize();
-    return {};
-}
-
 void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
 {
     if (!m_laidColumn)
@@ -754,70 +694,4 @@ void ParagraphFlowLayout::drawBlock(QPainter *painter, const PaintContext &conte
         layout->drawCursor(painter, QPointF(), at, ok ? width : 1);
     }
     painter->setPen(pen);
-}
-
-int ParagraphFlowLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
-{
-    if (!m_laidColumn)
-        return accuracy == Qt::ExactHit ? -1 : 0;
-    ParagraphFlowLayout *flow = self();
-    if (isShort())
-        flow->settleShortText();
-    flow->takeDevice();
-    qsizetype index = std::max<qsizetype>(flow->rowAt(flowFixed(point.y())) - 1, 0);
-    QTextBlock block = document()->findBlockByNumber(int(index));
-    int position = block.position();
-    FlowHit hit = FlowHit::Before;
-    const QTextLayout *hitLayout = nullptr;
-    for (; block.isValid(); block = block.next(), ++index) {
-        flow->settle(index, block);
-        if (!block.isVisible())
-            continue;
-        const QTextLayout *layout = block.layout();
-        const QRectF text = layout->boundingRect().translated(layout->position());
-        if (point.y() < text.top() - block.blockFormat().topMargin()) {
-            // This paragraph and all below it lie below the point.
-            if (block.position() < position) {
-                position = block.position();
-                hit = FlowHit::Before;
-            }
-            break;
-        }
-        if (point.y() > text.bottom()) {
-            if (block.position() + block.length() > position) {
-                position = block.position() + block.length();
-                hit = FlowHit::After;
-            }
-            continue;
-        }
-        const QPointF inside = point - layout->position();
-        hit = FlowHit::Inside;
-        hitLayout = layout;
-        int offset = 0;
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const QRectF box = line.naturalTextRect();
-            if (box.top() > inside.y()) {
-                offset = std::min(offset, line.textStart());
-            } else if (box.bottom() <= inside.y()) {
-                offset = std::max(offset, line.textStart() + line.textLength());
-            } else {
-                if (box.left() <= inside.x() && box.right() >= inside.x())
-                    hit = FlowHit::Exact;
-                offset = line.xToCursor(inside.x(), accuracy == Qt::ExactHit
-                                                            ? QTextLine::CursorOnCharacter
-                                                            : QTextLine::CursorBetweenCharacters);
-                break;
-            }
-        }
-        position = block.position() + offset;
-        break;
-    }
-    if (accuracy == Qt::ExactHit && hit != FlowHit::Exact)
-        return -1;
-    int last = document()->rootFrame()->lastPosition();
-    if (hitLayout && !hitLayout->preeditAreaText().isEmpty())
-        last += int(hitLayout->preeditAreaText().size());
-    flow->reportSize();
-    return std::clamp(position, 0, last);
 }
