@@ -17,14 +17,9 @@ protected:
     static RichPara para(const QString &text, RichBlock block = RichBlock::Body,
                          RichList list = RichList::None, int indent = 0, bool done = false)
     {
-        RichPara p;
-        p.block = block;
-        p.list = list;
-        p.indent = indent;
-        p.done = done;
-        if (!text.isEmpty())
-            p.runs = {RichTest::run(text)};
-        return p;
+        const QList<RichRun> runs =
+                text.isEmpty() ? QList<RichRun>() : QList<RichRun>{RichTest::run(text)};
+        return RichTest::para(runs, block, list, indent, done);
     }
 
     void SetUp() override
