@@ -23,6 +23,29 @@ protected:
     ScopedEnv noCloud{"PLUMORA_CLOUD_ROOT", std::nullopt};
 };
 
+// A second computer: a home of its own, its library kept there and holding
+// one note of its own, "Dal secondo", saved.
+struct SecondComputer
+{
+    explicit SecondComputer(ManualClock &clock)
+        : store(keptHere(settings), clock)
+    {
+        store.setNotes({note(2, "Dal secondo")});
+        settleSaves(clock, &store);
+    }
+
+    static Settings &keptHere(Settings &settings)
+    {
+        settings.setString("storageLocation", "local");
+        return settings;
+    }
+
+    QTemporaryDir home;
+    ScopedEnv data{"XDG_DATA_HOME", home.path().toUtf8()};
+    Settings settings{std::make_unique<MemorySettingsBackend>()};
+    Store store;
+};
+
 TEST_F(StoreSyncedFolder, AChosenFolderTakesTheLibraryWithItsFilesAndIsRemembered)
 {
     writeBytes(fileIn(localFolder()), libraryOf({note(1, "Qui"), note(2, "Anche qui")}).toJson());
@@ -115,13 +138,8 @@ TEST_F(StoreSyncedFolder, TwoComputersOnOneFolderEndWithTheNotesOfBoth)
     first->switchStorage(synced(), Store::SwitchMode::Merge);
 
     // The second computer: a home of its own, the same shared folder.
-    QTemporaryDir otherHome;
-    ScopedEnv otherData{"XDG_DATA_HOME", otherHome.path().toUtf8()};
-    Settings otherSettings(std::make_unique<MemorySettingsBackend>());
-    otherSettings.setString("storageLocation", "local");
-    Store second(otherSettings, clock);
-    second.setNotes({note(2, "Dal secondo")});
-    settleSaves(clock, &second);
+    SecondComputer other(clock);
+    Store &second = other.store;
     ASSERT_TRUE(Store::hasLibrary(synced()));
     second.switchStorage(synced(), Store::SwitchMode::Merge);
 
@@ -152,13 +170,8 @@ TEST_F(StoreSyncedFolder, AJoinedLibraryIsANewerVersionForTheComputerAlreadyTher
     typeBody(*first, "alfa beta");
     first->saveNow();
 
-    QTemporaryDir otherHome;
-    ScopedEnv otherData{"XDG_DATA_HOME", otherHome.path().toUtf8()};
-    Settings otherSettings(std::make_unique<MemorySettingsBackend>());
-    otherSettings.setString("storageLocation", "local");
-    Store second(otherSettings, clock);
-    second.setNotes({note(2, "Dal secondo")});
-    settleSaves(clock, &second);
+    SecondComputer other(clock);
+    Store &second = other.store;
     second.switchStorage(synced(), Store::SwitchMode::Merge);
 
     typeBody(*first, "alfa gamma"); // "beta" deleted
