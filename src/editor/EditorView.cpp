@@ -54,13 +54,6 @@ qreal focusSpring(qreal progress)
     return 1 - std::exp(-x) * (1 + x);
 }
 
-// Whether a text is empty after trimming. Asked of the body on every
-// keystroke: it is read only up to its first visible character, never copied.
-bool blankText(QStringView text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSpace(); });
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -282,7 +275,7 @@ QFont EditorView::titleFont() const
 
 QString EditorView::titlePlaceholder(const Note &note)
 {
-    if (note.allBodyPieces(blankText) && note.attachments.isEmpty())
+    if (note.bodyIsBlank() && note.attachments.isEmpty())
         return tr("Un titolo…");
     if (m_defaultTitle.isNull() || m_defaultTitleFor != note.createdAt) {
         m_defaultTitleFor = note.createdAt;
@@ -461,7 +454,7 @@ void EditorView::applyLook()
 
 bool EditorView::wantsPlaceholder(const Note &note)
 {
-    if (!note.allBodyPieces(blankText) || (note.rich && note.rich->paras.size() >= 2))
+    if (!note.bodyIsBlank() || (note.rich && note.rich->paras.size() >= 2))
         return false;
     const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
     return !doc.paras.isEmpty() && doc.paras.first().list == RichList::None;

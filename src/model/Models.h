@@ -83,23 +83,16 @@ struct Note
     {
         return allBodyPieces([](QStringView piece) { return piece.isEmpty(); });
     }
+    // Whether the body holds nothing but white space and line breaks. Asked
+    // on every keystroke: read up to its first visible character, not made.
+    bool bodyIsBlank() const;
     // Calls visit(QStringView) with pieces that make the body in order (the
     // document's run texts with a line feed between paragraphs, or the body
     // held apart) while it returns true; returns whether it always did.
     template<typename Visit>
     bool allBodyPieces(Visit &&visit) const
     {
-        if (!bodyFollowsRich())
-            return visit(QStringView(m_body));
-        for (qsizetype i = 0; i < rich->paras.size(); ++i) {
-            if (i > 0 && !visit(QStringView(u"\n")))
-                return false;
-            for (const RichRun &run : rich->paras.at(i).runs) {
-                if (!visit(QStringView(run.text)))
-                    return false;
-            }
-        }
-        return true;
+        return bodyFollowsRich() ? rich->allPlainPieces(visit) : visit(QStringView(m_body));
     }
 
     // Derived values.

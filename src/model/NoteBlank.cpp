@@ -16,5 +16,10 @@ bool isBlankText(QStringView text)
 // instead of trashing them, and the latest-notes strip leaves them out.
 bool Note::isBlank() const
 {
-    return isBlankText(title) && allBodyPieces(isBlankText) && attachments.isEmpty();
+    return isBlankText(title) && bodyIsBlank() && attachments.isEmpty();
+}
+
+bool Note::bodyIsBlank() const
+{
+    return allBodyPieces(isBlankText);
 }

@@ -149,52 +149,39 @@ QString RichDoc::plain() const
 {
     // Built in one piece: a long note is stored with its plain text on every
     // keystroke.
-    qsizetype length = std::max<qsizetype>(paras.size() - 1, 0);
-    for (const RichPara &para : paras) {
-        for (const RichRun &run : para.runs)
-            length += run.text.size();
-    }
+    qsizetype length = 0;
+    allPlainPieces([&](QStringView piece) {
+        length += piece.size();
+        return true;
+    });
     QString text;
     text.reserve(length);
-    for (qsizetype i = 0; i < paras.size(); ++i) {
-        if (i > 0)
-            text += u'\n';
-        for (const RichRun &run : paras.at(i).runs)
-            text += run.text;
-    }
+    allPlainPieces([&](QStringView piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
 bool RichDoc::plainEquals(QStringView text) const
 {
     qsizetype at = 0;
-    for (qsizetype i = 0; i < paras.size(); ++i) {
-        if (i > 0) {
-            if (at >= text.size() || text.at(at) != u'\n')
-                return false;
-            ++at;
-        }
-        for (const RichRun &run : paras.at(i).runs) {
-            if (run.text.size() > text.size() - at || text.sliced(at, run.text.size()) != run.text)
-                return false;
-            at += run.text.size();
-        }
-    }
-    return at == text.size();
+    const bool prefix = allPlainPieces([&](QStringView piece) {
+        if (piece.size() > text.size() - at || text.sliced(at, piece.size()) != piece)
+            return false;
+        at += piece.size();
+        return true;
+    });
+    return prefix && at == text.size();
 }
 
 QString RichDoc::plainStart(qsizetype length) const
 {
     QString text;
-    for (qsizetype i = 0; i < paras.size() && text.size() < length; ++i) {
-        if (i > 0)
-            text += u'\n';
-        for (const RichRun &run : paras.at(i).runs) {
-            if (text.size() >= length)
-                break;
-            text += QStringView(run.text).first(std::min(run.text.size(), length - text.size()));
-        }
-    }
+    allPlainPieces([&](QStringView piece) {
+        text += piece.first(std::min(piece.size(), length - text.size()));
+        return text.size() < length;
+    });
     return text;
 }
 

@@ -131,8 +131,30 @@ struct RichDoc
     static RichDoc fromMarkdown(const QString &markdown);
 
     QString plain() const;
-    // The same, without making it: whether plain() == text, and plain()'s
-    // first length code units.
+    // Calls visit(QStringView) with the pieces that make plain() in order,
+    // the runs' texts with a line feed between two paragraphs, while it
+    // returns true; returns whether it always did.
+    template<typename Visit>
+    bool allPlainPieces(Visit &&visit) const
+    {
+        return allPlainPieces(paras.cbegin(), paras.cend(), visit);
+    }
+    // The same for the paragraphs [from, to).
+    template<typename Iterator, typename Visit>
+    static bool allPlainPieces(Iterator from, Iterator to, Visit &&visit)
+    {
+        for (Iterator para = from; para != to; ++para) {
+            if (para != from && !visit(QStringView(u"\n")))
+                return false;
+            for (const RichRun &run : para->runs) {
+                if (!visit(QStringView(run.text)))
+                    return false;
+            }
+        }
+        return true;
+    }
+    // The same as plain(), without making it: whether plain() == text, and
+    // plain()'s first length code units.
     bool plainEquals(QStringView text) const;
     QString plainStart(qsizetype length) const;
     // Whether plain() == other.plain(), reading only the paragraphs that
