@@ -120,12 +120,10 @@ QStringView joinedText(const RichPara *from, const RichPara *to)
     if (joined.capacity() > keptUnits)
         joined = QString();
     joined.resize(0);
-    for (const RichPara *para = from; para != to; ++para) {
-        if (para != from)
-            joined += u'\n';
-        for (const RichRun &run : para->runs)
-            joined += run.text;
-    }
+    RichDoc::allPlainPieces(from, to, [](QStringView piece) {
+        joined += piece;
+        return true;
+    });
     return joined;
 }
 
@@ -178,6 +176,14 @@ bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
             return true;
     }
     return false;
+}
+
+// Whether a folded ASCII needle starts with a letter that no other code unit
+// folds to (asciiFoldOfOther() gives 'k' and 's'): a text may then be looked
+// for it as it stands, case-insensitively, without being folded first.
+bool startsWithOnlyAsciiFolding(QByteArrayView needle)
+{
+    return !needle.isEmpty() && needle.front() != 'k' && needle.front() != 's';
 }
 
 bool foldsToAscii(char16_t unit, char16_t folded)
@@ -380,8 +386,7 @@ bool NoteTextIndex::matchesPlainly(const Note &note, const QString &query)
             return NoteSearch::matches(note, query);
         needle[i] = char(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
     }
-    // Other code units fold to these two: they take the plain path.
-    if (needle.isEmpty() || needle.at(0) == 'k' || needle.at(0) == 's')
+    if (!startsWithOnlyAsciiFolding(needle))
         return NoteSearch::matches(note, query);
     return containsFoldedAscii(note.title, needle)
            || containsFoldedAscii(textOf(note.heldBody()), needle)
@@ -599,9 +604,7 @@ void NoteTextIndex::setQuery(const QString &query)
     m_query = query;
     m_queryFolded = query.isValidUtf16();
     m_foldedQuery = m_queryFolded ? folded(query) : QByteArray();
-    // Only ASCII and the two code units of asciiFoldOfOther() fold to ASCII.
-    m_queryIsPlainAscii = !m_foldedQuery.isEmpty() && m_foldedQuery.at(0) != 'k'
-                          && m_foldedQuery.at(0) != 's'
+    m_queryIsPlainAscii = startsWithOnlyAsciiFolding(m_foldedQuery)
                           && std::all_of(m_foldedQuery.cbegin(), m_foldedQuery.cend(),
                                          [](char byte) { return uchar(byte) < 0x80; });
     m_queryTriples = {};
