@@ -203,8 +203,9 @@ private:
         const QString computer(QChar(0xFFFF));
         const QString copyTitle = NoteMerge::conflictTitle(version, computer);
         const QString start = copyTitle.left(copyTitle.indexOf(computer));
-        for (auto found = m_byBody->constFind(qHash(version.body()));
-             found != m_byBody->cend() && found.key() == qHash(version.body()); ++found) {
+        const size_t body = qHash(version.body());
+        for (auto found = m_byBody->constFind(body);
+             found != m_byBody->cend() && found.key() == body; ++found) {
             const Note &note = **found;
             if (note.title.startsWith(start) && note.sameBody(version) && note.rich == version.rich)
                 return true;
