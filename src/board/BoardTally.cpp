@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "store/Collation.h"
 #include "store/NoteFilter.h"
+#include "store/NotesApart.h"
 #include "store/Store.h"
 #include "store/TagEdits.h"
 
@@ -45,16 +46,10 @@ BoardTally::BoardTally(const Store &store, QObject *parent)
 void BoardTally::record(const NotesChange &change)
 {
     if (change.kind == NotesChange::Kind::Reset) {
-        // The notes lie in a list shared with the store's, which a change
-        // there copies first: the reading leaves it as soon as it is done.
         m_rebuild = false;
         m_dirty.clear();
         m_countingNotes = m_store.notes().size();
-        m_counting = std::async(std::launch::async, [notes = m_store.notes()]() mutable {
-            Counted counted = Counted::of(notes);
-            notes = {};
-            return counted;
-        });
+        m_counting = readNotesApart(m_store.notes(), &Counted::of);
         return;
     }
     if (m_rebuild)

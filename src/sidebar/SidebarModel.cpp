@@ -3,6 +3,7 @@
 #include "model/Counts.h"
 #include "platform/Settings.h"
 #include "store/Folds.h"
+#include "store/NotesApart.h"
 #include "store/Store.h"
 
 #include <QTimer>
@@ -99,27 +100,20 @@ void SidebarModel::reloadCounts()
     // The tag totals are whole again first.
     countPutOff();
     settleCountedFacts();
-    SidebarCounts counts = SidebarCounts::of(m_store, &m_counts, &m_tagTotals);
-    if (counts == m_counts)
-        return;
-    m_counts = std::move(counts);
-    apply();
+    showCounts(SidebarCounts::of(m_store, &m_counts, &m_tagTotals));
 }
 
 void SidebarModel::readCountedFacts()
 {
-    // The notes lie in a list shared with the store's, which a change there
-    // copies first: the reading leaves it as soon as it is done.
-    m_factsReading = std::async(std::launch::async, [notes = m_store.notes()]() mutable {
+    m_factsReading = readNotesApart(m_store.notes(), [](const QList<Note> &notes) {
         CountedFacts facts;
         facts.notes.reserve(notes.size());
-        for (const Note &note : std::as_const(notes)) {
+        for (const Note &note : notes) {
             const CountedNote counted = CountedNote::of(note);
             for (const QString &tag : counted.tags)
                 ++facts.tagTotals[tag];
             facts.notes.insert(note.id, counted);
         }
-        notes = {};
         return facts;
     });
 }
@@ -141,10 +135,7 @@ void SidebarModel::refreshSmallCounts()
     counts.all = int(m_store.notes().size());
     counts.recent = int(m_store.recentCount());
     counts.trash = int(m_store.trash().size());
-    if (counts == m_counts)
-        return;
-    m_counts = std::move(counts);
-    apply();
+    showCounts(std::move(counts));
 }
 
 void SidebarModel::notesUpdated(const NotesChange &change)
@@ -152,11 +143,7 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     if (change.kind == NotesChange::Kind::Reset) {
         forgetPutOff();
         readCountedFacts();
-        SidebarCounts counts = SidebarCounts::of(m_store, &m_counts);
-        if (counts == m_counts)
-            return;
-        m_counts = std::move(counts);
-        apply();
+        showCounts(SidebarCounts::of(m_store, &m_counts));
         return;
     }
     // A change of hundreds of notes (the bulk bar's pin or move) is counted
@@ -280,6 +267,11 @@ void SidebarModel::publish(std::optional<SidebarCounts> changed, bool namesMoved
         for (TagInfo &tag : counts.tags)
             tag.count = m_tagTotals.value(tag.name);
     }
+    showCounts(std::move(counts));
+}
+
+void SidebarModel::showCounts(SidebarCounts counts)
+{
     if (counts == m_counts)
         return;
     m_counts = std::move(counts);

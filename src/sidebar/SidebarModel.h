@@ -58,6 +58,8 @@ private:
     // Lays out the entries from the kept outline and counts and hands the
     // differences to the views.
     void apply();
+    // Takes the counts and applies them, unless they are the counts shown.
+    void showCounts(SidebarCounts counts);
     void notesUpdated(const NotesChange &change);
     // Moves the counts by the notes of the change.
     void count(const NotesChange &change);
