@@ -49,7 +49,7 @@ RichDoc longNote(int paragraphs)
     for (int i = 0; i < paragraphs; ++i) {
         RichPara para;
         RichRun emphasis = textRun(QStringLiteral("in grassetto"));
-        emphasis.bold = true;
+        emphasis.setBold(true);
         para.runs = {
                 textRun(QStringLiteral("Paragrafo %1 con un po' di testo, àccenti e 漢字 ").arg(i)),
                 emphasis, textRun(QStringLiteral(" e ancora qualche parola per riempire."))};

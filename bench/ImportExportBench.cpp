@@ -52,7 +52,7 @@ RichPara paragraph(QRandomGenerator &random, int index)
     if (index % 5 == 2) {
         RichRun bold;
         bold.text = u" "_s + sentence(random, 3);
-        bold.bold = true;
+        bold.setBold(true);
         para.runs.append(bold);
     }
     return para;

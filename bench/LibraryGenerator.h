@@ -91,7 +91,7 @@ inline Library make(int noteCount, quint32 seed = 7)
             if (random.generateDouble() < 0.15) {
                 RichRun bold;
                 bold.text = QLatin1Char(' ') + wordsOf(random, 3);
-                bold.bold = true;
+                bold.setBold(true);
                 para.runs.append(bold);
             }
             paras.append(para);
@@ -99,7 +99,7 @@ inline Library make(int noteCount, quint32 seed = 7)
         if (n > 0 && n % 30 == 0) {
             RichRun link;
             link.text = library.notes.at(random.bounded(n)).title;
-            link.link = QStringLiteral("nota:") + link.text;
+            link.setLink(QStringLiteral("nota:") + link.text);
             paras.last().runs.append(link);
         }
         note.rich = RichDoc(paras);

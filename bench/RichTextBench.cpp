@@ -31,10 +31,10 @@ RichDoc mixedDocument(int paragraphs)
                 QStringLiteral("Paragrafo numero %1 con un po' di testo, àccenti e 漢字 ").arg(i);
         RichRun bold;
         bold.text = QStringLiteral("in grassetto");
-        bold.bold = true;
+        bold.setBold(true);
         RichRun link;
         link.text = QStringLiteral(" e un collegamento");
-        link.link = QStringLiteral("nota:Ricette");
+        link.setLink(QStringLiteral("nota:Ricette"));
         p.runs = {plain, bold, link};
         switch (i % 8) {
         case 0:

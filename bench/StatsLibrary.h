@@ -55,7 +55,7 @@ inline Library make(int noteCount)
             text.text = body;
             RichRun link;
             link.text = QStringLiteral("collegamento");
-            link.link = QStringLiteral("nota:Nota %1").arg(random.bounded(noteCount));
+            link.setLink(QStringLiteral("nota:Nota %1").arg(random.bounded(noteCount)));
             RichPara para;
             para.runs = {text, link};
             note.rich = RichDoc(QList<RichPara>{para});

@@ -57,9 +57,9 @@ RichDoc richDocument(QRandomGenerator &random)
         for (int r = 0; r < 3; ++r) {
             RichRun run = textRun(sentence(random, 5));
             if (r == 1)
-                run.bold = true;
+                run.setBold(true);
             if (r == 2 && p % 2 == 0)
-                run.color = 3;
+                run.setColor(3);
             para.runs.append(run);
         }
         paragraphs.append(para);

@@ -288,8 +288,8 @@ QUuid linkedNote(const Store &store)
             continue;
         for (const RichPara &para : note.rich->paras) {
             for (const RichRun &run : para.runs) {
-                if (run.link && run.link->startsWith(QStringLiteral("nota:"))) {
-                    if (const std::optional<Note> target = store.noteTitled(run.link->mid(5)))
+                if (run.link() && run.link()->startsWith(QStringLiteral("nota:"))) {
+                    if (const std::optional<Note> target = store.noteTitled(run.link()->mid(5)))
                         return target->id;
                 }
             }

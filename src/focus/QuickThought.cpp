@@ -69,7 +69,7 @@ RichPara line(const QString &thought, const QString &fromTitle)
     para.runs.append(separator);
     RichRun link;
     link.text = fromTitle;
-    link.link = QStringLiteral("nota:") + fromTitle;
+    link.setLink(QStringLiteral("nota:") + fromTitle);
     para.runs.append(link);
     return para;
 }

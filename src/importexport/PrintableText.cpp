@@ -165,18 +165,18 @@ QString markerText(const RichPara &para, QMap<int, int> &counters)
         counters.clear();
         return {};
     case RichList::Bullet:
-        dropFrom(para.indent);
+        dropFrom(para.indent());
         return u"\u2022"_s;
     case RichList::Dash:
-        dropFrom(para.indent);
+        dropFrom(para.indent());
         return u"\u2013"_s;
     case RichList::Check:
-        dropFrom(para.indent);
+        dropFrom(para.indent());
         return para.done ? u"\u2611"_s : u"\u2610"_s;
     case RichList::Number: {
-        const int n = counters.value(para.indent) + 1;
-        dropFrom(para.indent + 1);
-        counters.insert(para.indent, n);
+        const int n = counters.value(para.indent()) + 1;
+        dropFrom(para.indent() + 1);
+        counters.insert(para.indent(), n);
         return QString::number(n) + u'.';
     }
     }

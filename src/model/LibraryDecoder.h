@@ -433,7 +433,7 @@ private:
                 failElement(frame);
                 push(Kind::Skip);
             } else {
-                m_run.table->append(QStringList());
+                m_tableRows.append(QStringList());
                 push(Kind::TableRow);
             }
             return true;
@@ -542,6 +542,10 @@ private:
             current<RichDoc>().paras = takeAll(m_paras);
         else if (list.kind == Kind::Runs)
             m_para.runs = takeAll(m_runs);
+        else if (list.kind == Kind::TableRows)
+            m_run.setTable(takeAll(m_tableRows));
+        else if (list.kind == Kind::Widths)
+            m_run.setTableWidths(takeAll(m_tableWidths));
         // The owner's key that holds the list is still the current one.
         if (list.errors.isEmpty()) {
             owner.read |= bit(owner.key);
@@ -717,13 +721,13 @@ private:
             return true;
         case Kind::TableRow:
             if (value.type == Value::Type::String)
-                m_run.table->last().append(text(value));
+                m_tableRows.last().append(text(value));
             else
                 failElement(frame);
             return true;
         case Kind::Widths:
             if (value.type == Value::Type::Number)
-                m_run.tableWidths->append(value.number.value());
+                m_tableWidths.append(value.number.value());
             else
                 failElement(frame);
             return true;
@@ -769,6 +773,9 @@ private:
     // The paragraphs and the runs of the list being read.
     QList<RichPara> m_paras;
     QList<RichRun> m_runs;
+    // The table of the run being read, its rows and its columns' widths.
+    QList<QStringList> m_tableRows;
+    QList<double> m_tableWidths;
     // The "sync" object as it is read.
     struct Capture
     {

@@ -32,11 +32,40 @@ void clear(Decoder &decoder)
     decoder.current<typename Traits::Record>().*member = typename Traits::Type{};
 }
 
-template<auto member>
-void emplace(Decoder &decoder)
+template<typename>
+struct SetterOf;
+template<typename R, typename T>
+struct SetterOf<void (R::*)(T)>
 {
-    decoder.current<typename MemberOf<decltype(member)>::Record>().*member =
-            typename MemberOf<decltype(member)>::Type::value_type{};
+    using Record = R;
+    using Type = T;
+};
+
+// Sets what read gives through setter of the record being built.
+template<auto setter, auto read>
+bool putThrough(Decoder &decoder, Frame &frame, const Value &value)
+{
+    auto got = (decoder.*read)(frame, value);
+    if (!got)
+        return false;
+    (decoder.current<typename SetterOf<decltype(setter)>::Record>().*setter)(std::move(*got));
+    return true;
+}
+
+template<auto setter>
+void clearThrough(Decoder &decoder)
+{
+    using Traits = SetterOf<decltype(setter)>;
+    (decoder.current<typename Traits::Record>().*setter)(typename Traits::Type{});
+}
+
+// A list the decoder gathers apart and sets through setter when it ends;
+// it stands empty meanwhile.
+template<auto setter>
+void emplaceThrough(Decoder &decoder)
+{
+    using Traits = SetterOf<decltype(setter)>;
+    (decoder.current<typename Traits::Record>().*setter)(typename Traits::Type::value_type{});
 }
 
 // A key of a plain value: how it is read, stored and cleared.
@@ -53,10 +82,30 @@ constexpr KeySpec list(const char *name, Kind content, bool required = false,
     return {name, Expect::List, required, nullptr, content, clear<member>, clear<member>, problem};
 }
 
-template<auto member>
+// The same, for a member set through setter.
+template<auto setter, auto read>
+constexpr KeySpec plainThrough(const char *name, Expect expect)
+{
+    return {name,
+            expect,
+            false,
+            putThrough<setter, read>,
+            Kind::Skip,
+            nullptr,
+            clearThrough<setter>};
+}
+
+template<auto setter>
 constexpr KeySpec optionalList(const char *name, Kind content, const char *problem)
 {
-    return {name, Expect::List, false, nullptr, content, emplace<member>, clear<member>, problem};
+    return {name,
+            Expect::List,
+            false,
+            nullptr,
+            content,
+            emplaceThrough<setter>,
+            clearThrough<setter>,
+            problem};
 }
 
 bool storeBlock(Decoder &decoder, Frame &frame, const Value &value)
@@ -173,24 +222,25 @@ const KeySpec paraKeys[] = {
         {"k", Expect::Integer, false, storeBlock, Kind::Skip, nullptr, clear<&RichPara::block>},
         {"list", Expect::Integer, false, storeList, Kind::Skip, nullptr, clear<&RichPara::list>},
         plain<&RichPara::done, &D::boolean>("done", Expect::Bool),
-        plain<&RichPara::indent, &D::integer>("indent", Expect::Integer),
-        plain<&RichPara::align, &D::integer>("align", Expect::Integer),
+        plainThrough<&RichPara::setIndent, &D::integer>("indent", Expect::Integer),
+        plainThrough<&RichPara::setAlign, &D::integer>("align", Expect::Integer),
         list<&RichPara::runs>("runs", Kind::Runs),
 };
 const KeySpec runKeys[] = {
         plain<&RichRun::text, &D::string>("t", Expect::String, true),
-        plain<&RichRun::bold, &D::boolean>("b", Expect::Bool),
-        plain<&RichRun::italic, &D::boolean>("i", Expect::Bool),
-        plain<&RichRun::underline, &D::boolean>("u", Expect::Bool),
-        plain<&RichRun::strike, &D::boolean>("s", Expect::Bool),
-        plain<&RichRun::color, &D::integer>("c", Expect::Integer),
-        plain<&RichRun::highlight, &D::integer>("h", Expect::Integer),
-        plain<&RichRun::link, &D::string>("l", Expect::String),
-        plain<&RichRun::attachment, &D::string>("a", Expect::String),
-        optionalList<&RichRun::table>("tb", Kind::TableRows, "not an array of arrays of strings"),
-        plain<&RichRun::font, &D::string>("f", Expect::String),
-        plain<&RichRun::size, &D::real>("z", Expect::Real),
-        optionalList<&RichRun::tableWidths>("tw", Kind::Widths, "not an array of numbers"),
+        plainThrough<&RichRun::setBold, &D::boolean>("b", Expect::Bool),
+        plainThrough<&RichRun::setItalic, &D::boolean>("i", Expect::Bool),
+        plainThrough<&RichRun::setUnderline, &D::boolean>("u", Expect::Bool),
+        plainThrough<&RichRun::setStrike, &D::boolean>("s", Expect::Bool),
+        plainThrough<&RichRun::setColor, &D::integer>("c", Expect::Integer),
+        plainThrough<&RichRun::setHighlight, &D::integer>("h", Expect::Integer),
+        plainThrough<&RichRun::setLink, &D::string>("l", Expect::String),
+        plainThrough<&RichRun::setAttachment, &D::string>("a", Expect::String),
+        optionalList<&RichRun::setTable>("tb", Kind::TableRows,
+                                         "not an array of arrays of strings"),
+        plainThrough<&RichRun::setFont, &D::string>("f", Expect::String),
+        plainThrough<&RichRun::setSize, &D::real>("z", Expect::Real),
+        optionalList<&RichRun::setTableWidths>("tw", Kind::Widths, "not an array of numbers"),
 };
 
 template<size_t N>

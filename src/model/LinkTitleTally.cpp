@@ -8,8 +8,8 @@ void LinkTitleTally::appendTitles(const RichPara &para, QStringList &titles)
 {
     static const QString notePrefix = u"nota:"_s;
     for (const RichRun &run : para.runs) {
-        if (run.link && run.link->startsWith(notePrefix))
-            titles.append(run.link->sliced(notePrefix.size()));
+        if (run.link() && run.link()->startsWith(notePrefix))
+            titles.append(run.link()->sliced(notePrefix.size()));
     }
 }
 

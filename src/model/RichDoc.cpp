@@ -102,14 +102,42 @@ QString highlightName(int index)
 // ---------------------------------------------------------------------------
 // Values
 
+// A plain run is its text, a pointer and a byte of flags; a paragraph its
+// list of runs and one word more, besides a pointer.
+static_assert(sizeof(void *) != 8 || sizeof(RichRun) == 40);
+static_assert(sizeof(void *) != 8 || sizeof(RichPara) == 40);
+
+const RichRun::Rare &RichRun::noRare()
+{
+    static const Rare none;
+    return none;
+}
+
 bool RichRun::sameStyle(const RichRun &other) const
 {
-    return bold.value_or(false) == other.bold.value_or(false)
-           && italic.value_or(false) == other.italic.value_or(false)
-           && underline.value_or(false) == other.underline.value_or(false)
-           && strike.value_or(false) == other.strike.value_or(false) && color == other.color
-           && highlight == other.highlight && link == other.link && font == other.font
-           && size == other.size && !isObject() && !other.isObject();
+    return bold().value_or(false) == other.bold().value_or(false)
+           && italic().value_or(false) == other.italic().value_or(false)
+           && underline().value_or(false) == other.underline().value_or(false)
+           && strike().value_or(false) == other.strike().value_or(false) && color() == other.color()
+           && highlight() == other.highlight() && link() == other.link() && font() == other.font()
+           && size() == other.size() && !isObject() && !other.isObject();
+}
+
+void RichPara::setLayout(qint64 indent, qint64 align)
+{
+    const bool small = indent == qint16(indent) && align == qint8(align);
+    if (small) {
+        m_wide.reset();
+        m_indent = qint16(indent);
+        m_align = qint8(align);
+        return;
+    }
+    if (!m_wide)
+        m_wide = new Wide;
+    m_wide->indent = indent;
+    m_wide->align = align;
+    m_indent = 0;
+    m_align = 0;
 }
 
 QString RichPara::text() const
@@ -128,9 +156,9 @@ int RichPara::words() const
     for (const RichRun &run : runs)
         count += Note::wordsIn(run.text, inWord);
     for (const RichRun &run : runs) {
-        if (!run.table)
+        if (!run.table())
             continue;
-        for (const QStringList &row : *run.table) {
+        for (const QStringList &row : *run.table()) {
             for (const QString &cell : row)
                 count += Note::wordsIn(cell);
         }
@@ -284,20 +312,20 @@ namespace {
 void writeRun(JsonWriter &writer, const RichRun &run)
 {
     writer.beginObject();
-    writer.optionalMember("a"_L1, run.attachment);
-    writer.optionalMember("b"_L1, run.bold);
-    writer.optionalMember("c"_L1, run.color);
-    writer.optionalMember("f"_L1, run.font);
-    writer.optionalMember("h"_L1, run.highlight);
-    writer.optionalMember("i"_L1, run.italic);
-    writer.optionalMember("l"_L1, run.link);
-    writer.optionalMember("s"_L1, run.strike);
+    writer.optionalMember("a"_L1, run.attachment());
+    writer.optionalMember("b"_L1, run.bold());
+    writer.optionalMember("c"_L1, run.color());
+    writer.optionalMember("f"_L1, run.font());
+    writer.optionalMember("h"_L1, run.highlight());
+    writer.optionalMember("i"_L1, run.italic());
+    writer.optionalMember("l"_L1, run.link());
+    writer.optionalMember("s"_L1, run.strike());
     writer.key("t"_L1);
     writer.value(run.text);
-    if (run.table) {
+    if (const auto &table = run.table()) {
         writer.key("tb"_L1);
         writer.beginArray();
-        for (const QStringList &row : *run.table) {
+        for (const QStringList &row : *table) {
             writer.beginArray();
             for (const QString &cell : row)
                 writer.value(cell);
@@ -305,32 +333,32 @@ void writeRun(JsonWriter &writer, const RichRun &run)
         }
         writer.endArray();
     }
-    if (run.tableWidths) {
+    if (const auto &widths = run.tableWidths()) {
         writer.key("tw"_L1);
         writer.beginArray();
-        for (double width : *run.tableWidths)
+        for (double width : *widths)
             writer.value(width);
         writer.endArray();
     }
-    writer.optionalMember("u"_L1, run.underline);
-    writer.optionalMember("z"_L1, run.size);
+    writer.optionalMember("u"_L1, run.underline());
+    writer.optionalMember("z"_L1, run.size());
     writer.endObject();
 }
 
 void writePara(JsonWriter &writer, const RichPara &para)
 {
     writer.beginObject();
-    if (para.align != 0) {
+    if (para.align() != 0) {
         writer.key("align"_L1);
-        writer.value(para.align);
+        writer.value(para.align());
     }
     if (para.done) {
         writer.key("done"_L1);
         writer.value(true);
     }
-    if (para.indent != 0) {
+    if (para.indent() != 0) {
         writer.key("indent"_L1);
-        writer.value(para.indent);
+        writer.value(para.indent());
     }
     if (para.block != RichBlock::Body) {
         writer.key("k"_L1);
@@ -380,7 +408,6 @@ std::optional<RichDoc> RichDoc::fromJson(const QByteArray &json, QString *error)
 
 namespace {
 
-// A std::optional, or a type used like one.
 template<typename Optional>
 size_t hashOptional(const Optional &value, size_t seed)
 {
@@ -485,23 +512,24 @@ SharedParagraphEnds SharedParagraphEnds::of(const QList<RichPara> &before,
 size_t qHash(const RichRun &run, size_t seed)
 {
     seed = qHashMulti(seed, run.text);
-    seed = hashOptional(run.bold, seed);
-    seed = hashOptional(run.italic, seed);
-    seed = hashOptional(run.underline, seed);
-    seed = hashOptional(run.strike, seed);
-    seed = hashOptional(run.color, seed);
-    seed = hashOptional(run.highlight, seed);
-    seed = hashOptional(run.link, seed);
-    seed = hashOptional(run.attachment, seed);
-    seed = hashOptional(run.table, seed);
-    seed = hashOptional(run.font, seed);
-    seed = hashOptional(run.size, seed);
-    return hashOptional(run.tableWidths, seed);
+    seed = hashOptional(run.bold(), seed);
+    seed = hashOptional(run.italic(), seed);
+    seed = hashOptional(run.underline(), seed);
+    seed = hashOptional(run.strike(), seed);
+    seed = hashOptional(run.color(), seed);
+    seed = hashOptional(run.highlight(), seed);
+    seed = hashOptional(run.link(), seed);
+    seed = hashOptional(run.attachment(), seed);
+    seed = hashOptional(run.table(), seed);
+    seed = hashOptional(run.font(), seed);
+    seed = hashOptional(run.size(), seed);
+    return hashOptional(run.tableWidths(), seed);
 }
 
 size_t qHash(const RichPara &para, size_t seed)
 {
-    seed = qHashMulti(seed, int(para.block), int(para.list), para.done, para.indent, para.align);
+    seed = qHashMulti(seed, int(para.block), int(para.list), para.done, para.indent(),
+                      para.align());
     return qHashRange(para.runs.begin(), para.runs.end(), seed);
 }
 

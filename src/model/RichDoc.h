@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/SharedOptional.h"
-
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 
@@ -38,46 +38,158 @@ QString highlightName(int index);
 // A styled piece of a paragraph's text. Every style is optional: absent means
 // "not set". The file stores each under a short key, named beside it. A
 // library holds hundreds of thousands of runs and most set no style but bold
-// or italic: the rarer ones are each held behind one pointer (SharedOptional),
-// so a plain run stays small.
-struct RichRun
+// or italic: the four flags share one byte, and the rarer styles live in one
+// block, absent for a plain run and shared by copies until one is changed,
+// so that a plain run is its text and a few bytes.
+class RichRun
 {
+public:
     QString text; // "t"; a table or an attachment is one U+FFFC
-    std::optional<bool> bold; // "b"
-    std::optional<bool> italic; // "i"
-    std::optional<bool> underline; // "u"
-    std::optional<bool> strike; // "s"
-    SharedOptional<qint64> color; // "c": index into the text colours
-    SharedOptional<qint64> highlight; // "h": index into the highlight colours
-    SharedOptional<QString> link; // "l": "nota:" and a title, or an address
-    SharedOptional<QString> attachment; // "a": the attachment's id
-    SharedOptional<QList<QStringList>> table; // "tb": cells row by row, row 0 the header
-    SharedOptional<QString> font; // "f": a FontStyle raw value
-    SharedOptional<double> size; // "z": size factor, absent means 1
-    SharedOptional<QList<double>> tableWidths; // "tw": column widths in points
+
+    std::optional<bool> bold() const { return flag(Bold); } // "b"
+    std::optional<bool> italic() const { return flag(Italic); } // "i"
+    std::optional<bool> underline() const { return flag(Underline); } // "u"
+    std::optional<bool> strike() const { return flag(Strike); } // "s"
+    void setBold(std::optional<bool> on) { setFlag(Bold, on); }
+    void setItalic(std::optional<bool> on) { setFlag(Italic, on); }
+    void setUnderline(std::optional<bool> on) { setFlag(Underline, on); }
+    void setStrike(std::optional<bool> on) { setFlag(Strike, on); }
+
+    // "c": index into the text colours
+    const std::optional<qint64> &color() const { return rare().color; }
+    // "h": index into the highlight colours
+    const std::optional<qint64> &highlight() const { return rare().highlight; }
+    // "l": "nota:" and a title, or an address
+    const std::optional<QString> &link() const { return rare().link; }
+    // "a": the attachment's id
+    const std::optional<QString> &attachment() const { return rare().attachment; }
+    // "tb": cells row by row, row 0 the header
+    const std::optional<QList<QStringList>> &table() const { return rare().table; }
+    // "f": a FontStyle raw value
+    const std::optional<QString> &font() const { return rare().font; }
+    // "z": size factor, absent means 1
+    const std::optional<double> &size() const { return rare().size; }
+    // "tw": column widths in points
+    const std::optional<QList<double>> &tableWidths() const { return rare().tableWidths; }
+    void setColor(std::optional<qint64> index) { setRare(&Rare::color, std::move(index)); }
+    void setHighlight(std::optional<qint64> index) { setRare(&Rare::highlight, std::move(index)); }
+    void setLink(std::optional<QString> link) { setRare(&Rare::link, std::move(link)); }
+    void setAttachment(std::optional<QString> id) { setRare(&Rare::attachment, std::move(id)); }
+    void setTable(std::optional<QList<QStringList>> rows)
+    {
+        setRare(&Rare::table, std::move(rows));
+    }
+    void setFont(std::optional<QString> font) { setRare(&Rare::font, std::move(font)); }
+    void setSize(std::optional<double> factor) { setRare(&Rare::size, std::move(factor)); }
+    void setTableWidths(std::optional<QList<double>> widths)
+    {
+        setRare(&Rare::tableWidths, std::move(widths));
+    }
 
     bool sameStyle(const RichRun &other) const;
-    bool isObject() const { return attachment.has_value() || table.has_value(); }
+    bool isObject() const { return attachment().has_value() || table().has_value(); }
 
-    bool operator==(const RichRun &) const = default;
+    friend bool operator==(const RichRun &a, const RichRun &b)
+    {
+        return a.text == b.text && a.m_flags == b.m_flags
+               && (a.m_rare == b.m_rare || a.rare() == b.rare());
+    }
+
+private:
+    enum Flag : quint8 { Bold = 0, Italic = 2, Underline = 4, Strike = 6 };
+    // Two bits a flag, at its shift: 0 not set, 1 false, 2 true.
+    std::optional<bool> flag(Flag shift) const
+    {
+        const int bits = (m_flags >> shift) & 3;
+        return bits ? std::optional<bool>(bits == 2) : std::nullopt;
+    }
+    void setFlag(Flag shift, std::optional<bool> on)
+    {
+        const int bits = on ? (*on ? 2 : 1) : 0;
+        m_flags = quint8((m_flags & ~(3 << shift)) | (bits << shift));
+    }
+
+    struct Rare
+    {
+        std::optional<qint64> color;
+        std::optional<qint64> highlight;
+        std::optional<QString> link;
+        std::optional<QString> attachment;
+        std::optional<QList<QStringList>> table;
+        std::optional<QString> font;
+        std::optional<double> size;
+        std::optional<QList<double>> tableWidths;
+
+        bool operator==(const Rare &) const = default;
+    };
+    struct SharedRare : QSharedData, Rare
+    {
+    };
+    static const Rare &noRare();
+    const Rare &rare() const { return m_rare ? static_cast<const Rare &>(*m_rare) : noRare(); }
+    template<typename T>
+    void setRare(std::optional<T> Rare::*member, std::optional<T> &&value)
+    {
+        if (value) {
+            if (!m_rare)
+                m_rare = new SharedRare;
+            m_rare.data()->*member = std::move(*value); // data(): this copy's own block
+            return;
+        }
+        if (!m_rare || !(m_rare.constData()->*member))
+            return;
+        (m_rare.data()->*member).reset();
+        if (rare() == noRare())
+            m_rare.reset(); // a run that sets none again is a plain run again
+    }
+
+    QSharedDataPointer<SharedRare> m_rare;
+    quint8 m_flags = 0;
 };
 Q_DECLARE_TYPEINFO(RichRun, Q_RELOCATABLE_TYPE);
 
-struct RichPara
+// A paragraph. Its indent and alignment are small numbers, held in a few
+// bits; a file may hold any integer there, which a paragraph keeps exactly,
+// apart, to be written back as it was read.
+class RichPara
 {
-    RichBlock block = RichBlock::Body; // "k"
-    RichList list = RichList::None;
-    bool done = false;
-    qint64 indent = 0; // shown from 0 to 6
-    qint64 align = 0; // 0 natural, 1 centre, 2 right, 3 justified
-    QList<RichRun> runs;
+public:
+    qint64 indent() const { return m_wide ? m_wide->indent : m_indent; } // shown from 0 to 6
+    // 0 natural, 1 centre, 2 right, 3 justified
+    qint64 align() const { return m_wide ? m_wide->align : m_align; }
+    void setIndent(qint64 indent) { setLayout(indent, align()); }
+    void setAlign(qint64 align) { setLayout(indent(), align); }
 
     QString text() const;
     // The words a reader sees: those of its text, where a table or an
     // attachment parts words, and those of a table's cells.
     int words() const;
 
-    bool operator==(const RichPara &) const = default;
+    friend bool operator==(const RichPara &a, const RichPara &b)
+    {
+        return a.block == b.block && a.list == b.list && a.done == b.done
+               && a.indent() == b.indent() && a.align() == b.align() && a.runs == b.runs;
+    }
+
+    // The small fields come first, to share one word.
+    RichBlock block = RichBlock::Body; // "k"
+    RichList list = RichList::None;
+    bool done = false;
+
+private:
+    struct Wide : QSharedData
+    {
+        qint64 indent = 0;
+        qint64 align = 0;
+    };
+    void setLayout(qint64 indent, qint64 align);
+
+    qint8 m_align = 0;
+    qint16 m_indent = 0;
+    QSharedDataPointer<Wide> m_wide; // only while a value does not fit above
+
+public:
+    QList<RichRun> runs;
 };
 Q_DECLARE_TYPEINFO(RichPara, Q_RELOCATABLE_TYPE);
 

@@ -108,15 +108,15 @@ private:
         RichRun run;
         run.text = m_pending;
         if (m_bold)
-            run.bold = true;
+            run.setBold(true);
         if (m_italic)
-            run.italic = true;
+            run.setItalic(true);
         if (m_strike)
-            run.strike = true;
+            run.setStrike(true);
         if (m_underline)
-            run.underline = true;
+            run.setUnderline(true);
         if (m_highlight)
-            run.highlight = 0;
+            run.setHighlight(0);
         m_runs.append(run);
         m_pending.clear();
     }
@@ -156,14 +156,14 @@ private:
             flush();
             RichRun run;
             run.text = richAttachmentChar;
-            run.attachment = target.sliced(attachmentPrefix.size());
+            run.setAttachment(target.sliced(attachmentPrefix.size()));
             m_runs.append(run);
         } else if (hasPrefix(target, u"http://"_s) || hasPrefix(target, u"https://"_s)
                    || hasPrefix(target, u"mailto:"_s)) {
             flush();
             RichRun run;
             run.text = label.isEmpty() ? target : label;
-            run.link = target;
+            run.setLink(target);
             m_runs.append(run);
         } else {
             return false;
@@ -189,7 +189,7 @@ private:
         const QString title = UnicodeText::trimSpacesAndTabs(parts.first());
         RichRun run;
         run.text = parts.size() > 1 ? parts[1] : title;
-        run.link = notePrefix + title;
+        run.setLink(notePrefix + title);
         m_runs.append(run);
         m_pos = close + 2;
         return true;
@@ -272,11 +272,11 @@ private:
         flush();
         RichRun run;
         run.text = text(m_pos, end);
-        run.link = run.text;
+        run.setLink(run.text);
         if (m_bold)
-            run.bold = true;
+            run.setBold(true);
         if (m_italic)
-            run.italic = true;
+            run.setItalic(true);
         m_runs.append(run);
         m_pos = end;
         return true;
@@ -389,7 +389,7 @@ MarkdownLine readMarkdownLine(QStringView line)
         para.block = prefix.block;
         para.list = prefix.list;
         para.done = prefix.done;
-        para.indent = indent;
+        para.setIndent(indent);
         content = content.sliced(prefix.text.size());
         matched = true;
     };
@@ -405,7 +405,7 @@ MarkdownLine readMarkdownLine(QStringView line)
         const QRegularExpressionMatch number = numberPrefix().match(content);
         if (number.hasMatch()) {
             para.list = RichList::Number;
-            para.indent = listIndent;
+            para.setIndent(listIndent);
             content = content.sliced(number.capturedLength());
             matched = true;
         }
@@ -494,7 +494,7 @@ RichDoc RichDoc::fromMarkdown(const QString &markdown)
             return;
         RichRun run;
         run.text = richAttachmentChar;
-        run.table = tableRows;
+        run.setTable(tableRows);
         RichPara table;
         table.runs = {run};
         paragraphs.append(table);

@@ -99,27 +99,27 @@ QString escapedText(const QString &text, bool atLineStart)
 QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed, bool atLineStart)
 {
     // Link texts are read back as they are written; plain text is escaped.
-    QString text = run.link ? core : escapedText(core, atLineStart);
-    if (run.link) {
-        if (run.link->startsWith(notePrefix)) {
-            const QString title = run.link->sliced(notePrefix.size());
+    QString text = run.link() ? core : escapedText(core, atLineStart);
+    if (run.link()) {
+        if (run.link()->startsWith(notePrefix)) {
+            const QString title = run.link()->sliced(notePrefix.size());
             if (title == text)
                 text = u"[["_s + title + u"]]"_s;
             else
                 text = u"[["_s + title + u'|' + text + u"]]"_s;
         } else {
-            text = u'[' + text + u"]("_s + *run.link + u')';
+            text = u'[' + text + u"]("_s + *run.link() + u')';
         }
     }
-    if (run.underline.value_or(false))
+    if (run.underline().value_or(false))
         text = u"<u>"_s + text + u"</u>"_s;
-    if (run.highlight)
+    if (run.highlight())
         text = u"=="_s + text + u"=="_s;
-    if (run.strike.value_or(false))
+    if (run.strike().value_or(false))
         text = u"~~"_s + text + u"~~"_s;
-    if (run.italic.value_or(false))
+    if (run.italic().value_or(false))
         text = u'_' + text + u'_';
-    if (boldAllowed && run.bold.value_or(false))
+    if (boldAllowed && run.bold().value_or(false))
         text = u"**"_s + text + u"**"_s;
     return text;
 }
@@ -161,7 +161,7 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
     for (const RichPara &para : paras) {
         const bool isList = para.list != RichList::None;
         // Indents outside the editor's range are written at the nearest level.
-        const int level = int(std::clamp<qint64>(para.indent, 0, maxIndent));
+        const int level = int(std::clamp<qint64>(para.indent(), 0, maxIndent));
         QString prefix = isList ? QString(2 * level, u' ') : QString();
         if (para.list == RichList::Number) {
             const int number = counters.value(level) + 1;
@@ -189,9 +189,9 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
         }
 
         const auto table = std::find_if(para.runs.begin(), para.runs.end(),
-                                        [](const RichRun &run) { return run.table.has_value(); });
+                                        [](const RichRun &run) { return run.table().has_value(); });
         if (table != para.runs.end()) {
-            elements.append(markdownTable(*table->table));
+            elements.append(markdownTable(*table->table()));
             continue;
         }
 
@@ -200,9 +200,9 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
         const bool markless = prefix.isEmpty();
         QString line = prefix;
         for (const RichRun &run : para.runs) {
-            if (run.attachment)
-                line += attachment ? attachment(*run.attachment)
-                                   : defaultAttachmentText(*run.attachment);
+            if (run.attachment())
+                line += attachment ? attachment(*run.attachment())
+                                   : defaultAttachmentText(*run.attachment());
             else
                 line += textRunMarkdown(run, boldAllowed, markless && blankSoFar(line));
         }

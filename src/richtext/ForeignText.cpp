@@ -42,16 +42,16 @@ RichRun foreignRun(const QString &text, const QTextCharFormat &format)
     run.text = text;
     run.text.remove(QChar(0xFFFC));
     if (format.fontWeight() >= QFont::DemiBold)
-        run.bold = true;
+        run.setBold(true);
     if (format.fontItalic())
-        run.italic = true;
+        run.setItalic(true);
     const bool linked = format.isAnchor() && !format.anchorHref().isEmpty();
     if (format.fontUnderline() && !linked)
-        run.underline = true;
+        run.setUnderline(true);
     if (format.fontStrikeOut())
-        run.strike = true;
+        run.setStrike(true);
     if (linked)
-        run.link = format.anchorHref();
+        run.setLink(format.anchorHref());
     return run;
 }
 
@@ -320,22 +320,22 @@ private:
         RichRun run;
         run.text = QString(ch);
         if (s.bold)
-            run.bold = true;
+            run.setBold(true);
         if (s.italic)
-            run.italic = true;
+            run.setItalic(true);
         if (s.under && m_link.isEmpty())
-            run.underline = true;
+            run.setUnderline(true);
         if (s.strike)
-            run.strike = true;
+            run.setStrike(true);
         if (!m_link.isEmpty())
-            run.link = m_link;
+            run.setLink(m_link);
         m_runs.append(run);
     }
 
     void endParagraph()
     {
         RichPara para;
-        para.align = m_align;
+        para.setAlign(m_align);
         para.runs = RichDoc::merged(m_runs);
         m_runs.clear();
         m_paras.append(para);
@@ -362,7 +362,7 @@ RichDoc fromDocument(const QTextDocument &document)
     QList<RichPara> paras;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         RichPara para;
-        para.align = alignmentCode(block.blockFormat().alignment());
+        para.setAlign(alignmentCode(block.blockFormat().alignment()));
         QList<RichRun> runs;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();

@@ -194,8 +194,8 @@ void NoteTextCoordinator::syncTyping()
     state.strike = RichText::flag(run, RichText::rStrike);
     state.block = para.block;
     state.list = para.list;
-    state.align = para.align;
-    state.indent = para.indent;
+    state.align = para.align();
+    state.indent = para.indent();
     state.color = RichText::intValue(run, RichText::rColor);
     state.highlight = RichText::intValue(run, RichText::rHigh);
     state.font = RichText::stringValue(run, RichText::rFont);
@@ -749,12 +749,12 @@ bool NoteTextCoordinator::backspaceAtStart()
         change = [](RichPara p) {
             p.list = RichList::None;
             p.done = false;
-            p.indent = 0;
+            p.setIndent(0);
             return p;
         };
-    } else if (para.indent >= 1) {
+    } else if (para.indent() >= 1) {
         change = [](RichPara p) {
-            --p.indent;
+            p.setIndent(p.indent() - 1);
             return p;
         };
     } else if (para.block == RichBlock::Mono || para.block == RichBlock::Quote
@@ -779,7 +779,7 @@ bool NoteTextCoordinator::indentList(int step)
     if (RichText::para(block.blockFormat()).list == RichList::None)
         return false;
     m_commands->setParagraph(
-            [step](RichPara &p) { p.indent = std::clamp<qint64>(p.indent + step, 0, 6); });
+            [step](RichPara &p) { p.setIndent(std::clamp<qint64>(p.indent() + step, 0, 6)); });
     return true;
 }
 

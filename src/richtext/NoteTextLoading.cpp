@@ -25,7 +25,7 @@ bool holdsTable(QList<RichPara>::const_iterator from, QList<RichPara>::const_ite
 {
     return std::any_of(from, to, [](const RichPara &para) {
         return std::any_of(para.runs.cbegin(), para.runs.cend(),
-                           [](const RichRun &run) { return run.table.has_value(); });
+                           [](const RichRun &run) { return run.table().has_value(); });
     });
 }
 

@@ -231,7 +231,7 @@ void RichCommands::listRule(RichPara &para, RichList kind, bool removing)
 {
     if (removing) {
         para.list = RichList::None;
-        para.indent = 0;
+        para.setIndent(0);
         return;
     }
     para.list = kind;
@@ -256,7 +256,7 @@ int RichCommands::insertTable(const QList<QStringList> &rows)
     const bool afterText = caret >= 1 && caret <= text.size() && text.at(caret - 1) != u'\n';
     RichRun run;
     run.text = richAttachmentChar;
-    run.table = rows;
+    run.setTable(rows);
     RichPara para;
     para.runs = {run};
     m_coordinator.fragments().insertFragment(RichDoc({para}), true);

@@ -133,14 +133,14 @@ void EditorController::setBlock(RichBlock kind)
 void EditorController::align(int alignment)
 {
     if (engine)
-        engine->commands().setParagraph([&](RichPara &para) { para.align = alignment; });
+        engine->commands().setParagraph([&](RichPara &para) { para.setAlign(alignment); });
 }
 
 void EditorController::indent(int step)
 {
     if (engine)
         engine->commands().setParagraph([&](RichPara &para) {
-            para.indent = std::clamp<qint64>(para.indent + step, 0, 6);
+            para.setIndent(std::clamp<qint64>(para.indent() + step, 0, 6));
         });
 }
 

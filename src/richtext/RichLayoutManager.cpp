@@ -118,7 +118,7 @@ void RichLayoutManager::drawBackground(QPainter &painter, const QRectF &exposed)
         if (hidden(start))
             continue;
         const RichPara para = paraOf(block);
-        const qreal indentX = step * qreal(std::clamp<qint64>(para.indent, 0, 12));
+        const qreal indentX = step * qreal(std::clamp<qint64>(para.indent(), 0, 12));
 
         if (para.block == RichBlock::Mono && start >= codeEnd) {
             QTextBlock last = block;
@@ -163,7 +163,7 @@ void RichLayoutManager::drawMarker(QPainter &painter, const QTextBlock &block,
         return;
     const EditorStyle &s = *style;
     const qreal step = RichText::indentStep(s);
-    const qreal x0 = step * qreal(std::clamp<qint64>(para.indent, 0, 12));
+    const qreal x0 = step * qreal(std::clamp<qint64>(para.indent(), 0, 12));
     const QFont font = RichText::blockFont(para.block, s);
     const QFontMetricsF metrics(font);
     const qreal c = *base - metrics.xHeight() / 2;
@@ -211,9 +211,9 @@ int RichLayoutManager::number(const QTextBlock &block) const
     for (int examined = 0; previous.isValid() && examined < 2000;
          ++examined, previous = previous.previous()) {
         const RichPara earlier = paraOf(previous);
-        if (earlier.list == RichList::None || earlier.indent < para.indent)
+        if (earlier.list == RichList::None || earlier.indent() < para.indent())
             break;
-        if (earlier.indent > para.indent)
+        if (earlier.indent() > para.indent())
             continue;
         if (earlier.list != RichList::Number)
             break;
@@ -350,7 +350,7 @@ std::optional<int> RichLayoutManager::checkboxParagraph(QPointF point) const
         return std::nullopt;
     const QRectF line = layout->lineAt(0).rect().translated(layout->position());
     const qreal step = RichText::indentStep(*style);
-    const int indent = int(std::clamp<qint64>(para.indent, 0, 12));
+    const int indent = int(std::clamp<qint64>(para.indent(), 0, 12));
     if (point.x() >= step * indent - 10 && point.x() <= step * (indent + 1) + 4
         && point.y() >= line.top() - 6 && point.y() <= line.bottom() + 6)
         return block->position();

@@ -97,8 +97,8 @@ RichPara para(const QTextFormat &format)
         para.list = richListFromRaw(*raw).value_or(RichList::None);
     const QVariant done = format.property(rDone);
     para.done = done.typeId() == QMetaType::Bool && done.toBool();
-    para.indent = intValue(format, rIndent).value_or(0);
-    para.align = intValue(format, rAlign).value_or(0);
+    para.setIndent(intValue(format, rIndent).value_or(0));
+    para.setAlign(intValue(format, rAlign).value_or(0));
     return para;
 }
 
@@ -107,53 +107,53 @@ RichRun run(const QString &text, const QTextFormat &format)
     RichRun run;
     run.text = text;
     if (flag(format, rBold))
-        run.bold = true;
+        run.setBold(true);
     if (flag(format, rItalic))
-        run.italic = true;
+        run.setItalic(true);
     if (flag(format, rUnder))
-        run.underline = true;
+        run.setUnderline(true);
     if (flag(format, rStrike))
-        run.strike = true;
-    run.color = intValue(format, rColor);
-    run.highlight = intValue(format, rHigh);
-    run.link = stringValue(format, rLink);
-    run.attachment = stringValue(format, rAttach);
-    run.font = stringValue(format, rFont);
-    run.table = tableRows(format);
-    run.tableWidths = tableWidths(format);
-    run.size = sizeFactor(format);
-    if (run.size && *run.size == 1.0)
-        run.size.reset();
+        run.setStrike(true);
+    run.setColor(intValue(format, rColor));
+    run.setHighlight(intValue(format, rHigh));
+    run.setLink(stringValue(format, rLink));
+    run.setAttachment(stringValue(format, rAttach));
+    run.setFont(stringValue(format, rFont));
+    run.setTable(tableRows(format));
+    run.setTableWidths(tableWidths(format));
+    run.setSize(sizeFactor(format));
+    if (run.size() && *run.size() == 1.0)
+        run.setSize(std::nullopt);
     return run;
 }
 
 QTextCharFormat runAttrs(const RichRun &run)
 {
     QTextCharFormat format;
-    if (run.bold.value_or(false))
+    if (run.bold().value_or(false))
         format.setProperty(rBold, true);
-    if (run.italic.value_or(false))
+    if (run.italic().value_or(false))
         format.setProperty(rItalic, true);
-    if (run.underline.value_or(false))
+    if (run.underline().value_or(false))
         format.setProperty(rUnder, true);
-    if (run.strike.value_or(false))
+    if (run.strike().value_or(false))
         format.setProperty(rStrike, true);
-    if (run.color)
-        format.setProperty(rColor, *run.color);
-    if (run.highlight)
-        format.setProperty(rHigh, *run.highlight);
-    if (run.link)
-        format.setProperty(rLink, *run.link);
-    if (run.attachment)
-        format.setProperty(rAttach, *run.attachment);
-    if (run.table)
-        format.setProperty(rTable, QVariant::fromValue(*run.table));
-    if (run.font)
-        format.setProperty(rFont, *run.font);
-    if (run.size && *run.size != 1.0)
-        format.setProperty(rSize, *run.size);
-    if (run.tableWidths)
-        format.setProperty(rTableW, QVariant::fromValue(*run.tableWidths));
+    if (run.color())
+        format.setProperty(rColor, *run.color());
+    if (run.highlight())
+        format.setProperty(rHigh, *run.highlight());
+    if (run.link())
+        format.setProperty(rLink, *run.link());
+    if (run.attachment())
+        format.setProperty(rAttach, *run.attachment());
+    if (run.table())
+        format.setProperty(rTable, QVariant::fromValue(*run.table()));
+    if (run.font())
+        format.setProperty(rFont, *run.font());
+    if (run.size() && *run.size() != 1.0)
+        format.setProperty(rSize, *run.size());
+    if (run.tableWidths())
+        format.setProperty(rTableW, QVariant::fromValue(*run.tableWidths()));
     return format;
 }
 
@@ -197,7 +197,7 @@ qreal indentStep(const EditorStyle &style)
 qreal textStart(const RichPara &para, const EditorStyle &style)
 {
     const qreal step = indentStep(style);
-    qreal x = step * drawnIndent(para.indent);
+    qreal x = step * drawnIndent(para.indent());
     if (para.list != RichList::None)
         x += step;
     if (para.block == RichBlock::Quote)
@@ -215,8 +215,8 @@ void applyPara(QTextBlockFormat &format, const RichPara &para, const EditorStyle
     format.setProperty(rList, int(para.list));
     if (para.done)
         format.setProperty(rDone, true);
-    format.setProperty(rIndent, para.indent);
-    format.setProperty(rAlign, para.align);
+    format.setProperty(rIndent, para.indent());
+    format.setProperty(rAlign, para.align());
 
     const qreal s = style.size;
     const qreal x = textStart(para, style);
@@ -248,7 +248,7 @@ void applyPara(QTextBlockFormat &format, const RichPara &para, const EditorStyle
     format.setBottomMargin(after);
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignAbsolute;
     if (para.list == RichList::None) {
-        switch (std::clamp<qint64>(para.align, 0, 3)) {
+        switch (std::clamp<qint64>(para.align(), 0, 3)) {
         case 1:
             alignment = Qt::AlignHCenter;
             break;
@@ -441,8 +441,9 @@ bool isAsRead(const RichPara &para)
 {
     for (qsizetype i = 0; i < para.runs.size(); ++i) {
         const RichRun &run = para.runs.at(i);
-        if (run.text.isEmpty() || falseFlag(run.bold) || falseFlag(run.italic)
-            || falseFlag(run.underline) || falseFlag(run.strike) || (run.size && *run.size == 1.0))
+        if (run.text.isEmpty() || falseFlag(run.bold()) || falseFlag(run.italic())
+            || falseFlag(run.underline()) || falseFlag(run.strike())
+            || (run.size() && *run.size() == 1.0))
             return false;
         if (run.isObject() ? run.text != QString(objectChar) : !storable(run.text))
             return false;
@@ -464,13 +465,16 @@ RichPara asRead(const RichPara &para)
             continue;
         RichRun written = run;
         written.text = run.isObject() ? QString(objectChar) : storableText(run.text);
-        for (std::optional<bool> *flag :
-             {&written.bold, &written.italic, &written.underline, &written.strike}) {
-            if (falseFlag(*flag))
-                flag->reset();
-        }
-        if (written.size && *written.size == 1.0)
-            written.size.reset();
+        if (falseFlag(written.bold()))
+            written.setBold(std::nullopt);
+        if (falseFlag(written.italic()))
+            written.setItalic(std::nullopt);
+        if (falseFlag(written.underline()))
+            written.setUnderline(std::nullopt);
+        if (falseFlag(written.strike()))
+            written.setStrike(std::nullopt);
+        if (written.size() && *written.size() == 1.0)
+            written.setSize(std::nullopt);
         runs.append(written);
     }
     read.runs = RichDoc::merged(runs);

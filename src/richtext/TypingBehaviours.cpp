@@ -136,8 +136,8 @@ bool TypingBehaviours::handleNewline(int location, int length)
 
     if (para.list != RichList::None && empty && length == 0) {
         m_coordinator.setParagraphs({{block.position(), 0}}, [](RichPara p) {
-            if (p.indent > 0) {
-                --p.indent;
+            if (p.indent() > 0) {
+                p.setIndent(p.indent() - 1);
             } else {
                 p.list = RichList::None;
                 p.done = false;

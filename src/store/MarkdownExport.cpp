@@ -340,8 +340,8 @@ QStringList referencedAttachments(const Note &note)
     if (note.rich) {
         for (const RichPara &para : note.rich->paras) {
             for (const RichRun &run : para.runs) {
-                if (run.attachment && !references.contains(*run.attachment))
-                    references.append(*run.attachment);
+                if (run.attachment() && !references.contains(*run.attachment()))
+                    references.append(*run.attachment());
             }
         }
         return references;

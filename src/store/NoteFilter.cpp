@@ -195,14 +195,14 @@ bool hasAttachment(const Note &note, NoteFilter::Attach kind)
 bool hasTable(const Note &note)
 {
     if (note.rich)
-        return anyRichRun(*note.rich, [](const RichRun &run) { return run.table.has_value(); });
+        return anyRichRun(*note.rich, [](const RichRun &run) { return run.table().has_value(); });
     return note.body().startsWith(u'|') || note.body().contains("\n|"_L1);
 }
 
 bool hasLink(const Note &note)
 {
     if (note.rich)
-        return anyRichRun(*note.rich, [](const RichRun &run) { return run.link.has_value(); });
+        return anyRichRun(*note.rich, [](const RichRun &run) { return run.link().has_value(); });
     return note.body().contains("[["_L1) || note.body().contains("http://"_L1)
            || note.body().contains("https://"_L1);
 }

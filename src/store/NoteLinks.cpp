@@ -61,9 +61,9 @@ void collectRich(const RichDoc &doc, NoteLinkCollector &collector)
         QString line;
         bool lineMade = false;
         for (const RichRun &run : para.runs) {
-            if (!run.link || !run.link->startsWith(NoteLinks::notePrefix))
+            if (!run.link() || !run.link()->startsWith(NoteLinks::notePrefix))
                 continue;
-            const QString key = NoteLinks::titleKey(run.link->mid(NoteLinks::notePrefix.size()));
+            const QString key = NoteLinks::titleKey(run.link()->mid(NoteLinks::notePrefix.size()));
             if (key.isEmpty())
                 continue;
             if (!lineMade) {
@@ -170,7 +170,7 @@ bool linksUntouched(const Note &before, const Note &after)
     const auto linkless = [head, tail](const QList<RichPara> &paras) {
         return std::none_of(paras.cbegin() + head, paras.cend() - tail, [](const RichPara &para) {
             return std::any_of(para.runs.cbegin(), para.runs.cend(), [](const RichRun &run) {
-                return run.link && run.link->startsWith(notePrefix);
+                return run.link() && run.link()->startsWith(notePrefix);
             });
         });
     };

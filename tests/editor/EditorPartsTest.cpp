@@ -648,7 +648,7 @@ TEST_F(EditorPartsTest, FormattingFromTheBarIsUndoable)
     typeText(view.textView(), QStringLiteral("ciao mondo"));
     view.textView()->selectAll();
     view.formatBar()->button(QStringLiteral("bold"))->click();
-    ASSERT_EVENTUALLY(live(2).rich && live(2).rich->paras.first().runs.first().bold == true);
+    ASSERT_EVENTUALLY(live(2).rich && live(2).rich->paras.first().runs.first().bold() == true);
     EXPECT_TRUE(view.formatBar()->button(QStringLiteral("bold"))->isOn());
 
     view.formatBar()->toggleColors();
@@ -657,10 +657,10 @@ TEST_F(EditorPartsTest, FormattingFromTheBarIsUndoable)
     EXPECT_TRUE(panel->textSwatches().first()->isCurrent());
     panel->highlightSwatches().at(2)->click();
     ASSERT_EVENTUALLY(!view.formatBar()->colorPopover());
-    ASSERT_EVENTUALLY_EQ(live(2).rich->paras.first().runs.first().highlight, 1);
+    ASSERT_EVENTUALLY_EQ(live(2).rich->paras.first().runs.first().highlight(), 1);
 
     view.formatBar()->button(QStringLiteral("arrow.uturn.backward"))->click();
-    ASSERT_EVENTUALLY_EQ(live(2).rich->paras.first().runs.first().highlight, std::nullopt);
+    ASSERT_EVENTUALLY_EQ(live(2).rich->paras.first().runs.first().highlight(), std::nullopt);
     EXPECT_TRUE(view.formatBar()->button(QStringLiteral("arrow.uturn.forward"))->isEnabled());
 }
 

@@ -35,7 +35,7 @@ protected:
         Note list = note(3, QStringLiteral("Lista della spesa"), at(9));
         RichRun link;
         link.text = QStringLiteral("Diario di bordo");
-        link.link = QStringLiteral("nota:Diario di bordo");
+        link.setLink(QStringLiteral("nota:Diario di bordo"));
         RichPara linking = para(QStringLiteral("vedi "));
         linking.runs.append(link);
         list.rich = RichDoc({para(QStringLiteral("uova"), RichBlock::Body, RichList::Bullet),

@@ -76,7 +76,7 @@ TEST_F(EditorViewTest, ALinkBrightensWhenItsNoteAppears)
     Note linking = note(3, QStringLiteral("Indice"), at(9));
     RichRun link;
     link.text = QStringLiteral("Futuro");
-    link.link = QStringLiteral("nota:Futuro");
+    link.setLink(QStringLiteral("nota:Futuro"));
     RichPara line = para(QStringLiteral("vedi "));
     line.runs.append(link);
     linking.rich = RichDoc({line});
@@ -314,7 +314,7 @@ TEST_F(EditorViewTest, DroppedFilesAreCopiedIntoTheLibraryAndAFailureInsertsNoth
     const RichDoc withFile = *live(1).rich;
     const QString reference = added.id.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_TRUE(std::any_of(withFile.paras.begin(), withFile.paras.end(), [&](const RichPara &p) {
-        return p.runs.size() == 1 && p.runs.first().attachment == reference;
+        return p.runs.size() == 1 && p.runs.first().attachment() == reference;
     }));
 
     // A file that is gone by the time of the drop: a message, nothing else.

@@ -34,14 +34,14 @@ RichDoc journal()
         case 5: {
             RichRun bold;
             bold.text = QStringLiteral(" al mare 🌊");
-            bold.bold = true;
+            bold.setBold(true);
             p.runs.append(bold);
             break;
         }
         case 7: {
             RichRun link;
             link.text = QStringLiteral("Ricette");
-            link.link = QStringLiteral("nota:Ricette");
+            link.setLink(QStringLiteral("nota:Ricette"));
             p.runs.append(link);
             break;
         }

@@ -17,7 +17,7 @@ RichPara twoRuns(const QString &first, const QString &second)
     RichPara para = editortest::para(first);
     RichRun bold;
     bold.text = second;
-    bold.bold = true;
+    bold.setBold(true);
     para.runs.append(bold);
     return para;
 }

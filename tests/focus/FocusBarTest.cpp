@@ -129,7 +129,7 @@ TEST_F(FocusBarTest, QuickThoughtTargetsAndBackLinkTitles)
         const Note margin = *store->note(id(n + 1)); // found without regard to case
         ASSERT_TRUE(margin.rich);
         const RichRun back = margin.rich->paras.last().runs.last();
-        EXPECT_EQ(back.link, QStringLiteral("nota:") + row.link);
+        EXPECT_EQ(back.link(), QStringLiteral("nota:") + row.link);
         // The back-link leads to the note whatever its title holds.
         const QList<Note> targets = store->outgoingLinks(margin.id);
         ASSERT_EQ(targets.size(), 1) << row.link.toStdString();

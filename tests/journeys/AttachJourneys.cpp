@@ -105,8 +105,8 @@ TEST_F(AttachJourneys, EveryFileOfSeveralPastedOrDroppedIsAttached)
         QStringList shown;
         for (const RichPara &para : note.rich->paras) {
             for (const RichRun &run : para.runs) {
-                if (run.attachment)
-                    shown.append(*run.attachment);
+                if (run.attachment())
+                    shown.append(*run.attachment());
             }
         }
         EXPECT_EQ(shown.size(), before + files.size());

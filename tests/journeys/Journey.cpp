@@ -394,8 +394,8 @@ QSet<QString> referencedAttachments(const Note &note)
     if (note.rich) {
         for (const RichPara &para : note.rich->paras) {
             for (const RichRun &run : para.runs) {
-                if (run.attachment)
-                    found.insert(run.attachment->toUpper());
+                if (run.attachment())
+                    found.insert(run.attachment()->toUpper());
             }
         }
     }

@@ -105,9 +105,9 @@ TEST(LibraryFile, IsWrittenInTheFileFormat)
     note.attachments = {attachment};
     note.mood = 9000000000;
     RichRun run = RichTest::run(u"Città"_s);
-    run.bold = true;
-    run.size = 1.5;
-    run.tableWidths = QList<double>{};
+    run.setBold(true);
+    run.setSize(1.5);
+    run.setTableWidths(QList<double>{});
     RichPara para;
     para.block = RichBlock::Heading;
     para.runs = {run};
@@ -226,10 +226,10 @@ TEST(LibraryFile, KeepsSixtyFourBitIntegers)
     library.sections[1].order = qint64(1) << 40;
     library.notes[0].mood = qint64(1) << 53;
     RichPara &para = library.notes[0].rich->paras[0];
-    para.indent = 3'000'000'000;
-    para.align = -7;
-    para.runs[0].color = 1'234'567'890'123;
-    para.runs[0].highlight = -1;
+    para.setIndent(3'000'000'000);
+    para.setAlign(-7);
+    para.runs[0].setColor(1'234'567'890'123);
+    para.runs[0].setHighlight(-1);
 
     QString error;
     const auto read = Library::fromJson(library.toJson(), &error);
@@ -257,7 +257,7 @@ TEST(LibraryFile, ReadsValuesOutsideTheShownRangeAsStored)
     EXPECT_EQ(read->folders.at(0).color, qint64(30'000'000'000));
     EXPECT_EQ(read->folders.at(0).order, qint64(2'147'483'648));
     EXPECT_EQ(read->notes.at(0).mood, qint64(-3'000'000'000'000));
-    EXPECT_EQ(read->notes.at(0).rich->paras.at(0).indent, qint64(5'000'000'000));
+    EXPECT_EQ(read->notes.at(0).rich->paras.at(0).indent(), qint64(5'000'000'000));
     EXPECT_EQ(read->sections.at(0).order, std::numeric_limits<qint64>::max());
 }
 

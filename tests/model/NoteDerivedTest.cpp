@@ -111,10 +111,10 @@ TEST(NoteDerived, TablesAndAttachmentsCountTheirWordsNotTheirPlace)
 {
     RichRun table;
     table.text = richAttachmentChar;
-    table.table = QList<QStringList>{{u"Nome"_s, u"Età"_s}, {u"Pane integrale"_s, {}}};
+    table.setTable(QList<QStringList>{{u"Nome"_s, u"Età"_s}, {u"Pane integrale"_s, {}}});
     RichRun attachment;
     attachment.text = richAttachmentChar;
-    attachment.attachment = u"ABC"_s;
+    attachment.setAttachment(u"ABC"_s);
     RichRun before;
     before.text = u"prima"_s;
     RichRun after;

@@ -4,7 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace RichTest;
@@ -50,25 +52,25 @@ TEST(RichDoc, EncodesOnlyTheKeysThatDifferFromTheDefaults)
     RichPara check;
     check.list = RichList::Check;
     check.done = true;
-    check.indent = 2;
+    check.setIndent(2);
     check.runs = {run(u"Latte"_s)};
     const RichDoc doc(QList<RichPara>{check});
     EXPECT_EQ(compact(doc.toJson()),
               R"({"paras":[{"done":true,"indent":2,"list":4,"runs":[{"t":"Latte"}]}]})");
 
     RichRun full = run(u"Città 🍋"_s);
-    full.bold = true;
-    full.italic = false;
-    full.underline = true;
-    full.strike = true;
-    full.color = 3;
-    full.highlight = 0;
-    full.link = u"https://example.org/a"_s;
-    full.font = u"serif"_s;
-    full.size = 1.5;
+    full.setBold(true);
+    full.setItalic(false);
+    full.setUnderline(true);
+    full.setStrike(true);
+    full.setColor(3);
+    full.setHighlight(0);
+    full.setLink(u"https://example.org/a"_s);
+    full.setFont(u"serif"_s);
+    full.setSize(1.5);
     RichPara heading = para({full, table({{u"A"_s, u"B"_s}, {u"漢字"_s}})}, RichBlock::Quote);
-    heading.runs.last().tableWidths = QList<double>{40.0, 60.5};
-    heading.align = 2;
+    heading.runs.last().setTableWidths(QList<double>{40.0, 60.5});
+    heading.setAlign(2);
     heading.list = RichList::Bullet;
     const QByteArray written = RichDoc(QList<RichPara>{heading}).toJson();
     const QJsonObject object = parse(written);
@@ -91,8 +93,8 @@ TEST(RichDoc, FalseBoldSurvivesAndDiffersOnlyInEquality)
     const auto doc = RichDoc::fromJson((R"({"paras":[{"runs":[{"t":"x","b":false}]}]})"));
     ASSERT_TRUE(doc);
     const RichRun read = doc->paras.first().runs.first();
-    ASSERT_TRUE(read.bold.has_value());
-    EXPECT_FALSE(*read.bold);
+    ASSERT_TRUE(read.bold().has_value());
+    EXPECT_FALSE(*read.bold());
     EXPECT_EQ(compact(doc->toJson()), R"({"paras":[{"runs":[{"b":false,"t":"x"}]}]})");
     EXPECT_NE(read, run(u"x"_s));
     EXPECT_TRUE(read.sameStyle(run(u"x"_s)));
@@ -159,8 +161,8 @@ TEST(RichDoc, OutOfRangeColoursDecodeAndStillGetNames)
     const auto doc = RichDoc::fromJson((R"({"paras":[{"runs":[{"t":"x","c":99,"h":-4}]}]})"));
     ASSERT_TRUE(doc);
     const RichRun run = doc->paras.first().runs.first();
-    EXPECT_EQ(RichPalette::textName(*run.color), u"Grigio"_s);
-    EXPECT_EQ(RichPalette::highlightName(*run.highlight), u"Giallo"_s);
+    EXPECT_EQ(RichPalette::textName(*run.color()), u"Grigio"_s);
+    EXPECT_EQ(RichPalette::highlightName(*run.highlight()), u"Giallo"_s);
 }
 
 TEST(RichDoc, PaletteNamesClampTheirIndex)
@@ -263,20 +265,20 @@ TEST(RichDoc, SameStyleComparesStylesButNotObjects)
     RichRun a = run(u"a"_s);
     RichRun b = run(u"b"_s);
     EXPECT_TRUE(a.sameStyle(b));
-    b.tableWidths = QList<double>{3};
+    b.setTableWidths(QList<double>{3});
     EXPECT_TRUE(a.sameStyle(b));
-    b.italic = false;
+    b.setItalic(false);
     EXPECT_TRUE(a.sameStyle(b));
-    b.italic = true;
+    b.setItalic(true);
     EXPECT_FALSE(a.sameStyle(b));
     b = run(u"b"_s);
-    b.size = 1.0;
+    b.setSize(1.0);
     EXPECT_FALSE(a.sameStyle(b)); // absent size equals only absent size
     b = run(u"b"_s);
-    b.highlight = 0;
+    b.setHighlight(0);
     EXPECT_FALSE(a.sameStyle(b));
     b = run(u"b"_s);
-    b.attachment = u"ID"_s;
+    b.setAttachment(u"ID"_s);
     EXPECT_FALSE(a.sameStyle(b));
     EXPECT_FALSE(b.sameStyle(b));
     EXPECT_FALSE(table({}).sameStyle(table({})));
@@ -287,47 +289,161 @@ TEST(RichDoc, SameStyleComparesStylesButNotObjects)
 TEST(RichDoc, CopiesOfARunKeepTheirOwnStyles)
 {
     RichRun original = table({{u"a"_s, u"b"_s}});
-    original.link = u"nota:Spesa"_s;
-    original.color = 3;
+    original.setLink(u"nota:Spesa"_s);
+    original.setColor(3);
     RichRun copy = original;
     EXPECT_EQ(copy, original);
 
-    copy.table->first().append(u"c"_s);
-    copy.link->append(u" grande"_s);
-    *copy.color += 1;
-    copy.tableWidths = QList<double>{40.0, 60.0};
-    EXPECT_EQ(*original.table, QList<QStringList>({{u"a"_s, u"b"_s}}));
-    EXPECT_EQ(*original.link, u"nota:Spesa"_s);
-    EXPECT_EQ(original.color, 3);
-    EXPECT_FALSE(original.tableWidths);
-    EXPECT_EQ(*copy.table, QList<QStringList>({{u"a"_s, u"b"_s, u"c"_s}}));
-    EXPECT_EQ(copy.link, u"nota:Spesa grande"_s);
-    EXPECT_EQ(copy.color, 4);
+    QList<QStringList> rows = *copy.table();
+    rows.first().append(u"c"_s);
+    copy.setTable(rows);
+    copy.setLink(*copy.link() + u" grande"_s);
+    copy.setColor(*copy.color() + 1);
+    copy.setTableWidths(QList<double>{40.0, 60.0});
+    EXPECT_EQ(*original.table(), QList<QStringList>({{u"a"_s, u"b"_s}}));
+    EXPECT_EQ(*original.link(), u"nota:Spesa"_s);
+    EXPECT_EQ(original.color(), 3);
+    EXPECT_FALSE(original.tableWidths());
+    EXPECT_EQ(*copy.table(), QList<QStringList>({{u"a"_s, u"b"_s, u"c"_s}}));
+    EXPECT_EQ(copy.link(), u"nota:Spesa grande"_s);
+    EXPECT_EQ(copy.color(), 4);
     EXPECT_NE(copy, original);
 
     copy = original;
-    copy.color.reset();
-    copy.link = std::nullopt;
-    EXPECT_EQ(original.color, 3);
-    EXPECT_TRUE(original.link);
-    EXPECT_EQ(copy.color, std::nullopt);
-    EXPECT_EQ(copy.link.value_or(u"nessuno"_s), u"nessuno"_s);
-    EXPECT_EQ(copy.color.toOptional(), std::optional<qint64>());
+    copy.setColor(std::nullopt);
+    copy.setLink(std::nullopt);
+    EXPECT_EQ(original.color(), 3);
+    EXPECT_TRUE(original.link());
+    EXPECT_EQ(copy.color(), std::nullopt);
+    EXPECT_EQ(copy.link().value_or(u"nessuno"_s), u"nessuno"_s);
+    // A run whose rare styles are all taken away again equals a plain one.
+    copy.setTable(std::nullopt);
+    EXPECT_EQ(copy, run(richAttachmentChar));
 
-    // What keeps a library of many runs small: a run with no rare style holds
-    // no more than its text, its four flags and one pointer for each rare one.
-    EXPECT_LE(sizeof(RichRun), sizeof(QString) + 8 + 8 * sizeof(void *));
-    // A paragraph: its kind, list and check mark in one word, its indent and
-    // alignment as the file stores them, and its list of runs.
-    EXPECT_LE(sizeof(RichPara), 8 + 2 * sizeof(qint64) + sizeof(QList<RichRun>));
+    // What keeps a library of many runs small: a run holds its text, its
+    // four flags in a byte and one pointer for all its rarer styles.
+    EXPECT_LE(sizeof(RichRun), sizeof(QString) + 2 * sizeof(void *));
+    // A paragraph: its list of runs, its kind, list, check mark, indent and
+    // alignment in one word, and one pointer for an indent or alignment too
+    // large for that word.
+    EXPECT_LE(sizeof(RichPara), sizeof(QList<RichRun>) + 2 * sizeof(void *));
+}
+
+// A run keeps its flags in shared bits and its rarer styles in one shared
+// block, and a paragraph keeps a large indent or alignment apart: whatever a
+// file holds comes back out byte for byte, each style alone and beside any
+// other, each value at the edges of the room it is kept in.
+TEST(RichDoc, WritesBackEveryStyleAndLayoutAsRead)
+{
+    const QList<QByteArray> styles = {
+            R"("a":"ABC")",
+            R"("b":true)",
+            R"("b":false)",
+            R"("c":0)",
+            R"("c":-1)",
+            R"("c":9223372036854775807)",
+            R"("f":"mono")",
+            R"("h":4)",
+            R"("h":-9223372036854775808)",
+            R"("i":true)",
+            R"("i":false)",
+            R"("l":"nota:Spesa")",
+            R"("s":true)",
+            R"("s":false)",
+            R"("tb":[])",
+            R"("tb":[["A","B"],[]])",
+            R"("tw":[])",
+            R"("tw":[40,60.5])",
+            R"("u":true)",
+            R"("u":false)",
+            R"("z":1.5)",
+    };
+    // The file's keys are in this order; the text's key falls between.
+    const auto runOf = [](QList<QByteArray> keys) {
+        keys.append(R"("t":"x")");
+        std::sort(keys.begin(), keys.end());
+        return '{' + keys.join(',') + '}';
+    };
+    QList<QByteArray> runs;
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        runs.append(runOf({styles.at(i)}));
+        for (qsizetype j = i + 1; j < styles.size(); ++j) {
+            if (styles.at(i).first(4) != styles.at(j).first(4))
+                runs.append(runOf({styles.at(i), styles.at(j)}));
+        }
+    }
+    runs.append(runOf({R"("a":"ABC")", R"("b":false)", R"("c":3)", R"("f":"serif")", R"("h":0)",
+                       R"("i":true)", R"("l":"nota:Lista")", R"("s":true)", R"("tb":[["x"]])",
+                       R"("tw":[12])", R"("u":false)", R"("z":0.75)"}));
+
+    QList<QByteArray> paras;
+    for (const QByteArray &run : std::as_const(runs))
+        paras.append(R"({"runs":[)" + run + R"(,{"t":"y"}]})");
+    const QList<qint64> layouts = {
+            1,
+            6,
+            127,
+            128,
+            -128,
+            -129,
+            32767,
+            32768,
+            -32768,
+            -32769,
+            qint64(3'000'000'000),
+            std::numeric_limits<qint64>::max(),
+            std::numeric_limits<qint64>::min(),
+    };
+    for (qint64 value : layouts) {
+        const QByteArray number = QByteArray::number(value);
+        paras.append(R"({"align":)" + number + R"(,"runs":[{"t":"z"}]})");
+        paras.append(R"({"indent":)" + number + R"(,"runs":[{"t":"z"}]})");
+        paras.append(R"({"align":)" + number + R"(,"indent":2})");
+        paras.append(R"({"align":3,"indent":)" + number + '}');
+        paras.append(R"({"align":)" + number + R"(,"indent":)" + number + '}');
+    }
+
+    for (const QByteArray &para : std::as_const(paras)) {
+        const QByteArray file = R"({"paras":[)" + para + "]}";
+        const std::optional<RichDoc> read = RichDoc::fromJson(file);
+        ASSERT_TRUE(read) << file.toStdString();
+        QByteArray written = read->toJson();
+        written.replace(' ', "").replace('\n', "");
+        EXPECT_EQ(written.toStdString(), file.toStdString());
+        const std::optional<RichDoc> again = RichDoc::fromJson(written);
+        ASSERT_TRUE(again) << file.toStdString();
+        EXPECT_EQ(*again, *read) << file.toStdString();
+        EXPECT_EQ(qHash(*again), qHash(*read)) << file.toStdString();
+    }
+}
+
+// A paragraph whose indent or alignment no longer needs the room apart is
+// the same as one that never did.
+TEST(RichDoc, ALayoutSetSmallAgainEqualsOneNeverLarge)
+{
+    RichPara small;
+    small.setIndent(2);
+    small.setAlign(1);
+    RichPara large = small;
+    large.setIndent(std::numeric_limits<qint64>::max());
+    large.setAlign(-500);
+    EXPECT_NE(large, small);
+    EXPECT_EQ(small.indent(), 2);
+    EXPECT_EQ(large.align(), -500);
+    large.setIndent(2);
+    EXPECT_EQ(large.indent(), 2);
+    EXPECT_EQ(large.align(), -500);
+    large.setAlign(1);
+    EXPECT_EQ(large, small);
+    EXPECT_EQ(qHash(large), qHash(small));
 }
 
 TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
 {
     RichRun emptyItalic = run({});
-    emptyItalic.italic = true;
+    emptyItalic.setItalic(true);
     RichRun falseBold = run(u"Quattro"_s);
-    falseBold.bold = false;
+    falseBold.setBold(false);
     const RichRun grid = table({{u"x"_s}});
     const QList<RichRun> runs = {run(u"Uno"_s, {.b = true}),
                                  emptyItalic,
@@ -346,7 +462,7 @@ TEST(RichDoc, MergedDropsEmptyRunsAndJoinsEqualStyles)
 TEST(RichDoc, EqualValuesHashEqually)
 {
     RichRun withFalse = run(u"x"_s);
-    withFalse.bold = false;
+    withFalse.setBold(false);
     const RichDoc a(QList<RichPara>{para({run(u"x"_s)})});
     const RichDoc b(QList<RichPara>{para({run(u"x"_s)})});
     const RichDoc c(QList<RichPara>{para({withFalse})});
@@ -357,9 +473,9 @@ TEST(RichDoc, EqualValuesHashEqually)
     EXPECT_EQ(set.size(), 3);
 
     RichRun zero = run(u"x"_s);
-    zero.size = 0.0;
+    zero.setSize(0.0);
     RichRun negativeZero = zero;
-    negativeZero.size = -0.0;
+    negativeZero.setSize(-0.0);
     EXPECT_EQ(zero, negativeZero);
     EXPECT_EQ(qHash(zero), qHash(negativeZero));
 }

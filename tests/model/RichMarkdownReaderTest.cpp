@@ -244,15 +244,15 @@ TEST(RichMarkdownReader, TextWithTheCharactersOfMarksReadsBackAsWritten)
 TEST(RichMarkdownReader, ReadsBackWithTheKnownDifferences)
 {
     RichRun coloured = run(u"colore"_s);
-    coloured.color = 4;
-    coloured.font = u"hand"_s;
-    coloured.size = 1.4;
-    coloured.highlight = 3;
+    coloured.setColor(4);
+    coloured.setFont(u"hand"_s);
+    coloured.setSize(1.4);
+    coloured.setHighlight(3);
     RichRun highlighted = run(u"colore"_s);
-    highlighted.highlight = 0;
+    highlighted.setHighlight(0);
     RichPara indented = para({run(u"x"_s)});
-    indented.indent = 2;
-    indented.align = 1;
+    indented.setIndent(2);
+    indented.setAlign(1);
 
     const struct
     {

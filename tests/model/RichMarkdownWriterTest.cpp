@@ -27,12 +27,12 @@ TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
     RichPara headingItem = para({run(u"Voce"_s)}, RichBlock::Heading, RichList::Bullet);
     RichPara quoteItem = para({run(u"Voce"_s)}, RichBlock::Quote, RichList::Check, 0, true);
     RichPara indentedBody = para({run(u"Rientro"_s)});
-    indentedBody.indent = 3;
-    indentedBody.align = 2;
+    indentedBody.setIndent(3);
+    indentedBody.setAlign(2);
     RichRun colourful = run(u"Colore"_s);
-    colourful.color = 2;
-    colourful.font = u"mono"_s;
-    colourful.size = 2;
+    colourful.setColor(2);
+    colourful.setFont(u"mono"_s);
+    colourful.setSize(2);
 
     const struct
     {

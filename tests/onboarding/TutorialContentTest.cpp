@@ -213,7 +213,7 @@ TEST_P(TutorialPerLanguage, UsesTheMarkdownTheChaptersTeach)
         const RichDoc doc = RichDoc::fromMarkdown(note.body());
         const qsizetype tables =
                 std::count_if(doc.paras.cbegin(), doc.paras.cend(), [](const RichPara &para) {
-                    return !para.runs.isEmpty() && para.runs[0].table;
+                    return !para.runs.isEmpty() && para.runs[0].table();
                 });
         EXPECT_EQ(tables > 0, note.body().contains(QStringLiteral("|---|")))
                 << note.title.toStdString();

@@ -59,8 +59,8 @@ TEST_F(NoteTextViewTest, UpdatesReloadOnlyOutsideChanges)
 TEST_F(NoteTextViewTest, StateFollowsTheCaret)
 {
     RichRun bold = RichTest::run(u"forte"_s);
-    bold.bold = true;
-    bold.color = 2;
+    bold.setBold(true);
+    bold.setColor(2);
     RichPara p = para(u"Ciao "_s, RichBlock::Body, RichList::Check, 1);
     p.runs << bold;
     load(RichDoc({p}));
@@ -177,13 +177,13 @@ TEST_F(NoteTextViewTest, ControllerReachesTheLiveText)
 TEST_F(NoteTextViewTest, SampleNoteScreenshot)
 {
     RichRun link = RichTest::run(u"un collegamento"_s);
-    link.link = u"nota:Ricette"_s;
+    link.setLink(u"nota:Ricette"_s);
     RichRun high = RichTest::run(u" evidenziato"_s);
-    high.highlight = 0;
+    high.setHighlight(0);
     RichPara mixed = para(u"Testo con "_s);
     mixed.runs << link << high;
     RichRun chip = RichTest::run(richAttachmentChar);
-    chip.attachment = u"F00D"_s;
+    chip.setAttachment(u"F00D"_s);
     RichPara attachment = para(u"Allegato: "_s);
     attachment.runs << chip;
     inputs.note.attachmentName = [](const QString &) {
@@ -231,27 +231,27 @@ TEST_F(NoteTextViewTest, SampleNoteScreenshot)
 TEST_F(NoteTextViewTest, ValuesFromElsewhereNeverBreakTheEditor)
 {
     RichRun wild = RichTest::run(u"strano"_s);
-    wild.color = 99;
-    wild.highlight = -5;
-    wild.size = std::numeric_limits<double>::quiet_NaN();
-    wild.font = u"gotico"_s;
+    wild.setColor(99);
+    wild.setHighlight(-5);
+    wild.setSize(std::numeric_limits<double>::quiet_NaN());
+    wild.setFont(u"gotico"_s);
     RichRun huge = RichTest::run(u"enorme"_s);
-    huge.size = 1e9;
+    huge.setSize(1e9);
     RichRun table = RichTest::run(richAttachmentChar);
-    table.table = QList<QStringList>{};
-    table.tableWidths = QList<double>{std::numeric_limits<double>::quiet_NaN(), -1, 1e300};
+    table.setTable(QList<QStringList>{});
+    table.setTableWidths(QList<double>{std::numeric_limits<double>::quiet_NaN(), -1, 1e300});
     RichPara deep = para(QString(), RichBlock::Body, RichList::Number, 1000000);
     deep.runs = {wild, huge};
-    deep.align = 99;
+    deep.setAlign(99);
     RichPara tablePara;
-    tablePara.indent = -4;
+    tablePara.setIndent(-4);
     tablePara.runs = {table};
     load(RichDoc({deep, tablePara, para(u"fine"_s, RichBlock::Quote, RichList::Check, -1)}));
     EXPECT_FALSE(view.grab().isNull());
     caret(3);
     type(u"x"_s);
     EXPECT_EQ(published.paras.size(), 3);
-    EXPECT_EQ(published.paras.at(0).indent, 1000000); // kept as stored, drawn at a sane depth
+    EXPECT_EQ(published.paras.at(0).indent(), 1000000); // kept as stored, drawn at a sane depth
     EXPECT_LT(view.document()->begin().blockFormat().leftMargin(), 26 * 14);
 }
 
@@ -384,7 +384,7 @@ TEST_F(NoteTextViewTest, TablesAreDrawnInTheText)
 {
     view.clearFocus();
     RichRun table = RichTest::run(richAttachmentChar);
-    table.table = QList<QStringList>{{u"Nome"_s, u"Voto"_s}, {u"Anna"_s, u"30"_s}};
+    table.setTable(QList<QStringList>{{u"Nome"_s, u"Voto"_s}, {u"Anna"_s, u"30"_s}});
     RichPara tablePara;
     tablePara.runs = {table};
     load(RichDoc({para(u"sopra"_s), tablePara, para(u"sotto"_s)}));
@@ -431,7 +431,7 @@ protected:
 TEST_F(NoteTextViewTest, RepaintingTheLineBelowAFileChipRedrawsTheChip)
 {
     RichRun chip = RichTest::run(richAttachmentChar);
-    chip.attachment = u"F00D"_s;
+    chip.setAttachment(u"F00D"_s);
     RichPara attachment = para(u"Allegato: "_s);
     attachment.runs << chip << RichTest::run(u"\u2028sotto"_s);
     inputs.note.attachmentName = [](const QString &) {

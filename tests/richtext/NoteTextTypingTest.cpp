@@ -72,7 +72,7 @@ TEST_F(NoteTextViewTest, EmphasisMarkers)
     ASSERT_EQ(first().runs.size(), 2);
     EXPECT_EQ(first().runs.at(0), RichTest::run(u"a "_s));
     EXPECT_EQ(first().runs.at(1).text, u"grassetto"_s);
-    EXPECT_EQ(first().runs.at(1).bold, true);
+    EXPECT_EQ(first().runs.at(1).bold(), true);
     type(u"x"_s);
     EXPECT_EQ(first().runs.last(), RichTest::run(u"x"_s));
     undo();
@@ -82,7 +82,7 @@ TEST_F(NoteTextViewTest, EmphasisMarkers)
     load(RichDoc());
     type(u"~~via~~ ok"_s);
     ASSERT_EQ(first().runs.size(), 2);
-    EXPECT_EQ(first().runs.at(0).strike, true);
+    EXPECT_EQ(first().runs.at(0).strike(), true);
     EXPECT_EQ(first().runs.at(0).text, u"via"_s);
 
     for (const QString &plain : {u"****"_s, u"** no**"_s, u"**no **"_s}) {
@@ -160,11 +160,11 @@ TEST_F(NoteTextViewTest, ReturnAroundHeadingsAndChecks)
 TEST_F(NoteTextViewTest, TypingThenDeletingGivesTheSameDocument)
 {
     RichRun bold = RichTest::run(u"forte"_s);
-    bold.bold = true;
+    bold.setBold(true);
     RichRun attachment = RichTest::run(richAttachmentChar);
-    attachment.attachment = u"AB12"_s;
+    attachment.setAttachment(u"AB12"_s);
     RichRun table = RichTest::run(richAttachmentChar);
-    table.table = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
+    table.setTable(QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}});
     RichPara mixed = para(u"testo "_s);
     mixed.runs << bold << attachment;
     RichPara tablePara;
@@ -210,7 +210,7 @@ TEST_F(NoteTextViewTest, ReturnDetectsALinkTypedBeforeIt)
     type(u"www.example.org"_s);
     key(Qt::Key_Return, Qt::ShiftModifier);
     ASSERT_EQ(published.paras.size(), 2);
-    EXPECT_EQ(first().runs.first().link, u"http://www.example.org"_s);
+    EXPECT_EQ(first().runs.first().link(), u"http://www.example.org"_s);
 }
 
 TEST_F(NoteTextViewTest, ParagraphRanges)
@@ -234,7 +234,7 @@ TEST_F(NoteTextViewTest, ParagraphRanges)
 TEST_F(NoteTextViewTest, TypingNextToAnAttachmentGivesPlainText)
 {
     RichRun attachment = RichTest::run(richAttachmentChar);
-    attachment.attachment = u"AB12"_s;
+    attachment.setAttachment(u"AB12"_s);
     RichPara p;
     p.runs = {attachment};
     load(RichDoc({p}));
@@ -267,9 +267,9 @@ TEST_F(NoteTextViewTest, BareDomainsBecomeLinksAndDottedWordsStayText)
         type(c.typed);
         QString linked, target;
         for (const RichRun &run : first().runs) {
-            if (run.link) {
+            if (run.link()) {
                 linked = run.text;
-                target = *run.link;
+                target = *run.link();
             }
         }
         EXPECT_EQ(linked, c.linked) << c.typed.toStdString();
@@ -285,9 +285,9 @@ TEST_F(NoteTextViewTest, WebAddressesBecomeLinksAfterASpace)
     type(u" "_s);
     ASSERT_EQ(first().runs.size(), 3);
     EXPECT_EQ(first().runs.at(1).text, u"https://example.com/à"_s);
-    EXPECT_EQ(first().runs.at(1).link, u"https://example.com/%C3%A0"_s);
+    EXPECT_EQ(first().runs.at(1).link(), u"https://example.com/%C3%A0"_s);
     type(u"abc"_s);
-    EXPECT_FALSE(first().runs.last().link.has_value()); // typing never continues a link
+    EXPECT_FALSE(first().runs.last().link().has_value()); // typing never continues a link
     undo();
     undo(); // the space and its link go together
     EXPECT_EQ(current().paras.first().runs.size(), 1);

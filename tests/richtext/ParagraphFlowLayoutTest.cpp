@@ -48,7 +48,7 @@ RichDoc mixedNote(int paragraphs)
         RichPara paragraph =
                 para({run(text, {.b = p % 3 == 0})}, blocks.at(p % blocks.size()),
                      p % 5 == 0 ? lists.at((p / 5) % lists.size()) : RichList::None, p % 4);
-        paragraph.align = (p % 11) % 4;
+        paragraph.setAlign((p % 11) % 4);
         paras << paragraph;
     }
     return RichDoc(paras);

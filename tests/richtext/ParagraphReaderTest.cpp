@@ -360,7 +360,7 @@ TEST_F(ParagraphReaderTest, ADocumentTakenAPartAtATimeReadsAsTheWholeDocument)
 {
     RichDoc doc = readerSampleDoc();
     RichRun notBold = run(u" chiaro"_s);
-    notBold.bold = false;
+    notBold.setBold(false);
     doc.paras.insert(3, RichTest::para({run(u"Riga"_s), run(QString()), notBold}));
     const qsizetype all = doc.paras.size();
     const QList<QList<qsizetype>> splits = {

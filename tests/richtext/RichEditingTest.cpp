@@ -39,7 +39,7 @@ RichPara para(const QString &text, RichBlock block = RichBlock::Body,
     RichPara p;
     p.block = block;
     p.list = list;
-    p.indent = indent;
+    p.setIndent(indent);
     if (!text.isEmpty())
         p.runs = {RichTest::run(text)};
     return p;
@@ -93,17 +93,17 @@ TEST_F(RichEditingTest, TraitOnAMixedSelectionIsOneStepAndTogglesAllOnThenOff)
     EXPECT_EQ(view->textCursor().selectionEnd(), 19);
     for (const RichPara &q : published.paras)
         for (const RichRun &run : q.runs)
-            EXPECT_EQ(run.bold, std::optional(true)) << run.text.toStdString();
+            EXPECT_EQ(run.bold(), std::optional(true)) << run.text.toStdString();
     expectOneUndoStep(original);
     select(0, 19);
     const RichDoc allBold = current();
     commands().toggleTrait(RichTrait::Bold);
     for (const RichPara &q : published.paras)
         for (const RichRun &run : q.runs)
-            EXPECT_FALSE(run.bold.has_value());
+            EXPECT_FALSE(run.bold().has_value());
     expectOneUndoStep(allBold);
     view->undo();
-    EXPECT_EQ(current().paras.first().runs.first().bold, std::optional(true));
+    EXPECT_EQ(current().paras.first().runs.first().bold(), std::optional(true));
 }
 
 TEST_F(RichEditingTest, TraitAtTheCaretChangesOnlyWhatIsTypedNext)
@@ -120,7 +120,7 @@ TEST_F(RichEditingTest, TraitAtTheCaretChangesOnlyWhatIsTypedNext)
     type(u"x"_s);
     ASSERT_EQ(published.paras.first().runs.size(), 2);
     EXPECT_EQ(published.paras.first().runs.last().text, u"x"_s);
-    EXPECT_FALSE(published.paras.first().runs.last().bold.has_value());
+    EXPECT_FALSE(published.paras.first().runs.last().bold().has_value());
 }
 
 TEST_F(RichEditingTest, SizeStepsFollowTheScale)
@@ -142,29 +142,29 @@ TEST_F(RichEditingTest, SizeStepsFollowTheScale)
 
     RichPara p;
     RichRun small = RichTest::run(u"piccolo"_s), big = RichTest::run(u"grande"_s);
-    small.size = 0.875;
-    big.size = 1.5;
+    small.setSize(0.875);
+    big.setSize(1.5);
     p.runs = {small, big};
     load({p});
     select(0, 13);
     const RichDoc original = current();
     key(Qt::Key_Equal, Qt::ControlModifier);
     ASSERT_EQ(published.paras.first().runs.size(), 2);
-    EXPECT_FALSE(published.paras.first().runs.at(0).size.has_value());
-    EXPECT_EQ(published.paras.first().runs.at(1).size, std::optional(2.0));
+    EXPECT_FALSE(published.paras.first().runs.at(0).size().has_value());
+    EXPECT_EQ(published.paras.first().runs.at(1).size(), std::optional(2.0));
     expectOneUndoStep(original);
     select(0, 13);
     key(Qt::Key_0, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_EQ(published.paras.first().runs.size(), 1);
-    EXPECT_FALSE(published.paras.first().runs.at(0).size.has_value());
+    EXPECT_FALSE(published.paras.first().runs.at(0).size().has_value());
 }
 
 TEST_F(RichEditingTest, ClearFormattingKeepsLinksAndParagraphs)
 {
     RichPara p = para(QString(), RichBlock::Quote);
     RichRun linked = styled(u"link"_s, {.b = true, .i = true});
-    linked.link = u"nota:Altro"_s;
-    linked.color = 2;
+    linked.setLink(u"nota:Altro"_s);
+    linked.setColor(2);
     p.runs = {linked, styled(u" testo"_s, {.u = true, .h = true})};
     load({p});
     select(0, 10);
@@ -172,9 +172,10 @@ TEST_F(RichEditingTest, ClearFormattingKeepsLinksAndParagraphs)
     const RichPara &result = published.paras.first();
     EXPECT_EQ(result.block, RichBlock::Quote);
     ASSERT_EQ(result.runs.size(), 2);
-    EXPECT_EQ(result.runs.at(0).link, std::optional(u"nota:Altro"_s));
-    EXPECT_FALSE(result.runs.at(0).bold || result.runs.at(0).italic || result.runs.at(0).color);
-    EXPECT_FALSE(result.runs.at(1).underline || result.runs.at(1).highlight);
+    EXPECT_EQ(result.runs.at(0).link(), std::optional(u"nota:Altro"_s));
+    EXPECT_FALSE(result.runs.at(0).bold() || result.runs.at(0).italic()
+                 || result.runs.at(0).color());
+    EXPECT_FALSE(result.runs.at(1).underline() || result.runs.at(1).highlight());
 }
 
 TEST_F(RichEditingTest, ParagraphCommandsFollowTheirRules)
@@ -198,14 +199,14 @@ TEST_F(RichEditingTest, ParagraphCommandsFollowTheirRules)
     select(0, 17);
     const RichDoc original = current();
     key(Qt::Key_BracketRight, Qt::ControlModifier);
-    EXPECT_EQ(published.paras.at(0).indent, 1);
-    EXPECT_EQ(published.paras.at(2).indent, 3);
+    EXPECT_EQ(published.paras.at(0).indent(), 1);
+    EXPECT_EQ(published.paras.at(2).indent(), 3);
     expectOneUndoStep(original);
     select(0, 17);
     for (int i = 0; i < 8; ++i)
         key(Qt::Key_BracketRight, Qt::ControlModifier);
     for (const RichPara &q : published.paras)
-        EXPECT_EQ(q.indent, 6);
+        EXPECT_EQ(q.indent(), 6);
     EXPECT_EQ(view->textCursor().selectionEnd(), 17);
 }
 
@@ -234,10 +235,10 @@ TEST_F(RichEditingTest, TabIndentsListItemsAndInsertsATabElsewhere)
     select(2, 2);
     for (int i = 0; i < 7; ++i)
         key(Qt::Key_Tab);
-    EXPECT_EQ(published.paras.at(0).indent, 6);
+    EXPECT_EQ(published.paras.at(0).indent(), 6);
     EXPECT_EQ(published.paras.at(0).text(), u"voce"_s);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(published.paras.at(0).indent, 5);
+    EXPECT_EQ(published.paras.at(0).indent(), 5);
     EXPECT_TRUE(view->hasFocus());
     type(u"!"_s); // still in the text, not in another field
     EXPECT_EQ(published.paras.at(0).text(), u"vo!ce"_s);
@@ -427,7 +428,7 @@ TEST_F(RichEditingTest, PlainPasteIntoAListItemGivesListItems)
         EXPECT_EQ(p.list, RichList::Bullet);
     EXPECT_EQ(published.paras.at(1).text(), u"# due"_s);
     EXPECT_EQ(published.paras.at(1).block, RichBlock::Body);
-    EXPECT_EQ(published.paras.at(2).runs.first().link, std::optional(u"https://esempio.it"_s));
+    EXPECT_EQ(published.paras.at(2).runs.first().link(), std::optional(u"https://esempio.it"_s));
 }
 
 TEST_F(RichEditingTest, RtfAndHtmlFromOutsideBecomeBodyParagraphs)
@@ -442,11 +443,11 @@ TEST_F(RichEditingTest, RtfAndHtmlFromOutsideBecomeBodyParagraphs)
     ASSERT_TRUE(fromRtf);
     ASSERT_EQ(fromRtf->paras.size(), 3);
     EXPECT_EQ(fromRtf->paras.at(0).block, RichBlock::Body);
-    EXPECT_EQ(fromRtf->paras.at(0).align, 1);
+    EXPECT_EQ(fromRtf->paras.at(0).align(), 1);
     EXPECT_EQ(fromRtf->paras.at(0).runs, QList<RichRun>{styled(u"Titolo grande"_s, {.b = true})});
     EXPECT_EQ(fromRtf->paras.at(1).text(), u"normale corsivo e sottolineato caffè €"_s);
-    EXPECT_EQ(fromRtf->paras.at(2).runs.first().link, std::optional(u"https://esempio.it"_s));
-    EXPECT_FALSE(fromRtf->paras.at(2).runs.first().underline.has_value());
+    EXPECT_EQ(fromRtf->paras.at(2).runs.first().link(), std::optional(u"https://esempio.it"_s));
+    EXPECT_FALSE(fromRtf->paras.at(2).runs.first().underline().has_value());
     EXPECT_FALSE(ForeignText::fromRtf("non è rtf"));
 
     // HTML through the paste, an image left out and nothing fetched.
@@ -464,7 +465,7 @@ TEST_F(RichEditingTest, RtfAndHtmlFromOutsideBecomeBodyParagraphs)
     EXPECT_EQ(published.paras.at(0).text(), u"aUno due"_s);
     EXPECT_EQ(published.paras.at(0).runs.at(1), styled(u"Uno"_s, {.b = true}));
     RichRun link = RichTest::run(u"due"_s);
-    link.link = u"https://x.it"_s;
+    link.setLink(u"https://x.it"_s);
     EXPECT_EQ(published.paras.at(0).runs.last(), link);
     EXPECT_EQ(published.paras.at(1).runs.first(), styled(u"tre"_s, {.s = true}));
     EXPECT_EQ(published.paras.at(1).text(), u"treb"_s);
@@ -567,7 +568,7 @@ TEST_F(RichEditingTest, DroppedFilesBecomeAttachmentParagraphs)
     EXPECT_EQ(received.last().name, u"manca"_s);
     ASSERT_EQ(published.paras.size(), 3);
     EXPECT_EQ(published.paras.at(0).text(), u"prima"_s);
-    EXPECT_EQ(published.paras.at(1).runs.first().attachment, std::optional(u"ABC"_s));
+    EXPECT_EQ(published.paras.at(1).runs.first().attachment(), std::optional(u"ABC"_s));
     EXPECT_EQ(published.paras.at(2).text(), u"dopo"_s);
 
     // A store that could not copy answers nothing, and nothing is inserted.
@@ -604,7 +605,7 @@ TEST_F(RichEditingTest, InsertedLinksAndTablesLandWhereExpected)
     load({para(u"vedi altro"_s)});
     controller.insertLink(u"Altro"_s, {5, 5});
     ASSERT_EQ(published.paras.first().runs.size(), 3);
-    EXPECT_EQ(published.paras.first().runs.at(1).link, std::optional(u"nota:Altro"_s));
+    EXPECT_EQ(published.paras.first().runs.at(1).link(), std::optional(u"nota:Altro"_s));
     EXPECT_EQ(published.paras.first().text(), u"vedi Altro "_s);
     EXPECT_EQ(view->textCursor().position(), 11);
 
@@ -612,7 +613,7 @@ TEST_F(RichEditingTest, InsertedLinksAndTablesLandWhereExpected)
     select(5, 5);
     EXPECT_EQ(commands().insertTable({{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}}), 6);
     ASSERT_EQ(published.paras.size(), 3);
-    EXPECT_EQ(published.paras.at(1).runs.first().table,
+    EXPECT_EQ(published.paras.at(1).runs.first().table(),
               std::optional(QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}}));
     EXPECT_EQ(published.paras.at(2).text(), u" dopo"_s);
 

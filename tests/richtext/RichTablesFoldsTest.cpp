@@ -45,7 +45,7 @@ RichPara table(const QList<QStringList> &rows)
 {
     RichRun run;
     run.text = richAttachmentChar;
-    run.table = rows;
+    run.setTable(rows);
     RichPara p;
     p.runs = {run};
     return p;
@@ -85,8 +85,8 @@ protected:
     {
         for (const RichPara &p : published.paras)
             for (const RichRun &run : p.runs)
-                if (run.table)
-                    return *run.table;
+                if (run.table())
+                    return *run.table();
         return {};
     }
     bool blockVisible(int number) const
@@ -137,18 +137,18 @@ TEST_F(TablesFoldsTest, TableTypedIntoResizedExtendedAndUndoneKeepsTypedText)
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid, &move);
     QTest::mouseRelease(grid, Qt::LeftButton, {}, press + QPoint(40, 0));
-    ASSERT_TRUE(published.paras.at(1).runs.first().tableWidths);
-    EXPECT_EQ(published.paras.at(1).runs.first().tableWidths->at(0), std::round(border + 40));
+    ASSERT_TRUE(published.paras.at(1).runs.first().tableWidths());
+    EXPECT_EQ(published.paras.at(1).runs.first().tableWidths()->at(0), std::round(border + 40));
 
     // A new column, then undo of it and of the resize: the typed word stays.
     grid->addColumn();
     EXPECT_EQ(tableRows().first().size(), 4);
-    EXPECT_FALSE(published.paras.at(1).runs.first().tableWidths); // widths no longer fit
+    EXPECT_FALSE(published.paras.at(1).runs.first().tableWidths()); // widths no longer fit
     view->undo();
     EXPECT_EQ(tableRows().first().size(), 3);
     EXPECT_EQ(tableRows().at(1).at(1), u"mela"_s);
     view->undo();
-    EXPECT_FALSE(published.paras.at(1).runs.first().tableWidths);
+    EXPECT_FALSE(published.paras.at(1).runs.first().tableWidths());
     EXPECT_EQ(tableRows().at(1).at(1), u"mela"_s);
     ASSERT_EVENTUALLY_EQ(overlay()->rows().at(1).at(1), u"mela"_s);
 }

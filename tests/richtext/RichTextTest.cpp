@@ -32,9 +32,9 @@ RichPara para(RichBlock block, RichList list, const QList<RichRun> &runs, int in
     p.block = block;
     p.list = list;
     p.runs = runs;
-    p.indent = indent;
+    p.setIndent(indent);
     p.done = done;
-    p.align = align;
+    p.setAlign(align);
     return p;
 }
 
@@ -56,19 +56,19 @@ RichDoc everything()
                   false, 2);
     paras << para(RichBlock::Body, RichList::None,
                   {RichTest::run(u"Testo "_s),
-                   styled(u"grassetto"_s, [](RichRun &r) { r.bold = true; }),
-                   styled(u" corsivo"_s, [](RichRun &r) { r.italic = true; }),
-                   styled(u" sottolineato"_s, [](RichRun &r) { r.underline = true; }),
-                   styled(u" barrato"_s, [](RichRun &r) { r.strike = true; }),
-                   styled(u" viola"_s, [](RichRun &r) { r.color = 0; }),
-                   styled(u" giallo"_s, [](RichRun &r) { r.highlight = 0; }),
+                   styled(u"grassetto"_s, [](RichRun &r) { r.setBold(true); }),
+                   styled(u" corsivo"_s, [](RichRun &r) { r.setItalic(true); }),
+                   styled(u" sottolineato"_s, [](RichRun &r) { r.setUnderline(true); }),
+                   styled(u" barrato"_s, [](RichRun &r) { r.setStrike(true); }),
+                   styled(u" viola"_s, [](RichRun &r) { r.setColor(0); }),
+                   styled(u" giallo"_s, [](RichRun &r) { r.setHighlight(0); }),
                    styled(u" 漢字"_s,
                           [](RichRun &r) {
-                              r.font = u"mono"_s;
-                              r.size = 1.25;
+                              r.setFont(u"mono"_s);
+                              r.setSize(1.25);
                           }),
-                   styled(u"link"_s, [](RichRun &r) { r.link = u"https://example.com"_s; }),
-                   styled(u"nota"_s, [](RichRun &r) { r.link = u"nota:Ricette"_s; })},
+                   styled(u"link"_s, [](RichRun &r) { r.setLink(u"https://example.com"_s); }),
+                   styled(u"nota"_s, [](RichRun &r) { r.setLink(u"nota:Ricette"_s); })},
                   0, false, 3);
     paras << para(RichBlock::Body, RichList::Bullet, {RichTest::run(u"uno"_s)});
     paras << para(RichBlock::Body, RichList::Dash, {RichTest::run(u"due"_s)}, 1);
@@ -82,13 +82,13 @@ RichDoc everything()
             RichBlock::Body, RichList::None,
             {RichTest::run(u"prima "_s),
              styled(richAttachmentChar,
-                    [](RichRun &r) { r.attachment = u"0B5E7C1A-0000-4000-8000-000000000001"_s; }),
+                    [](RichRun &r) { r.setAttachment(u"0B5E7C1A-0000-4000-8000-000000000001"_s); }),
              styled(richAttachmentChar,
-                    [](RichRun &r) { r.attachment = u"0B5E7C1A-0000-4000-8000-000000000002"_s; }),
+                    [](RichRun &r) { r.setAttachment(u"0B5E7C1A-0000-4000-8000-000000000002"_s); }),
              RichTest::run(u" dopo"_s)});
     paras << para(RichBlock::Body, RichList::None, {styled(richAttachmentChar, [](RichRun &r) {
-                      r.table = QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}};
-                      r.tableWidths = QList<double>{120, 200.5};
+                      r.setTable(QList<QStringList>{{u"A"_s, u"B"_s}, {u"1"_s, u"2"_s}});
+                      r.setTableWidths(QList<double>{120, 200.5});
                   })});
     paras << para(RichBlock::Body, RichList::None, {});
     return RichDoc(paras);
@@ -122,10 +122,11 @@ TEST(RichTextConversion, RoundTripTable)
             {"emoji and CJK",
              RichDoc({para(RichBlock::Body, RichList::None,
                            {RichTest::run(u"👩‍👩‍👧 日本語 àèìòù"_s)})})},
-            {"lone table",
-             RichDoc({para(RichBlock::Body, RichList::None,
-                           {styled(richAttachmentChar,
-                                   [](RichRun &r) { r.table = QList<QStringList>{{u"x"_s}}; })})})},
+            {"lone table", RichDoc({para(RichBlock::Body, RichList::None,
+                                         {styled(richAttachmentChar,
+                                                 [](RichRun &r) {
+                                                     r.setTable(QList<QStringList>{{u"x"_s}});
+                                                 })})})},
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundTrip(c.doc), c.doc) << c.name;
@@ -165,10 +166,10 @@ TEST(RichTextConversion, NormalisesRunsOnTheWayBack)
     // Empty runs vanish, false flags and size 1 are dropped, equal runs merge,
     // objects never merge.
     RichRun falseFlags = RichTest::run(u"b"_s);
-    falseFlags.bold = false;
-    falseFlags.size = 1.0;
+    falseFlags.setBold(false);
+    falseFlags.setSize(1.0);
     RichRun emptyTable;
-    emptyTable.table = QList<QStringList>{{u"x"_s}};
+    emptyTable.setTable(QList<QStringList>{{u"x"_s}});
     const RichDoc in({para(RichBlock::Body, RichList::None,
                            {RichTest::run(u"a"_s), falseFlags, RichTest::run(QString()), emptyTable,
                             RichTest::run(u"c"_s)})});
@@ -193,12 +194,12 @@ TEST(RichTextConversion, LineBreaksInsideRunsHaveOneNormalForm)
 TEST(RichTextConversion, AParagraphAsReadIsWhatItsBlockGivesBack)
 {
     RichRun falseFlags = RichTest::run(u"b"_s);
-    falseFlags.bold = false;
-    falseFlags.size = 1.0;
+    falseFlags.setBold(false);
+    falseFlags.setSize(1.0);
     RichRun emptyTable;
-    emptyTable.table = QList<QStringList>{{u"x"_s}};
-    RichRun longObject = styled(u"ab"_s, [](RichRun &r) { r.attachment = u"ID"_s; });
-    RichRun boldAgain = styled(u"due"_s, [](RichRun &r) { r.bold = true; });
+    emptyTable.setTable(QList<QStringList>{{u"x"_s}});
+    RichRun longObject = styled(u"ab"_s, [](RichRun &r) { r.setAttachment(u"ID"_s); });
+    RichRun boldAgain = styled(u"due"_s, [](RichRun &r) { r.setBold(true); });
     QList<RichPara> cases = everything().paras;
     cases << para(RichBlock::Body, RichList::None,
                   {RichTest::run(u"a"_s), falseFlags, RichTest::run(QString()), emptyTable,
@@ -239,14 +240,14 @@ TEST(RichTextConversion, TypedCharactersNextToAnObjectBecomeText)
     QTextDocument text;
     const RichDoc in(
             {para(RichBlock::Body, RichList::None,
-                  {styled(richAttachmentChar, [](RichRun &r) { r.attachment = u"ID"_s; })})});
+                  {styled(richAttachmentChar, [](RichRun &r) { r.setAttachment(u"ID"_s); })})});
     RichText::attributed(in, EditorStyle(), &text);
     QTextCursor cursor(&text);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(u"ok"_s, text.begin().begin().fragment().charFormat());
     const RichDoc out = RichText::doc(text);
     ASSERT_EQ(out.paras.first().runs.size(), 2);
-    EXPECT_EQ(out.paras.first().runs.at(0).attachment, u"ID"_s);
+    EXPECT_EQ(out.paras.first().runs.at(0).attachment(), u"ID"_s);
     EXPECT_EQ(out.paras.first().runs.at(1), RichTest::run(u"ok"_s));
 }
 
@@ -341,9 +342,9 @@ TEST(RichTextStyling, ParagraphLayout)
     style.size = 16;
     style.lineSpacing = 4;
     RichPara p;
-    p.indent = 2;
+    p.setIndent(2);
     p.list = RichList::Bullet;
-    p.align = 1;
+    p.setAlign(1);
     const QTextBlockFormat list = RichText::blockFormat(p, style);
     EXPECT_EQ(list.leftMargin(), 26 * 3);
     EXPECT_EQ(list.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeading | Qt::AlignAbsolute);
@@ -352,13 +353,13 @@ TEST(RichTextStyling, ParagraphLayout)
     p.block = RichBlock::Quote;
     EXPECT_DOUBLE_EQ(RichText::textStart(p, style), 16 * 0.9);
     p.block = RichBlock::Title;
-    p.align = 7; // out of range: clamped to justified
+    p.setAlign(7); // out of range: clamped to justified
     const QTextBlockFormat title = RichText::blockFormat(p, style);
     EXPECT_DOUBLE_EQ(title.topMargin(), 16 * 0.7);
     EXPECT_DOUBLE_EQ(title.lineHeight(), 2);
     EXPECT_EQ(title.alignment(), Qt::AlignJustify);
     p.block = RichBlock::Mono;
-    p.indent = 1000000; // a broken file: drawn at a sane depth
+    p.setIndent(1000000); // a broken file: drawn at a sane depth
     EXPECT_LT(RichText::textStart(p, style), 26 * 13 + 11);
 }
 

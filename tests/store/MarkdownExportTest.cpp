@@ -230,9 +230,9 @@ TEST_F(MarkdownFiles, AttachmentsAreCopiedBesideTheirNotesAndLinked)
     RichRun text, picture, missing;
     text.text = "vedi ";
     picture.text = richAttachmentChar;
-    picture.attachment = referenceOf(photo);
+    picture.setAttachment(referenceOf(photo));
     missing.text = richAttachmentChar;
-    missing.attachment = referenceOf(gone);
+    missing.setAttachment(referenceOf(gone));
     RichPara para;
     para.runs = {text, picture, missing};
     rich.rich = RichDoc({para});

@@ -145,13 +145,13 @@ TEST(NoteFilter, RichNoteIsTestedOnlyOnItsParagraphs)
 
     RichPara withTable;
     RichRun table = RichTest::run(richAttachmentChar);
-    table.table = QList<QStringList>{{u"a"_s}};
+    table.setTable(QList<QStringList>{{u"a"_s}});
     withTable.runs = {RichTest::run(u"x"_s), table};
     EXPECT_TRUE(hasTable(richNote({withTable})));
 
     RichPara withLink;
     RichRun link = RichTest::run(u"Roma"_s);
-    link.link = u"nota:Roma"_s;
+    link.setLink(u"nota:Roma"_s);
     withLink.runs = {link};
     EXPECT_TRUE(hasLink(richNote({withLink})));
 }

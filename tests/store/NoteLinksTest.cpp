@@ -15,7 +15,7 @@ RichRun run(const QString &text, const std::optional<QString> &link = std::nullo
 {
     RichRun r;
     r.text = text;
-    r.link = link;
+    r.setLink(link);
     return r;
 }
 
@@ -99,7 +99,7 @@ TEST(NoteLinks, PlainBodyLinksGiveOneEntryPerKeyAndLine)
 TEST(NoteLinks, RichNotesUseNoteRunsAndParagraphText)
 {
     RichRun attachmentRun = run(richAttachmentChar);
-    attachmentRun.attachment = u"allegato:ABC"_s;
+    attachmentRun.setAttachment(u"allegato:ABC"_s);
     const Note n = richNote(
             u"Ricca"_s, {para({run(u" Vedi "_s), run(u"Roma"_s, u"nota: Roma "_s), attachmentRun,
                                run(u" e "_s), run(u"ROMA"_s, u"nota:roma"_s)}),
@@ -140,8 +140,8 @@ TEST(NoteLinks, ALongNoteEditedParagraphByParagraphKeepsItsLinksRight)
         QStringList titles;
         for (const RichPara &p : all) {
             for (const RichRun &r : p.runs) {
-                if (r.link && r.link->startsWith(u"nota:"_s))
-                    titles.append(r.link->mid(5));
+                if (r.link() && r.link()->startsWith(u"nota:"_s))
+                    titles.append(r.link()->mid(5));
             }
         }
         return titles;

@@ -88,10 +88,10 @@ TEST_F(StoreLinks, RichNotesLinkThroughNoteRuns)
         before.text = u"Vedi "_s;
         RichRun link;
         link.text = u"Roma"_s;
-        link.link = u"nota:Roma"_s;
+        link.setLink(u"nota:Roma"_s);
         RichRun picture;
         picture.text = richAttachmentChar;
-        picture.attachment = u"allegato:X"_s;
+        picture.setAttachment(u"allegato:X"_s);
         RichPara para;
         para.runs = {before, link, picture};
         n.rich = RichDoc();
@@ -222,7 +222,7 @@ QList<Note> linkingLibrary(qsizetype count)
             before.text = u"rimando a "_s;
             RichRun link;
             link.text = u"Nota %1"_s.arg(target);
-            link.link = u"nota:Nota %1"_s.arg(target);
+            link.setLink(u"nota:Nota %1"_s.arg(target));
             RichPara para;
             para.runs = {before, link};
             note.rich = RichDoc({para, para});

@@ -234,7 +234,7 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
         text.text = pick(words);
         RichRun link;
         link.text = pick(words);
-        link.link = u"nota:"_qs + link.text;
+        link.setLink(u"nota:"_qs + link.text);
         para.runs = {text, link};
         return RichDoc(QList<RichPara>{para});
     };

@@ -27,36 +27,36 @@ inline RichRun run(const QString &text, Style style = {})
     RichRun result;
     result.text = text;
     if (style.b)
-        result.bold = true;
+        result.setBold(true);
     if (style.i)
-        result.italic = true;
+        result.setItalic(true);
     if (style.u)
-        result.underline = true;
+        result.setUnderline(true);
     if (style.s)
-        result.strike = true;
+        result.setStrike(true);
     if (style.h)
-        result.highlight = 0;
+        result.setHighlight(0);
     return result;
 }
 
 inline RichRun link(const QString &text, const QString &target, Style style = {})
 {
     RichRun result = run(text, style);
-    result.link = target;
+    result.setLink(target);
     return result;
 }
 
 inline RichRun attachment(const QString &reference)
 {
     RichRun result = run(richAttachmentChar);
-    result.attachment = reference;
+    result.setAttachment(reference);
     return result;
 }
 
 inline RichRun table(const QList<QStringList> &rows)
 {
     RichRun result = run(richAttachmentChar);
-    result.table = rows;
+    result.setTable(rows);
     return result;
 }
 
@@ -66,7 +66,7 @@ inline RichPara para(const QList<RichRun> &runs, RichBlock block = RichBlock::Bo
     RichPara result;
     result.block = block;
     result.list = list;
-    result.indent = indent;
+    result.setIndent(indent);
     result.done = done;
     result.runs = runs;
     return result;
@@ -103,21 +103,21 @@ inline QString describe(const RichRun &run)
         if (value)
             text += u' ' + QLatin1StringView(name) + (*value ? u""_s : u"=false"_s);
     };
-    flag("b", run.bold);
-    flag("i", run.italic);
-    flag("u", run.underline);
-    flag("s", run.strike);
-    if (run.highlight)
-        text += u" h="_s + QString::number(*run.highlight);
-    if (run.color)
-        text += u" c="_s + QString::number(*run.color);
-    if (run.link)
-        text += u" l="_s + *run.link;
-    if (run.attachment)
-        text += u" a="_s + *run.attachment;
-    if (run.table) {
+    flag("b", run.bold());
+    flag("i", run.italic());
+    flag("u", run.underline());
+    flag("s", run.strike());
+    if (run.highlight())
+        text += u" h="_s + QString::number(*run.highlight());
+    if (run.color())
+        text += u" c="_s + QString::number(*run.color());
+    if (run.link())
+        text += u" l="_s + *run.link();
+    if (run.attachment())
+        text += u" a="_s + *run.attachment();
+    if (run.table()) {
         QStringList rows;
-        for (const QStringList &row : *run.table)
+        for (const QStringList &row : *run.table())
             rows.append(u'[' + row.join(u',') + u']');
         text += u" tb="_s + rows.join(QString());
     }
@@ -129,8 +129,8 @@ inline QString describe(const RichPara &para)
     QString text = u"k%1 list%2 done%3 indent%4 align%5:"_s.arg(int(para.block))
                            .arg(int(para.list))
                            .arg(int(para.done))
-                           .arg(para.indent)
-                           .arg(para.align);
+                           .arg(para.indent())
+                           .arg(para.align());
     for (const RichRun &run : para.runs)
         text += u' ' + describe(run);
     return text;
