@@ -107,11 +107,7 @@ QString highlightName(int index)
 static_assert(sizeof(void *) != 8 || sizeof(RichRun) == 40);
 static_assert(sizeof(void *) != 8 || sizeof(RichPara) == 40);
 
-const RichRun::Rare &RichRun::noRare()
-{
-    static const Rare none;
-    return none;
-}
+constinit const RichRun::Rare RichRun::noRare;
 
 bool RichRun::sameStyle(const RichRun &other) const
 {

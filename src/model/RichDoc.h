@@ -125,8 +125,8 @@ private:
     struct SharedRare : QSharedData, Rare
     {
     };
-    static const Rare &noRare();
-    const Rare &rare() const { return m_rare ? static_cast<const Rare &>(*m_rare) : noRare(); }
+    static const Rare noRare; // what a run without a block holds
+    const Rare &rare() const { return m_rare ? static_cast<const Rare &>(*m_rare) : noRare; }
     template<typename T>
     void setRare(std::optional<T> Rare::*member, std::optional<T> &&value)
     {
@@ -139,7 +139,7 @@ private:
         if (!m_rare || !(m_rare.constData()->*member))
             return;
         (m_rare.data()->*member).reset();
-        if (rare() == noRare())
+        if (rare() == noRare)
             m_rare.reset(); // a run that sets none again is a plain run again
     }
 
