@@ -11,10 +11,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -22,13 +27,70 @@ namespace {
 // size (a page with the sidebar column beside it, a page without, and a
 // small row that slides in on one of them): a fresh picture of a whole page
 // is a few megabytes of memory the system hands over page by page as it is
-// first written.
+// first written. They are kept while fades follow one another, and go once
+// none has come for a while: a window left alone holds no pictures.
 constexpr qsizetype keptPictures = 3;
+int spareKeepMs = 4000;
 
 QList<QImage> &sparePictures()
 {
     static QList<QImage> spares;
     return spares;
+}
+
+// Counts the quiet time since a fade last took or left a picture.
+QTimer &spareRelease()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] { sparePictures().clear(); });
+    }
+    return *timer;
+}
+
+void keepSparesAWhile()
+{
+    if (QCoreApplication::instance())
+        spareRelease().start(spareKeepMs);
+}
+
+#ifdef Q_OS_UNIX
+// Pictures of at least this size have their pixels in a mapping of their
+// own, which goes back to the system whole when the picture goes; from the
+// heap, a freed picture would stay in the process as free space.
+constexpr qsizetype ownMappingBytes = 1024 * 1024;
+
+struct PictureMapping
+{
+    void *pixels;
+    size_t bytes;
+};
+
+void unmapPicture(void *info)
+{
+    auto *mapping = static_cast<PictureMapping *>(info);
+    munmap(mapping->pixels, mapping->bytes);
+    delete mapping;
+}
+#endif
+
+QImage newPicture(const QSize &size, QImage::Format format)
+{
+#ifdef Q_OS_UNIX
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const qsizetype bytes = bytesPerLine * size.height();
+    if (QImage::toPixelFormat(format).bitsPerPixel() == 32 && bytes >= ownMappingBytes) {
+        void *pixels = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pixels != MAP_FAILED) {
+            return QImage(static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine,
+                          format, unmapPicture, new PictureMapping{pixels, size_t(bytes)});
+        }
+    }
+#endif
+    return QImage(size, format);
 }
 
 QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
@@ -42,8 +104,9 @@ QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
         }
     }
     if (picture.isNull() || !picture.isDetached())
-        picture = QImage(size, format);
+        picture = newPicture(size, format);
     picture.setDevicePixelRatio(pixelRatio);
+    keepSparesAWhile();
     return picture;
 }
 
@@ -61,6 +124,7 @@ void keepSparePicture(QImage picture)
     spares.prepend(std::move(picture));
     if (spares.size() > keptPictures)
         spares.resize(keptPictures);
+    keepSparesAWhile();
 }
 
 // Whether painter, begun in widget's paint event, draws into the window
@@ -175,6 +239,19 @@ FadeCover::~FadeCover()
 {
     coversAlive().removeOne(this);
     keepSparePicture(std::move(m_picture));
+}
+
+qsizetype FadeCover::sparePictureBytes()
+{
+    qsizetype bytes = 0;
+    for (const QImage &picture : std::as_const(sparePictures()))
+        bytes += picture.sizeInBytes();
+    return bytes;
+}
+
+void FadeCover::keepSparePicturesFor(int milliseconds)
+{
+    spareKeepMs = milliseconds;
 }
 
 QList<FadeCover *> FadeCover::stillCoversWithin(const QWidget *widget)

@@ -66,6 +66,10 @@ public:
     static QString spentName() { return QStringLiteral("spentFadeCover"); }
     // The covers that stand for widgets inside widget (not for widget itself).
     static QList<FadeCover *> stillCoversWithin(const QWidget *widget);
+    // The memory of the pictures kept for the next fades, which go once no
+    // fade has taken or left one for a while (four seconds unless told).
+    static qsizetype sparePictureBytes();
+    static void keepSparePicturesFor(int milliseconds);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
