@@ -36,6 +36,57 @@ constexpr unsigned parseFlags = rapidjson::kParseIterativeFlag | rapidjson::kPar
 // A UTF-8 byte order mark is skipped, as JSON readers commonly do.
 constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 
+// The first byte in [at, end) of the class Bytes, or end: sixteen bytes at a
+// time where the processor can, then one by one. Bytes::in marks a block's
+// bytes of the class, Bytes::is tells one.
+template<typename Bytes>
+const char *firstOf(const char *at, const char *end)
+{
+#ifdef __SSE2__
+    while (end - at >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const int found = _mm_movemask_epi8(Bytes::in(block));
+        if (found != 0)
+            return at + __builtin_ctz(unsigned(found));
+        at += 16;
+    }
+#endif
+    while (at < end && !Bytes::is(*at))
+        ++at;
+    return at;
+}
+
+// Where a text's plain bytes stop: a quote, a backslash or a control character.
+struct TextStop
+{
+    static bool is(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+#ifdef __SSE2__
+    static __m128i in(__m128i bytes)
+    {
+        // A byte is below 0x20 when the larger of it and 0x1F is 0x1F.
+        const __m128i control = _mm_set1_epi8(0x1F);
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                            _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+    }
+#endif
+};
+
+// The bytes a note's end is looked for by: a quote, a backslash or a brace.
+struct NoteMark
+{
+    static bool is(char c) { return c == '"' || c == '\\' || c == '{' || c == '}'; }
+#ifdef __SSE2__
+    static __m128i in(__m128i bytes)
+    {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}'))));
+    }
+#endif
+};
+
 // The library's input stream, which also tells where each note stands, with
 // the fingerprint of its bytes, which it keeps while a note goes on from one
 // piece to the next.
@@ -112,30 +163,7 @@ public:
     template<typename Out>
     void copyPlainText(Out &out)
     {
-        const auto plain = [](char c) {
-            return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
-        };
-        const char *end = m_current;
-#ifdef __SSE2__
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i control = _mm_set1_epi8(0x1F);
-        while (m_last - end >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end));
-            // A byte is below 0x20 when the larger of it and 0x1F is 0x1F.
-            const __m128i special = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                    _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
-            const int found = _mm_movemask_epi8(special);
-            if (found != 0) {
-                end += __builtin_ctz(unsigned(found));
-                break;
-            }
-            end += 16;
-        }
-#endif
-        while (end < m_last && plain(*end))
-            ++end;
+        const char *end = firstOf<TextStop>(m_current, m_last);
         const auto length = rapidjson::SizeType(end - m_current);
         if (length == 0)
             return;
@@ -171,7 +199,7 @@ private:
                     ++end;
                     continue;
                 }
-                end = nextSpecial(end);
+                end = firstOf<NoteMark>(end, m_last + 1);
                 if (end > m_last)
                     break;
                 const char c = *end;
@@ -195,35 +223,6 @@ private:
                 return;
         }
     }
-    // The first byte from at on that the note's end is looked for by (a
-    // quote, a backslash or a brace), or one past the piece.
-    const char *nextSpecial(const char *at) const
-    {
-#ifdef __SSE2__
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i opening = _mm_set1_epi8('{');
-        const __m128i closing = _mm_set1_epi8('}');
-        while (m_last + 1 - at >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            const __m128i special = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, opening), _mm_cmpeq_epi8(bytes, closing)));
-            const int found = _mm_movemask_epi8(special);
-            if (found != 0)
-                return at + __builtin_ctz(unsigned(found));
-            at += 16;
-        }
-#endif
-        while (at <= m_last && !isSpecial(*at))
-            ++at;
-        return at;
-    }
-    static bool isSpecial(char c)
-    {
-        return c == '"' || c == '\\' || c == '{' || c == '}';
-    }
-
     void pieceEnds() override
     {
         if (m_inNote)
