@@ -17,10 +17,6 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 // The pictures of the last still fades, kept for the next ones of the same
@@ -28,7 +24,9 @@ namespace {
 // small row that slides in on one of them): a fresh picture of a whole page
 // is a few megabytes of memory the system hands over page by page as it is
 // first written. They are kept while fades follow one another, and go once
-// none has come for a while: a window left alone holds no pictures.
+// none has come for a while: a window left alone holds no pictures, and what
+// they took serves the program's other needs or, once the heap is next
+// trimmed (after a save), goes back to the system.
 constexpr qsizetype keptPictures = 3;
 int spareKeepMs = 4000;
 
@@ -56,50 +54,6 @@ void keepSparesAWhile()
         spareRelease().start(spareKeepMs);
 }
 
-#ifdef Q_OS_UNIX
-// Pictures of at least this size have their pixels in a mapping of their
-// own, which goes back to the system whole when the picture goes; from the
-// heap, a freed picture would stay in the process as free space.
-constexpr qsizetype ownMappingBytes = 1024 * 1024;
-#ifdef MAP_POPULATE
-constexpr int populated = MAP_POPULATE;
-#else
-constexpr int populated = 0;
-#endif
-
-struct PictureMapping
-{
-    void *pixels;
-    size_t bytes;
-};
-
-void unmapPicture(void *info)
-{
-    auto *mapping = static_cast<PictureMapping *>(info);
-    munmap(mapping->pixels, mapping->bytes);
-    delete mapping;
-}
-#endif
-
-QImage newPicture(const QSize &size, QImage::Format format)
-{
-#ifdef Q_OS_UNIX
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const qsizetype bytes = bytesPerLine * size.height();
-    if (QImage::toPixelFormat(format).bitsPerPixel() == 32 && bytes >= ownMappingBytes) {
-        // Its pages are handed over in one go, as the whole picture is drawn
-        // at once: a third faster than a fault for each page.
-        void *pixels = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | populated, -1, 0);
-        if (pixels != MAP_FAILED) {
-            return QImage(static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine,
-                          format, unmapPicture, new PictureMapping{pixels, size_t(bytes)});
-        }
-    }
-#endif
-    return QImage(size, format);
-}
-
 QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
 {
     QList<QImage> &spares = sparePictures();
@@ -111,7 +65,7 @@ QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
         }
     }
     if (picture.isNull() || !picture.isDetached())
-        picture = newPicture(size, format);
+        picture = QImage(size, format);
     picture.setDevicePixelRatio(pixelRatio);
     keepSparesAWhile();
     return picture;
