@@ -11,6 +11,7 @@
 #include "appearance/ColumnRule.h"
 #include "appearance/KeyRegions.h"
 #include "appearance/LetGo.h"
+#include "appearance/ShowingAhead.h"
 #include "appearance/Theme.h"
 #include "platform/Clock.h"
 #include "settings/SyncStatusLine.h"
@@ -183,6 +184,26 @@ void ContentView::preparePictures()
     const qreal pixelRatio = devicePixelRatioF();
     BrandArt::prepare(dark);
     QTimer::singleShot(0, this, [pixelRatio, dark] { HomeWelcome::prepare(pixelRatio, dark); });
+    QTimer::singleShot(0, this, [this] { prepareNotesPage(); });
+}
+
+void ContentView::prepareNotesPage()
+{
+    QWidget *notes = builtPage(HomeMode::Notes);
+    if (!notes || notes->isVisible())
+        return;
+    // The notes page shows with the sidebar column beside it unless the
+    // user keeps it hidden; shown for the first time, the column takes its
+    // ideal width.
+    const bool sidebarComes =
+            !m_sidebar->isVisible() && !m_store.focusMode() && !m_navigation.sidebarHidden();
+    QSize size = m_pages->size();
+    if (sidebarComes)
+        size.setWidth(m_split->width() - sidebarIdealWidth - m_split->handleWidth());
+    QList<ShowingAhead::Showing> showings{{notes, size}};
+    if (sidebarComes)
+        showings.append({m_sidebar, QSize(sidebarIdealWidth, m_pages->height())});
+    ShowingAhead::prepare(window(), showings);
 }
 
 QWidget *ContentView::builtPage(HomeMode mode) const
@@ -329,19 +350,32 @@ void ContentView::refresh()
     }
     const HomeMode mode = m_navigation.homeMode();
     const bool sidebarShown = m_navigation.sidebarColumnShown();
+    QWidget *target = page(mode);
+    const bool switching = m_shownMode.has_value() && m_shownMode != mode;
+    // The page that goes keeps its size while the sidebar column comes or
+    // goes beside it, and the page that comes shows at its final size: each
+    // is laid out once, if at all.
+    QLayout *stack = m_pages->layout();
+    if (switching)
+        stack->setEnabled(false);
     if (m_sidebar->isVisibleTo(this) != sidebarShown || m_split->sizes().value(0) == 0) {
         m_sidebar->setVisible(sidebarShown);
+        if (switching)
+            m_split->refresh();
         if (sidebarShown && m_split->sizes().value(0) == 0)
             m_split->setSizes({sidebarIdealWidth, qMax(1, width() - sidebarIdealWidth)});
     }
 
-    QWidget *target = page(mode);
     if (m_shownMode != mode) {
-        const bool first = !m_shownMode.has_value();
         m_shownMode = mode;
+        if (switching)
+            target->setGeometry(m_pages->contentsRect());
         m_pages->setCurrentWidget(target);
-        if (!first)
+        if (switching) {
+            stack->setEnabled(true);
+            stack->invalidate();
             fadeIn(target);
+        }
     }
 
     if (!m_noteList)

@@ -88,6 +88,7 @@ private:
     QWidget *builtPage(HomeMode mode) const;
     void buildNextPage();
     void preparePictures();
+    void prepareNotesPage();
     QWidget *buildNotesPage();
     void refresh();
     void fadeIn(QWidget *page);

@@ -7,6 +7,8 @@
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QImageReader>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -19,6 +21,9 @@ int main(int argc, char **argv)
     Store::readAhead();
     QApplication application(argc, argv);
     QtTranslations::installItalian();
+    // The toolbar's first icon has the toolkit load its image-format
+    // plugins; a worker loads them while the window is built.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMORA_VERSION));
     const std::unique_ptr<QObject> actionReport = ActionReport::watch();
 

@@ -252,6 +252,13 @@ void FadeCover::setCover(qreal cover)
     const Look look = lookAt(cover);
     if (look == m_drawnLook || !isVisible())
         return;
+    // The parts drawn ahead, a turn each, come before the first step, which
+    // would else draw what is left of them all at once: the colour stays
+    // until then, and the step comes in the turn after the last part.
+    if (!m_pictured && m_partQueued) {
+        m_stepWaits = true;
+        return;
+    }
     m_drawnLook = look;
     if (m_kind == Kind::Live) {
         update();
@@ -457,6 +464,21 @@ QRegion FadeCover::changingRegion() const
     });
 }
 
+void FadeCover::queueNextPart()
+{
+    m_partQueued = true;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_partQueued = false;
+                takeNextPart();
+                if (!m_partQueued && std::exchange(m_stepWaits, false))
+                    QMetaObject::invokeMethod(
+                            this, [this] { setCover(m_cover); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+}
+
 void FadeCover::layOutTarget()
 {
     if (m_pictured || m_leaving || !isVisible())
@@ -471,26 +493,30 @@ void FadeCover::layOutTarget()
     }
     planParts();
     if (!m_parts.isEmpty())
-        QMetaObject::invokeMethod(this, &FadeCover::takeNextPart, Qt::QueuedConnection);
+        queueNextPart();
 }
 
 void FadeCover::planParts()
 {
-    m_parts.clear();
-    const QRect whole = rect();
-    const qint64 area = qint64(whole.width()) * whole.height();
     // Only a page fading in from its background: what a cross-fade covers
     // may change on every turn, which the window would draw beneath the
     // cover between the parts.
-    if (m_kind != Kind::Still || area < partedArea)
-        return;
+    m_parts = m_kind == Kind::Still ? partsOf(parentWidget(), size(), this) : QList<QRegion>();
+}
+
+QList<QRegion> FadeCover::partsOf(const QWidget *target, const QSize &size, const QWidget *leftOut)
+{
+    const QRect whole(QPoint(), size);
+    const qint64 area = qint64(whole.width()) * whole.height();
+    if (area < partedArea)
+        return {};
     // The target's own drawing and its small children go with the first
     // part; each large child is a part of its own.
     QRegion first = whole;
-    QList<QRegion> large;
-    for (QObject *child : parentWidget()->children()) {
+    QList<QRect> large;
+    for (QObject *child : target->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget == this || widget->isWindow() || widget->isHidden())
+        if (!widget || widget == leftOut || widget->isWindow() || widget->isHidden())
             continue;
         const QRect place = widget->geometry() & whole;
         if (qint64(place.width()) * place.height() * largePartShare < area)
@@ -498,10 +524,30 @@ void FadeCover::planParts()
         large.append(place);
         first -= place;
     }
-    if (large.size() < 2)
-        return;
-    m_parts.append(first);
-    m_parts.append(large);
+    if (large.size() >= 2)
+        return QList<QRegion>{first} + QList<QRegion>(large.cbegin(), large.cend());
+    if (large.isEmpty() || qint64(large.first().width()) * large.first().height() * 2 < area)
+        return {};
+    // One large child that fills most of the target (a page that scrolls):
+    // bands of the target, each drawn with whatever lies in it.
+    const int bands = int(area / partedArea) + 1;
+    QList<QRegion> parts;
+    for (int band = 0; band < bands; ++band) {
+        const int top = whole.height() * band / bands;
+        const int bottom = whole.height() * (band + 1) / bands;
+        parts.append(QRect(0, top, whole.width(), bottom - top));
+    }
+    return parts;
+}
+
+QImage FadeCover::picture(const QSize &pixels, qreal pixelRatio)
+{
+    return pictureOfSize(pixels, pixelRatio, QImage::Format_RGB32);
+}
+
+void FadeCover::keepPicture(QImage picture)
+{
+    keepSparePicture(std::move(picture));
 }
 
 void FadeCover::takeNextPart()
@@ -539,7 +585,7 @@ void FadeCover::takeNextPart()
     drawTarget(m_picture, part);
     m_taken += part;
     if (!m_parts.isEmpty())
-        QMetaObject::invokeMethod(this, &FadeCover::takeNextPart, Qt::QueuedConnection);
+        queueNextPart();
 }
 
 void FadeCover::drawTarget(QImage &into, const QRegion &region) const

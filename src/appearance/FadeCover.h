@@ -9,9 +9,9 @@
 //
 // A still cover stands for its target: on the fade's first step it makes a
 // picture of the target at the window's pixel ratio (a large one fading in
-// from a colour a part per turn of the event loop before that step) and
-// from then on draws each step from that picture, the target beneath it
-// left undrawn. A step
+// from a colour a part per turn of the event loop before that step, which
+// waits for them) and from then on draws each step from that picture, the
+// target beneath it left undrawn. A step
 // draws again only the parts where the picture differs from what it fades
 // from. Whatever changes under the cover between its steps (a change, a
 // hover, a widget that appears) the window draws in place, and the cover
@@ -71,6 +71,19 @@ public:
     static qsizetype sparePictureBytes();
     static void keepSparePicturesFor(int milliseconds);
 
+    // A picture of pixels at pixelRatio, in the format still covers draw
+    // their targets into: one a cover left, when one of that size is kept.
+    static QImage picture(const QSize &pixels, qreal pixelRatio);
+    // Keeps a picture for the next still cover of its size.
+    static void keepPicture(QImage picture);
+    // The parts in which a still cover draws target of size (laid out at it)
+    // into its picture ahead of its first step, one per turn of the event
+    // loop: its own drawing with its small children, then each large child,
+    // or bands of the target when one large child fills most of it; nothing
+    // when the target is drawn in one go. leftOut is not drawn.
+    static QList<QRegion> partsOf(const QWidget *target, const QSize &size,
+                                  const QWidget *leftOut = nullptr);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -80,12 +93,14 @@ private:
 
     FadeCover(QWidget *target, Kind kind, const QColor &color);
 
+    // Draws the next part in a turn of the event loop of its own, ahead of
+    // the first step, which waits for it.
+    void queueNextPart();
     // Lays the target out, a first showing's work, before its picture.
     void layOutTarget();
     // A large target with large children, fading in from a colour, is drawn
     // into its picture a part at a time, one per turn of the event loop,
-    // before the first step: first its own drawing with its small children,
-    // then each large child.
+    // before the first step (partsOf).
     void planParts();
     void takeNextPart();
     // The target, without this cover, drawn into a picture of it over region.
@@ -124,6 +139,9 @@ private:
     QPointF m_phase;
     bool m_pictured = false;
     bool m_laidOut = false;
+    // A part is to be drawn ahead of the first step, and a step waits for it.
+    bool m_partQueued = false;
+    bool m_stepWaits = false;
     // The parts of the picture still to draw ahead of the first step, and
     // those drawn.
     QList<QRegion> m_parts;

@@ -1,6 +1,7 @@
 #include "sidebar/SidebarEntries.h"
 
 #include "appearance/Theme.h"
+#include "platform/InParts.h"
 #include "store/Collation.h"
 #include "store/FolderTree.h"
 #include "store/Store.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -198,18 +200,45 @@ SidebarCounts SidebarCounts::of(const Store &store, const SidebarCounts *previou
     SidebarCounts counts;
     const QList<Note> &notes = store.notes();
     counts.all = int(notes.size());
-    QHash<QString, int> counted;
-    for (const Note &note : notes) {
-        if (note.pinned)
-            ++counts.pinned;
-        if (note.isInbox())
-            ++counts.inbox;
-        if (note.folderID)
-            ++counts.folders[*note.folderID];
-        if (!tagTotals) {
-            for (const QString &tag : note.tags)
-                ++counted[tag];
-        }
+    // A pass over a large library just read mostly waits for memory: it
+    // runs in parts on several threads, each counting its notes apart.
+    struct Part
+    {
+        int pinned = 0;
+        int inbox = 0;
+        QHash<QUuid, int> folders;
+        QHash<QString, int> tags;
+    };
+    std::array<Part, 4> parts;
+    const qsizetype used = inParts(notes.size(), 2048, qsizetype(parts.size()),
+                                   [&](qsizetype index, qsizetype from, qsizetype to) {
+                                       Part &part = parts[size_t(index)];
+                                       for (qsizetype at = from; at < to; ++at) {
+                                           const Note &note = notes.at(at);
+                                           if (note.pinned)
+                                               ++part.pinned;
+                                           if (note.isInbox())
+                                               ++part.inbox;
+                                           if (note.folderID)
+                                               ++part.folders[*note.folderID];
+                                           if (!tagTotals) {
+                                               for (const QString &tag : note.tags)
+                                                   ++part.tags[tag];
+                                           }
+                                       }
+                                   });
+    counts.pinned = parts[0].pinned;
+    counts.inbox = parts[0].inbox;
+    counts.folders = std::move(parts[0].folders);
+    QHash<QString, int> counted = std::move(parts[0].tags);
+    for (qsizetype index = 1; index < used; ++index) {
+        const Part &part = parts[size_t(index)];
+        counts.pinned += part.pinned;
+        counts.inbox += part.inbox;
+        for (auto it = part.folders.cbegin(); it != part.folders.cend(); ++it)
+            counts.folders[it.key()] += it.value();
+        for (auto it = part.tags.cbegin(); it != part.tags.cend(); ++it)
+            counted[it.key()] += it.value();
     }
     const QHash<QString, int> &tags = tagTotals ? *tagTotals : counted;
     counts.recent = int(store.recentCount());

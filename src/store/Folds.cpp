@@ -38,6 +38,9 @@ void Folds::setCollapsed(QSet<QUuid> collapsed)
     QStringList texts;
     for (const QUuid &id : std::as_const(m_collapsed))
         texts.append(LibraryJson::uuidText(id));
+    // In one order whatever the set's, so that the same folds written again,
+    // as every start folds the sections, change nothing in the settings.
+    texts.sort();
     m_settings.setStringList(collapsedKey, texts);
     Q_EMIT collapsedChanged();
 }

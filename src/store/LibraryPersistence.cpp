@@ -542,8 +542,9 @@ void LibraryPersistence::endLoad()
     }
     isLoading = false;
     editedSinceRead = false;
-    // The file's bytes and the reader's buffers are gone by now.
-    FreedMemory::returnToSystem();
+    // The file's bytes and the reader's buffers are gone by now: a worker
+    // hands them back to the system while the window goes on.
+    QThreadPool::globalInstance()->start([] { FreedMemory::returnToSystem(); });
 }
 
 void LibraryPersistence::seed()

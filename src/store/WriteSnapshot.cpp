@@ -1,8 +1,9 @@
 #include "store/WriteSnapshot.h"
 
+#include "platform/InParts.h"
+
 #include <QHash>
 
-#include <thread>
 #include <vector>
 
 namespace {
@@ -12,24 +13,15 @@ namespace {
 // copy waits a fraction of the time.
 QList<Note> ownNoteList(const QList<Note> &notes)
 {
-    constexpr qsizetype notesPerPart = 2048;
-    constexpr qsizetype mostParts = 4;
-    const qsizetype parts = std::min(mostParts, (notes.size() + notesPerPart - 1) / notesPerPart);
-    if (parts <= 1)
-        return QList<Note>(notes.cbegin(), notes.cend());
-    const qsizetype step = (notes.size() + parts - 1) / parts;
-    std::vector<QList<Note>> pieces(parts);
-    const auto copyPiece = [&notes, &pieces, step](qsizetype piece) {
-        const auto from = notes.cbegin() + piece * step;
-        const auto to = notes.cbegin() + std::min(notes.size(), (piece + 1) * step);
-        pieces[piece] = QList<Note>(from, to);
-    };
-    std::vector<std::thread> helpers;
-    for (qsizetype piece = 1; piece < parts; ++piece)
-        helpers.emplace_back(copyPiece, piece);
-    copyPiece(0);
-    for (std::thread &helper : helpers)
-        helper.join();
+    std::vector<QList<Note>> pieces(4);
+    const qsizetype parts =
+            inParts(notes.size(), 2048, qsizetype(pieces.size()),
+                    [&notes, &pieces](qsizetype part, qsizetype from, qsizetype to) {
+                        pieces[size_t(part)] =
+                                QList<Note>(notes.cbegin() + from, notes.cbegin() + to);
+                    });
+    if (parts == 1)
+        return std::move(pieces.front());
     QList<Note> whole;
     whole.reserve(notes.size());
     for (QList<Note> &piece : pieces)

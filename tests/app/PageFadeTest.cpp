@@ -11,8 +11,11 @@
 #include "support/Pixels.h"
 #include "support/Waits.h"
 
+#include <QSplitter>
 #include <QTest>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,4 +97,67 @@ TEST_F(PageFadeTest, APageSwitchFadesThePageInWhereItLies)
         }
         EXPECT_LE(Pixels::largestDifference(half, expected, place), 2);
     }
+}
+
+namespace {
+
+// Counts the resizes of the widgets it watches.
+class ResizeCounter : public QObject
+{
+public:
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        resizes += event->type() == QEvent::Resize;
+        return false;
+    }
+};
+
+bool anyWaitingResize(const QWidget *window)
+{
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    return std::any_of(widgets.cbegin(), widgets.cend(), [](const QWidget *widget) {
+        return widget->testAttribute(Qt::WA_PendingResizeEvent);
+    });
+}
+
+} // namespace
+
+// Once the window has stood idle, the notes page, not shown yet, stands
+// polished and laid out, and the window's hidden widgets have taken their
+// sizes. A page switch then resizes neither the page that comes nor the one
+// that goes, though the sidebar column comes and goes beside them.
+TEST_F(PageFadeTest, APageSwitchLaysNeitherPageOutAgain)
+{
+    setMode("home");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget *board = content()->currentPage();
+    QWidget *notes = content()->page(HomeMode::Notes);
+    ASSERT_FALSE(notes->isVisible());
+    // Beside the sidebar column at its width as it first shows.
+    const auto *split = content()->findChild<QSplitter *>();
+    const QSize notesSize(content()->width() - ContentView::sidebarIdealWidth
+                                  - split->handleWidth(),
+                          board->height());
+    ASSERT_EVENTUALLY_WITHIN(10000, notes->size() == notesSize && !anyWaitingResize(window.get()));
+    EXPECT_TRUE(notes->testAttribute(Qt::WA_WState_Polished));
+    const QSize boardSize = board->size();
+
+    ResizeCounter notesResized;
+    notes->installEventFilter(&notesResized);
+    ResizeCounter boardResized;
+    board->installEventFilter(&boardResized);
+    for (const char *mode : {"notes", "home", "notes"}) {
+        SCOPED_TRACE(mode);
+        setMode(mode);
+        ASSERT_EVENTUALLY(window->findChild<QWidget *>(QStringLiteral("fadeCover")) == nullptr);
+        EXPECT_EQ(content()->sidebarColumn()->isVisible(), QByteArray(mode) == "notes");
+        EXPECT_EQ(notesResized.resizes, 0);
+        EXPECT_EQ(boardResized.resizes, 0);
+    }
+    EXPECT_EQ(notes->size(), notesSize);
+    EXPECT_EQ(board->size(), boardSize);
 }

@@ -322,6 +322,52 @@ TEST_F(StillFadeTest, ALargePageDrawnAheadInPartsShowsAChangeMeanwhile)
     EXPECT_EQ(onScreen(), drawnAnew());
 }
 
+// A large page is drawn into its picture a part per turn of the event loop
+// before the fade's first step: each large child, or bands of the one child
+// that fills it. A step due meanwhile waits, the background showing, and
+// comes in the turn after the last part.
+TEST_F(StillFadeTest, AStepDueWhileThePageIsDrawnAheadWaitsForItsParts)
+{
+    struct Case
+    {
+        const char *name;
+        bool oneChild;
+    };
+    for (const Case &c : {Case{"two large children", false}, Case{"one filling child", true}}) {
+        SCOPED_TRACE(c.name);
+        window.resize(900, 700);
+        page->setGeometry(10, 10, 860, 660);
+        right->setVisible(!c.oneChild);
+        left->setGeometry(c.oneChild ? page->rect() : QRect(20, 20, 400, 600));
+        right->setGeometry(440, 20, 400, 600);
+        shown();
+        QVariantAnimation *motion = startPageSwitch();
+        const auto drawn = [this] {
+            return left->paints + right->paints;
+        };
+        // Turns until the first child or band is drawn ahead.
+        for (int turn = 0; turn < 20 && drawn() == 0; ++turn)
+            QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(drawn(), 1);
+        motion->setCurrentTime(400);
+        const QPoint onLeft = page->mapTo(&window, QPoint(60, 300));
+        expectNear(Pixels::at(Pixels::ofWindow(window), onLeft), background, "the step waits");
+
+        for (int turn = 0; turn < 20 && Pixels::at(Pixels::ofWindow(window), onLeft) == background;
+             ++turn) {
+            const int before = drawn();
+            QCoreApplication::sendPostedEvents();
+            EXPECT_LE(drawn() - before, 1) << "turn " << turn;
+        }
+        EXPECT_EQ(drawn(), 2) << "the parts, each once";
+        expectNear(Pixels::at(Pixels::ofWindow(window), onLeft), faded(QColor(200, 30, 30), 400),
+                   "the step after the parts");
+        motion->setCurrentTime(1000);
+        ASSERT_EVENTUALLY(cover() == nullptr);
+        EXPECT_EQ(onScreen(), drawnAnew());
+    }
+}
+
 // The pictures a fade leaves are kept for a fade that comes soon after, which
 // takes them rather than new ones, and go once no fade has come for a while:
 // a window left alone holds none. A fade after that makes them anew.

@@ -141,3 +141,54 @@ TEST_F(SidebarEntriesTest, TagsCountedTogetherComeInTheStoresOrderOfTags)
         EXPECT_EQ(SidebarCounts::orderedTags(*store, totals), expected) << row.toStdString();
     }
 }
+
+// A large library is counted in parts on several threads: the counts are
+// those of a count note by note, whatever the parts and wherever a folder's
+// or a tag's notes fall among them.
+TEST_F(SidebarEntriesTest, ALargeLibraryCountsAsNoteByNote)
+{
+    using namespace fixture;
+    const QList<std::optional<QUuid>> folders = {lavoro, std::nullopt, progetti, viaggi, lavoro};
+    const QStringList names = {"casa", "idee", "Casa", "zeta", "è"};
+    for (const int size : {1, 2047, 2049, 6001, 20000}) {
+        QList<Note> notes;
+        notes.reserve(size);
+        for (int n = 0; n < size; ++n) {
+            Note note = fixture::note(1000 + n, QStringLiteral("Nota %1").arg(n), at(9));
+            note.pinned = n % 7 == 3;
+            // Some folders and tags only in the last part, one only in the first.
+            note.folderID = n > size - 40 ? viaggi : folders.at(n % 3);
+            if (n % 5 != 0)
+                note.tags = {names.at(n % 3)};
+            if (n % 11 == 1)
+                note.tags.append(names.at(3));
+            if (n == 0)
+                note.tags.append(names.at(4));
+            notes.append(note);
+        }
+        store->setNotes(notes);
+
+        int pinned = 0;
+        int inbox = 0;
+        QHash<QUuid, int> inFolder;
+        QHash<QString, int> tagged;
+        for (const Note &note : std::as_const(notes)) {
+            pinned += note.pinned;
+            inbox += note.isInbox();
+            if (note.folderID)
+                ++inFolder[*note.folderID];
+            for (const QString &tag : note.tags)
+                ++tagged[tag];
+        }
+        const SidebarCounts counts = SidebarCounts::of(*store);
+        EXPECT_EQ(counts.all, size);
+        EXPECT_EQ(counts.pinned, pinned) << size;
+        EXPECT_EQ(counts.inbox, inbox) << size;
+        EXPECT_EQ(counts.folders, inFolder) << size;
+        QHash<QString, int> shown;
+        for (const TagInfo &tag : counts.tags)
+            shown.insert(tag.name, tag.count);
+        EXPECT_EQ(shown, tagged) << size;
+        EXPECT_EQ(counts.tags, store->allTags()) << size;
+    }
+}

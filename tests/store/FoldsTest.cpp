@@ -46,6 +46,32 @@ TEST(Folds, ToggleTwiceRestoresAndWritesEachTime)
     EXPECT_TRUE(again.collapsed().isEmpty());
 }
 
+// The same folds written again change nothing in the settings, in whatever
+// order the set holds them: a start that folds the sections already folded
+// writes no settings file.
+TEST(Folds, TheSameFoldsWrittenAgainChangeNoSetting)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    QSet<QUuid> ids;
+    for (int n = 1; n <= 12; ++n)
+        ids.insert(QUuid::createUuid());
+    Folds(settings).setCollapsed(ids); // an earlier run
+    QSignalSpy written(&settings, &Settings::valueChanged);
+    for (int run = 0; run < 6; ++run) {
+        QSet<QUuid> same;
+        same.reserve(64 * (run + 1)); // another layout of the same set
+        QList<QUuid> list = ids.values();
+        std::reverse(list.begin(), list.end());
+        for (const QUuid &id : std::as_const(list))
+            same.insert(id);
+        Folds folds(settings);
+        folds.setCollapsed(same);
+        EXPECT_EQ(folds.collapsed(), ids);
+    }
+    EXPECT_EQ(written.count(), 0);
+    EXPECT_EQ(Folds(settings).collapsed(), ids);
+}
+
 TEST(NewFolderRequest, EqualOnlyWithTheSameId)
 {
     NewFolderRequest a;
