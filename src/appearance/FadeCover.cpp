@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +23,35 @@ namespace {
 // size (a page with the sidebar column beside it, a page without, and a
 // small row that slides in on one of them): a fresh picture of a whole page
 // is a few megabytes of memory the system hands over page by page as it is
-// first written.
+// first written. They are kept while fades follow one another, and go once
+// none has come for a while: a window left alone holds no pictures, and what
+// they took serves the program's other needs or, once the heap is next
+// trimmed (after a save), goes back to the system.
 constexpr qsizetype keptPictures = 3;
+int spareKeepMs = 4000;
 
 QList<QImage> &sparePictures()
 {
     static QList<QImage> spares;
     return spares;
+}
+
+// Counts the quiet time since a fade last took or left a picture.
+QTimer &spareRelease()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] { sparePictures().clear(); });
+    }
+    return *timer;
+}
+
+void keepSparesAWhile()
+{
+    if (QCoreApplication::instance())
+        spareRelease().start(spareKeepMs);
 }
 
 QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
@@ -44,6 +67,7 @@ QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
     if (picture.isNull() || !picture.isDetached())
         picture = QImage(size, format);
     picture.setDevicePixelRatio(pixelRatio);
+    keepSparesAWhile();
     return picture;
 }
 
@@ -61,6 +85,7 @@ void keepSparePicture(QImage picture)
     spares.prepend(std::move(picture));
     if (spares.size() > keptPictures)
         spares.resize(keptPictures);
+    keepSparesAWhile();
 }
 
 // Whether painter, begun in widget's paint event, draws into the window
@@ -175,6 +200,19 @@ FadeCover::~FadeCover()
 {
     coversAlive().removeOne(this);
     keepSparePicture(std::move(m_picture));
+}
+
+qsizetype FadeCover::sparePictureBytes()
+{
+    qsizetype bytes = 0;
+    for (const QImage &picture : std::as_const(sparePictures()))
+        bytes += picture.sizeInBytes();
+    return bytes;
+}
+
+void FadeCover::keepSparePicturesFor(int milliseconds)
+{
+    spareKeepMs = milliseconds;
 }
 
 QList<FadeCover *> FadeCover::stillCoversWithin(const QWidget *widget)

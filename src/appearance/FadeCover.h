@@ -66,6 +66,10 @@ public:
     static QString spentName() { return QStringLiteral("spentFadeCover"); }
     // The covers that stand for widgets inside widget (not for widget itself).
     static QList<FadeCover *> stillCoversWithin(const QWidget *widget);
+    // The memory of the pictures kept for the next fades, which go once no
+    // fade has taken or left one for a while (four seconds unless told).
+    static qsizetype sparePictureBytes();
+    static void keepSparePicturesFor(int milliseconds);
 
     // A picture of pixels at pixelRatio, in the format still covers draw
     // their targets into: one a cover left, when one of that size is kept.

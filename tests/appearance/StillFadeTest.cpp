@@ -2,10 +2,12 @@
 // never stale.
 
 #include "appearance/Animations.h"
+#include "appearance/FadeCover.h"
 #include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -364,4 +366,33 @@ TEST_F(StillFadeTest, AStepDueWhileThePageIsDrawnAheadWaitsForItsParts)
         ASSERT_EVENTUALLY(cover() == nullptr);
         EXPECT_EQ(onScreen(), drawnAnew());
     }
+}
+
+// The pictures a fade leaves are kept for a fade that comes soon after, which
+// takes them rather than new ones, and go once no fade has come for a while:
+// a window left alone holds none. A fade after that makes them anew.
+TEST_F(StillFadeTest, ThePicturesLeftAreKeptForTheNextFadeAWhileThenGo)
+{
+    FadeCover::keepSparePicturesFor(300);
+    const auto restore = qScopeGuard([] { FadeCover::keepSparePicturesFor(4000); });
+    window.resize(900, 700);
+    page->setGeometry(10, 10, 860, 660);
+    shown();
+    const qsizetype pageBytes = qsizetype(860) * 660 * 4;
+    const auto fade = [&] {
+        QVariantAnimation *motion = switchToPage();
+        motion->setCurrentTime(1000);
+    };
+    fade();
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    const qsizetype kept = FadeCover::sparePictureBytes();
+    EXPECT_GE(kept, pageBytes) << "the page's picture is kept for the next fade";
+    fade();
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    EXPECT_EQ(FadeCover::sparePictureBytes(), kept) << "the next fade took the kept picture";
+    ASSERT_EVENTUALLY(FadeCover::sparePictureBytes() == 0);
+    fade();
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    EXPECT_EQ(onScreen(), drawnAnew()) << "a fade with a new picture shows the page";
+    EXPECT_GE(FadeCover::sparePictureBytes(), pageBytes);
 }
