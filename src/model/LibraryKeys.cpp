@@ -3,76 +3,76 @@
 
 #include "model/LibraryDecoder.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace LibraryDecoding {
 
+// Where a key's value goes in the record being built: into a member, or
+// through a setter that takes it.
 template<typename>
-struct MemberOf;
+struct FieldOf;
 template<typename R, typename T>
-struct MemberOf<T R::*>
+struct FieldOf<T R::*>
 {
     using Record = R;
     using Type = T;
+    template<auto member>
+    static void assign(R &record, Type value)
+    {
+        record.*member = std::move(value);
+    }
+};
+template<typename R, typename T>
+struct FieldOf<void (R::*)(T)>
+{
+    using Record = R;
+    using Type = std::remove_cvref_t<T>;
+    template<auto setter>
+    static void assign(R &record, Type value)
+    {
+        (record.*setter)(std::move(value));
+    }
 };
 
-// Stores what read gives into member of the record being built.
-template<auto member, auto read>
+// Sets field of the record being built to value.
+template<auto field>
+void assign(Decoder &decoder, typename FieldOf<decltype(field)>::Type value)
+{
+    using Field = FieldOf<decltype(field)>;
+    Field::template assign<field>(decoder.current<typename Field::Record>(), std::move(value));
+}
+
+// Stores what read gives into field of the record being built.
+template<auto field, auto read>
 bool put(Decoder &decoder, Frame &frame, const Value &value)
 {
     auto got = (decoder.*read)(frame, value);
     if (!got)
         return false;
-    decoder.current<typename MemberOf<decltype(member)>::Record>().*member = std::move(*got);
+    assign<field>(decoder, std::move(*got));
     return true;
 }
 
-template<auto member>
+template<auto field>
 void clear(Decoder &decoder)
 {
-    using Traits = MemberOf<decltype(member)>;
-    decoder.current<typename Traits::Record>().*member = typename Traits::Type{};
-}
-
-template<typename>
-struct SetterOf;
-template<typename R, typename T>
-struct SetterOf<void (R::*)(T)>
-{
-    using Record = R;
-    using Type = T;
-};
-
-// Sets what read gives through setter of the record being built.
-template<auto setter, auto read>
-bool putThrough(Decoder &decoder, Frame &frame, const Value &value)
-{
-    auto got = (decoder.*read)(frame, value);
-    if (!got)
-        return false;
-    (decoder.current<typename SetterOf<decltype(setter)>::Record>().*setter)(std::move(*got));
-    return true;
-}
-
-template<auto setter>
-void clearThrough(Decoder &decoder)
-{
-    using Traits = SetterOf<decltype(setter)>;
-    (decoder.current<typename Traits::Record>().*setter)(typename Traits::Type{});
+    assign<field>(decoder, {});
 }
 
 // A list the decoder gathers apart and sets through setter when it ends;
 // it stands empty meanwhile.
 template<auto setter>
-void emplaceThrough(Decoder &decoder)
+void emplace(Decoder &decoder)
 {
-    using Traits = SetterOf<decltype(setter)>;
-    (decoder.current<typename Traits::Record>().*setter)(typename Traits::Type::value_type{});
+    assign<setter>(decoder, typename FieldOf<decltype(setter)>::Type::value_type{});
 }
 
 // A key of a plain value: how it is read, stored and cleared.
-template<auto member, auto read>
+template<auto field, auto read>
 constexpr KeySpec plain(const char *name, Expect expect, bool required = false)
 {
-    return {name, expect, required, put<member, read>, Kind::Skip, nullptr, clear<member>};
+    return {name, expect, required, put<field, read>, Kind::Skip, nullptr, clear<field>};
 }
 
 template<auto member>
@@ -82,30 +82,10 @@ constexpr KeySpec list(const char *name, Kind content, bool required = false,
     return {name, Expect::List, required, nullptr, content, clear<member>, clear<member>, problem};
 }
 
-// The same, for a member set through setter.
-template<auto setter, auto read>
-constexpr KeySpec plainThrough(const char *name, Expect expect)
-{
-    return {name,
-            expect,
-            false,
-            putThrough<setter, read>,
-            Kind::Skip,
-            nullptr,
-            clearThrough<setter>};
-}
-
 template<auto setter>
 constexpr KeySpec optionalList(const char *name, Kind content, const char *problem)
 {
-    return {name,
-            Expect::List,
-            false,
-            nullptr,
-            content,
-            emplaceThrough<setter>,
-            clearThrough<setter>,
-            problem};
+    return {name, Expect::List, false, nullptr, content, emplace<setter>, clear<setter>, problem};
 }
 
 bool storeBlock(Decoder &decoder, Frame &frame, const Value &value)
@@ -222,24 +202,24 @@ const KeySpec paraKeys[] = {
         {"k", Expect::Integer, false, storeBlock, Kind::Skip, nullptr, clear<&RichPara::block>},
         {"list", Expect::Integer, false, storeList, Kind::Skip, nullptr, clear<&RichPara::list>},
         plain<&RichPara::done, &D::boolean>("done", Expect::Bool),
-        plainThrough<&RichPara::setIndent, &D::integer>("indent", Expect::Integer),
-        plainThrough<&RichPara::setAlign, &D::integer>("align", Expect::Integer),
+        plain<&RichPara::setIndent, &D::integer>("indent", Expect::Integer),
+        plain<&RichPara::setAlign, &D::integer>("align", Expect::Integer),
         list<&RichPara::runs>("runs", Kind::Runs),
 };
 const KeySpec runKeys[] = {
         plain<&RichRun::text, &D::string>("t", Expect::String, true),
-        plainThrough<&RichRun::setBold, &D::boolean>("b", Expect::Bool),
-        plainThrough<&RichRun::setItalic, &D::boolean>("i", Expect::Bool),
-        plainThrough<&RichRun::setUnderline, &D::boolean>("u", Expect::Bool),
-        plainThrough<&RichRun::setStrike, &D::boolean>("s", Expect::Bool),
-        plainThrough<&RichRun::setColor, &D::integer>("c", Expect::Integer),
-        plainThrough<&RichRun::setHighlight, &D::integer>("h", Expect::Integer),
-        plainThrough<&RichRun::setLink, &D::string>("l", Expect::String),
-        plainThrough<&RichRun::setAttachment, &D::string>("a", Expect::String),
+        plain<&RichRun::setBold, &D::boolean>("b", Expect::Bool),
+        plain<&RichRun::setItalic, &D::boolean>("i", Expect::Bool),
+        plain<&RichRun::setUnderline, &D::boolean>("u", Expect::Bool),
+        plain<&RichRun::setStrike, &D::boolean>("s", Expect::Bool),
+        plain<&RichRun::setColor, &D::integer>("c", Expect::Integer),
+        plain<&RichRun::setHighlight, &D::integer>("h", Expect::Integer),
+        plain<&RichRun::setLink, &D::string>("l", Expect::String),
+        plain<&RichRun::setAttachment, &D::string>("a", Expect::String),
         optionalList<&RichRun::setTable>("tb", Kind::TableRows,
                                          "not an array of arrays of strings"),
-        plainThrough<&RichRun::setFont, &D::string>("f", Expect::String),
-        plainThrough<&RichRun::setSize, &D::real>("z", Expect::Real),
+        plain<&RichRun::setFont, &D::string>("f", Expect::String),
+        plain<&RichRun::setSize, &D::real>("z", Expect::Real),
         optionalList<&RichRun::setTableWidths>("tw", Kind::Widths, "not an array of numbers"),
 };
 
