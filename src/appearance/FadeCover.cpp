@@ -484,13 +484,7 @@ void FadeCover::layOutTarget()
     if (m_pictured || m_leaving || !isVisible())
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    // Rendering lays out the whole target before it draws the part asked
-    // for, here one that lies outside it: nothing is drawn.
-    {
-        QImage scratch(1, 1, QImage::Format_RGB32);
-        QPainter painter(&scratch);
-        parentWidget()->render(&painter, QPoint(), QRegion(-1, -1, 1, 1));
-    }
+    layOut(parentWidget());
     planParts();
     if (!m_parts.isEmpty())
         queueNextPart();
@@ -538,6 +532,15 @@ QList<QRegion> FadeCover::partsOf(const QWidget *target, const QSize &size, cons
         parts.append(QRect(0, top, whole.width(), bottom - top));
     }
     return parts;
+}
+
+void FadeCover::layOut(QWidget *target)
+{
+    // Rendering lays out the whole target before it draws the part asked
+    // for, here one that lies outside it: nothing is drawn.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    target->render(&painter, QPoint(), QRegion(-1, -1, 1, 1));
 }
 
 QImage FadeCover::picture(const QSize &pixels, qreal pixelRatio)

@@ -83,6 +83,9 @@ public:
     // when the target is drawn in one go. leftOut is not drawn.
     static QList<QRegion> partsOf(const QWidget *target, const QSize &size,
                                   const QWidget *leftOut = nullptr);
+    // Polishes and lays out target, its children too, as drawing it would,
+    // drawing nothing: a hidden target too.
+    static void layOut(QWidget *target);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

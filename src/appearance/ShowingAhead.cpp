@@ -49,7 +49,8 @@ void ShowingAhead::step()
         return;
     }
     if (!m_laidOut) {
-        layOut(widget, showing.size);
+        widget->resize(showing.size);
+        FadeCover::layOut(widget);
         m_laidOut = true;
         m_parts = FadeCover::partsOf(widget, showing.size);
         if (m_parts.isEmpty())
@@ -93,14 +94,4 @@ bool ShowingAhead::sendWaiting()
         }
     }
     return false;
-}
-
-void ShowingAhead::layOut(QWidget *widget, const QSize &size)
-{
-    widget->resize(size);
-    // Rendering a hidden widget polishes and lays it out, its children too,
-    // before it draws the part asked for, here one outside it: nothing.
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    widget->render(&painter, QPoint(), QRegion(-1, -1, 1, 1));
 }

@@ -47,8 +47,6 @@ private:
     void next();
     // Sends waiting moves and resizes for a step's time; whether any are left.
     bool sendWaiting();
-    // Polishes the widget and lays it out at its size, its children too.
-    static void layOut(QWidget *widget, const QSize &size);
 
     QWidget *m_window;
     QList<Showing> m_showings;
