@@ -121,9 +121,9 @@ RichRun run(const QString &text, const QTextFormat &format)
     run.setFont(stringValue(format, rFont));
     run.setTable(tableRows(format));
     run.setTableWidths(tableWidths(format));
-    run.setSize(sizeFactor(format));
-    if (run.size() && *run.size() == 1.0)
-        run.setSize(std::nullopt);
+    // A factor of 1 is the size unset.
+    if (const std::optional<double> size = sizeFactor(format); size != 1.0)
+        run.setSize(size);
     return run;
 }
 
