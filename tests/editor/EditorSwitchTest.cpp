@@ -9,6 +9,7 @@
 #include "editor/SymbolButton.h"
 #include "editor/TagEditor.h"
 #include "richtext/NoteTextView.h"
+#include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
 #include <QAbstractButton>
@@ -33,11 +34,9 @@ protected:
         log.setBody(log.rich->plain());
         log.tags = {QStringLiteral("casa")};
         Note list = note(3, QStringLiteral("Lista della spesa"), at(9));
-        RichRun link;
-        link.text = QStringLiteral("Diario di bordo");
-        link.setLink(QStringLiteral("nota:Diario di bordo"));
         RichPara linking = para(QStringLiteral("vedi "));
-        linking.runs.append(link);
+        linking.runs.append(RichTest::link(QStringLiteral("Diario di bordo"),
+                                           QStringLiteral("nota:Diario di bordo")));
         list.rich = RichDoc({para(QStringLiteral("uova"), RichBlock::Body, RichList::Bullet),
                              para(QStringLiteral("farina"), RichBlock::Body, RichList::Bullet),
                              linking});

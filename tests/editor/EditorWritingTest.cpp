@@ -3,6 +3,7 @@
 #include "editor/TagEditor.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
+#include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -74,11 +75,8 @@ TEST_F(EditorViewTest, KeysInTheBodyRefreshWhatShowsTheTextAlone)
 TEST_F(EditorViewTest, ALinkBrightensWhenItsNoteAppears)
 {
     Note linking = note(3, QStringLiteral("Indice"), at(9));
-    RichRun link;
-    link.text = QStringLiteral("Futuro");
-    link.setLink(QStringLiteral("nota:Futuro"));
     RichPara line = para(QStringLiteral("vedi "));
-    line.runs.append(link);
+    line.runs.append(RichTest::link(QStringLiteral("Futuro"), QStringLiteral("nota:Futuro")));
     linking.rich = RichDoc({line});
     linking.setBody(linking.rich->plain());
     store->setNotes({linking, note(4, QStringLiteral("Bozza"), at(9))});

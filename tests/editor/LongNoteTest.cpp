@@ -3,6 +3,7 @@
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichText.h"
+#include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
 #include <QTest>
@@ -39,10 +40,8 @@ RichDoc journal()
             break;
         }
         case 7: {
-            RichRun link;
-            link.text = QStringLiteral("Ricette");
-            link.setLink(QStringLiteral("nota:Ricette"));
-            p.runs.append(link);
+            p.runs.append(
+                    RichTest::link(QStringLiteral("Ricette"), QStringLiteral("nota:Ricette")));
             break;
         }
         default:

@@ -7,6 +7,7 @@
 
 #include "appearance/Typography.h"
 #include "support/Pixels.h"
+#include "support/RichTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -176,8 +177,7 @@ TEST_F(NoteTextViewTest, ControllerReachesTheLiveText)
 
 TEST_F(NoteTextViewTest, SampleNoteScreenshot)
 {
-    RichRun link = RichTest::run(u"un collegamento"_s);
-    link.setLink(u"nota:Ricette"_s);
+    const RichRun link = RichTest::link(u"un collegamento"_s, u"nota:Ricette"_s);
     RichRun high = RichTest::run(u" evidenziato"_s);
     high.setHighlight(0);
     RichPara mixed = para(u"Testo con "_s);

@@ -464,9 +464,7 @@ TEST_F(RichEditingTest, RtfAndHtmlFromOutsideBecomeBodyParagraphs)
     ASSERT_EQ(published.paras.size(), 2);
     EXPECT_EQ(published.paras.at(0).text(), u"aUno due"_s);
     EXPECT_EQ(published.paras.at(0).runs.at(1), styled(u"Uno"_s, {.b = true}));
-    RichRun link = RichTest::run(u"due"_s);
-    link.setLink(u"https://x.it"_s);
-    EXPECT_EQ(published.paras.at(0).runs.last(), link);
+    EXPECT_EQ(published.paras.at(0).runs.last(), RichTest::link(u"due"_s, u"https://x.it"_s));
     EXPECT_EQ(published.paras.at(1).runs.first(), styled(u"tre"_s, {.s = true}));
     EXPECT_EQ(published.paras.at(1).text(), u"treb"_s);
     EXPECT_FALSE(published.plain().contains(QChar(0xFFFC)));

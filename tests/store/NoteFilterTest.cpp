@@ -150,9 +150,7 @@ TEST(NoteFilter, RichNoteIsTestedOnlyOnItsParagraphs)
     EXPECT_TRUE(hasTable(richNote({withTable})));
 
     RichPara withLink;
-    RichRun link = RichTest::run(u"Roma"_s);
-    link.setLink(u"nota:Roma"_s);
-    withLink.runs = {link};
+    withLink.runs = {RichTest::link(u"Roma"_s, u"nota:Roma"_s)};
     EXPECT_TRUE(hasLink(richNote({withLink})));
 }
 

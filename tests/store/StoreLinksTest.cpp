@@ -2,6 +2,7 @@
 
 #include "store/NoteIndexes.h"
 #include "store/NoteLinks.h"
+#include "support/RichTestSupport.h"
 #include "support/Waits.h"
 
 #include <QRandomGenerator>
@@ -86,9 +87,7 @@ TEST_F(StoreLinks, RichNotesLinkThroughNoteRuns)
     store.update(rich.id, false, [](Note &n) {
         RichRun before;
         before.text = u"Vedi "_s;
-        RichRun link;
-        link.text = u"Roma"_s;
-        link.setLink(u"nota:Roma"_s);
+        const RichRun link = RichTest::link(u"Roma"_s, u"nota:Roma"_s);
         RichRun picture;
         picture.text = richAttachmentChar;
         picture.setAttachment(u"allegato:X"_s);
@@ -220,9 +219,8 @@ QList<Note> linkingLibrary(qsizetype count)
         case 2: {
             RichRun before;
             before.text = u"rimando a "_s;
-            RichRun link;
-            link.text = u"Nota %1"_s.arg(target);
-            link.setLink(u"nota:Nota %1"_s.arg(target));
+            const RichRun link =
+                    RichTest::link(u"Nota %1"_s.arg(target), u"nota:Nota %1"_s.arg(target));
             RichPara para;
             para.runs = {before, link};
             note.rich = RichDoc({para, para});

@@ -6,6 +6,7 @@
 
 #include "store/NoteIndexes.h"
 #include "store/NoteSearch.h"
+#include "support/RichTestSupport.h"
 
 #include <QRandomGenerator>
 
@@ -232,10 +233,8 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
         RichPara para;
         RichRun text;
         text.text = pick(words);
-        RichRun link;
-        link.text = pick(words);
-        link.setLink(u"nota:"_qs + link.text);
-        para.runs = {text, link};
+        const QString target = pick(words);
+        para.runs = {text, RichTest::link(target, u"nota:"_qs + target)};
         return RichDoc(QList<RichPara>{para});
     };
     for (int n = 0; n < 30; ++n) {
