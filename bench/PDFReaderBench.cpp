@@ -4,6 +4,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/plumora_pdfreader_bench
 
+#include "pdf/PDFEngine.h"
+#include "pdf/PDFEngineModule.h"
 #include "pdf/PDFIndex.h"
 #include "pdf/PDFLibrary.h"
 #include "pdf/PDFPageRenderer.h"
@@ -12,8 +14,6 @@
 #include "pdf/PDFReaderView.h"
 #include "platform/FileAccess.h"
 #include "platform/Settings.h"
-
-#include <poppler-qt6.h>
 
 #include <QApplication>
 #include <QDir>
@@ -125,9 +125,12 @@ void openToFirstPage(benchmark::State &state)
 // One A4 page of text at 100 % zoom on a screen of one pixel per point.
 void renderA4Page(benchmark::State &state)
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(longPDF().path());
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    PDFEngine *engine = pdfEngine();
+    if (!engine) {
+        state.SkipWithError(qPrintable(PDFEngineModule::shared().problem()));
+        return;
+    }
+    std::unique_ptr<PDFEngineReaderDocument> document = engine->openForReader(longPDF().path(), {});
     int page = 0;
     for (auto _ : state) {
         const QImage image = PDFPageRenderer::render(*document, page, 1.0, 1.0);

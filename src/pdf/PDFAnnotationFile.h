@@ -4,7 +4,8 @@
 // annotations into a new copy of it that then replaces the file. Built on
 // qpdf, so other programs' annotations pass through as the very objects
 // they are, and the program's own get the private style entry and an
-// appearance every viewer draws. Safe on any thread.
+// appearance every viewer draws. Safe on any thread; the work is done by
+// the PDF engine (PDFEngine.h).
 
 #include "pdf/PDFAnnotationModel.h"
 

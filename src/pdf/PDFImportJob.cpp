@@ -1,9 +1,8 @@
 #include "pdf/PDFImportJob.h"
 
-#include "pdf/PopplerLog.h"
+#include "pdf/PDFEngine.h"
+#include "pdf/PDFEngineModule.h"
 #include "platform/FileAccess.h"
-
-#include <poppler-qt6.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,28 +97,32 @@ QStringList PDFImportReport::problemLines() const
 PDFImportCopy::Outcome PDFImportCopy::run(const QString &source, const QString &target,
                                           const std::function<bool(qint64)> &progress)
 {
-    PopplerLog::install();
     using Kind = Outcome::Kind;
     Outcome outcome;
-    const std::unique_ptr<Poppler::Document> document =
-            QFileInfo(source).isFile() ? Poppler::Document::load(source) : nullptr;
+    PDFEngine *engine = pdfEngine();
+    if (!engine) {
+        // Without the engine no file can be told to be a PDF.
+        outcome.error = PDFEngineModule::shared().problem();
+        return outcome;
+    }
+    const std::unique_ptr<PDFEngineDocument> document =
+            QFileInfo(source).isFile() ? engine->open(source) : nullptr;
     if (!document) {
         outcome.kind = Kind::NotPDF;
         return outcome;
     }
     // A protected file is copied as it is, its pages unknown until the
-    // reader is given its password; poppler has nothing to tell of it before.
+    // reader is given its password; the engine has nothing to tell of it
+    // before.
     const bool locked = document->isLocked();
-    const int pageCount = locked ? 0 : document->numPages();
+    const int pageCount = locked ? 0 : document->pageCount();
     QDir().mkpath(QFileInfo(target).absolutePath());
 
     outcome = copyBytes(source, target, progress);
     if (outcome.kind == Kind::Failed && !locked) {
-        // The bytes could not be read or written; the document poppler holds
-        // can still be written out whole.
-        const std::unique_ptr<Poppler::PDFConverter> converter = document->pdfConverter();
-        converter->setOutputFileName(target);
-        if (converter->convert() && QFileInfo(target).size() > 0) {
+        // The bytes could not be read or written; the document the engine
+        // holds can still be written out whole.
+        if (document->saveCopy(target) && QFileInfo(target).size() > 0) {
             outcome.kind = Kind::Copied;
         } else {
             QFile::remove(target);

@@ -1,11 +1,7 @@
 #include "pdf/PDFPageRenderer.h"
 
-#include "pdf/PDFAnnotation.h"
-#include "pdf/PDFPassword.h"
-#include "pdf/PopplerLog.h"
-
-#include <poppler-annotation.h>
-#include <poppler-qt6.h>
+#include "pdf/PDFEngine.h"
+#include "pdf/PDFEngineModule.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -13,34 +9,10 @@
 #include <QThread>
 
 #include <cmath>
-#include <map>
 
 namespace {
 
 constexpr int cacheKilobytes = 256 * 1024;
-
-bool drawnByReader(const Poppler::Annotation &annotation)
-{
-    switch (annotation.subType()) {
-    case Poppler::Annotation::AHighlight:
-    case Poppler::Annotation::AInk:
-        return true;
-    case Poppler::Annotation::AText:
-        return static_cast<const Poppler::TextAnnotation &>(annotation).textType()
-                       == Poppler::TextAnnotation::InPlace
-               && annotation.uniqueName().startsWith(PDFAnnotation::namePrefix());
-    default:
-        return false;
-    }
-}
-
-bool sameBox(const QRectF &a, const QRectF &b)
-{
-    const qreal tolerance = 0.004;
-    return std::abs(a.left() - b.left()) < tolerance && std::abs(a.top() - b.top()) < tolerance
-           && std::abs(a.right() - b.right()) < tolerance
-           && std::abs(a.bottom() - b.bottom()) < tolerance;
-}
 
 } // namespace
 
@@ -117,54 +89,25 @@ void PDFPageRenderer::waitForIdle()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-QImage PDFPageRenderer::render(Poppler::Document &document, int index, double scale, qreal dpr)
+QImage PDFPageRenderer::render(PDFEngineDocument &document, int page, double scale, qreal dpr)
 {
-    const std::unique_ptr<Poppler::Page> page = document.page(index);
-    if (!page)
+    const QSizeF points = document.pageSize(page);
+    if (points.isEmpty())
         return {};
-    const QSizeF points = page->pageSizeF();
     double resolution = scale * dpr;
     const double pixels = points.width() * points.height() * resolution * resolution;
     if (pixels > double(maxPixels))
         resolution *= std::sqrt(double(maxPixels) / pixels);
-    return page->renderToImage(72.0 * resolution, 72.0 * resolution);
+    return document.render(page, resolution);
 }
 
 void PDFPageRenderer::run(const QString &path, const QString &password)
 {
-    PopplerLog::install();
-    std::unique_ptr<Poppler::Document> document = PDFPassword::open(path, password);
+    PDFEngine *engine = pdfEngine();
+    std::unique_ptr<PDFEngineReaderDocument> document =
+            engine ? engine->openForReader(path, password) : nullptr;
     if (document && document->isLocked())
         document.reset();
-    if (document) {
-        document->setRenderHint(Poppler::Document::Antialiasing);
-        document->setRenderHint(Poppler::Document::TextAntialiasing);
-    }
-    QSet<int> prepared; // pages whose reader-drawn annotations are hidden
-    // Other programs' text hidden now, with the flags to give back.
-    QHash<Poppler::Annotation *, int> hiddenFlags;
-    std::vector<std::unique_ptr<Poppler::Page>> keptPages;
-    std::map<int, std::vector<std::unique_ptr<Poppler::Annotation>>> keptAnnotations;
-
-    auto prepare = [&](int index) -> Poppler::Page * {
-        if (!document || index < 0 || index >= document->numPages())
-            return nullptr;
-        if (index >= int(keptPages.size()))
-            keptPages.resize(size_t(document->numPages()));
-        if (!keptPages[size_t(index)])
-            keptPages[size_t(index)] = document->page(index);
-        Poppler::Page *page = keptPages[size_t(index)].get();
-        if (page && !prepared.contains(index)) {
-            prepared.insert(index);
-            std::vector<std::unique_ptr<Poppler::Annotation>> &kept = keptAnnotations[index];
-            for (std::unique_ptr<Poppler::Annotation> &annotation : page->annotations()) {
-                if (drawnByReader(*annotation))
-                    annotation->setFlags(annotation->flags() | Poppler::Annotation::Hidden);
-                kept.push_back(std::move(annotation));
-            }
-        }
-        return page;
-    };
 
     while (true) {
         Job job;
@@ -186,25 +129,9 @@ void PDFPageRenderer::run(const QString &path, const QString &password)
         if (!hides.isEmpty()) {
             QSet<int> changed;
             for (const Hide &hide : std::as_const(hides)) {
-                Poppler::Page *page = prepare(hide.page);
-                if (!page)
-                    continue;
-                for (const std::unique_ptr<Poppler::Annotation> &kept :
-                     keptAnnotations[hide.page]) {
-                    Poppler::Annotation *annotation = kept.get();
-                    if (annotation->subType() != Poppler::Annotation::AText
-                        || annotation->contents() != hide.contents
-                        || !sameBox(annotation->boundary(), hide.box))
-                        continue;
-                    if (hide.hidden && !hiddenFlags.contains(annotation)) {
-                        hiddenFlags.insert(annotation, annotation->flags());
-                        annotation->setFlags(annotation->flags() | Poppler::Annotation::Hidden);
-                    } else if (!hide.hidden && hiddenFlags.contains(annotation)) {
-                        annotation->setFlags(
-                                Poppler::Annotation::Flags(hiddenFlags.take(annotation)));
-                    }
+                if (document
+                    && document->setHidden(hide.page, hide.box, hide.contents, hide.hidden))
                     changed.insert(hide.page);
-                }
             }
             for (int page : std::as_const(changed))
                 QMetaObject::invokeMethod(
@@ -212,7 +139,7 @@ void PDFPageRenderer::run(const QString &path, const QString &password)
             continue;
         }
         QImage image;
-        if (prepare(job.page))
+        if (document)
             image = render(*document, job.page, job.scale, job.dpr);
         QMetaObject::invokeMethod(
                 this,

@@ -1,8 +1,8 @@
 #pragma once
 
-// Pictures of a document's pages at the reader's zoom, rendered with poppler
-// on a thread of their own so the interface never waits, and kept in a cache
-// that the readers of the document share.
+// Pictures of a document's pages at the reader's zoom, rendered by the PDF
+// engine on a thread of their own (which also loads the engine's module) so the interface never
+// waits, and kept in a cache that the readers of the document share.
 //
 // The renderer leaves out the annotations the reader draws itself (text
 // markup, ink and the program's text boxes), which may change at any moment;
@@ -23,9 +23,7 @@
 
 class QThread;
 
-namespace Poppler {
-class Document;
-}
+class PDFEngineDocument;
 
 class PDFPageRenderer : public QObject
 {
@@ -59,7 +57,7 @@ public:
     // Waits until nothing is being rendered or asked for (tests, benchmarks).
     void waitForIdle();
     // Draws one page; any thread.
-    static QImage render(Poppler::Document &document, int page, double scale, qreal dpr);
+    static QImage render(PDFEngineDocument &document, int page, double scale, qreal dpr);
 
 Q_SIGNALS:
     void rendered(int page);

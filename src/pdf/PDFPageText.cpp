@@ -1,12 +1,9 @@
 #include "pdf/PDFPageText.h"
 
-#include "pdf/PDFPassword.h"
-#include "pdf/PopplerLog.h"
+#include "pdf/PDFEngineModule.h"
 #include "platform/FilePieces.h"
 
 #include <QCoreApplication>
-
-#include <poppler-qt6.h>
 
 #include <limits>
 
@@ -34,15 +31,17 @@ bool continuesLine(const QRectF &line, const QRectF &word)
 
 PDFPageText::PDFPageText(const QString &path, const QString &password)
 {
-    PopplerLog::install();
     // Read first with the program's own checks, so that a file that cannot
     // be read says why rather than passing for a damaged one.
     const QString readError = FilePieces(path, std::numeric_limits<qint64>::max()).error();
-    if (readError.isEmpty())
-        m_document = PDFPassword::open(path, password);
+    PDFEngine *engine = readError.isEmpty() ? pdfEngine() : nullptr;
+    if (engine)
+        m_document = engine->open(path, password);
     if (!readError.isEmpty())
         m_openProblem = QCoreApplication::translate("PDFPageText", "il file non si può leggere: %1")
                                 .arg(readError);
+    else if (!engine)
+        m_openProblem = PDFEngineModule::shared().problem();
     else if (!m_document)
         m_openProblem =
                 QCoreApplication::translate("PDFPageText", "il file è danneggiato o non è un PDF");
@@ -52,17 +51,16 @@ PDFPageText::PDFPageText(const QString &path, const QString &password)
                 password.isEmpty()
                         ? QCoreApplication::translate("PDFPageText", "è protetto da una password")
                         : QCoreApplication::translate("PDFPageText", "la password non è giusta");
-    } else if (m_document->numPages() < 1)
+    } else if (m_document->pageCount() < 1)
         m_openProblem = QCoreApplication::translate("PDFPageText", "non ha pagine");
     if (!m_openProblem.isEmpty()) {
         m_document.reset();
         return;
     }
-    const int count = m_document->numPages();
+    const int count = m_document->pageCount();
     m_sizes.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const std::unique_ptr<Poppler::Page> page = m_document->page(i);
-        m_sizes.append(page ? page->pageSizeF() : QSizeF());
+        m_sizes.append(m_document->pageSize(i));
         m_pages.append(nullptr);
     }
 }
@@ -95,33 +93,28 @@ const QList<PDFPageChar> &PDFPageText::chars(int index)
     if (page.textRead || !m_document)
         return page.chars;
     page.textRead = true;
-    const std::unique_ptr<Poppler::Page> source = m_document->page(index);
-    if (!source)
-        return page.chars;
-    const std::vector<std::unique_ptr<Poppler::TextBox>> words = source->textList();
+    const QList<PDFPageWord> words = m_document->words(index);
     QRectF line;
     int lineIndex = -1;
     for (int w = 0; w < int(words.size()); ++w) {
-        const Poppler::TextBox &word = *words[size_t(w)];
-        const QRectF box = word.boundingBox();
-        if (lineIndex < 0 || !continuesLine(line, box)) {
+        const PDFPageWord &word = words[w];
+        if (lineIndex < 0 || !continuesLine(line, word.box)) {
             ++lineIndex;
-            line = box;
-            page.lineRects.append(box);
+            line = word.box;
+            page.lineRects.append(word.box);
         } else {
-            line = line.united(box);
+            line = line.united(word.box);
             page.lineRects.last() = line;
         }
-        const QString text = word.text();
-        for (int c = 0; c < text.size(); ++c) {
+        for (int c = 0; c < word.text.size(); ++c) {
             PDFPageChar made;
-            made.rect = word.charBoundingBox(c);
+            made.rect = c < word.charBoxes.size() ? word.charBoxes[c] : QRectF();
             if (made.rect.isEmpty())
-                made.rect = box;
-            made.text = text[c];
+                made.rect = word.box;
+            made.text = word.text[c];
             made.line = lineIndex;
             made.word = w;
-            made.spaceAfter = c == text.size() - 1 && word.hasSpaceAfter();
+            made.spaceAfter = c == word.text.size() - 1 && word.spaceAfter;
             page.chars.append(made);
         }
     }
@@ -134,40 +127,7 @@ const QList<PDFPageLink> &PDFPageText::links(int index)
     if (page.linksRead || !m_document)
         return page.links;
     page.linksRead = true;
-    const std::unique_ptr<Poppler::Page> source = m_document->page(index);
-    if (!source)
-        return page.links;
-    const QSizeF size = pageSize(index);
-    auto scaled = [&size](const QRectF &area) {
-        return QRectF(area.left() * size.width(), area.top() * size.height(),
-                      area.width() * size.width(), area.height() * size.height())
-                .normalized();
-    };
-    for (const std::unique_ptr<Poppler::Link> &link : source->links()) {
-        PDFPageLink made;
-        made.rect = scaled(link->linkArea());
-        if (link->linkType() == Poppler::Link::Browse) {
-            made.url = QUrl(static_cast<const Poppler::LinkBrowse &>(*link).url());
-            if (!made.url.isValid())
-                continue;
-        } else if (link->linkType() == Poppler::Link::Goto) {
-            const auto &go = static_cast<const Poppler::LinkGoto &>(*link);
-            if (go.isExternal())
-                continue;
-            const Poppler::LinkDestination destination = go.destination();
-            made.page = destination.pageNumber() - 1;
-            if (made.page < 0 || made.page >= pageCount())
-                continue;
-            const QSizeF target = pageSize(made.page);
-            if (destination.isChangeTop())
-                made.point = QPointF(
-                        destination.isChangeLeft() ? destination.left() * target.width() : 0,
-                        destination.top() * target.height());
-        } else {
-            continue;
-        }
-        page.links.append(made);
-    }
+    page.links = m_document->links(index);
     return page.links;
 }
 

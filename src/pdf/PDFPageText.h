@@ -2,22 +2,19 @@
 
 // What the reader needs of a PDF besides its pictures: the number and size
 // of its pages, the characters of each page with where they stand, and its
-// links. Read with poppler on the thread that asks (the interface), page by
-// page as first needed. All places are in the shown space of a page (points,
+// links. Read by the PDF engine on the thread that asks (the interface),
+// page by page as first needed. All places are in the shown space of a page (points,
 // origin top left).
+
+#include "pdf/PDFEngine.h"
 
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
-
-namespace Poppler {
-class Document;
-}
 
 struct PDFPageChar
 {
@@ -26,14 +23,6 @@ struct PDFPageChar
     int line = 0; // index of its line on the page
     int word = 0; // index of its word on the page
     bool spaceAfter = false; // the last character of a word followed by a space
-};
-
-struct PDFPageLink
-{
-    QRectF rect;
-    QUrl url; // an address outside the document, or
-    int page = -1; // a page of it, with
-    std::optional<QPointF> point; // the place on that page, when the link names one
 };
 
 // A place between two characters of a page: before character `index`.
@@ -56,8 +45,8 @@ public:
     // Whether the file is a PDF that a password keeps closed: none was given,
     // or not the right one.
     bool isLocked() const { return m_locked; }
-    // Why the file did not open, in Italian ("è protetto da una password");
-    // empty when it opened.
+    // Why the file did not open, in Italian ("è protetto da una password",
+    // or that the module that reads PDFs is missing); empty when it opened.
     const QString &openProblem() const { return m_openProblem; }
     int pageCount() const { return int(m_sizes.size()); }
     QSizeF pageSize(int page) const; // as shown, points
@@ -86,7 +75,7 @@ private:
     struct Page;
     Page &load(int page);
 
-    std::unique_ptr<Poppler::Document> m_document;
+    std::unique_ptr<PDFEngineDocument> m_document;
     QString m_openProblem;
     bool m_locked = false;
     QList<QSizeF> m_sizes;

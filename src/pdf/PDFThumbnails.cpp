@@ -2,9 +2,8 @@
 
 #include "platform/FileAccess.h"
 
-#include "pdf/PopplerLog.h"
-
-#include <poppler-qt6.h>
+#include "pdf/PDFEngine.h"
+#include "pdf/PDFEngineModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,20 +75,14 @@ bool PDFThumbnails::isPending(const QUuid &id) const
 
 QImage PDFThumbnails::render(const QString &file, int width)
 {
-    PopplerLog::install();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
-    if (!document || document->isLocked() || document->numPages() < 1)
+    PDFEngine *engine = pdfEngine();
+    const std::unique_ptr<PDFEngineDocument> document = engine ? engine->open(file) : nullptr;
+    if (!document || document->isLocked() || document->pageCount() < 1)
         return {};
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return {};
-    const QSizeF points = page->pageSizeF();
+    const QSizeF points = document->pageSize(0);
     if (points.width() <= 0 || points.height() <= 0)
         return {};
-    const double dpi = 72.0 * width / points.width();
-    QImage image = page->renderToImage(dpi, dpi);
+    QImage image = document->render(0, width / points.width());
     if (image.isNull())
         return {};
     if (image.width() > width)

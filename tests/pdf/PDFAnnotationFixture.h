@@ -7,7 +7,7 @@
 #include "pdf/PDFReaderDocument.h"
 #include "pdf/PDFTextLayout.h"
 
-#include "pdf/QpdfHeaders.h"
+#include "pdf/engine/QpdfHeaders.h"
 #include "support/Waits.h"
 
 #include <poppler-annotation.h>

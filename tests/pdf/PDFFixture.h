@@ -3,7 +3,7 @@
 #include "pdf/PDFImportJob.h"
 #include "pdf/PDFIndex.h"
 #include "pdf/PDFLibrary.h"
-#include "pdf/QpdfHeaders.h"
+#include "pdf/engine/QpdfHeaders.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 

@@ -1,4 +1,4 @@
-#include "pdf/PopplerLog.h"
+#include "pdf/engine/PopplerLog.h"
 
 #include <poppler-qt6.h>
 

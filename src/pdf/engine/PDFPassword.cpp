@@ -1,4 +1,4 @@
-#include "pdf/PDFPassword.h"
+#include "pdf/engine/PDFPassword.h"
 
 #include <poppler-qt6.h>
 
