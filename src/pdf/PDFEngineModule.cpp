@@ -14,6 +14,9 @@ QString PDFEngineModule::fileName()
 
 QStringList PDFEngineModule::defaultFolders()
 {
+    const QString chosen = qEnvironmentVariable("PLUMORA_PDF_MODULE_DIR");
+    if (!chosen.isEmpty())
+        return {chosen};
     QStringList folders;
     if (QCoreApplication::instance()) {
         const QString programFolder = QCoreApplication::applicationDirPath();

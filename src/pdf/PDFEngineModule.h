@@ -17,7 +17,8 @@ public:
     static QString fileName();
     // Where the program looks for it, in order: the program's own folder,
     // the folder an installation puts it in (../lib/plumora beside the
-    // program) and the build tree that made the program.
+    // program) and the build tree that made the program; only the folder
+    // named by PLUMORA_PDF_MODULE_DIR when that is set.
     static QStringList defaultFolders();
 
     // Loads the module from the first of the folders that holds it.

@@ -1,5 +1,6 @@
 #include "PDFAnnotationFixture.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "appearance/Gallery.h"
@@ -456,6 +457,29 @@ TEST_F(PDFReaderViewTest, APDFThatCannotBeOpenedSaysWhy)
         EXPECT_TRUE(problem->isVisible());
         reader.reset();
     }
+}
+
+// Without the module that reads PDFs the reader says so in place of the
+// pages, and nothing breaks. The program loads the module once, so the case
+// runs in a process of its own.
+TEST_F(PDFReaderViewTest, WithoutTheModuleThatReadsPDFsTheReaderSaysSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QTemporaryDir noModule;
+    EXPECT_EXIT(
+            {
+                qputenv("PLUMORA_PDF_MODULE_DIR", QFile::encodeName(noModule.path()));
+                makeReader();
+                const auto *problem = reader->findChild<QLabel *>(QStringLiteral("pdfUnreadable"));
+                const QString said = problem && problem->isVisible() ? problem->text() : QString();
+                reader->zoomIn();
+                reader.reset();
+                std::fputs(qPrintable(said), stderr);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0),
+            "Questo PDF non si può aprire: manca il modulo che legge i PDF "
+            "\\(plumora-pdf\\.so\\)\\.");
 }
 
 // A protected PDF asks for its password below the reason it does not open;
