@@ -1,8 +1,44 @@
 #include "platform/SystemSound.h"
 
+#include <QLibrary>
+
 #include <canberra.h>
 
+#include <optional>
+
 namespace {
+
+// libcanberra and the sound libraries it brings, loaded the first time a
+// sound plays: most sessions play none.
+struct Canberra
+{
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+
+    // Nothing when the library or one of its functions is missing.
+    static const Canberra *load()
+    {
+        static const std::optional<Canberra> loaded = []() -> std::optional<Canberra> {
+            // Never unloaded: a context may live as long as the program.
+            QLibrary library(QStringLiteral(PLUMORA_CANBERRA_LIBRARY));
+            Canberra functions;
+            functions.create =
+                    reinterpret_cast<decltype(create)>(library.resolve("ca_context_create"));
+            functions.destroy =
+                    reinterpret_cast<decltype(destroy)>(library.resolve("ca_context_destroy"));
+            functions.changeProps = reinterpret_cast<decltype(changeProps)>(
+                    library.resolve("ca_context_change_props"));
+            functions.play = reinterpret_cast<decltype(play)>(library.resolve("ca_context_play"));
+            if (!functions.create || !functions.destroy || !functions.changeProps
+                || !functions.play)
+                return std::nullopt;
+            return functions;
+        }();
+        return loaded ? &*loaded : nullptr;
+    }
+};
 
 class CanberraSound : public SystemSound
 {
@@ -10,7 +46,7 @@ public:
     ~CanberraSound() override
     {
         if (m_context)
-            ca_context_destroy(m_context);
+            m_library->destroy(m_context);
     }
 
     void play(const QString &eventID) override
@@ -20,7 +56,7 @@ public:
         const QByteArray id = eventID.toUtf8();
         // An unknown event or a missing audio device is reported through the
         // result, which only means that nothing is heard.
-        ca_context_play(m_context, 0, CA_PROP_EVENT_ID, id.constData(), nullptr);
+        m_library->play(m_context, 0, CA_PROP_EVENT_ID, id.constData(), nullptr);
     }
 
 private:
@@ -30,16 +66,18 @@ private:
             return true;
         if (m_failed)
             return false;
-        if (ca_context_create(&m_context) != CA_SUCCESS) {
+        m_library = Canberra::load();
+        if (!m_library || m_library->create(&m_context) != CA_SUCCESS) {
             m_context = nullptr;
             m_failed = true;
             return false;
         }
-        ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "Plumora",
-                                CA_PROP_APPLICATION_ID, "plumora", nullptr);
+        m_library->changeProps(m_context, CA_PROP_APPLICATION_NAME, "Plumora",
+                               CA_PROP_APPLICATION_ID, "plumora", nullptr);
         return true;
     }
 
+    const Canberra *m_library = nullptr;
     ca_context *m_context = nullptr;
     bool m_failed = false;
 };

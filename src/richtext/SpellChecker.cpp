@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
@@ -10,13 +11,54 @@
 
 #include <hunspell/hunspell.h>
 
+namespace {
+
+// Hunspell, loaded with the first dictionary (on the thread that reads it)
+// rather than before the program starts.
+struct HunspellLibrary
+{
+    decltype(&Hunspell_create) create = nullptr;
+    decltype(&Hunspell_destroy) destroy = nullptr;
+    decltype(&Hunspell_spell) spell = nullptr;
+    decltype(&Hunspell_suggest) suggest = nullptr;
+    decltype(&Hunspell_free_list) freeList = nullptr;
+
+    // Nothing when the library or one of its functions is missing.
+    static const HunspellLibrary *load()
+    {
+        static const std::optional<HunspellLibrary> loaded =
+                []() -> std::optional<HunspellLibrary> {
+            // Never unloaded: checkers live as long as the program.
+            QLibrary library(QStringLiteral(PLUMORA_HUNSPELL_LIBRARY));
+            HunspellLibrary functions;
+            functions.create =
+                    reinterpret_cast<decltype(create)>(library.resolve("Hunspell_create"));
+            functions.destroy =
+                    reinterpret_cast<decltype(destroy)>(library.resolve("Hunspell_destroy"));
+            functions.spell = reinterpret_cast<decltype(spell)>(library.resolve("Hunspell_spell"));
+            functions.suggest =
+                    reinterpret_cast<decltype(suggest)>(library.resolve("Hunspell_suggest"));
+            functions.freeList =
+                    reinterpret_cast<decltype(freeList)>(library.resolve("Hunspell_free_list"));
+            if (!functions.create || !functions.destroy || !functions.spell || !functions.suggest
+                || !functions.freeList)
+                return std::nullopt;
+            return functions;
+        }();
+        return loaded ? &*loaded : nullptr;
+    }
+};
+
+} // namespace
+
 struct SpellChecker::Handle
 {
+    const HunspellLibrary *library = nullptr;
     Hunhandle *hunspell = nullptr;
     ~Handle()
     {
         if (hunspell)
-            Hunspell_destroy(hunspell);
+            library->destroy(hunspell);
     }
 };
 
@@ -80,9 +122,13 @@ std::shared_ptr<SpellChecker> SpellChecker::forLocale(const QString &localeName)
     const QString name = dictionaryFor(localeName);
     if (name.isEmpty())
         return nullptr;
+    const HunspellLibrary *library = HunspellLibrary::load();
+    if (!library)
+        return nullptr;
     const QDir folder(dictionaryFolder());
     auto handle = std::make_unique<Handle>();
-    handle->hunspell = Hunspell_create(
+    handle->library = library;
+    handle->hunspell = library->create(
             QFile::encodeName(folder.filePath(name + QStringLiteral(".aff"))).constData(),
             QFile::encodeName(folder.filePath(name + QStringLiteral(".dic"))).constData());
     if (!handle->hunspell)
@@ -122,13 +168,13 @@ bool SpellChecker::isCorrect(const QString &word)
     const auto known = m_known.constFind(word);
     if (known != m_known.constEnd())
         return *known;
-    bool correct = Hunspell_spell(m_handle->hunspell, word.toUtf8().constData()) != 0;
+    bool correct = m_handle->library->spell(m_handle->hunspell, word.toUtf8().constData()) != 0;
     // A word written with a typographic apostrophe is looked up with the
     // plain one too, which is how the dictionaries list elisions.
     if (!correct && word.contains(QChar(0x2019))) {
         QString plain = word;
         plain.replace(QChar(0x2019), u'\'');
-        correct = Hunspell_spell(m_handle->hunspell, plain.toUtf8().constData()) != 0;
+        correct = m_handle->library->spell(m_handle->hunspell, plain.toUtf8().constData()) != 0;
     }
     m_known.insert(word, correct);
     return correct;
@@ -137,12 +183,13 @@ bool SpellChecker::isCorrect(const QString &word)
 QStringList SpellChecker::suggestions(const QString &word, int limit) const
 {
     char **list = nullptr;
-    const int count = Hunspell_suggest(m_handle->hunspell, &list, word.toUtf8().constData());
+    const int count =
+            m_handle->library->suggest(m_handle->hunspell, &list, word.toUtf8().constData());
     QStringList result;
     for (int i = 0; i < count && result.size() < limit; ++i)
         result.append(QString::fromUtf8(list[i]));
     if (list)
-        Hunspell_free_list(m_handle->hunspell, &list, count);
+        m_handle->library->freeList(m_handle->hunspell, &list, count);
     return result;
 }
 
