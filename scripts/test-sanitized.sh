@@ -47,7 +47,7 @@ fi
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMORA_BUILD_BENCHMARKS=OFF
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
     "-DCMAKE_CXX_FLAGS=$sanitize" "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
-    "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize")
+    "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize" "-DCMAKE_MODULE_LINKER_FLAGS=$sanitize")
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     options+=(-G Ninja)
     if command -v ccache >/dev/null && [[ -z "${CI:-}" ]]; then
