@@ -43,13 +43,8 @@ PopplerDocument::PopplerDocument(std::unique_ptr<Poppler::Document> document,
         return;
     m_document->setRenderHint(Poppler::Document::Antialiasing);
     m_document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const int count = m_document->numPages();
-    m_sizes.reserve(count);
-    m_pages.resize(size_t(qMax(0, count)));
-    for (int i = 0; i < count; ++i) {
-        const std::unique_ptr<Poppler::Page> page = m_document->page(i);
-        m_sizes.append(page ? page->pageSizeF() : QSizeF());
-    }
+    m_pageCount = qMax(0, m_document->numPages());
+    m_pages.resize(size_t(m_pageCount));
 }
 
 PopplerDocument::~PopplerDocument() = default;
@@ -61,31 +56,38 @@ bool PopplerDocument::isLocked() const
 
 int PopplerDocument::pageCount() const
 {
-    return int(m_sizes.size());
+    return m_pageCount;
 }
 
-QSizeF PopplerDocument::pageSize(int page) const
+QSizeF PopplerDocument::pageSize(int index) const
 {
-    return page >= 0 && page < m_sizes.size() ? m_sizes[page] : QSizeF();
+    const Poppler::Page *source = kept(index);
+    return source ? source->pageSizeF() : QSizeF();
+}
+
+Poppler::Page *PopplerDocument::kept(int index) const
+{
+    if (index < 0 || index >= m_pageCount)
+        return nullptr;
+    std::unique_ptr<Poppler::Page> &page = m_pages[size_t(index)];
+    if (!page)
+        page = m_document->page(index);
+    return page.get();
 }
 
 Poppler::Page *PopplerDocument::page(int index)
 {
-    if (index < 0 || index >= pageCount())
-        return nullptr;
-    std::unique_ptr<Poppler::Page> &kept = m_pages[size_t(index)];
-    if (!kept)
-        kept = m_document->page(index);
-    if (kept && m_readerMarksHidden && !m_prepared.contains(index)) {
+    Poppler::Page *source = kept(index);
+    if (source && m_readerMarksHidden && !m_prepared.contains(index)) {
         m_prepared.insert(index);
         std::vector<std::unique_ptr<Poppler::Annotation>> &annotations = m_annotations[index];
-        for (std::unique_ptr<Poppler::Annotation> &annotation : kept->annotations()) {
+        for (std::unique_ptr<Poppler::Annotation> &annotation : source->annotations()) {
             if (drawnByReader(*annotation))
                 annotation->setFlags(annotation->flags() | Poppler::Annotation::Hidden);
             annotations.push_back(std::move(annotation));
         }
     }
-    return kept.get();
+    return source;
 }
 
 QList<PDFPageWord> PopplerDocument::words(int index)

@@ -34,13 +34,15 @@ public:
                    bool hidden) override;
 
 private:
-    // The page, kept with its annotations once any was hidden.
+    // The page, read once and kept.
+    Poppler::Page *kept(int index) const;
+    // The page with the reader's marks hidden when asked for.
     Poppler::Page *page(int index);
 
     std::unique_ptr<Poppler::Document> m_document;
     bool m_readerMarksHidden = false;
-    QList<QSizeF> m_sizes;
-    std::vector<std::unique_ptr<Poppler::Page>> m_pages;
+    int m_pageCount = 0;
+    mutable std::vector<std::unique_ptr<Poppler::Page>> m_pages;
     // Pages whose reader-drawn annotations are hidden, with the annotations
     // kept so that the flags set on them hold.
     QSet<int> m_prepared;
