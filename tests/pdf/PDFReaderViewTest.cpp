@@ -460,9 +460,9 @@ TEST_F(PDFReaderViewTest, APDFThatCannotBeOpenedSaysWhy)
 }
 
 // Without the module that reads PDFs the reader says so in place of the
-// pages, and nothing breaks. The program loads the module once, so the case
-// runs in a process of its own.
-TEST_F(PDFReaderViewTest, WithoutTheModuleThatReadsPDFsTheReaderSaysSo)
+// pages, an import says why it copied nothing, and nothing breaks. The
+// program loads the module once, so the case runs in a process of its own.
+TEST_F(PDFReaderViewTest, WithoutTheModuleThatReadsPDFsTheReaderAndTheImportSaySo)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QTemporaryDir noModule;
@@ -474,12 +474,22 @@ TEST_F(PDFReaderViewTest, WithoutTheModuleThatReadsPDFsTheReaderSaysSo)
                 const QString said = problem && problem->isVisible() ? problem->text() : QString();
                 reader->zoomIn();
                 reader.reset();
-                std::fputs(qPrintable(said), stderr);
+                const QString target = noModule.filePath(QStringLiteral("copia.pdf"));
+                const PDFImportCopy::Outcome imported = PDFImportCopy::run(file(), target);
+                const bool nothingCopied = imported.kind == PDFImportCopy::Outcome::Kind::Failed
+                                           && !QFile::exists(target);
+                std::fputs(qPrintable(QStringLiteral("%1|%2|%3")
+                                              .arg(said,
+                                                   nothingCopied ? QStringLiteral("nulla copiato")
+                                                                 : QStringLiteral("copiato"),
+                                                   imported.error)),
+                           stderr);
                 std::_Exit(0);
             },
             testing::ExitedWithCode(0),
             "Questo PDF non si può aprire: manca il modulo che legge i PDF "
-            "\\(plumora-pdf\\.so\\)\\.");
+            "\\(plumora-pdf\\.so\\)\\.\\|nulla copiato\\|manca il modulo che legge i PDF "
+            "\\(plumora-pdf\\.so\\)");
 }
 
 // A protected PDF asks for its password below the reason it does not open;
