@@ -2,8 +2,10 @@
 
 #include "app/PlumoraApp.h"
 #include "pdf/PDFDocuments.h"
+#include "pdf/PDFEngineModule.h"
 #include "pdf/PDFHome.h"
 #include "pdf/PDFImportCommand.h"
+#include "pdf/PDFKeys.h"
 #include "pdf/PDFLibrary.h"
 #include "pdf/PDFReaderDocument.h"
 #include "pdf/PDFReaderView.h"
@@ -16,6 +18,11 @@
 
 void hostPDF(PlumoraApp &app)
 {
+    // The PDF page is built ahead of its first showing and opens the PDF
+    // read last: the module that reads it is loaded on a worker meanwhile,
+    // not on the interface thread then.
+    if (!app.settings().stringValue(PDFKeys::open).isEmpty())
+        PDFEngineModule::loadInBackground();
     auto importPDF = [&app](QWidget *parent, const std::function<void(const QUuid &)> &done) {
         PDFImportCommand::run(*app.store(), parent, done);
     };

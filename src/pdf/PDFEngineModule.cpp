@@ -6,6 +6,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QThreadPool>
+
+#include <atomic>
+
+namespace {
+
+std::atomic_bool sharedReady = false;
+
+} // namespace
 
 QString PDFEngineModule::fileName()
 {
@@ -58,7 +67,19 @@ PDFEngineModule::PDFEngineModule(const QStringList &folders)
 const PDFEngineModule &PDFEngineModule::shared()
 {
     static const PDFEngineModule module(defaultFolders());
+    sharedReady.store(true, std::memory_order_release);
     return module;
+}
+
+void PDFEngineModule::loadInBackground()
+{
+    if (!isReady())
+        QThreadPool::globalInstance()->start([] { shared(); });
+}
+
+bool PDFEngineModule::isReady()
+{
+    return sharedReady.load(std::memory_order_acquire);
 }
 
 PDFEngine *pdfEngine()

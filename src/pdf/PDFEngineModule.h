@@ -33,6 +33,12 @@ public:
 
     // The program's module, loaded from the default folders on first use.
     static const PDFEngineModule &shared();
+    // Loads the program's module on a worker thread, ahead of a need the
+    // caller foresees, so that the interface thread does not wait for it
+    // then.
+    static void loadInBackground();
+    // Whether the program's module was loaded, or tried; never waits.
+    static bool isReady();
 
 private:
     PDFEngine *m_engine = nullptr;

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 // The module that holds the PDF engine: where it is looked for, and what
 // is said when it is missing or no module.
@@ -96,4 +99,22 @@ TEST(PDFEngineModuleTest, IsLookedForBesideTheProgramFirstOrOnlyWhereTheEnvironm
     EXPECT_EQ(QDir(folders[2]).filePath(PDFEngineModule::fileName()),
               PDFEngineModule::shared().path());
     EXPECT_EQ(chosen, QStringList{QStringLiteral("/opt/moduli")});
+}
+
+// Asked ahead of a need, the program's module is loaded on a worker. The
+// program loads it once, so the case runs in a process of its own.
+TEST(PDFEngineModuleTest, LoadsInTheBackgroundWhenAskedAheadOfANeed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+            {
+                const bool before = PDFEngineModule::isReady();
+                PDFEngineModule::loadInBackground();
+                const bool after = QTest::qWaitFor([] { return PDFEngineModule::isReady(); });
+                const bool loaded = after && PDFEngineModule::shared().engine();
+                std::fprintf(stderr, "prima: %s; dopo: %s", before ? "pronto" : "no",
+                             loaded ? "caricato" : "no");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "prima: no; dopo: caricato");
 }
