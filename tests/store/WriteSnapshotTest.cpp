@@ -2,6 +2,7 @@
 // and what it gives back when the write does not take place.
 
 #include "support/Fixtures.h"
+#include "support/HeapInUse.h"
 
 #include "store/WriteSnapshot.h"
 
@@ -9,20 +10,10 @@
 
 #include <functional>
 
-#include <malloc.h>
-
 using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The bytes the allocator has handed out and not had back, in every arena
-// and in mappings of their own.
-size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 // Notes changed in place, none added, removed or moved (a bulk pin, say):
 // the list written last becomes the write's, and the snapshot holds only the
