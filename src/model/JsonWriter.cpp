@@ -51,11 +51,35 @@ void JsonWriter::key(QLatin1StringView key)
 void JsonWriter::value(QStringView text)
 {
     beforeValue();
-    // The worst case: three bytes for each UTF-16 unit, and the quotes.
+    writeString(text);
+}
+
+void JsonWriter::writeString(QStringView text)
+{
     const qsizetype start = m_out.size();
-    m_out.resize(start + 3 * text.size() + 2);
+    m_out.append('"');
+    if (appendCommon(text)) {
+        m_out.append('"');
+        return;
+    }
+    // The rare text that needs more than the common escapes is left to Qt's
+    // own writer, so that it comes out as a QJsonDocument writes it.
+    m_out.truncate(start);
+    const QByteArray compact =
+            QJsonDocument(QJsonArray{text.toString()}).toJson(QJsonDocument::Compact);
+    for (const char byte : QByteArrayView(compact).sliced(1, compact.size() - 2)) {
+        if (byte == '/')
+            m_out.append('\\');
+        m_out.append(byte);
+    }
+}
+
+bool JsonWriter::appendCommon(QStringView text)
+{
+    // The worst case: three bytes for each UTF-16 unit.
+    const qsizetype start = m_out.size();
+    m_out.resize(start + 3 * text.size());
     char *out = m_out.data() + start;
-    *out++ = '"';
     const char16_t *in = text.utf16();
     const char16_t *const end = in + text.size();
     bool common = true;
@@ -90,7 +114,7 @@ void JsonWriter::value(QStringView text)
             default:
                 break;
             }
-            common = unit >= 0x20; // other control characters: written by Qt below
+            common = unit >= 0x20; // other control characters: written by Qt
             *out++ = char(unit);
         } else if (unit < 0x800) {
             *out++ = char(0xC0 | (unit >> 6));
@@ -106,24 +130,11 @@ void JsonWriter::value(QStringView text)
             *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
             *out++ = char(0x80 | (codePoint & 0x3F));
         } else {
-            common = false; // a lone surrogate: written by Qt below
+            common = false; // a lone surrogate, or half of a pair: written by Qt
         }
     }
-    if (common) {
-        *out++ = '"';
-        m_out.truncate(out - m_out.constData());
-        return;
-    }
-    // The rare text that needs more than the common escapes is left to Qt's
-    // own writer, so that it comes out as a QJsonDocument writes it.
-    m_out.truncate(start);
-    const QByteArray compact =
-            QJsonDocument(QJsonArray{text.toString()}).toJson(QJsonDocument::Compact);
-    for (const char byte : QByteArrayView(compact).sliced(1, compact.size() - 2)) {
-        if (byte == '/')
-            m_out.append('\\');
-        m_out.append(byte);
-    }
+    m_out.truncate(out - m_out.constData());
+    return common;
 }
 
 void JsonWriter::value(bool flag)

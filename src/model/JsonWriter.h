@@ -24,6 +24,25 @@ public:
     void key(QLatin1StringView key);
 
     void value(QStringView text);
+    // Writes the string that pieces make one after another, as value()
+    // writes it whole, without making it: allPieces(visit) calls visit with
+    // each piece in order while it returns true (as Note::allBodyPieces
+    // does). The rare text that needs more than the common escapes, or has a
+    // surrogate pair split between two pieces, is made by whole() and
+    // written as value() writes it.
+    template<typename AllPieces, typename Whole>
+    void value(const AllPieces &allPieces, const Whole &whole)
+    {
+        beforeValue();
+        const qsizetype start = m_out.size();
+        m_out.append('"');
+        if (allPieces([this](QStringView piece) { return appendCommon(piece); })) {
+            m_out.append('"');
+            return;
+        }
+        m_out.truncate(start);
+        writeString(whole());
+    }
     void value(bool flag);
     void value(qint64 number);
     void value(int number) { value(qint64(number)); }
@@ -56,6 +75,12 @@ public:
     qsizetype size() const { return m_out.size(); }
 
 private:
+    // A string value, quoted, where the document stands now.
+    void writeString(QStringView text);
+    // Appends the text's characters with the common escapes; false, with
+    // part of them appended, at the first character that needs another
+    // escape (a control character, a lone surrogate).
+    bool appendCommon(QStringView text);
     void beforeValue();
     void open(char bracket);
     void close(char bracket);

@@ -233,7 +233,11 @@ void writeNote(JsonWriter &writer, const Note &note)
 {
     writer.beginObject();
     writeArray(writer, "attachments"_L1, note.attachments, writeAttachment);
-    writer.member("body"_L1, note.body());
+    // A long note's body is its document's text: written from the runs,
+    // not made whole first.
+    writer.key("body"_L1);
+    writer.value([&note](const auto &visit) { return note.allBodyPieces(visit); },
+                 [&note] { return note.body(); });
     writeDate(writer, "createdAt"_L1, note.createdAt);
     writeDate(writer, "deletedAt"_L1, note.deletedAt);
     writeId(writer, "folderID"_L1, note.folderID);

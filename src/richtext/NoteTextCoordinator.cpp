@@ -139,12 +139,6 @@ RichDoc NoteTextCoordinator::currentDoc() const
     return m_reader.doc();
 }
 
-QString NoteTextCoordinator::plainText() const
-{
-    finishLoading();
-    return m_reader.plain();
-}
-
 void NoteTextCoordinator::publish()
 {
     RichDoc doc = currentDoc();
@@ -158,7 +152,7 @@ void NoteTextCoordinator::publish()
     m_boundVersion = version;
     if (changed) {
         m_bound = doc;
-        Q_EMIT docEdited(doc, plainText());
+        Q_EMIT docEdited(doc);
     }
     if (m_parent.controller)
         m_parent.controller->noteEdit();

@@ -69,8 +69,6 @@ public:
     QString text() const;
     // The document the text holds now.
     RichDoc currentDoc() const;
-    // Its plain text, paragraphs ended by a line feed but the last.
-    QString plainText() const;
 
     // Takes new inputs and the bound document; reloads only when the
     // document differs from the one last loaded or published, and restyles
@@ -171,8 +169,8 @@ public:
 
 Q_SIGNALS:
     // The binding: the document after a change, written only when it
-    // differs, and its plain text.
-    void docEdited(const RichDoc &doc, const QString &plain);
+    // differs.
+    void docEdited(const RichDoc &doc);
 
 private:
     // The text view announces the user's own edits around its handling of

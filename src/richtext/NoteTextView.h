@@ -44,8 +44,8 @@ public:
     void pastePlain();
 
 Q_SIGNALS:
-    // The document after an edit and its plain text.
-    void docEdited(const RichDoc &doc, const QString &plain);
+    // The document after an edit.
+    void docEdited(const RichDoc &doc);
     // A note dragged over the text, relayed to the split panes: "update"
     // while it moves, "exit" when it leaves, "drop" with the pane item
     // ("note:" and its id). The point is in the window's coordinates.

@@ -362,6 +362,7 @@ void ParagraphFlowLayout::settle(qsizetype index, const QTextBlock &block)
         document()->markContentsDirty(block.position(), block.length());
         m_styling = false;
         ++m_styledCount;
+        ++m_styledSinceDrop;
     }
     const QTextBlockFormat format = block.blockFormat();
     const Fixed size = row.gap + row.extent;
@@ -441,6 +442,39 @@ int ParagraphFlowLayout::laidOutCount() const
 {
     return int(std::count_if(m_rows.cbegin(), m_rows.cend(),
                              [](const Row &row) { return row.measured && !row.hidden; }));
+}
+
+int ParagraphFlowLayout::styledNowCount() const
+{
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(),
+                             [](const Row &row) { return row.styled != 0 && !row.hidden; }));
+}
+
+void ParagraphFlowLayout::dropFarLooks(qsizetype first, qsizetype last)
+{
+    // A paragraph's looks cost a few hundred bytes: some screens' worth
+    // around the view are kept, for scrolling back and forth.
+    constexpr int styledBeforeDropping = 2000;
+    constexpr qsizetype keptAround = 500;
+    if (m_styledSinceDrop < styledBeforeDropping || isShort())
+        return;
+    m_styledSinceDrop = 0;
+    const qsizetype keptFrom = first - keptAround, keptTo = last + keptAround;
+    for (qsizetype index = 0; index < m_rows.size(); ++index) {
+        if (index >= keptFrom && index <= keptTo) {
+            index = keptTo;
+            continue;
+        }
+        Row &row = m_rows[index];
+        if (row.styled == 0 || row.hidden)
+            continue;
+        QTextLayout *layout = document()->findBlockByNumber(int(index)).layout();
+        if (!layout->preeditAreaText().isEmpty())
+            continue; // input being composed keeps its own looks
+        // Its size stays: given its looks again, it is laid out as it was.
+        layout->clearFormats();
+        row.styled = 0;
+    }
 }
 
 // ----- Changes -----
@@ -635,6 +669,7 @@ void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
         painter->fillRect(QRectF(frameRect.topLeft(), documentSize()), frame.background());
     const QRectF clip = context.clip.isValid() ? context.clip : frameRect;
     qsizetype index = rowAt(flowFixed(std::max(clip.top(), 0.0)));
+    const qsizetype firstDrawn = index;
     for (QTextBlock block = document()->findBlockByNumber(int(index)); block.isValid();
          block = block.next(), ++index) {
         if (flowReal(start(index)) > clip.bottom())
@@ -643,6 +678,7 @@ void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
         if (block.isVisible())
             drawBlock(painter, context, block);
     }
+    dropFarLooks(firstDrawn, index);
     reportSize();
 }
 

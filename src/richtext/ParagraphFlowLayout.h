@@ -26,8 +26,11 @@ class QTextLine;
 // view reaches it. Where the paragraphs lie is kept as a list of heights, so
 // an edit lays out again only the paragraphs it touched and moves those below
 // without visiting them: a keystroke costs the same anywhere in a note of any
-// length. The text must hold no tables or frames (the note's tables are
-// inline objects).
+// length. The looks of a long text's paragraphs far from the view are let go
+// once many were given, and given again when they are next drawn or asked
+// for, so a note read to its end holds the looks of what is near the view,
+// not of all of it. The text must hold no tables or frames (the note's tables
+// are inline objects).
 class ParagraphFlowLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
@@ -76,6 +79,8 @@ public:
     bool laidOutWhole() const;
     // How many paragraphs are laid out.
     int laidOutCount() const;
+    // How many paragraphs hold their looks now.
+    int styledNowCount() const;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -151,6 +156,9 @@ private:
     void settleShortText();
     bool isShort() const { return document()->characterCount() <= m_wholeLimit; }
     void reportSize();
+    // Lets the looks of the paragraphs far from the rows first..last go,
+    // once many were given since the last time.
+    void dropFarLooks(qsizetype first, qsizetype last);
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
     ParagraphFlowLayout *self() const { return const_cast<ParagraphFlowLayout *>(this); }
 
@@ -173,6 +181,7 @@ private:
     quint32 m_generation = 1;
     bool m_styling = false;
     int m_styledCount = 0;
+    int m_styledSinceDrop = 0;
 
     // For the guesses: sizes measured per block format, and the width of a
     // character in full lines.

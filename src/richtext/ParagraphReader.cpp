@@ -6,18 +6,10 @@
 #include <QTextDocument>
 
 #include <limits>
-#include <numeric>
 
 namespace {
 
 constexpr qsizetype untouched = std::numeric_limits<qsizetype>::max();
-
-// The room a plain text of the length is given, to type into without
-// moving it to fresh memory: a long note's pages cost their clearing.
-qsizetype roomFor(qsizetype length)
-{
-    return length + length / 16 + 64;
-}
 
 } // namespace
 
@@ -34,7 +26,6 @@ void ParagraphReader::forgetVersions()
 {
     SharedParagraphEnds::forget(this);
     m_previous = {};
-    m_previousPlain = {};
     m_ends = {};
 }
 
@@ -44,11 +35,9 @@ void ParagraphReader::reset()
     m_valid = false;
     m_paras.clear();
     m_taken.reset();
-    m_lengths.clear();
-    m_plain.clear();
     m_firstChanged = 0;
     m_lastChanged = -1;
-    m_parasOwn = m_plainOwn = false;
+    m_parasOwn = false;
     m_countChanged = false;
 }
 
@@ -65,18 +54,6 @@ void ParagraphReader::startTaking(const RichDoc &doc)
     // back in another form.
     m_paras = doc.paras;
     m_taken = 0;
-    m_lengths.reserve(m_paras.size());
-    qsizetype length = std::max<qsizetype>(m_paras.size() - 1, 0);
-    for (const RichPara &para : std::as_const(m_paras)) {
-        for (const RichRun &run : para.runs)
-            length += run.text.size();
-    }
-    // Room to type into, and a second copy for the next version to be
-    // written into while the note holds this one: neither is allocated
-    // afresh, a long text's pages cleared, on the first keys.
-    const qsizetype room = roomFor(length);
-    m_plain.reserve(room);
-    m_previousPlain.reserve(room);
     if (m_paras.isEmpty())
         takeWritten(0);
 }
@@ -89,25 +66,12 @@ void ParagraphReader::takeWritten(qsizetype count)
     for (qsizetype p = *m_taken; p < count; ++p) {
         if (!RichText::isAsRead(m_paras.at(p)))
             m_paras[p] = RichText::asRead(m_paras.at(p));
-        if (p > 0) {
-            m_plain += QLatin1Char('\n');
-            m_previousPlain += QLatin1Char('\n');
-        }
-        qsizetype own = 0;
-        for (const RichRun &run : m_paras.at(p).runs) {
-            m_plain += run.text;
-            m_previousPlain += run.text;
-            own += run.text.size();
-        }
-        m_lengths.append(own);
     }
     m_taken = std::max(*m_taken, count);
     if (*m_taken < m_paras.size())
         return;
     m_taken.reset();
     m_valid = true;
-    m_plainOwn = true; // nobody holds it yet
-    m_plainHead = m_plainTail = untouched; // the copy is the same
     ++m_version;
 }
 
@@ -140,14 +104,8 @@ void ParagraphReader::changed(int position, int added)
         m_countChanged = true;
         // Paragraphs came or went: the replaced ones make way for empty
         // ones, read at the next reading.
-        const qsizetype replaced = replacedTo - from + 1;
-        const qsizetype now = to - from + 1;
-        replacePlain(plainOffset(from), plainSpan(from, replacedTo),
-                     QString(now - 1, QLatin1Char('\n')));
-        m_paras.remove(from, replaced);
-        m_paras.insert(from, now, RichPara{});
-        m_lengths.remove(from, replaced);
-        m_lengths.insert(from, now, 0);
+        m_paras.remove(from, replacedTo - from + 1);
+        m_paras.insert(from, to - from + 1, RichPara{});
         // The paragraphs changed earlier, renumbered.
         const auto renumbered = [&](qsizetype number, qsizetype inside) {
             if (number < from)
@@ -181,13 +139,6 @@ RichDoc ParagraphReader::doc()
     return RichDoc(m_paras);
 }
 
-QString ParagraphReader::plain()
-{
-    catchUp();
-    m_plainOwn = false;
-    return m_plain;
-}
-
 void ParagraphReader::catchUp()
 {
     // A change that went unreported leaves a count that differs.
@@ -201,18 +152,9 @@ void ParagraphReader::readAll()
 {
     reset();
     m_paras.reserve(m_document.blockCount());
-    m_lengths.reserve(m_document.blockCount());
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        RichPara para = RichText::blockPara(block);
-        const QString text = para.text();
-        if (!m_paras.isEmpty())
-            m_plain += QLatin1Char('\n');
-        m_plain += text;
-        m_lengths.append(text.size());
-        m_paras.append(std::move(para));
-    }
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+        m_paras.append(RichText::blockPara(block));
     m_valid = true;
-    m_plainOwn = true;
     ++m_version;
 }
 
@@ -224,25 +166,15 @@ void ParagraphReader::readChanged()
     makeParagraphsOwn();
     const qsizetype first = m_firstChanged;
     const qsizetype last = std::min(m_lastChanged, m_paras.size() - 1);
-    const qsizetype offset = plainOffset(first);
-    const qsizetype span = plainSpan(first, last);
-    QString texts;
     QTextBlock block = m_document.findBlockByNumber(int(first));
     for (qsizetype number = first; number <= last && block.isValid();
          ++number, block = block.next()) {
         RichPara para = RichText::blockPara(block);
-        const QString text = para.text();
-        if (number > first)
-            texts += QLatin1Char('\n');
-        texts += text;
-        m_lengths[number] = text.size();
         if (!(m_paras.at(number) == para)) {
             m_paras[number] = std::move(para);
             changed = true;
         }
     }
-    if (texts != QStringView(m_plain).sliced(offset, span))
-        replacePlain(offset, span, texts);
     m_firstChanged = 0;
     m_lastChanged = -1;
     if (changed)
@@ -280,80 +212,4 @@ void ParagraphReader::makeParagraphsOwn()
     }
     m_ends = {untouched, untouched};
     m_parasOwn = true;
-}
-
-void ParagraphReader::makePlainOwn()
-{
-    if (m_plainOwn)
-        return;
-    const qsizetype shorter = std::min(m_previousPlain.size(), m_plain.size());
-    if (!m_previousPlain.isNull() && m_previousPlain.isDetached() && m_plainHead <= shorter) {
-        const qsizetype head = m_plainHead;
-        const qsizetype tail = std::min(m_plainTail, shorter - head);
-        const QStringView changed = QStringView(m_plain).sliced(head, m_plain.size() - head - tail);
-        m_previousPlain.replace(head, m_previousPlain.size() - head - tail, changed.data(),
-                                changed.size());
-        std::swap(m_previousPlain, m_plain);
-    } else {
-        m_previousPlain = m_plain;
-        m_plain.reserve(roomFor(m_plain.size()));
-    }
-    m_plainHead = m_plainTail = untouched;
-    m_plainOwn = true;
-}
-
-void ParagraphReader::replacePlain(qsizetype offset, qsizetype span, const QString &text)
-{
-    if (!m_plainOwn && (m_previousPlain.isNull() || !m_previousPlain.isDetached())) {
-        // Shared with the text last handed out and nothing to write into:
-        // one copy with the new part in place, rather than a copy and then a
-        // move of everything after it.
-        const QStringView before(m_plain);
-        QString joined;
-        joined.reserve(roomFor(m_plain.size() - span + text.size()));
-        joined.append(before.first(offset));
-        joined.append(text);
-        joined.append(before.sliced(offset + span));
-        m_previousPlain = std::exchange(m_plain, std::move(joined));
-        m_plainHead = offset;
-        m_plainTail = m_previousPlain.size() - offset - span;
-        m_plainOwn = true;
-        return;
-    }
-    const qsizetype shorter = std::min(m_previousPlain.size(), m_plain.size());
-    if (!m_plainOwn && m_plainHead <= shorter) {
-        // The version handed out before is brought up to date and given the
-        // new part in one replacement: the text after both moves once.
-        const qsizetype head = std::min(m_plainHead, offset);
-        const qsizetype tail = std::min(std::min(m_plainTail, shorter - m_plainHead),
-                                        m_plain.size() - offset - span);
-        const QStringView now(m_plain);
-        QString middle;
-        middle.reserve(m_plain.size() - span + text.size() - head - tail);
-        middle.append(now.sliced(head, offset - head));
-        middle.append(text);
-        middle.append(now.sliced(offset + span, m_plain.size() - offset - span - tail));
-        m_previousPlain.replace(head, m_previousPlain.size() - head - tail, middle);
-        const qsizetype after = m_plain.size() - offset - span;
-        std::swap(m_previousPlain, m_plain);
-        m_plainHead = offset;
-        m_plainTail = after;
-        m_plainOwn = true;
-        return;
-    }
-    makePlainOwn();
-    m_plainHead = std::min(m_plainHead, offset);
-    m_plainTail = std::min(m_plainTail, m_plain.size() - offset - span);
-    m_plain.replace(offset, span, text);
-}
-
-qsizetype ParagraphReader::plainOffset(qsizetype index) const
-{
-    return std::accumulate(m_lengths.cbegin(), m_lengths.cbegin() + index, qsizetype(0)) + index;
-}
-
-qsizetype ParagraphReader::plainSpan(qsizetype first, qsizetype last) const
-{
-    return std::accumulate(m_lengths.cbegin() + first, m_lengths.cbegin() + last + 1, qsizetype(0))
-           + (last - first);
 }

@@ -110,17 +110,30 @@ void trimScratch()
         std::vector<char>().swap(bytes);
 }
 
+QString &joinedScratch()
+{
+    thread_local QString joined;
+    return joined;
+}
+
+// Lets a long text joined go once it is read: a worker thread would hold a
+// long note's text until it next joins one.
+void trimJoinedText()
+{
+    constexpr qsizetype keptUnits = 128 * 1024;
+    if (QString &joined = joinedScratch(); joined.capacity() > keptUnits)
+        joined = QString();
+}
+
 // The text of paragraphs [from, to), a line feed between each two, in the
-// thread's scratch: valid until the next call on the thread.
+// thread's scratch: valid until the next call on the thread or the next
+// trimJoinedText().
 QStringView joinedText(const RichPara *from, const RichPara *to)
 {
-    // Kept for the next text unless a long one grew it.
-    thread_local QString joined;
-    constexpr qsizetype keptUnits = 128 * 1024;
-    if (joined.capacity() > keptUnits)
-        joined = QString();
+    trimJoinedText();
+    QString &joined = joinedScratch();
     joined.resize(0);
-    RichDoc::allPlainPieces(from, to, [](QStringView piece) {
+    RichDoc::allPlainPieces(from, to, [&joined](QStringView piece) {
         joined += piece;
         return true;
     });
@@ -385,10 +398,13 @@ bool NoteTextIndex::matchesPlainly(const Note &note, const QString &query)
     }
     if (!startsWithOnlyAsciiFolding(needle))
         return NoteSearch::matches(note, query);
-    return containsFoldedAscii(note.title, needle)
-           || containsFoldedAscii(textOf(note.heldBody()), needle)
-           || std::any_of(note.tags.cbegin(), note.tags.cend(),
-                          [&](const QString &tag) { return containsFoldedAscii(tag, needle); });
+    if (containsFoldedAscii(note.title, needle))
+        return true;
+    const bool inBody = containsFoldedAscii(textOf(note.heldBody()), needle);
+    trimJoinedText();
+    return inBody || std::any_of(note.tags.cbegin(), note.tags.cend(), [&](const QString &tag) {
+               return containsFoldedAscii(tag, needle);
+           });
 }
 
 void NoteTextIndex::removed(qsizetype position)
@@ -570,6 +586,7 @@ NoteTextIndex::Made NoteTextIndex::makeEntry(const QString &title, const Body &b
         addBytes(made.bytes, foldedBody);
         trimScratch();
     }
+    trimJoinedText();
     return made;
 }
 
@@ -589,8 +606,11 @@ bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
         trimScratch();
         return found;
     };
-    if (!body.follows || m_foldedQuery.contains('\n'))
-        return holds(textOf(body));
+    if (!body.follows || m_foldedQuery.contains('\n')) {
+        const bool found = holds(textOf(body));
+        trimJoinedText();
+        return found;
+    }
     // Folding goes code point by code point, so a query without a line feed
     // is in the text when it is in one paragraph: each is read where it is,
     // not copied, unless its runs are to be joined.

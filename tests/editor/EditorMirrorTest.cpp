@@ -134,7 +134,7 @@ TEST_F(EditorMirrorTest, TheOtherScreenRewritesOnlyTheChangedParagraphs)
         const RichDoc stored = *live(1).rich;
         EXPECT_EQ(RichText::doc(*second->textView()->document()), stored) << name;
         EXPECT_EQ(mirror->currentDoc(), stored) << name;
-        EXPECT_EQ(mirror->plainText(), live(1).body()) << name;
+        EXPECT_EQ(mirror->text(), live(1).body()) << name;
         // A few paragraphs' worth of text, never the whole note again.
         ASSERT_FALSE(secondChanges.isEmpty()) << name;
         for (const auto &[position, length] : secondChanges)

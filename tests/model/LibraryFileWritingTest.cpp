@@ -216,6 +216,66 @@ TEST(LibraryFile, WritesEveryTextAsJsonThatReadsBack)
     EXPECT_EQ(read->toJson(), json);
 }
 
+namespace {
+
+// The line of a library's only note that holds its body.
+QByteArray bodyLine(const Library &library)
+{
+    const QByteArray json = library.toJson();
+    const qsizetype from = json.indexOf("\"body\": ");
+    return json.mid(from, json.indexOf('\n', from) - from);
+}
+
+} // namespace
+
+// A body that is its document's text is written from the document's runs:
+// the same bytes as the same text held apart, whole, and text that reads
+// back as the document's.
+TEST(LibraryFile, WritesABodyMadeOfItsRunsAsTheWholeText)
+{
+    const auto para = [](const QStringList &texts) {
+        RichPara para;
+        for (const QString &text : texts)
+            para.runs.append(RichTest::run(text));
+        return para;
+    };
+    QList<RichPara> longNote;
+    for (int p = 0; p < 3000; ++p)
+        longNote.append(para({u"Riga %1: città/\"virgolette\" \\ 🌸 e "_s.arg(p), u"日本"_s}));
+    const struct
+    {
+        const char *name;
+        QList<RichPara> paras;
+    } cases[] = {
+            {"a long note", longNote},
+            {"empty paragraphs", {para({}), para({u"a"_s}), para({}), para({})}},
+            {"escapes across runs", {para({u"\t\r/"_s, u"\\"_s, u"\""_s}), para({u"é"_s})}},
+            {"a pair split between two runs",
+             {para({u"a"_s + QChar(0xD83C), QChar(0xDF38) + u"b"_s})}},
+            {"a pair split between paragraphs",
+             {para({QString(QChar(0xD83C))}), para({QString(QChar(0xDF38))})}},
+            {"a control character", {para({u"uno"_s}), para({u"x\x01y"_s})}},
+            {"a lone surrogate", {para({u"uno"_s, QString(QChar(0xDC00))})}},
+    };
+    for (const auto &[name, paras] : cases) {
+        Note rich;
+        rich.setRich(RichDoc(paras));
+        ASSERT_TRUE(rich.bodyFollowsRich()) << name;
+        Note apart = rich;
+        apart.rich.reset();
+        apart.setBody(rich.body());
+        ASSERT_FALSE(apart.bodyFollowsRich()) << name;
+        Library written;
+        written.notes = {rich};
+        Library whole;
+        whole.notes = {apart};
+        EXPECT_EQ(bodyLine(written).toStdString(), bodyLine(whole).toStdString()) << name;
+        const QJsonDocument read = QJsonDocument::fromJson(written.toJson());
+        EXPECT_EQ(read.object().value("notes")[0].toObject().value("body").toString(), rich.body())
+                << name;
+    }
+}
+
 TEST(LibraryFile, KeepsSixtyFourBitIntegers)
 {
     Library library = fullLibrary();

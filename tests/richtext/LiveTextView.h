@@ -27,10 +27,7 @@ protected:
         view->setHost(&host);
         view->resize(560, 700);
         QObject::connect(view, &NoteTextView::docEdited,
-                         [this](const RichDoc &doc, const QString &plain) {
-                             published = doc;
-                             publishedPlain = plain;
-                         });
+                         [this](const RichDoc &doc) { published = doc; });
         view->updateView(startDoc(), inputs);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -55,5 +52,4 @@ protected:
     ScriptedTextHost host;
     NoteTextView *view = nullptr;
     RichDoc published;
-    QString publishedPlain;
 };

@@ -476,3 +476,37 @@ TEST_F(LongNoteInTheView, OpensWithItsFirstScreenAndTypesAnywhere)
     }
     EXPECT_LT(flow()->laidOutCount(), 600);
 }
+
+// Read page by page to its end, the note holds the looks of the paragraphs
+// around the view, not of all it showed; back at its start, the first
+// paragraphs take the same looks again, in the same places.
+TEST_F(LongNoteInTheView, ReadToItsEndHoldsTheLooksOfWhatIsNearTheView)
+{
+    ASSERT_TRUE(flow());
+    ASSERT_EVENTUALLY(!view->coordinator()->loading());
+    QCoreApplication::processEvents();
+    const auto firstScreen = [this] {
+        QList<std::pair<QList<QTextLayout::FormatRange>, QRectF>> shown;
+        for (QTextBlock block = view->document()->begin(); block.blockNumber() < 20;
+             block = block.next())
+            shown.append({block.layout()->formats(),
+                          view->document()->documentLayout()->blockBoundingRect(block)});
+        return shown;
+    };
+    const auto before = firstScreen();
+    ASSERT_FALSE(before.first().first.isEmpty());
+
+    QScrollBar *bar = view->verticalScrollBar();
+    for (int top = 0; top < bar->maximum(); top += bar->pageStep()) {
+        bar->setValue(top);
+        view->viewport()->repaint();
+    }
+    bar->setValue(bar->maximum());
+    view->viewport()->repaint();
+    EXPECT_GT(flow()->styledCount(), 15000);
+    EXPECT_LT(flow()->styledNowCount(), 4000);
+
+    bar->setValue(0);
+    view->viewport()->repaint();
+    EXPECT_EQ(firstScreen(), before);
+}

@@ -158,7 +158,6 @@ protected:
     {
         const RichDoc whole = RichText::doc(document);
         EXPECT_EQ(reader.doc(), whole) << context;
-        EXPECT_EQ(reader.plain(), whole.plain()) << context;
     }
 
     QTextDocument document;
@@ -242,7 +241,7 @@ TEST_F(ParagraphReaderTest, UndoAndRedoReadAsTheWholeDocument)
 }
 
 // The text view publishes what it reads: after each user edit the note it
-// hands on, with its plain text, is the document read whole.
+// hands on is the document read whole.
 class PublishedReadingTest : public LiveTextView
 {
 protected:
@@ -305,7 +304,6 @@ TEST_F(PublishedReadingTest, UserEditsPublishTheWholeDocument)
         const RichDoc whole = RichText::doc(*view->document());
         EXPECT_NE(whole, before) << name; // the step changed something
         EXPECT_EQ(published, whole) << name;
-        EXPECT_EQ(publishedPlain, whole.plain()) << name;
     }
 }
 
@@ -317,9 +315,7 @@ TEST_F(ParagraphReaderTest, VersionsHandedOutStayAsTheyWereRead)
     struct Kept
     {
         RichDoc doc;
-        QString plain;
-        QByteArray docAsRead; // copies made as they were read
-        QByteArray plainAsRead;
+        QByteArray docAsRead; // a copy made as it was read
     };
     QList<Kept> kept;
     RichDoc previous = reader.doc();
@@ -328,10 +324,8 @@ TEST_F(ParagraphReaderTest, VersionsHandedOutStayAsTheyWereRead)
         QTextCursor cursor(&document);
         edit.change(cursor);
         const RichDoc doc = reader.doc();
-        const QString plain = reader.plain();
         const RichDoc whole = RichText::doc(document);
         ASSERT_EQ(doc, whole) << edit.name;
-        ASSERT_EQ(plain, whole.plain()) << edit.name;
         // The ends told hold the same paragraphs in both versions.
         const SharedParagraphEnds ends = SharedParagraphEnds::of(previous.paras, doc.paras);
         for (qsizetype i = 0; i < ends.head; ++i)
@@ -343,14 +337,12 @@ TEST_F(ParagraphReaderTest, VersionsHandedOutStayAsTheyWereRead)
         // Every other version is kept, the others let go, so that the
         // reader writes into some and not into others.
         if (++step % 2 == 0)
-            kept.append({doc, plain, doc.toJson(), plain.toUtf8()});
+            kept.append({doc, doc.toJson()});
         previous = doc;
     }
     ASSERT_GE(kept.size(), 4);
-    for (const Kept &version : kept) {
+    for (const Kept &version : kept)
         EXPECT_EQ(version.doc.toJson(), version.docAsRead);
-        EXPECT_EQ(version.plain.toUtf8(), version.plainAsRead);
-    }
 }
 
 // A document written a part at a time is taken a part at a time, however

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
@@ -305,4 +307,30 @@ TEST(NoteTextIndex, PlainAnswersAgreeNextToEveryCodeUnit)
         }
     }
     EXPECT_EQ(disagreements, 0);
+}
+
+// A long note's text is joined to be folded or searched whole, and let go
+// once read: the index keeps what it learnt of the text, not the text.
+TEST(NoteTextIndex, LetsALongNotesJoinedTextGoOnceRead)
+{
+    QList<RichPara> paras;
+    for (int p = 0; p < 20000; ++p) {
+        RichPara para;
+        para.runs = {RichTest::run(u"Paragrafo %1 di un diario lungo anni"_s.arg(p))};
+        paras.append(para);
+    }
+    Note n = note(u"Diario"_s);
+    n.setRich(RichDoc(paras));
+    const qsizetype textBytes = 2 * n.body().size();
+    const auto inUse = [] {
+        return qsizetype(mallinfo2().uordblks);
+    };
+    // A query makes the note's entry; one with a line feed also reads the
+    // body whole.
+    for (const QString &query : {u"diario"_s, u"anni\nparagrafo 7"_s}) {
+        NoteTextIndex index;
+        const qsizetype before = inUse();
+        EXPECT_TRUE(index.matches(0, n, query)) << query.toStdString();
+        EXPECT_LT(inUse() - before, textBytes / 4) << query.toStdString();
+    }
 }
