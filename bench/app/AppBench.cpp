@@ -130,18 +130,13 @@ SizeUnderTest &current()
     return size;
 }
 
-bool withVeryLongNote(int notes)
-{
-    return notes == 1000;
-}
-
 const AppLibrary &libraryOf(int notes)
 {
     SizeUnderTest &size = current();
     if (size.notes != notes || !size.library) {
         size.app.reset();
         size.library.reset();
-        size.library = std::make_unique<AppLibrary>(notes, withVeryLongNote(notes));
+        size.library = std::make_unique<AppLibrary>(notes);
         size.notes = notes;
     }
     return *size.library;
@@ -153,10 +148,10 @@ RunningApp &appOf(int notes)
     SizeUnderTest &size = current();
     if (!size.app || !size.app->running()) {
         size.app.reset();
-        printMemory("before start");
-        // Counts the peak afresh, leaving out the library's generation: what
-        // the generator freed goes back to the system first.
+        // Counts the peak afresh from the process as it stands: what a
+        // program of the size before freed goes back to the system first.
         ResidentMemory::resetPeak();
+        printMemory("before start");
         size.app = std::make_unique<RunningApp>(library);
         printMemory("ready");
     }
@@ -248,7 +243,7 @@ void registerSize(int notes)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
-    for (const NamedAction &named : appActions(withVeryLongNote(notes))) {
+    for (const NamedAction &named : appActions(AppLibrary::hasVeryLongNote(notes))) {
         benchmark::RegisterBenchmark(
                 (QByteArray("App_") + named.name + size).constData(),
                 [notes, named](benchmark::State &state) { runAction(state, notes, named); })
@@ -258,19 +253,24 @@ void registerSize(int notes)
     }
 }
 
-// The library of a size written into a folder of the caller's.
+// The library of a size written into a folder of the caller's, its
+// landmarks on the standard output (see AppLibrary).
 int writeLibrary(const char *notes, const char *folder)
 {
     const int size = QByteArray(notes).toInt();
-    const AppLibrary library(size, withVeryLongNote(size));
     const QString file =
             QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("library.json"));
     QFile::remove(file);
-    if (size <= 0 || !QDir().mkpath(QString::fromLocal8Bit(folder))
-        || !QFile::copy(library.file(), file)) {
+    const std::optional<AppLibrary::Landmarks> landmarks =
+            size > 0 && QDir().mkpath(QString::fromLocal8Bit(folder))
+                    ? AppLibrary::write(size, file)
+                    : std::nullopt;
+    if (!landmarks) {
         std::fprintf(stderr, "The library could not be written to %s\n", qPrintable(file));
         return 1;
     }
+    const QByteArray text = landmarks->text();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return 0;
 }
 
@@ -278,12 +278,14 @@ int writeLibrary(const char *notes, const char *folder)
 
 int main(int argc, char **argv)
 {
+    // Before any window system is reached: the process only writes a file.
+    if (argc == 4 && QByteArray(argv[1]) == "--write-library")
+        return writeLibrary(argv[2], argv[3]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "--write-library")
-        return writeLibrary(argv[2], argv[3]);
     ActionClock::start();
+    printMemory("bench start");
     for (const int notes : {1000, 10000, 100000})
         registerSize(notes);
     benchmark::Initialize(&argc, argv);

@@ -18,7 +18,9 @@
 #include "store/Store.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -48,23 +50,64 @@ Note longNote(const QString &title, int paragraphs, quint32 seed)
 
 } // namespace
 
-AppLibrary::AppLibrary(int notes, bool withVeryLongNote)
+AppLibrary::AppLibrary(int notes)
 {
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--write-library"), QString::number(notes), folder()});
+    const bool finished = writer.waitForFinished(-1);
+    const std::optional<Landmarks> landmarks = Landmarks::fromText(writer.readAllStandardOutput());
+    if (!finished || writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0
+        || !landmarks || !QFileInfo::exists(file()))
+        qFatal("The library of %d notes could not be written", notes);
+    bigFolder = landmarks->bigFolder;
+    longNoteID = landmarks->longNoteID;
+    veryLongNoteID = landmarks->veryLongNoteID;
+}
+
+std::optional<AppLibrary::Landmarks> AppLibrary::write(int notes, const QString &file)
+{
+    Landmarks landmarks;
     Library library = LibraryGenerator::make(notes);
-    bigFolder = library.folders.first().id;
+    landmarks.bigFolder = library.folders.first().id;
     for (qsizetype n = 0; n < library.notes.size(); n += 5)
-        library.notes[n].folderID = bigFolder;
+        library.notes[n].folderID = landmarks.bigFolder;
     const Note typed = longNote(QStringLiteral("Nota lunga"), 3000, 11);
-    longNoteID = typed.id;
+    landmarks.longNoteID = typed.id;
     library.notes.append(typed);
-    if (withVeryLongNote) {
+    if (hasVeryLongNote(notes)) {
         const Note log = longNote(QStringLiteral("Registro di anni"), 50000, 13);
-        veryLongNoteID = log.id;
+        landmarks.veryLongNoteID = log.id;
         library.notes.append(log);
     }
-    QFile out(file());
-    if (out.open(QIODevice::WriteOnly))
-        out.write(library.toJson());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !out.write(library.toJson()) || !out.flush())
+        return std::nullopt;
+    return landmarks;
+}
+
+QByteArray AppLibrary::Landmarks::text() const
+{
+    QByteArray text = bigFolder.toByteArray() + '\n' + longNoteID.toByteArray() + '\n';
+    if (veryLongNoteID)
+        text += veryLongNoteID->toByteArray() + '\n';
+    return text;
+}
+
+std::optional<AppLibrary::Landmarks> AppLibrary::Landmarks::fromText(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    if (lines.size() < 2 || lines.size() > 3)
+        return std::nullopt;
+    Landmarks landmarks{QUuid::fromString(QLatin1StringView(lines.at(0))),
+                        QUuid::fromString(QLatin1StringView(lines.at(1))), std::nullopt};
+    if (lines.size() == 3)
+        landmarks.veryLongNoteID = QUuid::fromString(QLatin1StringView(lines.at(2)));
+    if (landmarks.bigFolder.isNull() || landmarks.longNoteID.isNull()
+        || (landmarks.veryLongNoteID && landmarks.veryLongNoteID->isNull()))
+        return std::nullopt;
+    return landmarks;
 }
 
 QString AppLibrary::file() const

@@ -23,14 +23,35 @@ class SidebarListView;
 class Store;
 
 // The generator's library, a fifth of the notes in one big folder, one note
-// of 3,000 paragraphs to type into and, when asked, one of 50,000 paragraphs
-// (a pasted log, a journal of years).
+// of 3,000 paragraphs to type into and, at 1,000 notes, one of 50,000
+// paragraphs (a pasted log, a journal of years).
+//
+// It is written by a process of its own, this program started again with
+// "--write-library" (see write()): generating a library takes as much memory
+// again as its file, and what the allocator keeps of it afterwards, in use or
+// not, would otherwise stay in the process the measured program runs in.
 struct AppLibrary
 {
-    AppLibrary(int notes, bool withVeryLongNote);
+    explicit AppLibrary(int notes);
 
     QString folder() const { return dir.path(); }
     QString file() const;
+    static bool hasVeryLongNote(int notes) { return notes == 1000; }
+
+    // The notes and the folder the actions reach for, one id to a line, as
+    // the writing process reports them.
+    struct Landmarks
+    {
+        QUuid bigFolder;
+        QUuid longNoteID;
+        std::optional<QUuid> veryLongNoteID;
+
+        QByteArray text() const;
+        static std::optional<Landmarks> fromText(const QByteArray &text);
+    };
+    // Writes the library of that size into file, in the calling process;
+    // nothing when it could not.
+    static std::optional<Landmarks> write(int notes, const QString &file);
 
     QTemporaryDir dir;
     QUuid bigFolder;

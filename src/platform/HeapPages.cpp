@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <sys/mman.h>
 
 #ifndef MADV_COLLAPSE
@@ -48,12 +50,17 @@ bool HeapPages::gatherHeap()
         return false;
     auto *start = reinterpret_cast<void *>(heap->start);
     const size_t length = heap->end - heap->start;
-    // Where the heap grows from now on takes huge pages as it is touched;
-    // what it holds is gathered into them now.
-    if (madvise(start, length, MADV_HUGEPAGE) != 0)
-        return false;
-    madvise(start, length, MADV_COLLAPSE); // older systems gather it over time
-    return true;
+    // What the heap holds now, the library's notes, is gathered into huge
+    // pages once. The heap is not marked for them: the system's collector
+    // would fill each 2 MB range of it back in as soon as one page there is
+    // used again, where the heap grows and where it gave memory back.
+    if (madvise(start, length, MADV_COLLAPSE) == 0)
+        return true;
+    // A system without the gathering (before Linux 6.1) collects the pages
+    // of a marked heap over time.
+    if (errno == EINVAL)
+        madvise(start, length, MADV_HUGEPAGE);
+    return false;
 #else
     return false;
 #endif

@@ -31,10 +31,11 @@ std::optional<Range> heapIn(const QByteArray &maps);
 // huge pages: the user's word then holds, and the heap is left as it is.
 bool toldByUser(const QByteArray &tunables);
 
-// Asks for huge pages over the heap as it stands now, and gathers the
-// pages it holds into them. It runs for a while on the calling thread (a
-// second per gigabyte): meant for a worker. False when the heap was left as
-// it is (the user said so, or the system cannot).
+// Gathers the pages the heap holds now into huge pages, leaving the heap
+// unmarked for them afterwards. It runs for a while on the calling thread (a
+// second per gigabyte): meant for a worker. False when they were not
+// gathered (the user said so, or the system cannot: one that only collects
+// them over time then has the heap marked for it).
 bool gatherHeap();
 
 } // namespace HeapPages

@@ -75,7 +75,11 @@ LibraryPieceWriter::LibraryPieceWriter(const LibraryPieces &pieces, QString prev
     , m_previousStamp(std::move(previousStamp))
     , m_hash(FilePieces::fingerprintSeed)
 {
+    // Kept until the next write: reserved first, as resizing an empty list
+    // would round it up.
+    m_written.notes.reserve(notes);
     m_written.notes.resize(notes);
+    m_written.trash.reserve(trash);
     m_written.trash.resize(trash);
 }
 

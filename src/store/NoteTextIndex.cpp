@@ -299,7 +299,7 @@ struct NoteTextIndex::Preparation
     };
 
     std::vector<Texts> texts;
-    std::vector<std::unique_ptr<Entry>> made; // one for each of texts
+    std::vector<Made> made; // one for each of texts
     std::vector<qsizetype> positions; // where each of made goes
     std::atomic<bool> done = false;
     std::atomic<bool> cancelled = false;
@@ -363,10 +363,7 @@ bool NoteTextIndex::matches(qsizetype position, const Note &note, const QString 
         return false;
     const bool found =
             holdsAll(cached.triples, m_queryTriples)
-            && (containsBytes(cached.foldedTitle, m_foldedQuery) || bodyHoldsQuery(cached.body)
-                || std::any_of(
-                        cached.foldedTags.cbegin(), cached.foldedTags.cend(),
-                        [&](const QByteArray &tag) { return containsBytes(tag, m_foldedQuery); }));
+            && (containsBytes(cached.foldedLabels, m_foldedQuery) || bodyHoldsQuery(cached.body));
     if (!found)
         cached.missed = m_foldedQuery;
     return found;
@@ -515,8 +512,9 @@ void NoteTextIndex::collectPrepared()
     m_removedSincePreparing.clear();
 }
 
-NoteTextIndex::Slot NoteTextIndex::slotOf(std::unique_ptr<Entry> entry)
+NoteTextIndex::Slot NoteTextIndex::slotOf(Made made)
 {
+    std::unique_ptr<Entry> &entry = made.entry;
     Slot slot;
     slot.title = entry->title.constData();
     slot.titleSize = entry->title.size();
@@ -527,7 +525,7 @@ NoteTextIndex::Slot NoteTextIndex::slotOf(std::unique_ptr<Entry> entry)
     slot.bodyFollows = body.follows;
     slot.tags = entry->tags.constData();
     slot.tagCount = entry->tags.size();
-    slot.bytes = entry->bytes;
+    slot.bytes = made.bytes;
     slot.folded = entry->folded;
     slot.entry = std::move(entry);
     return slot;
@@ -554,35 +552,42 @@ bool NoteTextIndex::isCurrent(const Slot &slot, const Note &note)
     return slot.tags == note.tags.constData() || sameTags(slot.entry->tags, note.tags);
 }
 
-std::unique_ptr<NoteTextIndex::Entry>
-NoteTextIndex::makeEntry(const QString &title, const Body &body, const QStringList &tags)
+NoteTextIndex::Made NoteTextIndex::makeEntry(const QString &title, const Body &body,
+                                             const QStringList &tags)
 {
-    auto fresh = std::make_unique<Entry>();
-    fresh->title = title;
-    fresh->body = body;
-    fresh->tags = tags;
+    Made made{std::make_unique<Entry>(), {}};
+    Entry &fresh = *made.entry;
+    fresh.title = title;
+    fresh.body = body;
+    fresh.tags = tags;
     const QStringView bodyText = textOf(body);
-    fresh->folded = title.isValidUtf16() && bodyText.isValidUtf16()
-                    && std::all_of(tags.cbegin(), tags.cend(),
-                                   [](const QString &tag) { return tag.isValidUtf16(); });
-    if (fresh->folded) {
-        fresh->foldedTitle = folded(title);
-        for (const QString &tag : tags)
-            fresh->foldedTags.append(folded(tag));
-        addTriples(fresh->triples, fresh->foldedTitle);
-        addBytes(fresh->bytes, fresh->foldedTitle);
-        for (const QByteArray &tag : std::as_const(fresh->foldedTags)) {
-            addTriples(fresh->triples, tag);
-            addBytes(fresh->bytes, tag);
+    fresh.folded = title.isValidUtf16() && bodyText.isValidUtf16()
+                   && std::all_of(tags.cbegin(), tags.cend(),
+                                  [](const QString &tag) { return tag.isValidUtf16(); });
+    if (fresh.folded) {
+        // Gathered here, then kept in an array of their size.
+        QByteArray labels;
+        const auto addLabel = [&](QStringView text) {
+            const QByteArrayView bytes = foldInto(scratch(), text);
+            addTriples(fresh.triples, bytes);
+            addBytes(made.bytes, bytes);
+            labels.append(bytes);
+        };
+        addLabel(title);
+        for (const QString &tag : tags) {
+            labels.append('\0');
+            addLabel(tag);
         }
+        if (!labels.isEmpty())
+            fresh.foldedLabels = QByteArray(labels.constData(), labels.size());
         // The body, the bulk of the text, is folded only for its sets.
         const QByteArrayView foldedBody = foldInto(scratch(), bodyText);
-        addTriples(fresh->triples, foldedBody);
-        addBytes(fresh->bytes, foldedBody);
+        addTriples(fresh.triples, foldedBody);
+        addBytes(made.bytes, foldedBody);
         trimScratch();
     }
     trimJoinedText();
-    return fresh;
+    return made;
 }
 
 QStringView NoteTextIndex::textOf(const Body &body)
@@ -622,7 +627,9 @@ void NoteTextIndex::setQuery(const QString &query)
     collectPrepared();
     m_hasQuery = true;
     m_query = query;
-    m_queryFolded = query.isValidUtf16();
+    // A query with a zero byte could run from a title into a tag in an
+    // entry's folded labels: it is answered plainly.
+    m_queryFolded = query.isValidUtf16() && !query.contains(QChar(u'\0'));
     m_foldedQuery = m_queryFolded ? folded(query) : QByteArray();
     m_queryIsPlainAscii = startsWithOnlyAsciiFolding(m_foldedQuery)
                           && std::all_of(m_foldedQuery.cbegin(), m_foldedQuery.cend(),

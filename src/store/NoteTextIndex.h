@@ -96,12 +96,21 @@ private:
         QString title;
         Body body;
         QStringList tags;
-        QByteArray foldedTitle;
-        QList<QByteArray> foldedTags;
+        // The title and then each tag, folded, in one array: a zero byte
+        // goes before each tag. A folded query holds no zero byte (one that
+        // does is answered plainly), so it occurs here only within one.
+        QByteArray foldedLabels;
         bool folded = false; // false: some text is not valid UTF-16
         QByteArray missed; // folded query known not to occur
-        ByteSet bytes{}; // the bytes of the folded texts
         TripleSet triples{};
+    };
+
+    // An entry as made, with the bytes of its folded texts, which its slot
+    // keeps.
+    struct Made
+    {
+        std::unique_ptr<Entry> entry;
+        ByteSet bytes{};
     };
 
     // A note's entry with what a question reads first kept at hand: where
@@ -122,9 +131,8 @@ private:
         ByteSet bytes{};
     };
 
-    static std::unique_ptr<Entry> makeEntry(const QString &title, const Body &body,
-                                            const QStringList &tags);
-    static Slot slotOf(std::unique_ptr<Entry> entry);
+    static Made makeEntry(const QString &title, const Body &body, const QStringList &tags);
+    static Slot slotOf(Made made);
     static bool isCurrent(const Slot &slot, const Note &note);
     void setQuery(const QString &query);
     // Whether the note's body holds the query, folded.

@@ -55,7 +55,10 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
                                         const Spans *spans)
 {
     List taken;
+    // Reserved first, as resizing an empty list would round it up.
+    taken.from.reserve(list.size());
     taken.from.resize(list.size(), -1);
+    taken.kept.reserve(list.size());
     taken.kept.resize(list.size());
     // The note at index is the previous list's at: unchanged, its bytes are
     // where the previous file holds that one, when known.
@@ -67,13 +70,20 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
     if (sameOrder(list, *previous)) {
         taken.inPlace = true;
         previous->detach(); // here rather than wherever the written list goes
+        // The changed notes are found first, so that the list of the notes
+        // they replace is made at its size: after a change to every note it
+        // is as long as the library, and one grown to it would hold that
+        // and more, twice over while it grows.
+        QList<qsizetype> changed;
         for (qsizetype index = 0; index < list.size(); ++index) {
-            const Note &note = list.at(index);
-            if (previous->at(index) == note)
+            if (previous->at(index) == list.at(index))
                 keep(index, index);
             else
-                taken.replaced.append({index, std::exchange((*previous)[index], note)});
+                changed.append(index);
         }
+        taken.replaced.reserve(changed.size());
+        for (const qsizetype index : std::as_const(changed))
+            taken.replaced.append({index, std::exchange((*previous)[index], list.at(index))});
         list = std::exchange(*previous, QList<Note>());
         return taken;
     }

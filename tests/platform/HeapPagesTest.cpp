@@ -1,6 +1,9 @@
 #include "platform/HeapPages.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(HeapPages, TheHeapIsFoundAmongTheMappings)
 {
@@ -44,4 +47,29 @@ TEST(HeapPages, TheUsersSettingForHugePagesHolds)
     };
     for (const auto &[tunables, told] : cases)
         EXPECT_EQ(HeapPages::toldByUser(tunables), told) << tunables.constData();
+}
+
+// The heap's pages are gathered once: the heap is left unmarked for huge
+// pages, so what it takes or gives back later stays in ordinary pages.
+TEST(HeapPages, TheGatheredHeapIsLeftUnmarked)
+{
+    // A heap of several huge pages, in blocks the allocator takes from it.
+    std::vector<QByteArray> blocks;
+    for (int i = 0; i < 256; ++i)
+        blocks.emplace_back(60000, 'x');
+    if (!HeapPages::gatherHeap())
+        GTEST_SKIP() << "this system does not gather pages at once";
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    ASSERT_TRUE(smaps.open(QIODevice::ReadOnly));
+    bool inHeap = false;
+    std::optional<QByteArray> flags;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QByteArray first = line.left(line.indexOf(' '));
+        if (first.contains('-') && !first.endsWith(':')) // a mapping's addresses
+            inHeap = line.trimmed().endsWith("[heap]");
+        else if (inHeap && line.startsWith("VmFlags:"))
+            flags = line.mid(8).trimmed();
+    }
+    ASSERT_TRUE(flags) << "the heap's flags";
+    EXPECT_FALSE(flags->split(' ').contains("hg")) << flags->constData();
 }

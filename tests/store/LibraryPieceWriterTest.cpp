@@ -78,6 +78,20 @@ TEST_F(LibraryPieceWriting, CopiesTheNotesOfTheFileWrittenLastAsEncoded)
     EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
 }
 
+// Where each note stands is kept until the next write, in lists of the notes'
+// number.
+TEST_F(LibraryPieceWriting, TellsWhereEachNoteStandsInListsOfTheirSize)
+{
+    for (int n = 10; n < 1010; ++n)
+        library.notes.append(note(n, u"nota %1"_s.arg(n), at(10), u"testo"_s));
+    const std::optional<LibraryPieceWriter::Written> spans = write(dir.filePath(u"prima.json"_s));
+    ASSERT_TRUE(spans);
+    EXPECT_EQ(spans->notes.size(), library.notes.size());
+    EXPECT_EQ(spans->notes.capacity(), spans->notes.size());
+    EXPECT_EQ(spans->trash.size(), library.trash.size());
+    EXPECT_EQ(spans->trash.capacity(), spans->trash.size());
+}
+
 // Whichever notes changed, and wherever they stand, the file holds the very
 // bytes of the library encoded whole, and tells where each note now stands
 // for the write after it. Some notes are longer than what the write puts in

@@ -1,6 +1,7 @@
 #include "store/NoteTextIndex.h"
 #include "store/NoteSearch.h"
 #include "support/Fixtures.h"
+#include "support/HeapInUse.h"
 #include "support/RichTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,48 @@ TEST(NoteTextIndex, MatchesLikeTheReferenceOnMixedTexts)
         SCOPED_TRACE(query.toStdString());
         EXPECT_EQ(index.matches(0, n, query), NoteSearch::matches(n, query));
     }
+}
+
+// A note's title and tags are kept folded in one array, each tag after a zero
+// byte: a query holding a zero byte is answered as the reference answers it,
+// never found across the end of one of them into the next.
+TEST(NoteTextIndex, AQueryIsNeverFoundAcrossATitleAndATag)
+{
+    // A title may hold a zero character itself.
+    Note n = note(u"Il Mattino\0sera"_s, u"testo"_s);
+    n.tags = {u"Dolci"_s, u"casa"_s};
+    const QStringList queries{u"mattino"_s, u"dolci"_s, u"casa"_s, u"o\0s"_s,
+                              u"a\0"_s,     u"i\0c"_s,  u"\0"_s,   u"sera\0dolci"_s};
+    NoteTextIndex index;
+    for (const QString &query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        EXPECT_EQ(index.matches(0, n, query), NoteSearch::matches(n, query));
+    }
+}
+
+// Each tag costs the index its folded bytes, not an array of its own.
+TEST(NoteTextIndex, TagsCostTheIndexTheirFoldedBytes)
+{
+    static constexpr int count = 2000;
+    const auto heldFor = [](const QStringList &tags) {
+        QList<Note> notes;
+        for (int n = 0; n < count; ++n) {
+            Note made = note(u"Nota %1"_s.arg(n), u"testo"_s);
+            made.tags = tags;
+            notes.append(made);
+        }
+        const size_t before = heapInUse();
+        NoteTextIndex index;
+        index.prepare(notes);
+        index.finishPreparing();
+        EXPECT_EQ(index.size(), count);
+        return heapInUse() - before;
+    };
+    const size_t untagged = heldFor({});
+    const size_t tagged = heldFor({u"cucina"_s, u"viaggi"_s, u"lavoro"_s});
+    // Three tags of six bytes, a zero byte before each, and what the
+    // allocator rounds an array up to.
+    EXPECT_LE(tagged, untagged + count * (3 * (6 + 1) + 16));
 }
 
 // The index keeps no folded copy of a body: it reads the body itself for a

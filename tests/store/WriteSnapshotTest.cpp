@@ -1,0 +1,82 @@
+// The lists a write takes: what it holds besides the library written last,
+// and what it gives back when the write does not take place.
+
+#include "support/Fixtures.h"
+#include "support/HeapInUse.h"
+
+#include "store/WriteSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace fixture;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Notes changed in place, none added, removed or moved (a bulk pin, say):
+// the list written last becomes the write's, and the snapshot holds only the
+// notes it replaced, in a list of their number, beside where each note
+// stands. A write that did not take place gives that list back as it was.
+TEST(WriteSnapshot, ANoteChangedInPlaceIsSetAsideAloneAndGivenBackWhole)
+{
+    constexpr int count = 5000;
+    Library written;
+    for (int n = 0; n < count; ++n)
+        written.notes.append(note(n + 1, u"nota %1"_s.arg(n), at(10), u"testo %1"_s.arg(n)));
+    const struct
+    {
+        const char *name;
+        std::function<bool(int)> changes;
+    } cases[] = {
+            {"every note",
+             [](int) {
+                 return true;
+             }},
+            {"every other note",
+             [](int n) {
+                 return n % 2 == 0;
+             }},
+            {"one note",
+             [](int n) {
+                 return n == count / 2;
+             }},
+            {"none",
+             [](int) {
+                 return false;
+             }},
+    };
+    for (const auto &[name, changes] : cases) {
+        Library library = written;
+        ownNoteLists(library); // the store's list, apart from the one written
+        qsizetype changed = 0;
+        for (int n = 0; n < count; ++n) {
+            if (changes(n)) {
+                library.notes[n].pinned = true;
+                ++changed;
+            }
+        }
+        const Library current = library;
+        std::optional<Library> previous = written;
+        ownNoteLists(*previous);
+
+        const size_t before = heapInUse();
+        std::optional<WriteSnapshot> snapshot(std::in_place, library, std::move(previous),
+                                              std::nullopt, std::nullopt);
+        const size_t held = heapInUse() - before;
+        // Where each note came from and where the file holds it, and the
+        // notes replaced; a little more for the lists' headers and pages.
+        const size_t expected =
+                size_t(count) * (sizeof(qsizetype) + sizeof(std::optional<FileSpan>))
+                + size_t(changed) * sizeof(std::pair<qsizetype, Note>);
+        EXPECT_LE(held, expected + 16 * 1024) << name;
+        EXPECT_EQ(library.notes, current.notes) << name;
+
+        const std::optional<Library> back = snapshot->giveBack(library);
+        ASSERT_TRUE(back) << name;
+        EXPECT_EQ(back->notes, written.notes) << name;
+    }
+}
+
+} // namespace
