@@ -1,6 +1,6 @@
 #include "platform/SystemSound.h"
 
-#include <QLibrary>
+#include "platform/LateLibrary.h"
 
 #include <canberra.h>
 
@@ -21,20 +21,14 @@ struct Canberra
     static const Canberra *load()
     {
         static const std::optional<Canberra> loaded = []() -> std::optional<Canberra> {
-            // Never unloaded: a context may live as long as the program.
-            QLibrary library(QStringLiteral(PLUMORA_CANBERRA_LIBRARY));
+            LateLibrary library(QStringLiteral(PLUMORA_CANBERRA_LIBRARY));
             Canberra functions;
-            functions.create =
-                    reinterpret_cast<decltype(create)>(library.resolve("ca_context_create"));
-            functions.destroy =
-                    reinterpret_cast<decltype(destroy)>(library.resolve("ca_context_destroy"));
-            functions.changeProps = reinterpret_cast<decltype(changeProps)>(
-                    library.resolve("ca_context_change_props"));
-            functions.play = reinterpret_cast<decltype(play)>(library.resolve("ca_context_play"));
-            if (!functions.create || !functions.destroy || !functions.changeProps
-                || !functions.play)
-                return std::nullopt;
-            return functions;
+            if (library.resolve(functions.create, "ca_context_create")
+                && library.resolve(functions.destroy, "ca_context_destroy")
+                && library.resolve(functions.changeProps, "ca_context_change_props")
+                && library.resolve(functions.play, "ca_context_play"))
+                return functions;
+            return std::nullopt;
         }();
         return loaded ? &*loaded : nullptr;
     }

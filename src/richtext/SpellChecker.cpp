@@ -1,9 +1,10 @@
 #include "richtext/SpellChecker.h"
 
+#include "platform/LateLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
@@ -28,22 +29,15 @@ struct HunspellLibrary
     {
         static const std::optional<HunspellLibrary> loaded =
                 []() -> std::optional<HunspellLibrary> {
-            // Never unloaded: checkers live as long as the program.
-            QLibrary library(QStringLiteral(PLUMORA_HUNSPELL_LIBRARY));
+            LateLibrary library(QStringLiteral(PLUMORA_HUNSPELL_LIBRARY));
             HunspellLibrary functions;
-            functions.create =
-                    reinterpret_cast<decltype(create)>(library.resolve("Hunspell_create"));
-            functions.destroy =
-                    reinterpret_cast<decltype(destroy)>(library.resolve("Hunspell_destroy"));
-            functions.spell = reinterpret_cast<decltype(spell)>(library.resolve("Hunspell_spell"));
-            functions.suggest =
-                    reinterpret_cast<decltype(suggest)>(library.resolve("Hunspell_suggest"));
-            functions.freeList =
-                    reinterpret_cast<decltype(freeList)>(library.resolve("Hunspell_free_list"));
-            if (!functions.create || !functions.destroy || !functions.spell || !functions.suggest
-                || !functions.freeList)
-                return std::nullopt;
-            return functions;
+            if (library.resolve(functions.create, "Hunspell_create")
+                && library.resolve(functions.destroy, "Hunspell_destroy")
+                && library.resolve(functions.spell, "Hunspell_spell")
+                && library.resolve(functions.suggest, "Hunspell_suggest")
+                && library.resolve(functions.freeList, "Hunspell_free_list"))
+                return functions;
+            return std::nullopt;
         }();
         return loaded ? &*loaded : nullptr;
     }
