@@ -21,34 +21,37 @@ void fail(QString *error, const PDFEngineFailure &failure)
                                           : FileAccess::inItalian(failure.text);
 }
 
+// What the engine answers through ask, or nothing with the reason in error
+// (the engine's failure, or its module missing).
+template<typename Ask>
+auto answerOf(QString *error, const Ask &ask)
+{
+    PDFEngine *engine = pdfEngine();
+    PDFEngineFailure failure;
+    decltype(ask(*engine, &failure)) answer;
+    if (engine)
+        answer = ask(*engine, &failure);
+    else
+        failure.text = PDFEngineModule::shared().problem();
+    if (!answer)
+        fail(error, failure);
+    return answer;
+}
+
 } // namespace
 
 std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *error)
 {
-    PDFEngine *engine = pdfEngine();
-    if (!engine) {
-        fail(error, {0, PDFEngineModule::shared().problem()});
-        return std::nullopt;
-    }
-    PDFEngineFailure failure;
-    std::optional<QList<PDFPageAnnotations>> pages = engine->readAnnotations(path, &failure);
-    if (!pages)
-        fail(error, failure);
-    return pages;
+    return answerOf(error, [&path](PDFEngine &engine, PDFEngineFailure *failure) {
+        return engine.readAnnotations(path, failure);
+    });
 }
 
 std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, QString *error)
 {
-    PDFEngine *engine = pdfEngine();
-    if (!engine) {
-        fail(error, {0, PDFEngineModule::shared().problem()});
-        return std::nullopt;
-    }
-    PDFEngineFailure failure;
-    std::optional<QByteArray> bytes = engine->applyAnnotations(path, plan, &failure);
-    if (!bytes)
-        fail(error, failure);
-    return bytes;
+    return answerOf(error, [&path, &plan](PDFEngine &engine, PDFEngineFailure *failure) {
+        return engine.applyAnnotations(path, plan, failure);
+    });
 }
 
 bool replace(const QString &target, const QByteArray &bytes, QString *error)

@@ -1,8 +1,9 @@
 #pragma once
 
 // Pictures of a document's pages at the reader's zoom, rendered by the PDF
-// engine on a thread of their own (which also loads the engine's module) so the interface never
-// waits, and kept in a cache that the readers of the document share.
+// engine on a thread of their own (which also loads the engine's module) so
+// the interface never waits, and kept in a cache that the readers of the
+// document share.
 //
 // The renderer leaves out the annotations the reader draws itself (text
 // markup, ink and the program's text boxes), which may change at any moment;
