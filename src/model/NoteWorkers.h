@@ -74,6 +74,9 @@ private:
     void send();
     void work();
     void buildBatch(Batch &batch) const;
+    // A long note, its paragraphs built on this thread and helpers of its
+    // own at once; built as any other when they cannot be told apart.
+    Built buildLong(Decoder &decoder, QByteArrayView bytes, qint64 at) const;
     // Builds the batch and marks it built.
     void buildAndTell(Batch &batch);
     // Builds a waiting batch on this thread; false when none waits.
