@@ -22,10 +22,10 @@ constexpr unsigned noteParseFlags = rapidjson::kParseIterativeFlag
                                     | rapidjson::kParseFullPrecisionFlag
                                     | rapidjson::kParseStopWhenDoneFlag;
 
-// A note this long (a journal of years, a pasted log) has its paragraphs
-// built on several threads: alone, it would take the longest of all the
-// library's reading.
-constexpr qsizetype kLongNoteBytes = 1024 * 1024;
+// A long note (a journal of years, a pasted log) has its paragraphs built on
+// several threads: alone, it would take the longest of all the library's
+// reading.
+constexpr qsizetype kLongNoteBytes = NoteHandOff::longNoteBytes;
 // Its paragraphs are read in pieces of about this size, each a copy of its
 // bytes for the parser, taken by whichever thread is free.
 constexpr qsizetype kParagraphPieceBytes = 128 * 1024;
@@ -90,18 +90,27 @@ NoteWorkers::Built NoteWorkers::build(Decoder &decoder, const char *bytes, qint6
     return built;
 }
 
-void NoteWorkers::note(QByteArrayView bytes, FileSpan span)
+void NoteWorkers::note(QByteArrayView bytes, FileSpan span, QByteArray gathered)
 {
-    if (!m_filling)
+    const bool kept = !gathered.isEmpty() && gathered.size() == bytes.size();
+    if (kept) {
+        // The notes before go first; this one is a batch of its own, in the
+        // bytes gathered for it.
+        send();
         m_filling = std::make_unique<Batch>();
+        m_filling->bytes = std::move(gathered);
+    } else if (!m_filling) {
+        m_filling = std::make_unique<Batch>();
+    }
     Batch &batch = *m_filling;
-    batch.starts.append(batch.bytes.size());
+    batch.starts.append(kept ? 0 : batch.bytes.size());
     batch.lengths.append(bytes.size());
     batch.errors.append(QString());
     batch.spans.append(span);
-    batch.bytes.append(bytes);
+    if (!kept)
+        batch.bytes.append(bytes);
     batch.bytes.append('\0');
-    if (batch.bytes.size() >= kBatchBytes || batch.starts.size() >= kBatchNotes)
+    if (kept || batch.bytes.size() >= kBatchBytes || batch.starts.size() >= kBatchNotes)
         send();
 }
 

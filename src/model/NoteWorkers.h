@@ -27,7 +27,7 @@ public:
     // As many helpers as the machine has processors to spare, up to three.
     static int helpersForMachine();
 
-    void note(QByteArrayView bytes, FileSpan span) override;
+    void note(QByteArrayView bytes, FileSpan span, QByteArray gathered) override;
     void notANote(QString error) override;
     std::optional<QString> listEnds(Kind list, QList<Note> *notes, QList<FileSpan> *spans) override;
 
