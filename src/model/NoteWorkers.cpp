@@ -204,6 +204,7 @@ NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes
     // The body as read: with no paragraphs, it followed the document only
     // when it was empty.
     const QString body = note.body();
+    const bool follows = isPlainOf(body, pieces);
     qsizetype count = 0;
     for (const auto &piece : pieces)
         count += piece->size();
@@ -211,8 +212,58 @@ NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes
     paras.reserve(count);
     for (auto &piece : pieces)
         paras.append(std::move(*piece));
-    note.setBody(body);
+    if (follows)
+        note.setRich(std::move(*note.rich));
+    else
+        note.setBody(body);
     return built;
+}
+
+bool NoteWorkers::isPlainOf(const QString &body,
+                            const std::vector<std::optional<QList<RichPara>>> &pieces) const
+{
+    // Where each piece's text starts in the body, after the line feed that
+    // parts it from the piece before.
+    std::vector<qsizetype> starts(pieces.size());
+    qsizetype length = -1;
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        starts[index] = length + 1;
+        length = starts[index];
+        RichDoc::allPlainPieces(pieces[index]->cbegin(), pieces[index]->cend(),
+                                [&length](QStringView text) {
+                                    length += text.size();
+                                    return true;
+                                });
+    }
+    if (length != body.size())
+        return false;
+    // Each piece's part looked at by whichever thread is free next.
+    std::atomic<bool> same = true;
+    std::atomic<size_t> nextPiece = 0;
+    const auto compare = [&] {
+        for (size_t index = nextPiece++; same && index < pieces.size(); index = nextPiece++) {
+            qsizetype at = starts[index];
+            const bool equal =
+                    (index == 0 || body.at(at - 1) == u'\n')
+                    && RichDoc::allPlainPieces(
+                            pieces[index]->cbegin(), pieces[index]->cend(), [&](QStringView text) {
+                                if (QStringView(body).sliced(at, text.size()) != text)
+                                    return false;
+                                at += text.size();
+                                return true;
+                            });
+            if (!equal)
+                same = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int helper = 0; helper < std::min<qsizetype>(m_helpers, qsizetype(pieces.size()) - 1);
+         ++helper)
+        threads.emplace_back(compare);
+    compare();
+    for (std::thread &thread : threads)
+        thread.join();
+    return same;
 }
 
 void NoteWorkers::work()

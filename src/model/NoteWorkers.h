@@ -77,6 +77,10 @@ private:
     // A long note, its paragraphs built on this thread and helpers of its
     // own at once; built as any other when they cannot be told apart.
     Built buildLong(Decoder &decoder, QByteArrayView bytes, qint64 at) const;
+    // Whether body is the text of the pieces' paragraphs one after the
+    // other, each piece's part compared on a thread of its own.
+    bool isPlainOf(const QString &body,
+                   const std::vector<std::optional<QList<RichPara>>> &pieces) const;
     // Builds the batch and marks it built.
     void buildAndTell(Batch &batch);
     // Builds a waiting batch on this thread; false when none waits.

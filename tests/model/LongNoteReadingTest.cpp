@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 using LibraryDecoding::ParagraphCuts;
 
@@ -27,8 +29,9 @@ std::optional<QList<QByteArray>> piecesOf(const QByteArray &note)
 }
 
 // A library of three notes, the one in the middle of many paragraphs, some
-// with styles, links and tables; its body as the document's text, or another.
-QByteArray libraryWithLongNote(const std::optional<QString> &body)
+// with styles, links and tables; its body the document's text, or the one
+// bodyOf makes of that text.
+QByteArray libraryWithLongNote(const std::function<QString(const QString &)> &bodyOf = {})
 {
     Library library;
     for (const QString &title : {u"Prima"_s, u"Registro"_s, u"Ultima"_s}) {
@@ -62,8 +65,8 @@ QByteArray libraryWithLongNote(const std::optional<QString> &body)
         paras.append(para);
     }
     library.notes[1].setRich(RichDoc(paras));
-    if (body)
-        library.notes[1].setBody(*body);
+    if (bodyOf)
+        library.notes[1].setBody(bodyOf(library.notes[1].body()));
     return library.toJson();
 }
 
@@ -147,7 +150,7 @@ TEST(LongNoteReading, CutsTheListOfParagraphsBetweenParagraphs)
 // reads it, whatever its body and however it fails, and keeps its span.
 TEST(LongNoteReading, ReadsALongNoteInPiecesAsWhole)
 {
-    const QByteArray follows = libraryWithLongNote(std::nullopt);
+    const QByteArray follows = libraryWithLongNote();
     ASSERT_GT(follows.size(), 2 * 1024 * 1024);
     const auto far = [&follows](const QByteArray &marker) {
         EXPECT_TRUE(follows.contains(marker)) << marker.constData();
@@ -155,8 +158,15 @@ TEST(LongNoteReading, ReadsALongNoteInPiecesAsWhole)
     };
     const QByteArray cases[] = {
             follows,
-            libraryWithLongNote(u"Un altro testo"_s),
-            libraryWithLongNote(QString()),
+            libraryWithLongNote([](const QString &) { return u"Un altro testo"_s; }),
+            libraryWithLongNote([](const QString &) { return QString(); }),
+            // The document's text but for one character, within a paragraph
+            // or between two.
+            libraryWithLongNote(
+                    [](QString text) { return text.replace(u"Riga 9000 "_s, u"Riga 9001 "_s); }),
+            libraryWithLongNote(
+                    [](QString text) { return text.replace(u"\nRiga 6000 "_s, u" Riga 6000 "_s); }),
+            libraryWithLongNote([](const QString &text) { return text.chopped(1) + u'x'; }),
             // The document read last is the note's.
             QByteArray(follows).replace(
                     "\"rich\": {", R"("rich": {"paras": [{"runs": [{"t": "x"}]}]}, "rich": {)"),
