@@ -65,6 +65,10 @@ public:
     // the input moves on, and the span's fingerprint is then left to whoever
     // takes them.
     virtual FileSpan noteEnds(QByteArrayView *bytes = nullptr) = 0;
+    // The bytes of the note whose end was just told, when they were
+    // gathered from several pieces of the input: handed over, not copied.
+    // Empty when the note stood within one piece.
+    virtual QByteArray takeNoteBytes() = 0;
 };
 
 // Takes the notes of the library's lists off the reading, to build them
@@ -74,7 +78,11 @@ class NoteHandOff
 {
 public:
     virtual ~NoteHandOff() = default;
-    virtual void note(QByteArrayView bytes, FileSpan span) = 0;
+    // A note at least this long is handed over in the bytes gathered for it.
+    static constexpr qsizetype longNoteBytes = 1024 * 1024;
+    // gathered, when not empty, holds the same bytes as bytes, for the
+    // hand-off to keep rather than copy.
+    virtual void note(QByteArrayView bytes, FileSpan span, QByteArray gathered) = 0;
     // An element of the list that is not an object, with its error.
     virtual void notANote(QString error) = 0;
     // Puts the list's notes read, in order, into notes and their spans into
@@ -508,7 +516,9 @@ private:
                 m_frames.removeLast();
                 QByteArrayView bytes;
                 const FileSpan span = places->noteEnds(&bytes);
-                handOff->note(bytes, span);
+                handOff->note(bytes, span,
+                              bytes.size() >= NoteHandOff::longNoteBytes ? places->takeNoteBytes()
+                                                                         : QByteArray());
                 ++top().count;
             }
         } else if (frame.kind >= Kind::Library && frame.kind <= Kind::Run) {

@@ -126,6 +126,7 @@ public:
         }
         return {m_noteAt, length, FileSpan::fingerprintOf(bytes)};
     }
+    QByteArray takeNoteBytes() override { return std::exchange(m_noteBytes, {}); }
     // The note being read, if one is: where it began, and its bytes so far.
     qint64 noteAt() const { return m_noteAt; }
     QByteArray noteReadSoFar() const

@@ -1,8 +1,12 @@
 #include "model/NoteWorkers.h"
 
 #include "model/JsonParseErrors.h"
+#include "model/ParagraphCuts.h"
 
 #include <QThread>
+
+#include <algorithm>
+#include <atomic>
 
 namespace LibraryDecoding {
 
@@ -17,6 +21,29 @@ constexpr qsizetype kBatchNotes = 512;
 constexpr unsigned noteParseFlags = rapidjson::kParseIterativeFlag
                                     | rapidjson::kParseFullPrecisionFlag
                                     | rapidjson::kParseStopWhenDoneFlag;
+
+// A long note (a journal of years, a pasted log) has its paragraphs built on
+// several threads: alone, it would take the longest of all the library's
+// reading.
+constexpr qsizetype kLongNoteBytes = NoteHandOff::longNoteBytes;
+// Its paragraphs are read in pieces of about this size, each a copy of its
+// bytes for the parser, taken by whichever thread is free.
+constexpr qsizetype kParagraphPieceBytes = 128 * 1024;
+
+// The paragraphs of a piece of a note's list of them, or nothing when they
+// do not read.
+std::optional<QList<RichPara>> paragraphsOf(QByteArrayView piece, const QDateTime &now)
+{
+    const QByteArray document = "{\"paras\":[" + piece.toByteArray() + "]}";
+    Decoder decoder(Decoder::Target::RichDoc, false, now);
+    rapidjson::StringStream stream(document.constData());
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<noteParseFlags>(stream, decoder);
+    if (result.IsError() || decoder.invalidText || decoder.failure || !decoder.finished
+        || stream.Tell() != size_t(document.size()))
+        return std::nullopt;
+    return std::move(decoder.richDoc.paras);
+}
 
 } // namespace
 
@@ -63,18 +90,27 @@ NoteWorkers::Built NoteWorkers::build(Decoder &decoder, const char *bytes, qint6
     return built;
 }
 
-void NoteWorkers::note(QByteArrayView bytes, FileSpan span)
+void NoteWorkers::note(QByteArrayView bytes, FileSpan span, QByteArray gathered)
 {
-    if (!m_filling)
+    const bool kept = !gathered.isEmpty() && gathered.size() == bytes.size();
+    if (kept) {
+        // The notes before go first; this one is a batch of its own, in the
+        // bytes gathered for it.
+        send();
         m_filling = std::make_unique<Batch>();
+        m_filling->bytes = std::move(gathered);
+    } else if (!m_filling) {
+        m_filling = std::make_unique<Batch>();
+    }
     Batch &batch = *m_filling;
-    batch.starts.append(batch.bytes.size());
+    batch.starts.append(kept ? 0 : batch.bytes.size());
     batch.lengths.append(bytes.size());
     batch.errors.append(QString());
     batch.spans.append(span);
-    batch.bytes.append(bytes);
+    if (!kept)
+        batch.bytes.append(bytes);
     batch.bytes.append('\0');
-    if (batch.bytes.size() >= kBatchBytes || batch.starts.size() >= kBatchNotes)
+    if (kept || batch.bytes.size() >= kBatchBytes || batch.starts.size() >= kBatchNotes)
         send();
 }
 
@@ -125,10 +161,109 @@ void NoteWorkers::buildBatch(Batch &batch) const
             continue;
         const char *bytes = batch.bytes.constData() + start;
         FileSpan &span = batch.spans[index];
-        batch.built[size_t(index)] = build(decoder, bytes, span.offset);
+        const qsizetype length = batch.lengths.at(index);
+        batch.built[size_t(index)] = m_helpers > 0 && length >= kLongNoteBytes
+                                             ? buildLong(decoder, {bytes, length}, span.offset)
+                                             : build(decoder, bytes, span.offset);
         span.fingerprint = FileSpan::fingerprintOf(QByteArrayView(bytes, batch.lengths.at(index)));
     }
     batch.bytes = QByteArray();
+}
+
+NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes, qint64 at) const
+{
+    const std::optional<ParagraphCuts> cuts = ParagraphCuts::of(bytes, kParagraphPieceBytes);
+    if (!cuts || cuts->pieceCount() < 2)
+        return build(decoder, bytes.data(), at);
+    // The pieces go to whichever thread is free next, this one once it has
+    // built the note with an empty list of paragraphs.
+    std::vector<std::optional<QList<RichPara>>> pieces(size_t(cuts->pieceCount()));
+    std::atomic<qsizetype> nextPiece = 0;
+    const auto buildPieces = [&] {
+        for (qsizetype index = nextPiece++; index < cuts->pieceCount(); index = nextPiece++)
+            pieces[size_t(index)] = paragraphsOf(cuts->piece(bytes, index), m_now);
+    };
+    std::vector<std::thread> threads;
+    for (int helper = 0; helper < std::min<qsizetype>(m_helpers, cuts->pieceCount()); ++helper)
+        threads.emplace_back(buildPieces);
+    Built built;
+    {
+        const QByteArray shell =
+                bytes.first(cuts->listBegin).toByteArray().append(bytes.sliced(cuts->listEnd));
+        built = build(decoder, shell.constData(), at);
+    }
+    buildPieces();
+    for (std::thread &thread : threads)
+        thread.join();
+    const bool allRead = std::all_of(pieces.cbegin(), pieces.cend(),
+                                     [](const auto &piece) { return piece.has_value(); });
+    // Anything that does not read is told as the whole note's reading tells it.
+    if (!allRead || !built.note || !built.note->rich || !built.note->rich->paras.isEmpty())
+        return build(decoder, bytes.data(), at);
+    Note &note = *built.note;
+    // The body as read: with no paragraphs, it followed the document only
+    // when it was empty.
+    const QString body = note.body();
+    const bool follows = isPlainOf(body, pieces);
+    qsizetype count = 0;
+    for (const auto &piece : pieces)
+        count += piece->size();
+    QList<RichPara> &paras = note.rich->paras;
+    paras.reserve(count);
+    for (auto &piece : pieces)
+        paras.append(std::move(*piece));
+    if (follows)
+        note.setRich(std::move(*note.rich));
+    else
+        note.setBody(body);
+    return built;
+}
+
+bool NoteWorkers::isPlainOf(const QString &body,
+                            const std::vector<std::optional<QList<RichPara>>> &pieces) const
+{
+    // Where each piece's text starts in the body, after the line feed that
+    // parts it from the piece before.
+    std::vector<qsizetype> starts(pieces.size());
+    qsizetype length = -1;
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        starts[index] = length + 1;
+        length = starts[index];
+        RichDoc::allPlainPieces(pieces[index]->cbegin(), pieces[index]->cend(),
+                                [&length](QStringView text) {
+                                    length += text.size();
+                                    return true;
+                                });
+    }
+    if (length != body.size())
+        return false;
+    // Each piece's part looked at by whichever thread is free next.
+    std::atomic<bool> same = true;
+    std::atomic<size_t> nextPiece = 0;
+    const auto compare = [&] {
+        for (size_t index = nextPiece++; same && index < pieces.size(); index = nextPiece++) {
+            qsizetype at = starts[index];
+            const bool equal =
+                    (index == 0 || body.at(at - 1) == u'\n')
+                    && RichDoc::allPlainPieces(
+                            pieces[index]->cbegin(), pieces[index]->cend(), [&](QStringView text) {
+                                if (QStringView(body).sliced(at, text.size()) != text)
+                                    return false;
+                                at += text.size();
+                                return true;
+                            });
+            if (!equal)
+                same = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int helper = 0; helper < std::min<qsizetype>(m_helpers, qsizetype(pieces.size()) - 1);
+         ++helper)
+        threads.emplace_back(compare);
+    compare();
+    for (std::thread &thread : threads)
+        thread.join();
+    return same;
 }
 
 void NoteWorkers::work()

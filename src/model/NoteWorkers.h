@@ -27,7 +27,7 @@ public:
     // As many helpers as the machine has processors to spare, up to three.
     static int helpersForMachine();
 
-    void note(QByteArrayView bytes, FileSpan span) override;
+    void note(QByteArrayView bytes, FileSpan span, QByteArray gathered) override;
     void notANote(QString error) override;
     std::optional<QString> listEnds(Kind list, QList<Note> *notes, QList<FileSpan> *spans) override;
 
@@ -74,6 +74,13 @@ private:
     void send();
     void work();
     void buildBatch(Batch &batch) const;
+    // A long note, its paragraphs built on this thread and helpers of its
+    // own at once; built as any other when they cannot be told apart.
+    Built buildLong(Decoder &decoder, QByteArrayView bytes, qint64 at) const;
+    // Whether body is the text of the pieces' paragraphs one after the
+    // other, each piece's part compared on a thread of its own.
+    bool isPlainOf(const QString &body,
+                   const std::vector<std::optional<QList<RichPara>>> &pieces) const;
     // Builds the batch and marks it built.
     void buildAndTell(Batch &batch);
     // Builds a waiting batch on this thread; false when none waits.
