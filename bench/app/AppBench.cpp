@@ -18,7 +18,10 @@
 // "thread_cpu_ms" and "process_cpu_ms" meanwhile, beside the time RapidJSON
 // takes to read and parse the same file ("parse_ms") and their ratio, in wall
 // time ("x_parse") and in processor time ("x_parse_cpu"). PLUMORA_PROGRAM
-// names another program file to start.
+// names another program file to start. Which of its threads the window waited
+// for shows in the program's own account of its steps: started by hand with
+// PLUMORA_START_TIMES=1 (see platform/StartTimes.h), it prints them once its
+// first screen stands.
 //
 //   ./build/bench/plumora_app_bench                       (every size)
 //   ./build/bench/plumora_app_bench --benchmark_filter=/10000/

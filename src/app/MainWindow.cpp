@@ -11,6 +11,7 @@
 #include "appearance/KeyRegions.h"
 #include "appearance/SearchKey.h"
 #include "appearance/Theme.h"
+#include "platform/StartTimes.h"
 
 #include <QMenuBar>
 #include <QShowEvent>
@@ -56,6 +57,7 @@ bool MainWindow::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::UpdateRequest && !std::exchange(m_painted, true)) {
+        StartTimes::note("first painted");
         Q_EMIT firstPainted();
         QuietWatch::whenQuiet(firstScreenQuietMs, this, [this] { Q_EMIT firstScreenSettled(); });
     }

@@ -24,6 +24,7 @@
 #include "platform/FileReveal.h"
 #include "platform/HeapPages.h"
 #include "platform/Settings.h"
+#include "platform/StartTimes.h"
 #include "platform/SystemAppearance.h"
 #include "platform/TerminationSignals.h"
 #include "richtext/SpellChecker.h"
@@ -173,7 +174,9 @@ void PlumoraApp::start()
             m_commands->setQuitAction(m_quitAction);
             m_commands->setSettingsAction(m_settingsAction);
             buildMainWindow();
+            StartTimes::note("window built");
             m_store->finishReading();
+            StartTimes::note("notes taken in");
         }
         // The library read, its pages go on the system's huge pages, on a worker.
         QTimer::singleShot(heapGatheringDelayMs, m_store.get(), [] {
@@ -184,10 +187,13 @@ void PlumoraApp::start()
     if (EditorSettings::read(*m_settings).spellCheck)
         SpellChecker::startLoadingShared();
     showMainWindow();
+    StartTimes::note("window shown");
     tellAboutEmergencyCopies();
     // A search typed soon after the start finds the notes' texts ready: they
     // are folded on worker threads once the first screen stands.
     connect(m_mainWindow, &MainWindow::firstScreenSettled, m_store.get(), &Store::prepareSearch,
+            Qt::SingleShotConnection);
+    connect(m_mainWindow, &MainWindow::firstScreenSettled, this, &StartTimes::print,
             Qt::SingleShotConnection);
 }
 

@@ -4,6 +4,7 @@
 #include "app/QtTranslations.h"
 #include "app/ReadySignal.h"
 #include "app/UrlHandler.h"
+#include "platform/StartTimes.h"
 #include "store/Store.h"
 
 #include <QApplication>
@@ -14,12 +15,14 @@
 
 int main(int argc, char **argv)
 {
+    StartTimes::note("main");
     // The library file is read from the first moment, on a thread of its
     // own, while the toolkit starts and the window is built.
     QCoreApplication::setOrganizationName(QStringLiteral("Plumora"));
     QCoreApplication::setApplicationName(QStringLiteral("Plumora"));
     Store::readAhead();
     QApplication application(argc, argv);
+    StartTimes::note("toolkit started");
     QtTranslations::installItalian();
     // The toolbar's first icon has the toolkit load its image-format
     // plugins; a worker loads them while the window is built.
@@ -39,6 +42,7 @@ int main(int argc, char **argv)
 
     auto plumora = std::make_unique<PlumoraApp>();
     hostEverySubsystem(*plumora);
+    StartTimes::note("views hosted");
     plumora->start();
     ReadySignal::watch(plumora->mainWindow());
     plumora->listen(&channel);

@@ -11,6 +11,7 @@
 #include "platform/FreedMemory.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/Settings.h"
+#include "platform/StartTimes.h"
 #include "store/LibraryPieceWriter.h"
 #include "store/Store.h"
 
@@ -302,8 +303,10 @@ struct LibraryPersistence::FileRead
     }
     void run()
     {
+        StartTimes::note("reading begins");
         stamp = FileStamp::of(path);
         library = readPieceByPiece(path, &error, &content, &spans);
+        StartTimes::note("reading done");
     }
     void wait()
     {
@@ -473,6 +476,7 @@ void LibraryPersistence::endLoad()
         m_store.setLibraryNotice(message);
         setSaveError(message);
     } else if (m_loadKind == LoadKind::Read) {
+        StartTimes::note("waits for the notes");
         m_read->wait();
         // The file changed between the read ahead's start and the load:
         // read again.
