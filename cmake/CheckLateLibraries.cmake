@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<file> -DOBJDUMP=<objdump> -P CheckLateLibraries.cmake
 # Fails when the program links a library that it loads when first needed.
-set(late "poppler|qpdf|canberra|hunspell")
+set(late "poppler|qpdf|canberra|hunspell|libzip")
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed OR NOT dump MATCHES "NEEDED")
     message(FATAL_ERROR "Could not read the libraries ${PROGRAM} links")
