@@ -39,32 +39,28 @@ struct ZipLibrary
     // Nothing when the library or one of its functions is missing.
     static const ZipLibrary *load()
     {
-        static const std::optional<ZipLibrary> loaded = []() -> std::optional<ZipLibrary> {
-            LateLibrary library(QStringLiteral(PLUMORA_LIBZIP_LIBRARY));
-            ZipLibrary zip;
-            if (library.resolve(zip.errorInit, "zip_error_init")
-                && library.resolve(zip.errorFini, "zip_error_fini")
-                && library.resolve(zip.errorText, "zip_error_strerror")
-                && library.resolve(zip.archiveErrorText, "zip_strerror")
-                && library.resolve(zip.bufferCreate, "zip_source_buffer_create")
-                && library.resolve(zip.buffer, "zip_source_buffer")
-                && library.resolve(zip.sourceKeep, "zip_source_keep")
-                && library.resolve(zip.sourceFree, "zip_source_free")
-                && library.resolve(zip.sourceError, "zip_source_error")
-                && library.resolve(zip.sourceStat, "zip_source_stat")
-                && library.resolve(zip.sourceOpen, "zip_source_open")
-                && library.resolve(zip.sourceRead, "zip_source_read")
-                && library.resolve(zip.sourceClose, "zip_source_close")
-                && library.resolve(zip.openFromSource, "zip_open_from_source")
-                && library.resolve(zip.fileAdd, "zip_file_add")
-                && library.resolve(zip.setCompression, "zip_set_file_compression")
-                && library.resolve(zip.close, "zip_close")
-                && library.resolve(zip.discard, "zip_discard")
-                && library.resolve(zip.statInit, "zip_stat_init"))
-                return zip;
-            return std::nullopt;
-        }();
-        return loaded ? &*loaded : nullptr;
+        return LateLibrary::functions<ZipLibrary>(
+                QStringLiteral(PLUMORA_LIBZIP_LIBRARY), [](LateLibrary &library, ZipLibrary &zip) {
+                    return library.resolve(zip.errorInit, "zip_error_init")
+                           && library.resolve(zip.errorFini, "zip_error_fini")
+                           && library.resolve(zip.errorText, "zip_error_strerror")
+                           && library.resolve(zip.archiveErrorText, "zip_strerror")
+                           && library.resolve(zip.bufferCreate, "zip_source_buffer_create")
+                           && library.resolve(zip.buffer, "zip_source_buffer")
+                           && library.resolve(zip.sourceKeep, "zip_source_keep")
+                           && library.resolve(zip.sourceFree, "zip_source_free")
+                           && library.resolve(zip.sourceError, "zip_source_error")
+                           && library.resolve(zip.sourceStat, "zip_source_stat")
+                           && library.resolve(zip.sourceOpen, "zip_source_open")
+                           && library.resolve(zip.sourceRead, "zip_source_read")
+                           && library.resolve(zip.sourceClose, "zip_source_close")
+                           && library.resolve(zip.openFromSource, "zip_open_from_source")
+                           && library.resolve(zip.fileAdd, "zip_file_add")
+                           && library.resolve(zip.setCompression, "zip_set_file_compression")
+                           && library.resolve(zip.close, "zip_close")
+                           && library.resolve(zip.discard, "zip_discard")
+                           && library.resolve(zip.statInit, "zip_stat_init");
+                });
     }
 };
 

@@ -4,8 +4,6 @@
 
 #include <canberra.h>
 
-#include <optional>
-
 namespace {
 
 // libcanberra and the sound libraries it brings, loaded the first time a
@@ -20,17 +18,14 @@ struct Canberra
     // Nothing when the library or one of its functions is missing.
     static const Canberra *load()
     {
-        static const std::optional<Canberra> loaded = []() -> std::optional<Canberra> {
-            LateLibrary library(QStringLiteral(PLUMORA_CANBERRA_LIBRARY));
-            Canberra functions;
-            if (library.resolve(functions.create, "ca_context_create")
-                && library.resolve(functions.destroy, "ca_context_destroy")
-                && library.resolve(functions.changeProps, "ca_context_change_props")
-                && library.resolve(functions.play, "ca_context_play"))
-                return functions;
-            return std::nullopt;
-        }();
-        return loaded ? &*loaded : nullptr;
+        return LateLibrary::functions<Canberra>(
+                QStringLiteral(PLUMORA_CANBERRA_LIBRARY),
+                [](LateLibrary &library, Canberra &functions) {
+                    return library.resolve(functions.create, "ca_context_create")
+                           && library.resolve(functions.destroy, "ca_context_destroy")
+                           && library.resolve(functions.changeProps, "ca_context_change_props")
+                           && library.resolve(functions.play, "ca_context_play");
+                });
     }
 };
 

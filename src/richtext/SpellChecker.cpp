@@ -27,19 +27,15 @@ struct HunspellLibrary
     // Nothing when the library or one of its functions is missing.
     static const HunspellLibrary *load()
     {
-        static const std::optional<HunspellLibrary> loaded =
-                []() -> std::optional<HunspellLibrary> {
-            LateLibrary library(QStringLiteral(PLUMORA_HUNSPELL_LIBRARY));
-            HunspellLibrary functions;
-            if (library.resolve(functions.create, "Hunspell_create")
-                && library.resolve(functions.destroy, "Hunspell_destroy")
-                && library.resolve(functions.spell, "Hunspell_spell")
-                && library.resolve(functions.suggest, "Hunspell_suggest")
-                && library.resolve(functions.freeList, "Hunspell_free_list"))
-                return functions;
-            return std::nullopt;
-        }();
-        return loaded ? &*loaded : nullptr;
+        return LateLibrary::functions<HunspellLibrary>(
+                QStringLiteral(PLUMORA_HUNSPELL_LIBRARY),
+                [](LateLibrary &library, HunspellLibrary &functions) {
+                    return library.resolve(functions.create, "Hunspell_create")
+                           && library.resolve(functions.destroy, "Hunspell_destroy")
+                           && library.resolve(functions.spell, "Hunspell_spell")
+                           && library.resolve(functions.suggest, "Hunspell_suggest")
+                           && library.resolve(functions.freeList, "Hunspell_free_list");
+                });
     }
 };
 
