@@ -9,7 +9,10 @@
 
 void FreedMemory::returnToSystem()
 {
-#if defined(__GLIBC__)
+    // Under AddressSanitizer the heap is the sanitizer's own: the C library's
+    // allocator is never set up, and trimming it from two threads at once
+    // reads its arenas half made.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
 #endif
 }
