@@ -45,6 +45,26 @@ std::optional<QList<RichPara>> paragraphsOf(QByteArrayView piece, const QDateTim
     return std::move(decoder.richDoc.paras);
 }
 
+// Calls work(index) for every index below count, on this thread and on up
+// to helpers threads of its own at once, each taking the next index none has
+// taken; returns once every index is done.
+template<typename Work>
+void spreadOverThreads(int helpers, size_t count, const Work &work)
+{
+    std::atomic<size_t> next = 0;
+    const auto takeNext = [&] {
+        for (size_t index = next++; index < count; index = next++)
+            work(index);
+    };
+    std::vector<std::thread> threads;
+    const size_t helping = std::min(size_t(std::max(helpers, 0)), count > 0 ? count - 1 : 0);
+    for (size_t helper = 0; helper < helping; ++helper)
+        threads.emplace_back(takeNext);
+    takeNext();
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
 } // namespace
 
 NoteWorkers::NoteWorkers(int helpers, QDateTime now)
@@ -175,26 +195,18 @@ NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes
     const std::optional<ParagraphCuts> cuts = ParagraphCuts::of(bytes, kParagraphPieceBytes);
     if (!cuts || cuts->pieceCount() < 2)
         return build(decoder, bytes.data(), at);
-    // The pieces go to whichever thread is free next, this one once it has
-    // built the note with an empty list of paragraphs.
-    std::vector<std::optional<QList<RichPara>>> pieces(size_t(cuts->pieceCount()));
-    std::atomic<qsizetype> nextPiece = 0;
-    const auto buildPieces = [&] {
-        for (qsizetype index = nextPiece++; index < cuts->pieceCount(); index = nextPiece++)
-            pieces[size_t(index)] = paragraphsOf(cuts->piece(bytes, index), m_now);
-    };
-    std::vector<std::thread> threads;
-    for (int helper = 0; helper < std::min<qsizetype>(m_helpers, cuts->pieceCount()); ++helper)
-        threads.emplace_back(buildPieces);
+    // The note with an empty list of paragraphs, then its paragraphs piece
+    // by piece, each piece on whichever thread is free next.
     Built built;
     {
         const QByteArray shell =
                 bytes.first(cuts->listBegin).toByteArray().append(bytes.sliced(cuts->listEnd));
         built = build(decoder, shell.constData(), at);
     }
-    buildPieces();
-    for (std::thread &thread : threads)
-        thread.join();
+    std::vector<std::optional<QList<RichPara>>> pieces(size_t(cuts->pieceCount()));
+    spreadOverThreads(m_helpers, pieces.size(), [&](size_t index) {
+        pieces[index] = paragraphsOf(cuts->piece(bytes, qsizetype(index)), m_now);
+    });
     const bool allRead = std::all_of(pieces.cbegin(), pieces.cend(),
                                      [](const auto &piece) { return piece.has_value(); });
     // Anything that does not read is told as the whole note's reading tells it.
@@ -239,30 +251,22 @@ bool NoteWorkers::isPlainOf(const QString &body,
         return false;
     // Each piece's part looked at by whichever thread is free next.
     std::atomic<bool> same = true;
-    std::atomic<size_t> nextPiece = 0;
-    const auto compare = [&] {
-        for (size_t index = nextPiece++; same && index < pieces.size(); index = nextPiece++) {
-            qsizetype at = starts[index];
-            const bool equal =
-                    (index == 0 || body.at(at - 1) == u'\n')
-                    && RichDoc::allPlainPieces(
-                            pieces[index]->cbegin(), pieces[index]->cend(), [&](QStringView text) {
-                                if (QStringView(body).sliced(at, text.size()) != text)
-                                    return false;
-                                at += text.size();
-                                return true;
-                            });
-            if (!equal)
-                same = false;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int helper = 0; helper < std::min<qsizetype>(m_helpers, qsizetype(pieces.size()) - 1);
-         ++helper)
-        threads.emplace_back(compare);
-    compare();
-    for (std::thread &thread : threads)
-        thread.join();
+    spreadOverThreads(m_helpers, pieces.size(), [&](size_t index) {
+        if (!same)
+            return;
+        qsizetype at = starts[index];
+        const bool equal =
+                (index == 0 || body.at(at - 1) == u'\n')
+                && RichDoc::allPlainPieces(
+                        pieces[index]->cbegin(), pieces[index]->cend(), [&](QStringView text) {
+                            if (QStringView(body).sliced(at, text.size()) != text)
+                                return false;
+                            at += text.size();
+                            return true;
+                        });
+        if (!equal)
+            same = false;
+    });
     return same;
 }
 
