@@ -11,6 +11,7 @@
 
 #include "model/LibraryDecoding.h"
 #include "model/RapidJsonReader.h"
+#include "platform/PageBuffer.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -66,9 +67,9 @@ public:
     // takes them.
     virtual FileSpan noteEnds(QByteArrayView *bytes = nullptr) = 0;
     // The bytes of the note whose end was just told, when they were
-    // gathered from several pieces of the input: handed over, not copied.
-    // Empty when the note stood within one piece.
-    virtual QByteArray takeNoteBytes() = 0;
+    // gathered from several pieces of the input into pages of their own (a
+    // long note): handed over, not copied. Null otherwise.
+    virtual PageBuffer takeNoteBytes() = 0;
 };
 
 // Takes the notes of the library's lists off the reading, to build them
@@ -80,9 +81,9 @@ public:
     virtual ~NoteHandOff() = default;
     // A note at least this long is handed over in the bytes gathered for it.
     static constexpr qsizetype longNoteBytes = 1024 * 1024;
-    // gathered, when not empty, holds the same bytes as bytes, for the
+    // gathered, when not null, holds the same bytes as bytes, for the
     // hand-off to keep rather than copy.
-    virtual void note(QByteArrayView bytes, FileSpan span, QByteArray gathered) = 0;
+    virtual void note(QByteArrayView bytes, FileSpan span, PageBuffer gathered) = 0;
     // An element of the list that is not an object, with its error.
     virtual void notANote(QString error) = 0;
     // Puts the list's notes read, in order, into notes and their spans into
@@ -518,7 +519,7 @@ private:
                 const FileSpan span = places->noteEnds(&bytes);
                 handOff->note(bytes, span,
                               bytes.size() >= NoteHandOff::longNoteBytes ? places->takeNoteBytes()
-                                                                         : QByteArray());
+                                                                         : PageBuffer());
                 ++top().count;
             }
         } else if (frame.kind >= Kind::Library && frame.kind <= Kind::Run) {

@@ -93,7 +93,11 @@ struct NoteMark
 class PieceStream : public JsonPieceStream, public NotePlaces
 {
 public:
-    using JsonPieceStream::JsonPieceStream;
+    // inputBytes: the input's length, or a negative number when not known.
+    PieceStream(const NextPiece &next, qint64 inputBytes)
+        : JsonPieceStream(next)
+        , m_inputBytes(inputBytes)
+    { }
 
     // Whether the places told match the input: the parser tells of a note
     // at its braces.
@@ -105,6 +109,7 @@ public:
         m_noteAt = qint64(Tell());
         m_noteFrom = m_current;
         m_noteBytes.clear();
+        m_longNote = PageBuffer();
         m_inNote = true;
     }
     // The parser takes the opening brace after it told of it, then skips
@@ -116,9 +121,9 @@ public:
         m_inNote = false;
         const QByteArrayView here(m_noteFrom, m_current + 1 - m_noteFrom);
         const qint64 length = qint64(Tell()) + 1 - m_noteAt;
-        if (!m_noteBytes.isEmpty())
-            m_noteBytes.append(here);
-        const QByteArrayView bytes = m_noteBytes.isEmpty() ? here : QByteArrayView(m_noteBytes);
+        if (!gathered().isEmpty())
+            gather(here);
+        const QByteArrayView bytes = gathered().isEmpty() ? here : gathered();
         m_placesRight = m_placesRight && bytes.size() == length;
         if (noteBytes) {
             *noteBytes = bytes;
@@ -126,14 +131,14 @@ public:
         }
         return {m_noteAt, length, FileSpan::fingerprintOf(bytes)};
     }
-    QByteArray takeNoteBytes() override { return std::exchange(m_noteBytes, {}); }
+    PageBuffer takeNoteBytes() override { return std::exchange(m_longNote, {}); }
     // The note being read, if one is: where it began, and its bytes so far.
     qint64 noteAt() const { return m_noteAt; }
     QByteArray noteReadSoFar() const
     {
         if (!m_inNote)
             return {};
-        return QByteArray(m_noteBytes).append(QByteArrayView(m_noteFrom, m_current - m_noteFrom));
+        return gathered().toByteArray().append(QByteArrayView(m_noteFrom, m_current - m_noteFrom));
     }
     // Skips whitespace, as RapidJSON's own skip does (see below), over the
     // piece sixteen bytes at a time where the processor can, rather than
@@ -227,8 +232,44 @@ private:
     void pieceEnds() override
     {
         if (m_inNote)
-            m_noteBytes.append(QByteArrayView(m_noteFrom, m_last + 1 - m_noteFrom));
+            gather(QByteArrayView(m_noteFrom, m_last + 1 - m_noteFrom));
     }
+    // The bytes of the note being read gathered from the pieces before.
+    QByteArrayView gathered() const
+    {
+        return m_longNote.isNull() ? QByteArrayView(m_noteBytes) : m_longNote.view();
+    }
+    // Adds bytes of the note being read, in a growing array at first. A
+    // note seen to be long goes on in pages of its own, with room up to the
+    // input's end (and a byte more, for whoever reads it to end it with a
+    // NUL): a long note grown by copies, page after fresh page, took as
+    // long to gather as the rest of a library to read.
+    void gather(QByteArrayView part)
+    {
+        if (m_longNote.isNull() && m_noteBytes.size() + part.size() < pagedNoteBytes) {
+            m_noteBytes.append(part);
+            return;
+        }
+        if (m_longNote.append(part))
+            return;
+        const qsizetype needed = gathered().size() + part.size() + 1;
+        const qint64 toEnd = m_inputBytes - m_noteAt + 1;
+        PageBuffer larger(std::max<qint64>(toEnd, 2 * needed));
+        if (larger.append(gathered()) && larger.append(part)) {
+            m_longNote = std::move(larger);
+            m_noteBytes.clear();
+        } else {
+            // No room to be had: the array grows as before.
+            if (!m_longNote.isNull()) {
+                m_noteBytes = m_longNote.view().toByteArray();
+                m_longNote = PageBuffer();
+            }
+            m_noteBytes.append(part);
+        }
+    }
+
+    // Gathered notes longer than this go on in pages of their own.
+    static constexpr qsizetype pagedNoteBytes = NoteHandOff::longNoteBytes / 4;
     void pieceBegins() override
     {
         m_noteFrom = m_first;
@@ -240,6 +281,8 @@ private:
     qint64 m_noteAt = 0;
     const char *m_noteFrom = nullptr;
     QByteArray m_noteBytes;
+    PageBuffer m_longNote; // instead of m_noteBytes, for a long note
+    const qint64 m_inputBytes;
     bool m_placesRight = true;
     bool m_passingOver = false; // asked to pass over the note begun
 };
@@ -362,9 +405,9 @@ std::optional<Library> library(const QByteArray &json, QString *error)
 }
 
 std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes,
-                               NoteSpans *spans, int helpers)
+                               NoteSpans *spans, int helpers, qint64 inputBytes)
 {
-    PieceStream stream(next);
+    PieceStream stream(next, inputBytes);
     *needsWholeBytes = false;
     std::optional<NoteWorkers> workers;
     if (helpers != 0)

@@ -49,7 +49,10 @@ struct NoteSpans
 // spans is given, it receives where the notes stand. The notes are built on
 // helper threads while the reading goes on (as many as the machine spares
 // when helpers is negative; none, the reading's own thread alone, when 0).
+// inputBytes, the input's length when known, lets a long note's bytes be
+// gathered into room made for them once.
 std::optional<Library> library(const NextPiece &next, QString *error, bool *needsWholeBytes,
-                               NoteSpans *spans = nullptr, int helpers = -1);
+                               NoteSpans *spans = nullptr, int helpers = -1,
+                               qint64 inputBytes = -1);
 
 } // namespace LibraryReader

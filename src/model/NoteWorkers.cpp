@@ -110,15 +110,16 @@ NoteWorkers::Built NoteWorkers::build(Decoder &decoder, const char *bytes, qint6
     return built;
 }
 
-void NoteWorkers::note(QByteArrayView bytes, FileSpan span, QByteArray gathered)
+void NoteWorkers::note(QByteArrayView bytes, FileSpan span, PageBuffer gathered)
 {
-    const bool kept = !gathered.isEmpty() && gathered.size() == bytes.size();
+    const bool kept =
+            !gathered.isNull() && gathered.size() == bytes.size() && gathered.append('\0');
     if (kept) {
         // The notes before go first; this one is a batch of its own, in the
         // bytes gathered for it.
         send();
         m_filling = std::make_unique<Batch>();
-        m_filling->bytes = std::move(gathered);
+        m_filling->longNote = std::move(gathered);
     } else if (!m_filling) {
         m_filling = std::make_unique<Batch>();
     }
@@ -127,9 +128,10 @@ void NoteWorkers::note(QByteArrayView bytes, FileSpan span, QByteArray gathered)
     batch.lengths.append(bytes.size());
     batch.errors.append(QString());
     batch.spans.append(span);
-    if (!kept)
+    if (!kept) {
         batch.bytes.append(bytes);
-    batch.bytes.append('\0');
+        batch.bytes.append('\0');
+    }
     if (kept || batch.bytes.size() >= kBatchBytes || batch.starts.size() >= kBatchNotes)
         send();
 }
@@ -179,7 +181,7 @@ void NoteWorkers::buildBatch(Batch &batch) const
         const qsizetype start = batch.starts.at(index);
         if (start < 0)
             continue;
-        const char *bytes = batch.bytes.constData() + start;
+        const char *bytes = batch.data() + start;
         FileSpan &span = batch.spans[index];
         const qsizetype length = batch.lengths.at(index);
         batch.built[size_t(index)] = m_helpers > 0 && length >= kLongNoteBytes
@@ -188,6 +190,7 @@ void NoteWorkers::buildBatch(Batch &batch) const
         span.fingerprint = FileSpan::fingerprintOf(QByteArrayView(bytes, batch.lengths.at(index)));
     }
     batch.bytes = QByteArray();
+    batch.longNote = PageBuffer();
 }
 
 NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes, qint64 at) const

@@ -27,7 +27,7 @@ public:
     // As many helpers as the machine has processors to spare, up to three.
     static int helpersForMachine();
 
-    void note(QByteArrayView bytes, FileSpan span, QByteArray gathered) override;
+    void note(QByteArrayView bytes, FileSpan span, PageBuffer gathered) override;
     void notANote(QString error) override;
     std::optional<QString> listEnds(Kind list, QList<Note> *notes, QList<FileSpan> *spans) override;
 
@@ -61,6 +61,8 @@ private:
     struct Batch
     {
         QByteArray bytes; // the notes' objects, each followed by a NUL
+        PageBuffer longNote; // instead, one long note's, as gathered
+        const char *data() const { return longNote.isNull() ? bytes.constData() : longNote.data(); }
         // Each element: where its object starts in bytes, or -1 for an
         // element that is not a note, with its error.
         QList<qsizetype> starts;

@@ -502,6 +502,7 @@ FilePieces::FilePieces(const QString &path, qint64 maxBytes)
 {
     qint64 size = 0;
     m_fd = openRegularFile(path, &size, &m_error);
+    m_size = size;
     if (m_fd >= 0 && size > maxBytes) {
         m_error = QStringLiteral("il file è troppo grande (%1 MB, al massimo %2 MB)")
                           .arg(size >> 20)

@@ -30,6 +30,8 @@ public:
     // file. Nothing when the file could not be opened or read: error() says why.
     std::optional<QByteArrayView> next();
     QString error() const { return m_error; }
+    // The file's length when it was opened.
+    qint64 size() const { return m_size; }
     // Of the bytes read so far: once the end was reached, the fingerprint of
     // the whole content.
     ContentFingerprint fingerprint() const { return {m_read, m_hash}; }
@@ -39,6 +41,7 @@ private:
 
     int m_fd = -1;
     qint64 m_maxBytes = 0;
+    qint64 m_size = 0;
     qint64 m_read = 0;
     size_t m_hash = fingerprintSeed;
     QByteArray m_buffer;

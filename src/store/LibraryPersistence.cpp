@@ -59,8 +59,8 @@ std::optional<Library> readPieceByPiece(const QString &path, QString *error,
 {
     FilePieces pieces(path);
     bool needsWholeBytes = false;
-    std::optional<Library> library = LibraryReader::library([&pieces] { return pieces.next(); },
-                                                            error, &needsWholeBytes, spans);
+    std::optional<Library> library = LibraryReader::library(
+            [&pieces] { return pieces.next(); }, error, &needsWholeBytes, spans, -1, pieces.size());
     if (!pieces.error().isEmpty()) {
         if (error)
             *error = pieces.error();

@@ -78,7 +78,8 @@ struct Read
     LibraryReader::NoteSpans spans;
 };
 
-Read readWith(const QByteArray &json, int helpers)
+// inputBytes: the input's length as told to the reading.
+Read readWith(const QByteArray &json, int helpers, qint64 inputBytes = -1)
 {
     Read read;
     qsizetype at = 0;
@@ -89,7 +90,7 @@ Read readWith(const QByteArray &json, int helpers)
                 at += piece.size();
                 return piece;
             },
-            &read.error, &read.needsWholeBytes, &read.spans, helpers);
+            &read.error, &read.needsWholeBytes, &read.spans, helpers, inputBytes);
     return read;
 }
 
@@ -203,6 +204,26 @@ TEST(LongNoteReading, ReadsALongNoteInPiecesAsWhole)
                 }
             }
             EXPECT_EQ(helped.spans.notes, alone.spans.notes) << what.constData();
+        }
+    }
+}
+
+// A long note's bytes are gathered into room made up to the input's end as
+// told; an input longer than told (a file that grew while it was read) or
+// of a length not told gathers them all the same.
+TEST(LongNoteReading, GathersALongNoteWhateverLengthTheInputIsSaidToHave)
+{
+    const QByteArray json = libraryWithLongNote();
+    const Read alone = readWith(json, 0);
+    ASSERT_TRUE(alone.library);
+    ASSERT_EQ(alone.spans.notes.size(), 3);
+    const qint64 noteEnd = alone.spans.notes.at(1).offset + alone.spans.notes.at(1).length;
+    for (const qint64 told : {qint64(json.size()), noteEnd - 300 * 1024, noteEnd, qint64(-1)}) {
+        for (const int helpers : {0, 2}) {
+            const Read read = readWith(json, helpers, told);
+            ASSERT_TRUE(read.library) << told << " " << read.error.toStdString();
+            EXPECT_EQ(read.library->toJson(), alone.library->toJson()) << told;
+            EXPECT_EQ(read.spans.notes, alone.spans.notes) << told;
         }
     }
 }
