@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace LibraryDecoding {
 
@@ -34,13 +35,17 @@ constexpr qsizetype kParagraphPieceBytes = 128 * 1024;
 // do not read.
 std::optional<QList<RichPara>> paragraphsOf(QByteArrayView piece, const QDateTime &now)
 {
-    const QByteArray document = "{\"paras\":[" + piece.toByteArray() + "]}";
+    // Each thread reads its pieces one after the other through one buffer:
+    // a fresh one for each piece cost more in the system's first touch of
+    // its pages than in the copy.
+    thread_local std::string document;
+    document.assign("{\"paras\":[").append(piece.data(), size_t(piece.size())).append("]}");
     Decoder decoder(Decoder::Target::RichDoc, false, now);
-    rapidjson::StringStream stream(document.constData());
+    rapidjson::StringStream stream(document.c_str());
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<noteParseFlags>(stream, decoder);
     if (result.IsError() || decoder.invalidText || decoder.failure || !decoder.finished
-        || stream.Tell() != size_t(document.size()))
+        || stream.Tell() != document.size())
         return std::nullopt;
     return std::move(decoder.richDoc.paras);
 }
@@ -202,9 +207,12 @@ NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes
     // by piece, each piece on whichever thread is free next.
     Built built;
     {
-        const QByteArray shell =
-                bytes.first(cuts->listBegin).toByteArray().append(bytes.sliced(cuts->listEnd));
-        built = build(decoder, shell.constData(), at);
+        // In pages of its own: the shell holds the note's whole body.
+        PageBuffer shell(bytes.size() - (cuts->listEnd - cuts->listBegin) + 1);
+        if (!shell.append(bytes.first(cuts->listBegin))
+            || !shell.append(bytes.sliced(cuts->listEnd)) || !shell.append('\0'))
+            return build(decoder, bytes.data(), at);
+        built = build(decoder, shell.data(), at);
     }
     std::vector<std::optional<QList<RichPara>>> pieces(size_t(cuts->pieceCount()));
     spreadOverThreads(m_helpers, pieces.size(), [&](size_t index) {
