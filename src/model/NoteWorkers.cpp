@@ -126,7 +126,7 @@ void NoteWorkers::note(QByteArrayView bytes, FileSpan span, PageBuffer gathered)
         m_filling = std::make_unique<Batch>();
         m_filling->longNote = std::move(gathered);
     } else if (!m_filling) {
-        m_filling = std::make_unique<Batch>();
+        startBatch();
     }
     Batch &batch = *m_filling;
     batch.starts.append(kept ? 0 : batch.bytes.size());
@@ -144,7 +144,7 @@ void NoteWorkers::note(QByteArrayView bytes, FileSpan span, PageBuffer gathered)
 void NoteWorkers::notANote(QString error)
 {
     if (!m_filling)
-        m_filling = std::make_unique<Batch>();
+        startBatch();
     m_filling->starts.append(-1);
     m_filling->lengths.append(0);
     m_filling->errors.append(std::move(error));
@@ -178,7 +178,7 @@ void NoteWorkers::send()
         buildOneWaiting();
 }
 
-void NoteWorkers::buildBatch(Batch &batch) const
+void NoteWorkers::buildBatch(Batch &batch)
 {
     Decoder decoder(Decoder::Target::Note, false, m_now);
     batch.built.resize(size_t(batch.starts.size()));
@@ -194,8 +194,32 @@ void NoteWorkers::buildBatch(Batch &batch) const
                                              : build(decoder, bytes, span.offset);
         span.fingerprint = FileSpan::fingerprintOf(QByteArrayView(bytes, batch.lengths.at(index)));
     }
-    batch.bytes = QByteArray();
+    keepSpare(std::move(batch.bytes));
     batch.longNote = PageBuffer();
+}
+
+void NoteWorkers::startBatch()
+{
+    m_filling = std::make_unique<Batch>();
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_spareBytes.empty()) {
+            m_filling->bytes = std::move(m_spareBytes.back());
+            m_spareBytes.pop_back();
+            m_filling->bytes.resize(0);
+            return;
+        }
+    }
+    m_filling->bytes.reserve(kBatchBytes + kBatchBytes / 4);
+}
+
+void NoteWorkers::keepSpare(QByteArray bytes)
+{
+    if (bytes.capacity() > 2 * kBatchBytes)
+        return;
+    const std::lock_guard lock(m_mutex);
+    if (qsizetype(m_spareBytes.size()) < 2 * m_helpers + 2)
+        m_spareBytes.push_back(std::move(bytes));
 }
 
 NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes, qint64 at) const

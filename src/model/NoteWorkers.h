@@ -73,9 +73,15 @@ private:
         bool done = false;
     };
 
+    // Begins the batch to fill, in the bytes of one built before if any:
+    // the system's first touch of fresh pages costs more than the copies
+    // into them.
+    void startBatch();
+    // Keeps a built batch's bytes for the batches to come.
+    void keepSpare(QByteArray bytes);
     void send();
     void work();
-    void buildBatch(Batch &batch) const;
+    void buildBatch(Batch &batch);
     // A long note, its paragraphs built on this thread and helpers of its
     // own at once; built as any other when they cannot be told apart.
     Built buildLong(Decoder &decoder, QByteArrayView bytes, qint64 at) const;
@@ -100,6 +106,7 @@ private:
     std::condition_variable m_waiting; // a batch to take, or the end
     std::condition_variable m_built; // a batch done
     std::deque<Batch *> m_queue;
+    std::vector<QByteArray> m_spareBytes;
     qsizetype m_unfinished = 0;
     bool m_stopping = false;
     std::optional<Stop> m_stop;
