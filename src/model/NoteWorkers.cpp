@@ -227,27 +227,28 @@ NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes
     const std::optional<ParagraphCuts> cuts = ParagraphCuts::of(bytes, kParagraphPieceBytes);
     if (!cuts || cuts->pieceCount() < 2)
         return build(decoder, bytes.data(), at);
-    // The note with an empty list of paragraphs, then its paragraphs piece
-    // by piece, each piece on whichever thread is free next.
-    Built built;
-    {
+    // The note with an empty list of paragraphs, its body and all, and its
+    // paragraphs piece by piece, each on whichever thread is free next.
+    std::optional<Built> built;
+    std::vector<std::optional<QList<RichPara>>> pieces(size_t(cuts->pieceCount()));
+    spreadOverThreads(m_helpers, pieces.size() + 1, [&](size_t index) {
+        if (index > 0) {
+            pieces[index - 1] = paragraphsOf(cuts->piece(bytes, qsizetype(index - 1)), m_now);
+            return;
+        }
         // In pages of its own: the shell holds the note's whole body.
         PageBuffer shell(bytes.size() - (cuts->listEnd - cuts->listBegin) + 1);
-        if (!shell.append(bytes.first(cuts->listBegin))
-            || !shell.append(bytes.sliced(cuts->listEnd)) || !shell.append('\0'))
-            return build(decoder, bytes.data(), at);
-        built = build(decoder, shell.data(), at);
-    }
-    std::vector<std::optional<QList<RichPara>>> pieces(size_t(cuts->pieceCount()));
-    spreadOverThreads(m_helpers, pieces.size(), [&](size_t index) {
-        pieces[index] = paragraphsOf(cuts->piece(bytes, qsizetype(index)), m_now);
+        if (shell.append(bytes.first(cuts->listBegin)) && shell.append(bytes.sliced(cuts->listEnd))
+            && shell.append('\0'))
+            built = build(decoder, shell.data(), at);
     });
     const bool allRead = std::all_of(pieces.cbegin(), pieces.cend(),
                                      [](const auto &piece) { return piece.has_value(); });
     // Anything that does not read is told as the whole note's reading tells it.
-    if (!allRead || !built.note || !built.note->rich || !built.note->rich->paras.isEmpty())
+    if (!built || !allRead || !built->note || !built->note->rich
+        || !built->note->rich->paras.isEmpty())
         return build(decoder, bytes.data(), at);
-    Note &note = *built.note;
+    Note &note = *built->note;
     // The body as read: with no paragraphs, it followed the document only
     // when it was empty.
     const QString body = note.body();
@@ -263,7 +264,7 @@ NoteWorkers::Built NoteWorkers::buildLong(Decoder &decoder, QByteArrayView bytes
         note.setRich(std::move(*note.rich));
     else
         note.setBody(body);
-    return built;
+    return std::move(*built);
 }
 
 bool NoteWorkers::isPlainOf(const QString &body,
