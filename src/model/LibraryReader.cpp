@@ -188,6 +188,9 @@ public:
     }
 
 private:
+    // Gathered notes longer than this go on in pages of their own.
+    static constexpr qsizetype pagedNoteBytes = NoteHandOff::longNoteBytes / 4;
+
     // Goes on to the brace outside texts that closes the note's, or to the
     // end. In JSON the braces outside texts pair up, so the parser meets a
     // fault of the note's JSON there or before: the note's bytes up to
@@ -268,8 +271,6 @@ private:
         }
     }
 
-    // Gathered notes longer than this go on in pages of their own.
-    static constexpr qsizetype pagedNoteBytes = NoteHandOff::longNoteBytes / 4;
     void pieceBegins() override
     {
         m_noteFrom = m_first;
