@@ -13,7 +13,9 @@
 #include "appearance/Theme.h"
 #include "platform/StartTimes.h"
 
+#include <QBackingStore>
 #include <QMenuBar>
+#include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -51,6 +53,22 @@ MainWindow::MainWindow(Navigation &navigation, const MenuCommands &commands, QWi
     resize(defaultSize);
     // The pages not on the first screen are built once it stands.
     connect(this, &MainWindow::firstScreenSettled, m_content, &ContentView::buildSparePages);
+}
+
+void MainWindow::readyFirstPicture()
+{
+    winId(); // the window's picture in memory comes with the system's window
+    QBackingStore *picture = backingStore();
+    if (!picture)
+        return;
+    const QRect whole(QPoint(), size());
+    picture->resize(whole.size());
+    picture->beginPaint(whole);
+    {
+        QPainter painter(picture->paintDevice());
+        painter.fillRect(whole, palette().window());
+    }
+    picture->endPaint();
 }
 
 bool MainWindow::event(QEvent *event)

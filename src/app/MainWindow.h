@@ -28,6 +28,12 @@ public:
     RootSheets *sheets() const { return m_sheets; }
     Themed *theme() const { return m_theme; }
 
+    // Paints the window's background into its picture in memory, before the
+    // window shows: the system hands that memory over page by page as it is
+    // first written, which done meanwhile (the notes still being read) the
+    // first paint no longer waits for.
+    void readyFirstPicture();
+
     // Work that the first screen does not need (the spare pages, the
     // search's preparation) waits until, after the window first painted, the
     // interface has stood quiet this long.

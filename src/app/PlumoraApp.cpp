@@ -175,6 +175,7 @@ void PlumoraApp::start()
             m_commands->setSettingsAction(m_settingsAction);
             buildMainWindow();
             StartTimes::note("window built");
+            m_mainWindow->readyFirstPicture();
             m_store->finishReading();
             StartTimes::note("notes taken in");
         }
