@@ -262,7 +262,7 @@ private:
             m_longNote = std::move(larger);
             m_noteBytes.clear();
         } else {
-            // No room to be had: the array grows as before.
+            // No room to be had: the array grows, as for a short note.
             if (!m_longNote.isNull()) {
                 m_noteBytes = m_longNote.view().toByteArray();
                 m_longNote = PageBuffer();

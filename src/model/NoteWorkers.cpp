@@ -117,6 +117,7 @@ NoteWorkers::Built NoteWorkers::build(Decoder &decoder, const char *bytes, qint6
 
 void NoteWorkers::note(QByteArrayView bytes, FileSpan span, PageBuffer gathered)
 {
+    // Kept when its pages hold the note alone and room for the NUL after it.
     const bool kept =
             !gathered.isNull() && gathered.size() == bytes.size() && gathered.append('\0');
     if (kept) {
@@ -192,7 +193,7 @@ void NoteWorkers::buildBatch(Batch &batch)
         batch.built[size_t(index)] = m_helpers > 0 && length >= kLongNoteBytes
                                              ? buildLong(decoder, {bytes, length}, span.offset)
                                              : build(decoder, bytes, span.offset);
-        span.fingerprint = FileSpan::fingerprintOf(QByteArrayView(bytes, batch.lengths.at(index)));
+        span.fingerprint = FileSpan::fingerprintOf(QByteArrayView(bytes, length));
     }
     keepSpare(std::move(batch.bytes));
     batch.longNote = PageBuffer();

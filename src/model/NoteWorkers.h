@@ -63,7 +63,7 @@ private:
         QByteArray bytes; // the notes' objects, each followed by a NUL
         PageBuffer longNote; // instead, one long note's, as gathered
         const char *data() const { return longNote.isNull() ? bytes.constData() : longNote.data(); }
-        // Each element: where its object starts in bytes, or -1 for an
+        // Each element: where its object starts in data(), or -1 for an
         // element that is not a note, with its error.
         QList<qsizetype> starts;
         QList<qsizetype> lengths;

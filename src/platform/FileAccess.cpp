@@ -500,12 +500,10 @@ std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 ma
 FilePieces::FilePieces(const QString &path, qint64 maxBytes)
     : m_maxBytes(maxBytes)
 {
-    qint64 size = 0;
-    m_fd = openRegularFile(path, &size, &m_error);
-    m_size = size;
-    if (m_fd >= 0 && size > maxBytes) {
+    m_fd = openRegularFile(path, &m_size, &m_error);
+    if (m_fd >= 0 && m_size > maxBytes) {
         m_error = QStringLiteral("il file è troppo grande (%1 MB, al massimo %2 MB)")
-                          .arg(size >> 20)
+                          .arg(m_size >> 20)
                           .arg(maxBytes >> 20);
         ::close(m_fd);
         m_fd = -1;
