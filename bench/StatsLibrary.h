@@ -70,7 +70,7 @@ inline Library make(int noteCount)
         else if (roll < 85)
             note.sectionID = library.sections.at(random.bounded(6)).id;
         else if (roll < 87)
-            note.journalDay = QStringLiteral("2025-01-%1").arg(1 + random.bounded(28));
+            note.setJournalDay(QStringLiteral("2025-01-%1").arg(1 + random.bounded(28)));
         note.createdAt = now.addSecs(-qint64(random.bounded(540 * 86400)));
         note.updatedAt = note.createdAt.addSecs(random.bounded(90 * 86400));
         if (note.updatedAt > now)
@@ -80,7 +80,7 @@ inline Library make(int noteCount)
     for (int t = 0; t < noteCount / 100; ++t) {
         Note trashed;
         trashed.title = QStringLiteral("Cestinata %1").arg(t);
-        trashed.deletedAt = now;
+        trashed.setDeletedAt(now);
         library.trash.append(trashed);
     }
     return library;

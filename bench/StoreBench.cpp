@@ -106,7 +106,7 @@ Library generatedLibrary()
         library.notes.append(makeNote(n));
     for (int n = 0; n < 300; ++n) {
         Note note = makeNote(n);
-        note.deletedAt = QDateTime::currentDateTimeUtc().addDays(-1);
+        note.setDeletedAt(QDateTime::currentDateTimeUtc().addDays(-1));
         library.trash.append(note);
     }
     return library;

@@ -397,7 +397,7 @@ void Scale_MergeOutsideChange(benchmark::State &state)
     edited.title += QStringLiteral(" là");
     edited.updatedAt = edited.updatedAt.addSecs(3600);
     Note trashed = changed.notes.takeAt(notes / 3);
-    trashed.deletedAt = trashed.updatedAt.addSecs(7200);
+    trashed.setDeletedAt(trashed.updatedAt.addSecs(7200));
     changed.trash.append(trashed);
     Note added;
     added.title = QStringLiteral("nuova là");

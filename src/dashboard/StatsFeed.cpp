@@ -24,8 +24,8 @@ size_t StatsSnapshot::fingerprint(const Note &note)
     return qHashMulti(0, note.title, body, note.folderID.value_or(QUuid()),
                       note.folderID.has_value(), note.sectionID.value_or(QUuid()),
                       note.sectionID.has_value(), note.tags, note.pinned, note.createdAt,
-                      note.updatedAt, note.attachments.size(), note.journalDay.value_or(QString()),
-                      note.journalDay.has_value());
+                      note.updatedAt, note.attachments().size(),
+                      note.journalDay().value_or(QString()), note.journalDay().has_value());
 }
 
 StatsFeed::StatsFeed(Store &store, Clock &clock, QTimeZone zone, QLocale locale, QObject *parent)

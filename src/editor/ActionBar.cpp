@@ -81,7 +81,7 @@ ActionBar::ActionBar(Store &store, Settings &settings, const QUuid &noteID, Serv
     auto *paperMenu = new PaperMenu(
             [this]() -> std::optional<QString> {
                 const std::optional<Note> note = m_store.note(m_noteID);
-                return note ? note->paper : std::nullopt;
+                return note ? note->paper() : std::nullopt;
             },
             [this](PaperStyle paper) {
                 // After the menu's own event, in case the new paper rebuilds the editor.
@@ -210,8 +210,8 @@ void ActionBar::refresh()
 {
     const Note *note = m_store.findNote(m_noteID);
     const bool focus = m_store.focusMode();
-    const Shown shown{focus, note && note->pinned, note && !note->journalDay,
-                      note && note->paper.has_value(), m_inspector != nullptr};
+    const Shown shown{focus, note && note->pinned, note && !note->journalDay(),
+                      note && note->paper().has_value(), m_inspector != nullptr};
     if (std::exchange(m_shown, shown) == shown)
         return;
     m_focus->setOn(focus);
@@ -220,7 +220,7 @@ void ActionBar::refresh()
     m_focus->setHelp(focus ? KeyHelp::help(tr("Esci dal focus"), focusKeys)
                            : KeyHelp::help(tr("Focus: solo il foglio"), focusKeys));
     const bool pinned = note && note->pinned;
-    const bool pinWanted = note && !note->journalDay;
+    const bool pinWanted = note && !note->journalDay();
     if (pinWanted != m_pinWanted) {
         m_pinWanted = pinWanted;
         applyRoom();
@@ -228,7 +228,7 @@ void ActionBar::refresh()
     m_pin->setOn(pinned);
     m_pin->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     m_pin->setHelp(pinned ? tr("Togli dalle fissate") : tr("Fissa in alto"));
-    const bool ownPaper = note && note->paper;
+    const bool ownPaper = note && note->paper();
     m_paper->setOn(ownPaper);
     m_paper->setSymbol(ownPaper ? QStringLiteral("doc.richtext.fill")
                                 : QStringLiteral("doc.richtext"));

@@ -104,7 +104,7 @@ AttachmentStrip::AttachmentStrip(Store &store, const QUuid &noteID, DesktopHando
 QList<Attachment> AttachmentStrip::shown(const Note &note)
 {
     QList<Attachment> files;
-    for (const Attachment &attachment : note.attachments) {
+    for (const Attachment &attachment : note.attachments()) {
         if (!attachment.isImage
             && note.body().contains(attachment.id.toString(QUuid::WithoutBraces).toUpper()))
             files.append(attachment);

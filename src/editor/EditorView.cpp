@@ -275,7 +275,7 @@ QFont EditorView::titleFont() const
 
 QString EditorView::titlePlaceholder(const Note &note)
 {
-    if (note.bodyIsBlank() && note.attachments.isEmpty())
+    if (note.bodyIsBlank() && note.attachments().isEmpty())
         return tr("Un titolo…");
     if (m_defaultTitle.isNull() || m_defaultTitleFor != note.createdAt) {
         m_defaultTitleFor = note.createdAt;
@@ -382,17 +382,17 @@ void EditorView::showNote()
     }
     if (!note)
         return;
-    m_paper = editorPaper(note->paper, m_settings.paperStyle);
+    m_paper = editorPaper(note->paper(), m_settings.paperStyle);
     const ShownLook look{m_settings, basePalette(), paperPalette()};
     if (look != m_look || !m_inputs) {
         m_look = look;
         applyLook();
     }
-    m_journalChip->setVisible(note->journalDay.has_value());
-    m_folderChip->setVisible(!note->journalDay);
+    m_journalChip->setVisible(note->journalDay().has_value());
+    m_folderChip->setVisible(!note->journalDay());
     // A journal entry takes no tags.
-    m_tags->parentWidget()->setVisible(!note->journalDay);
-    m_tagSuggestions->setVisible(!note->journalDay && m_tags->suggestionsWanted());
+    m_tags->parentWidget()->setVisible(!note->journalDay());
+    m_tagSuggestions->setVisible(!note->journalDay() && m_tags->suggestionsWanted());
     m_placeholder->setVisible(wantsPlaceholder(*note));
     m_footer->setVisible(m_settings.showWordCount);
     if (m_settings.showWordCount)
@@ -466,7 +466,7 @@ SidebarItem EditorView::scopeShowing(const Note &note)
 {
     if (note.folderID)
         return SidebarItem::folder(*note.folderID);
-    if (!note.sectionID && !note.journalDay)
+    if (!note.sectionID && !note.journalDay())
         return SidebarItem::unfiled();
     return SidebarItem::all();
 }

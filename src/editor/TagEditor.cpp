@@ -326,7 +326,7 @@ void EditorFooter::showNote(const Note &note, const QDateTime &now)
     // The words of a long note appear once counted.
     const std::optional<int> words = note.rich ? m_tally.count(*note.rich) : note.wordCount();
     show(m_words, words ? FooterTexts::words(*words) : QString());
-    const int attached = int(note.attachments.size());
+    const int attached = int(note.attachments().size());
     m_dot->setVisible(attached > 0);
     m_attachments->setVisible(attached > 0);
     show(m_attachments, FooterTexts::attachments(attached));

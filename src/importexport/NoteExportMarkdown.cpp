@@ -34,7 +34,7 @@ std::optional<NoteExportInput> input(const Store &store, const QUuid &id)
     NoteExportInput result;
     result.note = *note;
     result.dataFolder = QFileInfo(store.libraryFilePath()).absolutePath();
-    for (const Attachment &attachment : note->attachments) {
+    for (const Attachment &attachment : note->attachments()) {
         const QString reference = LibraryJson::uuidText(attachment.id);
         result.names.insert(reference, attachment.name);
         // A stored name that is no plain file name has no file at all.

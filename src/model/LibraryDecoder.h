@@ -672,7 +672,7 @@ private:
             library.sections.append(std::move(m_section));
             break;
         case Kind::Attachment:
-            m_note.attachments.append(std::move(m_attachment));
+            m_note.addAttachment(std::move(m_attachment));
             break;
         case Kind::Para:
             m_paras.append(std::move(m_para));

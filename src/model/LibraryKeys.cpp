@@ -173,12 +173,12 @@ const KeySpec noteKeys[] = {
         plain<&Note::pinned, &D::boolean>("pinned", Expect::Bool),
         plain<&Note::createdAt, &D::date>("createdAt", Expect::Date),
         plain<&Note::updatedAt, &D::date>("updatedAt", Expect::Date),
-        list<&Note::attachments>("attachments", Kind::Attachments),
+        list<&Note::setAttachments>("attachments", Kind::Attachments),
         plain<&Note::sectionID, &D::uuid>("sectionID", Expect::Uuid),
-        plain<&Note::journalDay, &D::string>("journalDay", Expect::String),
-        plain<&Note::mood, &D::integer>("mood", Expect::Integer),
-        plain<&Note::deletedAt, &D::date>("deletedAt", Expect::Date),
-        plain<&Note::paper, &D::string>("paper", Expect::String),
+        plain<&Note::setJournalDay, &D::string>("journalDay", Expect::String),
+        plain<&Note::setMood, &D::integer>("mood", Expect::Integer),
+        plain<&Note::setDeletedAt, &D::date>("deletedAt", Expect::Date),
+        plain<&Note::setPaper, &D::string>("paper", Expect::String),
         {"rich", Expect::Object, false, nullptr, Kind::Rich, prepareRich, clear<&Note::rich>},
 };
 const KeySpec sectionKeys[] = {

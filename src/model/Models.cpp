@@ -232,19 +232,19 @@ void writeAttachment(JsonWriter &writer, const Attachment &attachment)
 void writeNote(JsonWriter &writer, const Note &note)
 {
     writer.beginObject();
-    writeArray(writer, "attachments"_L1, note.attachments, writeAttachment);
+    writeArray(writer, "attachments"_L1, note.attachments(), writeAttachment);
     // A long note's body is its document's text: written from the runs,
     // not made whole first.
     writer.key("body"_L1);
     writer.value([&note](const auto &visit) { return note.allBodyPieces(visit); },
                  [&note] { return note.body(); });
     writeDate(writer, "createdAt"_L1, note.createdAt);
-    writeDate(writer, "deletedAt"_L1, note.deletedAt);
+    writeDate(writer, "deletedAt"_L1, note.deletedAt());
     writeId(writer, "folderID"_L1, note.folderID);
     writeId(writer, "id"_L1, note.id);
-    writer.optionalMember("journalDay"_L1, note.journalDay);
-    writer.optionalMember("mood"_L1, note.mood);
-    writer.optionalMember("paper"_L1, note.paper);
+    writer.optionalMember("journalDay"_L1, note.journalDay());
+    writer.optionalMember("mood"_L1, note.mood());
+    writer.optionalMember("paper"_L1, note.paper());
     writer.member("pinned"_L1, note.pinned);
     if (note.rich) {
         writer.key("rich"_L1);

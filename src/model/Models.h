@@ -7,6 +7,8 @@
 #include <QCache>
 #include <QDateTime>
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -30,19 +32,33 @@ struct Note
     QUuid id = QUuid::createUuid();
     QString title;
     std::optional<QUuid> folderID;
+    std::optional<QUuid> sectionID;
     QStringList tags;
-    bool pinned = false;
     QDateTime createdAt = QDateTime::currentDateTimeUtc();
     QDateTime updatedAt = createdAt;
-    QList<Attachment> attachments;
-    std::optional<QUuid> sectionID;
-    std::optional<QString> journalDay;
-    std::optional<qint64> mood;
-    std::optional<QDateTime> deletedAt;
-    std::optional<QString> paper; // raw value of a PaperStyle
     // A body that follows the document (bodyFollowsRich()) changes with it,
     // one held apart does not; setRich() sets the two as one.
     std::optional<RichDoc> rich;
+    bool pinned = false;
+
+    // What few notes hold: their attachments, the day of a journal page and
+    // its mood, when the note went to the trash, a paper of its own. A
+    // library keeps several lists of its notes (the one shown, the one last
+    // read, the one last written, a write's own), so these live in one block
+    // apart, absent from a note that sets none and shared by its copies
+    // until one changes.
+    const QList<Attachment> &attachments() const { return rare().attachments; }
+    const std::optional<QString> &journalDay() const { return rare().journalDay; }
+    const std::optional<qint64> &mood() const { return rare().mood; }
+    const std::optional<QDateTime> &deletedAt() const { return rare().deletedAt; }
+    // The raw value of a PaperStyle.
+    const std::optional<QString> &paper() const { return rare().paper; }
+    void setAttachments(QList<Attachment> attachments);
+    void addAttachment(Attachment attachment);
+    void setJournalDay(std::optional<QString> day);
+    void setMood(std::optional<qint64> mood);
+    void setDeletedAt(std::optional<QDateTime> at);
+    void setPaper(std::optional<QString> paper);
 
     // The note's text. A note whose body is its rich document's plain text
     // holds that text once, in the document's runs, and makes the body of
@@ -124,8 +140,30 @@ struct Note
     bool operator==(const Note &other) const;
 
 private:
-    QString m_body;
+    struct Rare
+    {
+        QList<Attachment> attachments;
+        std::optional<QString> journalDay;
+        std::optional<qint64> mood;
+        std::optional<QDateTime> deletedAt;
+        std::optional<QString> paper;
+
+        bool operator==(const Rare &) const = default;
+    };
+    struct SharedRare : QSharedData, Rare
+    {
+    };
+    static const Rare noRare; // what a note without the block holds
+    const Rare &rare() const { return m_rare ? static_cast<const Rare &>(*m_rare) : noRare; }
+    // The block to change, this note's own; dropped again once it holds
+    // nothing.
+    Rare &ownRare();
+    void dropRareWhenEmpty();
+
+    // Beside pinned, so that the two flags share one word.
     bool m_bodyFollowsRich = false;
+    QString m_body;
+    QSharedDataPointer<SharedRare> m_rare;
 };
 // Every member moves by its bytes, so a growing list of notes moves them
 // without running a constructor on each.

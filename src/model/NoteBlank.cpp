@@ -16,7 +16,7 @@ bool isBlankText(QStringView text)
 // instead of trashing them, and the latest-notes strip leaves them out.
 bool Note::isBlank() const
 {
-    return isBlankText(title) && bodyIsBlank() && attachments.isEmpty();
+    return isBlankText(title) && bodyIsBlank() && attachments().isEmpty();
 }
 
 bool Note::bodyIsBlank() const

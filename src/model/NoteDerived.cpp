@@ -219,7 +219,7 @@ QString Note::preview() const
 
 bool Note::isInbox() const
 {
-    return !folderID && !sectionID && !journalDay;
+    return !folderID && !sectionID && !journalDay();
 }
 
 QStringList Note::linkTitles() const
@@ -295,13 +295,75 @@ void Note::setRich(RichDoc doc)
     m_bodyFollowsRich = true;
 }
 
+// ---------------------------------------------------------------------------
+// What few notes hold
+
+const Note::Rare Note::noRare;
+
+Note::Rare &Note::ownRare()
+{
+    if (!m_rare)
+        m_rare = new SharedRare;
+    return *m_rare; // detached: this note's own
+}
+
+void Note::dropRareWhenEmpty()
+{
+    if (m_rare && rare() == noRare)
+        m_rare.reset();
+}
+
+void Note::setAttachments(QList<Attachment> attachments)
+{
+    if (attachments.isEmpty() && !m_rare)
+        return;
+    ownRare().attachments = std::move(attachments);
+    dropRareWhenEmpty();
+}
+
+void Note::addAttachment(Attachment attachment)
+{
+    ownRare().attachments.append(std::move(attachment));
+}
+
+void Note::setJournalDay(std::optional<QString> day)
+{
+    if (!day && !m_rare)
+        return;
+    ownRare().journalDay = std::move(day);
+    dropRareWhenEmpty();
+}
+
+void Note::setMood(std::optional<qint64> mood)
+{
+    if (!mood && !m_rare)
+        return;
+    ownRare().mood = mood;
+    dropRareWhenEmpty();
+}
+
+void Note::setDeletedAt(std::optional<QDateTime> at)
+{
+    if (!at && !m_rare)
+        return;
+    ownRare().deletedAt = std::move(at);
+    dropRareWhenEmpty();
+}
+
+void Note::setPaper(std::optional<QString> paper)
+{
+    if (!paper && !m_rare)
+        return;
+    ownRare().paper = std::move(paper);
+    dropRareWhenEmpty();
+}
+
 bool Note::operator==(const Note &other) const
 {
     return id == other.id && title == other.title && folderID == other.folderID
            && tags == other.tags && pinned == other.pinned && createdAt == other.createdAt
-           && updatedAt == other.updatedAt && attachments == other.attachments
-           && sectionID == other.sectionID && journalDay == other.journalDay && mood == other.mood
-           && deletedAt == other.deletedAt && paper == other.paper
+           && updatedAt == other.updatedAt && sectionID == other.sectionID
+           && (m_rare == other.m_rare || rare() == other.rare())
            && rich == other.rich
            // Equal documents are equal bodies for notes whose body they are.
            && ((bodyFollowsRich() && other.bodyFollowsRich()) || sameBody(other));

@@ -345,7 +345,7 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.restore();
         trailing -= symbolSize + 6;
     }
-    if (!note.attachments.isEmpty()) {
+    if (!note.attachments().isEmpty()) {
         Icons::paint(painter,
                      QRectF(trailing - symbolSize, titleLine.center().y() - symbolSize / 2,
                             symbolSize, symbolSize),

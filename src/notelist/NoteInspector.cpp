@@ -235,7 +235,7 @@ void NoteInspector::addStats(const Note &note)
             {tr("senza spazi"), Counts::number(characters(note, true))},
             {tr("paragrafi"), Counts::number(paragraphs(note.body()))},
             {tr("lettura"), readingTime(words)},
-            {tr("allegati"), Counts::number(note.attachments.size())},
+            {tr("allegati"), Counts::number(note.attachments().size())},
             {tr("cose fatte"), todos(note)},
             {tr("collegamenti"), Counts::number(links)}};
     QFont valueFont = Typography::system(17, QFont::DemiBold);

@@ -166,9 +166,9 @@ QList<Note> TrashView::sortedTrash(const QList<Note> &trash)
 {
     QList<Note> sorted = trash;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Note &a, const Note &b) {
-        if (!a.deletedAt || !b.deletedAt)
-            return a.deletedAt.has_value() && !b.deletedAt.has_value();
-        return *a.deletedAt > *b.deletedAt;
+        if (!a.deletedAt() || !b.deletedAt())
+            return a.deletedAt().has_value() && !b.deletedAt().has_value();
+        return *a.deletedAt() > *b.deletedAt();
     });
     return sorted;
 }
@@ -229,7 +229,7 @@ QWidget *TrashView::row(const Note &note)
     auto *preview = rowLabel(note.preview(), Typography::system(11), palette.secondary, line);
     QColor faint = palette.secondary;
     faint.setAlphaF(0.8);
-    auto *days = rowLabel(NoteListTexts::daysLeftText(note.deletedAt, m_clock.now(),
+    auto *days = rowLabel(NoteListTexts::daysLeftText(note.deletedAt(), m_clock.now(),
                                                       NoteListTexts::trashDays(m_settings)),
                           Typography::system(10.5), faint, line);
     days->setObjectName(QStringLiteral("daysLeft"));

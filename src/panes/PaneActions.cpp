@@ -20,7 +20,7 @@ QList<Note> latestChanged(const Store &store, int count)
 {
     QList<const Note *> best;
     for (const Note &note : store.notes()) {
-        if (note.journalDay)
+        if (note.journalDay())
             continue;
         // Behind every kept note of the same time, so ties keep their order.
         const auto at =

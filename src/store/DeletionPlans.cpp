@@ -77,7 +77,7 @@ std::optional<FolderRemoval> FolderDeletion::keeping(const QList<Folder> &folder
             removal.notes.append(kept);
         } else {
             Note trashed = note;
-            trashed.deletedAt = now;
+            trashed.setDeletedAt(now);
             trashed.folderID.reset();
             trashed.sectionID.reset();
             removal.trashed.append(trashed);

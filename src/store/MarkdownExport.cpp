@@ -167,7 +167,7 @@ QString escapedTarget(const QString &target)
 
 std::optional<Attachment> attachmentOf(const Note &note, const QString &reference)
 {
-    for (const Attachment &attachment : note.attachments) {
+    for (const Attachment &attachment : note.attachments()) {
         if (LibraryJson::uuidText(attachment.id) == reference)
             return attachment;
     }

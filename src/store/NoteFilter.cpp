@@ -171,7 +171,7 @@ bool hasOpenTodos(const Note &note)
 bool hasAttachment(const Note &note, NoteFilter::Attach kind)
 {
     using Attach = NoteFilter::Attach;
-    for (const Attachment &attachment : note.attachments) {
+    for (const Attachment &attachment : note.attachments()) {
         switch (kind) {
         case Attach::Any:
             return true;

@@ -93,8 +93,8 @@ Result merge(const Note *base, const Note &ours, const Note &theirs)
     }
 
     note.tags = mergedTags(base ? &base->tags : nullptr, ours.tags, theirs.tags);
-    note.attachments = mergedAttachments(base ? &base->attachments : nullptr, ours.attachments,
-                                         theirs.attachments);
+    note.setAttachments(mergedAttachments(base ? &base->attachments() : nullptr, ours.attachments(),
+                                          theirs.attachments()));
     // Where the note is: folder and section go together.
     const auto place = [](const Note &n) {
         return std::pair(n.folderID, n.sectionID);
@@ -104,10 +104,10 @@ Result merge(const Note *base, const Note &ours, const Note &theirs)
     std::tie(note.folderID, note.sectionID) =
             picked(basePlace ? &*basePlace : nullptr, place(ours), place(theirs));
     note.pinned = picked(base ? &base->pinned : nullptr, ours.pinned, theirs.pinned);
-    note.paper = picked(base ? &base->paper : nullptr, ours.paper, theirs.paper);
-    note.journalDay =
-            picked(base ? &base->journalDay : nullptr, ours.journalDay, theirs.journalDay);
-    note.mood = picked(base ? &base->mood : nullptr, ours.mood, theirs.mood);
+    note.setPaper(picked(base ? &base->paper() : nullptr, ours.paper(), theirs.paper()));
+    note.setJournalDay(
+            picked(base ? &base->journalDay() : nullptr, ours.journalDay(), theirs.journalDay()));
+    note.setMood(picked(base ? &base->mood() : nullptr, ours.mood(), theirs.mood()));
     note.updatedAt = std::max(ours.updatedAt, theirs.updatedAt);
     result.conflict = title.conflict || textConflict;
     return result;
@@ -131,8 +131,8 @@ Note conflictCopy(const Note &theirs, const Note &merged, const QString &compute
     copy.rich = theirs.rich;
     copy.setBody(theirs.body());
     copy.tags = theirs.tags;
-    copy.attachments = theirs.attachments;
-    copy.paper = theirs.paper;
+    copy.setAttachments(theirs.attachments());
+    copy.setPaper(theirs.paper());
     copy.folderID = merged.folderID;
     copy.sectionID = merged.sectionID;
     copy.createdAt = now;

@@ -105,7 +105,7 @@ bool matches(const Note &note, const QString &query)
 
 bool isUnfiled(const Note &note)
 {
-    return !note.folderID && !note.sectionID && !note.journalDay;
+    return !note.folderID && !note.sectionID && !note.journalDay();
 }
 
 NoteOrder orderFromRaw(const QString &raw)

@@ -231,7 +231,7 @@ NotesStats NotesStats::compute(const Library &library, const StatsContext &conte
     std::array<qint64, std::size(lengthRanges)> perLength{};
     qint64 looseWords = 0;
     for (const Note &note : library.notes) {
-        if (note.journalDay) {
+        if (note.journalDay()) {
             ++stats.journal;
             continue;
         }
@@ -255,7 +255,7 @@ NotesStats NotesStats::compute(const Library &library, const StatsContext &conte
         stats.chars += counts.withoutLineBreaks;
         stats.charsNoSpaces += counts.withoutSpaces;
 
-        stats.attachments += note.attachments.size();
+        stats.attachments += note.attachments().size();
         stats.pinned += note.pinned ? 1 : 0;
         stats.untagged += note.tags.isEmpty() ? 1 : 0;
         stats.empty += isBlank(note) ? 1 : 0;

@@ -56,11 +56,11 @@ struct Version
     // one this program makes.
     static bool sameNote(const Note &a, const Note &b)
     {
-        return a.updatedAt == b.updatedAt && a.deletedAt == b.deletedAt && a.pinned == b.pinned
-               && a.folderID == b.folderID && a.sectionID == b.sectionID && a.paper == b.paper
-               && a.journalDay == b.journalDay && a.mood == b.mood
+        return a.updatedAt == b.updatedAt && a.deletedAt() == b.deletedAt() && a.pinned == b.pinned
+               && a.folderID == b.folderID && a.sectionID == b.sectionID && a.paper() == b.paper()
+               && a.journalDay() == b.journalDay() && a.mood() == b.mood()
                && a.rich.has_value() == b.rich.has_value() && a.createdAt == b.createdAt
-               && a.tags == b.tags && a.attachments == b.attachments && a.title == b.title
+               && a.tags == b.tags && a.attachments() == b.attachments() && a.title == b.title
                && a.body() == b.body();
     }
 };
@@ -68,7 +68,7 @@ struct Version
 QDateTime deletionTime(const Note &note)
 {
     static const QDateTime distantPast = QDateTime::fromSecsSinceEpoch(-62135596800LL, Qt::UTC);
-    return note.deletedAt.value_or(distantPast);
+    return note.deletedAt().value_or(distantPast);
 }
 
 // The notes of one library by id, each once: a note both live and in the
@@ -149,8 +149,8 @@ QDateTime changeTime(const QUuid &id, const Version *version, const LibrarySync 
     QDateTime time;
     if (version) {
         time = version->note->updatedAt;
-        if (version->trashed && version->note->deletedAt && *version->note->deletedAt > time)
-            time = *version->note->deletedAt;
+        if (version->trashed && version->note->deletedAt() && *version->note->deletedAt() > time)
+            time = *version->note->deletedAt();
     }
     const QDateTime stamp = sync.changed.value(id);
     if (stamp.isValid() && (!time.isValid() || stamp > time))
@@ -340,10 +340,10 @@ private:
                                    : deletionTime(*theirs.note) > ours.note->updatedAt;
         }
         if (trashed) {
-            note.deletedAt = std::max(ours.trashed ? deletionTime(*ours.note) : QDateTime(),
-                                      theirs.trashed ? deletionTime(*theirs.note) : QDateTime());
+            note.setDeletedAt(std::max(ours.trashed ? deletionTime(*ours.note) : QDateTime(),
+                                       theirs.trashed ? deletionTime(*theirs.note) : QDateTime()));
         } else {
-            note.deletedAt.reset();
+            note.setDeletedAt(std::nullopt);
         }
         if (trashed && !ours.trashed)
             m_result.removedThere.insert(note.id);

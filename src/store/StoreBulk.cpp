@@ -110,7 +110,8 @@ void Store::addTags(const QString &typed, const QList<QUuid> &noteIDs)
         return;
     // Journal notes take no tags.
     updateNotesWhere(
-            noteIDs, BulkChange::Anything, true, [](const Note &note) { return !note.journalDay; },
+            noteIDs, BulkChange::Anything, true,
+            [](const Note &note) { return !note.journalDay(); },
             [&pieces](Note &note) { TagEdits::appendMissing(note.tags, pieces); });
 }
 
@@ -131,7 +132,7 @@ void Store::deleteNotes(const QList<QUuid> &ids)
         const Note &deleted = m_notes.at(*position);
         if (!deleted.isBlank()) {
             Note entry = deleted;
-            entry.deletedAt = now;
+            entry.setDeletedAt(now);
             trashed.append(entry);
         }
     }
@@ -194,7 +195,7 @@ void Store::restoreNotes(const QList<QUuid> &ids)
         }
         taken.insert(entry.id);
         Note note = entry;
-        note.deletedAt.reset();
+        note.setDeletedAt(std::nullopt);
         note.updatedAt = now;
         if (note.folderID && !folder(*note.folderID))
             note.folderID.reset();

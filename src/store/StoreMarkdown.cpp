@@ -15,7 +15,7 @@ QString attachmentText(const Note &note, const QHash<QString, QString> &files,
     const auto file = files.constFind(reference);
     if (file == files.cend())
         return RichDoc::defaultAttachmentText(reference);
-    for (const Attachment &attachment : note.attachments) {
+    for (const Attachment &attachment : note.attachments()) {
         if (LibraryJson::uuidText(attachment.id) == reference)
             return MarkdownExport::attachmentLink(attachment.name, *file, attachment.isImage);
     }

@@ -106,7 +106,7 @@ private:
 QDateTime deletionTime(const Note &note)
 {
     static const QDateTime distantPast = QDateTime::fromSecsSinceEpoch(-62135596800LL, Qt::UTC);
-    return note.deletedAt.value_or(distantPast);
+    return note.deletedAt().value_or(distantPast);
 }
 
 // Two versions of one note from libraries that share no version to judge
@@ -154,7 +154,7 @@ public:
             // Deleted as it is made: it waits in the trash as long as any
             // note deleted now, whenever the versions were deleted.
             if (to == CopyTo::Trash)
-                copy.deletedAt = m_now;
+                copy.setDeletedAt(m_now);
             titles.append(copy.title);
             (to == CopyTo::Trash ? trashCopies : liveCopies).append(std::move(copy));
         }

@@ -85,7 +85,7 @@ void Store::togglePin(const QUuid &id)
 void Store::setPaper(const QUuid &id, std::optional<PaperStyle> paper)
 {
     update(id, false, [&](Note &note) {
-        note.paper = paper ? std::optional<QString>(paperStyles.raw(*paper)) : std::nullopt;
+        note.setPaper(paper ? std::optional<QString>(paperStyles.raw(*paper)) : std::nullopt);
     });
 }
 
@@ -192,7 +192,7 @@ void Store::deleteNote(const QUuid &id)
     const qsizetype listed = filteredNoteIDs().indexOf(id);
     if (const std::optional<Note> deleted = note(id); deleted && !deleted->isBlank()) {
         Note trashed = *deleted;
-        trashed.deletedAt = m_clock.now();
+        trashed.setDeletedAt(m_clock.now());
         QList<Note> trash = withoutID(m_trash, id);
         trash.append(trashed);
         setTrash(std::move(trash));
@@ -215,7 +215,7 @@ void Store::restoreNote(const QUuid &id)
     if (entry == m_trash.cend())
         return;
     Note restored = *entry;
-    restored.deletedAt.reset();
+    restored.setDeletedAt(std::nullopt);
     restored.updatedAt = m_clock.now();
     if (restored.folderID && !folder(*restored.folderID))
         restored.folderID.reset();
@@ -278,7 +278,7 @@ Store::attach(const QString &name, const QUuid &noteID,
         return std::nullopt;
     }
     added.addedAt = m_clock.now();
-    update(noteID, true, [&](Note &note) { note.attachments.append(added); });
+    update(noteID, true, [&](Note &note) { note.addAttachment(added); });
 
     const QString reference = QLatin1Char('[') + name + QStringLiteral("](allegato:")
                               + added.id.toString(QUuid::WithoutBraces).toUpper()
@@ -291,7 +291,7 @@ std::optional<Attachment> Store::attachment(const QString &idText, const QUuid &
     const std::optional<Note> owner = note(noteID);
     if (!owner)
         return std::nullopt;
-    for (const Attachment &candidate : owner->attachments) {
+    for (const Attachment &candidate : owner->attachments()) {
         if (candidate.id.toString(QUuid::WithoutBraces).toUpper() == idText)
             return candidate;
     }

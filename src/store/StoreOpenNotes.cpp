@@ -40,7 +40,7 @@ void Store::bringBackRemovedElsewhere(const QUuid &id, const std::function<void(
     m_open->removedElsewhere.erase(found);
     if (change)
         change(restored);
-    restored.deletedAt.reset();
+    restored.setDeletedAt(std::nullopt);
     // Newer than the removal, so the other computer takes it back too.
     restored.updatedAt = m_clock.now();
     if (restored.folderID && !folder(*restored.folderID))

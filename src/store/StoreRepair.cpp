@@ -43,7 +43,7 @@ void Store::pruneTrash()
         return;
     const QDateTime cutoff = m_clock.now().addSecs(-qint64(days) * 24 * 3600);
     const auto expired = [&cutoff](const Note &note) {
-        return !note.deletedAt || *note.deletedAt < cutoff;
+        return !note.deletedAt() || *note.deletedAt() < cutoff;
     };
     if (std::none_of(m_trash.cbegin(), m_trash.cend(), expired))
         return;

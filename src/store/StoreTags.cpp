@@ -5,7 +5,7 @@
 
 void Store::addTags(const QString &typed, const QUuid &noteID)
 {
-    if (const std::optional<Note> target = note(noteID); target && target->journalDay)
+    if (const std::optional<Note> target = note(noteID); target && target->journalDay())
         return; // journal notes take no tags
     const QStringList pieces = TagEdits::parse(typed);
     if (pieces.isEmpty())

@@ -159,7 +159,7 @@ TEST_F(ShellTest, OpenNoteSelectsTheListThatHoldsIt)
     Note inSection = note(3, QStringLiteral("日記"));
     inSection.sectionID = id(60);
     Note journal = note(4, QStringLiteral("Giornale"));
-    journal.journalDay = QStringLiteral("2025-03-01");
+    journal.setJournalDay(QStringLiteral("2025-03-01"));
     store->setFolders({folder(50, QStringLiteral("Casa"))});
     store->setNotes({inbox, filed, inSection, journal});
 
@@ -198,7 +198,7 @@ TEST_F(ShellTest, OpeningANoteInAnotherListRecordsOnlyThatNoteAsViewed)
 TEST_F(ShellTest, OpenNoteOfATrashedOrUnknownNoteChangesNothing)
 {
     Note trashed = note(5, QStringLiteral("Vecchia"));
-    trashed.deletedAt = at(12);
+    trashed.setDeletedAt(at(12));
     store->setTrash({trashed});
     setMode("dashboard");
     store->setSearchText(QStringLiteral("cerca"));

@@ -36,7 +36,7 @@ protected:
         inProgetti = addNote(u"Progetti note"_qs, progetti.id);
         inSparsi = addNote(u"Sparsa"_qs, sparsi.id);
         Note journal = fixture::note(u"Diario"_qs);
-        journal.journalDay = u"2025-02-28"_qs;
+        journal.setJournalDay(u"2025-02-28"_qs);
         inJournal = addNote(journal);
         Note loose = fixture::note(u"Sciolta"_qs);
         loose.sectionID = casa.id;

@@ -76,7 +76,7 @@ TEST(BoardPanelRules, ListsTheirNotesLatestFirstWithTiesInLibraryOrder)
                       note(4, "Diario", at(12)), note(5, "Fatta", at(13)), note(6, "Piana", at(8))};
     notes[1].pinned = true;
     notes[2].pinned = true;
-    notes[3].journalDay = QStringLiteral("2025-03-01");
+    notes[3].setJournalDay(QStringLiteral("2025-03-01"));
     notes[4].folderID = id(50);
     // A rich document whose check items are all done has nothing to do,
     // whatever its plain body says; a plain body with "- [ ] " has.
@@ -253,7 +253,7 @@ TEST(BoardResume, LatestNotesSkipBlankOnesAndKeepLibraryOrderOnTies)
                       note(7, "Sette", at(10))};
     Attachment file;
     file.name = QStringLiteral("foto.png");
-    notes[4].attachments = {file}; // empty, but with an attachment
+    notes[4].setAttachments({file}); // empty, but with an attachment
     QList<QUuid> ids;
     for (const Note &note : latestNotes(notes, 5))
         ids.append(note.id);

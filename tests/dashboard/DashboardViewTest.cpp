@@ -198,7 +198,7 @@ TEST_F(DashboardViewTest, AnEditNoFigureReadsAsksForNoComputation)
     view->show();
     waitForFigures(1);
     // The paper, untouched: nothing the statistics read of the note moved.
-    store->update(notes[1].id, false, [](Note &n) { n.paper = u"lines"_s; });
+    store->update(notes[1].id, false, [](Note &n) { n.setPaper(u"lines"_s); });
     clock.advance(10 * StatsFeed::coalesceMs);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->feed().isComputing());

@@ -262,7 +262,8 @@ TEST_F(EditorPartsTest, TagFieldCommitRules)
     EXPECT_FALSE(live(2).tags.contains(QStringLiteral("orto")));
 
     // A journal entry takes no tags.
-    store->update(id(4), false, [](Note &note) { note.journalDay = QStringLiteral("2025-03-01"); });
+    store->update(id(4), false,
+                  [](Note &note) { note.setJournalDay(QStringLiteral("2025-03-01")); });
     TagEditor journal(*store, settings, id(4));
     journal.field()->setText(QStringLiteral("idea"));
     journal.commitTag();
@@ -282,9 +283,9 @@ TEST_F(EditorPartsTest, FooterTexts)
     Note note = fixture::note(20, QString(), at(11), QStringLiteral("tre parole qui"));
     footer.showNote(note, now);
     EXPECT_EQ(footer.text(), QStringLiteral("3 parole Modificata 1 ora fa"));
-    note.attachments = {attachment(QStringLiteral("a.pdf"), false),
-                        attachment(QStringLiteral("b.pdf"), false),
-                        attachment(QStringLiteral("c.png"), true)};
+    note.setAttachments({attachment(QStringLiteral("a.pdf"), false),
+                         attachment(QStringLiteral("b.pdf"), false),
+                         attachment(QStringLiteral("c.png"), true)});
     note.setBody(QString());
     footer.showNote(note, now);
     EXPECT_EQ(footer.text(), QStringLiteral("0 parole · 3 allegati Modificata 1 ora fa"));
@@ -390,12 +391,13 @@ TEST_F(EditorPartsTest, ActionBarFollowsTheNote)
     store->update(id(2), true,
                   [](Note &note) { note.setBody(note.body() + QStringLiteral(" altro")); });
     EXPECT_FALSE(bar.paperButton()->isOn());
-    store->update(id(2), false, [](Note &note) { note.paper = QStringLiteral("washi"); });
+    store->update(id(2), false, [](Note &note) { note.setPaper(QStringLiteral("washi")); });
     EXPECT_TRUE(bar.paperButton()->isOn());
     EXPECT_EQ(bar.paperButton()->symbol(), QStringLiteral("doc.richtext.fill"));
     store->update(id(2), false, [](Note &note) { note.pinned = false; });
     EXPECT_EQ(bar.pinButton()->symbol(), QStringLiteral("pin"));
-    store->update(id(2), false, [](Note &note) { note.journalDay = QStringLiteral("2025-03-02"); });
+    store->update(id(2), false,
+                  [](Note &note) { note.setJournalDay(QStringLiteral("2025-03-02")); });
     EXPECT_TRUE(bar.pinButton()->isHidden());
 }
 

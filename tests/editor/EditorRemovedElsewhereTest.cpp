@@ -44,7 +44,7 @@ protected:
                                         [n](const Note &note) { return note.id == id(n); });
         Note gone = *found;
         changed.notes.erase(found);
-        gone.deletedAt = clock.now();
+        gone.setDeletedAt(clock.now());
         changed.trash.append(gone);
         QFile file(dir.filePath(QStringLiteral("library.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -62,7 +62,7 @@ TEST_F(EditorViewTest, TitlePlaceholderFollowsTextAndAttachments)
         Note blank = note(2, QString(), at(9), c.body);
         blank.createdAt = at(c.created);
         if (c.attachment)
-            blank.attachments = {Attachment{}};
+            blank.setAttachments({Attachment{}});
         const QString expected = c.defaultTitle ? Store::defaultTitle(blank.createdAt)
                                                 : QStringLiteral("Un titolo…");
         EXPECT_EQ(view.titlePlaceholder(blank), expected) << c.body.toStdString();
@@ -73,7 +73,7 @@ TEST_F(EditorViewTest, TitlePlaceholderFollowsTextAndAttachments)
 TEST_F(EditorViewTest, AJournalNoteShowsTheJournalLabel)
 {
     Note day = note(3, QStringLiteral("12 marzo"), at(9));
-    day.journalDay = QStringLiteral("2025-03-12");
+    day.setJournalDay(QStringLiteral("2025-03-12"));
     store->setNotes({day});
     EditorView view(*store, settings, id(3));
     EXPECT_FALSE(view.journalChip()->isHidden());
@@ -421,7 +421,7 @@ TEST_F(EditorViewTest, TheFocusBarRisesWithFocusModeAndLeavesWithIt)
 TEST_F(EditorViewTest, ANarrowHeaderPutsTheActionBarUnderTheChip)
 {
     Note day = note(3, QStringLiteral("Oggi"), at(9));
-    day.journalDay = QStringLiteral("2025-03-12");
+    day.setJournalDay(QStringLiteral("2025-03-12"));
     store->setNotes({day});
     EditorView view(*store, settings, id(3));
     auto *actions = new QWidget(view.card());

@@ -302,8 +302,8 @@ TEST_F(EditorViewTest, DroppedFilesAreCopiedIntoTheLibraryAndAFailureInsertsNoth
     };
 
     drop(path);
-    ASSERT_EQ(live(1).attachments.size(), 1);
-    const Attachment added = live(1).attachments.first();
+    ASSERT_EQ(live(1).attachments().size(), 1);
+    const Attachment added = live(1).attachments().first();
     EXPECT_EQ(added.name, QStringLiteral("preventivo.pdf"));
     QFile stored(*store->attachmentPath(added));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
@@ -317,7 +317,7 @@ TEST_F(EditorViewTest, DroppedFilesAreCopiedIntoTheLibraryAndAFailureInsertsNoth
 
     // A file that is gone by the time of the drop: a message, nothing else.
     drop(elsewhere.filePath(QStringLiteral("sparito.pdf")));
-    EXPECT_EQ(live(1).attachments.size(), 1);
+    EXPECT_EQ(live(1).attachments().size(), 1);
     EXPECT_EQ(live(1).rich, withFile);
     EXPECT_EQ(store->storageMessage(),
               QStringLiteral("Non riesco ad allegare “sparito.pdf”: file o cartella inesistente "
@@ -344,7 +344,7 @@ TEST_F(EditorViewTest, AFollowedLinkShowsItsNoteInTheList)
     Note inSection = note(5, QStringLiteral("Appunti"), at(9));
     inSection.sectionID = id(20);
     Note day = note(6, QStringLiteral("12 marzo"), at(9));
-    day.journalDay = QStringLiteral("2025-03-12");
+    day.setJournalDay(QStringLiteral("2025-03-12"));
     store->setNotes({note(1, QStringLiteral("Partenza"), at(9)), inSection, day,
                      inFolder(note(7, QStringLiteral("Riunione"), at(9)), id(30)),
                      note(8, QStringLiteral("Sciolta"), at(9))});

@@ -167,7 +167,7 @@ protected:
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(*contents);
         }
-        store->update(id(3), false, [&](Note &note) { note.attachments.append(attachment); });
+        store->update(id(3), false, [&](Note &note) { note.addAttachment(attachment); });
         return attachment;
     }
 
@@ -228,7 +228,7 @@ TEST_F(AttachmentPathTest, TheStripShowsFilesTheTextStillNames)
     const Attachment named = fixture::attachment(QStringLiteral("archivio.tar.gz"), false);
     const Attachment picture = fixture::attachment(QStringLiteral("foto.png"), true);
     const Attachment dropped = fixture::attachment(QStringLiteral("vecchio.pdf"), false);
-    note.attachments = {named, picture, dropped};
+    note.setAttachments({named, picture, dropped});
     note.setBody(QStringLiteral("[archivio](allegato:%1) ![foto](allegato:%2)")
                          .arg(named.id.toString(QUuid::WithoutBraces).toUpper(),
                               picture.id.toString(QUuid::WithoutBraces).toUpper()));

@@ -44,7 +44,7 @@ protected:
     {
         photo = storedImage(u"foto.png"_s, QSize(2000, 500), Qt::blue);
         note.title = u"Diario di bordo"_s;
-        note.attachments = {photo};
+        note.setAttachments({photo});
         note.rich = doc({para({run(u"Partenza"_s)}, RichBlock::Heading),
                          para({run(u"Vento "_s), run(u"forte"_s, {.b = true}), run(u" e mare "_s),
                                run(u"mosso"_s, {.h = true})}),

@@ -65,7 +65,7 @@ TEST_F(NoteMarkdownExport, AttachmentsBecomeLinksThatKeepTheirSyntax)
     const Attachment photo = storedImage(u"foto (1)].png"_s, QSize(4, 4));
     const Attachment gone = attachmentRecord(u"persa.jpg"_s, true); // no file
     const Attachment pdf = storedFile(u"conto.pdf"_s, "%PDF");
-    note.attachments = {photo, gone, pdf, pdf};
+    note.setAttachments({photo, gone, pdf, pdf});
     note.rich = doc({para({attachment(reference(photo)), attachment(reference(gone)),
                            attachment(reference(pdf)), attachment(u"SCONOSCIUTO"_s)})});
     EXPECT_EQ(markdownOf(note), u"![foto (1)\\].png](foto%20%281%29%5D.png)![persa.jpg](persa.jpg)"
@@ -76,13 +76,13 @@ TEST_F(NoteMarkdownExport, LinksPointAtCopiesBesideTheFile)
 {
     Note note;
     const Attachment photo = storedImage(u"mare.png"_s, QSize(4, 4));
-    note.attachments = {photo};
+    note.setAttachments({photo});
     note.rich = doc({para({attachment(reference(photo))})});
     EXPECT_EQ(markdownOf(note, {{reference(photo), u"mare 2.png"_s}}),
               u"![mare.png](mare%202.png)\n"_s);
 
     Note plain;
-    plain.attachments = {photo};
+    plain.setAttachments({photo});
     plain.setBody(u"vedi ![mare](allegato:"_s + reference(photo) + u") e [x](http://a)"_s);
     EXPECT_EQ(markdownOf(plain, {{reference(photo), u"mare.png"_s}}),
               u"vedi ![mare](mare.png) e [x](http://a)\n"_s);
@@ -96,7 +96,7 @@ TEST_F(NoteMarkdownExport, InputResolvesAttachmentsOfLiveNotesOnly)
     Attachment hostile = attachmentRecord(u"b.png"_s, true);
     hostile.file = u"../../etc/passwd"_s;
     const Attachment file = attachmentRecord(u"c.txt"_s, false);
-    note.attachments = {photo, hostile, file};
+    note.setAttachments({photo, hostile, file});
     add(note);
 
     const std::optional<NoteExportInput> input = NoteExport::input(*store, note.id);
@@ -119,7 +119,7 @@ TEST_F(NoteMarkdownExport, WritingAMarkdownFileCopiesItsAttachmentsBesideIt)
     note.title = u"Mare"_s;
     const Attachment photo = storedImage(u"spiaggia.png"_s, QSize(4, 4));
     const Attachment unused = storedFile(u"non citato.txt"_s, "x");
-    note.attachments = {photo, unused};
+    note.setAttachments({photo, unused});
     note.rich = doc({para({run(u"guarda "_s), attachment(reference(photo))})});
     add(note);
     // A file of the same name is already there: it stays as it was.

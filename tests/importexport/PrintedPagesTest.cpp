@@ -232,7 +232,7 @@ TEST_F(PagedNote, ANoteWithAPictureWritesEachLineOnce)
     const Attachment picture = storedImage(u"foto.png"_s, QSize(800, 500));
     Note note;
     note.title = u"Con foto"_s;
-    note.attachments = {picture};
+    note.setAttachments({picture});
     QList<RichPara> paras = numberedParagraphs(0, 3, 90);
     paras.append(para({attachment(reference(picture))}));
     paras.append(numberedParagraphs(3 * 90, 20, 100));

@@ -82,7 +82,7 @@ TEST_F(AttachJourneys, EveryFileOfSeveralPastedOrDroppedIsAttached)
         SCOPED_TRACE(c.name);
         ++round;
         const QUuid noteID = id(c.noteNumber);
-        const qsizetype before = store().note(noteID)->attachments.size();
+        const qsizetype before = store().note(noteID)->attachments().size();
         NoteTextView *text = openIn(c.place, noteID);
         ASSERT_NE(text, nullptr);
         const QStringList files{
@@ -98,9 +98,9 @@ TEST_F(AttachJourneys, EveryFileOfSeveralPastedOrDroppedIsAttached)
         }
         ASSERT_TRUE(store().note(noteID));
         const Note note = *store().note(noteID);
-        ASSERT_EQ(note.attachments.size(), before + files.size());
+        ASSERT_EQ(note.attachments().size(), before + files.size());
         for (int n = 0; n < files.size(); ++n)
-            EXPECT_EQ(note.attachments.at(before + n).name, QFileInfo(files.at(n)).fileName());
+            EXPECT_EQ(note.attachments().at(before + n).name, QFileInfo(files.at(n)).fileName());
         // Each file lies on its own line of the text, in the given order.
         QStringList shown;
         for (const RichPara &para : note.rich->paras) {

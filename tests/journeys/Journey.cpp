@@ -424,7 +424,7 @@ void Journey::expectLibraryWhole() const
     for (const QList<Note> *notes : {&library->notes, &library->trash}) {
         for (const Note &note : *notes) {
             const QSet<QString> referenced = referencedAttachments(note);
-            for (const Attachment &attachment : note.attachments) {
+            for (const Attachment &attachment : note.attachments()) {
                 listed.insert(attachment.file);
                 EXPECT_TRUE(QFileInfo::exists(QDir(attachmentsFolder()).filePath(attachment.file)))
                         << "the file of «" << attachment.name.toStdString() << "» in «"

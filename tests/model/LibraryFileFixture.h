@@ -59,11 +59,11 @@ inline Library fullLibrary()
     note.pinned = true;
     note.createdAt = utc("2024-01-02T03:04:05Z");
     note.updatedAt = utc("2024-03-04T05:06:07Z");
-    note.attachments = {attachment};
+    note.setAttachments({attachment});
     note.sectionID = sectionId;
-    note.journalDay = u"2024-03-04"_s;
-    note.mood = 3;
-    note.paper = u"washi"_s;
+    note.setJournalDay(u"2024-03-04"_s);
+    note.setMood(3);
+    note.setPaper(u"washi"_s);
     RichPara para;
     para.runs = {RichTest::run(u"Città"_s), RichTest::link(u"🌸"_s, u"nota:Fiori/Piante"_s)};
     note.rich = RichDoc();
@@ -76,8 +76,8 @@ inline Library fullLibrary()
 
     Note deleted = plainNote;
     deleted.id = QUuid::createUuid();
-    deleted.deletedAt = utc("2024-04-01T00:00:00Z");
-    deleted.attachments = {attachment};
+    deleted.setDeletedAt(utc("2024-04-01T00:00:00Z"));
+    deleted.setAttachments({attachment});
 
     Folder folder;
     folder.id = folderId;

@@ -145,9 +145,9 @@ TEST(LibraryFile, FillsDefaultsOfANoteWithOnlyAnId)
     EXPECT_TRUE(note.body().isEmpty());
     EXPECT_TRUE(note.tags.isEmpty());
     EXPECT_FALSE(note.pinned);
-    EXPECT_TRUE(note.attachments.isEmpty());
-    EXPECT_FALSE(note.folderID || note.sectionID || note.journalDay || note.mood || note.deletedAt
-                 || note.paper || note.rich);
+    EXPECT_TRUE(note.attachments().isEmpty());
+    EXPECT_FALSE(note.folderID || note.sectionID || note.journalDay() || note.mood()
+                 || note.deletedAt() || note.paper() || note.rich);
     EXPECT_GE(note.createdAt, before);
     EXPECT_LE(note.createdAt, after);
     EXPECT_EQ(note.updatedAt, note.createdAt);
@@ -175,7 +175,7 @@ TEST(LibraryFile, DefaultsOfOtherRecords)
     const Note &note = read->notes.at(0);
     EXPECT_EQ(note.updatedAt, utc("2024-05-06T07:08:09Z"));
     EXPECT_TRUE(note.title.isEmpty());
-    EXPECT_FALSE(note.folderID || note.mood || note.rich);
+    EXPECT_FALSE(note.folderID || note.mood() || note.rich);
     EXPECT_TRUE(read->trash.isEmpty());
     const Folder &folder = read->folders.at(0);
     EXPECT_GE(folder.createdAt, before);

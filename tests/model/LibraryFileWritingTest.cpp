@@ -20,7 +20,7 @@ TEST(LibraryFile, WritesExactlyTheAlwaysWrittenKeysOfBareRecords)
     library.folders = {Folder{}};
     library.notes = {Note{}};
     library.sections = {Notebook{}};
-    library.notes[0].attachments = {Attachment{}};
+    library.notes[0].setAttachments({Attachment{}});
     const QJsonObject file = parsedObject(library.toJson());
 
     EXPECT_EQ(sortedKeys(file), QStringList({"folders", "notes", "sections", "trash"}));
@@ -39,7 +39,7 @@ TEST(LibraryFile, WritesExactlyTheAlwaysWrittenKeysOfBareRecords)
 TEST(LibraryFile, WritesOptionalKeysWhenPresent)
 {
     Library library = fullLibrary();
-    library.notes[0].deletedAt = QDateTime::currentDateTimeUtc();
+    library.notes[0].setDeletedAt(QDateTime::currentDateTimeUtc());
     library.folders[0].parentID = QUuid::createUuid();
     const QJsonObject file = parsedObject(library.toJson());
     const QJsonObject note = file.value("notes").toArray().at(0).toObject();
@@ -102,8 +102,8 @@ TEST(LibraryFile, IsWrittenInTheFileFormat)
     note.tags = {u"viaggi"_s};
     note.createdAt = utc("2024-01-02T03:04:05Z");
     note.updatedAt = utc("2024-03-04T05:06:07Z");
-    note.attachments = {attachment};
-    note.mood = 9000000000;
+    note.setAttachments({attachment});
+    note.setMood(9000000000);
     RichRun run = RichTest::run(u"Città"_s);
     run.setBold(true);
     run.setSize(1.5);
@@ -284,7 +284,7 @@ TEST(LibraryFile, KeepsSixtyFourBitIntegers)
     library.folders[0].color = 4'000'000'000;
     library.sections[0].color = -5'000'000'000;
     library.sections[1].order = qint64(1) << 40;
-    library.notes[0].mood = qint64(1) << 53;
+    library.notes[0].setMood(qint64(1) << 53);
     RichPara &para = library.notes[0].rich->paras[0];
     para.setIndent(3'000'000'000);
     para.setAlign(-7);
@@ -316,7 +316,7 @@ TEST(LibraryFile, ReadsValuesOutsideTheShownRangeAsStored)
     ASSERT_TRUE(read) << error.toStdString();
     EXPECT_EQ(read->folders.at(0).color, qint64(30'000'000'000));
     EXPECT_EQ(read->folders.at(0).order, qint64(2'147'483'648));
-    EXPECT_EQ(read->notes.at(0).mood, qint64(-3'000'000'000'000));
+    EXPECT_EQ(read->notes.at(0).mood(), qint64(-3'000'000'000'000));
     EXPECT_EQ(read->notes.at(0).rich->paras.at(0).indent(), qint64(5'000'000'000));
     EXPECT_EQ(read->sections.at(0).order, std::numeric_limits<qint64>::max());
 }

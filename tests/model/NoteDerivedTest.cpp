@@ -6,6 +6,8 @@
 #include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -316,7 +318,7 @@ TEST(NoteDerived, IsInbox)
     Note loose;
     EXPECT_TRUE(loose.isInbox());
     Note deleted;
-    deleted.deletedAt = QDateTime::currentDateTimeUtc();
+    deleted.setDeletedAt(QDateTime::currentDateTimeUtc());
     EXPECT_TRUE(deleted.isInbox());
     Note inFolder;
     inFolder.folderID = someId;
@@ -325,8 +327,65 @@ TEST(NoteDerived, IsInbox)
     inSection.sectionID = someId;
     EXPECT_FALSE(inSection.isInbox());
     Note journal;
-    journal.journalDay = u"2024-03-01"_s;
+    journal.setJournalDay(u"2024-03-01"_s);
     EXPECT_FALSE(journal.isInbox());
+}
+
+TEST(NoteDerived, RarelySetValuesBelongToEachCopyAndCompareByValue)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Note &)> set;
+        std::function<void(Note &)> clear;
+    };
+    Attachment attachment;
+    attachment.name = u"foto.png"_s;
+    const Case cases[] = {
+            {"attachments", [&](Note &n) { n.addAttachment(attachment); },
+             [](Note &n) {
+                 n.setAttachments({});
+             }},
+            {"journal day", [](Note &n) { n.setJournalDay(u"2024-03-01"_s); },
+             [](Note &n) {
+                 n.setJournalDay(std::nullopt);
+             }},
+            {"mood", [](Note &n) { n.setMood(0); },
+             [](Note &n) {
+                 n.setMood(std::nullopt);
+             }},
+            {"deletion", [](Note &n) { n.setDeletedAt(QDateTime::currentDateTimeUtc()); },
+             [](Note &n) {
+                 n.setDeletedAt(std::nullopt);
+             }},
+            {"paper", [](Note &n) { n.setPaper(QString()); },
+             [](Note &n) {
+                 n.setPaper(std::nullopt);
+             }},
+    };
+    for (const Case &c : cases) {
+        // A value the copies share a block for at first.
+        Note plain;
+        if (QByteArray(c.what) == "mood")
+            plain.setPaper(u"kraft"_s);
+        else
+            plain.setMood(7);
+        const Note original = plain;
+        Note changed = plain;
+        c.set(changed);
+        EXPECT_EQ(plain, original) << c.what;
+        EXPECT_NE(changed, plain) << c.what;
+        c.clear(changed);
+        EXPECT_EQ(changed, plain) << c.what;
+        // Taken away from a note that held nothing else, it equals one
+        // that never held it.
+        const Note bare;
+        Note held = bare;
+        c.set(held);
+        EXPECT_NE(held, bare) << c.what;
+        c.clear(held);
+        EXPECT_EQ(held, bare) << c.what;
+    }
 }
 
 TEST(Counts, SingularForOneOnlyPluralOtherwise)

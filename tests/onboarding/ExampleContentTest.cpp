@@ -71,8 +71,9 @@ TEST(ExampleContent, AnEmptyLibraryGetsThreeSectionsNineFoldersAndTwentyNotes)
         const Note &note = added.notes[i];
         SCOPED_TRACE(note.title.toStdString());
         EXPECT_FALSE(note.sectionID);
-        EXPECT_TRUE(note.attachments.isEmpty());
-        EXPECT_FALSE(note.journalDay || note.mood || note.deletedAt || note.paper || note.rich);
+        EXPECT_TRUE(note.attachments().isEmpty());
+        EXPECT_FALSE(note.journalDay() || note.mood() || note.deletedAt() || note.paper()
+                     || note.rich);
         if (i < 18)
             EXPECT_EQ(note.folderID, added.folders[i / 2].id);
         else

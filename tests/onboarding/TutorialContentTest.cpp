@@ -112,8 +112,8 @@ TEST_P(TutorialPerLanguage, PlacesDatesAndPinsTheNotes)
         EXPECT_EQ(note.updatedAt, note.createdAt);
         EXPECT_FALSE(note.sectionID);
         EXPECT_FALSE(note.rich);
-        EXPECT_TRUE(note.attachments.isEmpty());
-        EXPECT_FALSE(note.journalDay || note.mood || note.deletedAt || note.paper);
+        EXPECT_TRUE(note.attachments().isEmpty());
+        EXPECT_FALSE(note.journalDay() || note.mood() || note.deletedAt() || note.paper());
     }
 
     QList<int> byChange(13);

@@ -303,7 +303,7 @@ TEST_F(PaneActionsTest, RecentNotesPutTheViewedFirstThenTheLatestChanged)
     for (int n = 1; n <= 23; ++n)
         notes.append(fixture::note(n, QStringLiteral("Nota %1").arg(n), fixture::at(0, n)));
     Note journal = fixture::note(30, "Diario", fixture::at(23));
-    journal.journalDay = QStringLiteral("2025-03-01");
+    journal.setJournalDay(QStringLiteral("2025-03-01"));
     notes.append(journal);
     store->setNotes(notes);
     store->setSelectedNoteID(std::nullopt);

@@ -226,7 +226,7 @@ TEST_F(MarkdownFiles, AttachmentsAreCopiedBesideTheirNotesAndLinked)
     const Attachment photo = stored("foto (1).png", true, "immagine");
     const Attachment gone = stored("persa.txt", false, {});
     Note rich = fixture::inFolder(fixture::note("Mare"), folder.id);
-    rich.attachments = {photo, gone};
+    rich.setAttachments({photo, gone});
     RichRun text, picture, missing;
     text.text = "vedi ";
     picture.text = richAttachmentChar;
@@ -239,7 +239,7 @@ TEST_F(MarkdownFiles, AttachmentsAreCopiedBesideTheirNotesAndLinked)
     addNote(rich);
     // A second note names the same picture: it gets a copy of its own name.
     Note plain = fixture::inFolder(fixture::note("Monti"), folder.id);
-    plain.attachments = {photo};
+    plain.setAttachments({photo});
     plain.setBody("![cima](allegato:" + referenceOf(photo) + ") e [sito](https://a.it)");
     addNote(plain);
 

@@ -92,7 +92,7 @@ TEST(NoteFilter, AttachmentKindsGoByDisplayName)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Note n = note(u"n"_s);
-        n.attachments = {attachment(c.fileName, c.isImage)};
+        n.setAttachments({attachment(c.fileName, c.isImage)});
         EXPECT_EQ(hasAttachment(n, NoteFilter::Attach::Any), c.any);
         EXPECT_EQ(hasAttachment(n, NoteFilter::Attach::Images), c.images);
         EXPECT_EQ(hasAttachment(n, NoteFilter::Attach::Pdf), c.pdf);

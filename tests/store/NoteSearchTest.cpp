@@ -54,7 +54,7 @@ TEST(NoteSearch, ScopesInStoredOrder)
     pinned.pinned = true;
     pinned.tags = {u"Viaggi"_s};
     Note journal = note(u"journal"_s);
-    journal.journalDay = u"2025-03-10"_s;
+    journal.setJournalDay(u"2025-03-10"_s);
     Note sectionOnly = note(u"sectionOnly"_s);
     sectionOnly.sectionID = section;
     const QList<Note> notes{inA, inB, pinned, journal, sectionOnly};
@@ -189,7 +189,7 @@ TEST(NoteSearch, LatestSkipsEmptyNotesAndClampsTheLimit)
 {
     Note empty = note(u"  "_s, u"\n\n"_s, 99);
     Note onlyAttachment = note(QString(), QString(), 5);
-    onlyAttachment.attachments = {attachment(u"a.png"_s, true)};
+    onlyAttachment.setAttachments({attachment(u"a.png"_s, true)});
     Note text = note(u"testo"_s, {}, 10);
     const QList<Note> notes{empty, onlyAttachment, text};
 

@@ -115,7 +115,7 @@ TEST(NotesStats, WordsAreTheWordsOfTheShownText)
 TEST(NotesStats, JournalNotesCountOnlyAsJournalAndThroughTheirTags)
 {
     Note journal = statsNote(u"Diario"_s, words(30), romeTime(now.date(), 8));
-    journal.journalDay = u"2025-03-15"_s;
+    journal.setJournalDay(u"2025-03-15"_s);
     journal.tags = {u"diario"_s};
     Note trashed = statsNote(u"Via"_s, words(3));
     const NotesStats stats = compute({{}, {journal, statsNote(u"Una"_s, words(2))}, {}, {trashed}});

@@ -99,7 +99,7 @@ TEST_F(StoreBulk, DeleteAndRestoreGoThroughTheTrashAsOneChangeEach)
     EXPECT_EQ(store.notes().size(), 75);
     for (const QUuid &id : gone.mid(0, 65)) {
         ASSERT_TRUE(store.note(id));
-        EXPECT_FALSE(store.note(id)->deletedAt);
+        EXPECT_FALSE(store.note(id)->deletedAt());
         EXPECT_EQ(store.note(id)->updatedAt, clock.now());
     }
     EXPECT_EQ(store.filteredNoteIDs().size(), 75);

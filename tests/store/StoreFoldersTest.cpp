@@ -312,7 +312,7 @@ TEST_F(StoreFolders, DeleteFolderKeepingChosenNotesTrashesTheRest)
     EXPECT_EQ(store.notes().at(1).id, elsewhere.id);
     ASSERT_EQ(store.trash().size(), 2);
     EXPECT_EQ(store.trash().at(0).id, gone.id);
-    EXPECT_EQ(store.trash().at(0).deletedAt, clock.now());
+    EXPECT_EQ(store.trash().at(0).deletedAt(), clock.now());
     EXPECT_FALSE(store.trash().at(0).folderID.has_value());
     EXPECT_EQ(store.trash().at(1).id, blank.id);
     EXPECT_EQ(store.sidebarSelection(), SidebarItem::folder(destination.id));
@@ -327,7 +327,7 @@ TEST_F(StoreFolders, DeleteFolderKeepingNeverRepeatsATrashId)
     const Note n = addNote(u"n"_qs, f.id);
     Note older = n;
     older.title = u"older"_qs;
-    older.deletedAt = clock.now().addDays(-3);
+    older.setDeletedAt(clock.now().addDays(-3));
     const Note other = fixture::note(u"other"_qs);
     store.setTrash({older, other});
     store.deleteFolder(f.id, {}, std::nullopt);

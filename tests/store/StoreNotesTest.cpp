@@ -96,9 +96,9 @@ TEST_F(StoreNotes, PinPaperAndMovesSetTheirFields)
     store.togglePin(n.id);
     EXPECT_TRUE(store.note(n.id)->pinned);
     store.setPaper(n.id, PaperStyle::Sumi);
-    EXPECT_EQ(store.note(n.id)->paper, u"sumi"_qs);
+    EXPECT_EQ(store.note(n.id)->paper(), u"sumi"_qs);
     store.setPaper(n.id, std::nullopt);
-    EXPECT_FALSE(store.note(n.id)->paper.has_value());
+    EXPECT_FALSE(store.note(n.id)->paper().has_value());
     store.moveNote(n.id, id(3));
     EXPECT_EQ(store.note(n.id)->folderID, id(3));
     EXPECT_FALSE(store.note(n.id)->sectionID.has_value());
@@ -223,14 +223,14 @@ TEST_F(StoreNotes, DeleteTrashesOrDiscards)
 
     store.deleteNote(written.id);
     ASSERT_EQ(store.trash().size(), 1);
-    EXPECT_EQ(store.trash().first().deletedAt, clock.now());
+    EXPECT_EQ(store.trash().first().deletedAt(), clock.now());
 
     // Deleting again replaces the older trash entry.
     clock.advance(60000);
     store.setNotes({written});
     store.deleteNote(written.id);
     ASSERT_EQ(store.trash().size(), 1);
-    EXPECT_EQ(store.trash().first().deletedAt, clock.now());
+    EXPECT_EQ(store.trash().first().deletedAt(), clock.now());
     EXPECT_EQ(saved().trash.size(), 1);
 }
 
@@ -342,7 +342,7 @@ TEST_F(StoreNotes, RestoreReturnsToAnExistingFolderOrTheInbox)
     Note loose = fixture::note(u"loose"_qs);
     loose.sectionID = id(2);
     for (Note *n : {&inKept, &inGone, &loose})
-        n->deletedAt = clock.now().addDays(-2);
+        n->setDeletedAt(clock.now().addDays(-2));
     store.setTrash({inKept, inGone, loose});
 
     store.restoreNote(inKept.id);
@@ -354,7 +354,7 @@ TEST_F(StoreNotes, RestoreReturnsToAnExistingFolderOrTheInbox)
     EXPECT_FALSE(store.note(inKept.id)->sectionID.has_value());
     EXPECT_FALSE(store.note(inGone.id)->folderID.has_value());
     EXPECT_FALSE(store.note(loose.id)->sectionID.has_value());
-    EXPECT_FALSE(store.note(loose.id)->deletedAt.has_value());
+    EXPECT_FALSE(store.note(loose.id)->deletedAt().has_value());
     EXPECT_EQ(store.note(loose.id)->updatedAt, clock.now());
     store.restoreNote(id(77)); // not in the trash
     EXPECT_EQ(store.notes().size(), 3);
@@ -365,7 +365,7 @@ TEST_F(StoreNotes, RestoreNeverMakesTwoLiveNotesWithOneId)
     const Note live = addNote(u"live version"_qs);
     Note trashed = live;
     trashed.title = u"trashed version"_qs;
-    trashed.deletedAt = clock.now();
+    trashed.setDeletedAt(clock.now());
     store.setTrash({trashed});
 
     store.restoreNote(live.id);
@@ -404,8 +404,8 @@ TEST_P(AddAttachment, StoresTheFileAndReturnsItsReference)
     const Note n = addNote(u"n"_qs);
     const std::optional<QString> reference = store.addAttachment("bytes", c.fileName, n.id);
     ASSERT_TRUE(reference.has_value());
-    ASSERT_EQ(store.note(n.id)->attachments.size(), 1);
-    const Attachment added = store.note(n.id)->attachments.first();
+    ASSERT_EQ(store.note(n.id)->attachments().size(), 1);
+    const Attachment added = store.note(n.id)->attachments().first();
     const QString idText = added.id.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(added.file, c.extension.isEmpty() ? idText : idText + u"."_qs + c.extension);
     EXPECT_EQ(added.isImage, c.image);
@@ -420,7 +420,7 @@ TEST_P(AddAttachment, StoresTheFileAndReturnsItsReference)
     EXPECT_EQ(store.attachmentPath(added), path);
     EXPECT_EQ(store.attachment(idText, n.id), added);
     EXPECT_FALSE(store.attachment(idText.toLower(), n.id).has_value());
-    EXPECT_EQ(saved().notes.first().attachments.size(), 1);
+    EXPECT_EQ(saved().notes.first().attachments().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -447,7 +447,7 @@ TEST_F(StoreNotes, AFailedWriteReportsAndLeavesTheNote)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     EXPECT_FALSE(store.addAttachment("bytes", u"a.png"_qs, n.id).has_value());
-    EXPECT_TRUE(store.note(n.id)->attachments.isEmpty());
+    EXPECT_TRUE(store.note(n.id)->attachments().isEmpty());
     ASSERT_TRUE(store.storageMessage().has_value());
     EXPECT_TRUE(store.storageMessage()->startsWith(u"Non riesco a salvare l'allegato: "_qs));
 }
@@ -491,8 +491,8 @@ TEST_F(StoreNotes, ALargeFileIsCopiedInChunksNeverReadWhole)
     EXPECT_LT(peakMemoryKiB() - peakBefore, 64 * 1024) << "the copy held the file in memory";
 
     ASSERT_TRUE(reference.has_value()) << store.storageMessage().value_or(QString()).toStdString();
-    ASSERT_EQ(store.note(n.id)->attachments.size(), 1);
-    const Attachment added = store.note(n.id)->attachments.first();
+    ASSERT_EQ(store.note(n.id)->attachments().size(), 1);
+    const Attachment added = store.note(n.id)->attachments().first();
     const QString idText = added.id.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(added.file, idText + u".mov"_qs);
     EXPECT_EQ(added.name, u"Riprese del mare.mov"_qs);
@@ -551,7 +551,7 @@ TEST_F(StoreNotes, AFileThatCannotBeCopiedIsNotAttachedAndSaysWhy)
             failure.emplace(c.injected, allegati);
         const QString name = QFileInfo(c.path).fileName();
         EXPECT_FALSE(store.addAttachmentFile(c.path, name, n.id).has_value()) << c.what;
-        EXPECT_TRUE(store.note(n.id)->attachments.isEmpty()) << c.what;
+        EXPECT_TRUE(store.note(n.id)->attachments().isEmpty()) << c.what;
         EXPECT_EQ(store.storageMessage(),
                   u"Non riesco ad allegare “"_qs + name + u"”: "_qs + c.reason)
                 << c.what;

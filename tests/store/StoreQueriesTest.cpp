@@ -58,7 +58,7 @@ TEST_F(StoreQueries, EachScopeHasItsListAndTitle)
     const Note pinned = addNote(u"pinned"_s);
     edit(pinned.id, [](Note &n) {
         n.pinned = true;
-        n.journalDay = u"2025-03-01"_s;
+        n.setJournalDay(u"2025-03-01"_s);
         n.tags = {u"Viaggi"_s};
     });
     Q_UNUSED(outside);

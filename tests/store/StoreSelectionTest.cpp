@@ -58,7 +58,7 @@ TEST_F(StoreSelection, LeavingANoteWithTextGivesItTheDefaultTitle)
         store.update(left.id, false, [&](Note &n) {
             n.setBody(c.body);
             if (c.withAttachment)
-                n.attachments = {Attachment{}};
+                n.setAttachments({Attachment{}});
         });
         left = *store.note(left.id);
         const Note next = addNote(u"Dopo"_s);

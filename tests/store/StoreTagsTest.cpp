@@ -58,7 +58,7 @@ TEST_F(StoreTags, NothingToAddSchedulesNoSave)
     EXPECT_FALSE(store.isSavePending());
 
     Note journal = addNote(u"j"_qs);
-    journal.journalDay = u"2025-03-01"_qs;
+    journal.setJournalDay(u"2025-03-01"_qs);
     store.setNotes({journal});
     settle();
     store.addTags(u"idea"_qs, journal.id);

@@ -67,7 +67,7 @@ inline Note inFolder(Note note, std::optional<QUuid> folderID)
 
 inline Note deleted(Note note, std::optional<QDateTime> when)
 {
-    note.deletedAt = when;
+    note.setDeletedAt(when);
     return note;
 }
 
