@@ -21,25 +21,47 @@ void keepLater(QHash<QUuid, QDateTime> &into, const QHash<QUuid, QDateTime> &fro
     }
 }
 
-// Ids in ascending order of their text, as every object of the file is.
-template<typename T>
-QList<std::pair<QString, T>> byIdText(const QHash<QUuid, T> &map)
+// Whether a's text comes before b's. The text gives each field in turn at a
+// fixed width, in upper-case hexadecimal digits, which sort as their values
+// do: the fields' values in order decide, without the text being made.
+bool beforeInText(const QUuid &a, const QUuid &b)
 {
-    QList<std::pair<QString, T>> sorted;
+    if (a.data1 != b.data1)
+        return a.data1 < b.data1;
+    if (a.data2 != b.data2)
+        return a.data2 < b.data2;
+    if (a.data3 != b.data3)
+        return a.data3 < b.data3;
+    return std::lexicographical_compare(std::begin(a.data4), std::end(a.data4), std::begin(b.data4),
+                                        std::end(b.data4));
+}
+
+// The entries in ascending order of their ids' text, as every object of the
+// file is. A bulk change records thousands: they are sorted where they
+// stand, their texts made one at a time as they are written.
+template<typename T>
+QList<typename QHash<QUuid, T>::const_iterator> byIdText(const QHash<QUuid, T> &map)
+{
+    QList<typename QHash<QUuid, T>::const_iterator> sorted;
     sorted.reserve(map.size());
     for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
-        sorted.append({LibraryJson::uuidText(entry.key()), entry.value()});
+        sorted.append(entry);
     std::sort(sorted.begin(), sorted.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
+              [](const auto &a, const auto &b) { return beforeInText(a.key(), b.key()); });
     return sorted;
+}
+
+QByteArray idKey(const QUuid &id)
+{
+    return LibraryJson::uuidText(id).toLatin1();
 }
 
 void writeDates(JsonWriter &writer, QLatin1StringView key, const QHash<QUuid, QDateTime> &dates)
 {
     writer.key(key);
     writer.beginObject();
-    for (const auto &[id, date] : byIdText(dates))
-        writer.member(QLatin1StringView(id.toLatin1()), LibraryJson::dateText(date));
+    for (const auto &entry : byIdText(dates))
+        writer.member(QLatin1StringView(idKey(entry.key())), LibraryJson::dateText(entry.value()));
     writer.endObject();
 }
 
@@ -120,23 +142,23 @@ void LibrarySync::writeJson(JsonWriter &out) const
         out.member("computer"_L1, computer);
     out.key("conflictCopies"_L1);
     out.beginObject();
-    for (const auto &[id, copy] : byIdText(conflictCopies)) {
-        out.key(QLatin1StringView(id.toLatin1()));
+    for (const auto &entry : byIdText(conflictCopies)) {
+        out.key(QLatin1StringView(idKey(entry.key())));
         out.beginObject();
-        out.member("at"_L1, LibraryJson::dateText(copy.at));
-        if (copy.from)
-            out.member("from"_L1, LibraryJson::uuidText(*copy.from));
+        out.member("at"_L1, LibraryJson::dateText(entry->at));
+        if (entry->from)
+            out.member("from"_L1, LibraryJson::uuidText(*entry->from));
         out.endObject();
     }
     out.endObject();
     writeDates(out, "removed"_L1, removed);
     out.key("writes"_L1);
     out.beginObject();
-    for (const auto &[id, write] : byIdText(writes)) {
-        out.key(QLatin1StringView(id.toLatin1()));
+    for (const auto &entry : byIdText(writes)) {
+        out.key(QLatin1StringView(idKey(entry.key())));
         out.beginObject();
-        out.member("at"_L1, LibraryJson::dateText(write.at));
-        out.member("count"_L1, write.count);
+        out.member("at"_L1, LibraryJson::dateText(entry->at));
+        out.member("count"_L1, entry->count);
         out.endObject();
     }
     out.endObject();

@@ -16,8 +16,9 @@
 namespace {
 
 // Whole fingerprint pieces, so the fingerprint is made of the same pieces
-// as a reading of the file makes it of.
-constexpr qint64 bufferBytes = 16 * FilePieces::pieceBytes;
+// as a reading of the file makes it of; four of them, as a write holds this
+// beside the library and a larger one saves only calls of the kernel.
+constexpr qint64 bufferBytes = 4 * FilePieces::pieceBytes;
 // The most one call of the kernel's copy is asked for.
 constexpr qint64 mostPerCopy = qint64(1) << 30;
 

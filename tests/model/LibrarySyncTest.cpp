@@ -2,7 +2,10 @@
 #include "model/Models.h"
 #include "support/QtPrinters.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,6 +57,49 @@ TEST(LibrarySync, RoundTripsInTheLibraryFileAndIsLeftOutWhenEmpty)
     EXPECT_EQ(pieces->sync, fullRecord());
 
     EXPECT_FALSE(Library().toJson().contains("sync"));
+}
+
+// A bulk change records thousands of ids: they are written in the order of
+// their text, which is not the order of the ids themselves (that sorts by
+// variant first).
+TEST(LibrarySync, WritesItsIdsInTheOrderOfTheirText)
+{
+    QList<QUuid> ids = {
+            QUuid::fromString(u"00000000-0000-0000-C000-000000000000"_s),
+            QUuid::fromString(u"00000000-0000-0000-8000-000000000001"_s),
+            QUuid::fromString(u"00000000-0000-0000-0000-0000000000FF"_s),
+            QUuid::fromString(u"00000000-0000-0000-0000-000000000080"_s),
+            QUuid::fromString(u"FFFFFFFF-0000-0000-0000-000000000000"_s),
+            QUuid::fromString(u"7FFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"_s),
+            QUuid::fromString(u"00000000-FFFF-0000-0000-000000000000"_s),
+            QUuid::fromString(u"00000000-0000-FFFF-0000-000000000000"_s),
+    };
+    for (int i = 0; i < 200; ++i)
+        ids.append(QUuid::createUuid());
+    Library library;
+    for (const QUuid &id : std::as_const(ids))
+        library.sync.changed.insert(id, at(9));
+    library.sync.writes.insert(ids.first(), {1, at(9)});
+    library.sync.writes.insert(ids.at(2), {2, at(10)});
+    const QByteArray bytes = library.toJson();
+
+    // The keys of the "changed" object, as written.
+    const qsizetype begin = bytes.indexOf("\"changed\"");
+    const QString changed =
+            QString::fromLatin1(bytes.mid(begin, bytes.indexOf('}', begin) - begin));
+    static const QRegularExpression key(u"\"([0-9A-F-]{36})\": "_s);
+    QStringList keys;
+    for (auto match = key.globalMatch(changed); match.hasNext();)
+        keys.append(match.next().captured(1));
+    ASSERT_EQ(keys.size(), ids.size());
+    QStringList sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(keys, sorted);
+    // Read back, the record is the one written.
+    const std::optional<Library> read = Library::fromJson(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->sync, library.sync);
+    EXPECT_EQ(read->toJson(), bytes);
 }
 
 // Whatever the key holds, the library itself still reads, and what can be
