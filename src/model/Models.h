@@ -155,10 +155,10 @@ private:
     };
     static const Rare noRare; // what a note without the block holds
     const Rare &rare() const { return m_rare ? static_cast<const Rare &>(*m_rare) : noRare; }
-    // The block to change, this note's own; dropped again once it holds
-    // nothing.
+    // The block to change, this note's own.
     Rare &ownRare();
-    void dropRareWhenEmpty();
+    template<typename T>
+    void setRare(T Rare::*member, T value);
 
     // Beside pinned, so that the two flags share one word.
     bool m_bodyFollowsRich = false;

@@ -307,18 +307,20 @@ Note::Rare &Note::ownRare()
     return *m_rare; // detached: this note's own
 }
 
-void Note::dropRareWhenEmpty()
+template<typename T>
+void Note::setRare(T Rare::*member, T value)
 {
-    if (m_rare && rare() == noRare)
+    if (!m_rare && value == T())
+        return;
+    ownRare().*member = std::move(value);
+    // A note that sets none again holds no block.
+    if (rare() == noRare)
         m_rare.reset();
 }
 
 void Note::setAttachments(QList<Attachment> attachments)
 {
-    if (attachments.isEmpty() && !m_rare)
-        return;
-    ownRare().attachments = std::move(attachments);
-    dropRareWhenEmpty();
+    setRare(&Rare::attachments, std::move(attachments));
 }
 
 void Note::addAttachment(Attachment attachment)
@@ -328,34 +330,22 @@ void Note::addAttachment(Attachment attachment)
 
 void Note::setJournalDay(std::optional<QString> day)
 {
-    if (!day && !m_rare)
-        return;
-    ownRare().journalDay = std::move(day);
-    dropRareWhenEmpty();
+    setRare(&Rare::journalDay, std::move(day));
 }
 
 void Note::setMood(std::optional<qint64> mood)
 {
-    if (!mood && !m_rare)
-        return;
-    ownRare().mood = mood;
-    dropRareWhenEmpty();
+    setRare(&Rare::mood, mood);
 }
 
 void Note::setDeletedAt(std::optional<QDateTime> at)
 {
-    if (!at && !m_rare)
-        return;
-    ownRare().deletedAt = std::move(at);
-    dropRareWhenEmpty();
+    setRare(&Rare::deletedAt, std::move(at));
 }
 
 void Note::setPaper(std::optional<QString> paper)
 {
-    if (!paper && !m_rare)
-        return;
-    ownRare().paper = std::move(paper);
-    dropRareWhenEmpty();
+    setRare(&Rare::paper, std::move(paper));
 }
 
 bool Note::operator==(const Note &other) const
