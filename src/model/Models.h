@@ -1,14 +1,13 @@
 #pragma once
 
 #include "model/LibrarySync.h"
+#include "model/RareValues.h"
 #include "model/RichDoc.h"
 
 #include <QByteArray>
 #include <QCache>
 #include <QDateTime>
 #include <QList>
-#include <QSharedData>
-#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -47,12 +46,12 @@ struct Note
     // read, the one last written, a write's own), so these live in one block
     // apart, absent from a note that sets none and shared by its copies
     // until one changes.
-    const QList<Attachment> &attachments() const { return rare().attachments; }
-    const std::optional<QString> &journalDay() const { return rare().journalDay; }
-    const std::optional<qint64> &mood() const { return rare().mood; }
-    const std::optional<QDateTime> &deletedAt() const { return rare().deletedAt; }
+    const QList<Attachment> &attachments() const { return m_rare.get().attachments; }
+    const std::optional<QString> &journalDay() const { return m_rare.get().journalDay; }
+    const std::optional<qint64> &mood() const { return m_rare.get().mood; }
+    const std::optional<QDateTime> &deletedAt() const { return m_rare.get().deletedAt; }
     // The raw value of a PaperStyle.
-    const std::optional<QString> &paper() const { return rare().paper; }
+    const std::optional<QString> &paper() const { return m_rare.get().paper; }
     void setAttachments(QList<Attachment> attachments);
     void addAttachment(Attachment attachment);
     void setJournalDay(std::optional<QString> day);
@@ -150,20 +149,11 @@ private:
 
         bool operator==(const Rare &) const = default;
     };
-    struct SharedRare : QSharedData, Rare
-    {
-    };
-    static const Rare noRare; // what a note without the block holds
-    const Rare &rare() const { return m_rare ? static_cast<const Rare &>(*m_rare) : noRare; }
-    // The block to change, this note's own.
-    Rare &ownRare();
-    template<typename T>
-    void setRare(T Rare::*member, T value);
 
     // Beside pinned, so that the two flags share one word.
     bool m_bodyFollowsRich = false;
     QString m_body;
-    QSharedDataPointer<SharedRare> m_rare;
+    RareValues<Rare> m_rare;
 };
 // Every member moves by its bytes, so a growing list of notes moves them
 // without running a constructor on each.

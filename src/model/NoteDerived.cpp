@@ -298,62 +298,41 @@ void Note::setRich(RichDoc doc)
 // ---------------------------------------------------------------------------
 // What few notes hold
 
-const Note::Rare Note::noRare;
-
-Note::Rare &Note::ownRare()
-{
-    if (!m_rare)
-        m_rare = new SharedRare;
-    return *m_rare; // detached: this note's own
-}
-
-template<typename T>
-void Note::setRare(T Rare::*member, T value)
-{
-    if (!m_rare && value == T())
-        return;
-    ownRare().*member = std::move(value);
-    // A note that sets none again holds no block.
-    if (rare() == noRare)
-        m_rare.reset();
-}
-
 void Note::setAttachments(QList<Attachment> attachments)
 {
-    setRare(&Rare::attachments, std::move(attachments));
+    m_rare.set(&Rare::attachments, std::move(attachments));
 }
 
 void Note::addAttachment(Attachment attachment)
 {
-    ownRare().attachments.append(std::move(attachment));
+    m_rare.own().attachments.append(std::move(attachment));
 }
 
 void Note::setJournalDay(std::optional<QString> day)
 {
-    setRare(&Rare::journalDay, std::move(day));
+    m_rare.set(&Rare::journalDay, std::move(day));
 }
 
 void Note::setMood(std::optional<qint64> mood)
 {
-    setRare(&Rare::mood, mood);
+    m_rare.set(&Rare::mood, mood);
 }
 
 void Note::setDeletedAt(std::optional<QDateTime> at)
 {
-    setRare(&Rare::deletedAt, std::move(at));
+    m_rare.set(&Rare::deletedAt, std::move(at));
 }
 
 void Note::setPaper(std::optional<QString> paper)
 {
-    setRare(&Rare::paper, std::move(paper));
+    m_rare.set(&Rare::paper, std::move(paper));
 }
 
 bool Note::operator==(const Note &other) const
 {
     return id == other.id && title == other.title && folderID == other.folderID
            && tags == other.tags && pinned == other.pinned && createdAt == other.createdAt
-           && updatedAt == other.updatedAt && sectionID == other.sectionID
-           && (m_rare == other.m_rare || rare() == other.rare())
+           && updatedAt == other.updatedAt && sectionID == other.sectionID && m_rare == other.m_rare
            && rich == other.rich
            // Equal documents are equal bodies for notes whose body they are.
            && ((bodyFollowsRich() && other.bodyFollowsRich()) || sameBody(other));

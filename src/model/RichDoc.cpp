@@ -107,8 +107,6 @@ QString highlightName(int index)
 static_assert(sizeof(void *) != 8 || sizeof(RichRun) == 40);
 static_assert(sizeof(void *) != 8 || sizeof(RichPara) == 40);
 
-constinit const RichRun::Rare RichRun::noRare;
-
 bool RichRun::sameStyle(const RichRun &other) const
 {
     return bold().value_or(false) == other.bold().value_or(false)

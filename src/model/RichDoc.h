@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/RareValues.h"
+
 #include <QList>
 #include <QSharedData>
 #include <QSharedDataPointer>
@@ -56,34 +58,37 @@ public:
     void setStrike(std::optional<bool> on) { setFlag(Strike, on); }
 
     // "c": index into the text colours
-    const std::optional<qint64> &color() const { return rare().color; }
+    const std::optional<qint64> &color() const { return m_rare.get().color; }
     // "h": index into the highlight colours
-    const std::optional<qint64> &highlight() const { return rare().highlight; }
+    const std::optional<qint64> &highlight() const { return m_rare.get().highlight; }
     // "l": "nota:" and a title, or an address
-    const std::optional<QString> &link() const { return rare().link; }
+    const std::optional<QString> &link() const { return m_rare.get().link; }
     // "a": the attachment's id
-    const std::optional<QString> &attachment() const { return rare().attachment; }
+    const std::optional<QString> &attachment() const { return m_rare.get().attachment; }
     // "tb": cells row by row, row 0 the header
-    const std::optional<QList<QStringList>> &table() const { return rare().table; }
+    const std::optional<QList<QStringList>> &table() const { return m_rare.get().table; }
     // "f": a FontStyle raw value
-    const std::optional<QString> &font() const { return rare().font; }
+    const std::optional<QString> &font() const { return m_rare.get().font; }
     // "z": size factor, absent means 1
-    const std::optional<double> &size() const { return rare().size; }
+    const std::optional<double> &size() const { return m_rare.get().size; }
     // "tw": column widths in points
-    const std::optional<QList<double>> &tableWidths() const { return rare().tableWidths; }
-    void setColor(std::optional<qint64> index) { setRare(&Rare::color, std::move(index)); }
-    void setHighlight(std::optional<qint64> index) { setRare(&Rare::highlight, std::move(index)); }
-    void setLink(std::optional<QString> link) { setRare(&Rare::link, std::move(link)); }
-    void setAttachment(std::optional<QString> id) { setRare(&Rare::attachment, std::move(id)); }
+    const std::optional<QList<double>> &tableWidths() const { return m_rare.get().tableWidths; }
+    void setColor(std::optional<qint64> index) { m_rare.set(&Rare::color, std::move(index)); }
+    void setHighlight(std::optional<qint64> index)
+    {
+        m_rare.set(&Rare::highlight, std::move(index));
+    }
+    void setLink(std::optional<QString> link) { m_rare.set(&Rare::link, std::move(link)); }
+    void setAttachment(std::optional<QString> id) { m_rare.set(&Rare::attachment, std::move(id)); }
     void setTable(std::optional<QList<QStringList>> rows)
     {
-        setRare(&Rare::table, std::move(rows));
+        m_rare.set(&Rare::table, std::move(rows));
     }
-    void setFont(std::optional<QString> font) { setRare(&Rare::font, std::move(font)); }
-    void setSize(std::optional<double> factor) { setRare(&Rare::size, std::move(factor)); }
+    void setFont(std::optional<QString> font) { m_rare.set(&Rare::font, std::move(font)); }
+    void setSize(std::optional<double> factor) { m_rare.set(&Rare::size, std::move(factor)); }
     void setTableWidths(std::optional<QList<double>> widths)
     {
-        setRare(&Rare::tableWidths, std::move(widths));
+        m_rare.set(&Rare::tableWidths, std::move(widths));
     }
 
     bool sameStyle(const RichRun &other) const;
@@ -91,8 +96,7 @@ public:
 
     friend bool operator==(const RichRun &a, const RichRun &b)
     {
-        return a.text == b.text && a.m_flags == b.m_flags
-               && (a.m_rare == b.m_rare || a.rare() == b.rare());
+        return a.text == b.text && a.m_flags == b.m_flags && a.m_rare == b.m_rare;
     }
 
 private:
@@ -122,28 +126,7 @@ private:
 
         bool operator==(const Rare &) const = default;
     };
-    struct SharedRare : QSharedData, Rare
-    {
-    };
-    static const Rare noRare; // what a run without a block holds
-    const Rare &rare() const { return m_rare ? static_cast<const Rare &>(*m_rare) : noRare; }
-    template<typename T>
-    void setRare(std::optional<T> Rare::*member, std::optional<T> &&value)
-    {
-        if (value) {
-            if (!m_rare)
-                m_rare = new SharedRare;
-            m_rare.data()->*member = std::move(*value); // data(): this copy's own block
-            return;
-        }
-        if (!m_rare || !(m_rare.constData()->*member))
-            return;
-        (m_rare.data()->*member).reset();
-        if (rare() == noRare)
-            m_rare.reset(); // a run that sets none again is a plain run again
-    }
-
-    QSharedDataPointer<SharedRare> m_rare;
+    RareValues<Rare> m_rare;
     quint8 m_flags = 0;
 };
 Q_DECLARE_TYPEINFO(RichRun, Q_RELOCATABLE_TYPE);
