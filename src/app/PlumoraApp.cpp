@@ -57,12 +57,13 @@ constexpr int heapGatheringDelayMs = 4000;
 // heap grows in large steps rather than the allocator's usual 128 KiB ones,
 // each of which costs a system call and a change of the address space.
 // Setting any of these limits stops the allocator from adapting its own, so
-// afterwards they are set where it would have adapted to: blocks up to
-// 32 MiB come from the heap and are used again, not mapped and faulted in
-// afresh each time. A heap keeps up to 8 MiB spare at its end: a thread's
-// heap gives memory back only from there, so the notes a save of a bulk
-// change encodes on the writer's heap (tens of megabytes) go back once
-// written rather than staying there until the next save.
+// afterwards they are set for a long session: blocks up to 32 MiB come from
+// the heap and are used again, not mapped and faulted in afresh each time,
+// and a heap keeps at most 1 MiB free at its end. The heap of a thread other
+// than the first gives memory back only from its end, once more than that
+// lies free there: what a save or a search leaves at the end of a worker's
+// heap goes back when freed rather than staying resident, on each heap, for
+// the rest of the session.
 class LargeHeapSteps
 {
 public:
@@ -79,7 +80,7 @@ public:
     {
         mallopt(M_TOP_PAD, 128 * 1024);
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
     }
 #else
     LargeHeapSteps() = default;
