@@ -101,8 +101,6 @@ bool LibraryPieceWriter::write(int out, int *code)
     }
     m_copied = keeps;
     m_trusted = false;
-    if (keeps)
-        m_checks.reserve(2 * notes.size()); // each note and the text before it
     const auto place = [this](const LibraryPieces::Note &note) -> FileSpan & {
         return (note.trash ? m_written.trash : m_written.notes)[note.index];
     };
@@ -134,20 +132,14 @@ bool LibraryPieceWriter::write(int out, int *code)
         const FileSpan &first = *note.kept;
         qint64 end = first.offset + first.length;
         place(note) = {at, first.length, first.fingerprint};
-        m_checks.append({first.offset, at, first.length, first.fingerprint, nullptr});
         for (++index; index < notes.size() && notes.at(index).kept; ++index) {
             const LibraryPieces::Note &next = notes.at(index);
-            const qint64 between = next.textEnd - textAt;
-            if (next.kept->offset != end + between)
+            if (next.kept->offset != end + (next.textEnd - textAt))
                 break;
-            if (between > 0)
-                m_checks.append({end, at + end - first.offset, between, 0, text + textAt});
             passed(textAt, next.textEnd);
             textAt = next.textEnd;
             const qint64 nextAt = at + next.kept->offset - first.offset;
             place(next) = {nextAt, next.kept->length, next.kept->fingerprint};
-            m_checks.append({next.kept->offset, nextAt, next.kept->length, next.kept->fingerprint,
-                             nullptr});
             end = next.kept->offset + next.kept->length;
         }
         ok = copy(from, first.offset, end - first.offset, code);
@@ -292,16 +284,16 @@ bool LibraryPieceWriter::flush(int *code)
 bool LibraryPieceWriter::checkCopies(int *code)
 {
     m_hash = FilePieces::fingerprintSeed;
-    qsizetype next = 0; // the first check not done with
+    Checks checks(*this);
     char *data = m_buffer.data();
     for (qint64 at = 0; at < m_total; at += bufferBytes) {
         const qint64 length = std::min(bufferBytes, m_total - at);
         const qint64 end = at + length;
         if (!readFully(m_out, data, at, length, code))
             return *code == 0 ? sourceChanged(code, EIO) : false;
-        for (qsizetype index = next; index < m_checks.size() && m_checks.at(index).at < end;
-             ++index) {
-            const Check &check = m_checks.at(index);
+        for (std::optional<Check> current = checks.current(); current && current->at < end;
+             current = checks.current()) {
+            const Check &check = *current;
             const qint64 from = std::max(check.at, at);
             const qint64 to = std::min(check.at + check.length, end);
             char *here = data + (from - at);
@@ -329,7 +321,7 @@ bool LibraryPieceWriter::checkCopies(int *code)
             }
             if (to < check.at + check.length)
                 break; // goes on in the next part
-            next = index + 1;
+            checks.next();
         }
         for (qint64 piece = 0; piece < length; piece += FilePieces::pieceBytes) {
             const qint64 size = std::min<qint64>(FilePieces::pieceBytes, length - piece);
@@ -356,15 +348,82 @@ bool LibraryPieceWriter::trusts(int from)
     // file laid out otherwise fails at once, and one changed in a few
     // places may.
     constexpr qsizetype looks = 32;
-    const qsizetype step = std::max<qsizetype>(1, m_checks.size() / looks);
-    for (qsizetype index = 0; index < m_checks.size(); index += step) {
-        if (!holds(m_checks.at(index)))
+    qsizetype count = 0;
+    for (Checks checks(*this); checks.current(); checks.next())
+        ++count;
+    const qsizetype step = std::max<qsizetype>(1, count / looks);
+    std::optional<Check> last;
+    qsizetype index = 0;
+    for (Checks checks(*this); const std::optional<Check> check = checks.current();
+         checks.next(), ++index) {
+        const bool looked = index % step == 0 || (index % step == 1 && check->text);
+        if (looked && !holds(*check))
             return false;
-        if (index + 1 < m_checks.size() && m_checks.at(index + 1).text
-            && !holds(m_checks.at(index + 1)))
-            return false;
+        last = check;
     }
-    return m_checks.isEmpty() || holds(m_checks.constLast());
+    return !last || holds(*last);
+}
+
+const FileSpan &LibraryPieceWriter::placeOf(const LibraryPieces::Note &note) const
+{
+    return (note.trash ? m_written.trash : m_written.notes).at(note.index);
+}
+
+LibraryPieceWriter::Checks::Checks(const LibraryPieceWriter &writer)
+    : m_writer(writer)
+{
+    skipToCopied();
+}
+
+std::optional<LibraryPieceWriter::Check> LibraryPieceWriter::Checks::current() const
+{
+    const QList<LibraryPieces::Note> &notes = m_writer.m_pieces.notes;
+    if (m_index >= notes.size())
+        return std::nullopt;
+    if (!m_textDone) {
+        if (const std::optional<Check> text = textBefore())
+            return text;
+    }
+    const LibraryPieces::Note &note = notes.at(m_index);
+    return Check{note.kept->offset, m_writer.placeOf(note).offset, note.kept->length,
+                 note.kept->fingerprint, nullptr};
+}
+
+void LibraryPieceWriter::Checks::next()
+{
+    if (!m_textDone && textBefore()) {
+        m_textDone = true;
+        return;
+    }
+    ++m_index;
+    skipToCopied();
+}
+
+void LibraryPieceWriter::Checks::skipToCopied()
+{
+    const QList<LibraryPieces::Note> &notes = m_writer.m_pieces.notes;
+    while (m_index < notes.size() && !notes.at(m_index).kept)
+        ++m_index;
+    m_textDone = false;
+}
+
+// The note at hand and the one before it were copied in one go when the
+// previous file holds them as far apart as the new one: the text between
+// them came from there too.
+std::optional<LibraryPieceWriter::Check> LibraryPieceWriter::Checks::textBefore() const
+{
+    const QList<LibraryPieces::Note> &notes = m_writer.m_pieces.notes;
+    if (m_index == 0 || m_index >= notes.size() || !notes.at(m_index - 1).kept)
+        return std::nullopt;
+    const LibraryPieces::Note &before = notes.at(m_index - 1);
+    const LibraryPieces::Note &note = notes.at(m_index);
+    const qint64 end = before.kept->offset + before.kept->length;
+    const qint64 between = note.textEnd - before.textEnd;
+    if (between <= 0 || note.kept->offset != end + between)
+        return std::nullopt;
+    const FileSpan &written = m_writer.placeOf(before);
+    return Check{end, written.offset + written.length, between, 0,
+                 m_writer.m_pieces.text.constData() + before.textEnd};
 }
 
 bool LibraryPieceWriter::sourceChanged(int *code, int error)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Puts the library file's pieces (Library::toJsonPieces) into a new file: the
 // notes encoded afresh as they are, one at a time as each is written, and
 // those the previous file holds unchanged copied from it, so a write costs
@@ -82,6 +84,28 @@ private:
         const char *text = nullptr; // the text expected, when not a note
     };
 
+    // The checks of a finished write's copies, in the order of the new file:
+    // each copied note, and the text between two notes copied in one go.
+    // They follow from the pieces and where the write put each note, so a
+    // write holds no list of them.
+    class Checks
+    {
+    public:
+        explicit Checks(const LibraryPieceWriter &writer);
+        // The check at hand, or none once all are done.
+        std::optional<Check> current() const;
+        void next();
+
+    private:
+        void skipToCopied();
+        std::optional<Check> textBefore() const;
+
+        const LibraryPieceWriter &m_writer;
+        qsizetype m_index = 0; // the piece whose note is checked next
+        bool m_textDone = false; // the text before it is checked
+    };
+
+    const FileSpan &placeOf(const LibraryPieces::Note &note) const;
     bool append(const char *data, qint64 size, int *code);
     // Copies a stretch of the previous file to the end of the new one.
     bool copy(int from, qint64 offset, qint64 length, int *code);
@@ -110,5 +134,4 @@ private:
     size_t m_hash = 0;
     bool m_copied = false; // whether any byte came from the previous file
     bool m_kernelCopies = true; // false once the kernel refused a copy
-    QList<Check> m_checks;
 };
