@@ -55,6 +55,15 @@ bool readFully(int fd, char *into, qint64 offset, qint64 length, int *code)
     return true;
 }
 
+// Whether the kept note follows the kept one before it in the previous file
+// with as much between them as the new file has: the two are copied in one
+// go, with the text between them.
+bool copiedInOneGo(const LibraryPieces::Note &before, const LibraryPieces::Note &note)
+{
+    return note.kept->offset
+           == before.kept->offset + before.kept->length + (note.textEnd - before.textEnd);
+}
+
 } // namespace
 
 LibraryPieceWriter::InjectedCopyFailure::InjectedCopyFailure(int code, qint64 afterBytes)
@@ -127,14 +136,13 @@ bool LibraryPieceWriter::write(int out, int *code)
             ++index;
             continue;
         }
-        // The kept notes that follow one another in the previous file with
-        // as much between them as the new file has are copied in one go.
+        // A kept note is copied in one go with the kept ones after it.
         const FileSpan &first = *note.kept;
         qint64 end = first.offset + first.length;
         place(note) = {at, first.length, first.fingerprint};
         for (++index; index < notes.size() && notes.at(index).kept; ++index) {
             const LibraryPieces::Note &next = notes.at(index);
-            if (next.kept->offset != end + (next.textEnd - textAt))
+            if (!copiedInOneGo(notes.at(index - 1), next))
                 break;
             passed(textAt, next.textEnd);
             textAt = next.textEnd;
@@ -407,9 +415,8 @@ void LibraryPieceWriter::Checks::skipToCopied()
     m_textDone = false;
 }
 
-// The note at hand and the one before it were copied in one go when the
-// previous file holds them as far apart as the new one: the text between
-// them came from there too.
+// The text between the note at hand and the one before it, when the two
+// were copied in one go: it came from the previous file too.
 std::optional<LibraryPieceWriter::Check> LibraryPieceWriter::Checks::textBefore() const
 {
     const QList<LibraryPieces::Note> &notes = m_writer.m_pieces.notes;
@@ -417,13 +424,12 @@ std::optional<LibraryPieceWriter::Check> LibraryPieceWriter::Checks::textBefore(
         return std::nullopt;
     const LibraryPieces::Note &before = notes.at(m_index - 1);
     const LibraryPieces::Note &note = notes.at(m_index);
-    const qint64 end = before.kept->offset + before.kept->length;
     const qint64 between = note.textEnd - before.textEnd;
-    if (between <= 0 || note.kept->offset != end + between)
+    if (between == 0 || !copiedInOneGo(before, note))
         return std::nullopt;
     const FileSpan &written = m_writer.placeOf(before);
-    return Check{end, written.offset + written.length, between, 0,
-                 m_writer.m_pieces.text.constData() + before.textEnd};
+    return Check{before.kept->offset + before.kept->length, written.offset + written.length,
+                 between, 0, m_writer.m_pieces.text.constData() + before.textEnd};
 }
 
 bool LibraryPieceWriter::sourceChanged(int *code, int error)
