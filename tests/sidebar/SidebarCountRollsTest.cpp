@@ -43,7 +43,7 @@ protected:
 };
 
 // Pinning rolls the "Fissate" count upward from its old number, unpinning
-// downward; each roll passes through the middle and ends at rest.
+// downward; each roll is seen on its way and ends at rest.
 TEST_F(SidebarCountRollsTest, APinnedCountRollsUpAndDownThenRests)
 {
     for (const bool bouncy : {true, false}) {
@@ -61,8 +61,9 @@ TEST_F(SidebarCountRollsTest, APinnedCountRollsUpAndDownThenRests)
         EXPECT_TRUE(step->up);
         // Only the changed line rolls.
         EXPECT_EQ(rolls().steps().size(), 1);
-        ASSERT_EVENTUALLY(pinnedStep() && pinnedStep()->progress > 0.2
-                          && pinnedStep()->progress < 0.8);
+        // On its way at some frame: a busy machine may pass any narrower
+        // stretch of it between two frames.
+        ASSERT_EVENTUALLY(pinnedStep() && pinnedStep()->progress > 0 && pinnedStep()->progress < 1);
         ASSERT_EVENTUALLY(!pinnedStep());
 
         store->togglePin(id(101));
