@@ -294,13 +294,13 @@ void writeLibrary(JsonWriter &writer, const Library &library, const WriteNotes &
 {
     writer.beginObject();
     writeArray(writer, kFolders, library.folders, writeFolder);
-    writeNotes(kNotes, library.notes, false);
+    writeNotes(kNotes, library.notes);
     writeArray(writer, kSections, library.sections, writeSection);
     if (!library.sync.isEmpty()) {
         writer.key("sync"_L1);
         library.sync.writeJson(writer);
     }
-    writeNotes(kTrash, library.trash, true);
+    writeNotes(kTrash, library.trash);
     writer.endObject();
 }
 
@@ -313,33 +313,42 @@ constexpr int noteDepth = 2;
 QByteArray Library::toJson() const
 {
     JsonWriter writer;
-    writeLibrary(writer, *this, [&writer](QLatin1StringView key, const QList<Note> &list, bool) {
+    writeLibrary(writer, *this, [&writer](QLatin1StringView key, const QList<Note> &list) {
         writeArray(writer, key, list, writeNote);
     });
     return writer.take();
 }
 
-LibraryPieces Library::toJsonPieces(const KeptNote &kept) const
+LibraryPieces Library::toJsonPieces(KeptNote kept) const
 {
     LibraryPieces pieces;
-    pieces.notes.reserve(notes.size() + trash.size());
+    pieces.textEnds.reserve(notes.size() + trash.size());
+    pieces.notes = &notes;
+    pieces.trash = &trash;
+    pieces.kept = std::move(kept);
     JsonWriter writer;
-    writeLibrary(writer, *this, [&](QLatin1StringView key, const QList<Note> &list, bool inTrash) {
+    writeLibrary(writer, *this, [&](QLatin1StringView key, const QList<Note> &list) {
         writer.key(key);
         writer.beginArray();
         for (qsizetype index = 0; index < list.size(); ++index) {
             writer.outsideValue();
-            const Note &note = list.at(index);
-            LibraryPieces::Note piece{writer.size(), inTrash, index, kept(inTrash, index, note),
-                                      nullptr};
-            if (!piece.kept)
-                piece.source = &note;
-            pieces.notes.append(piece);
+            pieces.textEnds.append(writer.size());
         }
         writer.endArray();
     });
     pieces.text = writer.take();
     return pieces;
+}
+
+LibraryPieces::Note LibraryPieces::at(qsizetype position) const
+{
+    const bool inTrash = position >= notes->size();
+    const qsizetype index = inTrash ? position - notes->size() : position;
+    const ::Note &note = (inTrash ? *trash : *notes).at(index);
+    Note piece{textEnds.at(position), inTrash, index, kept(inTrash, index, note), nullptr};
+    if (!piece.kept)
+        piece.source = &note;
+    return piece;
 }
 
 void LibraryPieces::encode(const ::Note &note, QByteArray &bytes)

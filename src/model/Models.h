@@ -209,9 +209,14 @@ struct FileSpan
 // be copied from the previous file where its span says, or the note itself,
 // to be encoded as it is written (encode), so a write holds one note's bytes
 // at a time. The pieces point into the library that made them, which
-// outlives them unchanged.
+// outlives them unchanged, and hold only where each note's text ends: a
+// note's piece is made when asked for.
 struct LibraryPieces
 {
+    // Where the previous file holds the bytes of that very note, if it does.
+    using KeptNote =
+            std::function<std::optional<FileSpan>(bool trash, qsizetype index, const ::Note &note)>;
+
     struct Note
     {
         qsizetype textEnd = 0; // the text before the note ends here
@@ -220,8 +225,16 @@ struct LibraryPieces
         std::optional<FileSpan> kept;
         const ::Note *source = nullptr; // when not kept
     };
+
+    // The notes of both lists, the notes' first.
+    qsizetype size() const { return textEnds.size(); }
+    Note at(qsizetype position) const;
+
     QByteArray text;
-    QList<Note> notes;
+    QList<qsizetype> textEnds; // each note's, in the order of at()
+    const QList<::Note> *notes = nullptr;
+    const QList<::Note> *trash = nullptr;
+    KeptNote kept;
 
     // A note's object as the file holds it in its list, put in bytes, whose
     // room is used again.
@@ -244,9 +257,8 @@ struct Library
     QByteArray toJson() const;
     // The same bytes in pieces: kept(trash, index, note) says where the
     // previous file holds the bytes of that very note, if it does.
-    using KeptNote =
-            std::function<std::optional<FileSpan>(bool trash, qsizetype index, const Note &note)>;
-    LibraryPieces toJsonPieces(const KeptNote &kept) const;
+    using KeptNote = LibraryPieces::KeptNote;
+    LibraryPieces toJsonPieces(KeptNote kept) const;
     // Fails as a whole on any bad element; *error says why (LibraryReader).
     static std::optional<Library> fromJson(const QByteArray &bytes, QString *error = nullptr);
 };

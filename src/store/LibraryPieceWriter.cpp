@@ -99,9 +99,10 @@ bool LibraryPieceWriter::write(int out, int *code)
     m_buffer.resize(bufferBytes);
     int from = -1;
     bool stampHeld = false;
-    const QList<LibraryPieces::Note> &notes = m_pieces.notes;
-    const bool keeps = std::any_of(notes.cbegin(), notes.cend(),
-                                   [](const LibraryPieces::Note &note) { return note.kept; });
+    const qsizetype pieces = m_pieces.size();
+    bool keeps = false;
+    for (qsizetype index = 0; !keeps && index < pieces; ++index)
+        keeps = m_pieces.at(index).kept.has_value();
     if (keeps) {
         from = ::open(QFile::encodeName(m_previous).constData(), O_RDONLY | O_CLOEXEC);
         if (from < 0)
@@ -120,8 +121,8 @@ bool LibraryPieceWriter::write(int out, int *code)
         between = qHashBits(text + from, size_t(to - from), between);
     };
     qsizetype textAt = 0;
-    for (qsizetype index = 0; ok && index < notes.size();) {
-        const LibraryPieces::Note &note = notes.at(index);
+    for (qsizetype index = 0; ok && index < pieces;) {
+        const LibraryPieces::Note note = m_pieces.at(index);
         passed(textAt, note.textEnd);
         ok = append(text + textAt, note.textEnd - textAt, code);
         textAt = note.textEnd;
@@ -140,15 +141,17 @@ bool LibraryPieceWriter::write(int out, int *code)
         const FileSpan &first = *note.kept;
         qint64 end = first.offset + first.length;
         place(note) = {at, first.length, first.fingerprint};
-        for (++index; index < notes.size() && notes.at(index).kept; ++index) {
-            const LibraryPieces::Note &next = notes.at(index);
-            if (!copiedInOneGo(notes.at(index - 1), next))
+        LibraryPieces::Note before = note;
+        for (++index; index < pieces; ++index) {
+            const LibraryPieces::Note next = m_pieces.at(index);
+            if (!next.kept || !copiedInOneGo(before, next))
                 break;
             passed(textAt, next.textEnd);
             textAt = next.textEnd;
             const qint64 nextAt = at + next.kept->offset - first.offset;
             place(next) = {nextAt, next.kept->length, next.kept->fingerprint};
             end = next.kept->offset + next.kept->length;
+            before = next;
         }
         ok = copy(from, first.offset, end - first.offset, code);
     }
@@ -385,14 +388,14 @@ LibraryPieceWriter::Checks::Checks(const LibraryPieceWriter &writer)
 
 std::optional<LibraryPieceWriter::Check> LibraryPieceWriter::Checks::current() const
 {
-    const QList<LibraryPieces::Note> &notes = m_writer.m_pieces.notes;
-    if (m_index >= notes.size())
+    const LibraryPieces &pieces = m_writer.m_pieces;
+    if (m_index >= pieces.size())
         return std::nullopt;
     if (!m_textDone) {
         if (const std::optional<Check> text = textBefore())
             return text;
     }
-    const LibraryPieces::Note &note = notes.at(m_index);
+    const LibraryPieces::Note note = pieces.at(m_index);
     return Check{note.kept->offset, m_writer.placeOf(note).offset, note.kept->length,
                  note.kept->fingerprint, nullptr};
 }
@@ -409,8 +412,8 @@ void LibraryPieceWriter::Checks::next()
 
 void LibraryPieceWriter::Checks::skipToCopied()
 {
-    const QList<LibraryPieces::Note> &notes = m_writer.m_pieces.notes;
-    while (m_index < notes.size() && !notes.at(m_index).kept)
+    const LibraryPieces &pieces = m_writer.m_pieces;
+    while (m_index < pieces.size() && !pieces.at(m_index).kept)
         ++m_index;
     m_textDone = false;
 }
@@ -419,11 +422,13 @@ void LibraryPieceWriter::Checks::skipToCopied()
 // were copied in one go: it came from the previous file too.
 std::optional<LibraryPieceWriter::Check> LibraryPieceWriter::Checks::textBefore() const
 {
-    const QList<LibraryPieces::Note> &notes = m_writer.m_pieces.notes;
-    if (m_index == 0 || m_index >= notes.size() || !notes.at(m_index - 1).kept)
+    const LibraryPieces &pieces = m_writer.m_pieces;
+    if (m_index == 0 || m_index >= pieces.size())
         return std::nullopt;
-    const LibraryPieces::Note &before = notes.at(m_index - 1);
-    const LibraryPieces::Note &note = notes.at(m_index);
+    const LibraryPieces::Note before = pieces.at(m_index - 1);
+    if (!before.kept)
+        return std::nullopt;
+    const LibraryPieces::Note note = pieces.at(m_index);
     const qint64 between = note.textEnd - before.textEnd;
     if (between == 0 || !copiedInOneGo(before, note))
         return std::nullopt;
