@@ -133,7 +133,9 @@ bool WriteSnapshot::sameOrder(const QList<Note> &list, const QList<Note> &previo
 std::optional<FileSpan> WriteSnapshot::kept(bool trash, qsizetype index) const
 {
     const List &list = trash ? m_trash : m_notes;
-    return index < list.kept.size() ? list.kept.at(index) : std::nullopt;
+    if (index >= list.kept.size() || !list.kept.at(index).isKnown())
+        return std::nullopt;
+    return list.kept.at(index);
 }
 
 std::optional<Library> WriteSnapshot::giveBack(Library &written)

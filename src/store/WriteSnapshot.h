@@ -38,7 +38,7 @@ private:
     struct List
     {
         QList<qsizetype> from; // where each note came from in the previous list, or -1
-        QList<std::optional<FileSpan>> kept;
+        QList<FileSpan> kept; // unknown where not kept
         // The previous list became the write's: the notes it held where
         // they were replaced.
         bool inPlace = false;
