@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -388,24 +389,25 @@ LibraryPieceWriter::Checks::Checks(const LibraryPieceWriter &writer)
 
 std::optional<LibraryPieceWriter::Check> LibraryPieceWriter::Checks::current() const
 {
-    const LibraryPieces &pieces = m_writer.m_pieces;
-    if (m_index >= pieces.size())
+    if (!m_note)
         return std::nullopt;
     if (!m_textDone) {
         if (const std::optional<Check> text = textBefore())
             return text;
     }
-    const LibraryPieces::Note note = pieces.at(m_index);
-    return Check{note.kept->offset, m_writer.placeOf(note).offset, note.kept->length,
-                 note.kept->fingerprint, nullptr};
+    return Check{m_note->kept->offset, m_writer.placeOf(*m_note).offset, m_note->kept->length,
+                 m_note->kept->fingerprint, nullptr};
 }
 
 void LibraryPieceWriter::Checks::next()
 {
+    if (!m_note)
+        return;
     if (!m_textDone && textBefore()) {
         m_textDone = true;
         return;
     }
+    m_before = std::exchange(m_note, std::nullopt);
     ++m_index;
     skipToCopied();
 }
@@ -413,28 +415,29 @@ void LibraryPieceWriter::Checks::next()
 void LibraryPieceWriter::Checks::skipToCopied()
 {
     const LibraryPieces &pieces = m_writer.m_pieces;
-    while (m_index < pieces.size() && !pieces.at(m_index).kept)
-        ++m_index;
     m_textDone = false;
+    for (; m_index < pieces.size(); ++m_index) {
+        LibraryPieces::Note piece = pieces.at(m_index);
+        if (piece.kept) {
+            m_note = std::move(piece);
+            return;
+        }
+        m_before.reset();
+    }
 }
 
 // The text between the note at hand and the one before it, when the two
 // were copied in one go: it came from the previous file too.
 std::optional<LibraryPieceWriter::Check> LibraryPieceWriter::Checks::textBefore() const
 {
-    const LibraryPieces &pieces = m_writer.m_pieces;
-    if (m_index == 0 || m_index >= pieces.size())
+    if (!m_before || !m_note)
         return std::nullopt;
-    const LibraryPieces::Note before = pieces.at(m_index - 1);
-    if (!before.kept)
+    const qint64 between = m_note->textEnd - m_before->textEnd;
+    if (between == 0 || !copiedInOneGo(*m_before, *m_note))
         return std::nullopt;
-    const LibraryPieces::Note note = pieces.at(m_index);
-    const qint64 between = note.textEnd - before.textEnd;
-    if (between == 0 || !copiedInOneGo(before, note))
-        return std::nullopt;
-    const FileSpan &written = m_writer.placeOf(before);
-    return Check{before.kept->offset + before.kept->length, written.offset + written.length,
-                 between, 0, m_writer.m_pieces.text.constData() + before.textEnd};
+    const FileSpan &written = m_writer.placeOf(*m_before);
+    return Check{m_before->kept->offset + m_before->kept->length, written.offset + written.length,
+                 between, 0, m_writer.m_pieces.text.constData() + m_before->textEnd};
 }
 
 bool LibraryPieceWriter::sourceChanged(int *code, int error)

@@ -102,6 +102,8 @@ private:
 
         const LibraryPieceWriter &m_writer;
         qsizetype m_index = 0; // the piece whose note is checked next
+        std::optional<LibraryPieces::Note> m_note; // that piece, kept
+        std::optional<LibraryPieces::Note> m_before; // the one before it, when kept
         bool m_textDone = false; // the text before it is checked
     };
 
