@@ -65,6 +65,9 @@ public:
 
     // The document; the writer is empty afterwards.
     QByteArray take();
+    // Room for bytes to come, so that a long text is not copied as it grows;
+    // room never written takes no memory of the system's.
+    void reserve(qsizetype bytes) { m_out.reserve(bytes); }
 
     // A writer for one value that stands depth levels deep in a document,
     // laid out as it would be there; it writes in room's memory, emptied.

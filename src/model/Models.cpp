@@ -304,6 +304,18 @@ void writeLibrary(JsonWriter &writer, const Library &library, const WriteNotes &
     writer.endObject();
 }
 
+// Room enough for the library's text around its notes: the folders, the
+// sections, the sync record (a bulk change's runs to a megabyte) and what
+// stands between two notes. Longer names only make it grow.
+qsizetype roomAroundNotes(const Library &library)
+{
+    const LibrarySync &sync = library.sync;
+    const qsizetype records = sync.changed.size() + sync.removed.size() + sync.conflictCopies.size()
+                              + sync.writes.size();
+    return 4096 + 512 * (library.folders.size() + library.sections.size()) + 160 * records
+           + 16 * (library.notes.size() + library.trash.size());
+}
+
 // The notes' lists stand in the library's object: a note's object two levels
 // down, whichever list holds it.
 constexpr int noteDepth = 2;
@@ -327,6 +339,7 @@ LibraryPieces Library::toJsonPieces(KeptNote kept) const
     pieces.trash = &trash;
     pieces.kept = std::move(kept);
     JsonWriter writer;
+    writer.reserve(roomAroundNotes(*this));
     writeLibrary(writer, *this, [&](QLatin1StringView key, const QList<Note> &list) {
         writer.key(key);
         writer.beginArray();
