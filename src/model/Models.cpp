@@ -2,6 +2,7 @@
 
 #include "model/JsonWriter.h"
 #include "model/LibraryReader.h"
+#include "platform/FilePieces.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>
@@ -371,10 +372,10 @@ void LibraryPieces::encode(const ::Note &note, QByteArray &bytes)
     bytes = writer.take();
 }
 
+// Taken a piece at a time, so a note's bytes may be looked at in parts.
 size_t FileSpan::fingerprintOf(QByteArrayView bytes)
 {
-    constexpr size_t seed = 0x51ed270b;
-    return qHashBits(bytes.data(), size_t(bytes.size()), seed);
+    return FilePieces::hashOn(FilePieces::fingerprintSeed, bytes);
 }
 
 std::optional<Library> Library::fromJson(const QByteArray &bytes, QString *error)

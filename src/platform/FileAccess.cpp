@@ -62,16 +62,11 @@ std::optional<FileStamp> FileStamp::ofOpen(int fd)
     return stampOf(info);
 }
 
-// Piece by piece, each hashed with the hash of those before as its seed, so
-// that a reader of pieces gets the same fingerprint as a reader of the whole.
+// Piece by piece, so that a reader of pieces gets the same fingerprint as a
+// reader of the whole.
 ContentFingerprint ContentFingerprint::of(const QByteArray &bytes)
 {
-    size_t hash = FilePieces::fingerprintSeed;
-    for (qsizetype at = 0; at < bytes.size(); at += FilePieces::pieceBytes) {
-        const qsizetype length = std::min(FilePieces::pieceBytes, bytes.size() - at);
-        hash = qHashBits(bytes.constData() + at, size_t(length), hash);
-    }
-    return {bytes.size(), hash};
+    return {bytes.size(), FilePieces::hashOn(FilePieces::fingerprintSeed, bytes)};
 }
 
 namespace {
@@ -497,6 +492,16 @@ std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 ma
 
 } // namespace FileAccess
 
+// Each piece hashed with the hash of those before as its seed.
+size_t FilePieces::hashOn(size_t hash, QByteArrayView bytes)
+{
+    for (qsizetype at = 0; at < bytes.size(); at += pieceBytes) {
+        const qsizetype length = std::min(pieceBytes, bytes.size() - at);
+        hash = qHashBits(bytes.data() + at, size_t(length), hash);
+    }
+    return hash;
+}
+
 FilePieces::FilePieces(const QString &path, qint64 maxBytes)
     : m_maxBytes(maxBytes)
 {
@@ -547,8 +552,7 @@ std::optional<QByteArrayView> FilePieces::next()
     if (m_read > m_maxBytes)
         return fail(QStringLiteral("il file è troppo grande (oltre %1 MB)").arg(m_maxBytes >> 20));
     const QByteArrayView piece(m_buffer.constData(), filled);
-    if (filled > 0)
-        m_hash = qHashBits(piece.data(), size_t(filled), m_hash);
+    m_hash = hashOn(m_hash, piece);
     return piece;
 }
 

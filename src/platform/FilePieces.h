@@ -20,6 +20,10 @@ public:
     static constexpr qsizetype pieceBytes = qsizetype(1) << 16;
     // The seed of the first piece's hash.
     static constexpr size_t fingerprintSeed = 0x51ed270b;
+    // The hash of bytes that follow those hashed into hash (fingerprintSeed
+    // before the first), taken a piece at a time: bytes hashed in parts,
+    // each but the last a whole number of pieces long, hash as the whole.
+    static size_t hashOn(size_t hash, QByteArrayView bytes);
 
     explicit FilePieces(const QString &path, qint64 maxBytes = FileAccess::maxReadBytes);
     ~FilePieces();

@@ -161,7 +161,6 @@ bool LibraryPieceWriter::write(int out, int *code)
     m_written.between = {m_total, between};
     // The stamp held from before the first copy to after the last look.
     m_trusted = ok && stampHeld && trusts(from) && FileStamp::ofOpen(from) == m_previousStamp;
-    m_note = QByteArray();
     m_encoded = QByteArray();
     if (from >= 0)
         ::close(from);
@@ -277,12 +276,8 @@ bool LibraryPieceWriter::flush(int *code)
 {
     const char *data = m_buffer.constData();
     // Once bytes are copied, the fingerprint is taken from the file read back.
-    if (!m_copied) {
-        for (qint64 at = 0; at < m_filled; at += FilePieces::pieceBytes) {
-            const qint64 length = std::min<qint64>(FilePieces::pieceBytes, m_filled - at);
-            m_hash = qHashBits(data + at, size_t(length), m_hash);
-        }
-    }
+    if (!m_copied)
+        m_hash = FilePieces::hashOn(m_hash, QByteArrayView(data, m_filled));
     if (!FileAccess::writeAll(m_out, data, m_filled, code))
         return false;
     m_total += m_filled;
@@ -335,10 +330,7 @@ bool LibraryPieceWriter::checkCopies(int *code)
                 break; // goes on in the next part
             checks.next();
         }
-        for (qint64 piece = 0; piece < length; piece += FilePieces::pieceBytes) {
-            const qint64 size = std::min<qint64>(FilePieces::pieceBytes, length - piece);
-            m_hash = qHashBits(data + piece, size_t(size), m_hash);
-        }
+        m_hash = FilePieces::hashOn(m_hash, QByteArrayView(data, length));
     }
     m_note = QByteArray();
     m_written.content = {m_total, m_hash};
@@ -347,14 +339,21 @@ bool LibraryPieceWriter::checkCopies(int *code)
 
 bool LibraryPieceWriter::trusts(int from)
 {
+    // Read through the buffer, written out by now, however long the note.
     const auto holds = [this, from](const Check &check) {
-        m_note.resize(check.length);
-        int code = 0;
-        if (!readFully(from, m_note.data(), check.source, check.length, &code))
-            return false;
-        if (check.text)
-            return std::memcmp(m_note.constData(), check.text, size_t(check.length)) == 0;
-        return fingerprint(m_note.constData(), check.length) == check.fingerprint;
+        char *data = m_buffer.data();
+        size_t hash = FilePieces::fingerprintSeed;
+        for (qint64 at = 0; at < check.length; at += bufferBytes) {
+            const qint64 part = std::min(bufferBytes, check.length - at);
+            int code = 0;
+            if (!readFully(from, data, check.source + at, part, &code))
+                return false;
+            if (!check.text)
+                hash = FilePieces::hashOn(hash, QByteArrayView(data, part));
+            else if (std::memcmp(data, check.text + at, size_t(part)) != 0)
+                return false;
+        }
+        return check.text || hash == check.fingerprint;
     };
     // Spread over the file, each with the text after it, and the last: a
     // file laid out otherwise fails at once, and one changed in a few

@@ -396,4 +396,27 @@ TEST_F(LibraryPieceWriting, ChecksNotesAcrossTheWholeOfALargeFile)
     }
 }
 
+// A note longer than what a write reads at once, the file's last and so
+// always looked at: the file written last is trusted unread while the note
+// holds, and refused once it changed in a later part with no new stamp.
+TEST_F(LibraryPieceWriting, LooksAtALongNoteInEveryPart)
+{
+    library.trash.append(deleted(note(6, "lunga", at(9), QString(700000, u'l')), at(12)));
+    const QString first = dir.filePath(u"prima.json"_s);
+    const QString second = dir.filePath(u"seconda.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const std::optional<LibraryPieceWriter::Written> trusted =
+            write(second, first, &*spans, FileStamp::of(first));
+    ASSERT_TRUE(trusted);
+    EXPECT_FALSE(trusted->content) << "read back instead of trusted";
+    EXPECT_EQ(TestFiles::readBytes(second), library.toJson());
+
+    const FileSpan &longNote = spans->trash.last();
+    QByteArray changed = TestFiles::readBytes(first);
+    changed[longNote.offset + longNote.length - 100] = 'm';
+    TestFiles::writeBytes(first, changed);
+    EXPECT_FALSE(write(second, first, &*spans, FileStamp::of(first)));
+}
+
 } // namespace
