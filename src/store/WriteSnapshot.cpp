@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -55,6 +56,26 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
                                         const Spans *spans)
 {
     List taken;
+    if (sameOrder(list, *previous)) {
+        taken.inPlace = true;
+        if (spans)
+            taken.kept = *spans;
+        previous->detach(); // here rather than wherever the written list goes
+        // The changed notes are found first, so that the list of the notes
+        // they replace is made at its size: after a change to every note it
+        // is as long as the library, and one grown to it would hold that
+        // and more, twice over while it grows.
+        QList<qsizetype> changed;
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            if (previous->at(index) != list.at(index))
+                changed.append(index);
+        }
+        taken.replaced.reserve(changed.size());
+        for (const qsizetype index : std::as_const(changed))
+            taken.replaced.append({index, std::exchange((*previous)[index], list.at(index))});
+        list = std::exchange(*previous, QList<Note>());
+        return taken;
+    }
     // Reserved first, as resizing an empty list would round it up.
     taken.from.reserve(list.size());
     taken.from.resize(list.size(), -1);
@@ -67,26 +88,6 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
         if (spans && at < spans->size() && spans->at(at).isKnown())
             taken.kept[index] = spans->at(at);
     };
-    if (sameOrder(list, *previous)) {
-        taken.inPlace = true;
-        previous->detach(); // here rather than wherever the written list goes
-        // The changed notes are found first, so that the list of the notes
-        // they replace is made at its size: after a change to every note it
-        // is as long as the library, and one grown to it would hold that
-        // and more, twice over while it grows.
-        QList<qsizetype> changed;
-        for (qsizetype index = 0; index < list.size(); ++index) {
-            if (previous->at(index) == list.at(index))
-                keep(index, index);
-            else
-                changed.append(index);
-        }
-        taken.replaced.reserve(changed.size());
-        for (const qsizetype index : std::as_const(changed))
-            taken.replaced.append({index, std::exchange((*previous)[index], list.at(index))});
-        list = std::exchange(*previous, QList<Note>());
-        return taken;
-    }
     std::optional<QHash<QUuid, qsizetype>> byId;
     const auto find = [&](const QUuid &id, qsizetype near) -> qsizetype {
         if (near < previous->size() && previous->at(near).id == id)
@@ -130,10 +131,19 @@ bool WriteSnapshot::sameOrder(const QList<Note> &list, const QList<Note> &previo
     return true;
 }
 
+bool WriteSnapshot::List::isReplaced(qsizetype index) const
+{
+    const auto found = std::lower_bound(
+            replaced.cbegin(), replaced.cend(), index,
+            [](const std::pair<qsizetype, Note> &entry, qsizetype at) { return entry.first < at; });
+    return found != replaced.cend() && found->first == index;
+}
+
 std::optional<FileSpan> WriteSnapshot::kept(bool trash, qsizetype index) const
 {
     const List &list = trash ? m_trash : m_notes;
-    if (index >= list.kept.size() || !list.kept.at(index).isKnown())
+    if (index >= list.kept.size() || !list.kept.at(index).isKnown()
+        || (list.inPlace && list.isReplaced(index)))
         return std::nullopt;
     return list.kept.at(index);
 }

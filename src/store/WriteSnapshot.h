@@ -37,12 +37,18 @@ public:
 private:
     struct List
     {
-        QList<qsizetype> from; // where each note came from in the previous list, or -1
-        QList<FileSpan> kept; // unknown where not kept
+        // Where the file written last holds each note, unknown where not
+        // kept; in place, the previous list's spans, shared, which the
+        // replaced notes no longer match.
+        QList<FileSpan> kept;
         // The previous list became the write's: the notes it held where
-        // they were replaced.
+        // they were replaced, by place.
         bool inPlace = false;
         QList<std::pair<qsizetype, Note>> replaced;
+        // Otherwise, where each note came from in the previous list, or -1.
+        QList<qsizetype> from;
+
+        bool isReplaced(qsizetype index) const;
     };
     static bool sameOrder(const QList<Note> &list, const QList<Note> &previous);
     static List take(QList<Note> &list, QList<Note> *previous, const Spans *spans);

@@ -17,14 +17,18 @@ namespace {
 
 // Notes changed in place, none added, removed or moved (a bulk pin, say):
 // the list written last becomes the write's, and the snapshot holds only the
-// notes it replaced, in a list of their number, beside where each note
-// stands. A write that did not take place gives that list back as it was.
+// notes it replaced, in a list of their number: where the file holds the
+// others it tells from the spans of the file written last, which it shares.
+// A write that did not take place gives that list back as it was.
 TEST(WriteSnapshot, ANoteChangedInPlaceIsSetAsideAloneAndGivenBackWhole)
 {
     constexpr int count = 5000;
     Library written;
-    for (int n = 0; n < count; ++n)
+    WriteSnapshot::Spans spans;
+    for (int n = 0; n < count; ++n) {
         written.notes.append(note(n + 1, u"nota %1"_s.arg(n), at(10), u"testo %1"_s.arg(n)));
+        spans.append({100 * n, 90, size_t(n)});
+    }
     const struct
     {
         const char *name;
@@ -62,16 +66,17 @@ TEST(WriteSnapshot, ANoteChangedInPlaceIsSetAsideAloneAndGivenBackWhole)
         ownNoteLists(*previous);
 
         const size_t before = heapInUse();
-        std::optional<WriteSnapshot> snapshot(std::in_place, library, std::move(previous),
-                                              std::nullopt, std::nullopt);
+        std::optional<WriteSnapshot> snapshot(std::in_place, library, std::move(previous), spans,
+                                              std::nullopt);
         const size_t held = heapInUse() - before;
-        // Where each note came from and where the file holds it, and the
-        // notes replaced; a little more for the lists' headers and pages.
-        const size_t expected =
-                size_t(count) * (sizeof(qsizetype) + sizeof(std::optional<FileSpan>))
-                + size_t(changed) * sizeof(std::pair<qsizetype, Note>);
+        // The notes replaced; a little more for the lists' headers and pages.
+        const size_t expected = size_t(changed) * sizeof(std::pair<qsizetype, Note>);
         EXPECT_LE(held, expected + 16 * 1024) << name;
         EXPECT_EQ(library.notes, current.notes) << name;
+        for (int n = 0; n < count; ++n) {
+            const std::optional<FileSpan> kept = snapshot->kept(false, n);
+            EXPECT_EQ(kept, changes(n) ? std::nullopt : std::optional(spans.at(n))) << name << n;
+        }
 
         const std::optional<Library> back = snapshot->giveBack(library);
         ASSERT_TRUE(back) << name;
