@@ -223,9 +223,17 @@ bool NoteListQuery::keptInOrder(const QList<QUuid> &changed) const
     if (listedAt.size() != moving.size())
         return false;
     // Each changed note still belongs and still sorts after the note before
-    // it and before the note after it; the others keep their order.
-    const auto positionAt = [this](qsizetype at) {
-        return m_indexes.position(m_ids.at(at));
+    // it and before the note after it; the others keep their order. Changed
+    // notes mostly stand together: the note after one is the next one
+    // looked at, and its position, read for the pair, is read once.
+    qsizetype lastAt = -1;
+    std::optional<qsizetype> lastPosition;
+    const auto positionAt = [&](qsizetype at) {
+        if (at != lastAt) {
+            lastAt = at;
+            lastPosition = m_indexes.position(m_ids.at(at));
+        }
+        return lastPosition;
     };
     qsizetype checkedUpTo = -1; // the pairs before this index are checked
     for (const qsizetype at : std::as_const(listedAt)) {
