@@ -35,6 +35,9 @@ constexpr int tourDelayMs = 700;
 // the board came on screen, so that paging back and forth readies nothing.
 constexpr int peekPrepareDelayMs = 600;
 constexpr int peekPrepareOnShowDelayMs = 1500;
+// Between two steps of readying the quick look: a frame, for the window to
+// paint and take keys.
+constexpr int peekPrepareStepPauseMs = 16;
 constexpr int pageMaxWidth = 1240;
 // The selection bar: at most 760 wide with its side margins, 10 above the
 // window's bottom edge.
@@ -228,9 +231,10 @@ void HomepageView::schedule(unsigned parts)
 {
     m_pending |= parts;
     // The quick look is readied only once the board stands idle: a change
-    // shown meanwhile (a key typed into the search) waits it out again.
+    // shown meanwhile (a key typed into the search) waits it out again, and
+    // the readying starts over.
     if (m_peekPreparation->isActive())
-        m_peekPreparation->start();
+        startPeekPreparation(std::max(m_peekPreparation->interval(), peekPrepareDelayMs));
     // A hidden board only keeps count; it catches up once when shown.
     if (isVisible() && !m_coalesce->isActive())
         m_coalesce->start();
@@ -353,7 +357,13 @@ HomePeekPanel *HomepageView::keptPeekPanel()
 void HomepageView::schedulePeekPreparation()
 {
     if (isVisible())
-        m_peekPreparation->start(peekPrepareDelayMs);
+        startPeekPreparation(peekPrepareDelayMs);
+}
+
+void HomepageView::startPeekPreparation(int delayMs)
+{
+    m_peekStep = PeekStep::Rows;
+    m_peekPreparation->start(delayMs);
 }
 
 void HomepageView::showPeekPanel()
@@ -381,26 +391,32 @@ void HomepageView::showPeekPanel()
 
 void HomepageView::preparePeekPanel()
 {
+    const PeekStep step = std::exchange(m_peekStep, PeekStep::Rows);
     if (!isVisible() || m_peek)
         return;
     HomePeekPanel *panel = keptPeekPanel();
     // "Tutte le note" is the longest list it opens on, and its search the
     // one that looks through the most notes.
     const PeekSource all = PeekSource::list(SidebarItem::all());
-    panel->prepareBackdrop(width());
-    m_peekRows.prepare(m_store, all);
-    panel->prepareRows(all);
-    m_store.prepareSearch();
-    // The editor is built in a turn of its own, before the first opening is
-    // readied in it.
-    if (!m_peekEditorPrepared) {
+    switch (step) {
+    case PeekStep::Rows:
+        panel->prepareBackdrop(width());
+        m_peekRows.prepare(m_store, all);
+        panel->prepareRows(all);
+        m_store.prepareSearch();
+        m_peekStep = m_peekEditorPrepared ? PeekStep::Opening : PeekStep::Editor;
+        break;
+    case PeekStep::Editor: // before the first opening is readied in it
         m_peekEditorPrepared = true;
         panel->prepareEditor();
-        QTimer::singleShot(0, this, &HomepageView::preparePeekPanel);
+        m_peekStep = PeekStep::Opening;
+        break;
+    case PeekStep::Opening:
+        panel->setGeometry(peekArea());
+        panel->prepareOpening(all);
         return;
     }
-    panel->setGeometry(peekArea());
-    panel->prepareOpening(all);
+    m_peekPreparation->start(peekPrepareStepPauseMs);
 }
 
 QSet<QString> HomepageView::collapsed() const
@@ -572,7 +588,7 @@ void HomepageView::showEvent(QShowEvent *event)
     // The quick look is readied while the board stands idle, before it is
     // wanted.
     if (!m_peekPanel || !m_peekPanel->preparedSource())
-        m_peekPreparation->start(peekPrepareOnShowDelayMs);
+        startPeekPreparation(peekPrepareOnShowDelayMs);
 }
 
 void HomepageView::hideEvent(QHideEvent *event)

@@ -162,6 +162,7 @@ private:
     // Readies the closed quick look for "Tutte le note" once the board has
     // stood idle a while, and again after whatever undid it.
     void schedulePeekPreparation();
+    void startPeekPreparation(int delayMs);
     void preparePeekPanel();
     void setDeleteKey(bool on);
     void resetViewState();
@@ -193,6 +194,11 @@ private:
     QTimer *m_coalesce;
     ClockTimer *m_tourStart;
     QTimer *m_peekPreparation;
+    // The quick look is readied in steps, each in a turn of the event loop of
+    // its own with a pause between: its rows and the search, its editor
+    // (built once), then its opening laid out and drawn ahead.
+    enum class PeekStep { Rows, Editor, Opening };
+    PeekStep m_peekStep = PeekStep::Rows;
     bool m_peekEditorPrepared = false;
 
     QScrollArea *m_scroll;
