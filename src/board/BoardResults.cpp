@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 BoardGrid::BoardGrid(int minColumn, int spacing, QWidget *parent)
@@ -128,6 +129,16 @@ BoardResults::BoardResults(const BoardContext &context, std::function<NoteFilter
     , m_context(context)
     , m_filter(std::move(filter))
 {
+    m_lookOn = new QTimer(this);
+    m_lookOn->setSingleShot(true);
+    // A moment after the turn that stopped, so the window paints and takes
+    // keys in a turn of its own between two of the search.
+    m_lookOn->setInterval(1);
+    // Results hidden meanwhile are refreshed when shown again.
+    connect(m_lookOn, &QTimer::timeout, this, [this] {
+        if (!isHidden())
+            showNotes();
+    });
     connect(&context.store, &Store::foldersChanged, this, [this] {
         m_orderStale = true;
         m_counts.clear();
@@ -219,9 +230,26 @@ void BoardResults::refresh()
     m_foldersHeading->setVisible(!folders.isEmpty());
     m_folderGrid->setVisible(!folders.isEmpty());
 
-    const NoteSearch::SearchPage page = store.searchFirst(query, m_filter(), cardLimit);
-    const QList<Note> &notes = page.first;
-    m_noteHits = int(page.total);
+    showNotes();
+}
+
+void BoardResults::showNotes()
+{
+    const Store &store = m_context.store;
+    const QString query = BoardRules::trimmedQuery(store.searchText());
+    // A look through many notes takes a few turns: the cards shown stay
+    // until it is done, and the window answers meanwhile.
+    const std::optional<NoteSearch::SearchPage> page =
+            store.searchFirstWithin(query, m_filter(), cardLimit, m_searchStep);
+    if (!page) {
+        // Nothing is known to be missing yet.
+        m_empty->hide();
+        m_lookOn->start();
+        return;
+    }
+    m_lookOn->stop();
+    const QList<Note> &notes = page->first;
+    m_noteHits = int(page->total);
     const int shown = int(notes.size());
     while (m_noteCards.size() < shown)
         m_noteCards.append(new BoardNoteCard(m_context, m_context.routed, m_noteGrid));

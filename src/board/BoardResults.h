@@ -12,8 +12,11 @@
 #include <QHash>
 #include <QWidget>
 
+#include <chrono>
+
 class BoardNoteCard;
 class QLabel;
+class QTimer;
 
 // Lays its visible children out in columns at least minColumn wide, all
 // cells of one row as tall as the tallest.
@@ -81,7 +84,14 @@ public:
     QLabel *emptyLabel() const { return m_empty; }
     QWidget *foldersHeading() const { return m_foldersHeading; }
 
+    // How long one turn of the search may hold the window (5 ms).
+    void setSearchStep(std::chrono::nanoseconds step) { m_searchStep = step; }
+
 private:
+    // Shows the first note hits and their count once the search has found
+    // them all; until then looks on in the next turn.
+    void showNotes();
+
     const BoardContext &m_context;
     std::function<NoteFilter()> m_filter;
     QWidget *m_foldersHeading;
@@ -91,6 +101,8 @@ private:
     BoardGrid *m_noteGrid;
     QList<BoardNoteCard *> m_noteCards;
     QLabel *m_empty;
+    QTimer *m_lookOn;
+    std::chrono::nanoseconds m_searchStep = std::chrono::milliseconds(5);
     int m_noteHits = 0;
     int m_shownNotes = -1;
     QList<Folder> m_ordered;

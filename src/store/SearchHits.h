@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class NoteTextIndex;
 class QThreadPool;
@@ -28,6 +30,13 @@ public:
     // The positions, ascending, of the notes whose title, body or tags
     // contain query (non-empty and trimmed), as NoteSearch::matches says.
     QList<qsizetype> positions(const QString &query);
+    // The same answer, but a look through many notes gives the thread back
+    // once budget has passed: nullopt then, and the next question for the
+    // same query goes on where this one stopped. A question for a query that
+    // extends it finishes that look first; one for another query not
+    // answered yet, or a change of the notes, starts the look over.
+    std::optional<QList<qsizetype>> positionsWithin(const QString &query,
+                                                    std::chrono::nanoseconds budget);
 
     // ----- Keeping up with the notes -----
     void reset();
@@ -46,10 +55,25 @@ private:
         QList<qsizetype> positions;
     };
 
+    // A look for an answer's positions, stopped to give the thread back.
+    struct Look
+    {
+        Answer answer; // its positions: the hits among the candidates tested
+        bool everyNote = false;
+        QList<qsizetype> candidates; // when not every note, ascending
+        qsizetype next = 0; // the first candidate not tested
+    };
+
+    using Clock = std::chrono::steady_clock;
+
     bool matchesAt(qsizetype position, const QString &query);
-    // The positions among candidates (every note when null) at which query
-    // occurs, in the order of candidates.
-    QList<qsizetype> matching(const QString &query, const QList<qsizetype> *candidates);
+    Look startLook(const QString &query);
+    // Tests the look's candidates on from where it stopped, adding the hits
+    // to its answer, until every one is tested (true) or the deadline has
+    // passed.
+    bool lookOn(Look &look, Clock::time_point deadline);
+    // Keeps the answer of the look just done.
+    void keepLook();
     // Tests the notes changed since the last question against each kept answer.
     void settle();
 
@@ -57,6 +81,7 @@ private:
     NoteTextIndex &m_text;
     QList<Answer> m_answers; // the most recently asked last
     QList<qsizetype> m_pending; // changed or added since, ascending
+    std::optional<Look> m_look;
     std::atomic<qsizetype> m_tested = 0;
     std::unique_ptr<QThreadPool> m_pool;
 };

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -406,6 +407,13 @@ public:
     // The board's search, copying out only its first `limit` hits, with their count.
     NoteSearch::SearchPage searchFirst(const QString &query, const NoteFilter &filter,
                                        qsizetype limit) const;
+    // The same, but a look through many notes gives the thread back once
+    // budget has passed: nullopt until a later call with the same query has
+    // looked through them all.
+    std::optional<NoteSearch::SearchPage> searchFirstWithin(const QString &query,
+                                                            const NoteFilter &filter,
+                                                            qsizetype limit,
+                                                            std::chrono::nanoseconds budget) const;
     // The non-empty notes, latest first, at most n (a negative n gives none).
     QList<Note> latestNotes(qsizetype n) const;
     // Reads the live notes from the latest updated to the earliest (notes

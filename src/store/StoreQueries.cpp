@@ -8,6 +8,7 @@
 #include "store/NoteIndexes.h"
 #include "store/NoteListQuery.h"
 #include "store/NoteSearch.h"
+#include "store/SearchHits.h"
 
 namespace {
 
@@ -100,10 +101,21 @@ void Store::prepareSearch() const
 NoteSearch::SearchPage Store::searchFirst(const QString &query, const NoteFilter &filter,
                                           qsizetype limit) const
 {
+    return *searchFirstWithin(query, filter, limit, std::chrono::nanoseconds::max());
+}
+
+std::optional<NoteSearch::SearchPage>
+Store::searchFirstWithin(const QString &query, const NoteFilter &filter, qsizetype limit,
+                         std::chrono::nanoseconds budget) const
+{
     const QString trimmed = NoteSearch::trimmedQuery(query);
     if (trimmed.isEmpty())
         return NoteSearch::searchFirst(m_notes, trimmed, filter, m_clock.now(), limit);
-    const QList<qsizetype> hits = searchPositions(trimmed);
+    const std::optional<QList<qsizetype>> found =
+            m_indexes->hits().positionsWithin(trimmed, budget);
+    if (!found)
+        return std::nullopt;
+    const QList<qsizetype> &hits = *found;
     // Unfiltered, the first few of many hits are read in the order of change
     // rather than sorted.
     if (!filter.isActive() && hits.size() > 64)

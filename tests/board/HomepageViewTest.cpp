@@ -234,6 +234,34 @@ TEST_F(BoardFixture, ResultsShowSixtyCardsAndCountEveryHit)
     EXPECT_FALSE(view.results()->emptyLabel()->isHidden());
 }
 
+// A search through many notes takes a few turns of the event loop: the
+// cards and their count follow each query once its look is done.
+TEST_F(BoardFixture, ResultsOfASearchThroughManyNotesComeOnceItIsDone)
+{
+    QList<Note> notes = store->notes();
+    for (int i = 0; i < 60'000; ++i) {
+        const QString title =
+                i % 3 ? QStringLiteral("Lista %1").arg(i) : QStringLiteral("Spesa %1").arg(i);
+        notes.append(fixture::note(1000 + i, title, fixture::at(9, i % 60)));
+    }
+    store->setNotes(notes);
+    HomepageView &view = board();
+    // A step at a time, however fast the machine.
+    view.results()->setSearchStep(std::chrono::nanoseconds(0));
+    for (const QString &query : {QStringLiteral("spesa"), QStringLiteral("lista 1")}) {
+        SCOPED_TRACE(query.toStdString());
+        const int hits = int(NoteSearch::search(store->notes(), query, {}, clock.now()).size());
+        ASSERT_GT(hits, 60);
+        store->setSearchText(query);
+        view.flush();
+        ASSERT_EVENTUALLY_EQ(view.results()->noteHits(), hits);
+        EXPECT_EQ(view.results()->noteCards().size(), 60);
+        EXPECT_EQ(view.results()->countText(), QStringLiteral("%1 trovate").arg(hits));
+        EXPECT_TRUE(view.results()->noteCards().constFirst()->note().title.contains(
+                query, Qt::CaseInsensitive));
+    }
+}
+
 TEST_F(BoardFixture, SelectionModePinsMovesAndDeletes)
 {
     HomepageView &view = board();

@@ -154,6 +154,51 @@ TEST(SearchHits, QuestionsOverManyNotesAnswerAsAPlainScan)
     EXPECT_EQ(hits.tested() - before, notes.size()) << "each note is tested once";
 }
 
+// A look with no time to spare stops after a part of the notes and goes on
+// where it stopped, each note tested once, while kept answers are asked
+// between its steps; a note changed between two steps starts it over, and
+// the answer has the change.
+TEST(SearchHits, ALookGivenNoTimeGoesOnWhereItStopped)
+{
+    const QList<Note> few = searchHitsLibrary();
+    QList<Note> notes;
+    for (int n = 0; n < 60'000; ++n)
+        notes.append(few.at(n % few.size()));
+    NoteTextIndex text;
+    SearchHits hits(notes, text);
+    hits.positions(u"rose"_s);
+    const auto lookThrough = [&](const QString &query) {
+        int steps = 1;
+        std::optional<QList<qsizetype>> found;
+        while (!(found = hits.positionsWithin(query, std::chrono::nanoseconds(0)))) {
+            ++steps;
+            EXPECT_EQ(hits.positions(u"rose"_s), scannedPositions(notes, u"rose"_s));
+        }
+        EXPECT_EQ(*found, scannedPositions(notes, query));
+        return steps;
+    };
+    qsizetype before = hits.tested();
+    EXPECT_GT(lookThrough(u"caff"_s), 1);
+    EXPECT_EQ(hits.tested() - before, notes.size()) << "each note is tested once";
+
+    // A text typed on finishes the look for the shorter one first, which it
+    // then narrows, and which is answered at once when taken back.
+    before = hits.tested();
+    ASSERT_EQ(hits.positionsWithin(u"lat"_s, std::chrono::nanoseconds(0)), std::nullopt);
+    lookThrough(u"latt"_s);
+    const qsizetype latHits = scannedPositions(notes, u"lat"_s).size();
+    EXPECT_EQ(hits.tested() - before, notes.size() + latHits);
+    before = hits.tested();
+    EXPECT_EQ(hits.positions(u"lat"_s), scannedPositions(notes, u"lat"_s));
+    EXPECT_EQ(hits.tested(), before);
+
+    // The note changed was tested before the look stopped.
+    ASSERT_EQ(hits.positionsWithin(u"latte"_s, std::chrono::nanoseconds(0)), std::nullopt);
+    notes[7].setBody(u"latte"_s);
+    hits.changed(7);
+    lookThrough(u"latte"_s);
+}
+
 // The store's board search and its positions against the plain search, over
 // a query typed on while notes change between keys.
 class StoreSearchHits : public StoreOpsTest
