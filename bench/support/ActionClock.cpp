@@ -17,8 +17,10 @@
 namespace {
 
 // A stretch of work shorter than this leaves the program idle (a caret's
-// blink, a periodic look at the library file).
-constexpr double busyMs = 1.0;
+// blink, a periodic look at the library file). A focused field's caret
+// blinks twice within the quiet an action waits for, and on a loaded machine
+// its repaint can pass a millisecond.
+constexpr double busyMs = 2.0;
 constexpr int settleLimitMs = 60000;
 
 using Clocks::threadCpuMs;
