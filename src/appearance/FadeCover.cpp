@@ -1,6 +1,7 @@
 #include "appearance/FadeCover.h"
 
 #include "appearance/BandedFill.h"
+#include "platform/FreshPages.h"
 
 #include <QAbstractAnimation>
 #include <QBackingStore>
@@ -64,8 +65,10 @@ QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
             break;
         }
     }
-    if (picture.isNull() || !picture.isDetached())
+    if (picture.isNull() || !picture.isDetached()) {
         picture = QImage(size, format);
+        FreshPages::prepareForWriting(picture.bits(), picture.sizeInBytes());
+    }
     picture.setDevicePixelRatio(pixelRatio);
     keepSparesAWhile();
     return picture;

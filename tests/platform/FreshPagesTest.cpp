@@ -1,0 +1,51 @@
+#include "platform/FreshPages.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// Which pages of a mapping the system has handed over.
+std::vector<bool> residentPages(void *mapping, size_t pages, size_t pageBytes)
+{
+    std::vector<unsigned char> states(pages);
+    if (mincore(mapping, pages * pageBytes, states.data()) != 0)
+        return {};
+    std::vector<bool> resident;
+    for (const unsigned char state : states)
+        resident.push_back(state & 1);
+    return resident;
+}
+
+} // namespace
+
+// The pages wholly within the memory are handed over, with what they held;
+// the pages at its edges, which it only shares, are left as they were.
+TEST(FreshPages, HandsOverThePagesWhollyWithinAndKeepsWhatTheyHold)
+{
+    const size_t pageBytes = size_t(sysconf(_SC_PAGESIZE));
+    constexpr size_t pages = 8;
+    void *mapping = mmap(nullptr, pages * pageBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    auto *bytes = static_cast<char *>(mapping);
+    bytes[3 * pageBytes + 5] = 'x';
+    ASSERT_EQ(residentPages(mapping, pages, pageBytes),
+              std::vector<bool>({false, false, false, true, false, false, false, false}));
+
+    // From the middle of page 1 to the middle of page 6.
+    FreshPages::prepareForWriting(bytes + pageBytes + 100, 5 * qsizetype(pageBytes));
+    EXPECT_EQ(residentPages(mapping, pages, pageBytes),
+              std::vector<bool>({false, false, true, true, true, true, false, false}));
+    EXPECT_EQ(bytes[3 * pageBytes + 5], 'x');
+    EXPECT_EQ(bytes[4 * pageBytes], '\0');
+
+    FreshPages::prepareForWriting(nullptr, 4096);
+    FreshPages::prepareForWriting(bytes, 0);
+    EXPECT_EQ(residentPages(mapping, 1, pageBytes), std::vector<bool>({false}));
+    munmap(mapping, pages * pageBytes);
+}
