@@ -16,11 +16,6 @@
 
 namespace {
 
-// A stretch of work shorter than this leaves the program idle (a caret's
-// blink, a periodic look at the library file). A focused field's caret
-// blinks twice within the quiet an action waits for, and on a loaded machine
-// its repaint can pass a millisecond.
-constexpr double busyMs = 2.0;
 constexpr int settleLimitMs = 60000;
 
 using Clocks::threadCpuMs;
@@ -128,7 +123,7 @@ private:
         const double now = threadCpuMs();
         const double stretch = now - m_stretchStart;
         m_stretchStart = now;
-        if (stretch >= busyMs)
+        if (stretch >= LoopWatch::busyMs)
             m_lastBusyWall = wallMs();
         if (!m_measuring)
             return;

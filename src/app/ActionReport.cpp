@@ -16,10 +16,6 @@
 
 namespace {
 
-// A stretch of work shorter than this leaves the program idle (a caret's
-// blink, a periodic look at the library file).
-constexpr double busyMs = 1.0;
-
 int quietMs()
 {
     bool ok = false;
@@ -73,7 +69,7 @@ public:
         const double cpu = Clocks::ms(CLOCK_THREAD_CPUTIME_ID);
         const double wall = Clocks::ms(CLOCK_MONOTONIC);
         const double stretch = cpu - m_stretchCpu;
-        if (stretch >= busyMs)
+        if (stretch >= LoopWatch::busyMs)
             m_lastBusyWall = wall;
         if (m_inAction) {
             if (stretch > m_longest) {

@@ -15,7 +15,7 @@
 // (one line). An action begins with the user's input (a key, a button, the
 // wheel or the mouse moved over the program's windows) and lasts until the
 // program stands idle again: no animation runs and the thread has done no
-// work worth a millisecond for 700 ms (PLUMORA_QUIET_MS), input arriving
+// work worth two milliseconds for 700 ms (PLUMORA_QUIET_MS), input arriving
 // meanwhile counted in (inputs, the keys and buttons pressed). The figures
 // are the benchmark's: the interface thread's processor time in all, until
 // the window had painted once, and its longest stretch of work without

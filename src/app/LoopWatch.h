@@ -26,6 +26,12 @@ public:
     // False when Qt's event loop does not run on GLib's: nothing is followed.
     bool following() const { return m_following; }
 
+    // A stretch of work shorter than this leaves the program idle: a caret's
+    // blink (a focused field's caret blinks twice within the quiet an action
+    // waits for, and on a loaded machine its repaint can pass a millisecond),
+    // a periodic look at the library file.
+    static constexpr double busyMs = 2.0;
+
 private:
     bool m_following = false;
 };
