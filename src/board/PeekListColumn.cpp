@@ -205,6 +205,12 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_coalesce->setSingleShot(true);
     m_coalesce->setInterval(0);
     connect(m_coalesce, &QTimer::timeout, this, &PeekListColumn::refresh);
+    // A moment after the turn that stopped, so the window paints and takes
+    // keys in a turn of its own between two of the search.
+    m_lookOn = new QTimer(this);
+    m_lookOn->setSingleShot(true);
+    m_lookOn->setInterval(1);
+    connect(m_lookOn, &QTimer::timeout, this, &PeekListColumn::refresh);
     Store &store = m_context.store;
     connect(&store, &Store::notesUpdated, this, &PeekListColumn::notesUpdated);
     // A section lists the notes of its folders: its count follows them.
@@ -350,10 +356,21 @@ void PeekListColumn::refresh()
     const Store &store = m_context.store;
     const bool filtering = isFiltering();
     m_rowsSelected = store.selectedNoteID();
+    std::optional<BoardPeek::PeekRows> rows;
+    if (!filtering && m_unfiltered)
+        rows = m_unfiltered->of(store, m_source);
+    else
+        rows = BoardPeek::rowsWithin(store, m_source, m_search->text(), m_filter,
+                                     m_context.clock.now(), m_searchStep);
+    // A search through many notes takes a few turns: the rows shown stay
+    // until it is done, and the window answers meanwhile.
+    if (!rows) {
+        m_lookOn->start();
+        return;
+    }
+    m_lookOn->stop();
     ++m_rowPasses;
-    m_model->setRows(!filtering && m_unfiltered ? m_unfiltered->of(store, m_source)
-                                                : BoardPeek::rows(store, m_source, m_search->text(),
-                                                                  m_filter, m_context.clock.now()));
+    m_model->setRows(std::move(*rows));
     refreshChips();
     showRows();
 }
@@ -393,7 +410,7 @@ void PeekListColumn::notesUpdated(const NotesChange &change)
     const bool few =
             (change.kind == NotesChange::Kind::Updated || change.kind == NotesChange::Kind::Added)
             && change.ids.size() <= 64;
-    if (!few || m_coalesce->isActive() || !m_chips.isEmpty()
+    if (!few || m_coalesce->isActive() || m_lookOn->isActive() || !m_chips.isEmpty()
         || !m_model->updateRows(m_source, change.ids, m_search->text(), m_filter,
                                 m_context.clock.now())) {
         scheduleRefresh();

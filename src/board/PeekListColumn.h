@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class BoardButton;
@@ -75,6 +76,8 @@ public:
     void drawRowsAhead();
     // How many times the rows were made from all the notes (for tests).
     int rowPasses() const { return m_rowPasses; }
+    // How long one turn of the search may hold the window (5 ms).
+    void setSearchStep(std::chrono::nanoseconds step) { m_searchStep = step; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -126,4 +129,7 @@ private:
     QLabel *m_emptyIcon;
     QLabel *m_emptyText;
     QTimer *m_coalesce;
+    // Asks again for rows a search through many notes has not found yet.
+    QTimer *m_lookOn;
+    std::chrono::nanoseconds m_searchStep = std::chrono::milliseconds(5);
 };

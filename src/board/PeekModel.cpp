@@ -161,6 +161,13 @@ void PeekRows::insert(const Row &row)
 PeekRows rows(const Store &store, const PeekSource &source, const QString &query,
               const NoteFilter &filter, const QDateTime &now)
 {
+    return *rowsWithin(store, source, query, filter, now, std::chrono::nanoseconds::max());
+}
+
+std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
+                                   const QString &query, const NoteFilter &filter,
+                                   const QDateTime &now, std::chrono::nanoseconds budget)
+{
     const PeekListing listing(store, source, query, filter, now);
     const QString &trimmed = listing.query();
     std::vector<PeekRows::Row> found;
@@ -179,9 +186,11 @@ PeekRows rows(const Store &store, const PeekSource &source, const QString &query
         // The store's search index answers the query, narrowing its last
         // answer as the query grows.
         const QList<Note> &all = store.notes();
-        const QList<qsizetype> hits = store.searchPositions(trimmed);
-        found.reserve(size_t(hits.size()));
-        for (const qsizetype at : hits)
+        const std::optional<QList<qsizetype>> hits = store.searchPositionsWithin(trimmed, budget);
+        if (!hits)
+            return std::nullopt;
+        found.reserve(size_t(hits->size()));
+        for (const qsizetype at : *hits)
             take(all.at(at), at);
     } else {
         const QList<Note> &all = store.notes();

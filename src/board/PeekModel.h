@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 class Store;
@@ -69,6 +71,12 @@ QList<Note> notes(const Store &store, const PeekSource &source, const QString &q
 // The same notes as rows, none put in order yet.
 PeekRows rows(const Store &store, const PeekSource &source, const QString &query = {},
               const NoteFilter &filter = {}, const QDateTime &now = {});
+// The same rows, but a search through many notes gives the thread back once
+// budget has passed: nullopt until a later call with the same query has
+// looked through them all.
+std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
+                                   const QString &query, const NoteFilter &filter,
+                                   const QDateTime &now, std::chrono::nanoseconds budget);
 // Brings rows made by rows() up to date with the notes of ids, changed in
 // place or added at the end, looking at those notes only. False for the
 // recent notes, which follow the viewing: they are made anew.

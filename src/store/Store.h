@@ -401,6 +401,11 @@ public:
     // search text (trimmed, not empty), ascending. The last few answers are
     // kept: a text that grows is looked for only where the shorter one was.
     QList<qsizetype> searchPositions(const QString &query) const;
+    // The same, but a look through many notes gives the thread back once
+    // budget has passed: nullopt until a later call with the same query has
+    // looked through them all.
+    std::optional<QList<qsizetype>> searchPositionsWithin(const QString &query,
+                                                          std::chrono::nanoseconds budget) const;
     // Gets the search ready on worker threads, for a search about to begin
     // (a search field took the focus); the first search does it anyway.
     void prepareSearch() const;

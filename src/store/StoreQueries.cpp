@@ -93,6 +93,12 @@ QList<qsizetype> Store::searchPositions(const QString &query) const
     return m_indexes->hits().positions(query);
 }
 
+std::optional<QList<qsizetype>> Store::searchPositionsWithin(const QString &query,
+                                                             std::chrono::nanoseconds budget) const
+{
+    return m_indexes->hits().positionsWithin(query, budget);
+}
+
 void Store::prepareSearch() const
 {
     m_indexes->text().prepare(m_notes);

@@ -10,6 +10,7 @@
 #include "board/HomePeekPanel.h"
 #include "board/PeekListColumn.h"
 #include "board/PeekModel.h"
+#include "model/Counts.h"
 #include "notelist/FilterChips.h"
 #include "store/NoteSearch.h"
 
@@ -285,6 +286,35 @@ TEST_F(BoardFixture, QuickLookListRedoesOnlyTheRowOfAChangedNote)
     QCoreApplication::processEvents();
     EXPECT_EQ(column->rowPasses(), passes);
     EXPECT_EQ(column->countText(), "5 note");
+}
+
+// A search through many notes takes a few turns of the event loop: the
+// column's rows and count follow each query once its look is done.
+TEST_F(BoardFixture, QuickLookSearchThroughManyNotesListsOnceItIsDone)
+{
+    QList<Note> notes = store->notes();
+    for (int i = 0; i < 60'000; ++i) {
+        const QString title =
+                i % 3 ? QStringLiteral("Lista %1").arg(i) : QStringLiteral("Spesa %1").arg(i);
+        notes.append(fixture::note(1000 + i, title, fixture::at(9, i % 60)));
+    }
+    store->setNotes(notes);
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::all());
+    PeekListColumn *column = view.peekPanel()->listColumn();
+    // A step at a time, however fast the machine.
+    column->setSearchStep(std::chrono::nanoseconds(0));
+    const QString total = Counts::number(int(store->notes().size()));
+    for (const QString &query : {QStringLiteral("spesa"), QStringLiteral("lista 1")}) {
+        SCOPED_TRACE(query.toStdString());
+        const QList<Note> plain = NoteSearch::search(store->notes(), query, {}, clock.now());
+        ASSERT_GT(plain.size(), 64);
+        column->searchField()->setText(query);
+        const QString counted =
+                QStringLiteral("%1 di %2 note").arg(Counts::number(int(plain.size())), total);
+        ASSERT_EVENTUALLY_EQ(column->countText(), counted);
+        EXPECT_TRUE(column->shownNotes().constFirst().title.contains(query, Qt::CaseInsensitive));
+    }
 }
 
 TEST_F(BoardFixture, QuickLookListColumnSearchesFiltersAndTakesDrops)
