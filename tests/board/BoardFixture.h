@@ -58,6 +58,19 @@ protected:
         settings.setBool(BoardKeys::tourDone, true);
     }
 
+    // Adds count notes, every third titled "Spesa n" and the others
+    // "Lista n": enough for a search that looks through them in steps.
+    void addManyNotes(int count)
+    {
+        QList<Note> notes = store->notes();
+        for (int i = 0; i < count; ++i) {
+            const QString title =
+                    i % 3 ? QStringLiteral("Lista %1").arg(i) : QStringLiteral("Spesa %1").arg(i);
+            notes.append(fixture::note(1000 + i, title, fixture::at(9, i % 60)));
+        }
+        store->setNotes(notes);
+    }
+
     HomepageView &board()
     {
         if (!m_board) {

@@ -292,13 +292,7 @@ TEST_F(BoardFixture, QuickLookListRedoesOnlyTheRowOfAChangedNote)
 // column's rows and count follow each query once its look is done.
 TEST_F(BoardFixture, QuickLookSearchThroughManyNotesListsOnceItIsDone)
 {
-    QList<Note> notes = store->notes();
-    for (int i = 0; i < 60'000; ++i) {
-        const QString title =
-                i % 3 ? QStringLiteral("Lista %1").arg(i) : QStringLiteral("Spesa %1").arg(i);
-        notes.append(fixture::note(1000 + i, title, fixture::at(9, i % 60)));
-    }
-    store->setNotes(notes);
+    addManyNotes(60'000);
     HomepageView &view = board();
     view.routed().openList(SidebarItem::all());
     PeekListColumn *column = view.peekPanel()->listColumn();

@@ -238,13 +238,7 @@ TEST_F(BoardFixture, ResultsShowSixtyCardsAndCountEveryHit)
 // cards and their count follow each query once its look is done.
 TEST_F(BoardFixture, ResultsOfASearchThroughManyNotesComeOnceItIsDone)
 {
-    QList<Note> notes = store->notes();
-    for (int i = 0; i < 60'000; ++i) {
-        const QString title =
-                i % 3 ? QStringLiteral("Lista %1").arg(i) : QStringLiteral("Spesa %1").arg(i);
-        notes.append(fixture::note(1000 + i, title, fixture::at(9, i % 60)));
-    }
-    store->setNotes(notes);
+    addManyNotes(60'000);
     HomepageView &view = board();
     // A step at a time, however fast the machine.
     view.results()->setSearchStep(std::chrono::nanoseconds(0));
