@@ -604,8 +604,16 @@ void FadeCover::drawTarget(QImage &into, const QRegion &region) const
     // The picture's pixels lie on the window's, which the cover's origin may
     // fall between at a fractional pixel ratio.
     painter.translate(m_phase / into.devicePixelRatio());
-    painter.setClipRegion(part);
-    painter.fillRect(part.boundingRect(), m_color);
+    // The painter is left unclipped: rendered through a clipped painter, a
+    // child wider than its parent (the content of a row that scrolls
+    // sideways) is drawn beyond the parent, over the page. Each widget is
+    // rendered over its share of the part, which clips it as the window
+    // does, and the fills go rectangle by rectangle.
+    const auto fillPart = [&](const QBrush &brush) {
+        for (const QRect &rect : part)
+            painter.fillRect(rect, brush);
+    };
+    fillPart(m_color);
     // QWidget::render draws a region's top left corner at the offset given,
     // and without DrawChildren a widget's own drawing alone.
     const auto drawOwn = [&](QWidget *widget, const QPoint &origin, QWidget::RenderFlags flags) {
@@ -623,7 +631,7 @@ void FadeCover::drawTarget(QImage &into, const QRegion &region) const
     }
     const QWidget *bottom = beneath.isEmpty() ? target : beneath.first();
     if (bottom->isWindow() && !drawnOpaque(bottom))
-        painter.fillRect(part.boundingRect(), bottom->palette().brush(QPalette::Window));
+        fillPart(bottom->palette().brush(QPalette::Window));
     for (QWidget *parent : std::as_const(beneath))
         drawOwn(parent, -target->mapTo(parent, QPoint()), {});
     drawOwn(target, QPoint(), {});

@@ -221,6 +221,27 @@ TEST_F(StillFadeTest, AChangeDuringTheFadeShowsAtOnce)
     }
 }
 
+// A widget wider than the part of its parent that shows it (the content of
+// a row that scrolls sideways) fades in as the window draws it, cut off
+// where its parent ends: nothing of it lies over the page beyond.
+TEST_F(StillFadeTest, AWidgetWiderThanItsParentShowsOnlyWithinIt)
+{
+    auto *row = new QWidget(left);
+    row->setGeometry(10, 10, 60, 30);
+    auto *content = new CountedBlock(row, QColor(20, 40, 220));
+    content->setAttribute(Qt::WA_OpaquePaintEvent);
+    content->setGeometry(0, 0, 200, 30);
+    row->show();
+    content->show();
+    QVariantAnimation *motion = switchToPage();
+    motion->setCurrentTime(1000);
+    ASSERT_EVENTUALLY(cover() == nullptr);
+    const QImage end = onScreen();
+    expectNear(Pixels::at(end, page->mapTo(&window, QPoint(135, 45))),
+               window.palette().window().color(), "between the blocks");
+    EXPECT_EQ(end, drawnAnew());
+}
+
 // Once the fade has gone, the page answers as any widget does.
 TEST_F(StillFadeTest, ThePageAnswersAfterTheFade)
 {
