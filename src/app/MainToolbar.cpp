@@ -1,6 +1,7 @@
 #include "app/MainToolbar.h"
 
 #include "app/Navigation.h"
+#include "app/SearchHandOver.h"
 #include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
@@ -87,8 +88,8 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     AccessibleRoles::nameFieldButtons(m_search);
     m_search->setMaximumWidth(260);
     addWidget(m_search);
-    connect(m_search, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_navigation.store().setSearchText(text); });
+    m_searchHandOver = new SearchHandOver(m_navigation.store(), this);
+    connect(m_search, &QLineEdit::textEdited, m_searchHandOver, &SearchHandOver::setText);
 
     // 4. Panes menu.
     m_panes = toolButton(tr("Riquadri"), this);
@@ -183,7 +184,8 @@ void MainToolbar::refresh()
     m_panesItem->setVisible(panesShown());
     m_newNoteItem->setVisible(newNoteShown());
 
-    const QString search = m_navigation.store().searchText();
+    // What was typed stays while the store's look for it goes on.
+    const QString search = m_searchHandOver->text();
     if (m_search->text() != search)
         m_search->setText(search);
 

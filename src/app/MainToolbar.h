@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 class Navigation;
+class SearchHandOver;
 class QButtonGroup;
 class QLineEdit;
 class QMenu;
@@ -27,6 +28,7 @@ public:
     QToolButton *panesButton() const { return m_panes; }
     QToolButton *newNoteButton() const { return m_newNote; }
     QLineEdit *searchField() const { return m_search; }
+    SearchHandOver *searchHandOver() const { return m_searchHandOver; }
     // Which items show in the current mode.
     bool panelsShown() const;
     bool panesShown() const;
@@ -68,6 +70,7 @@ private:
     QMenu *m_recentMenu;
     QMenu *m_panesMenu;
     QLineEdit *m_search;
+    SearchHandOver *m_searchHandOver;
     QAction *m_panelsItem;
     QAction *m_panesItem;
     QAction *m_newNoteItem;

@@ -117,8 +117,7 @@ Store::searchFirstWithin(const QString &query, const NoteFilter &filter, qsizety
     const QString trimmed = NoteSearch::trimmedQuery(query);
     if (trimmed.isEmpty())
         return NoteSearch::searchFirst(m_notes, trimmed, filter, m_clock.now(), limit);
-    const std::optional<QList<qsizetype>> found =
-            m_indexes->hits().positionsWithin(trimmed, budget);
+    const std::optional<QList<qsizetype>> found = searchPositionsWithin(trimmed, budget);
     if (!found)
         return std::nullopt;
     const QList<qsizetype> &hits = *found;

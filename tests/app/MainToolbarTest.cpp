@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "app/MainToolbar.h"
+#include "app/SearchHandOver.h"
 #include "support/Waits.h"
 
 #include <QLineEdit>
@@ -8,6 +9,8 @@
 #include <QPalette>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,4 +77,50 @@ TEST_F(ShellTest, TheToolbarDrawsTheBackdropOfAnyToolbarForItsPaletteAndSize)
                 EXPECT_EQ(column(bar, x), column(plain, x)) << c.look << " " << round << " " << x;
         }
     }
+}
+
+// In a large library the search field's text reaches the store once the
+// store has looked through the notes for it, a step a turn: the field keeps
+// what was typed meanwhile, each text typed is handed over, and a search set
+// from elsewhere while a text waits holds.
+TEST_F(ShellTest, TheSearchFieldHandsItsTextOverOnceTheNotesAreLookedThrough)
+{
+    QList<Note> notes;
+    for (int i = 0; i < 60'000; ++i) {
+        const QString title =
+                i % 3 ? QStringLiteral("Lista %1").arg(i) : QStringLiteral("Spesa %1").arg(i);
+        notes.append(fixture::note(1000 + i, title, fixture::at(9, i % 60)));
+    }
+    store->setNotes(notes);
+    const auto titled = [&notes](const QString &text) {
+        return std::count_if(notes.cbegin(), notes.cend(),
+                             [&](const Note &note) { return note.title.contains(text); });
+    };
+    MainToolbar bar(*navigation);
+    bar.searchHandOver()->setStep(std::chrono::nanoseconds(0));
+    QLineEdit *field = bar.searchField();
+
+    QTest::keyClicks(field, QStringLiteral("Spesa"));
+    EXPECT_EQ(store->searchText(), QString()) << "the look takes more than one turn";
+    bar.refresh();
+    EXPECT_EQ(field->text(), QStringLiteral("Spesa")) << "what was typed stays meanwhile";
+    ASSERT_EVENTUALLY_EQ(store->searchText(), QStringLiteral("Spesa"));
+    EXPECT_EQ(store->filteredNoteIDs().size(), 20'000);
+
+    QTest::keyClicks(field, QStringLiteral(" 3"));
+    ASSERT_EVENTUALLY_EQ(store->searchText(), QStringLiteral("Spesa 3"));
+    EXPECT_EQ(store->filteredNoteIDs().size(), titled(QStringLiteral("Spesa 3")));
+
+    // A text that waits gives way to a search cleared from elsewhere.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("L"));
+    ASSERT_EQ(bar.searchHandOver()->text(), QStringLiteral("L"));
+    ASSERT_EQ(store->searchText(), QStringLiteral("Spesa 3"));
+    store->setSearchText(QString());
+    EXPECT_EQ(bar.searchHandOver()->text(), QString());
+    bar.refresh();
+    EXPECT_EQ(field->text(), QString());
+    QTest::keyClicks(field, QStringLiteral("Lista 9"));
+    ASSERT_EVENTUALLY_EQ(store->searchText(), QStringLiteral("Lista 9"));
+    EXPECT_EQ(store->filteredNoteIDs().size(), titled(QStringLiteral("Lista 9")));
 }
