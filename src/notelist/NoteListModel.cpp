@@ -414,12 +414,9 @@ void NoteListModel::apply(const QList<NoteListRow> &rows)
     }
     if (newMiddle > 0) {
         beginInsertRows({}, int(prefix), int(prefix + newMiddle - 1));
-        QList<NoteListRow> joined;
-        joined.reserve(newSize);
-        joined.append(m_rows.mid(0, prefix));
-        joined.append(rows.mid(prefix, newMiddle));
-        joined.append(m_rows.mid(prefix));
-        m_rows = std::move(joined);
+        // The rows kept on either side are the new rows' own: the new list
+        // is taken whole, shared rather than copied.
+        m_rows = rows;
         endInsertRows();
     }
 }

@@ -156,6 +156,21 @@ TEST_F(NoteListModelTest, AddedAndRemovedNotesAreRowsInsertedAndRemoved)
     EXPECT_EQ(reset.count(), 0);
 }
 
+// A list that changes in its middle (a search typed, then cleared) keeps the
+// rows on either side and has every row where the store lists it.
+TEST_F(NoteListModelTest, AListChangedInItsMiddleHasEveryRowInItsPlace)
+{
+    for (const QString &text : {QStringLiteral("ta"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        store->setSearchText(text);
+        const QList<QUuid> listed = store->filteredNoteIDs();
+        ASSERT_EQ(model.rowCount(), listed.size());
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.row(row).id, listed.at(row));
+    }
+    EXPECT_EQ(model.noteIDs(), (QList<QUuid>{b, a, c, d, e}));
+}
+
 TEST_F(NoteListModelTest, AListOffScreenWaitsAndCatchesUpOnceWhenShownAgain)
 {
     model.setActive(false);
