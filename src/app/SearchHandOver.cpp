@@ -8,21 +8,19 @@
 SearchHandOver::SearchHandOver(Store &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_turns([this] { lookOn(); })
 {
-    m_nextTurn.setSingleShot(true);
-    m_nextTurn.setInterval(1);
-    connect(&m_nextTurn, &QTimer::timeout, this, &SearchHandOver::lookOn);
     // Set from elsewhere while a text waits: the store's text holds.
     connect(&store, &Store::searchTextChanged, this, [this] {
         m_waiting.reset();
-        m_nextTurn.stop();
+        m_turns.stop();
     });
 }
 
 void SearchHandOver::setText(const QString &text)
 {
     m_waiting = text;
-    m_nextTurn.stop();
+    m_turns.stop();
     lookOn();
 }
 
@@ -36,8 +34,8 @@ void SearchHandOver::lookOn()
     if (!m_waiting)
         return;
     const QString query = NoteSearch::trimmedQuery(*m_waiting);
-    if (!query.isEmpty() && !m_store.searchPositionsWithin(query, m_step)) {
-        m_nextTurn.start();
+    if (!m_turns.answered(query.isEmpty()
+                          || m_store.searchPositionsWithin(query, m_turns.step()))) {
         return;
     }
     const QString text = *std::exchange(m_waiting, std::nullopt);

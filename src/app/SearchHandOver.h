@@ -1,8 +1,9 @@
 #pragma once
 
+#include "appearance/SearchTurns.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <optional>
@@ -29,13 +30,12 @@ public:
     QString text() const;
 
     // How long one turn of the look may hold the window (5 ms).
-    void setStep(std::chrono::nanoseconds step) { m_step = step; }
+    void setStep(std::chrono::nanoseconds step) { m_turns.setStep(step); }
 
 private:
     void lookOn();
 
     Store &m_store;
     std::optional<QString> m_waiting;
-    QTimer m_nextTurn;
-    std::chrono::nanoseconds m_step = std::chrono::milliseconds(5);
+    SearchTurns m_turns;
 };

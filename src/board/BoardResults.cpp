@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 BoardGrid::BoardGrid(int minColumn, int spacing, QWidget *parent)
@@ -129,16 +128,13 @@ BoardResults::BoardResults(const BoardContext &context, std::function<NoteFilter
     , m_context(context)
     , m_filter(std::move(filter))
 {
-    m_lookOn = new QTimer(this);
-    m_lookOn->setSingleShot(true);
-    // A moment after the turn that stopped, so the window paints and takes
-    // keys in a turn of its own between two of the search.
-    m_lookOn->setInterval(1);
     // Results hidden meanwhile are refreshed when shown again.
-    connect(m_lookOn, &QTimer::timeout, this, [this] {
-        if (!isHidden())
-            showNotes();
-    });
+    m_searchTurns = new SearchTurns(
+            [this] {
+                if (!isHidden())
+                    showNotes();
+            },
+            this);
     connect(&context.store, &Store::foldersChanged, this, [this] {
         m_orderStale = true;
         m_counts.clear();
@@ -240,14 +236,12 @@ void BoardResults::showNotes()
     // A look through many notes takes a few turns: the cards shown stay
     // until it is done, and the window answers meanwhile.
     const std::optional<NoteSearch::SearchPage> page =
-            store.searchFirstWithin(query, m_filter(), cardLimit, m_searchStep);
-    if (!page) {
+            store.searchFirstWithin(query, m_filter(), cardLimit, m_searchTurns->step());
+    if (!m_searchTurns->answered(page.has_value())) {
         // Nothing is known to be missing yet.
         m_empty->hide();
-        m_lookOn->start();
         return;
     }
-    m_lookOn->stop();
     const QList<Note> &notes = page->first;
     m_noteHits = int(page->total);
     const int shown = int(notes.size());

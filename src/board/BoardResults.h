@@ -4,6 +4,7 @@
 // text, and the first 60 notes the store's search finds with the board's
 // filter, with the number of all hits.
 
+#include "appearance/SearchTurns.h"
 #include "board/BoardContext.h"
 #include "model/Models.h"
 #include "store/NoteFilter.h"
@@ -16,7 +17,6 @@
 
 class BoardNoteCard;
 class QLabel;
-class QTimer;
 
 // Lays its visible children out in columns at least minColumn wide, all
 // cells of one row as tall as the tallest.
@@ -85,7 +85,7 @@ public:
     QWidget *foldersHeading() const { return m_foldersHeading; }
 
     // How long one turn of the search may hold the window (5 ms).
-    void setSearchStep(std::chrono::nanoseconds step) { m_searchStep = step; }
+    void setSearchStep(std::chrono::nanoseconds step) { m_searchTurns->setStep(step); }
 
 private:
     // Shows the first note hits and their count once the search has found
@@ -101,8 +101,7 @@ private:
     BoardGrid *m_noteGrid;
     QList<BoardNoteCard *> m_noteCards;
     QLabel *m_empty;
-    QTimer *m_lookOn;
-    std::chrono::nanoseconds m_searchStep = std::chrono::milliseconds(5);
+    SearchTurns *m_searchTurns;
     int m_noteHits = 0;
     int m_shownNotes = -1;
     QList<Folder> m_ordered;

@@ -205,12 +205,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_coalesce->setSingleShot(true);
     m_coalesce->setInterval(0);
     connect(m_coalesce, &QTimer::timeout, this, &PeekListColumn::refresh);
-    // A moment after the turn that stopped, so the window paints and takes
-    // keys in a turn of its own between two of the search.
-    m_lookOn = new QTimer(this);
-    m_lookOn->setSingleShot(true);
-    m_lookOn->setInterval(1);
-    connect(m_lookOn, &QTimer::timeout, this, &PeekListColumn::refresh);
+    m_searchTurns = new SearchTurns([this] { refresh(); }, this);
     Store &store = m_context.store;
     connect(&store, &Store::notesUpdated, this, &PeekListColumn::notesUpdated);
     // A section lists the notes of its folders: its count follows them.
@@ -361,14 +356,11 @@ void PeekListColumn::refresh()
         rows = m_unfiltered->of(store, m_source);
     else
         rows = BoardPeek::rowsWithin(store, m_source, m_search->text(), m_filter,
-                                     m_context.clock.now(), m_searchStep);
+                                     m_context.clock.now(), m_searchTurns->step());
     // A search through many notes takes a few turns: the rows shown stay
     // until it is done, and the window answers meanwhile.
-    if (!rows) {
-        m_lookOn->start();
+    if (!m_searchTurns->answered(rows.has_value()))
         return;
-    }
-    m_lookOn->stop();
     ++m_rowPasses;
     m_model->setRows(std::move(*rows));
     refreshChips();
@@ -410,7 +402,7 @@ void PeekListColumn::notesUpdated(const NotesChange &change)
     const bool few =
             (change.kind == NotesChange::Kind::Updated || change.kind == NotesChange::Kind::Added)
             && change.ids.size() <= 64;
-    if (!few || m_coalesce->isActive() || m_lookOn->isActive() || !m_chips.isEmpty()
+    if (!few || m_coalesce->isActive() || m_searchTurns->waiting() || !m_chips.isEmpty()
         || !m_model->updateRows(m_source, change.ids, m_search->text(), m_filter,
                                 m_context.clock.now())) {
         scheduleRefresh();

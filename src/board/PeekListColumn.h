@@ -7,6 +7,7 @@
 // text, its filter and whether the filter chips are open.
 
 #include "appearance/FittedLabel.h"
+#include "appearance/SearchTurns.h"
 #include "board/BoardContext.h"
 #include "board/PeekModel.h"
 #include "board/PeekNoteList.h"
@@ -77,7 +78,7 @@ public:
     // How many times the rows were made from all the notes (for tests).
     int rowPasses() const { return m_rowPasses; }
     // How long one turn of the search may hold the window (5 ms).
-    void setSearchStep(std::chrono::nanoseconds step) { m_searchStep = step; }
+    void setSearchStep(std::chrono::nanoseconds step) { m_searchTurns->setStep(step); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -130,6 +131,5 @@ private:
     QLabel *m_emptyText;
     QTimer *m_coalesce;
     // Asks again for rows a search through many notes has not found yet.
-    QTimer *m_lookOn;
-    std::chrono::nanoseconds m_searchStep = std::chrono::milliseconds(5);
+    SearchTurns *m_searchTurns;
 };
