@@ -2,6 +2,8 @@
 
 #include "store/LinkPreparation.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -21,6 +23,9 @@ qint64 updatedMsecs(const Note &note)
     return note.updatedAt.isValid() ? note.updatedAt.toMSecsSinceEpoch()
                                     : std::numeric_limits<qint64>::min();
 }
+
+// From a quarter of the notes on, ids are found in a pass over the notes.
+constexpr qsizetype passShare = 4;
 
 } // namespace
 
@@ -193,6 +198,32 @@ std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
         resetPositions();
     }
     return std::nullopt;
+}
+
+QList<qsizetype> NoteIndexes::placesOf(const QList<QUuid> &ids) const
+{
+    QList<qsizetype> places;
+    places.reserve(ids.size());
+    if (ids.size() * passShare >= m_notes.size()) {
+        // The ids of a good share of the notes are found in one pass over
+        // them, read in the order they lie, rather than each looked up at a
+        // place of its own.
+        QSet<QUuid> left(ids.cbegin(), ids.cend());
+        // From the end, where a repeated id names the later note.
+        for (qsizetype at = m_notes.size() - 1; at >= 0 && !left.isEmpty(); --at) {
+            if (left.remove(m_notes.at(at).id))
+                places.append(at);
+        }
+        std::reverse(places.begin(), places.end());
+        return places;
+    }
+    for (const QUuid &id : ids) {
+        if (const std::optional<qsizetype> at = position(id))
+            places.append(*at);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
 }
 
 bool NoteIndexes::contains(const QUuid &id) const

@@ -46,6 +46,9 @@ public:
     // ----- Lookups -----
     // Where the note of id is; with a repeated id, the later one.
     std::optional<qsizetype> position(const QUuid &id) const;
+    // Where the notes of ids are, each place once and in list order; an id
+    // of no live note names none, a repeated one the later note.
+    QList<qsizetype> placesOf(const QList<QUuid> &ids) const;
     // Whether a live note has id; cheaper than its position, which reads the
     // note itself.
     bool contains(const QUuid &id) const;

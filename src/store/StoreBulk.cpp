@@ -38,45 +38,35 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
     // The notes moved or pinned, stamped together once they all are.
     QList<QUuid> placed;
     bool anyPinned = false;
-    // An id given twice names the same place: each place is changed once.
-    std::vector<bool> seen;
-    for (const QUuid &id : ids) {
-        const std::optional<qsizetype> position = noteIndex(id);
-        if (!position)
-            continue;
-        if (seen.empty())
-            seen.resize(size_t(m_notes.size()));
-        if (seen[size_t(*position)])
-            continue;
-        seen[size_t(*position)] = true;
-        if (wanted && !wanted(m_notes.at(*position)))
+    for (const qsizetype position : m_indexes->placesOf(ids)) {
+        if (wanted && !wanted(m_notes.at(position)))
             continue;
         if (kind == BulkChange::PlaceOnly && !touch) {
             // Nothing the lookups read of the note but its folder changes:
             // no copy of the whole note is kept for them.
-            const Note &held = m_notes.at(*position);
+            const Note &held = m_notes.at(position);
             const std::optional<QUuid> folderBefore = held.folderID;
             const std::optional<QUuid> sectionBefore = held.sectionID;
             const bool pinnedBefore = held.pinned;
-            Note &note = editableNotes()[*position];
+            Note &note = editableNotes()[position];
             change(note);
             anyPinned = anyPinned || note.pinned != pinnedBefore;
             if (note.folderID != folderBefore || note.sectionID != sectionBefore
                 || note.pinned != pinnedBefore)
                 placed.append(note.id);
-            m_indexes->placeChanged(*position, folderBefore);
+            m_indexes->placeChanged(position, folderBefore);
         } else {
-            const Note before = m_notes.at(*position);
-            Note &note = editableNotes()[*position];
+            const Note before = m_notes.at(position);
+            Note &note = editableNotes()[position];
             change(note);
             if (touch)
                 note.updatedAt = now;
             else if (!(note == before))
                 m_persistence->stampChanged(note.id);
-            m_indexes->changed(*position, before);
-            m_listQuery->changed(*position, before);
+            m_indexes->changed(position, before);
+            m_listQuery->changed(position, before);
         }
-        changed.append(id);
+        changed.append(m_notes.at(position).id);
     }
     m_persistence->stampChanged(placed, now);
     if (kind == BulkChange::PlaceOnly && !touch)

@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 
+#include <vector>
+
 using fixture::id;
 
 namespace {
@@ -439,6 +441,42 @@ TEST(NoteIndexes, ARepeatedIDIsTheLaterNoteUntilItGoes)
     const Note unknown = fixture::note(u"Mai vista"_qs);
     EXPECT_EQ(indexes.position(unknown.id), std::nullopt);
     EXPECT_FALSE(indexes.contains(unknown.id));
+}
+
+// The places of a few ids are looked up one by one, those of many found in a
+// pass over the notes: either way each place comes once, in list order, with
+// a repeated id naming the later note and an unknown id naming none.
+TEST(NoteIndexes, ThePlacesOfFewOrManyIdsComeOnceInListOrder)
+{
+    QList<Note> notes;
+    for (int i = 0; i < 24; ++i)
+        notes.append(fixture::note(QStringLiteral("Nota %1").arg(i)));
+    notes[12].id = notes.at(3).id; // a damaged file's repeated id
+    const NoteIndexes indexes(notes);
+    const QUuid unknown = fixture::note(u"Mai vista"_qs).id;
+
+    struct Case
+    {
+        const char *what;
+        QList<QUuid> ids;
+        QList<qsizetype> places;
+    };
+    const QList<Case> cases{
+            {"few", {notes.at(9).id, unknown, notes.at(1).id, notes.at(9).id}, {1, 9}},
+            {"few, a repeated id", {notes.at(3).id}, {12}},
+            {"many",
+             {notes.at(14).id, notes.at(3).id, unknown, notes.at(0).id, notes.at(7).id,
+              notes.at(14).id, notes.at(5).id},
+             {0, 5, 7, 12, 14}},
+            {"none known", {unknown}, {}},
+    };
+    // Compared element by element: Qt's own comparison hands memcmp a null
+    // pointer for an empty list with room reserved against one without.
+    const auto elements = [](const QList<qsizetype> &places) {
+        return std::vector<qsizetype>(places.cbegin(), places.cend());
+    };
+    for (const Case &step : cases)
+        EXPECT_EQ(elements(indexes.placesOf(step.ids)), elements(step.places)) << step.what;
 }
 
 } // namespace
