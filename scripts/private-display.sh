@@ -1,8 +1,8 @@
 # Sourced by the scripts that run the program or its benchmarks on an X
 # server of their own (Xvfb, 1600 by 1000), which nothing else draws on:
-# private_display_start starts one on the first free display from :150 and
-# exports DISPLAY; private_display_stop ends it. require_commands SCRIPT
-# COMMAND… ends the script when one of the commands is not installed.
+# private_display_start starts one on a free display and exports DISPLAY;
+# private_display_stop ends it. require_commands SCRIPT COMMAND… ends the
+# script when one of the commands is not installed.
 private_display_pid=""
 
 require_commands() {
@@ -17,20 +17,26 @@ require_commands() {
 }
 
 private_display_start() {
-    local n
-    for n in $(seq 150 199); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-        private_display_pid=$!
-        sleep 1
-        # Another may have taken the display meanwhile: the next one, then.
-        if kill -0 "$private_display_pid" 2>/dev/null; then
-            export DISPLAY=":$n"
+    local named n number
+    named=$(mktemp /tmp/plumora-display.XXXXXX) || return 1
+    # The server takes a free display itself and names it once it listens
+    # (-displayfd): scripts started at once never share one, as they could
+    # when each chose a number it had seen free.
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+    private_display_pid=$!
+    for n in $(seq 1 100); do
+        # The line is whole once it ends: read fails before.
+        if read -r number <"$named" && [[ $number =~ ^[0-9]+$ ]]; then
+            export DISPLAY=":$number"
+            rm -f "$named"
             return 0
         fi
-        private_display_pid=""
+        kill -0 "$private_display_pid" 2>/dev/null || break
+        sleep 0.1
     done
-    echo "No X server could be started on a display from :150 to :199." >&2
+    rm -f "$named"
+    private_display_stop
+    echo "No X server could be started." >&2
     return 1
 }
 
