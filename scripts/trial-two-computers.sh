@@ -25,6 +25,9 @@ period=${2:-0.3}
 binary=$(realpath "${3:-build/plumora}")
 shots=${SHOTS:-/tmp/plumora-two-computers}
 tools=/work/shared/tools
+# shellcheck source=private-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/private-display.sh"
+require_commands trial-two-computers xdotool import python3
 mkdir -p "$shots"
 
 shared=$(mktemp -d /tmp/plumora-shared-XXXXXX)
@@ -36,16 +39,10 @@ start() { # NAME
     home[$name]=$(mktemp -d "/tmp/plumora-home-$name-XXXXXX")
     mkdir -p "${home[$name]}"/{config,data,cache,runtime}
     chmod 700 "${home[$name]}/runtime"
-    for n in $(seq 150 199); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb[$name]=$!
-        sleep 1
-        kill -0 "${xvfb[$name]}" 2>/dev/null && {
-            display[$name]=":$n"
-            break
-        }
-    done
+    private_display_start || exit 1
+    display[$name]=$DISPLAY
+    xvfb[$name]=$private_display_pid
+    private_display_pid="" # each side ends its own server
     HOME=${home[$name]} XDG_CONFIG_HOME=${home[$name]}/config XDG_DATA_HOME=${home[$name]}/data \
         XDG_CACHE_HOME=${home[$name]}/cache XDG_RUNTIME_DIR=${home[$name]}/runtime \
         PLUMORA_DATA_DIR=$shared LANG=it_IT.UTF-8 DISPLAY=${display[$name]} \
