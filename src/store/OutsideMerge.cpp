@@ -160,13 +160,17 @@ QDateTime changeTime(const QUuid &id, const Version *version, const LibrarySync 
 
 // Whether the other copy shows a change newer than the base's own. Without
 // stamps on either side, the copy is taken at its word: nothing here was
-// changed by a copy of the program that stamps its changes.
+// changed by a copy of the program that stamps its changes. Unless the base
+// includes the copy's write: then the copy is that write or one before it,
+// and a time the same as the base's (the file keeps whole seconds, and an
+// older copy may be from the same second) is the base's own change.
 bool showsNewer(const QDateTime &theirs, bool theirsStamped, const QDateTime &base,
-                bool baseStamped)
+                bool baseStamped, bool copyIncluded)
 {
+    const bool atItsWord = !theirsStamped && !baseStamped && !copyIncluded;
     if (!theirs.isValid() || !base.isValid())
-        return theirs.isValid() || (!theirsStamped && !baseStamped);
-    return theirs > base || (theirs == base && !theirsStamped && !baseStamped);
+        return theirs.isValid() || atItsWord;
+    return theirs > base || (theirs == base && atItsWord);
 }
 
 class Merger
@@ -176,6 +180,7 @@ public:
         : m_in(in)
         , m_base(chooseBase(in))
         , m_gated(!m_base.confirmed && in.trust == Trust::Record)
+        , m_copyIncluded(m_base.library && m_base.library->sync.includes(in.disk.sync))
     {
         m_result.computer = computerName(in.disk.sync);
         m_sync = in.own.sync;
@@ -209,7 +214,7 @@ private:
         if (!m_gated)
             return true;
         return showsNewer(theirs, m_in.disk.sync.changed.contains(id), base,
-                          baseSync().changed.contains(id));
+                          baseSync().changed.contains(id), m_copyIncluded);
     }
 
     // A removal the copy records, dated no earlier than the change here.
@@ -456,6 +461,8 @@ private:
     const Input &m_in;
     const Base m_base;
     const bool m_gated;
+    // The base includes the copy's write: the copy is no newer than it.
+    const bool m_copyIncluded;
     LibrarySync m_sync;
     Result m_result;
 };

@@ -52,6 +52,19 @@ protected:
         });
     }
 
+    // Types as type() does, a tenth of a second on: within the whole second
+    // that the file keeps of each time.
+    void typeSoon(Store &store, const QUuid &noteID, int paragraph, const QString &text)
+    {
+        clock.advance(100);
+        store.update(noteID, true, [&](Note &n) {
+            RichDoc doc = *n.rich;
+            doc.paras[paragraph].runs[0].text = text;
+            n.rich = doc;
+            n.setBody(doc.plain());
+        });
+    }
+
     static QStringList lines(const Note &n) { return n.body().split(u'\n'); }
 };
 
@@ -213,18 +226,9 @@ TEST_F(StoreTwoComputers, WordsTypedOnBothSidesAfterAnOlderCopyAllStay)
     here->checkExternalChanges();
     ASSERT_TRUE(here->note(id(1)));
     // Both type before this computer's next save is due.
-    const auto typeSoon = [this](Store &store, int paragraph, const QString &text) {
-        clock.advance(100);
-        store.update(id(1), true, [&](Note &n) {
-            RichDoc doc = *n.rich;
-            doc.paras[paragraph].runs[0].text = text;
-            n.rich = doc;
-            n.setBody(doc.plain());
-        });
-    };
-    typeSoon(*there, 0, u"uno di là"_s);
+    typeSoon(*there, id(1), 0, u"uno di là"_s);
     there->saveNow();
-    typeSoon(*here, 2, u"tre di qui"_s);
+    typeSoon(*here, id(1), 2, u"tre di qui"_s);
     here->saveNow();
     there->checkExternalChanges();
 
@@ -237,6 +241,40 @@ TEST_F(StoreTwoComputers, WordsTypedOnBothSidesAfterAnOlderCopyAllStay)
     }
     EXPECT_EQ(fixture::sortedTitles(here->notes()), fixture::sortedTitles(there->notes()));
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), fixture::sortedTitles(there->notes()));
+}
+
+// A sync tool puts back a copy written less than a second before the one
+// both computers last saw: its notes' times, kept in whole seconds, are the
+// same as theirs, and only the file's record tells that it is the older.
+// The words typed since it, saved or not, stay on both computers.
+TEST_F(StoreTwoComputers, AnOlderCopyFromTheSameSecondUndoesNoWord)
+{
+    writeLibrary(libraryWith({listNote(1, {"inizio"})}));
+    auto there = makeStore();
+    auto here = makeStore();
+    typeSoon(*there, id(1), 0, u"inizio a1"_s);
+    there->saveNow();
+    const QByteArray older = fileBytes();
+    typeSoon(*there, id(1), 0, u"inizio a1 a2"_s);
+    there->saveNow();
+    here->checkExternalChanges();
+    typeSoon(*here, id(1), 0, u"inizio a1 a2 b1"_s);
+    ASSERT_EQ(clock.now().time().second(), 0);
+
+    writeFile(older);
+    there->checkExternalChanges();
+    EXPECT_EQ(lines(*there->note(id(1))), QStringList{u"inizio a1 a2"_s});
+    // Here the words typed are not saved yet: the save takes the copy in.
+    here->saveNow();
+    EXPECT_EQ(lines(*here->note(id(1))), QStringList{u"inizio a1 a2 b1"_s});
+    EXPECT_EQ(lines(diskLibrary().notes.constFirst()), QStringList{u"inizio a1 a2 b1"_s});
+
+    there->saveNow();
+    here->checkExternalChanges();
+    for (const Library &library : {here->library(), there->library(), diskLibrary()}) {
+        ASSERT_EQ(library.notes.size(), 1);
+        EXPECT_EQ(lines(library.notes.constFirst()), QStringList{u"inizio a1 a2 b1"_s});
+    }
 }
 
 // Title, tags, pin and folder changed on different sides all stay.
