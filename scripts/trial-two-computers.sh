@@ -30,13 +30,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/private-display.sh"
 require_commands trial-two-computers xdotool import python3
 mkdir -p "$shots"
 
-shared=$(mktemp -d /tmp/plumora-shared-XXXXXX)
+shared=$(mktemp -d "${TMPDIR:-/tmp}/plumora-shared-XXXXXX")
 python3 "$tools/genlib.py" "$shared/library.json" 20 >/dev/null
 
 declare -A display pid xvfb home window
 start() { # NAME
     local name=$1 n
-    home[$name]=$(mktemp -d "/tmp/plumora-home-$name-XXXXXX")
+    home[$name]=$(mktemp -d "${TMPDIR:-/tmp}/plumora-home-$name-XXXXXX")
     mkdir -p "${home[$name]}"/{config,data,cache,runtime}
     chmod 700 "${home[$name]}/runtime"
     private_display_start || exit 1
@@ -102,7 +102,7 @@ on B key ctrl+End
 on A key ctrl+End
 sleep 0.3
 
-older=$(mktemp /tmp/plumora-older-XXXXXX.json)
+older=$(mktemp "${TMPDIR:-/tmp}/plumora-older-XXXXXX.json")
 for turn in $(seq 1 "$turns"); do
     on A type --delay 15 -- "a$turn "
     on B type --delay 15 -- "b$turn "
