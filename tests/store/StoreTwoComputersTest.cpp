@@ -40,25 +40,24 @@ protected:
         return made;
     }
 
-    // Types into one paragraph of a note, as the editor stores it.
+    // Types into one paragraph of a note, as the editor stores it, a second
+    // after the last change.
     void type(Store &store, const QUuid &noteID, int paragraph, const QString &text)
     {
-        clock.advance(1000);
-        store.update(noteID, true, [&](Note &n) {
-            RichDoc doc = n.rich.value_or(RichDoc());
-            doc.paras[paragraph].runs[0].text = text;
-            n.rich = doc;
-            n.setBody(doc.plain());
-        });
+        typeAfter(1000, store, noteID, paragraph, text);
     }
-
-    // Types as type() does, a tenth of a second on: within the whole second
-    // that the file keeps of each time.
+    // The same a tenth of a second on: within the whole second that the
+    // file keeps of each time.
     void typeSoon(Store &store, const QUuid &noteID, int paragraph, const QString &text)
     {
-        clock.advance(100);
+        typeAfter(100, store, noteID, paragraph, text);
+    }
+    void typeAfter(int milliseconds, Store &store, const QUuid &noteID, int paragraph,
+                   const QString &text)
+    {
+        clock.advance(milliseconds);
         store.update(noteID, true, [&](Note &n) {
-            RichDoc doc = *n.rich;
+            RichDoc doc = n.rich.value_or(RichDoc());
             doc.paras[paragraph].runs[0].text = text;
             n.rich = doc;
             n.setBody(doc.plain());
