@@ -160,14 +160,14 @@ QDateTime changeTime(const QUuid &id, const Version *version, const LibrarySync 
 
 // Whether the other copy shows a change newer than the base's own. Without
 // stamps on either side, the copy is taken at its word: nothing here was
-// changed by a copy of the program that stamps its changes. Unless the base
-// includes the copy's write: then the copy is that write or one before it,
-// and a time the same as the base's (the file keeps whole seconds, and an
-// older copy may be from the same second) is the base's own change.
+// changed by a copy of the program that stamps its changes. Unless the copy
+// is an earlier write than the base: then a time the same as the base's
+// (the file keeps whole seconds, and the copy may be from the same second)
+// is the base's own change.
 bool showsNewer(const QDateTime &theirs, bool theirsStamped, const QDateTime &base,
-                bool baseStamped, bool copyIncluded)
+                bool baseStamped, bool copyOlder)
 {
-    const bool atItsWord = !theirsStamped && !baseStamped && !copyIncluded;
+    const bool atItsWord = !theirsStamped && !baseStamped && !copyOlder;
     if (!theirs.isValid() || !base.isValid())
         return theirs.isValid() || atItsWord;
     return theirs > base || (theirs == base && atItsWord);
@@ -180,7 +180,8 @@ public:
         : m_in(in)
         , m_base(chooseBase(in))
         , m_gated(!m_base.confirmed && in.trust == Trust::Record)
-        , m_copyIncluded(m_base.library && m_base.library->sync.includes(in.disk.sync))
+        , m_copyOlder(m_base.library && m_base.library->sync.includes(in.disk.sync)
+                      && !in.disk.sync.includes(m_base.library->sync))
     {
         m_result.computer = computerName(in.disk.sync);
         m_sync = in.own.sync;
@@ -214,7 +215,7 @@ private:
         if (!m_gated)
             return true;
         return showsNewer(theirs, m_in.disk.sync.changed.contains(id), base,
-                          baseSync().changed.contains(id), m_copyIncluded);
+                          baseSync().changed.contains(id), m_copyOlder);
     }
 
     // A removal the copy records, dated no earlier than the change here.
@@ -300,6 +301,12 @@ private:
         if (theirs == base || ours == theirs
             || !diskChanged(id, theirsTime, changeTime(id, &base, baseSync())))
             return keep(ours);
+        // A copy no newer than the base that still shows a later change was
+        // stamped by a clock ahead of this one's, or edited by a program
+        // that kept its record: what it lacks was never removed there, so
+        // neither side's words give way to it.
+        if (m_copyOlder)
+            return combine(nullptr, ours, theirs);
         if (ours == base) {
             if (!ours.trashed && theirs.trashed)
                 m_result.removedThere.insert(id);
@@ -461,8 +468,9 @@ private:
     const Input &m_in;
     const Base m_base;
     const bool m_gated;
-    // The base includes the copy's write: the copy is no newer than it.
-    const bool m_copyIncluded;
+    // The base includes the copy's write, and not the other way round: the
+    // copy is an earlier write than the base.
+    const bool m_copyOlder;
     LibrarySync m_sync;
     Result m_result;
 };

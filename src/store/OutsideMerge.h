@@ -16,7 +16,10 @@
 // whether it includes the base: when it does not (an older file put back, or
 // one whose writer never saw this side's writes) its version of an item
 // counts only where it shows a change newer than the base's, so an old copy
-// undoes nothing made here. An item the copy lacks is removed only where the
+// undoes nothing made here; where a copy that its record shows to be an
+// earlier write than the base still shows one (a clock ahead, or a program
+// that kept the record), the note is merged as without a base, losing
+// neither side's words. An item the copy lacks is removed only where the
 // copy records its removal, or holds the note in its trash; lacking it
 // proves nothing.
 //

@@ -276,6 +276,37 @@ TEST_F(StoreTwoComputers, AnOlderCopyFromTheSameSecondUndoesNoWord)
     }
 }
 
+// The clock of the computer "there" runs a minute ahead. Its copy of the
+// file, put back by a sync tool after "here" typed into the note and quit,
+// carries a later time than the words typed here: only its record tells
+// that it is the older. "There" keeps those words and writes them back.
+TEST_F(StoreTwoComputers, AnOlderCopyWithAClockAheadUndoesNoWord)
+{
+    writeLibrary(libraryWith({listNote(1, {"inizio"})}));
+    ManualClock ahead(clock.now().addSecs(60));
+    const auto there = std::make_unique<Store>(settings, ahead, dir.path());
+    ahead.advance(100);
+    there->update(id(1), true, [](Note &n) {
+        n.rich->paras[0].runs[0].text = u"inizio a1"_s;
+        n.setBody(n.rich->plain());
+    });
+    there->saveNow();
+    const QByteArray older = fileBytes();
+    {
+        const auto here = makeStore();
+        typeSoon(*here, id(1), 0, u"inizio a1 b1"_s);
+        here->saveNow();
+    }
+    there->checkExternalChanges();
+    ASSERT_EQ(lines(*there->note(id(1))), QStringList{u"inizio a1 b1"_s});
+
+    writeFile(older);
+    there->checkExternalChanges();
+    EXPECT_EQ(lines(*there->note(id(1))), QStringList{u"inizio a1 b1"_s});
+    there->saveNow();
+    EXPECT_EQ(lines(diskLibrary().notes.constFirst()), QStringList{u"inizio a1 b1"_s});
+}
+
 // Title, tags, pin and folder changed on different sides all stay.
 TEST_F(StoreTwoComputers, FieldsChangedOnEitherSideAllStay)
 {
