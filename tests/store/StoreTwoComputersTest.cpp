@@ -44,18 +44,19 @@ protected:
     // after the last change.
     void type(Store &store, const QUuid &noteID, int paragraph, const QString &text)
     {
-        typeAfter(1000, store, noteID, paragraph, text);
+        typeAfter(clock, 1000, store, noteID, paragraph, text);
     }
     // The same a tenth of a second on: within the whole second that the
     // file keeps of each time.
     void typeSoon(Store &store, const QUuid &noteID, int paragraph, const QString &text)
     {
-        typeAfter(100, store, noteID, paragraph, text);
+        typeAfter(clock, 100, store, noteID, paragraph, text);
     }
-    void typeAfter(int milliseconds, Store &store, const QUuid &noteID, int paragraph,
-                   const QString &text)
+    // The same once the store's clock moved on by milliseconds.
+    static void typeAfter(ManualClock &storeClock, int milliseconds, Store &store,
+                          const QUuid &noteID, int paragraph, const QString &text)
     {
-        clock.advance(milliseconds);
+        storeClock.advance(milliseconds);
         store.update(noteID, true, [&](Note &n) {
             RichDoc doc = n.rich.value_or(RichDoc());
             doc.paras[paragraph].runs[0].text = text;
@@ -285,11 +286,7 @@ TEST_F(StoreTwoComputers, AnOlderCopyWithAClockAheadUndoesNoWord)
     writeLibrary(libraryWith({listNote(1, {"inizio"})}));
     ManualClock ahead(clock.now().addSecs(60));
     const auto there = std::make_unique<Store>(settings, ahead, dir.path());
-    ahead.advance(100);
-    there->update(id(1), true, [](Note &n) {
-        n.rich->paras[0].runs[0].text = u"inizio a1"_s;
-        n.setBody(n.rich->plain());
-    });
+    typeAfter(ahead, 100, *there, id(1), 0, u"inizio a1"_s);
     there->saveNow();
     const QByteArray older = fileBytes();
     {
