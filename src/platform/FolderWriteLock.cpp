@@ -108,7 +108,7 @@ bool FolderWriteLock::tryOnce()
                               + hostName().toUtf8() + '\n';
     if (::ftruncate(fd, 0) == 0) {
         int ignored = 0;
-        (void)writeFully(fd, holder, &ignored);
+        (void)FileAccess::writeAll(fd, holder.constData(), holder.size(), &ignored);
     }
     m_fd = fd;
     m_failure = Failure::None;
