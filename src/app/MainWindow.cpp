@@ -74,12 +74,19 @@ void MainWindow::readyFirstPicture()
 bool MainWindow::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::UpdateRequest && !std::exchange(m_painted, true)) {
-        StartTimes::note("first painted");
-        Q_EMIT firstPainted();
-        QuietWatch::whenQuiet(firstScreenQuietMs, this, [this] { Q_EMIT firstScreenSettled(); });
-    }
+    // The window's own painting begins the pass that paints all of it (on a
+    // desktop, once the system has shown the window, not at the first
+    // request to paint): it is told once the pass is done.
+    if (event->type() == QEvent::Paint && !std::exchange(m_painted, true))
+        QMetaObject::invokeMethod(this, &MainWindow::tellFirstPainted, Qt::QueuedConnection);
     return handled;
+}
+
+void MainWindow::tellFirstPainted()
+{
+    StartTimes::note("first painted");
+    Q_EMIT firstPainted();
+    QuietWatch::whenQuiet(firstScreenQuietMs, this, [this] { Q_EMIT firstScreenSettled(); });
 }
 
 void MainWindow::showEvent(QShowEvent *event)

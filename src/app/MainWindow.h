@@ -40,7 +40,8 @@ public:
     static constexpr int firstScreenQuietMs = 500;
 
 Q_SIGNALS:
-    // The window has painted for the first time: the user sees it.
+    // The window has painted for the first time, all of it: the user sees
+    // it.
     void firstPainted();
     // After the first painting, the interface stood quiet: the first screen
     // is complete and the program waits for the user. Told once.
@@ -51,6 +52,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void tellFirstPainted();
+
     Navigation &m_navigation;
     SaveProblemBar *m_saveProblem;
     ContentView *m_content;

@@ -22,6 +22,7 @@
 #include "editor/NoteBindings.h"
 #include "platform/Clock.h"
 #include "platform/FileReveal.h"
+#include "platform/FirstScreen.h"
 #include "platform/HeapPages.h"
 #include "platform/Settings.h"
 #include "platform/StartTimes.h"
@@ -147,11 +148,17 @@ PlumoraApp::~PlumoraApp()
     delete m_navigation;
     m_store.reset();
     Settings::setStandard(nullptr);
+    // A window gone before it painted holds nothing back any more: what it
+    // held back went with its views.
+    if (FirstScreen::isHeldBack())
+        FirstScreen::painted();
 }
 
 void PlumoraApp::start()
 {
     if (!m_store) {
+        // What the first screen does not wait for starts once it is painted.
+        FirstScreen::holdBack();
         {
             const LargeHeapSteps steps;
             // The library is read on a thread of its own while the window is
@@ -175,6 +182,8 @@ void PlumoraApp::start()
             m_commands->setQuitAction(m_quitAction);
             m_commands->setSettingsAction(m_settingsAction);
             buildMainWindow();
+            connect(m_mainWindow, &MainWindow::firstPainted, this, &FirstScreen::painted,
+                    Qt::SingleShotConnection);
             StartTimes::note("window built");
             m_mainWindow->readyFirstPicture();
             m_store->finishReading();
@@ -185,9 +194,15 @@ void PlumoraApp::start()
             QThreadPool::globalInstance()->start([] { HeapPages::gatherHeap(); });
         });
     }
-    // The editor's spell checker reads its dictionary meanwhile.
-    if (EditorSettings::read(*m_settings).spellCheck)
-        SpellChecker::startLoadingShared();
+    // The editor's spell checker reads its dictionary on a thread of its
+    // own: from now when the first page shows a note, else once the first
+    // screen is painted.
+    if (EditorSettings::read(*m_settings).spellCheck) {
+        if (m_navigation->homeMode() == HomeMode::Notes)
+            SpellChecker::startLoadingShared();
+        else
+            FirstScreen::whenPainted(m_mainWindow, &SpellChecker::startLoadingShared);
+    }
     showMainWindow();
     StartTimes::note("window shown");
     tellAboutEmergencyCopies();

@@ -1,6 +1,7 @@
 #include "sidebar/SidebarModel.h"
 
 #include "model/Counts.h"
+#include "platform/FirstScreen.h"
 #include "platform/Settings.h"
 #include "store/Folds.h"
 #include "store/NotesApart.h"
@@ -21,7 +22,7 @@ SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObje
     // the window's painting: the first slice comes a frame after the change,
     // once the window has drawn it, and each next one in a turn of its own.
     connect(&m_putOffSlices, &QTimer::timeout, this, &SidebarModel::countPutOffSlice);
-    readCountedFacts();
+    readCountedFactsWhenPainted();
     m_counts = SidebarCounts::of(store);
     m_entries = sidebarEntries(m_outline, m_counts, m_folds.collapsed(),
                                m_settings.boolValue(tagsCollapsedKey));
@@ -103,9 +104,20 @@ void SidebarModel::reloadCounts()
     showCounts(SidebarCounts::of(m_store, &m_counts, &m_tagTotals));
 }
 
+void SidebarModel::readCountedFactsWhenPainted()
+{
+    // The list as it is now: the changes that come meanwhile are counted
+    // against it.
+    m_factsToRead = m_store.notes();
+    FirstScreen::whenPainted(this, [this] { readCountedFacts(); });
+}
+
 void SidebarModel::readCountedFacts()
 {
-    m_factsReading = readNotesApart(m_store.notes(), [](const QList<Note> &notes) {
+    if (!m_factsToRead)
+        return;
+    QList<Note> notes = *std::exchange(m_factsToRead, std::nullopt);
+    m_factsReading = readNotesApart(std::move(notes), [](const QList<Note> &notes) {
         CountedFacts facts;
         facts.notes.reserve(notes.size());
         for (const Note &note : notes) {
@@ -120,6 +132,8 @@ void SidebarModel::readCountedFacts()
 
 void SidebarModel::settleCountedFacts()
 {
+    // Asked before the first screen was painted: read now.
+    readCountedFacts();
     if (!m_factsReading.valid())
         return;
     CountedFacts facts = m_factsReading.get();
@@ -142,7 +156,7 @@ void SidebarModel::notesUpdated(const NotesChange &change)
 {
     if (change.kind == NotesChange::Kind::Reset) {
         forgetPutOff();
-        readCountedFacts();
+        readCountedFactsWhenPainted();
         showCounts(SidebarCounts::of(m_store, &m_counts));
         return;
     }

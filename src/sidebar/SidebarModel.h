@@ -79,11 +79,16 @@ private:
     void tallyPutOff(qsizetype end);
     // Drops the notes put off and what was counted of them.
     void forgetPutOff();
-    // Reads the counted facts of every note, on a thread of its own: the
-    // counts of a list replaced whole are read at once, the facts that later
-    // changes are counted against once the first of them comes.
+    // Reads the counted facts of every note of the list as it is now, on a
+    // thread of its own: the counts of a list replaced whole are read at
+    // once, the facts that later changes are counted against once the first
+    // of them comes. The reading starts once the first screen is painted,
+    // which shows the counts alone.
+    void readCountedFactsWhenPainted();
+    // Starts the reading put off, if one is.
     void readCountedFacts();
-    // Waits for the facts being read, if they are.
+    // Waits for the facts being read, if they are; reads them first when
+    // they are still put off.
     void settleCountedFacts();
 
     Store &m_store;
@@ -104,6 +109,8 @@ private:
         QHash<QString, int> tagTotals;
     };
     std::future<CountedFacts> m_factsReading;
+    // The list whose facts are to be read once the first screen is painted.
+    std::optional<QList<Note>> m_factsToRead;
     QList<SidebarEntry> m_entries;
     // The notes of changes of many notes at once, counted a slice per turn
     // of the event loop once the window has drawn the change: the counts

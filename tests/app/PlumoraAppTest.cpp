@@ -18,6 +18,7 @@
 #include "appearance/ThinScrollBars.h"
 #include "folders/MovePickerSheet.h"
 #include "onboarding/FeedbackView.h"
+#include "platform/FirstScreen.h"
 #include "settings/SettingsView.h"
 #include "store/Store.h"
 #include "support/Screenshots.h"
@@ -25,6 +26,7 @@
 
 #include <QDialog>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace fixture;
@@ -54,6 +56,16 @@ TEST_F(PlumoraAppTest, LaunchOpensTheMainWindowOnTheBoard)
     ASSERT_NE(app->mainWindow(), nullptr);
     EXPECT_TRUE(app->mainWindow()->isVisible());
     EXPECT_EQ(app->settings().stringValue(QStringLiteral("homeMode")), QStringLiteral("home"));
+}
+
+// What the first screen does not wait for (the spell checker's dictionary,
+// the sidebar's facts for later changes) starts once the window is painted.
+TEST_F(PlumoraAppTest, WorkTheFirstScreenNeedsNotWaitsForItsPainting)
+{
+    EXPECT_TRUE(FirstScreen::isHeldBack());
+    QSignalSpy painted(app->mainWindow(), &MainWindow::firstPainted);
+    ASSERT_TRUE(painted.wait());
+    EXPECT_FALSE(FirstScreen::isHeldBack());
 }
 
 TEST_F(PlumoraAppTest, OneWindowPerNote)

@@ -1,6 +1,8 @@
 #include "SidebarFixture.h"
 #include "support/Waits.h"
 
+#include "platform/FirstScreen.h"
+
 #include <QSignalSpy>
 
 #include <functional>
@@ -196,7 +198,8 @@ TEST_F(SidebarModelTest, CountsKeptChangeByChangeMatchCountsReadAfresh)
 }
 
 // A list replaced whole is counted at once, and the changes that follow it
-// are counted against the notes it holds.
+// are counted against the notes it holds: also while the reading of what
+// they are counted against waits for the first screen to be painted.
 TEST_F(SidebarModelTest, ChangesAfterAReplacedListCountAgainstIt)
 {
     using fixture::id;
@@ -207,13 +210,19 @@ TEST_F(SidebarModelTest, ChangesAfterAReplacedListCountAgainstIt)
                  store->deleteNotes({id(100)});
              }},
     };
-    for (const auto &[name, step] : steps) {
-        QList<Note> notes = store->notes();
-        notes.last().tags.append(QStringLiteral("sostituita"));
-        store->setNotes(notes);
-        step();
-        const SidebarModel afresh{*store, settings, Folds::of(settings)};
-        EXPECT_EQ(model.entries(), afresh.entries()) << "after: " << name;
+    for (const bool heldBack : {false, true}) {
+        for (const auto &[name, step] : steps) {
+            if (heldBack)
+                FirstScreen::holdBack();
+            QList<Note> notes = store->notes();
+            notes.last().tags.append(QStringLiteral("sostituita"));
+            store->setNotes(notes);
+            step();
+            const SidebarModel afresh{*store, settings, Folds::of(settings)};
+            EXPECT_EQ(model.entries(), afresh.entries())
+                    << "after: " << name << (heldBack ? ", first screen not painted" : "");
+            FirstScreen::painted();
+        }
     }
 }
 
