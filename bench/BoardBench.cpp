@@ -16,6 +16,7 @@
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
 #include "board/BoardSections.h"
+#include "board/BoardTally.h"
 #include "board/HomepageView.h"
 
 #include <QCoreApplication>
@@ -220,7 +221,19 @@ void editNote(benchmark::State &state)
 
 } // namespace
 
+// The tally of every note, which the board's first question at the start
+// waits for: what it reads of each note, and the groups and tags it counts.
+void tallyEveryNote(benchmark::State &state)
+{
+    BenchStore &f = fixture();
+    for (auto _ : state) {
+        BoardTally tally(*f.store);
+        benchmark::DoNotOptimize(tally.count(BoardRules::PanelKind::Inbox));
+    }
+}
+
 BENCHMARK(buildBoard)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(tallyEveryNote)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(searchKeystrokeFullPaint)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(storeSearchOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
