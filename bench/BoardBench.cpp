@@ -219,8 +219,6 @@ void editNote(benchmark::State &state)
     }
 }
 
-} // namespace
-
 // The tally of every note, which the board's first question at the start
 // waits for: what it reads of each note, and the groups and tags it counts.
 void tallyEveryNote(benchmark::State &state)
@@ -231,6 +229,8 @@ void tallyEveryNote(benchmark::State &state)
         benchmark::DoNotOptimize(tally.count(BoardRules::PanelKind::Inbox));
     }
 }
+
+} // namespace
 
 BENCHMARK(buildBoard)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(tallyEveryNote)->Unit(benchmark::kMillisecond)->Iterations(20);
