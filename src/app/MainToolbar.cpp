@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "app/SearchHandOver.h"
 #include "appearance/AccessibleRoles.h"
+#include "appearance/ClearButton.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyHelp.h"
@@ -84,7 +85,7 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     SearchKey::mark(m_search);
     m_search->setPlaceholderText(tr("Cerca nelle note"));
     m_search->setAccessibleName(tr("Cerca nelle note"));
-    m_search->setClearButtonEnabled(true);
+    m_clear = new ClearButton(m_search, PaletteEnvironment::of(this).secondary);
     AccessibleRoles::nameFieldButtons(m_search);
     m_search->setMaximumWidth(260);
     addWidget(m_search);
@@ -179,6 +180,7 @@ void MainToolbar::refresh()
     m_panes->setToolTip(PanesToolbarMenu::helpText());
     m_panes->setEnabled(bool(m_navigation.services().views.panesMenu));
     setSymbol(m_newNote, QStringLiteral("square.and.pencil"), palette.text);
+    m_clear->setInk(palette.secondary);
 
     m_panelsItem->setVisible(panelsShown());
     m_panesItem->setVisible(panesShown());

@@ -4,6 +4,7 @@
 #include <QStyleOption>
 #include <QToolBar>
 
+class ClearButton;
 class Navigation;
 class SearchHandOver;
 class QButtonGroup;
@@ -70,6 +71,7 @@ private:
     QMenu *m_recentMenu;
     QMenu *m_panesMenu;
     QLineEdit *m_search;
+    ClearButton *m_clear;
     SearchHandOver *m_searchHandOver;
     QAction *m_panelsItem;
     QAction *m_panesItem;

@@ -225,9 +225,6 @@ void AccessibleRoles::set(QWidget *widget, QAccessible::Role role)
 
 void AccessibleRoles::nameFieldButtons(QLineEdit *field)
 {
-    if (auto *clear = field->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
-        clear && clear->text().isEmpty())
-        clear->setText(QCoreApplication::translate("AccessibleRoles", "Azzera la ricerca"));
     for (QToolButton *button : field->findChildren<QToolButton *>()) {
         KeyFocus::setPointerOnly(button);
         if (QAction *action = button->defaultAction())

@@ -21,9 +21,9 @@ void set(QWidget *widget, QAccessible::Role role);
 // popover is the one it opens now (none before the first), and is set again
 // when another opening makes a new one.
 void setPopover(QAbstractButton *opener, QWidget *popover);
-// The small buttons of a field's actions are named after their actions, its
-// clear button "Azzera la ricerca", and left to the pointer: the keys edit
-// the field itself. Call once the field has its actions.
+// The small buttons of a field's actions are named after their actions and
+// left to the pointer: the keys edit the field itself. Call once the field
+// has its actions.
 void nameFieldButtons(QLineEdit *field);
 
 } // namespace AccessibleRoles

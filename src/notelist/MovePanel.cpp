@@ -1,6 +1,7 @@
 #include "notelist/MovePanel.h"
 
 #include "appearance/AccessibleRoles.h"
+#include "appearance/ClearButton.h"
 #include "appearance/Icons.h"
 #include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
@@ -102,7 +103,7 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
     m_search->setPlaceholderText(tr("Cerca una cartella"));
     m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFrame(false);
-    m_search->setClearButtonEnabled(true);
+    new ClearButton(m_search, PaletteEnvironment::of(this).secondary);
     m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"),
                                     PaletteEnvironment::of(this).secondary, 14),
                         QLineEdit::LeadingPosition)

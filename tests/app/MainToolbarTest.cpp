@@ -18,9 +18,10 @@ namespace {
 QList<QRgb> column(QWidget *bar, int x)
 {
     const QImage image = bar->grab().toImage();
+    const int pixelX = qRound(x * image.devicePixelRatio());
     QList<QRgb> pixels;
     for (int y = 0; y < image.height(); ++y)
-        pixels.append(image.pixel(x, y));
+        pixels.append(image.pixel(pixelX, y));
     return pixels;
 }
 

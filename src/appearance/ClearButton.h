@@ -1,0 +1,25 @@
+#pragma once
+
+// A search field's button that empties it, a symbol of the program's icon
+// font: it shows while the field holds text and empties the field as the
+// user's own deletion would, so the field tells of the edit and an undo
+// brings the text back. (The toolkit's own clear button looks its icon up in
+// the desktop's icon themes, a search through their folders on disk the
+// first time a window shows one.)
+
+#include <QAction>
+#include <QColor>
+
+class QLineEdit;
+
+class ClearButton : public QAction
+{
+public:
+    ClearButton(QLineEdit *field, const QColor &ink);
+
+    // Draws the symbol in ink, unless it is drawn in it already.
+    void setInk(const QColor &ink);
+
+private:
+    QColor m_ink;
+};
