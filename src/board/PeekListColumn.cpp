@@ -2,6 +2,7 @@
 
 #include "appearance/AccessibleRoles.h"
 #include "appearance/BandedFill.h"
+#include "appearance/ClearButton.h"
 #include "appearance/Contrast.h"
 #include "appearance/FittedLabel.h"
 #include "appearance/FlowLayout.h"
@@ -109,24 +110,20 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     m_search->setFont(BoardLooks::font(12.5));
     m_search->setFixedHeight(30);
     m_search->setAccessibleName(tr("Cerca in queste note"));
-    QAction *clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
-    clear->setToolTip(tr("Azzera la ricerca"));
-    clear->setText(clear->toolTip());
-    connect(clear, &QAction::triggered, this, [this] {
-        m_search->clear();
-        m_context.store.setSearchText(QString());
-    });
-    QAction *glass = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-    glass->setEnabled(false);
-    glass->setText(tr("Cerca"));
+    m_clear = new ClearButton(m_search, PaletteEnvironment::of(this).secondary);
+    m_clear->setToolTip(m_clear->text());
+    // The field emptied, the store's search goes too.
+    connect(m_clear, &QAction::triggered, this,
+            [this] { m_context.store.setSearchText(QString()); });
+    m_glass = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_glass->setEnabled(false);
+    m_glass->setText(tr("Cerca"));
     AccessibleRoles::nameFieldButtons(m_search);
-    connect(m_search, &QLineEdit::textChanged, this, [this, clear] {
-        clear->setVisible(!m_search->text().isEmpty());
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
         refresh();
         // Other notes are found: they are shown from the first.
         m_list->scrollToTop();
     });
-    clear->setVisible(false);
     // Typing follows a click in the field: the search gets ready meanwhile.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now == m_search)
@@ -441,13 +438,8 @@ void PeekListColumn::showRows()
     m_emptyText->setText(filtering ? tr("Nessuna nota trovata.") : tr("Ancora nessuna nota qui."));
     m_empty->setVisible(shownCount == 0);
     m_list->setVisible(shownCount > 0);
-    const QList<QAction *> actions = m_search->actions();
-    for (QAction *action : actions) {
-        const bool leading = action->isEnabled() == false;
-        action->setIcon(Icons::icon(leading ? QStringLiteral("magnifyingglass")
-                                            : QStringLiteral("xmark.circle.fill"),
-                                    palette.secondary));
-    }
+    m_clear->setInk(palette.secondary);
+    m_glass->setIcon(Icons::icon(QStringLiteral("magnifyingglass"), palette.secondary));
     QColor line = palette.divider;
     line.setAlphaF(0.6);
     QColor field = palette.isDark ? palette.card : palette.paper;

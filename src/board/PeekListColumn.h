@@ -23,9 +23,11 @@
 
 class BoardButton;
 class BoardSubChip;
+class ClearButton;
 class FilterChips;
 class FlowLayout;
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -121,6 +123,8 @@ private:
     FlowLayout *m_chipFlow;
     QList<BoardSubChip *> m_chips;
     QLineEdit *m_search;
+    ClearButton *m_clear;
+    QAction *m_glass;
     BoardButton *m_filterButton;
     FilterChips *m_filterChips;
     PeekNotesModel *m_model;

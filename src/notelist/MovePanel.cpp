@@ -103,9 +103,9 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
     m_search->setPlaceholderText(tr("Cerca una cartella"));
     m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFrame(false);
-    new ClearButton(m_search, PaletteEnvironment::of(this).secondary);
-    m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"),
-                                    PaletteEnvironment::of(this).secondary, 14),
+    const QColor muted = PaletteEnvironment::of(this).secondary;
+    new ClearButton(m_search, muted);
+    m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"), muted, 14),
                         QLineEdit::LeadingPosition)
             ->setText(tr("Cerca"));
     AccessibleRoles::nameFieldButtons(m_search);
