@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollArea>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,9 +63,9 @@ public:
             hide();
             return;
         }
-        const int margin = int(KeyFocus::ringGap + KeyFocus::ringWidth);
         const QRect around = m_target->geometry().adjusted(-margin, -margin, margin, margin);
         setGeometry(around.intersected(parentWidget()->rect()));
+        setMask(band());
         raise();
         show();
         update();
@@ -93,21 +95,41 @@ protected:
     {
         if (!m_target)
             return;
-        const int margin = int(KeyFocus::ringGap + KeyFocus::ringWidth);
-        // The ring keeps its distance from the control even where the
-        // parent's edge cuts the frame short.
-        const QRectF ring = QRectF(m_target->geometry())
-                                    .adjusted(-margin, -margin, margin, margin)
-                                    .translated(-pos());
-        bool set = false;
-        const qreal corner = m_target->property(radiusProperty).toReal(&set);
-        const qreal radius = std::min<qreal>((set ? corner : 6) + margin, ring.height() / 2);
         QPainter painter(this);
-        KeyFocus::paint(painter, ring.intersected(QRectF(rect())), radius,
-                        PaletteEnvironment::of(m_target));
+        KeyFocus::paint(painter, QRectF(rect()), radius(), PaletteEnvironment::of(m_target));
     }
 
 private:
+    static constexpr int margin = int(KeyFocus::ringGap + KeyFocus::ringWidth);
+
+    // The rounding of the ring's corners. The ring keeps its distance from
+    // the control even where the parent's edge cuts the frame short.
+    qreal radius() const
+    {
+        bool set = false;
+        const qreal corner = m_target->property(radiusProperty).toReal(&set);
+        return std::min<qreal>((set ? corner : 6) + margin,
+                               (m_target->height() + 2 * margin) / 2.0);
+    }
+
+    // What of the frame the ring covers: its edges and its rounded corners.
+    // The frame is shaped to it, so what is redrawn inside a control as large
+    // as a page does not draw the ring again over it: clipped to the many
+    // pieces of an animation's frame, each drawing of the ring cost the
+    // painter megabytes of clipping for a line of two pixels.
+    QRegion band() const
+    {
+        const QRect outer = rect();
+        const int edge = int(std::ceil(KeyFocus::ringWidth)) + 1; // with its smoothing
+        const int corner = int(std::ceil(radius())) + edge;
+        QRegion covered = QRegion(outer) - QRegion(outer.adjusted(edge, edge, -edge, -edge));
+        for (const QPoint &at : {outer.topLeft(), QPoint(outer.right() - corner + 1, outer.top()),
+                                 QPoint(outer.left(), outer.bottom() - corner + 1),
+                                 QPoint(outer.right() - corner + 1, outer.bottom() - corner + 1)})
+            covered += QRect(at, QSize(corner, corner));
+        return covered & outer;
+    }
+
     QPointer<QWidget> m_target;
 };
 

@@ -88,3 +88,58 @@ TEST(KeyFocus, TabShowsARingInTheAccentThatAClickHides)
                 << palette->id.toStdString();
     }
 }
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The frame around a control as large as a page covers only its ring: what
+// is redrawn inside the control leaves the ring alone, and what is redrawn
+// under the ring has it drawn again over it.
+TEST(KeyFocus, RedrawingInsideABigControlLeavesItsRingAlone)
+{
+    KeyFocus::install();
+    QWidget window;
+    PaletteEnvironment::set(&window, Palette::qLight());
+    auto *column = new QHBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto *field = new QLineEdit(&window);
+    auto *page = new PlainButton(&window);
+    page->setFocusPolicy(Qt::TabFocus);
+    page->setFixedSize(600, 400);
+    column->addWidget(field);
+    column->addWidget(page);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(page->hasFocus());
+    ASSERT_EVENTUALLY(KeyFocus::frame() != nullptr);
+    QWidget *frame = KeyFocus::frame();
+    EXPECT_GT(pixelsOf(window.grab().toImage(), Palette::qLight().accent), 2 * 600);
+
+    PaintCount paints;
+    frame->installEventFilter(&paints);
+    const QRect middle(page->rect().center() - QPoint(40, 40), QSize(80, 80));
+    page->repaint(middle);
+    EXPECT_EQ(paints.count, 0);
+
+    window.repaint(QRect(frame->geometry().left(), frame->geometry().center().y(), 20, 20));
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_GT(pixelsOf(window.grab().toImage(), Palette::qLight().accent), 2 * 600);
+}
