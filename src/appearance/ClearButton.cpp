@@ -1,12 +1,11 @@
 #include "appearance/ClearButton.h"
 
-#include "appearance/Icons.h"
-
 #include <QCoreApplication>
 #include <QLineEdit>
 
 ClearButton::ClearButton(QLineEdit *field, const QColor &ink)
-    : QAction(QCoreApplication::translate("ClearButton", "Azzera la ricerca"), field)
+    : SymbolAction(QStringLiteral("xmark.circle.fill"),
+                   QCoreApplication::translate("ClearButton", "Azzera la ricerca"), field)
 {
     setObjectName(QStringLiteral("clearButton"));
     setInk(ink);
@@ -19,12 +18,4 @@ ClearButton::ClearButton(QLineEdit *field, const QColor &ink)
         field->selectAll();
         field->del();
     });
-}
-
-void ClearButton::setInk(const QColor &ink)
-{
-    if (ink == m_ink && !icon().isNull())
-        return;
-    m_ink = ink;
-    setIcon(Icons::icon(QStringLiteral("xmark.circle.fill"), ink));
 }

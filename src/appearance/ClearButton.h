@@ -7,19 +7,12 @@
 // the desktop's icon themes, a search through their folders on disk the
 // first time a window shows one.)
 
-#include <QAction>
-#include <QColor>
+#include "appearance/SymbolAction.h"
 
 class QLineEdit;
 
-class ClearButton : public QAction
+class ClearButton : public SymbolAction
 {
 public:
     ClearButton(QLineEdit *field, const QColor &ink);
-
-    // Draws the symbol in ink, unless it is drawn in it already.
-    void setInk(const QColor &ink);
-
-private:
-    QColor m_ink;
 };

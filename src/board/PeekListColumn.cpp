@@ -11,6 +11,7 @@
 #include "appearance/LetGo.h"
 #include "appearance/SearchKey.h"
 #include "appearance/StillText.h"
+#include "appearance/SymbolAction.h"
 #include "appearance/Typography.h"
 #include "board/BoardFolderCard.h"
 #include "board/BoardLooks.h"
@@ -115,9 +116,9 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     // The field emptied, the store's search goes too.
     connect(m_clear, &QAction::triggered, this,
             [this] { m_context.store.setSearchText(QString()); });
-    m_glass = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_glass = new SymbolAction(QStringLiteral("magnifyingglass"), tr("Cerca"), m_search);
     m_glass->setEnabled(false);
-    m_glass->setText(tr("Cerca"));
+    m_search->addAction(m_glass, QLineEdit::LeadingPosition);
     AccessibleRoles::nameFieldButtons(m_search);
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         refresh();
@@ -439,7 +440,7 @@ void PeekListColumn::showRows()
     m_empty->setVisible(shownCount == 0);
     m_list->setVisible(shownCount > 0);
     m_clear->setInk(palette.secondary);
-    m_glass->setIcon(Icons::icon(QStringLiteral("magnifyingglass"), palette.secondary));
+    m_glass->setInk(palette.secondary);
     QColor line = palette.divider;
     line.setAlphaF(0.6);
     QColor field = palette.isDark ? palette.card : palette.paper;

@@ -24,10 +24,10 @@
 class BoardButton;
 class BoardSubChip;
 class ClearButton;
+class SymbolAction;
 class FilterChips;
 class FlowLayout;
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -124,7 +124,7 @@ private:
     QList<BoardSubChip *> m_chips;
     QLineEdit *m_search;
     ClearButton *m_clear;
-    QAction *m_glass;
+    SymbolAction *m_glass;
     BoardButton *m_filterButton;
     FilterChips *m_filterChips;
     PeekNotesModel *m_model;
