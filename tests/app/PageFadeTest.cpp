@@ -8,6 +8,7 @@
 #include "app/MenuCommands.h"
 #include "appearance/Animations.h"
 #include "appearance/Theme.h"
+#include "support/EventCounter.h"
 #include "support/Pixels.h"
 #include "support/Waits.h"
 
@@ -101,20 +102,6 @@ TEST_F(PageFadeTest, APageSwitchFadesThePageInWhereItLies)
 
 namespace {
 
-// Counts the resizes of the widgets it watches.
-class ResizeCounter : public QObject
-{
-public:
-    int resizes = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        resizes += event->type() == QEvent::Resize;
-        return false;
-    }
-};
-
 bool anyWaitingResize(const QWidget *window)
 {
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
@@ -146,17 +133,17 @@ TEST_F(PageFadeTest, APageSwitchLaysNeitherPageOutAgain)
     EXPECT_TRUE(notes->testAttribute(Qt::WA_WState_Polished));
     const QSize boardSize = board->size();
 
-    ResizeCounter notesResized;
-    notes->installEventFilter(&notesResized);
-    ResizeCounter boardResized;
-    board->installEventFilter(&boardResized);
+    EventCounter notesResized(QEvent::Resize);
+    notesResized.watch(notes);
+    EventCounter boardResized(QEvent::Resize);
+    boardResized.watch(board);
     for (const char *mode : {"notes", "home", "notes"}) {
         SCOPED_TRACE(mode);
         setMode(mode);
         ASSERT_EVENTUALLY(window->findChild<QWidget *>(QStringLiteral("fadeCover")) == nullptr);
         EXPECT_EQ(content()->sidebarColumn()->isVisible(), QByteArray(mode) == "notes");
-        EXPECT_EQ(notesResized.resizes, 0);
-        EXPECT_EQ(boardResized.resizes, 0);
+        EXPECT_EQ(notesResized.count(), 0);
+        EXPECT_EQ(boardResized.count(), 0);
     }
     EXPECT_EQ(notes->size(), notesSize);
     EXPECT_EQ(board->size(), boardSize);

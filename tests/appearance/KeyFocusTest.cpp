@@ -1,6 +1,7 @@
 #include "appearance/KeyFocus.h"
 
 #include "appearance/Theme.h"
+#include "support/EventCounter.h"
 #include "support/Waits.h"
 
 #include <QAbstractButton>
@@ -89,25 +90,6 @@ TEST(KeyFocus, TabShowsARingInTheAccentThatAClickHides)
     }
 }
 
-namespace {
-
-// Counts the paint events a widget receives.
-class PaintCount : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
-
 // The frame around a control as large as a page covers only its ring: what
 // is redrawn inside the control leaves the ring alone, and what is redrawn
 // under the ring has it drawn again over it.
@@ -133,13 +115,13 @@ TEST(KeyFocus, RedrawingInsideABigControlLeavesItsRingAlone)
     QWidget *frame = KeyFocus::frame();
     EXPECT_GT(pixelsOf(window.grab().toImage(), Palette::qLight().accent), 2 * 600);
 
-    PaintCount paints;
-    frame->installEventFilter(&paints);
+    EventCounter paints(QEvent::Paint);
+    paints.watch(frame);
     const QRect middle(page->rect().center() - QPoint(40, 40), QSize(80, 80));
     page->repaint(middle);
-    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(paints.count(), 0);
 
     window.repaint(QRect(frame->geometry().left(), frame->geometry().center().y(), 20, 20));
-    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(paints.count(), 1);
     EXPECT_GT(pixelsOf(window.grab().toImage(), Palette::qLight().accent), 2 * 600);
 }
