@@ -420,8 +420,16 @@ void PeekListColumn::showRows()
     m_count->setText(
             filtering ? tr("%1 di %2 note").arg(Counts::number(shownCount), Counts::number(total))
                       : Counts::notes(total));
+    m_emptyText->setText(filtering ? tr("Nessuna nota trovata.") : tr("Ancora nessuna nota qui."));
+    m_empty->setVisible(shownCount == 0);
+    m_list->setVisible(shownCount > 0);
+    showColors();
+}
 
+void PeekListColumn::showColors()
+{
     const Palette palette = PaletteEnvironment::of(this);
+    const bool filtering = isFiltering();
     for (QLabel *label : {m_count, m_emptyText}) {
         QPalette ink = label->palette();
         ink.setColor(QPalette::WindowText, palette.secondary);
@@ -436,9 +444,6 @@ void PeekListColumn::showRows()
             Icons::icon(filtering ? QStringLiteral("magnifyingglass") : QStringLiteral("doc.text"),
                         faded, 22)
                     .pixmap(22, 22, QIcon::Normal));
-    m_emptyText->setText(filtering ? tr("Nessuna nota trovata.") : tr("Ancora nessuna nota qui."));
-    m_empty->setVisible(shownCount == 0);
-    m_list->setVisible(shownCount > 0);
     m_clear->setInk(palette.secondary);
     m_glass->setInk(palette.secondary);
     QColor line = palette.divider;
@@ -454,6 +459,14 @@ void PeekListColumn::showRows()
     // Setting a style sheet polishes the field again: only when it changed.
     if (m_search->styleSheet() != look)
         m_search->setStyleSheet(look);
+}
+
+void PeekListColumn::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The theme changed: the texts and the field set in their colours follow.
+    if (event->type() == QEvent::PaletteChange)
+        showColors();
 }
 
 void PeekListColumn::paintEvent(QPaintEvent *)

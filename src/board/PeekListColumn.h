@@ -83,6 +83,7 @@ public:
     void setSearchStep(std::chrono::nanoseconds step) { m_searchTurns->setStep(step); }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -90,6 +91,9 @@ private:
     void notesUpdated(const NotesChange &change);
     // Shows the rows' count, or the empty state, in the current colours.
     void showRows();
+    // Sets the colours of the texts, symbols and search field to the
+    // palette's.
+    void showColors();
     void refreshChips();
     void showFilters(bool show);
     int unfilteredCount();

@@ -14,6 +14,7 @@
 #include "notelist/FilterChips.h"
 #include "store/NoteSearch.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -403,5 +404,29 @@ TEST_F(BoardFixture, RowsShowAChecklistWhileAToDoIsOpen)
         note.setBody(QString::fromUtf8(c.body));
         row->setNote(note);
         EXPECT_EQ(row->icon(), QString::fromLatin1(c.icon)) << c.body;
+    }
+}
+
+// The list column follows a change of theme while it is shown: its title,
+// its count and its search field take the new palette's colours.
+TEST_F(BoardFixture, QuickLookListFollowsTheTheme)
+{
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::all());
+    PeekListColumn *column = view.peekPanel()->listColumn();
+    const auto inkOf = [column](const QString &text) {
+        for (const QLabel *label : column->findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return label->palette().color(QPalette::WindowText);
+        }
+        return QColor();
+    };
+    for (const Palette *palette : {&Palette::qDark(), &Palette::qLight()}) {
+        SCOPED_TRACE(palette->id.toStdString());
+        PaletteEnvironment::set(&view, *palette);
+        EXPECT_EQ(inkOf("Tutte le note"), palette->text);
+        EXPECT_EQ(inkOf("5 note"), palette->secondary);
+        EXPECT_TRUE(
+                column->searchField()->styleSheet().contains(palette->text.name(QColor::HexArgb)));
     }
 }
