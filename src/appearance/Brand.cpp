@@ -14,7 +14,10 @@
 namespace {
 
 constexpr qreal letteringAspect = 4.4225;
-constexpr int logoSide = 512;
+// The logo shows at most some 75 points wide (on the welcome screen). Its
+// picture, kept for the whole session, is drawn at 256 pixels: sharp up to
+// a scale of three, a quarter of the memory of one twice as wide.
+constexpr int logoSide = 256;
 
 // A quill on warm paper; the dark picture swaps paper and ink.
 QImage paintLogo(bool dark)
