@@ -450,6 +450,13 @@ void SidebarListView::paintEvent(QPaintEvent *event)
     m_exposed = {};
 }
 
+void SidebarListView::showEvent(QShowEvent *event)
+{
+    // The counts put off while the list was hidden come before it shows.
+    m_model->settleCounts();
+    QListView::showEvent(event);
+}
+
 void SidebarListView::contextMenuEvent(QContextMenuEvent *event)
 {
     // From the keyboard, the menu of the line the keys are on, below it.

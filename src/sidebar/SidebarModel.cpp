@@ -98,6 +98,7 @@ void SidebarModel::reloadOutline()
 
 void SidebarModel::reloadCounts()
 {
+    settleCounts();
     // The tag totals are whole again first.
     countPutOff();
     settleCountedFacts();
@@ -143,6 +144,9 @@ void SidebarModel::settleCountedFacts()
 
 void SidebarModel::refreshSmallCounts()
 {
+    // A count put off reads these with the rest.
+    if (m_countsPutOff)
+        return;
     // The counts shown stay whole: the notes put off are counted first.
     countPutOff();
     SidebarCounts counts = m_counts;
@@ -157,7 +161,17 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     if (change.kind == NotesChange::Kind::Reset) {
         forgetPutOff();
         readCountedFactsWhenPainted();
+        if (FirstScreen::isHeldBack()) {
+            putOffCounts();
+            return;
+        }
+        m_countsPutOff = false;
+        m_changedWhilePutOff = false;
         showCounts(SidebarCounts::of(m_store, &m_counts));
+        return;
+    }
+    if (m_countsPutOff) {
+        m_changedWhilePutOff = true;
         return;
     }
     // A change of hundreds of notes (the bulk bar's pin or move) is counted
@@ -173,6 +187,35 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     // The changes before this one count first.
     countPutOff();
     count(change);
+}
+
+void SidebarModel::putOffCounts()
+{
+    constexpr int afterPaintingMs = 300;
+    m_countsPutOff = true;
+    m_changedWhilePutOff = false;
+    FirstScreen::whenPainted(this, [this] {
+        QTimer::singleShot(afterPaintingMs, this, &SidebarModel::settleCounts);
+    });
+}
+
+void SidebarModel::settleCounts()
+{
+    if (!std::exchange(m_countsPutOff, false))
+        return;
+    if (std::exchange(m_changedWhilePutOff, false)) {
+        // The facts that later changes are counted against are read again,
+        // of the notes as they are now, as the counts are.
+        if (m_factsReading.valid())
+            m_factsReading.wait();
+        m_factsReading = {};
+        readCountedFactsWhenPainted();
+    }
+    // They come whole, as a list's first counts do, rather than as changes
+    // that roll on their lines.
+    m_countsArriving = true;
+    showCounts(SidebarCounts::of(m_store, &m_counts));
+    m_countsArriving = false;
 }
 
 void SidebarModel::countPutOffSlice()
@@ -324,9 +367,11 @@ void SidebarModel::apply()
                     m_entries[i] = next.at(i);
                 }
                 m_rowsByKey.clear();
-                for (const auto &[changedRow, before] : recounted)
-                    Q_EMIT countChanged(m_entries.at(changedRow).key(), before,
-                                        m_entries.at(changedRow).count);
+                for (const auto &[changedRow, before] : std::as_const(recounted)) {
+                    if (!m_countsArriving)
+                        Q_EMIT countChanged(m_entries.at(changedRow).key(), before,
+                                            m_entries.at(changedRow).count);
+                }
                 // A view repaints a single changed row alone but all of itself
                 // for a range: a few rows are announced one by one.
                 if (row - start <= singlyAnnouncedRows) {

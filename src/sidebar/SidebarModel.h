@@ -49,6 +49,10 @@ public:
     void reloadOutline();
     // Reads the counts again, with the tag totals of the counted facts.
     void reloadCounts();
+    // Counts now a list replaced whole before the first screen was painted
+    // (the library just read), when its count is still put off: a moment
+    // after that painting, unless the list shows first.
+    void settleCounts();
 
 Q_SIGNALS:
     // A line that stays in its place shows another count.
@@ -61,6 +65,11 @@ private:
     // Takes the counts and applies them, unless they are the counts shown.
     void showCounts(SidebarCounts counts);
     void notesUpdated(const NotesChange &change);
+    // Puts off the count of a list replaced whole until the first screen is
+    // painted and has stood a moment: the sidebar is hidden on the board, the
+    // first screen most starts show, and its counts are a pass over every
+    // note. The changes that come meanwhile are counted with the list.
+    void putOffCounts();
     // Moves the counts by the notes of the change.
     void count(const NotesChange &change);
     // Takes in the counted facts of the notes as they are now (or, removed,
@@ -96,6 +105,10 @@ private:
     Folds &m_folds;
     SidebarOutline m_outline;
     SidebarCounts m_counts;
+    bool m_countsPutOff = false;
+    bool m_changedWhilePutOff = false;
+    bool m_countsArriving = false; // the counts put off, being shown
+
     // Counts that need no pass over the notes: all, recent and trash.
     void refreshSmallCounts();
 

@@ -198,8 +198,11 @@ TEST_F(SidebarModelTest, CountsKeptChangeByChangeMatchCountsReadAfresh)
 }
 
 // A list replaced whole is counted at once, and the changes that follow it
-// are counted against the notes it holds: also while the reading of what
-// they are counted against waits for the first screen to be painted.
+// are counted against the notes it holds. Replaced before the first screen
+// is painted, its count is put off, the changes meanwhile counted with it,
+// and the changes after that are counted against the notes as they were
+// then, also while the reading of what they are counted against waits for
+// the first screen.
 TEST_F(SidebarModelTest, ChangesAfterAReplacedListCountAgainstIt)
 {
     using fixture::id;
@@ -210,6 +213,10 @@ TEST_F(SidebarModelTest, ChangesAfterAReplacedListCountAgainstIt)
                  store->deleteNotes({id(100)});
              }},
     };
+    const auto countedAfresh = [&](const char *name, const char *when) {
+        const SidebarModel afresh{*store, settings, Folds::of(settings)};
+        EXPECT_EQ(model.entries(), afresh.entries()) << "after: " << name << when;
+    };
     for (const bool heldBack : {false, true}) {
         for (const auto &[name, step] : steps) {
             if (heldBack)
@@ -218,12 +225,46 @@ TEST_F(SidebarModelTest, ChangesAfterAReplacedListCountAgainstIt)
             notes.last().tags.append(QStringLiteral("sostituita"));
             store->setNotes(notes);
             step();
-            const SidebarModel afresh{*store, settings, Folds::of(settings)};
-            EXPECT_EQ(model.entries(), afresh.entries())
-                    << "after: " << name << (heldBack ? ", first screen not painted" : "");
+            if (heldBack) {
+                model.settleCounts();
+                countedAfresh(name, ", counted before the first screen was painted");
+                // Every note changed again, the one the step changed with them.
+                store->setPinned({id(100), id(101), id(102), id(103), id(104)}, true);
+                countedAfresh(name, ", then all pinned");
+            } else {
+                countedAfresh(name, "");
+            }
             FirstScreen::painted();
         }
     }
+}
+
+// Before the first screen is painted, the count of a list replaced whole
+// waits: for the screen's painting and a moment after, or for the list to
+// show, whichever comes first.
+TEST_F(SidebarModelTest, AListReplacedBeforeTheFirstScreenIsCountedOnceItIsPaintedOrShown)
+{
+    const auto replaceList = [&](SidebarModel &counting) {
+        FirstScreen::holdBack();
+        addNotes(6);
+        const SidebarModel afresh{*store, settings, Folds::of(settings)};
+        EXPECT_NE(counting.entries(), afresh.entries()) << "counted before the first screen";
+        return afresh.entries();
+    };
+
+    const QList<SidebarEntry> counted = replaceList(model);
+    FirstScreen::painted();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.entries() == counted; }));
+
+    showView();
+    view->hide();
+    SidebarModel &listed = *list().sidebarModel();
+    const QList<SidebarEntry> shown = replaceList(listed);
+    QSignalSpy rolls(&listed, &SidebarModel::countChanged);
+    view->show();
+    EXPECT_EQ(listed.entries(), shown) << "counted as the list shows";
+    EXPECT_TRUE(rolls.isEmpty()) << "the first counts shown do not roll";
+    FirstScreen::painted();
 }
 
 // A change of many notes at once is counted once the event loop has turned,
