@@ -1,5 +1,6 @@
 #include "appearance/KeyFocus.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Theme.h"
 
 #include <QAbstractScrollArea>
@@ -278,13 +279,17 @@ bool shows(const QWidget *widget)
     return keyboardUsed && widget && widget->hasFocus();
 }
 
-void paint(QPainter &painter, const QRectF &area, qreal radius, const Palette &palette)
+void paint(QPainter &painter, const QRectF &area, qreal radius, const Palette &palette,
+           const QColor &under)
 {
+    const bool accentShows = !under.isValid() || under.alpha() < 255
+                             || Contrast::ratio(palette.accent, under) >= ringContrast;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(palette.accent, ringWidth));
-    const qreal inset = ringWidth / 2;
+    painter.setPen(QPen(accentShows ? palette.accent : Contrast::inkOn(under), ringWidth));
+    // The ink's ring lies within the fill, which shows on both its sides.
+    const qreal inset = ringWidth / 2 + (accentShows ? 0 : ringWidth);
     const qreal rounding = std::max<qreal>(0, radius - inset);
     painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), rounding, rounding);
     painter.restore();

@@ -17,6 +17,8 @@ namespace KeyFocus {
 // The ring's width and its gap outside a control's edge.
 inline constexpr qreal ringWidth = 2;
 inline constexpr qreal ringGap = 1;
+// How far the ring's colour stands out from what it is drawn over, at least.
+inline constexpr qreal ringContrast = 3;
 
 // Whether the widget shows its ring now: it has the focus and the keyboard
 // was used since the last click.
@@ -26,7 +28,11 @@ bool visible();
 void setVisible(bool visible);
 
 // Draws the ring along the inside of area, its corners rounded by radius.
-void paint(QPainter &painter, const QRectF &area, qreal radius, const Palette &palette);
+// Drawn over a control's own opaque fill (under) that the accent does not
+// stand out from, a button filled with it, the ring takes the ink that
+// reads on that fill, a little within it.
+void paint(QPainter &painter, const QRectF &area, qreal radius, const Palette &palette,
+           const QColor &under = QColor());
 
 // The widget marks its focus itself: a view rings its current item, a text
 // shows its caret. The frame leaves it alone.

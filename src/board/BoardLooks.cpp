@@ -412,7 +412,7 @@ void BoardButton::paintEvent(QPaintEvent *)
                                 current.radius - inset);
     }
     if (KeyFocus::shows(this))
-        KeyFocus::paint(painter, box, current.radius, PaletteEnvironment::of(this));
+        KeyFocus::paint(painter, box, current.radius, PaletteEnvironment::of(this), current.fill);
     if (!isEnabled())
         painter.setOpacity(0.4);
     const QSize hint = sizeHint();

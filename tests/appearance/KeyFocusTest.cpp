@@ -1,5 +1,6 @@
 #include "appearance/KeyFocus.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Theme.h"
 #include "support/EventCounter.h"
 #include "support/Waits.h"
@@ -87,6 +88,39 @@ TEST(KeyFocus, TabShowsARingInTheAccentThatAClickHides)
         ASSERT_EVENTUALLY(KeyFocus::frame() == nullptr);
         EXPECT_LT(pixelsOf(window.grab().toImage(), palette->accent), 10)
                 << palette->id.toStdString();
+    }
+}
+
+// Drawn inside a control over its own fill, the ring is in the accent where
+// that stands out from the fill and in the fill's ink where it does not: a
+// button filled with the accent shows its focus too. A translucent fill,
+// a tint of what lies beneath, leaves the accent.
+TEST(KeyFocus, TheRingStandsOutFromTheFillItIsDrawnOver)
+{
+    for (const Palette *palette : {&Palette::qLight(), &Palette::qDark()}) {
+        QColor tint = palette->accent;
+        tint.setAlphaF(0.3);
+        const struct
+        {
+            QColor shown; // what the control shows where the ring goes
+            QColor fill; // the fill the ring is told of
+            QColor ring;
+        } cases[] = {
+                {palette->background, QColor(), palette->accent},
+                {palette->background, palette->background, palette->accent},
+                {palette->accent, palette->accent, Contrast::inkOn(palette->accent)},
+                {palette->background, tint, palette->accent},
+        };
+        for (const auto &each : cases) {
+            QImage picture(80, 30, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(each.shown);
+            QPainter painter(&picture);
+            KeyFocus::paint(painter, QRectF(picture.rect()), 8, *palette, each.fill);
+            painter.end();
+            EXPECT_GT(pixelsOf(picture, each.ring), 2 * 60)
+                    << palette->id.toStdString() << " on "
+                    << each.fill.name(QColor::HexArgb).toStdString();
+        }
     }
 }
 
