@@ -513,3 +513,16 @@ void TourOverlay::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
 }
+
+bool TourOverlay::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> stops{this};
+    for (QAbstractButton *button : {m_skip, m_back, m_next}) {
+        if (button->isVisibleTo(this) && button->isEnabled())
+            stops.append(button);
+    }
+    const qsizetype at = std::max<qsizetype>(0, stops.indexOf(focusWidget()));
+    const qsizetype to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -325,6 +326,38 @@ TEST_F(BoardFixture, TourRingBreathesOutAndBackEachWayInOnePointOneSeconds)
     ASSERT_NE(pulse, nullptr);
     EXPECT_EQ(pulse->duration(), 2 * Tour::pulseWayMs);
     EXPECT_EQ(pulse->loopCount(), -1);
+}
+
+// While the tour shows, Tab and Shift+Tab go round the tour and its
+// buttons, on a step with "Indietro" and on one without, and never reach
+// the dimmed board under it.
+TEST_F(BoardFixture, TabGoesRoundTheTourAndItsButtonsOnly)
+{
+    QWidget window;
+    PaletteEnvironment::set(&window, Palette::qLight());
+    auto *underneath = new QLineEdit(&window);
+    auto *overlay = new TourOverlay(&window);
+    window.resize(900, 700);
+    overlay->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const TourStep step : {TourStep::Welcome, TourStep::Create}) {
+        overlay->showStep(step, std::nullopt);
+        for (const Qt::KeyboardModifier direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+            QSet<QWidget *> reached;
+            for (int key = 0; key < 8; ++key) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, direction);
+                QWidget *focus = QApplication::focusWidget();
+                ASSERT_TRUE(focus == overlay || overlay->isAncestorOf(focus))
+                        << "Tab " << key << " left the tour at step " << int(step);
+                reached.insert(focus);
+            }
+            EXPECT_FALSE(reached.contains(underneath));
+            EXPECT_TRUE(reached.contains(overlay->skipButton()));
+            EXPECT_TRUE(reached.contains(overlay->nextButton()));
+            EXPECT_EQ(reached.contains(overlay->backButton()), step != TourStep::Welcome);
+        }
+    }
 }
 
 TEST_F(BoardFixture, QuickLookTitleEndsBeforeItsNewNoteButton)
