@@ -367,8 +367,8 @@ void SidebarModel::apply()
                     m_entries[i] = next.at(i);
                 }
                 m_rowsByKey.clear();
-                for (const auto &[changedRow, before] : std::as_const(recounted)) {
-                    if (!m_countsArriving)
+                if (!m_countsArriving) {
+                    for (const auto &[changedRow, before] : std::as_const(recounted))
                         Q_EMIT countChanged(m_entries.at(changedRow).key(), before,
                                             m_entries.at(changedRow).count);
                 }

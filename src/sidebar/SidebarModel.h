@@ -108,7 +108,6 @@ private:
     bool m_countsPutOff = false;
     bool m_changedWhilePutOff = false;
     bool m_countsArriving = false; // the counts put off, being shown
-
     // Counts that need no pass over the notes: all, recent and trash.
     void refreshSmallCounts();
 
