@@ -28,6 +28,33 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
+// A window in the palette's background with a field and, beside it, a
+// button of the size given that Tab brings the focus to from the field.
+struct FieldAndButton
+{
+    FieldAndButton(const Palette &palette, QSize buttonSize)
+    {
+        PaletteEnvironment::set(&window, palette);
+        window.setAutoFillBackground(true);
+        QPalette background = window.palette();
+        background.setColor(QPalette::Window, palette.background);
+        window.setPalette(background);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(20, 20, 20, 20);
+        row->setSpacing(20);
+        field = new QLineEdit(&window);
+        button = new PlainButton(&window);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setFixedSize(buttonSize);
+        row->addWidget(field);
+        row->addWidget(button);
+    }
+
+    QWidget window;
+    QLineEdit *field = nullptr;
+    PlainButton *button = nullptr;
+};
+
 // How many pixels of the window's picture are of the colour, give or take
 // the smoothing of the ring's edges.
 int pixelsOf(const QImage &picture, const QColor &color)
@@ -53,21 +80,10 @@ TEST(KeyFocus, TabShowsARingInTheAccentThatAClickHides)
 {
     KeyFocus::install();
     for (const Palette *palette : {&Palette::qLight(), &Palette::qDark()}) {
-        QWidget window;
-        PaletteEnvironment::set(&window, *palette);
-        window.setAutoFillBackground(true);
-        QPalette background = window.palette();
-        background.setColor(QPalette::Window, palette->background);
-        window.setPalette(background);
-        auto *row = new QHBoxLayout(&window);
-        row->setContentsMargins(20, 20, 20, 20);
-        row->setSpacing(20);
-        auto *field = new QLineEdit(&window);
-        auto *button = new PlainButton(&window);
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setFixedSize(80, 30);
-        row->addWidget(field);
-        row->addWidget(button);
+        FieldAndButton shown(*palette, QSize(80, 30));
+        QWidget &window = shown.window;
+        QLineEdit *field = shown.field;
+        PlainButton *button = shown.button;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         field->setFocus(Qt::MouseFocusReason);
@@ -130,16 +146,10 @@ TEST(KeyFocus, TheRingStandsOutFromTheFillItIsDrawnOver)
 TEST(KeyFocus, RedrawingInsideABigControlLeavesItsRingAlone)
 {
     KeyFocus::install();
-    QWidget window;
-    PaletteEnvironment::set(&window, Palette::qLight());
-    auto *column = new QHBoxLayout(&window);
-    column->setContentsMargins(20, 20, 20, 20);
-    auto *field = new QLineEdit(&window);
-    auto *page = new PlainButton(&window);
-    page->setFocusPolicy(Qt::TabFocus);
-    page->setFixedSize(600, 400);
-    column->addWidget(field);
-    column->addWidget(page);
+    FieldAndButton shown(Palette::qLight(), QSize(600, 400));
+    QWidget &window = shown.window;
+    QLineEdit *field = shown.field;
+    PlainButton *page = shown.button;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     field->setFocus(Qt::MouseFocusReason);
