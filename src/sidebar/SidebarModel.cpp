@@ -174,11 +174,13 @@ void SidebarModel::notesUpdated(const NotesChange &change)
         m_changedWhilePutOff = true;
         return;
     }
-    // A change of hundreds of notes (the bulk bar's pin or move) is counted
-    // after the event loop turned, so that the list shows it a frame sooner,
-    // and a slice at a time, so that no turn is long.
+    // A change of hundreds of notes (the bulk bar's pin, move or delete, a
+    // restore from the trash) is counted after the event loop turned, so
+    // that the list shows it a frame sooner, and a slice at a time, so that
+    // no turn is long. The slices read each note as it is then, live or
+    // gone, whatever the kind of change that named it.
     constexpr qsizetype countedLaterFrom = 512;
-    if (change.kind == NotesChange::Kind::Updated && change.ids.size() >= countedLaterFrom) {
+    if (change.ids.size() >= countedLaterFrom) {
         m_putOff.append(change.ids);
         if (!m_putOffSlices.isActive())
             m_putOffSlices.start(16);

@@ -346,3 +346,39 @@ TEST_F(SidebarModelTest, ThousandsOfNotesAreCountedOverTurnsAndShownWhole)
         ASSERT_EVENTUALLY_EQ(model.entries(), fresh());
     }
 }
+
+// Deleting thousands of notes and restoring them are counted over turns as
+// a bulk move is, and end as a model counting afresh shows them; a notice of
+// one note meanwhile counts the waiting ones with it.
+TEST_F(SidebarModelTest, ThousandsDeletedAndRestoredAreCountedOverTurns)
+{
+    const QList<QUuid> added = addNotes(3000);
+    const auto fresh = [&] {
+        return SidebarModel{*store, settings, Folds::of(settings)}.entries();
+    };
+    ASSERT_EQ(model.entries(), fresh());
+    const Steps steps{
+            {"delete them",
+             [&] {
+                 store->deleteNotes(added);
+             }},
+            {"restore them",
+             [&] {
+                 store->restoreNotes(added);
+             }},
+            {"delete some, one more meanwhile",
+             [&] {
+                 store->deleteNotes(added.mid(0, 2000));
+                 QCoreApplication::processEvents();
+                 store->deleteNotes({added.at(2500)});
+                 EXPECT_EQ(model.entries(), fresh());
+             }},
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        const QList<SidebarEntry> before = model.entries();
+        step();
+        ASSERT_NE(fresh(), before);
+        ASSERT_EVENTUALLY_EQ(model.entries(), fresh());
+    }
+}
