@@ -159,6 +159,83 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
     }
 }
 
+void NoteIndexes::removedMany(const QList<qsizetype> &places, const QList<Note> &gone)
+{
+    Q_ASSERT(places.size() == gone.size());
+    if (places.isEmpty())
+        return;
+    removeManyPositions(gone);
+    m_hits.reset();
+    m_text.removedMany(places);
+    if (m_byUpdate)
+        removeManyUpdated(places);
+    for (const Note &note : gone) {
+        if (m_blankCount && note.isBlank())
+            --*m_blankCount;
+        if (m_counts && note.folderID && --(*m_counts)[*note.folderID] == 0)
+            m_counts->remove(*note.folderID);
+        if (m_titles)
+            removeTitle(note.id);
+        if (m_links)
+            removeLinks(note.id);
+    }
+    if (m_linkPreparation) {
+        // From the last, so that each place is still where the note stood.
+        for (qsizetype i = places.size() - 1; i >= 0; --i) {
+            if (places.at(i) < m_linksMeanwhile.readLeft) {
+                --m_linksMeanwhile.readLeft;
+                m_linksMeanwhile.removed.append(gone.at(i).id);
+            }
+        }
+    }
+}
+
+void NoteIndexes::removeManyPositions(const QList<Note> &gone)
+{
+    if (!m_positions)
+        return;
+    if (m_repeatedIDs) {
+        resetPositions();
+        return;
+    }
+    // The map keeps the places of the notes that stay; the places gone join
+    // the ones subtracted at each lookup.
+    std::vector<qsizetype> goneFromMap;
+    goneFromMap.reserve(size_t(gone.size()));
+    for (const Note &note : gone) {
+        const auto place = m_positions->constFind(note.id);
+        if (place == m_positions->cend()) {
+            resetPositions();
+            return;
+        }
+        goneFromMap.push_back(*place);
+        m_positions->erase(place);
+    }
+    std::sort(goneFromMap.begin(), goneFromMap.end());
+    std::vector<qsizetype> merged;
+    merged.reserve(m_removedPlaces.size() + goneFromMap.size());
+    std::merge(m_removedPlaces.cbegin(), m_removedPlaces.cend(), goneFromMap.cbegin(),
+               goneFromMap.cend(), std::back_inserter(merged));
+    m_removedPlaces = std::move(merged);
+}
+
+void NoteIndexes::removeManyUpdated(const QList<qsizetype> &places)
+{
+    // The entries of the notes gone leave; the others keep their order and
+    // move up by the number of notes gone before them.
+    std::vector<Updated> &entries = *m_byUpdate;
+    const auto kept = std::remove_if(entries.begin(), entries.end(), [&places](Updated &entry) {
+        const auto below = std::lower_bound(places.cbegin(), places.cend(), entry.position);
+        if (below != places.cend() && *below == entry.position)
+            return true;
+        entry.position -= below - places.cbegin();
+        return false;
+    });
+    entries.erase(kept, entries.end());
+    if (qsizetype(entries.size()) != m_notes.size())
+        m_byUpdate.reset(); // not as the notes are: read again from them
+}
+
 const QHash<QUuid, qsizetype> &NoteIndexes::positions() const
 {
     if (!m_positions) {

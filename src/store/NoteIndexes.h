@@ -42,6 +42,11 @@ public:
     void appended();
     // The note gone was at position.
     void removed(qsizetype position, const Note &gone);
+    // Many notes gone at once, as removed() one by one from the last would
+    // leave the lookups, in a pass over each rather than one per note:
+    // places holds where they stood, ascending, and gone the notes in the
+    // same order. For a list without repeated ids.
+    void removedMany(const QList<qsizetype> &places, const QList<Note> &gone);
 
     // ----- Lookups -----
     // Where the note of id is; with a repeated id, the later one.
@@ -113,6 +118,8 @@ private:
     void resetPositions() const;
     void addUpdated(const Note &note, qsizetype position) const;
     void removeUpdated(const Note &note, qsizetype position) const;
+    void removeManyPositions(const QList<Note> &gone);
+    void removeManyUpdated(const QList<qsizetype> &places);
     void moveUpdated(const Note &before, const Note &after, qsizetype position) const;
 
     const QList<Note> &m_notes;

@@ -343,6 +343,19 @@ void NoteListQuery::appended()
         insert(m_notes.size() - 1);
 }
 
+void NoteListQuery::removedMany(const QSet<QUuid> &ids)
+{
+    if (!m_query)
+        return;
+    // The notes that stay keep their order.
+    m_ids.removeIf([&ids](const QUuid &id) { return ids.contains(id); });
+    if (m_changed.isEmpty())
+        return;
+    m_changed.removeIf([&ids](const QUuid &id) { return ids.contains(id); });
+    m_changedSet.clear();
+    m_changedSetBehind = true;
+}
+
 void NoteListQuery::removed(const QUuid &id)
 {
     if (!m_query)

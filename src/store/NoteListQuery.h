@@ -57,6 +57,8 @@ public:
     void placesChanged(const QList<QUuid> &ids, Places what);
     void appended();
     void removed(const QUuid &id);
+    // The notes of ids are gone, in one removal.
+    void removedMany(const QSet<QUuid> &ids);
 
 private:
     void build(const QDateTime &now);

@@ -419,6 +419,38 @@ void NoteTextIndex::removed(qsizetype position)
     m_slots.erase(at);
 }
 
+void NoteTextIndex::removedMany(const QList<qsizetype> &places)
+{
+    if (places.isEmpty())
+        return;
+    if (m_preparation) {
+        // What the workers read lands where the notes stood when they
+        // began; an entry in a slot that is no longer its note's is never
+        // taken for it (isCurrent), so the slots from the first place gone
+        // are left to be read again.
+        truncate(places.first());
+        return;
+    }
+    std::vector<std::unique_ptr<Entry>> gone;
+    qsizetype write = places.first();
+    qsizetype next = 0;
+    for (qsizetype read = places.first(); read < qsizetype(m_slots.size()); ++read) {
+        Slot &slot = m_slots[size_t(read)];
+        if (next < places.size() && places.at(next) == read) {
+            ++next;
+            if (slot.entry) {
+                --m_kept;
+                gone.push_back(std::move(slot.entry));
+            }
+            continue;
+        }
+        m_slots[size_t(write++)] = std::move(slot);
+    }
+    if (write < qsizetype(m_slots.size()))
+        m_slots.erase(m_slots.begin() + write, m_slots.end());
+    WorkerParts::release(std::move(gone));
+}
+
 void NoteTextIndex::truncate(qsizetype count)
 {
     while (m_slots.size() > size_t(count)) {

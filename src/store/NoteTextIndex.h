@@ -66,6 +66,9 @@ public:
     static bool matchesPlainly(const Note &note, const QString &query);
     // The note at position is gone: the entries after it move up one.
     void removed(qsizetype position);
+    // The notes at places (ascending, where they stood) are gone, in one
+    // removal.
+    void removedMany(const QList<qsizetype> &places);
     // Forgets the entries at positions from count on.
     void truncate(qsizetype count);
     // How many notes have an entry.

@@ -6,6 +6,7 @@
 #include "store/NoteIndexes.h"
 #include "store/NoteListQuery.h"
 #include "store/TagEdits.h"
+#include "store/WorkerParts.h"
 
 #include <QSet>
 
@@ -14,10 +15,31 @@
 
 namespace {
 
-// Beyond this many notes removed at once the list of notes is written
-// anew in one pass, and the lookups read again, rather than each note taken
-// from its place.
-constexpr qsizetype bulkRemovalLimit = 64;
+// Beyond this many notes removed at once the list of notes and its lookups
+// are each gone over once, rather than once per note taken from its place.
+constexpr qsizetype bulkRemovalLimit = 8;
+
+// Takes the notes at places (ascending) out of notes in one pass, the others
+// keeping their order, and returns them in the same order.
+QList<Note> takeNotesAt(QList<Note> &notes, const QList<qsizetype> &places)
+{
+    QList<Note> taken;
+    if (places.isEmpty())
+        return taken;
+    taken.reserve(places.size());
+    qsizetype write = places.first();
+    qsizetype next = 0;
+    for (qsizetype read = places.first(); read < notes.size(); ++read) {
+        if (next < places.size() && places.at(next) == read) {
+            taken.append(std::move(notes[read]));
+            ++next;
+        } else {
+            notes[write++] = std::move(notes[read]);
+        }
+    }
+    notes.remove(write, notes.size() - write);
+    return taken;
+}
 
 } // namespace
 
@@ -140,12 +162,20 @@ void Store::deleteNotes(const QList<QUuid> &ids)
         trash.append(trashed);
         setTrash(std::move(trash));
     }
-    if (m_indexes->repeatsIDs() || removed.size() > bulkRemovalLimit) {
+    if (m_indexes->repeatsIDs()) {
         // Every note carrying one of the ids goes, in one pass over the
         // list, and the lookups are read again when next asked.
         editableNotes().removeIf([&gone](const Note &note) { return gone.contains(note.id); });
         m_indexes->reset();
         m_listQuery->reset();
+    } else if (removed.size() > bulkRemovalLimit) {
+        // Many notes go in one pass over the list, and each lookup drops
+        // just them, also in one pass.
+        std::sort(positions.begin(), positions.end());
+        QList<Note> taken = takeNotesAt(editableNotes(), positions);
+        m_indexes->removedMany(positions, taken);
+        m_listQuery->removedMany(gone);
+        WorkerParts::release(std::move(taken));
     } else {
         // A few notes go from their places, the last first so that the
         // places still to take stay where they were, and each lookup drops

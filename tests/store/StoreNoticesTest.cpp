@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <vector>
 
 using fixture::id;
@@ -210,55 +211,111 @@ struct ListCase
 
 class StoreKeptLookups : public StoreOpsTest, public testing::WithParamInterface<ListCase>
 {
-};
+protected:
+    StoreKeptLookups()
+    {
+        const Notebook s = addSection(u"S"_qs);
+        folders = {addFolder(u"F1"_qs, std::nullopt, s.id), addFolder(u"F2"_qs),
+                   addFolder(u"F3"_qs, std::nullopt, s.id)};
+        scopes = {SidebarItem::all(),
+                  SidebarItem::folder(folders.first().id),
+                  SidebarItem::tagNamed(u"t1"_qs),
+                  SidebarItem::pinned(),
+                  SidebarItem::unfiled(),
+                  SidebarItem::section(s.id)};
+    }
 
-// Random edits, new notes, deletions and copies, with the list query and
-// every lookup compared after each step with what the rules give from scratch.
-TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
-{
-    const ListCase &c = GetParam();
-    QRandomGenerator random(1234);
-    const QStringList words{u"Alfa"_qs, u"beta"_qs, u"Gamma"_qs, u"alfabeto"_qs, u"delta"_qs, {}};
-    const Notebook s = addSection(u"S"_qs);
-    const QList<Folder> folders{addFolder(u"F1"_qs, std::nullopt, s.id), addFolder(u"F2"_qs),
-                                addFolder(u"F3"_qs, std::nullopt, s.id)};
-    const auto pick = [&](const auto &list) {
+    template<typename List>
+    auto pick(const List &list)
+    {
         return list.at(random.bounded(list.size()));
-    };
-    const auto body = [&] {
+    }
+
+    QString body()
+    {
         QString text = pick(words) + u' ' + pick(words);
         if (random.bounded(2))
             text += u"\nvedi [["_qs + pick(words) + u"]] e [["_qs + pick(words) + u"|qui]]"_qs;
         return text;
-    };
-    const auto rich = [&] {
+    }
+
+    RichDoc rich()
+    {
         RichPara para;
         RichRun text;
         text.text = pick(words);
         const QString target = pick(words);
         para.runs = {text, RichTest::link(target, u"nota:"_qs + target)};
         return RichDoc(QList<RichPara>{para});
-    };
-    for (int n = 0; n < 30; ++n) {
-        Note note = fixture::inFolder(fixture::note(pick(words)),
-                                      random.bounded(4) ? std::optional(pick(folders).id)
-                                                        : std::nullopt);
-        note.setBody(body());
-        // A tag of its own shows where the note stands among the latest.
-        note.tags = {u"t%1"_qs.arg(random.bounded(3)), u"n%1"_qs.arg(n)};
-        note.pinned = random.bounded(6) == 0;
-        addNote(note);
     }
-    const QList<SidebarItem> scopes{SidebarItem::all(),
-                                    SidebarItem::folder(folders.first().id),
-                                    SidebarItem::tagNamed(u"t1"_qs),
-                                    SidebarItem::pinned(),
-                                    SidebarItem::unfiled(),
-                                    SidebarItem::section(s.id)};
-    settings.setString(u"noteOrder"_qs, noteOrders.raw(c.order));
-    store.setSidebarSelection(scopes.at(c.scope));
-    store.setSearchText(QString::fromUtf8(c.text));
 
+    // count notes in random folders, with random links, tags and pins; the
+    // list shows the case's scope, search and order.
+    void addNotes(int count)
+    {
+        for (int n = 0; n < count; ++n) {
+            Note note = fixture::inFolder(fixture::note(pick(words)),
+                                          random.bounded(4) ? std::optional(pick(folders).id)
+                                                            : std::nullopt);
+            note.setBody(body());
+            // A tag of its own shows where the note stands among the latest.
+            note.tags = {u"t%1"_qs.arg(random.bounded(3)), u"n%1"_qs.arg(n)};
+            note.pinned = random.bounded(6) == 0;
+            addNote(note);
+        }
+        const ListCase &c = GetParam();
+        settings.setString(u"noteOrder"_qs, noteOrders.raw(c.order));
+        store.setSidebarSelection(scopes.at(c.scope));
+        store.setSearchText(QString::fromUtf8(c.text));
+    }
+
+    // The list query and every lookup against what the rules give from
+    // scratch.
+    void expectAgreement(int step)
+    {
+        const ListCase &c = GetParam();
+        ASSERT_EQ(store.filteredNoteIDs(),
+                  referenceList(store, scopes.at(c.scope), QString::fromUtf8(c.text), c.order))
+                << "step " << step;
+        const Reference reference(store.notes());
+        for (const QString &word : words) {
+            const auto expected = reference.titles.constFind(NoteLinks::titleKey(word));
+            const std::optional<Note> found = store.noteTitled(word);
+            ASSERT_EQ(found.has_value(), expected != reference.titles.cend()) << "step " << step;
+            if (found) {
+                ASSERT_EQ(found->id, *expected) << "step " << step;
+            }
+        }
+        for (const Folder &folder : folders)
+            ASSERT_EQ(store.noteCount(folder.id), reference.counts.value(folder.id));
+        ASSERT_EQ(store.recentTags({}, 1000), referenceRecentTags(store.notes()))
+                << "step " << step;
+        ASSERT_EQ(store.hasBlankNotes(),
+                  std::any_of(store.notes().cbegin(), store.notes().cend(),
+                              [](const Note &note) { return note.isBlank(); }))
+                << "step " << step;
+        for (qsizetype at = 0; at < store.notes().size(); ++at) {
+            const Note &note = store.notes().at(at);
+            ASSERT_EQ(store.findNote(note.id), &note) << "step " << step;
+            QList<QUuid> backlinks;
+            for (const Note &linking : store.backlinks(note.id))
+                backlinks.append(linking.id);
+            ASSERT_EQ(backlinks, referenceBacklinks(store.notes(), reference, note))
+                    << "step " << step;
+        }
+    }
+
+    QRandomGenerator random{1234};
+    const QStringList words{u"Alfa"_qs, u"beta"_qs, u"Gamma"_qs, u"alfabeto"_qs, u"delta"_qs, {}};
+    QList<Folder> folders;
+    QList<SidebarItem> scopes;
+};
+
+// Random edits, new notes, deletions and copies, with the list query and
+// every lookup compared after each step with what the rules give from scratch.
+TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
+{
+    addNotes(30);
     for (int step = 0; step < 150; ++step) {
         const QList<Note> &notes = store.notes();
         const QUuid id = notes.isEmpty() ? QUuid() : pick(notes).id;
@@ -300,29 +357,42 @@ TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterEveryChange)
         // Some steps share a time, so ties keep the stored order.
         if (random.bounded(3))
             clock.advance(1000 * int(random.bounded(1, 5)));
+        expectAgreement(step);
+    }
+}
 
-        ASSERT_EQ(store.filteredNoteIDs(),
-                  referenceList(store, scopes.at(c.scope), QString::fromUtf8(c.text), c.order))
-                << "step " << step;
-        const Reference reference(store.notes());
-        for (const QString &word : words) {
-            const auto expected = reference.titles.constFind(NoteLinks::titleKey(word));
-            const std::optional<Note> found = store.noteTitled(word);
-            ASSERT_EQ(found.has_value(), expected != reference.titles.cend()) << "step " << step;
-            if (found) {
-                ASSERT_EQ(found->id, *expected) << "step " << step;
-            }
-        }
-        for (const Folder &folder : folders)
-            ASSERT_EQ(store.noteCount(folder.id), reference.counts.value(folder.id));
-        ASSERT_EQ(store.recentTags({}, 1000), referenceRecentTags(store.notes()))
-                << "step " << step;
+// Hundreds of notes deleted at once, wherever they stand, some of them just
+// edited or blank and not yet placed in the list: the lookups kept over the
+// deletion still agree with the rules, and with one-note changes after it.
+TEST_P(StoreKeptLookups, AgreeWithTheRulesAfterManyGoAtOnce)
+{
+    addNotes(400);
+    expectAgreement(-1);
+    for (int round = 0; round < 4; ++round) {
+        QList<QUuid> ids;
         for (const Note &note : store.notes()) {
-            QList<QUuid> backlinks;
-            for (const Note &linking : store.backlinks(note.id))
-                backlinks.append(linking.id);
-            ASSERT_EQ(backlinks, referenceBacklinks(store.notes(), reference, note))
-                    << "step " << step;
+            if (random.bounded(3) == 0)
+                ids.append(note.id);
+        }
+        for (int edit = 0; edit < 3; ++edit) {
+            store.update(pick(ids), true, [&](Note &note) { note.title = pick(words); });
+            clock.advance(1000);
+        }
+        store.update(pick(store.notes()).id, true, [](Note &note) {
+            note.title.clear();
+            note.setBody({});
+            note.rich.reset();
+        });
+        store.deleteNotes(ids);
+        expectAgreement(round * 10);
+        for (int step = 1; step < 4; ++step) {
+            const QUuid id = pick(store.notes()).id;
+            if (step == 1)
+                store.deleteNote(id);
+            else
+                store.update(id, true, [&](Note &note) { note.setBody(body()); });
+            clock.advance(1000);
+            expectAgreement(round * 10 + step);
         }
     }
 }
