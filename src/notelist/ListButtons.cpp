@@ -69,13 +69,19 @@ QSize ListButton::sizeHint() const
 {
     if (m_frame.isValid())
         return m_frame;
-    const QFont font = Typography::system(m_pointSize, QFont::Weight(m_weight));
+    return labelSize(m_symbol, text(), Typography::system(m_pointSize, QFont::Weight(m_weight)),
+                     m_pointSize, m_padding);
+}
+
+QSize ListButton::labelSize(const QString &symbol, const QString &text, const QFont &font,
+                            qreal pointSize, qreal padding)
+{
     const QFontMetricsF metrics(font);
-    qreal width = 2 * m_padding;
-    if (!m_symbol.isEmpty())
-        width += m_pointSize + 2;
-    if (!text().isEmpty())
-        width += metrics.horizontalAdvance(text()) + (m_symbol.isEmpty() ? 0 : 5);
+    qreal width = 2 * padding;
+    if (!symbol.isEmpty())
+        width += pointSize + 2;
+    if (!text.isEmpty())
+        width += metrics.horizontalAdvance(text) + (symbol.isEmpty() ? 0 : 5);
     return {int(std::ceil(width)), int(std::ceil(metrics.height() + 10))};
 }
 
@@ -98,23 +104,30 @@ void ListButton::paintEvent(QPaintEvent *)
     QColor colour = m_color.isValid() ? m_color : palette.secondary;
     if (m_look == Look::Header && pressed)
         colour = palette.text;
-    const QFont font = Typography::system(m_pointSize, QFont::Weight(m_weight));
+    paintLabel(painter, bounds, m_symbol, text(),
+               Typography::system(m_pointSize, QFont::Weight(m_weight)), m_pointSize, colour);
+}
+
+void ListButton::paintLabel(QPainter &painter, const QRectF &bounds, const QString &symbol,
+                            const QString &text, const QFont &font, qreal pointSize,
+                            const QColor &colour)
+{
     const QFontMetricsF metrics(font);
-    const qreal symbolSize = m_symbol.isEmpty() ? 0 : m_pointSize + 2;
-    const qreal textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
+    const qreal symbolSize = symbol.isEmpty() ? 0 : pointSize + 2;
+    const qreal textWidth = text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
     const qreal gap = (symbolSize > 0 && textWidth > 0) ? 5 : 0;
     qreal x = bounds.center().x() - (symbolSize + gap + textWidth) / 2;
     if (symbolSize > 0) {
         Icons::paint(painter,
                      QRectF(x, bounds.center().y() - symbolSize / 2, symbolSize, symbolSize),
-                     m_symbol, colour);
+                     symbol, colour);
         x += symbolSize + gap;
     }
     if (textWidth > 0) {
         painter.setFont(font);
         painter.setPen(colour);
         painter.drawText(QRectF(x, bounds.top(), textWidth + 1, bounds.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text());
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class BouncyPress;
+class QPainter;
 class Settings;
 
 // A small button that draws itself: a system symbol or a text, over a
@@ -38,6 +39,17 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The label as the button draws it, for views that draw a button in
+    // each of their rows instead of holding one: the room a label of the
+    // symbol and text in the font takes with padding left and right, and
+    // the label drawn in colour, centred in bounds. pointSize is the font's,
+    // which sets the symbol's size.
+    static QSize labelSize(const QString &symbol, const QString &text, const QFont &font,
+                           qreal pointSize, qreal padding);
+    static void paintLabel(QPainter &painter, const QRectF &bounds, const QString &symbol,
+                           const QString &text, const QFont &font, qreal pointSize,
+                           const QColor &colour);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
