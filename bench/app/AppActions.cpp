@@ -12,6 +12,7 @@
 #include "notelist/ListButtons.h"
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListModel.h"
+#include "notelist/TrashList.h"
 #include "notelist/TrashView.h"
 #include "richtext/NoteTextView.h"
 #include "sidebar/SidebarListView.h"
@@ -335,11 +336,13 @@ Times restoreOne(RunningApp &app)
     UserInput::click(sidebar->viewport(), *row);
     ActionClock::settle();
     auto *trash = shown<TrashView>();
-    QAbstractButton *restore =
-            trash ? UserInput::button(trash, QStringLiteral("Ripristina")) : nullptr;
-    if (!restore)
+    // The note's row, the latest deleted, and its "Ripristina".
+    const std::optional<int> trashed = trash ? trash->model()->rowOf(id) : std::nullopt;
+    if (!trashed)
         return std::nullopt;
-    const Times times = measuredClick(restore);
+    TrashList *list = trash->list();
+    list->scrollTo(trash->model()->index(*trashed));
+    const Times times = measuredClick(list->viewport(), list->restoreButtonRect(*trashed).center());
     if (QAbstractButton *done = trash->doneButton())
         UserInput::click(done);
     ActionClock::settle();

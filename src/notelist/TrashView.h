@@ -12,17 +12,21 @@
 class Clock;
 class QAbstractButton;
 class QLabel;
-class QPixmap;
 class QStackedWidget;
-class QVBoxLayout;
 class Settings;
 class Store;
+class TrashList;
+class TrashListModel;
 
 // "Eliminate di recente": the notes in the trash, the latest deleted first,
 // each with the days before the purge takes it, a button that restores it
 // and a menu that also deletes it for good; "Svuota" empties the trash
 // after a confirmation. The close callback, when given, adds the header
-// with the title and "Fatto".
+// with the title and "Fatto". The notes are the rows of one list (TrashList)
+// over a model of the trash, however many they are: the keys reach the
+// list with Tab, move among its rows with Up and Down, restore the current
+// row with Return or Space (its button), and open its menu with the menu
+// key or Shift+F10.
 class TrashView : public QWidget
 {
     Q_OBJECT
@@ -38,8 +42,9 @@ public:
     QAbstractButton *emptyButton() const { return m_emptyTrash; }
     QAbstractButton *doneButton() const { return m_done; }
     QWidget *emptyState() const { return m_emptyState; }
-    // The rows shown, in order, each with its title and days-left labels.
-    QList<QWidget *> rows() const { return m_rows; }
+    // The list of the trashed notes, and its rows.
+    TrashList *list() const { return m_list; }
+    TrashListModel *model() const { return m_model; }
     QMessageBox *pendingConfirmation() const { return m_confirm; }
 
     void restore(const QUuid &id);
@@ -53,14 +58,13 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void reload();
-    QWidget *row(const Note &note);
+    // Shows the list or the empty state, and "Svuota" with a list.
+    void followRows();
+    void recolour();
     void showRowMenu(const QUuid &id, const QPoint &globalPos);
-    void animateAway(const QPixmap &picture, const QRect &place, int index);
 
     Store &m_store;
     Settings &m_settings;
-    Clock &m_clock;
     QLabel *m_title;
     QLabel *m_emptyText;
     QLabel *m_emptyIcon;
@@ -68,9 +72,7 @@ private:
     QAbstractButton *m_done = nullptr;
     QStackedWidget *m_pages;
     QWidget *m_emptyState;
-    QWidget *m_listContent;
-    QVBoxLayout *m_listLayout;
-    QList<QWidget *> m_rows;
-    QList<QUuid> m_rowIDs;
+    TrashListModel *m_model;
+    TrashList *m_list;
     QPointer<QMessageBox> m_confirm; // lets go by itself when the question goes
 };

@@ -22,6 +22,7 @@
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListModel.h"
 #include "notelist/NoteListView.h"
+#include "notelist/TrashList.h"
 #include "notelist/TrashView.h"
 #include "panes/NoteDetailArea.h"
 #include "panes/PanePicker.h"
@@ -306,7 +307,14 @@ TEST_F(ItemGoneJourneys, ANoteOpenEverywhereIsDeletedRestoredAndMovedFromEachPla
                 trash = top->findChild<TrashView *>();
         }
         ASSERT_NE(trash, nullptr);
-        trash->restoreAnimated(id(noteNumber));
+        // Its row's "Ripristina", clicked.
+        const std::optional<int> trashed = trash->model()->rowOf(id(noteNumber));
+        ASSERT_TRUE(trashed.has_value());
+        TrashList *trashList = trash->list();
+        trashList->scrollTo(trash->model()->index(*trashed));
+        QTest::mouseClick(trashList->viewport(), Qt::LeftButton, {},
+                          trashList->restoreButtonRect(*trashed).center());
+        EXPECT_FALSE(trash->model()->rowOf(id(noteNumber)).has_value());
         QTest::mouseClick(trash->doneButton(), Qt::LeftButton);
         settle();
         ASSERT_TRUE(store().note(id(noteNumber)));

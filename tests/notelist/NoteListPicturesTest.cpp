@@ -1,6 +1,8 @@
 #include "NoteListFixture.h"
+#include "support/Pixels.h"
 
 #include "notelist/NoteInspector.h"
+#include "notelist/TrashList.h"
 #include "notelist/TrashView.h"
 
 #include <QImage>
@@ -41,8 +43,18 @@ TEST_F(NoteListPicturesTest, SavesTheListTheInspectorAndTheTrash)
         PaletteEnvironment::set(&trash, *palette);
         trash.resize(460, 520);
         trash.show();
-        EXPECT_TRUE(
-                trash.grab().toImage().save(QStringLiteral("%1/trash-%2.png").arg(folder, name)));
+        const QImage picture = trash.grab().toImage();
+        // The trashed note's row is a card of paper on the list colour.
+        const TrashList *list = trash.list();
+        const QRect card = list->rowDelegate()->cardRect(list->visualRect(trash.model()->index(0)));
+        ASSERT_FALSE(card.isEmpty());
+        EXPECT_EQ(Pixels::at(picture, list->viewport()->mapTo(
+                                              &trash, QPoint(card.left() + 6, card.center().y()))),
+                  palette->paper);
+        EXPECT_EQ(Pixels::at(picture,
+                             list->viewport()->mapTo(&trash, card.bottomLeft()) + QPoint(-4, 4)),
+                  palette->list);
+        EXPECT_TRUE(picture.save(QStringLiteral("%1/trash-%2.png").arg(folder, name)));
     }
 }
 

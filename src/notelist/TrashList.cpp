@@ -1,0 +1,866 @@
+#include "notelist/TrashList.h"
+
+#include "appearance/Animations.h"
+#include "appearance/KeyFocus.h"
+#include "appearance/StillText.h"
+#include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
+#include "appearance/Typography.h"
+#include "notelist/ListButtons.h"
+#include "notelist/NoteListTexts.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "store/Store.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString trashDaysKey = QStringLiteral("trashDays");
+
+// Two texts that share their characters are equal without reading them.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.size() == b.size() && a.constData() == b.constData()) || a == b;
+}
+
+// Whether a note's row shows the same as another's: the title and the
+// preview come from the title and the body, the days left from the date.
+// The copies of a note that two lists of the trash hold share their texts
+// and the block that holds the date: those are compared by where they lie,
+// and the notes' memory is not read beyond the lists themselves.
+bool showsSame(const Note &a, const Note &b)
+{
+    if (a.id != b.id || !sameText(a.title, b.title))
+        return false;
+    if (&a.deletedAt() != &b.deletedAt() && a.deletedAt() != b.deletedAt())
+        return false;
+    if (a.bodyFollowsRich() != b.bodyFollowsRich())
+        return false;
+    return a.bodyFollowsRich() ? a.rich->paras == b.rich->paras
+                               : sameText(a.ownBody(), b.ownBody());
+}
+
+// Where the note missing from now stood in before, when now is before
+// without one note and the others show the same as they did.
+std::optional<qsizetype> oneGone(const QList<Note> &before, const QList<Note> &now)
+{
+    if (now.size() != before.size() - 1)
+        return std::nullopt;
+    qsizetype gone = 0;
+    while (gone < now.size() && now.at(gone).id == before.at(gone).id)
+        ++gone;
+    for (qsizetype index = 0; index < now.size(); ++index) {
+        if (!showsSame(now.at(index), before.at(index < gone ? index : index + 1)))
+            return std::nullopt;
+    }
+    return gone;
+}
+
+bool allShowSame(const QList<Note> &before, const QList<Note> &now)
+{
+    return before.size() == now.size()
+           && std::equal(before.cbegin(), before.cend(), now.cbegin(), showsSame);
+}
+
+// The order of the trash worked out last, with the list of the trash it
+// is of: the sheet opened again over the same trash takes it as it is,
+// rather than reading the date of every note again (each lies in a small
+// block of its own, far from the next in memory). The list is shared with
+// the store's until the store changes its trash.
+struct KeptOrder
+{
+    QList<Note> trash;
+    QList<qsizetype> order;
+};
+
+KeptOrder &keptOrder()
+{
+    static KeptOrder kept;
+    return kept;
+}
+
+// The height a one-line label of the font asks for.
+int lineHeight(const QFont &font)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, "Ag").height();
+}
+
+} // namespace
+
+// ----- The model -----
+
+TrashListModel::TrashListModel(Store &store, const Settings &settings, Clock &clock,
+                               QObject *parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_trash(store.trash())
+{
+    KeptOrder &kept = keptOrder();
+    if (kept.trash.constData() == m_trash.constData() && kept.trash.size() == m_trash.size()) {
+        m_order = kept.order;
+    } else {
+        m_order = order(m_trash);
+        keep();
+    }
+    connect(&store, &Store::trashChanged, this, &TrashListModel::follow);
+    connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key != trashDaysKey || m_order.isEmpty())
+            return;
+        Q_EMIT dataChanged(index(0), index(int(m_order.size()) - 1),
+                           {DaysLeftRole, Qt::AccessibleDescriptionRole});
+    });
+}
+
+QList<qsizetype> TrashListModel::order(const QList<Note> &trash)
+{
+    // Each date is read once, and the sort moves numbers, not notes.
+    struct Key
+    {
+        qint64 at = 0;
+        bool dated = false;
+        qsizetype index = 0;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(trash.size()));
+    for (qsizetype index = 0; index < trash.size(); ++index) {
+        const std::optional<QDateTime> &when = trash.at(index).deletedAt();
+        keys.push_back({when ? when->toMSecsSinceEpoch() : 0, when.has_value(), index});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.dated != b.dated)
+            return a.dated;
+        return a.at > b.at;
+    });
+    QList<qsizetype> places;
+    places.reserve(trash.size());
+    for (const Key &key : keys)
+        places.append(key.index);
+    return places;
+}
+
+QList<Note> TrashListModel::sorted(const QList<Note> &trash)
+{
+    QList<Note> result;
+    result.reserve(trash.size());
+    for (const qsizetype place : order(trash))
+        result.append(trash.at(place));
+    return result;
+}
+
+int TrashListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_order.size());
+}
+
+QVariant TrashListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_order.size())
+        return {};
+    const Note &shown = note(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return shown.displayTitle();
+    case Qt::AccessibleDescriptionRole:
+        return tr("%1. %2").arg(shown.preview(), daysLeftText(index.row()));
+    case IdRole:
+        return shown.id;
+    case PreviewRole:
+        return shown.preview();
+    case DaysLeftRole:
+        return daysLeftText(index.row());
+    default:
+        return {};
+    }
+}
+
+std::optional<int> TrashListModel::rowOf(const QUuid &id) const
+{
+    const auto found = std::find_if(m_trash.cbegin(), m_trash.cend(),
+                                    [&id](const Note &trashed) { return trashed.id == id; });
+    if (found == m_trash.cend())
+        return std::nullopt;
+    const qsizetype row = m_order.indexOf(found - m_trash.cbegin());
+    return row >= 0 ? std::optional<int>(int(row)) : std::nullopt;
+}
+
+QString TrashListModel::daysLeftText(int row) const
+{
+    return NoteListTexts::daysLeftText(note(row).deletedAt(), m_clock.now(),
+                                       NoteListTexts::trashDays(m_settings));
+}
+
+void TrashListModel::follow()
+{
+    const QList<Note> &trash = m_store.trash();
+    if (const std::optional<qsizetype> gone = oneGone(m_trash, trash)) {
+        // One note restored or purged: its row goes, the others stay.
+        const qsizetype row = m_order.indexOf(*gone);
+        Q_ASSERT(row >= 0);
+        beginRemoveRows({}, int(row), int(row));
+        m_trash = trash;
+        m_order.removeAt(row);
+        for (qsizetype &place : m_order) {
+            if (place > *gone)
+                --place;
+        }
+        keep();
+        endRemoveRows();
+        return;
+    }
+    if (allShowSame(m_trash, trash)) {
+        m_trash = trash;
+        keep();
+        return;
+    }
+    beginResetModel();
+    m_trash = trash;
+    m_order = order(trash);
+    keep();
+    endResetModel();
+}
+
+void TrashListModel::keep() const
+{
+    KeptOrder &kept = keptOrder();
+    kept.trash = m_trash;
+    kept.order = m_order;
+}
+
+// ----- The rows -----
+
+TrashRowDelegate::TrashRowDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_title(Typography::system(13, QFont::Medium))
+    , m_preview(Typography::system(11))
+    , m_daysLeft(Typography::system(10.5))
+    , m_button(Typography::system(11, QFont::DemiBold))
+    , m_titleHeight(lineHeight(m_title))
+    , m_previewHeight(lineHeight(m_preview))
+    , m_daysLeftHeight(lineHeight(m_daysLeft))
+    , m_buttonSize(ListButton::labelSize(restoreSymbol(), restoreText(), m_button, 11, 8))
+    , m_cardHeight(8
+                   + std::max(m_titleHeight + 3 + m_previewHeight + 3 + m_daysLeftHeight,
+                              m_buttonSize.height())
+                   + 8)
+{ }
+
+QString TrashRowDelegate::restoreText()
+{
+    return tr("Ripristina");
+}
+
+QString TrashRowDelegate::restoreSymbol()
+{
+    return QStringLiteral("arrow.uturn.backward");
+}
+
+QSize TrashRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), m_cardHeight + spacing};
+}
+
+QRect TrashRowDelegate::cardRect(const QRect &row) const
+{
+    return {row.left() + sideMargin, row.top(), row.width() - 2 * sideMargin, m_cardHeight};
+}
+
+QRect TrashRowDelegate::restoreButtonRect(const QRect &row) const
+{
+    const QRect content = cardRect(row).adjusted(12, 8, -12, -8);
+    const QSize size = m_buttonSize;
+    return {content.left() + content.width() - size.width(),
+            content.top() + (content.height() - size.height()) / 2, size.width(), size.height()};
+}
+
+QRect TrashRowDelegate::titleRect(const QRect &row) const
+{
+    const QRect content = cardRect(row).adjusted(12, 8, -12, -8);
+    const int width = std::max(0, content.width() - 12 - m_buttonSize.width());
+    return {content.left(), content.top(), width, m_titleHeight};
+}
+
+QRect TrashRowDelegate::previewRect(const QRect &row) const
+{
+    const QRect title = titleRect(row);
+    return {title.left(), title.bottom() + 1 + 3, title.width(), m_previewHeight};
+}
+
+QRect TrashRowDelegate::daysLeftRect(const QRect &row) const
+{
+    const QRect preview = previewRect(row);
+    return {preview.left(), preview.bottom() + 1 + 3, preview.width(), m_daysLeftHeight};
+}
+
+void TrashRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    const Palette palette = PaletteEnvironment::of(option.widget);
+    const QRect row = option.rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(cardRect(row)).adjusted(0, 1, 0, -1);
+    QPainterPath shape;
+    shape.addRoundedRect(card, 8, 8);
+    painter->fillPath(shape, palette.paper);
+    // The keys are on this row: it wears the ring.
+    if (option.state.testFlag(QStyle::State_HasFocus) && KeyFocus::shows(option.widget))
+        KeyFocus::paint(*painter, card, 8, palette, palette.paper);
+
+    const auto line = [painter](const QRect &rect, const QFont &font, const QColor &colour,
+                                const QString &text) {
+        painter->setFont(font);
+        painter->setPen(colour);
+        StillText::paint(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
+                         StillText::elided(font, text, rect.width()).shown);
+    };
+    QColor faint = palette.secondary;
+    faint.setAlphaF(0.8);
+    line(titleRect(row), m_title, palette.text, index.data(Qt::DisplayRole).toString());
+    line(previewRect(row), m_preview, palette.secondary,
+         index.data(TrashListModel::PreviewRole).toString());
+    line(daysLeftRect(row), m_daysLeft, faint, index.data(TrashListModel::DaysLeftRole).toString());
+    ListButton::paintLabel(*painter, restoreButtonRect(row), restoreSymbol(), restoreText(),
+                           m_button, 11, palette.accent);
+    painter->restore();
+}
+
+bool TrashRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                 const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QRect row = option.rect;
+    const struct
+    {
+        QRect rect;
+        const QFont &font;
+        QString text;
+    } lines[] = {
+            {titleRect(row), m_title, index.data(Qt::DisplayRole).toString()},
+            {previewRect(row), m_preview, index.data(TrashListModel::PreviewRole).toString()},
+            {daysLeftRect(row), m_daysLeft, index.data(TrashListModel::DaysLeftRole).toString()},
+    };
+    for (const auto &shown : lines) {
+        if (shown.rect.contains(event->pos())
+            && StillText::width(shown.font, shown.text) > shown.rect.width()) {
+            QToolTip::showText(event->globalPos(), shown.text, view->viewport(), shown.rect);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    return true;
+}
+
+// ----- What readers meet -----
+
+namespace {
+
+// One row of the trash, found again by its row each time it is asked.
+class TrashRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    TrashRowAccessible(TrashList *view, int row)
+        : m_view(view)
+        , m_row(row)
+    { }
+
+    bool isValid() const override { return m_view && m_row < m_view->trashModel()->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_view.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return index().data(Qt::AccessibleTextRole).toString();
+        case QAccessible::Description:
+            return index().data(Qt::AccessibleDescriptionRole).toString();
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_view->visualRect(index());
+        return QRect(m_view->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.invisible = !m_view->isVisible()
+                          || !m_view->viewport()->rect().intersects(m_view->visualRect(index()));
+        state.offscreen = state.invisible;
+        state.focusable = true;
+        state.focused = m_view->hasFocus() && m_view->currentIndex().row() == m_row;
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+    // Pressing a row is its "Ripristina".
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{pressAction(), showMenuAction()} : QStringList();
+    }
+    QString localizedActionDescription(const QString &name) const override
+    {
+        if (name == pressAction())
+            return TrashRowDelegate::restoreText();
+        return QAccessibleActionInterface::localizedActionDescription(name);
+    }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction())
+            return {QStringLiteral("Return"), QStringLiteral("Space")};
+        if (name == showMenuAction())
+            return {QStringLiteral("Menu"), QStringLiteral("Shift+F10")};
+        return {};
+    }
+    void doAction(const QString &name) override
+    {
+        if (!isValid())
+            return;
+        if (name == pressAction()) {
+            m_view->requestRestore(m_row);
+        } else if (name == showMenuAction()) {
+            const QRect card = m_view->rowDelegate()->cardRect(m_view->visualRect(index()));
+            m_view->requestMenu(m_row, m_view->viewport()->mapToGlobal(
+                                               QPoint(card.left() + 24, card.center().y())));
+        }
+    }
+
+private:
+    QModelIndex index() const { return m_view->trashModel()->index(m_row); }
+
+    QPointer<TrashList> m_view;
+    int m_row;
+};
+
+// The list itself: its rows are its children.
+class TrashListAccessible : public QAccessibleWidget
+{
+public:
+    explicit TrashListAccessible(TrashList *view)
+        : QAccessibleWidget(view, QAccessible::List)
+    { }
+
+    ~TrashListAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_rows))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return view()->trashModel()->rowCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        const auto found = m_rows.constFind(index);
+        if (found != m_rows.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *row = new TrashRowAccessible(view(), index);
+        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        return view()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+private:
+    TrashList *view() const { return static_cast<TrashList *>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> m_rows;
+};
+
+QAccessibleInterface *trashListAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TrashList")) {
+        if (auto *view = qobject_cast<TrashList *>(object))
+            return new TrashListAccessible(view);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ----- The list -----
+
+TrashList::TrashList(TrashListModel *model, const Settings &settings, QWidget *parent)
+    : QListView(parent)
+    , m_model(model)
+    , m_delegate(new TrashRowDelegate(this))
+    , m_settings(settings)
+{
+    static const bool described = [] {
+        QAccessible::installFactory(&trashListAccessible);
+        return true;
+    }();
+    Q_UNUSED(described);
+    setModel(model);
+    setItemDelegate(m_delegate);
+    // Every row has the same height: the list measures one, not thousands.
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ThinScrollBars::apply(this);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    KeyFocus::marksItself(this);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setAccessibleName(tr("Note eliminate"));
+    // A leaving row's picture belongs to the rows as they were: whatever
+    // changes them, or scrolls them, ends its motion.
+    for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(model, signal, this, &TrashList::endLeaving);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &TrashList::endLeaving);
+    connect(model, &QAbstractItemModel::modelReset, this, &TrashList::endLeaving);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TrashList::endLeaving);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TrashList::endLeaving);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        const int row = std::exchange(m_currentGoing, -1);
+        if (row < 0 || m_model->rowCount() == 0)
+            return;
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1)));
+        setAutoScroll(scrolls);
+    });
+}
+
+QRect TrashList::restoreButtonRect(int row) const
+{
+    return m_delegate->restoreButtonRect(visualRect(m_model->index(row)));
+}
+
+int TrashList::shiftOf(int row) const
+{
+    if (!m_leaving)
+        return 0;
+    return qRound((row < m_leaving->row ? m_leaving->above : m_leaving->below) * m_leaving->left);
+}
+
+QRect TrashList::visualRect(const QModelIndex &index) const
+{
+    QRect rect = QListView::visualRect(index);
+    if (m_leaving && index.isValid())
+        rect.translate(0, shiftOf(index.row()));
+    return rect;
+}
+
+QModelIndex TrashList::indexAt(const QPoint &point) const
+{
+    if (!m_leaving)
+        return QListView::indexAt(point);
+    // The rows above the one leaving and the rows below it are drawn
+    // apart, the room between them closing.
+    const QModelIndex above = QListView::indexAt(point - QPoint(0, shiftOf(0)));
+    if (above.isValid() && above.row() < m_leaving->row)
+        return above;
+    const QModelIndex below = QListView::indexAt(point - QPoint(0, shiftOf(m_leaving->row)));
+    if (below.isValid() && below.row() >= m_leaving->row)
+        return below;
+    return {};
+}
+
+int TrashList::leavingRoom() const
+{
+    return m_leaving ? std::max(0, shiftOf(m_leaving->row)) : 0;
+}
+
+void TrashList::updateGeometries()
+{
+    QListView::updateGeometries();
+    // The last card keeps its margin under it when the list is scrolled
+    // to its end.
+    if (m_model->rowCount() == 0)
+        return;
+    const int room = TrashRowDelegate::bottomMargin - TrashRowDelegate::spacing;
+    const int end = std::max(0, contentsSize().height() + room - viewport()->height());
+    if (verticalScrollBar()->maximum() != end)
+        verticalScrollBar()->setRange(0, end);
+}
+
+void TrashList::removeAnimated(const QUuid &going, const std::function<void()> &remove)
+{
+    const QUuid id = going; // whatever it refers to may go with the row
+    endLeaving();
+    executeDelayedItemsLayout();
+    const std::optional<int> row = m_model->rowOf(id);
+    QRect item;
+    QRect card;
+    QPixmap picture;
+    if (row && isVisible()) {
+        item = visualRect(m_model->index(*row));
+        card = m_delegate->cardRect(item);
+        if (card.intersects(viewport()->rect()))
+            picture = viewport()->grab(card);
+    }
+    const int before = verticalScrollBar()->value();
+    // The current row that takes the place of the one going stays where it
+    // is, and so does the list.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    remove();
+    setAutoScroll(scrolls);
+    if (picture.isNull() || m_model->rowOf(id))
+        return;
+    executeDelayedItemsLayout();
+    // The list may have scrolled back as its end came up.
+    const int moved = before - verticalScrollBar()->value();
+    Leaving leaving;
+    leaving.picture = picture;
+    leaving.place = card;
+    leaving.row = *row;
+    leaving.above = -moved;
+    leaving.below = item.height() - moved;
+    m_leaving = leaving;
+    m_away = new QVariantAnimation(this);
+    Animation::apply(*m_away, Animation::plumora(m_settings));
+    m_away->setStartValue(1.0);
+    m_away->setEndValue(0.0);
+    connect(m_away, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (!m_leaving)
+            return;
+        m_leaving->left = std::clamp(value.toReal(), 0.0, 1.0);
+        viewport()->update();
+    });
+    connect(m_away, &QAbstractAnimation::finished, this, &TrashList::endLeaving);
+    m_away->start(QAbstractAnimation::DeleteWhenStopped);
+    viewport()->update();
+}
+
+void TrashList::endLeaving()
+{
+    if (QVariantAnimation *away = std::exchange(m_away, nullptr))
+        away->stop();
+    if (m_leaving) {
+        m_leaving.reset();
+        viewport()->update();
+    }
+}
+
+void TrashList::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!m_leaving)
+        return;
+    // The row that left fades where it stood, over the rows closing in.
+    QPainter painter(viewport());
+    painter.setOpacity(m_leaving->left);
+    painter.drawPixmap(m_leaving->place.topLeft(), m_leaving->picture);
+}
+
+int TrashList::buttonAt(const QPoint &point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid() || !m_delegate->restoreButtonRect(visualRect(index)).contains(point))
+        return -1;
+    return index.row();
+}
+
+void TrashList::requestRestore(int row)
+{
+    // The id is copied: the note it is read from leaves with its row.
+    if (row >= 0 && row < m_model->rowCount()) {
+        const QUuid id = m_model->note(row).id;
+        Q_EMIT restoreRequested(id);
+    }
+}
+
+void TrashList::requestMenu(int row, const QPoint &globalPos)
+{
+    if (row >= 0 && row < m_model->rowCount()) {
+        const QUuid id = m_model->note(row).id;
+        Q_EMIT menuRequested(id, globalPos);
+    }
+}
+
+void TrashList::openCurrentMenu()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    scrollTo(current);
+    const QRect card = m_delegate->cardRect(visualRect(current));
+    requestMenu(current.row(),
+                viewport()->mapToGlobal(QPoint(card.left() + 24, card.center().y())));
+}
+
+void TrashList::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedButton =
+            event->button() == Qt::LeftButton ? buttonAt(event->position().toPoint()) : -1;
+    QListView::mousePressEvent(event);
+}
+
+void TrashList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A quick second click on a button is a second press of it.
+    m_pressedButton =
+            event->button() == Qt::LeftButton ? buttonAt(event->position().toPoint()) : -1;
+    QListView::mouseDoubleClickEvent(event);
+}
+
+void TrashList::mouseMoveEvent(QMouseEvent *event)
+{
+    if (buttonAt(event->position().toPoint()) >= 0)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+    QListView::mouseMoveEvent(event);
+}
+
+void TrashList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = std::exchange(m_pressedButton, -1);
+    QListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && pressed >= 0
+        && buttonAt(event->position().toPoint()) == pressed)
+        requestRestore(pressed);
+}
+
+void TrashList::leaveEvent(QEvent *event)
+{
+    viewport()->unsetCursor();
+    QListView::leaveEvent(event);
+}
+
+void TrashList::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held =
+            event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const QModelIndex current = currentIndex();
+    const int key = event->key();
+    if (held == Qt::NoModifier && current.isValid()
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        // The row's "Ripristina", pressed once however long the key is held.
+        if (!event->isAutoRepeat())
+            requestRestore(current.row());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void TrashList::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openCurrentMenu();
+        return;
+    }
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid() && m_delegate->cardRect(visualRect(index)).contains(event->pos()))
+        requestMenu(index.row(), event->globalPos());
+}
+
+void TrashList::focusInEvent(QFocusEvent *event)
+{
+    // The keys start on the first row in sight.
+    if (!currentIndex().isValid() && m_model->rowCount() > 0) {
+        QModelIndex first = indexAt(QPoint(TrashRowDelegate::sideMargin + 1, 1));
+        if (!first.isValid())
+            first = m_model->index(0);
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        setCurrentIndex(first);
+        setAutoScroll(scrolls);
+    }
+    QListView::focusInEvent(event);
+    if (KeyFocus::shows(this) && currentIndex().isValid())
+        scrollTo(currentIndex());
+    announceCurrent();
+}
+
+void TrashList::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TrashList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    announceCurrent();
+}
+
+void TrashList::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // The keys stay where they were, on the row that comes up.
+    const int current = currentIndex().row();
+    m_currentGoing = current >= start && current <= end ? start : -1;
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void TrashList::announceCurrent()
+{
+    // Readers hear of the row the keys are on.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focused(this, QAccessible::Focus);
+        focused.setChild(current.row());
+        QAccessible::updateAccessibility(&focused);
+    }
+}
