@@ -1,10 +1,10 @@
 #include "folders/FolderDeleteSheet.h"
 
 #include "appearance/ButtonStyles.h"
-#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
 #include "appearance/WindowSheet.h"
+#include "folders/NotePickList.h"
 #include "model/Counts.h"
 #include "model/Pastels.h"
 #include "store/FolderTree.h"
@@ -13,10 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,13 +23,6 @@ QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
-}
-
-QString capsuleStyle(const QColor &fill, const QColor &text)
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                          "border-radius: 11px; padding: 5px 9px; font-weight: 600; }")
-            .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb));
 }
 
 } // namespace
@@ -101,13 +93,9 @@ FolderDeleteSheet::FolderDeleteSheet(Store &store, const QUuid &folderID, QWidge
                                             colors.secondary, m_listHeader));
     listHeader->addWidget(trashAll);
     body->addWidget(m_listHeader);
-    m_listScroll = new QScrollArea(m_body);
-    m_listScroll->setObjectName(QStringLiteral("pickList"));
-    m_listScroll->setFrameShape(QFrame::NoFrame);
-    m_listScroll->setWidgetResizable(true);
-    m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    body->addWidget(m_listScroll);
+    m_picks = new NotePickModel(m_store, this);
+    m_list = new NotePickView(*m_picks, m_body);
+    body->addWidget(m_list);
 
     // Where the kept notes go.
     m_destBlock = new QWidget(m_body);
@@ -167,16 +155,15 @@ FolderDeleteSheet::FolderDeleteSheet(Store &store, const QUuid &folderID, QWidge
     connect(m_cancel, &QPushButton::clicked, this, [this] { SheetParts::dismiss(this); });
     connect(m_confirm, &QPushButton::clicked, this, &FolderDeleteSheet::confirm);
 
-    // Every note starts on "Sposta"; the kept notes go to the parent.
-    for (const Note &note : inside())
-        m_keep.insert(note.id);
+    // The kept notes go to the parent.
     if (const std::optional<Folder> folder = m_store.folder(m_folderID))
         m_dest = folder->parentID;
 
-    connect(&m_store, &Store::notesChanged, this, &FolderDeleteSheet::refresh);
-    connect(&m_store, &Store::foldersChanged, this, &FolderDeleteSheet::refresh);
+    connect(m_picks, &NotePickModel::choicesChanged, this, &FolderDeleteSheet::updateSummary);
+    connect(&m_store, &Store::notesChanged, this, &FolderDeleteSheet::readNotes);
+    connect(&m_store, &Store::foldersChanged, this, &FolderDeleteSheet::readNotes);
     connect(&m_store, &Store::sectionsChanged, this, &FolderDeleteSheet::refresh);
-    refresh();
+    readNotes();
 }
 
 QPushButton *FolderDeleteSheet::addModeRow(Mode mode, const QString &icon, const QString &title,
@@ -215,41 +202,51 @@ QPushButton *FolderDeleteSheet::addModeRow(Mode mode, const QString &icon, const
     return row;
 }
 
+void FolderDeleteSheet::readNotes()
+{
+    // One pass over the notes, newest first, as the store keeps them.
+    const QSet<QUuid> below = m_store.descendants(m_folderID);
+    m_subfolders = below.size();
+    QList<QUuid> ids;
+    m_store.visitLatest([&](const Note &note) {
+        if (note.folderID && (*note.folderID == m_folderID || below.contains(*note.folderID)))
+            ids.append(note.id);
+        return true;
+    });
+    // Every note starts on "Sposta"; one that comes into the subtree later
+    // starts on "Elimina". Notes that left it are no longer counted.
+    m_picks->setNotes(ids, !std::exchange(m_notesRead, true));
+    refresh();
+}
+
 QList<Note> FolderDeleteSheet::inside() const
 {
-    QSet<QUuid> subtree = m_store.descendants(m_folderID);
-    subtree.insert(m_folderID);
     QList<Note> notes;
-    for (const Note &note : m_store.notes()) {
-        if (note.folderID && subtree.contains(*note.folderID))
-            notes.append(note);
+    for (const QUuid &id : m_picks->ids()) {
+        if (const Note *note = m_store.findNote(id))
+            notes.append(*note);
     }
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const Note &a, const Note &b) { return a.updatedAt > b.updatedAt; });
     return notes;
+}
+
+qsizetype FolderDeleteSheet::insideCount() const
+{
+    return m_picks->rowCount();
 }
 
 QSet<QUuid> FolderDeleteSheet::effectiveKeep() const
 {
     switch (m_mode) {
     case Mode::Move: {
-        QSet<QUuid> ids;
-        for (const Note &note : inside())
-            ids.insert(note.id);
-        return ids;
+        const QList<QUuid> ids = m_picks->ids();
+        return {ids.cbegin(), ids.cend()};
     }
     case Mode::Trash:
         return {};
     case Mode::Pick:
         break;
     }
-    // Notes that left the subtree meanwhile are not counted.
-    QSet<QUuid> ids;
-    for (const Note &note : inside()) {
-        if (m_keep.contains(note.id))
-            ids.insert(note.id);
-    }
-    return ids;
+    return m_picks->keptIDs();
 }
 
 QString FolderDeleteSheet::destName() const
@@ -269,12 +266,11 @@ QString FolderDeleteSheet::titleText() const
 
 QString FolderDeleteSheet::subtitleText() const
 {
-    QString text = Counts::notes(inside().size());
-    const qsizetype subfolders = m_store.descendants(m_folderID).size();
-    if (subfolders == 1)
+    QString text = Counts::notes(insideCount());
+    if (m_subfolders == 1)
         text += QStringLiteral(" · ") + tr("1 sottocartella");
-    else if (subfolders > 1)
-        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(Counts::number(subfolders));
+    else if (m_subfolders > 1)
+        text += QStringLiteral(" · ") + tr("%1 sottocartelle").arg(Counts::number(m_subfolders));
     return text;
 }
 
@@ -302,26 +298,12 @@ void FolderDeleteSheet::setDestination(std::optional<QUuid> folderID)
 
 void FolderDeleteSheet::setKept(const QUuid &noteID, bool kept)
 {
-    if (kept)
-        m_keep.insert(noteID);
-    else
-        m_keep.remove(noteID);
-    refresh();
+    m_picks->setKept(m_picks->rowOf(noteID), kept);
 }
 
 void FolderDeleteSheet::keepAll(bool kept)
 {
-    m_keep.clear();
-    if (kept) {
-        for (const Note &note : inside())
-            m_keep.insert(note.id);
-    }
-    refresh();
-}
-
-QPair<QPushButton *, QPushButton *> FolderDeleteSheet::noteSwitch(const QUuid &noteID) const
-{
-    return m_switches.value(noteID);
+    m_picks->setAllKept(kept);
 }
 
 void FolderDeleteSheet::refresh()
@@ -335,33 +317,40 @@ void FolderDeleteSheet::refresh()
     m_title->setText(titleText());
     m_subtitle->setText(subtitleText());
 
-    const QList<Note> notes = inside();
-    m_body->setVisible(!notes.isEmpty());
+    const qsizetype count = insideCount();
+    m_body->setVisible(count > 0);
     updateModeRows();
     const bool picking = m_mode == Mode::Pick;
     m_listHeader->setVisible(picking);
-    m_listScroll->setVisible(picking);
-    if (picking)
-        rebuildList(notes);
-    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(Counts::number(notes.size())));
-    updateSwitches();
-
-    const QSet<QUuid> kept = effectiveKeep();
-    m_destBlock->setVisible(!kept.isEmpty());
+    m_list->setVisible(picking);
+    m_list->setFixedHeight(m_list->fittingHeight());
+    m_listCount->setText(tr("NOTE NELLA CARTELLA (%1)").arg(Counts::number(count)));
     m_destCaption->setText(picking ? tr("LE NOTE DA SPOSTARE VANNO IN") : tr("LE NOTE VANNO IN"));
     updateDestination();
+    updateSummary();
+}
 
-    const qsizetype keptCount = kept.size();
-    m_keptLine->parentWidget()->setVisible(keptCount > 0);
+void FolderDeleteSheet::updateSummary()
+{
+    const qsizetype count = insideCount();
+    const qsizetype kept = m_mode == Mode::Move    ? count
+                           : m_mode == Mode::Trash ? 0
+                                                   : m_picks->keptCount();
+    m_destBlock->setVisible(kept > 0);
+    m_keptLine->parentWidget()->setVisible(kept > 0);
     m_keptLine->setText(
-            keptCount == 1
-                    ? tr("1 nota andrà in “%1”.").arg(destName())
-                    : tr("%1 note andranno in “%2”.").arg(Counts::number(keptCount), destName()));
-    const qsizetype trashed = notes.size() - keptCount;
+            kept == 1 ? tr("1 nota andrà in “%1”.").arg(destName())
+                      : tr("%1 note andranno in “%2”.").arg(Counts::number(kept), destName()));
+    const qsizetype trashed = count - kept;
     m_trashLine->parentWidget()->setVisible(trashed > 0);
     m_trashLine->setText(trashed == 1 ? tr("1 nota andrà in “Eliminate di recente”.")
                                       : tr("%1 note andranno in “Eliminate di recente”.")
                                                 .arg(Counts::number(trashed)));
+    fitWindow();
+}
+
+void FolderDeleteSheet::fitWindow()
+{
     adjustSize();
     if (QWidget *window = WindowSheet::host(this); window != this)
         window->adjustSize();
@@ -387,91 +376,6 @@ void FolderDeleteSheet::updateModeRows()
                                        : QStringLiteral("circle"),
                               selected ? tint : withAlpha(colors.secondary, 0.6), 18);
         row->setAccessibleDescription(selected ? tr("Scelto") : QString());
-    }
-}
-
-void FolderDeleteSheet::rebuildList(const QList<Note> &notes)
-{
-    QList<QUuid> ids;
-    for (const Note &note : notes)
-        ids.append(note.id);
-    if (ids == m_listed && m_list)
-        return;
-    m_listed = ids;
-    m_switches.clear();
-    const Palette colors = this->colors();
-    auto *list = new RoundedPanel(colors.paper, 12);
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const Note &note = notes.at(i);
-        auto *row = new QWidget(list);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(12, 8, 12, 8);
-        rowLayout->setSpacing(10);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        QLabel *title = SheetParts::label(note.displayTitle(), 13, QFont::Normal, colors.text, row);
-        QLabel *preview =
-                SheetParts::label(note.preview(), 11, QFont::Normal, colors.secondary, row);
-        for (QLabel *label : {title, preview}) {
-            label->setMinimumWidth(0);
-            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        }
-        texts->addWidget(title);
-        texts->addWidget(preview);
-        rowLayout->addLayout(texts, 1);
-        rowLayout->addSpacing(6);
-        auto *toggle = new RoundedPanel(withAlpha(colors.secondary, 0.12), 13, row);
-        auto *toggleLayout = new QHBoxLayout(toggle);
-        toggleLayout->setContentsMargins(2, 2, 2, 2);
-        toggleLayout->setSpacing(2);
-        const QUuid id = note.id;
-        auto *move = new QPushButton(tr("Sposta"), toggle);
-        auto *trash = new QPushButton(tr("Elimina"), toggle);
-        for (QPushButton *segment : {move, trash}) {
-            segment->setAutoDefault(false);
-            segment->setCheckable(true);
-            segment->setCursor(Qt::PointingHandCursor);
-            segment->setAccessibleDescription(note.displayTitle());
-            toggleLayout->addWidget(segment);
-        }
-        move->setIcon(Icons::icon(QStringLiteral("arrow.right"), colors.secondary, 11));
-        trash->setIcon(Icons::icon(QStringLiteral("trash"), colors.secondary, 11));
-        connect(move, &QPushButton::clicked, this, [this, id] { setKept(id, true); });
-        connect(trash, &QPushButton::clicked, this, [this, id] { setKept(id, false); });
-        m_switches.insert(id, {move, trash});
-        rowLayout->addWidget(toggle);
-        layout->addWidget(row);
-        if (i + 1 < notes.size())
-            layout->addWidget(new InsetDivider(12, list));
-    }
-    m_list = list;
-    m_listScroll->setWidget(list); // deletes the previous list
-    // Fewer than four notes show whole; more scroll between 60 and 240 points.
-    const int natural = list->sizeHint().height();
-    m_listScroll->setFixedHeight(notes.size() < 4 ? natural : std::clamp(natural, 60, 240));
-}
-
-void FolderDeleteSheet::updateSwitches()
-{
-    const Palette colors = this->colors();
-    for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it) {
-        const bool kept = m_keep.contains(it.key());
-        QPushButton *move = it.value().first;
-        QPushButton *trash = it.value().second;
-        move->setChecked(kept);
-        trash->setChecked(!kept);
-        const QColor onAccent = Contrast::inkOn(colors.accent);
-        move->setStyleSheet(capsuleStyle(kept ? colors.accent : Qt::transparent,
-                                         kept ? onAccent : colors.secondary));
-        trash->setStyleSheet(capsuleStyle(!kept ? SheetParts::danger() : QColor(Qt::transparent),
-                                          !kept ? Qt::white : colors.secondary));
-        move->setIcon(
-                Icons::icon(QStringLiteral("arrow.right"), kept ? onAccent : colors.secondary, 11));
-        trash->setIcon(Icons::icon(QStringLiteral("trash"),
-                                   !kept ? QColor(Qt::white) : colors.secondary, 11));
     }
 }
 

@@ -4,20 +4,25 @@
 // becomes of the subtree's notes: all moved to one destination (a folder or
 // the Inbox), all to the trash, or note by note. It changes nothing until
 // the user confirms, then makes one store call. Return never deletes.
+//
+// The subtree's notes are read from the store once as the sheet opens and
+// again only when the store's notes or folders change; the counts and the
+// summary come from that one reading, so choosing a mode or a note's fate
+// costs the same at any size of folder.
 
 #include "folders/SheetParts.h"
 #include "model/Models.h"
 
 #include <QHash>
-#include <QScrollArea>
 #include <QSet>
 #include <QUuid>
 
 #include <optional>
 
+class NotePickModel;
+class NotePickView;
 class QLabel;
 class QMenu;
-class QVBoxLayout;
 class Store;
 
 class FolderDeleteSheet : public SheetColumn
@@ -31,6 +36,8 @@ public:
 
     // The live notes of the subtree, newest first.
     QList<Note> inside() const;
+    // How many there are.
+    qsizetype insideCount() const;
     // The notes that will stay live.
     QSet<QUuid> effectiveKeep() const;
     QString destName() const;
@@ -43,7 +50,8 @@ public:
     void setMode(Mode mode);
     std::optional<QUuid> destination() const { return m_dest; }
     void setDestination(std::optional<QUuid> folderID);
-    // Pick mode: whether the note moves (true) or goes to the trash.
+    // Pick mode: whether the note moves (true) or goes to the trash. A note
+    // not in the subtree has no choice to make.
     void setKept(const QUuid &noteID, bool kept);
     void keepAll(bool kept);
 
@@ -55,25 +63,33 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QMenu *destinationMenu() const { return m_menu; }
     void rebuildDestinationMenu();
-    // The switch segments of one note in the pick list: move, then trash.
-    QPair<QPushButton *, QPushButton *> noteSwitch(const QUuid &noteID) const;
-    QWidget *pickList() const { return m_listScroll; }
+    // The note by note list, shown in pick mode; its segmentRect() tells
+    // where a note's "Sposta" and "Elimina" lie.
+    NotePickView *pickList() const { return m_list; }
     QWidget *destinationBlock() const { return m_destBlock; }
 
 private:
     QPushButton *addModeRow(Mode mode, const QString &icon, const QString &title,
                             const QString &detail, const QColor &tint);
+    // Reads the subtree's notes from the store, then shows them.
+    void readNotes();
+    // Shows the state: the counts, the mode, the list, the destination
+    // and the summary; reads no note.
     void refresh();
-    void rebuildList(const QList<Note> &notes);
     void updateModeRows();
     void updateDestination();
-    void updateSwitches();
+    void updateSummary();
+    void fitWindow();
 
     Store &m_store;
     QUuid m_folderID;
     std::optional<QUuid> m_dest;
-    QSet<QUuid> m_keep;
     Mode m_mode = Mode::Move;
+    // The subtree's notes, newest first, with the choice of each in pick
+    // mode; every note starts on "Sposta".
+    NotePickModel *m_picks = nullptr;
+    bool m_notesRead = false;
+    qsizetype m_subfolders = 0;
 
     RoundedPanel *m_tile = nullptr;
     QLabel *m_icon = nullptr;
@@ -84,10 +100,7 @@ private:
     QHash<int, QColor> m_tints;
     QWidget *m_listHeader = nullptr;
     QLabel *m_listCount = nullptr;
-    QScrollArea *m_listScroll = nullptr;
-    QWidget *m_list = nullptr;
-    QList<QUuid> m_listed;
-    QHash<QUuid, QPair<QPushButton *, QPushButton *>> m_switches;
+    NotePickView *m_list = nullptr;
     QWidget *m_destBlock = nullptr;
     QLabel *m_destCaption = nullptr;
     QMenu *m_menu = nullptr;
