@@ -4,14 +4,13 @@
 #include "appearance/Icons.h"
 #include "appearance/SectionLabel.h"
 #include "appearance/WindowSheet.h"
-#include "model/Counts.h"
+#include "folders/SectionFolderList.h"
 #include "platform/NameCollation.h"
 #include "store/Store.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,13 +100,16 @@ SectionDeleteSheet::SectionDeleteSheet(Store &store, const QUuid &sectionID, QWi
     all->seal();
     foldersHeader->addWidget(all);
     column()->addWidget(m_foldersHeader);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("folderList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    column()->addWidget(m_scroll);
+    m_folders = new SectionFolderModel(this);
+    m_folderList = new SectionFolderView(*m_folders, this);
+    m_rowMenu = new QMenu(this);
+    connect(m_rowMenu, &QMenu::aboutToShow, this, [this] { rebuildFolderMenu(m_menuFolder); });
+    connect(m_folderList, &SectionFolderView::menuRequested, this,
+            [this](const QUuid &folderID, const QRect &capsule) {
+                if (QMenu *menu = folderMenu(folderID))
+                    menu->popup(m_folderList->viewport()->mapToGlobal(capsule.bottomLeft()));
+            });
+    column()->addWidget(m_folderList);
 
     m_looseRow = new RoundedPanel(colors.paper, 12, this);
     m_looseRow->setMinimumHeight(44);
@@ -156,9 +158,10 @@ SectionDeleteSheet::SectionDeleteSheet(Store &store, const QUuid &sectionID, QWi
     connect(m_cancel, &QPushButton::clicked, this, [this] { SheetParts::dismiss(this); });
     connect(m_confirm, &QPushButton::clicked, this, &SectionDeleteSheet::confirm);
 
-    connect(&m_store, &Store::foldersChanged, this, &SectionDeleteSheet::refresh);
+    connect(&m_store, &Store::foldersChanged, this, &SectionDeleteSheet::readLibrary);
     connect(&m_store, &Store::sectionsChanged, this, &SectionDeleteSheet::refresh);
-    connect(&m_store, &Store::notesChanged, this, &SectionDeleteSheet::refresh);
+    connect(&m_store, &Store::notesChanged, this, &SectionDeleteSheet::readLibrary);
+    readLibrary();
     seed();
     refresh();
 }
@@ -170,7 +173,7 @@ QList<Notebook> SectionDeleteSheet::others() const
     return sections;
 }
 
-QList<Folder> SectionDeleteSheet::tops() const
+void SectionDeleteSheet::readLibrary()
 {
     QList<Folder> folders;
     for (const Folder &folder : m_store.folders()) {
@@ -180,7 +183,21 @@ QList<Folder> SectionDeleteSheet::tops() const
     std::stable_sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
         return NameCollation::compare(a.name, b.name) < 0;
     });
-    return folders;
+    m_tops = std::move(folders);
+    // From the store's kept counts per folder, never from the notes.
+    m_noteCounts.clear();
+    for (const Folder &folder : std::as_const(m_tops))
+        m_noteCounts.insert(folder.id, m_store.noteCountDeep(folder.id));
+    m_looseCount = m_store.looseNotesInSection(m_sectionID).size();
+    refresh();
+}
+
+QMenu *SectionDeleteSheet::folderMenu(const QUuid &folderID)
+{
+    if (m_folders->rowOf(folderID) < 0)
+        return nullptr;
+    m_menuFolder = folderID;
+    return m_rowMenu;
 }
 
 void SectionDeleteSheet::seed()
@@ -269,88 +286,27 @@ QString SectionDeleteSheet::looseLabel() const
     return to ? sectionName(to) : tr("Inbox");
 }
 
-void SectionDeleteSheet::rebuildRows()
-{
-    const QList<Folder> folders = tops();
-    QList<QUuid> ids;
-    for (const Folder &folder : folders)
-        ids.append(folder.id);
-    m_foldersHeader->setVisible(!folders.isEmpty());
-    m_scroll->setVisible(!folders.isEmpty());
-    if (ids == m_rowIDs && m_scroll->widget()) {
-        for (const Folder &folder : folders)
-            m_rowCounts.value(folder.id)->setText(Counts::notes(m_store.noteCountDeep(folder.id)));
-        return;
-    }
-    m_rowIDs = ids;
-    qDeleteAll(m_rowMenus);
-    m_rowMenus.clear();
-    m_rowLabels.clear();
-    m_rowCounts.clear();
-    const Palette colors = this->colors();
-    auto *list = new RoundedPanel(colors.paper, 12);
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        const Folder &folder = folders.at(i);
-        auto *row = new QWidget(list);
-        row->setMinimumHeight(50);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(12, 0, 12, 0);
-        rowLayout->setSpacing(10);
-        QLabel *icon = SheetParts::symbol(QStringLiteral("folder.fill"),
-                                          colors.folderColor(folder.color), 14, row);
-        icon->setFixedWidth(24);
-        rowLayout->addWidget(icon);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        texts->addWidget(SheetParts::label(folder.name, 13, QFont::Normal, colors.text, row));
-        QLabel *count = SheetParts::label(Counts::notes(m_store.noteCountDeep(folder.id)), 11,
-                                          QFont::Normal, colors.secondary, row);
-        texts->addWidget(count);
-        rowLayout->addLayout(texts, 1);
-        auto *menu = new QMenu(this);
-        const QUuid id = folder.id;
-        connect(menu, &QMenu::aboutToShow, this, [this, id] { rebuildFolderMenu(id); });
-        QLabel *text = nullptr;
-        FaceButton *face = destinationFace(menu, &text, row);
-        face->setAccessibleDescription(folder.name);
-        rowLayout->addWidget(face);
-        m_rowMenus.insert(id, menu);
-        m_rowLabels.insert(id, text);
-        m_rowCounts.insert(id, count);
-        layout->addWidget(row);
-        if (i + 1 < folders.size())
-            layout->addWidget(new InsetDivider(40, list));
-    }
-    m_scroll->setWidget(list);
-    // Up to five folders show whole; from six the list scrolls within 260 points.
-    const int natural = list->sizeHint().height();
-    if (folders.size() < 6) {
-        m_scroll->setFixedHeight(std::min(natural, 260));
-    } else {
-        m_scroll->setMinimumHeight(0);
-        m_scroll->setFixedHeight(260);
-    }
-}
-
 void SectionDeleteSheet::refresh()
 {
     const Palette colors = this->colors();
-    rebuildRows();
-    for (const QUuid &id : std::as_const(m_rowIDs))
-        showDestination(m_rowLabels.value(id), targetLabel(id), !target(id), colors.accent);
-
-    const qsizetype loose = m_store.looseNotesInSection(m_sectionID).size();
-    m_looseRow->setVisible(loose > 0);
-    m_looseText->setText(loose == 1 ? tr("1 nota senza cartella")
-                                    : tr("%1 note senza cartella").arg(loose));
-    showDestination(m_looseLabel, looseLabel(), false, colors.accent);
-
+    QList<SectionFolderItem> rows;
+    rows.reserve(m_tops.size());
     bool deleting = false;
-    for (const QUuid &id : std::as_const(m_rowIDs))
-        deleting = deleting || !target(id);
+    for (const Folder &folder : std::as_const(m_tops)) {
+        const bool goes = !target(folder.id);
+        deleting = deleting || goes;
+        rows.append({folder.id, folder.name, folder.color, m_noteCounts.value(folder.id),
+                     targetLabel(folder.id), goes});
+    }
+    m_folders->setItems(rows);
+    m_foldersHeader->setVisible(!rows.isEmpty());
+    m_folderList->setVisible(!rows.isEmpty());
+    m_folderList->setFixedHeight(m_folderList->fittingHeight());
+
+    m_looseRow->setVisible(m_looseCount > 0);
+    m_looseText->setText(m_looseCount == 1 ? tr("1 nota senza cartella")
+                                           : tr("%1 note senza cartella").arg(m_looseCount));
+    showDestination(m_looseLabel, looseLabel(), false, colors.accent);
     m_info->setVisible(deleting);
 
     const bool alone = others().isEmpty();
@@ -363,9 +319,7 @@ void SectionDeleteSheet::refresh()
 
 void SectionDeleteSheet::rebuildFolderMenu(const QUuid &folderID)
 {
-    QMenu *menu = m_rowMenus.value(folderID);
-    if (!menu)
-        return;
+    QMenu *menu = m_rowMenu;
     menu->clear();
     const Palette colors = this->colors();
     const std::optional<QUuid> current = target(folderID);

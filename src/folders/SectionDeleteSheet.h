@@ -5,6 +5,10 @@
 // goes, and where the section's loose notes go. No note is ever deleted:
 // the notes of a folder that goes end in the Inbox. Everything moves to the
 // first other section unless the user chooses otherwise.
+//
+// The folders and their note counts are read from the store as the sheet
+// opens and again only when the store's folders or notes change; a choice,
+// or a change of the sections, changes the rows' destinations alone.
 
 #include "folders/SheetParts.h"
 #include "model/Models.h"
@@ -16,8 +20,9 @@
 
 class QLabel;
 class QMenu;
-class QScrollArea;
 class QVBoxLayout;
+class SectionFolderModel;
+class SectionFolderView;
 class Store;
 
 class SectionDeleteSheet : public SheetColumn
@@ -32,7 +37,7 @@ public:
     // The other sections in display order: every destination menu's list.
     QList<Notebook> others() const;
     // The folders at the section's top level, by name.
-    QList<Folder> tops() const;
+    QList<Folder> tops() const { return m_tops; }
     // Where a top folder goes: a section, or nothing when it is deleted.
     std::optional<QUuid> target(const QUuid &folderID) const;
     void setTarget(const QUuid &folderID, std::optional<QUuid> sectionID);
@@ -54,7 +59,10 @@ public:
     // The text of a folder row's destination label.
     QString targetLabel(const QUuid &folderID) const;
     QString looseLabel() const;
-    QMenu *folderMenu(const QUuid &folderID) const { return m_rowMenus.value(folderID); }
+    // The destination menu of a top folder's row, or none for another
+    // folder; one menu serves every row, made ready here for this one.
+    QMenu *folderMenu(const QUuid &folderID);
+    SectionFolderView *folderList() const { return m_folderList; }
     QMenu *allMenu() const { return m_allMenu; }
     QMenu *looseMenu() const { return m_looseMenu; }
     void rebuildFolderMenu(const QUuid &folderID);
@@ -63,7 +71,11 @@ public:
 
 private:
     void seed();
-    void rebuildRows();
+    // Reads the top folders, their counts and the loose notes from the
+    // store, then shows them.
+    void readLibrary();
+    // Shows the choices: each row's destination, the loose notes' and the
+    // information line; reads no note.
     void refresh();
     QString sectionName(const std::optional<QUuid> &sectionID) const;
 
@@ -77,11 +89,13 @@ private:
     QVBoxLayout *m_headerLayout = nullptr;
     QWidget *m_foldersHeader = nullptr;
     QMenu *m_allMenu = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QList<QUuid> m_rowIDs;
-    QHash<QUuid, QMenu *> m_rowMenus;
-    QHash<QUuid, QLabel *> m_rowLabels;
-    QHash<QUuid, QLabel *> m_rowCounts;
+    QList<Folder> m_tops;
+    QHash<QUuid, int> m_noteCounts; // of each top folder's subtree
+    qsizetype m_looseCount = 0;
+    SectionFolderModel *m_folders = nullptr;
+    SectionFolderView *m_folderList = nullptr;
+    QMenu *m_rowMenu = nullptr;
+    QUuid m_menuFolder; // the folder m_rowMenu is ready for
     RoundedPanel *m_looseRow = nullptr;
     QLabel *m_looseText = nullptr;
     QMenu *m_looseMenu = nullptr;

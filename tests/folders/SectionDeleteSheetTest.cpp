@@ -1,7 +1,10 @@
 #include "FoldersFixture.h"
 
 #include "folders/SectionDeleteSheet.h"
+#include "folders/SectionFolderList.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -24,6 +27,15 @@ protected:
         third.order = 2;
         sections.append(third);
         store->setSections(sections);
+    }
+
+    // What a reader hears of a folder's row: name, notes and destination.
+    static QString rowSpoken(SectionDeleteSheet *sheet, const QUuid &folder)
+    {
+        const int row = sheet->folderList()->folders().rowOf(folder);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(sheet->folderList());
+        QAccessibleInterface *item = list && row >= 0 ? list->child(row) : nullptr;
+        return item ? item->text(QAccessible::Name) : QStringLiteral("(no row)");
     }
 };
 
@@ -136,6 +148,119 @@ TEST_F(SectionDeleteSheetTest, LabelsFollowTheChoices)
                         return extra;
                     }()});
     EXPECT_EQ(sheet->looseText()->text(), QStringLiteral("2 note senza cartella"));
+}
+
+// Each row counts the notes of its folder's whole subtree, and the rows and
+// the loose notes follow the store while the sheet is open.
+TEST_F(SectionDeleteSheetTest, RowsCountEachWholeSubtreeAndFollowTheStore)
+{
+    SectionDeleteSheet *sheet = open(alfa);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        QString lavoro;
+        QString archivio;
+        QString loose; // empty: no loose-notes row
+    };
+    const Step steps[] = {
+            {"as opened", [] {}, "Lavoro, 4 note, BETA", "Archivio, 0 note, BETA",
+             "1 nota senza cartella"},
+            {"a note of another section comes into Bozze, two levels down",
+             [this] { store->moveNote(id(104), bozze); }, "Lavoro, 5 note, BETA",
+             "Archivio, 0 note, BETA", "1 nota senza cartella"},
+            {"the loose note goes into Archivio", [this] { store->moveNote(id(105), archivio); },
+             "Lavoro, 5 note, BETA", "Archivio, 1 nota, BETA", ""},
+            {"Progetti, with Bozze, leaves for Beta",
+             [this] { store->moveFolderToSection(progetti, beta); }, "Lavoro, 2 note, BETA",
+             "Archivio, 1 nota, BETA", ""},
+            {"Lavoro marked for deletion", [sheet] { sheet->setTarget(lavoro, std::nullopt); },
+             "Lavoro, 2 note, Elimina", "Archivio, 1 nota, BETA", ""},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(rowSpoken(sheet, lavoro), step.lavoro);
+        EXPECT_EQ(rowSpoken(sheet, archivio), step.archivio);
+        EXPECT_EQ(sheet->looseText()->parentWidget()->isHidden(), step.loose.isEmpty());
+        if (!step.loose.isEmpty()) {
+            EXPECT_EQ(sheet->looseText()->text(), step.loose);
+        }
+    }
+}
+
+// A click on a row's destination, or Space on the row the keys are on,
+// opens that folder's menu under it; what is chosen there shows in the row.
+TEST_F(SectionDeleteSheetTest, ARowsDestinationOpensItsMenuByClickAndByKey)
+{
+    SectionDeleteSheet *sheet = open(alfa);
+    SectionFolderView *list = sheet->folderList();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    const auto openedMenu = [] {
+        QWidget *popup = nullptr;
+        if (!QTest::qWaitFor([&popup] { return (popup = QApplication::activePopupWidget()); }))
+            return static_cast<QMenu *>(nullptr);
+        return qobject_cast<QMenu *>(popup);
+    };
+
+    QRect capsule;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        capsule = list->capsuleRect(lavoro);
+        return list->isVisible() && list->viewport()->rect().contains(capsule);
+    }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, capsule.center());
+    QMenu *menu = openedMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction *remove = nullptr;
+    for (QAction *entry : menu->actions())
+        if (entry->text() == QStringLiteral("Elimina cartella"))
+            remove = entry;
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    menu->close();
+    EXPECT_EQ(rowSpoken(sheet, lavoro), QStringLiteral("Lavoro, 4 note, Elimina"));
+    EXPECT_EQ(rowSpoken(sheet, archivio), QStringLiteral("Archivio, 0 note, BETA"));
+    EXPECT_FALSE(sheet->infoLine()->isHidden());
+
+    // The keys start on the row clicked; Archivio sorts before it.
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), list->folders().rowOf(lavoro));
+    press(Qt::Key_Up, list);
+    EXPECT_EQ(list->currentIndex().row(), list->folders().rowOf(archivio));
+    press(Qt::Key_Down, list);
+    EXPECT_EQ(list->currentIndex().row(), list->folders().rowOf(lavoro));
+    press(Qt::Key_Space, list);
+    menu = openedMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction *beta = nullptr;
+    for (QAction *entry : menu->actions())
+        if (entry->text() == QStringLiteral("BETA"))
+            beta = entry;
+    ASSERT_NE(beta, nullptr);
+    EXPECT_FALSE(beta->icon().isNull());
+    beta->trigger();
+    menu->close();
+    EXPECT_EQ(rowSpoken(sheet, lavoro), QStringLiteral("Lavoro, 4 note, BETA"));
+    EXPECT_TRUE(sheet->infoLine()->isHidden());
+}
+
+// A section of hundreds of folders lists them without a widget for any.
+TEST_F(SectionDeleteSheetTest, HundredsOfFoldersAreListedWithoutAWidgetEach)
+{
+    const qsizetype widgetsForTwo = open(alfa)->findChildren<QWidget *>().size();
+    QList<Folder> folders = store->folders();
+    for (int n = 0; n < 300; ++n)
+        folders.append(
+                fixture::folder(1000 + n, QStringLiteral("Cartella %1").arg(n), {}, alfa, n % 15));
+    store->setFolders(folders);
+    SectionDeleteSheet *sheet = open(alfa);
+    EXPECT_EQ(sheet->findChildren<QWidget *>().size(), widgetsForTwo);
+    EXPECT_EQ(sheet->folderList()->folders().rowCount(), 302);
+    EXPECT_EQ(sheet->folderList()->height(), 260);
+    // By name, numbers by their value.
+    EXPECT_EQ(sheet->folderList()->folders().item(2).name, QStringLiteral("Cartella 1"));
+    EXPECT_EQ(sheet->folderList()->folders().item(11).name, QStringLiteral("Cartella 10"));
 }
 
 TEST_F(SectionDeleteSheetTest, TheOnlySectionCannotBeDeletedAndSaysWhy)
