@@ -439,6 +439,9 @@ void FolderDeleteSheet::confirm()
     std::optional<QUuid> destination = m_dest;
     if (destination && !m_store.folder(*destination))
         destination.reset();
-    m_store.deleteFolder(m_folderID, effectiveKeep(), destination);
+    const QSet<QUuid> keep = effectiveKeep();
+    // The sheet closes: it need not read the notes the deletion changes.
+    disconnect(&m_store, nullptr, this, nullptr);
+    m_store.deleteFolder(m_folderID, keep, destination);
     SheetParts::dismiss(this, true);
 }

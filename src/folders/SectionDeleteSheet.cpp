@@ -368,6 +368,10 @@ void SectionDeleteSheet::confirm()
 {
     if (others().isEmpty())
         return; // the last section stays; the button says why it is off
-    m_store.deleteSection(m_sectionID, confirmedPlan(), confirmedLooseTo());
+    const Plan plan = confirmedPlan();
+    const std::optional<QUuid> looseTo = confirmedLooseTo();
+    // The sheet closes: it need not read what the deletion changes.
+    disconnect(&m_store, nullptr, this, nullptr);
+    m_store.deleteSection(m_sectionID, plan, looseTo);
     SheetParts::dismiss(this, true);
 }
