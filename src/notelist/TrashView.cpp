@@ -143,8 +143,13 @@ void TrashView::recolour()
 void TrashView::followRows()
 {
     const bool empty = m_model->rowCount() == 0;
+    // The keys on a list that empties go to "Fatto", where Return closes the
+    // sheet, rather than to a page that is no longer shown.
+    const bool keysOnList = m_list->hasFocus();
     m_pages->setCurrentWidget(empty ? m_emptyState : static_cast<QWidget *>(m_list));
     m_emptyTrash->setVisible(!empty);
+    if (empty && keysOnList && m_done)
+        m_done->setFocus(Qt::OtherFocusReason);
 }
 
 void TrashView::showRowMenu(const QUuid &id, const QPoint &globalPos)

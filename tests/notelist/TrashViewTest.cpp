@@ -322,6 +322,10 @@ TEST_F(TrashViewTest, TheKeysMoveAmongTheRowsRestoreThemAndOpenTheirMenu)
     chooseFromMenu(QStringLiteral("Ripristina"));
     EXPECT_TRUE(store->note(fixture::id(201)).has_value());
     EXPECT_TRUE(trash->emptyState()->isVisible());
+    // The keys leave the emptied list for "Fatto", where Return closes.
+    ASSERT_TRUE(trash->doneButton()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(closed, 1);
     KeyFocus::setVisible(false);
 }
 
