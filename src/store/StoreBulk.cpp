@@ -128,12 +128,17 @@ void Store::addTags(const QString &typed, const QList<QUuid> &noteIDs)
 
 void Store::deleteNotes(const QList<QUuid> &ids)
 {
+    const QList<QUuid> distinct = distinctIds(ids);
     QSet<QUuid> gone;
+    gone.reserve(distinct.size());
     QList<QUuid> removed;
+    removed.reserve(distinct.size());
     QList<qsizetype> positions;
+    positions.reserve(distinct.size());
     QList<Note> trashed;
+    trashed.reserve(distinct.size());
     const QDateTime now = m_clock.now();
-    for (const QUuid &id : distinctIds(ids)) {
+    for (const QUuid &id : distinct) {
         const std::optional<qsizetype> position = noteIndex(id);
         if (!position)
             continue;
@@ -144,7 +149,7 @@ void Store::deleteNotes(const QList<QUuid> &ids)
         if (!deleted.isBlank()) {
             Note entry = deleted;
             entry.setDeletedAt(now);
-            trashed.append(entry);
+            trashed.append(std::move(entry));
         }
     }
     if (removed.isEmpty())
