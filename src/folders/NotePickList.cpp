@@ -308,28 +308,12 @@ void NotePickRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
 }
 
 NotePickView::NotePickView(NotePickModel &model, QWidget *parent)
-    : QListView(parent)
+    : SheetRowList(model, new NotePickRow, parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("pickList"));
-    setModel(&model);
-    setItemDelegate(new NotePickRow(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Every row is as high as the others: the view lays out a list of any
-    // length without asking each row.
-    setUniformItemSizes(true);
-    // The rows take the width left beside the scroll bar.
-    setResizeMode(QListView::Adjust);
-    setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    // The note the keys are on wears the ring, and stays the one they are
-    // on when the notes listed change.
-    KeyFocus::marksItself(this);
+    // The note the keys are on stays the one they are on when the notes
+    // listed change.
     connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = currentIndex();
         m_currentNote = current.isValid() ? std::optional(m_model.id(current.row())) : std::nullopt;
@@ -401,17 +385,6 @@ void NotePickView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void NotePickView::focusInEvent(QFocusEvent *event)
-{
-    QListView::focusInEvent(event);
-    // The keys start on the first note shown; a click starts on its own.
-    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid()
-        && m_model.rowCount() > 0) {
-        const QModelIndex shown = indexAt(QPoint(1, 1));
-        setCurrentIndex(shown.isValid() ? shown : m_model.index(0));
-    }
-}
-
 void NotePickView::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton ? segmentAt(event->position().toPoint())
@@ -431,28 +404,6 @@ void NotePickView::mouseReleaseEvent(QMouseEvent *event)
 
 void NotePickView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (segmentAt(event->position().toPoint()))
-        viewport()->setCursor(Qt::PointingHandCursor);
-    else
-        viewport()->unsetCursor();
+    showClickable(segmentAt(event->position().toPoint()).has_value());
     QListView::mouseMoveEvent(event);
-}
-
-void NotePickView::leaveEvent(QEvent *event)
-{
-    viewport()->unsetCursor();
-    QListView::leaveEvent(event);
-}
-
-void NotePickView::paintEvent(QPaintEvent *event)
-{
-    {
-        // The rows stand on paper, in a rounded card.
-        QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(PaletteEnvironment::of(this).paper);
-        painter.drawRoundedRect(QRectF(viewport()->rect()), 12, 12);
-    }
-    QListView::paintEvent(event);
 }

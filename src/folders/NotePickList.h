@@ -8,9 +8,10 @@
 // their choices, a delegate that paints one row, and the view that takes the
 // clicks and the keys.
 
+#include "folders/SheetRowList.h"
+
 #include <QAbstractListModel>
 #include <QHash>
-#include <QListView>
 #include <QPair>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -108,7 +109,7 @@ public:
 // after, and the note the keys are on wears the focus ring; Left chooses
 // "Sposta" and Right "Elimina" (the segment on that side); Space turns the
 // choice over. A reader hears each note as its title and its choice.
-class NotePickView : public QListView
+class NotePickView : public SheetRowList
 {
     Q_OBJECT
 
@@ -125,12 +126,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     // The row and segment under a point of the viewport.

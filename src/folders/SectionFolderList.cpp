@@ -211,22 +211,10 @@ void SectionFolderRow::paint(QPainter *painter, const QStyleOptionViewItem &opti
 }
 
 SectionFolderView::SectionFolderView(SectionFolderModel &model, QWidget *parent)
-    : QListView(parent)
+    : SheetRowList(model, new SectionFolderRow, parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("folderList"));
-    setModel(&model);
-    setItemDelegate(new SectionFolderRow(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setUniformItemSizes(true);
-    setResizeMode(QListView::Adjust);
-    setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    KeyFocus::marksItself(this);
     setAccessibleName(tr("Cartelle"));
     setAccessibleDescription(tr("Spazio o Invio sceglie dove va la cartella."));
 }
@@ -274,17 +262,6 @@ void SectionFolderView::keyPressEvent(QKeyEvent *event)
     Q_EMIT menuRequested(m_model.item(current.row()).id, capsuleAt(current.row()));
 }
 
-void SectionFolderView::focusInEvent(QFocusEvent *event)
-{
-    QListView::focusInEvent(event);
-    // The keys start on the first row shown; a click starts on its own.
-    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid()
-        && m_model.rowCount() > 0) {
-        const QModelIndex shown = indexAt(QPoint(1, 1));
-        setCurrentIndex(shown.isValid() ? shown : m_model.index(0));
-    }
-}
-
 void SectionFolderView::mousePressEvent(QMouseEvent *event)
 {
     // The capsule opens its menu as soon as it is pressed, as a menu button.
@@ -297,28 +274,6 @@ void SectionFolderView::mousePressEvent(QMouseEvent *event)
 
 void SectionFolderView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (capsuleRowAt(event->position().toPoint()) >= 0)
-        viewport()->setCursor(Qt::PointingHandCursor);
-    else
-        viewport()->unsetCursor();
+    showClickable(capsuleRowAt(event->position().toPoint()) >= 0);
     QListView::mouseMoveEvent(event);
-}
-
-void SectionFolderView::leaveEvent(QEvent *event)
-{
-    viewport()->unsetCursor();
-    QListView::leaveEvent(event);
-}
-
-void SectionFolderView::paintEvent(QPaintEvent *event)
-{
-    {
-        // The rows stand on paper, in a rounded card.
-        QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(PaletteEnvironment::of(this).paper);
-        painter.drawRoundedRect(QRectF(viewport()->rect()), 12, 12);
-    }
-    QListView::paintEvent(event);
 }

@@ -7,9 +7,10 @@
 // at once: a model of the rows, a delegate that paints one, and the view
 // that opens a row's destination menu.
 
+#include "folders/SheetRowList.h"
+
 #include <QAbstractListModel>
 #include <QHash>
-#include <QListView>
 #include <QStyledItemDelegate>
 #include <QUuid>
 
@@ -86,7 +87,7 @@ public:
 // sheet opens under the capsule. Up and Down go from row to row, the row
 // the keys are on wearing the focus ring. A reader hears each row as the
 // folder's name, its notes and its destination.
-class SectionFolderView : public QListView
+class SectionFolderView : public SheetRowList
 {
     Q_OBJECT
 
@@ -109,11 +110,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QRect capsuleAt(int row) const;
