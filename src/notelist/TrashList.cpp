@@ -2,6 +2,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/KeyFocus.h"
+#include "appearance/PaintedRowsAccessible.h"
 #include "appearance/StillText.h"
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
@@ -13,10 +14,8 @@
 #include "store/Store.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
-#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -272,55 +271,7 @@ private:
 };
 
 // The list itself: its rows are its children.
-class TrashListAccessible : public QAccessibleWidget
-{
-public:
-    explicit TrashListAccessible(TrashList *view)
-        : QAccessibleWidget(view, QAccessible::List)
-    { }
-
-    ~TrashListAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_rows))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return view()->trashModel()->rowCount(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        const auto found = m_rows.constFind(index);
-        if (found != m_rows.cend())
-            return QAccessible::accessibleInterface(*found);
-        auto *row = new TrashRowAccessible(view(), index);
-        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        const QModelIndex current = view()->currentIndex();
-        return view()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
-        return index.isValid() ? child(index.row()) : nullptr;
-    }
-
-private:
-    TrashList *view() const { return static_cast<TrashList *>(widget()); }
-
-    mutable QHash<int, QAccessible::Id> m_rows;
-};
+using TrashListAccessible = PaintedRowsAccessible<TrashList, TrashRowAccessible>;
 
 QAccessibleInterface *trashListAccessible(const QString &className, QObject *object)
 {

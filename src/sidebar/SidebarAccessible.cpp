@@ -1,12 +1,11 @@
 #include "sidebar/SidebarAccessible.h"
 
+#include "appearance/PaintedRowsAccessible.h"
 #include "sidebar/SidebarDelegate.h"
 #include "sidebar/SidebarEntries.h"
 #include "sidebar/SidebarListView.h"
 #include "sidebar/SidebarModel.h"
 
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QPointer>
 
 namespace {
@@ -137,56 +136,7 @@ private:
 };
 
 // The list itself: its lines are its children.
-class SidebarListAccessible : public QAccessibleWidget
-{
-public:
-    explicit SidebarListAccessible(SidebarListView *view)
-        : QAccessibleWidget(view, QAccessible::List)
-    { }
-
-    ~SidebarListAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_lines))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return view()->sidebarModel()->rowCount(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        const auto found = m_lines.constFind(index);
-        if (found != m_lines.cend())
-            return QAccessible::accessibleInterface(*found);
-        auto *line = new SidebarLineAccessible(view(), index);
-        m_lines.insert(index, QAccessible::registerAccessibleInterface(line));
-        return line;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        const QModelIndex current = view()->currentIndex();
-        return view()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPoint local = view()->viewport()->mapFromGlobal(QPoint(x, y));
-        const QModelIndex index = view()->indexAt(local);
-        return index.isValid() ? child(index.row()) : nullptr;
-    }
-
-private:
-    SidebarListView *view() const { return static_cast<SidebarListView *>(widget()); }
-
-    mutable QHash<int, QAccessible::Id> m_lines;
-};
+using SidebarListAccessible = PaintedRowsAccessible<SidebarListView, SidebarLineAccessible>;
 
 } // namespace
 
