@@ -57,23 +57,6 @@ bool allShowSame(const QList<Note> &before, const QList<Note> &now)
            && std::equal(before.cbegin(), before.cend(), now.cbegin(), showsSame);
 }
 
-// The order of the trash worked out last, with the list of the trash it
-// is of: the sheet opened again over the same trash takes it as it is,
-// rather than reading the date of every note again (each lies in a small
-// block of its own, far from the next in memory). The list is shared with
-// the store's until the store changes its trash.
-struct KeptOrder
-{
-    QList<Note> trash;
-    QList<qsizetype> order;
-};
-
-KeptOrder &keptOrder()
-{
-    static KeptOrder kept;
-    return kept;
-}
-
 } // namespace
 
 TrashListModel::TrashListModel(Store &store, const Settings &settings, Clock &clock,
@@ -83,14 +66,8 @@ TrashListModel::TrashListModel(Store &store, const Settings &settings, Clock &cl
     , m_settings(settings)
     , m_clock(clock)
     , m_trash(store.trash())
+    , m_order(order(m_trash))
 {
-    KeptOrder &kept = keptOrder();
-    if (kept.trash.constData() == m_trash.constData() && kept.trash.size() == m_trash.size()) {
-        m_order = kept.order;
-    } else {
-        m_order = order(m_trash);
-        keep();
-    }
     connect(&store, &Store::trashChanged, this, &TrashListModel::follow);
     connect(&settings, &Settings::valueChanged, this, [this](const QString &key) {
         if (key != trashDaysKey || m_order.isEmpty())
@@ -193,25 +170,15 @@ void TrashListModel::follow()
             if (place > *gone)
                 --place;
         }
-        keep();
         endRemoveRows();
         return;
     }
     if (allShowSame(m_trash, trash)) {
         m_trash = trash;
-        keep();
         return;
     }
     beginResetModel();
     m_trash = trash;
     m_order = order(trash);
-    keep();
     endResetModel();
-}
-
-void TrashListModel::keep() const
-{
-    KeptOrder &kept = keptOrder();
-    kept.trash = m_trash;
-    kept.order = m_order;
 }

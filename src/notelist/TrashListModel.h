@@ -46,8 +46,6 @@ private:
     // The places in the trash of its notes, in the order of sorted().
     static QList<qsizetype> order(const QList<Note> &trash);
     void follow();
-    // Keeps the order for the next model over the same trash.
-    void keep() const;
 
     Store &m_store;
     const Settings &m_settings;
