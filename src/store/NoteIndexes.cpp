@@ -136,8 +136,6 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
     }
     m_hits.removed(position);
     m_text.removed(position);
-    if (m_blankCount && gone.isBlank())
-        --*m_blankCount;
     if (m_byUpdate)
         removeUpdated(gone, position);
     if (m_byUpdate) {
@@ -147,12 +145,7 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
                 --entry.position;
         }
     }
-    if (m_counts && gone.folderID && --(*m_counts)[*gone.folderID] == 0)
-        m_counts->remove(*gone.folderID);
-    if (m_titles)
-        removeTitle(gone.id);
-    if (m_links)
-        removeLinks(gone.id);
+    forgetEntriesOf(gone);
     if (m_linkPreparation && position < m_linksMeanwhile.readLeft) {
         --m_linksMeanwhile.readLeft;
         m_linksMeanwhile.removed.append(gone.id);
@@ -169,16 +162,8 @@ void NoteIndexes::removedMany(const QList<qsizetype> &places, const QList<Note> 
     m_text.removedMany(places);
     if (m_byUpdate)
         removeManyUpdated(places);
-    for (const Note &note : gone) {
-        if (m_blankCount && note.isBlank())
-            --*m_blankCount;
-        if (m_counts && note.folderID && --(*m_counts)[*note.folderID] == 0)
-            m_counts->remove(*note.folderID);
-        if (m_titles)
-            removeTitle(note.id);
-        if (m_links)
-            removeLinks(note.id);
-    }
+    for (const Note &note : gone)
+        forgetEntriesOf(note);
     if (m_linkPreparation) {
         // From the last, so that each place is still where the note stood.
         for (qsizetype i = places.size() - 1; i >= 0; --i) {
@@ -188,6 +173,18 @@ void NoteIndexes::removedMany(const QList<qsizetype> &places, const QList<Note> 
             }
         }
     }
+}
+
+void NoteIndexes::forgetEntriesOf(const Note &gone) const
+{
+    if (m_blankCount && gone.isBlank())
+        --*m_blankCount;
+    if (m_counts && gone.folderID && --(*m_counts)[*gone.folderID] == 0)
+        m_counts->remove(*gone.folderID);
+    if (m_titles)
+        removeTitle(gone.id);
+    if (m_links)
+        removeLinks(gone.id);
 }
 
 void NoteIndexes::removeManyPositions(const QList<Note> &gone)

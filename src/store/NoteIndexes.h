@@ -118,6 +118,9 @@ private:
     void resetPositions() const;
     void addUpdated(const Note &note, qsizetype position) const;
     void removeUpdated(const Note &note, qsizetype position) const;
+    // Takes a note gone out of the lookups that hold it by its id or its
+    // facts: the blank count, the counts per folder, the titles, the links.
+    void forgetEntriesOf(const Note &gone) const;
     void removeManyPositions(const QList<Note> &gone);
     void removeManyUpdated(const QList<qsizetype> &places);
     void moveUpdated(const Note &before, const Note &after, qsizetype position) const;
