@@ -4,6 +4,71 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QPointer>
+#include <QWindow>
+
+// One painted row of a list view, found again by its row in the view's
+// model each time it is asked: what every such row answers alike (where it
+// is, that it has no children, that it may be pressed). A row adds its role,
+// its texts, its state beyond shownState() and its actions.
+template<typename View>
+class PaintedRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    PaintedRowAccessible(View *view, int row)
+        : m_view(view)
+        , m_row(row)
+    { }
+
+    bool isValid() const override { return m_view && m_row < m_view->model()->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_view.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    void setText(QAccessible::Text, const QString &) override { }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_view->visualRect(index());
+        return QRect(m_view->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+
+protected:
+    QModelIndex index() const { return m_view->model()->index(m_row, 0); }
+    // Whether the row is shown and has the keys; invalid once it is gone.
+    QAccessible::State shownState() const
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.invisible = !m_view->isVisible()
+                          || !m_view->viewport()->rect().intersects(m_view->visualRect(index()));
+        state.offscreen = state.invisible;
+        state.focusable = true;
+        state.focused = m_view->hasFocus() && m_view->currentIndex().row() == m_row;
+        return state;
+    }
+
+    QPointer<View> m_view;
+    int m_row;
+};
 
 // A list view whose rows are painted, as readers meet it: a list whose
 // children are its rows. Each row's interface, Row(view, row), is made the

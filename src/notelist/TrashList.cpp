@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QVariantAnimation>
@@ -167,25 +166,10 @@ bool TrashRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
 namespace {
 
 // One row of the trash, found again by its row each time it is asked.
-class TrashRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class TrashRowAccessible : public PaintedRowAccessible<TrashList>
 {
 public:
-    TrashRowAccessible(TrashList *view, int row)
-        : m_view(view)
-        , m_row(row)
-    { }
-
-    bool isValid() const override { return m_view && m_row < m_view->trashModel()->rowCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_view.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    using PaintedRowAccessible::PaintedRowAccessible;
 
     QString text(QAccessible::Text t) const override
     {
@@ -200,37 +184,9 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString &) override { }
-
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = m_view->visualRect(index());
-        return QRect(m_view->viewport()->mapToGlobal(local.topLeft()), local.size());
-    }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
-            return state;
-        }
-        state.invisible = !m_view->isVisible()
-                          || !m_view->viewport()->rect().intersects(m_view->visualRect(index()));
-        state.offscreen = state.invisible;
-        state.focusable = true;
-        state.focused = m_view->hasFocus() && m_view->currentIndex().row() == m_row;
-        return state;
-    }
+    QAccessible::State state() const override { return shownState(); }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface *>(this);
-        return nullptr;
-    }
     // Pressing a row is its "Ripristina".
     QStringList actionNames() const override
     {
@@ -262,12 +218,6 @@ public:
                                                QPoint(card.left() + 24, card.center().y())));
         }
     }
-
-private:
-    QModelIndex index() const { return m_view->trashModel()->index(m_row); }
-
-    QPointer<TrashList> m_view;
-    int m_row;
 };
 
 // The list itself: its rows are its children.
