@@ -9,7 +9,7 @@
 #include "store/NoteSearch.h"
 #include "store/NoteTextIndex.h"
 #include "store/Store.h"
-#include "store/TitleKeys.h"
+#include "store/TitleOrder.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -213,19 +213,18 @@ BENCHMARK(NoteSearch_AllNotesByTitle)->Unit(benchmark::kMillisecond);
 
 // The same order as the store's list sorts it: positions, with the title keys
 // it keeps (made on the first round only).
-void NoteSearch_AllNotesByTitleKeptKeys(benchmark::State &state)
+void NoteSearch_AllNotesByKeptTitleOrder(benchmark::State &state)
 {
     const GeneratedLibrary &lib = library();
-    TitleKeys keys;
+    TitleOrder order(lib.notes);
     for (auto _ : state) {
         QList<qsizetype> positions(lib.notes.size());
         std::iota(positions.begin(), positions.end(), qsizetype(0));
-        NoteSearch::sortPositionsForList(lib.notes, positions, NoteOrder::Title, &keys);
+        NoteSearch::sortPositionsForList(lib.notes, positions, NoteOrder::Title, &order);
         benchmark::DoNotOptimize(positions);
     }
-    state.counters["keys_made"] = double(keys.made());
 }
-BENCHMARK(NoteSearch_AllNotesByTitleKeptKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(NoteSearch_AllNotesByKeptTitleOrder)->Unit(benchmark::kMillisecond);
 
 // The store as the note list asks it, with the generated library loaded.
 struct LoadedStore

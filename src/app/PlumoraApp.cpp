@@ -206,9 +206,12 @@ void PlumoraApp::start()
     showMainWindow();
     StartTimes::note("window shown");
     tellAboutEmergencyCopies();
-    // A search typed soon after the start finds the notes' texts ready: they
-    // are folded on worker threads once the first screen stands.
+    // A search typed soon after the start finds the notes' texts ready, and
+    // a list sorted by title its order: both are made on worker threads once
+    // the first screen stands.
     connect(m_mainWindow, &MainWindow::firstScreenSettled, m_store.get(), &Store::prepareSearch,
+            Qt::SingleShotConnection);
+    connect(m_mainWindow, &MainWindow::firstScreenSettled, m_store.get(), &Store::prepareTitleOrder,
             Qt::SingleShotConnection);
     connect(m_mainWindow, &MainWindow::firstScreenSettled, this, &StartTimes::print,
             Qt::SingleShotConnection);

@@ -112,6 +112,9 @@ struct Note
 
     // Derived values.
     QString displayTitle() const;
+    // The display title of a note of that title and body, for a thread that
+    // holds only those.
+    static QString displayTitle(const QString &title, const HeldBody &body);
     // The words a reader sees of the body: of the rich document, or of the
     // body as Markdown, without its marks. The same before and after an edit.
     int wordCount() const;

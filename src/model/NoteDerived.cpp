@@ -129,29 +129,41 @@ const std::vector<StripStep> &stripSteps()
     return steps;
 }
 
-} // namespace
-
-QString Note::displayTitle() const
+// The trimmed title, else the first line of the body with text in it: of
+// the paragraphs when given, else of body.
+QString displayTitleOf(const QString &title, const QList<RichPara> *paras, const QString &body)
 {
     const QString trimmedTitle = title.trimmed();
     if (!trimmedTitle.isEmpty())
         return trimmedTitle;
     QString line;
-    if (bodyFollowsRich()) {
+    if (paras) {
         // The body's lines are the paragraphs' lines, in order.
-        for (const RichPara &para : rich->paras) {
+        for (const RichPara &para : *paras) {
             const QString text = para.runs.size() == 1 ? para.runs.first().text : para.text();
             line = firstNonEmptyLine(text).toString();
             if (!line.isEmpty())
                 break;
         }
     } else {
-        line = firstNonEmptyLine(m_body).toString();
+        line = firstNonEmptyLine(body).toString();
     }
     line = UnicodeText::trimSpacesAndTabs(line);
     if (!line.isEmpty())
         return line;
     return u"Senza titolo"_s; // a fixed text, never translated
+}
+
+} // namespace
+
+QString Note::displayTitle() const
+{
+    return displayTitleOf(title, bodyFollowsRich() ? &rich->paras : nullptr, m_body);
+}
+
+QString Note::displayTitle(const QString &title, const HeldBody &body)
+{
+    return displayTitleOf(title, body.follows ? &body.paras : nullptr, body.own);
 }
 
 int Note::wordCount() const

@@ -46,6 +46,7 @@ void NoteIndexes::reset()
     m_linkPreparation.reset();
     m_linksMeanwhile = {};
     m_hits.reset();
+    m_titleOrder.reset();
     // The text index keeps each note's entry while its strings stay the same.
     m_text.truncate(m_notes.size());
 }
@@ -68,9 +69,12 @@ void NoteIndexes::changed(qsizetype position, const Note &before)
         if (after.folderID)
             ++(*m_counts)[*after.folderID];
     }
-    if (m_titles && (after.title != before.title || !after.sameBody(before))) {
-        removeTitle(after.id);
-        addTitle(after);
+    if (after.title != before.title || !after.sameBody(before)) {
+        m_titleOrder.changed(position);
+        if (m_titles) {
+            removeTitle(after.id);
+            addTitle(after);
+        }
     }
     if ((m_links || m_linkPreparation) && !NoteLinks::linksUntouched(before, after)) {
         if (m_links) {
@@ -104,6 +108,7 @@ void NoteIndexes::appended()
         m_positions->insert(note.id, position + qsizetype(m_removedPlaces.size()));
     }
     m_hits.appended();
+    m_titleOrder.appended();
     if (m_blankCount && note.isBlank())
         ++*m_blankCount;
     if (m_byUpdate)
@@ -136,6 +141,7 @@ void NoteIndexes::removed(qsizetype position, const Note &gone)
     }
     m_hits.removed(position);
     m_text.removed(position);
+    m_titleOrder.removed(position);
     if (m_byUpdate)
         removeUpdated(gone, position);
     if (m_byUpdate) {
@@ -160,6 +166,7 @@ void NoteIndexes::removedMany(const QList<qsizetype> &places, const QList<Note> 
     removeManyPositions(gone);
     m_hits.reset();
     m_text.removedMany(places);
+    m_titleOrder.removedMany(places);
     if (m_byUpdate)
         removeManyUpdated(places);
     for (const Note &note : gone)

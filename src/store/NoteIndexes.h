@@ -4,7 +4,7 @@
 #include "store/NoteLinks.h"
 #include "store/NoteTextIndex.h"
 #include "store/SearchHits.h"
-#include "store/TitleKeys.h"
+#include "store/TitleOrder.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +20,7 @@ class LinkPreparation;
 
 // The store's lookups over its live notes: id to position, notes per folder,
 // titles to the notes they name, the link index, the search text index, the
-// hits of the last searches and the title collation keys.
+// hits of the last searches and the order by title.
 // Each is built on first use and then kept current by the store's changes of
 // one note: editing a note updates that note's entries only, adding or
 // removing one adds or removes its entries. Replacing the whole list drops
@@ -89,7 +89,7 @@ public:
     const std::vector<Updated> &byUpdate() const;
     NoteTextIndex &text() const { return m_text; }
     SearchHits &hits() const { return m_hits; }
-    TitleKeys &titleKeys() const { return m_titleKeys; }
+    TitleOrder &titleOrder() const { return m_titleOrder; }
 
 private:
     struct Titles
@@ -151,5 +151,5 @@ private:
     mutable LinksMeanwhile m_linksMeanwhile;
     mutable NoteTextIndex m_text;
     mutable SearchHits m_hits{m_notes, m_text};
-    mutable TitleKeys m_titleKeys;
+    mutable TitleOrder m_titleOrder{m_notes};
 };

@@ -48,7 +48,7 @@ void NoteListQuery::build(const QDateTime &now)
                 positions.append(position);
         }
     }
-    NoteSearch::sortPositionsForList(m_notes, positions, m_query->order, &m_indexes.titleKeys());
+    NoteSearch::sortPositionsForList(m_notes, positions, m_query->order, &m_indexes.titleOrder());
     m_ids.clear();
     m_ids.reserve(positions.size());
     for (const qsizetype position : std::as_const(positions))
@@ -92,11 +92,8 @@ bool NoteListQuery::precedes(qsizetype a, qsizetype b) const
             return first.createdAt > second.createdAt;
         break;
     case NoteOrder::Title: {
-        TitleKeys &keys = m_indexes.titleKeys();
-        const QCollatorSortKey firstKey = keys.of(first);
-        if (const int order = firstKey.compare(keys.of(second)))
-            return order < 0;
-        break;
+        const std::vector<qsizetype> &ranks = m_indexes.titleOrder().ranks();
+        return ranks[size_t(a)] < ranks[size_t(b)];
     }
     }
     return a < b; // equal notes keep their stored order

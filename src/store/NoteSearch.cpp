@@ -1,6 +1,6 @@
 #include "store/NoteSearch.h"
 
-#include "store/TitleKeys.h"
+#include "store/TitleOrder.h"
 
 #include "platform/NameCollation.h"
 
@@ -121,7 +121,7 @@ void sortForList(QList<Note> &notes, NoteOrder order)
 }
 
 void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions, NoteOrder order,
-                          TitleKeys *keys)
+                          const TitleOrder *titles)
 {
     switch (order) {
     case NoteOrder::Modified:
@@ -137,11 +137,25 @@ void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions,
         return;
     }
     case NoteOrder::Title: {
-        // One collation key per note, kept ones when given: each comparison
-        // is then a byte compare.
-        std::optional<QCollator> collator;
-        if (!keys)
-            collator = NameCollation::makeCollator();
+        if (titles) {
+            // Each note's rank in the kept order: no two notes share one.
+            // Pinned first, then by rank, which no two notes share.
+            const std::vector<qsizetype> &ranks = titles->ranks();
+            std::vector<std::pair<qsizetype, qsizetype>> ranked; // (rank, position)
+            ranked.reserve(size_t(positions.size()));
+            const qsizetype pinnedAhead = notes.size();
+            for (const qsizetype position : std::as_const(positions)) {
+                const qsizetype rank = ranks[size_t(position)];
+                ranked.emplace_back(notes.at(position).pinned ? rank - pinnedAhead : rank,
+                                    position);
+            }
+            std::sort(ranked.begin(), ranked.end());
+            for (qsizetype i = 0; i < positions.size(); ++i)
+                positions[i] = ranked[size_t(i)].second;
+            return;
+        }
+        // One collation key per note: each comparison is then a byte compare.
+        const QCollator collator = NameCollation::makeCollator();
         struct TitleKey
         {
             int rank;
@@ -150,8 +164,7 @@ void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions,
         stableSortPositions(
                 notes, positions,
                 [&](const Note &n) {
-                    return TitleKey{n.pinned ? 0 : 1,
-                                    keys ? keys->of(n) : collator->sortKey(n.displayTitle())};
+                    return TitleKey{n.pinned ? 0 : 1, collator.sortKey(n.displayTitle())};
                 },
                 [](const TitleKey &a, const TitleKey &b) {
                     if (a.rank != b.rank)

@@ -14,7 +14,7 @@
 
 #include <optional>
 
-class TitleKeys;
+class TitleOrder;
 
 // The note list's questions answered over plain arrays of notes, so the
 // store's queries stay thin and each rule can be tested on its own.
@@ -36,10 +36,10 @@ bool isUnfiled(const Note &note);
 NoteOrder orderFromRaw(const QString &raw);
 // Pinned notes first, then by the order; ties keep their given order.
 void sortForList(QList<Note> &notes, NoteOrder order);
-// The same order for positions in notes, which are only read. Kept title
-// keys, when given, spare making one per note.
+// The same order for positions in notes, which are only read. The kept
+// order by title of these notes, when given, spares comparing titles.
 void sortPositionsForList(const QList<Note> &notes, QList<qsizetype> &positions, NoteOrder order,
-                          TitleKeys *keys = nullptr);
+                          const TitleOrder *titles = nullptr);
 
 // Whether the note belongs to the scope; never for the recent scope, which
 // depends on the viewing history.

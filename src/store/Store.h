@@ -409,6 +409,9 @@ public:
     // Gets the search ready on worker threads, for a search about to begin
     // (a search field took the focus); the first search does it anyway.
     void prepareSearch() const;
+    // Gets a large library's order by title ready on worker threads, so that
+    // the first list sorted by title finds it made.
+    void prepareTitleOrder() const;
     // The board's search, copying out only its first `limit` hits, with their count.
     NoteSearch::SearchPage searchFirst(const QString &query, const NoteFilter &filter,
                                        qsizetype limit) const;

@@ -46,10 +46,6 @@ void Store::setNoteFilter(const NoteFilter &filter)
 
 QList<QUuid> Store::filteredNoteIDs() const
 {
-    // Title keys of notes that are gone are dropped once they add up.
-    TitleKeys &titleKeys = m_indexes->titleKeys();
-    if (titleKeys.size() > m_notes.size() + 64)
-        titleKeys.retainOnly(m_notes);
     const SidebarItem scope = m_sidebarSelection.value_or(SidebarItem::all());
     if (scope.kind == SidebarItem::Kind::Recent) {
         // A handful of notes, in the order they were viewed.
@@ -102,6 +98,11 @@ std::optional<QList<qsizetype>> Store::searchPositionsWithin(const QString &quer
 void Store::prepareSearch() const
 {
     m_indexes->text().prepare(m_notes);
+}
+
+void Store::prepareTitleOrder() const
+{
+    m_indexes->titleOrder().prepare();
 }
 
 NoteSearch::SearchPage Store::searchFirst(const QString &query, const NoteFilter &filter,
