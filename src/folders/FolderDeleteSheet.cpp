@@ -81,8 +81,11 @@ FolderDeleteSheet::FolderDeleteSheet(Store &store, const QUuid &folderID, QWidge
     auto *listHeader = new QHBoxLayout(m_listHeader);
     listHeader->setContentsMargins(0, 0, 0, 0);
     m_listCount = SheetParts::caption({}, colors, m_listHeader);
-    listHeader->addWidget(m_listCount);
-    listHeader->addStretch();
+    // A count of five digits or more takes a second line rather than being
+    // cut by the buttons beside it.
+    m_listCount->setWordWrap(true);
+    m_listCount->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    listHeader->addWidget(m_listCount, 1);
     QPushButton *moveAll = SheetParts::plainButton(tr("Sposta tutte"), colors.accent, m_listHeader);
     QPushButton *trashAll =
             SheetParts::plainButton(tr("Elimina tutte"), colors.accent, m_listHeader);
