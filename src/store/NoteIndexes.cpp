@@ -108,7 +108,6 @@ void NoteIndexes::appended()
         m_positions->insert(note.id, position + qsizetype(m_removedPlaces.size()));
     }
     m_hits.appended();
-    m_titleOrder.appended();
     if (m_blankCount && note.isBlank())
         ++*m_blankCount;
     if (m_byUpdate)

@@ -137,7 +137,7 @@ TitleOrder::Made &TitleOrder::made() const
         m_worker->waitForDone();
         collect();
     }
-    if (m_made && qsizetype(m_made->ranks.size()) != m_notes.size())
+    if (m_made && qsizetype(m_made->ranks.size()) > m_notes.size())
         m_made.reset(); // not as the notes are: made again from them
     if (!m_made) {
         Work work(m_notes);
@@ -145,6 +145,8 @@ TitleOrder::Made &TitleOrder::made() const
         work.finish();
         m_made = std::move(work.made);
         ++m_madeHere;
+    } else if (qsizetype(m_made->ranks.size()) < m_notes.size()) {
+        takeInAdded();
     }
     return *m_made;
 }
@@ -156,14 +158,14 @@ void TitleOrder::collect() const
     const std::shared_ptr<Work> prepared = std::exchange(m_preparation, nullptr);
     const Meanwhile meanwhile = std::exchange(m_meanwhile, {});
     m_made = std::move(prepared->made);
-    // The removals made meanwhile, in turn; then the notes added since,
-    // which come after the ones read; then the notes edited.
-    for (const std::vector<qsizetype> &places : meanwhile.removals)
-        removeFromMade(places);
+    // The removals made meanwhile, in turn, then the notes edited; the
+    // notes added since come after the ones read and are taken in next.
+    for (const std::vector<qsizetype> &places : meanwhile.removals) {
+        if (m_made)
+            removeFromMade(places);
+    }
     if (!m_made)
         return;
-    for (qsizetype position = meanwhile.readLeft; position < m_notes.size(); ++position)
-        insert(position);
     for (const qsizetype position : meanwhile.changed)
         rekey(position);
 }
@@ -184,7 +186,9 @@ void TitleOrder::rankFrom(std::size_t first) const
 void TitleOrder::changed(qsizetype position)
 {
     if (m_made) {
-        rekey(position);
+        // A note added since is keyed when it is taken in.
+        if (size_t(position) < m_made->ranks.size())
+            rekey(position);
         return;
     }
     if (m_preparation && position < m_meanwhile.readLeft) {
@@ -192,13 +196,6 @@ void TitleOrder::changed(qsizetype position)
         if (std::find(changed.cbegin(), changed.cend(), position) == changed.cend())
             changed.push_back(position);
     }
-}
-
-void TitleOrder::appended()
-{
-    // A preparation under way takes the notes added since when it is done.
-    if (m_made)
-        insert(m_notes.size() - 1);
 }
 
 void TitleOrder::removed(qsizetype position)
@@ -209,7 +206,16 @@ void TitleOrder::removed(qsizetype position)
 void TitleOrder::removedMany(const QList<qsizetype> &places)
 {
     if (m_made) {
-        removeFromMade({places.cbegin(), places.cend()});
+        // Of the notes taken in, the ones gone; the ones added since stay
+        // after them.
+        const qsizetype takenIn = qsizetype(m_made->ranks.size());
+        std::vector<qsizetype> taken;
+        for (const qsizetype place : places) {
+            if (place < takenIn)
+                taken.push_back(place);
+        }
+        if (!taken.empty())
+            removeFromMade(taken);
         return;
     }
     if (!m_preparation)
@@ -235,15 +241,30 @@ void TitleOrder::removedMany(const QList<qsizetype> &places)
     m_meanwhile.removals.push_back(std::move(read));
 }
 
-void TitleOrder::insert(qsizetype position) const
+void TitleOrder::takeInAdded() const
 {
     std::vector<Entry> &entries = m_made->entries;
-    Entry entry{keyOf(position), position};
-    const auto at = std::lower_bound(entries.begin(), entries.end(), entry, precedes);
-    const std::size_t index = std::size_t(at - entries.begin());
-    entries.insert(at, std::move(entry));
-    m_made->ranks.resize(std::max(m_made->ranks.size(), size_t(position) + 1));
-    rankFrom(index);
+    std::vector<Entry> added;
+    for (qsizetype position = qsizetype(m_made->ranks.size()); position < m_notes.size();
+         ++position)
+        added.push_back({keyOf(position), position});
+    std::sort(added.begin(), added.end(), precedes);
+    m_made->ranks.resize(size_t(m_notes.size()));
+    if (added.size() == 1) {
+        // One new note: the entries after its place move up one.
+        const auto at = std::lower_bound(entries.begin(), entries.end(), added.front(), precedes);
+        const std::size_t index = std::size_t(at - entries.begin());
+        entries.insert(at, std::move(added.front()));
+        rankFrom(index);
+        return;
+    }
+    std::vector<Entry> merged;
+    merged.reserve(entries.size() + added.size());
+    std::merge(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+               std::back_inserter(merged), precedes);
+    entries = std::move(merged);
+    rankFrom(0);
 }
 
 void TitleOrder::rekey(qsizetype position) const

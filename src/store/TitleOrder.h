@@ -15,8 +15,10 @@ class QThreadPool;
 // collation orders names (notes of equal titles in list order), kept as a
 // rank per note: a list sorted by title compares two numbers instead of two
 // titles. Made at the first question and then kept current by the store's
-// changes of one note: a renamed note moves to its new place, a note added
-// or removed takes or leaves its own. Replacing the whole list drops it.
+// changes of one note: a renamed note moves to its new place, a note
+// removed leaves its own, and the notes added at the end since the last
+// question are taken in at the next one, together. Replacing the whole list
+// drops it.
 //
 // Making the order reads every note's title and makes its collation key:
 // a large library's takes longer than a frame, so it is prepared on worker
@@ -33,8 +35,6 @@ public:
     void reset();
     // The note at position may have a new display title.
     void changed(qsizetype position);
-    // A note was added at the end.
-    void appended();
     // The note at position is gone.
     void removed(qsizetype position);
     // The notes at places (ascending) are gone, in one removal.
@@ -63,6 +63,8 @@ private:
         QCollatorSortKey key;
         qsizetype position;
     };
+    // The order of the notes from the first to the last one it has taken
+    // in; the notes after them were added since.
     struct Made
     {
         std::vector<Entry> entries; // in title order
@@ -85,7 +87,8 @@ private:
     void collect() const;
     QCollatorSortKey keyOf(qsizetype position) const;
     void rankFrom(std::size_t first) const;
-    void insert(qsizetype position) const;
+    // Takes in the notes added at the end since the order was last read.
+    void takeInAdded() const;
     void rekey(qsizetype position) const;
     void removeFromMade(const std::vector<qsizetype> &places) const;
     // Drops a preparation under way; its workers stop soon after.

@@ -65,11 +65,7 @@ struct Changes
         notes[position].title = title;
         order.changed(position);
     }
-    void append(const QString &title)
-    {
-        notes.append(fixture::note(title));
-        order.appended();
-    }
+    void append(const QString &title) { notes.append(fixture::note(title)); }
     void remove(qsizetype position)
     {
         notes.removeAt(position);
@@ -91,8 +87,9 @@ struct Changes
         notes[3].setBody(u"zzz ultima"_s);
         order.changed(3);
         rename(notes.size() - 1, u"Mezzo"_s);
-        append(u"ancora"_s);
+        append(u"zucca 1"_s);
         append(u"Ancora"_s);
+        append(u"b"_s);
         remove(2);
         removeMany({0, 5, 6, notes.size() - 1});
         rename(4, u"nota 9"_s);
@@ -104,8 +101,13 @@ TEST(TitleOrder, RanksSortAsTheCollatorComparesThroughRenamesAdditionsAndRemoval
     QList<Note> notes = titledLibrary();
     TitleOrder order(notes);
     EXPECT_EQ(keptOrder(notes, order), collatorOrder(notes));
-    Changes{notes, order}.mixed();
+    Changes changes{notes, order};
+    changes.mixed();
     EXPECT_EQ(keptOrder(notes, order), collatorOrder(notes));
+    changes.append(u"Bbb"_s); // one note alone
+    changes.rename(1, u"Zz"_s);
+    EXPECT_EQ(keptOrder(notes, order), collatorOrder(notes));
+    EXPECT_EQ(order.madeHere(), 1);
 }
 
 TEST(TitleOrder, APreparedOrderTakesInWhatChangedWhileItWasMade)
