@@ -1,57 +1,14 @@
 #include "folders/SheetRowList.h"
 
-#include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
 
-#include <QFocusEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 SheetRowList::SheetRowList(QAbstractItemModel &model, QStyledItemDelegate *delegate,
                            QWidget *parent)
-    : QListView(parent)
+    : PaintedRowList(model, delegate, parent)
 {
-    setModel(&model);
-    delegate->setParent(this);
-    setItemDelegate(delegate);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Every row is as high as the others: the view lays out a list of any
-    // length without asking each row.
-    setUniformItemSizes(true);
-    // The rows take the width left beside the scroll bar.
-    setResizeMode(QListView::Adjust);
-    setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    KeyFocus::marksItself(this);
-}
-
-void SheetRowList::showClickable(bool clickable)
-{
-    if (clickable)
-        viewport()->setCursor(Qt::PointingHandCursor);
-    else
-        viewport()->unsetCursor();
-}
-
-void SheetRowList::focusInEvent(QFocusEvent *event)
-{
-    QListView::focusInEvent(event);
-    // The keys start on the first row shown; a click starts on its own.
-    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid()
-        && model()->rowCount() > 0) {
-        const QModelIndex shown = indexAt(QPoint(1, 1));
-        setCurrentIndex(shown.isValid() ? shown : model()->index(0, 0));
-    }
-}
-
-void SheetRowList::leaveEvent(QEvent *event)
-{
-    viewport()->unsetCursor();
-    QListView::leaveEvent(event);
 }
 
 void SheetRowList::paintEvent(QPaintEvent *event)
@@ -64,5 +21,5 @@ void SheetRowList::paintEvent(QPaintEvent *event)
         painter.setBrush(PaletteEnvironment::of(this).paper);
         painter.drawRoundedRect(QRectF(viewport()->rect()), 12, 12);
     }
-    QListView::paintEvent(event);
+    PaintedRowList::paintEvent(event);
 }

@@ -1,16 +1,9 @@
 #pragma once
 
-#include <QListView>
+#include "appearance/PaintedRowList.h"
 
-class QAbstractItemModel;
-class QStyledItemDelegate;
-
-// A list of painted rows in a deleting sheet, on a rounded card of paper:
-// rows of one height laid out at the viewport's width, no selection and no
-// editing. The row the keys are on wears the focus ring; Tab brings the
-// keys to the first row shown. Over what a click acts on the pointer is a
-// hand (showClickable), elsewhere the arrow.
-class SheetRowList : public QListView
+// A list of painted rows in a deleting sheet, on a rounded card of paper.
+class SheetRowList : public PaintedRowList
 {
     Q_OBJECT
 
@@ -19,9 +12,5 @@ public:
                  QWidget *parent = nullptr);
 
 protected:
-    void showClickable(bool clickable);
-
-    void focusInEvent(QFocusEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
