@@ -9,8 +9,10 @@
 
 // One painted row of a list view, found again by its row in the view's
 // model each time it is asked: what every such row answers alike (where it
-// is, that it has no children, that it may be pressed). A row adds its role,
-// its texts, its state beyond shownState() and its actions.
+// is, that it has no children, that it may be pressed, and by default its
+// name and description from the model's Qt::AccessibleTextRole and
+// Qt::AccessibleDescriptionRole). A row adds its role, its state beyond
+// shownState() and its actions, and may tell its texts otherwise.
 template<typename View>
 class PaintedRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
@@ -32,6 +34,19 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     void setText(QAccessible::Text, const QString &) override { }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return index().data(Qt::AccessibleTextRole).toString();
+        case QAccessible::Description:
+            return index().data(Qt::AccessibleDescriptionRole).toString();
+        default:
+            return {};
+        }
+    }
 
     QRect rect() const override
     {

@@ -171,19 +171,6 @@ class TrashRowAccessible : public PaintedRowAccessible<TrashList>
 public:
     using PaintedRowAccessible::PaintedRowAccessible;
 
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return {};
-        switch (t) {
-        case QAccessible::Name:
-            return index().data(Qt::AccessibleTextRole).toString();
-        case QAccessible::Description:
-            return index().data(Qt::AccessibleDescriptionRole).toString();
-        default:
-            return {};
-        }
-    }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override { return shownState(); }
 

@@ -16,19 +16,6 @@ class SidebarLineAccessible : public PaintedRowAccessible<SidebarListView>
 public:
     using PaintedRowAccessible::PaintedRowAccessible;
 
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return {};
-        switch (t) {
-        case QAccessible::Name:
-            return index().data(Qt::AccessibleTextRole).toString();
-        case QAccessible::Description:
-            return index().data(Qt::ToolTipRole).toString();
-        default:
-            return {};
-        }
-    }
     QAccessible::Role role() const override
     {
         if (!isValid())

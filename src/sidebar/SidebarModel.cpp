@@ -56,6 +56,7 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
                        ? QStringLiteral("%1, %2").arg(entry.title, Counts::number(entry.count))
                        : entry.title;
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         if (entry.kind == SidebarEntry::Kind::SectionsTitle)
             return tr("Nuova sezione");
         return {};
