@@ -25,7 +25,8 @@ std::optional<QList<FolderNode>> childList(QList<FolderNode> nodes)
 // Builds subtrees while remembering every id placed so far, so a folder
 // graph with repeated ids cannot lead the recursion round in a circle. The
 // folders are grouped by parent once, so a tree of n folders takes n steps
-// rather than n scans of the array.
+// rather than n scans of the array; a folder's children are sorted as the
+// tree reaches it, so a tree of one section sorts none of the others.
 class TreeBuilder
 {
 public:
@@ -35,8 +36,6 @@ public:
             if (folder.parentID)
                 m_children[*folder.parentID].append(folder);
         }
-        for (auto it = m_children.begin(); it != m_children.end(); ++it)
-            *it = FolderTree::sorted(std::move(*it));
     }
 
     QList<FolderNode> nodes(const QList<Folder> &siblings)
@@ -50,10 +49,14 @@ public:
         return result;
     }
 
+    // The next tree may place again the ids placed so far.
+    void startTree() { m_placed.clear(); }
+
     FolderNode node(const Folder &folder)
     {
         m_placed.insert(folder.id);
-        return FolderNode{folder, childList(nodes(m_children.value(folder.id)))};
+        return FolderNode{folder,
+                          childList(nodes(FolderTree::sorted(m_children.value(folder.id))))};
     }
 
 private:
@@ -136,6 +139,18 @@ QList<FolderNode> FolderTree::sectionTree(const QList<Folder> &folders, const QU
 QList<FolderNode> FolderTree::unsectionedTree(const QList<Folder> &folders)
 {
     return TreeBuilder(folders).nodes(roots(folders, std::nullopt));
+}
+
+QList<FolderNode> FolderTree::sectionTrees(const QList<Folder> &folders,
+                                           const QList<QUuid> &sectionIDs)
+{
+    TreeBuilder builder(folders);
+    QList<FolderNode> result;
+    for (const QUuid &sectionID : sectionIDs) {
+        builder.startTree();
+        result.append(builder.nodes(roots(folders, sectionID)));
+    }
+    return result;
 }
 
 bool FolderTree::hasUnsectioned(const QList<Folder> &folders)

@@ -44,6 +44,9 @@ FolderNode nodeFor(const QList<Folder> &folders, const Folder &folder);
 // The trees of a section's roots, and of the roots without section.
 QList<FolderNode> sectionTree(const QList<Folder> &folders, const QUuid &sectionID);
 QList<FolderNode> unsectionedTree(const QList<Folder> &folders);
+// The trees of each section in turn, as sectionTree() builds each one,
+// grouping the folders once for them all.
+QList<FolderNode> sectionTrees(const QList<Folder> &folders, const QList<QUuid> &sectionIDs);
 bool hasUnsectioned(const QList<Folder> &folders);
 
 // Pre-order: every folder followed at once by its subtree, one deeper.

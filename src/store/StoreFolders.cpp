@@ -72,10 +72,10 @@ QList<FolderNode> Store::folderTree(const QUuid &sectionID) const
 
 QList<FolderNode> Store::folderTree() const
 {
-    QList<FolderNode> nodes;
+    QList<QUuid> sectionIDs;
     for (const Notebook &section : sortedSections())
-        nodes.append(folderTree(section.id));
-    return nodes;
+        sectionIDs.append(section.id);
+    return FolderTree::sectionTrees(m_folders, sectionIDs);
 }
 
 QList<FolderNode> Store::unsectionedTree() const

@@ -128,6 +128,33 @@ TEST(FolderTree, SectionTreeNestsChildrenInFolderOrder)
     EXPECT_TRUE(FolderTree::sectionTree(lib.all, id(1003)).isEmpty());
 }
 
+// The sections' trees read at once are each section's tree in turn, in the
+// order asked for; a folder whose id recurs in another section is placed in
+// each section's tree.
+TEST(FolderTree, SectionTreesAreEachSectionsTreeInTurn)
+{
+    TreeLibrary lib;
+    Folder twin = folder(u"R again"_qs, std::nullopt, lib.t);
+    twin.id = lib.r.id;
+    lib.all.append(twin);
+    const QStringList s{u"Q@0"_qs, u"R@0"_qs, u"A@1"_qs, u"G@2"_qs, u"B@1"_qs};
+    const QStringList t{u"R again@0"_qs, u"A@1"_qs, u"G@2"_qs, u"B@1"_qs, u"X@0"_qs};
+    const struct
+    {
+        QList<QUuid> sections;
+        QStringList names;
+    } cases[] = {
+            {{lib.s, lib.t}, s + t},
+            {{lib.t, lib.s}, t + s},
+            {{lib.t, id(1003)}, t},
+            {{}, {}},
+    };
+    for (const auto &each : cases) {
+        EXPECT_EQ(flatNames(FolderTree::flatten(FolderTree::sectionTrees(lib.all, each.sections))),
+                  each.names);
+    }
+}
+
 TEST(FolderTree, ChildrenAndLookup)
 {
     TreeLibrary lib;
