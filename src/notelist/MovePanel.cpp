@@ -6,82 +6,15 @@
 #include "appearance/PopoverFrame.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
+#include "notelist/MoveDestList.h"
 #include "store/Store.h"
 
-#include <QAbstractButton>
-#include <QFontMetricsF>
-#include <QHBoxLayout>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-// One destination: symbol, title over detail, and a check mark when the
-// note is there now.
-class DestButton : public QAbstractButton
-{
-public:
-    DestButton(const MovePanel::Dest &dest, bool marked, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_dest(dest)
-        , m_marked(marked)
-    {
-        setText(dest.title);
-        setAccessibleName(dest.title);
-        setAccessibleDescription(dest.detail);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(int(std::ceil(12 + QFontMetricsF(Typography::system(13)).height() + 1
-                                     + QFontMetricsF(Typography::system(10.5)).height())));
-        setAttribute(Qt::WA_Hover);
-    }
-
-    bool isMarked() const { return m_marked; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Palette palette = PaletteEnvironment::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse()) {
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 6, 6);
-            painter.fillPath(shape, palette.card);
-        }
-        qreal x = 8 + 14 * m_dest.depth;
-        Icons::paint(painter, QRectF(x + 2, height() / 2.0 - 7, 14, 14),
-                     m_dest.folder ? QStringLiteral("folder") : QStringLiteral("tray"),
-                     palette.accent);
-        x += 18 + 8;
-        const qreal right = width() - 8 - (m_marked ? 22 : 0);
-        const QFont title = Typography::system(13);
-        const QFont detail = Typography::system(10.5);
-        const qreal titleHeight = QFontMetricsF(title).height();
-        painter.setFont(title);
-        painter.setPen(palette.text);
-        painter.drawText(QRectF(x, 6, right - x, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(title).elidedText(m_dest.title, Qt::ElideRight, right - x));
-        painter.setFont(detail);
-        painter.setPen(palette.secondary);
-        painter.drawText(
-                QRectF(x, 6 + titleHeight + 1, right - x, height() - titleHeight - 13),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(detail).elidedText(m_dest.detail, Qt::ElideRight, right - x));
-        if (m_marked)
-            Icons::paint(painter, QRectF(width() - 8 - 14, height() / 2.0 - 7, 14, 14),
-                         QStringLiteral("checkmark"), palette.accent);
-    }
-
-private:
-    MovePanel::Dest m_dest;
-    bool m_marked;
-};
-
-} // namespace
 
 MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
     : QFrame(parent)
@@ -111,20 +44,17 @@ MovePanel::MovePanel(Store &store, QList<QUuid> noteIDs, QWidget *parent)
     AccessibleRoles::nameFieldButtons(m_search);
     column->addWidget(m_search);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMaximumHeight(320);
-    auto *content = new QWidget(scroll);
-    m_list = new QVBoxLayout(content);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(2);
-    m_list->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll);
+    m_model = new MoveDestModel(this);
+    m_list = new MoveDestList(*m_model, this);
+    column->addWidget(m_list);
+    connect(m_list, &MoveDestList::chosen, this, &MovePanel::choose);
+    m_search->installEventFilter(this);
+    m_list->installEventFilter(this);
 
-    connect(m_search, &QLineEdit::textChanged, this, &MovePanel::reload);
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        showMatching();
+        m_list->scrollToTop();
+    });
     connect(&store, &Store::foldersChanged, this, &MovePanel::reload);
     connect(&store, &Store::sectionsChanged, this, &MovePanel::reload);
     reload();
@@ -160,20 +90,36 @@ QString MovePanel::capitalized(const QString &text)
 
 QList<MovePanel::Dest> MovePanel::dests(const Store &store, const QString &query)
 {
+    return matching(allDests(store), query);
+}
+
+QList<MovePanel::Dest> MovePanel::allDests(const Store &store)
+{
     QList<Dest> all;
     all.append(
             {QStringLiteral("loose"), std::nullopt, tr("Note sciolte"), tr("Senza cartella"), 0});
     const auto add = [&all](const FlatFolder &flat, const QString &detail) {
-        all.append({flat.folder.id.toString(QUuid::WithoutBraces).toUpper(), flat.folder.id,
-                    flat.folder.name, detail, flat.depth});
+        all.append({QString::fromLatin1(flat.folder.id.toByteArray(QUuid::WithoutBraces).toUpper()),
+                    flat.folder.id, flat.folder.name, detail, flat.depth});
     };
-    for (const Notebook &section : store.sortedSections()) {
-        const QString detail = capitalized(section.name);
-        for (const FlatFolder &flat : store.flatFolders(section.id))
-            add(flat, detail);
+    QHash<QUuid, QString> sectionNames;
+    for (const Notebook &section : store.sortedSections())
+        sectionNames.insert(section.id, capitalized(section.name));
+    // Every section's outline in turn, read at once: each top folder names
+    // its section, which the folders below it share.
+    QString detail;
+    for (const FlatFolder &flat : store.flatFolders()) {
+        if (flat.depth == 0)
+            detail = sectionNames.value(flat.folder.sectionID.value_or(QUuid()));
+        add(flat, detail);
     }
     for (const FlatFolder &flat : store.flatUnsectioned())
         add(flat, tr("Senza quaderno"));
+    return all;
+}
+
+QList<MovePanel::Dest> MovePanel::matching(const QList<Dest> &all, const QString &query)
+{
     // Spaces and tabs at both ends go; line breaks stay.
     QString trimmed = query;
     while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
@@ -183,7 +129,7 @@ QList<MovePanel::Dest> MovePanel::dests(const Store &store, const QString &query
     if (trimmed.isEmpty())
         return all;
     QList<Dest> shown;
-    for (const Dest &dest : std::as_const(all)) {
+    for (const Dest &dest : all) {
         if (dest.title.contains(trimmed, Qt::CaseInsensitive)
             || dest.detail.contains(trimmed, Qt::CaseInsensitive))
             shown.append(dest);
@@ -204,23 +150,52 @@ std::optional<std::optional<QUuid>> MovePanel::current(const Store &store,
 
 void MovePanel::reload()
 {
-    for (QWidget *row : std::as_const(m_rows))
-        delete row;
-    m_rows.clear();
-    const std::optional<std::optional<QUuid>> marked = current(m_store, m_noteIDs);
-    for (const Dest &dest : dests(m_store, m_search->text())) {
-        auto *button =
-                new DestButton(dest, marked && *marked == dest.folder, m_list->parentWidget());
-        connect(button, &QAbstractButton::clicked, this, [this, dest] { choose(dest); });
-        m_list->insertWidget(m_list->count() - 1, button);
-        m_rows.append(button);
-    }
+    m_all = allDests(m_store);
+    showMatching();
+}
+
+void MovePanel::showMatching()
+{
+    m_model->setDests(matching(m_all, m_search->text()), current(m_store, m_noteIDs));
 }
 
 void MovePanel::choose(const Dest &dest)
 {
     m_store.moveNotes(m_noteIDs, dest.folder);
     Q_EMIT done();
+}
+
+bool MovePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || (watched != m_search && watched != m_list))
+        return QFrame::eventFilter(watched, event);
+    auto *press = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers held =
+            press->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (watched == m_search) {
+        // Down goes to the rows, on the first one shown.
+        if (press->key() != Qt::Key_Down || held != Qt::NoModifier || m_model->rowCount() == 0)
+            return false;
+        m_list->setCurrentIndex({});
+        m_list->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // Up from the first row goes back to the field, which a letter or a
+    // deletion also reach, typed there.
+    if (press->key() == Qt::Key_Up && held == Qt::NoModifier && m_list->currentIndex().row() <= 0) {
+        m_list->setCurrentIndex({});
+        m_search->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    const QString text = press->text();
+    const bool typed = (held | Qt::ShiftModifier) == Qt::ShiftModifier && !text.isEmpty()
+                       && text.front().isPrint() && press->key() != Qt::Key_Space;
+    if (!typed && press->key() != Qt::Key_Backspace)
+        return false;
+    m_list->setCurrentIndex({});
+    m_search->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(m_search, press);
+    return true;
 }
 
 void MovePanel::paintEvent(QPaintEvent *)

@@ -1,6 +1,8 @@
+#include "MovePanelFixture.h"
 #include "NoteListFixture.h"
 
 #include "model/RichDoc.h"
+#include "notelist/MoveDestList.h"
 #include "notelist/MovePanel.h"
 #include "notelist/NoteInspector.h"
 #include "support/Pixels.h"
@@ -13,28 +15,6 @@
 #include <QToolButton>
 
 namespace {
-
-class MovePanelTest : public NoteListFixture
-{
-protected:
-    MovePanelTest()
-    {
-        QList<Folder> folders = store->folders();
-        folders.append(fixture::folder(30, "Sparsa", {}, {}, {}));
-        store->setFolders(folders);
-        QList<Notebook> sections = store->sections();
-        sections.append(fixture::section(2, "il mio QUADERNO"));
-        store->setSections(sections);
-    }
-
-    QStringList titles(const QString &query)
-    {
-        QStringList result;
-        for (const MovePanel::Dest &dest : MovePanel::dests(*store, query))
-            result.append(QString(dest.depth * 2, u' ') + dest.title + u'|' + dest.detail);
-        return result;
-    }
-};
 
 TEST_F(MovePanelTest, ListsLooseNotesThenSectionsThenFoldersWithoutSection)
 {
@@ -65,11 +45,16 @@ TEST_F(MovePanelTest, MarksTheOneNotesFolderAndMovesEveryLiveNote)
 
     store->deleteNote(e);
     MovePanel panel(*store, {a, e, c});
+    PaletteEnvironment::set(&panel, Palette::qLight());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     QSignalSpy done(&panel, &MovePanel::done);
     const QDateTime updated = store->note(a)->updatedAt;
     panel.searchField()->setText(QStringLiteral("lavoro"));
-    ASSERT_EQ(panel.rowButtons().size(), 1);
-    static_cast<QAbstractButton *>(panel.rowButtons().first())->click();
+    MoveDestList *list = panel.destList();
+    ASSERT_EQ(list->dests().rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->dests().index(0)).center());
     EXPECT_EQ(store->note(a)->folderID, lavoro);
     EXPECT_EQ(store->note(c)->folderID, lavoro);
     EXPECT_EQ(store->note(a)->updatedAt, updated);
