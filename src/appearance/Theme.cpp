@@ -1,6 +1,7 @@
 #include "appearance/Theme.h"
 
 #include "appearance/Animations.h"
+#include "appearance/HiddenPalettes.h"
 #include "appearance/PaperColors.h"
 #include "model/Pastels.h"
 #include "platform/Settings.h"
@@ -205,6 +206,8 @@ void PaletteEnvironment::set(QWidget *widget, const Palette &palette)
                          [](QObject *gone) { carriedPalettes().remove(gone); });
     }
     carried.insert(widget, palette);
+    // A part that held its colours while hidden takes these whole.
+    HiddenPalettes::forget(widget);
     widget->setPalette(widgetPalette(palette));
     widget->update();
     for (QWidget *child : widget->findChildren<QWidget *>())
@@ -246,6 +249,8 @@ void Themed::apply()
     const std::optional<Motion> motion = Animation::Transaction::current();
     if (motion && m_appliedDark && *m_appliedDark != current.isDark)
         Animation::crossFade(m_root, *motion);
+    // Hidden pages take the new colours when they show.
+    HiddenPalettes::holdWithin(m_root);
     PaletteEnvironment::set(m_root, current);
     // Menus, dialogs and other windows follow the theme too. The palette goes
     // to every widget class rather than the application, so the platform's

@@ -469,8 +469,12 @@ void HomePeekPanel::rebuildEditor()
     if (m_editor)
         m_editor->setVisible(m_editorShowsNote);
     m_empty->setVisible(!m_editorShowsNote);
-    if (m_editorShowsNote)
-        return;
+    if (!m_editorShowsNote)
+        showEmptyColors();
+}
+
+void HomePeekPanel::showEmptyColors()
+{
     // The empty state takes the current colours when it shows.
     const Palette palette = PaletteEnvironment::of(this);
     if (auto *icon = m_empty->findChild<QLabel *>(QStringLiteral("emptyIcon"))) {
@@ -539,6 +543,7 @@ void HomePeekPanel::rebuildCrumbs()
     const Palette palette = PaletteEnvironment::of(this);
     const Store &store = m_context.store;
     auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("crumbIcon"));
     icon->setPixmap(Icons::icon(BoardPeek::symbol(m_peek.source), crumbColor(), 15).pixmap(15, 15));
     m_crumbRow->addWidget(icon);
     const auto chevron = [&] {
@@ -659,9 +664,14 @@ bool HomePeekPanel::event(QEvent *event)
 void HomePeekPanel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // The list and the empty state take their colours as they are made.
-    if (event->type() == QEvent::PaletteChange)
-        dropPreparation();
+    // Standing ready, the panel keeps what it made: the list follows the
+    // palette by itself, the breadcrumbs and the empty state take their
+    // colours as they are made.
+    if (event->type() == QEvent::PaletteChange && !m_shown && m_prepared) {
+        rebuildCrumbs();
+        if (!m_editorShowsNote)
+            showEmptyColors();
+    }
 }
 
 void HomePeekPanel::resizeEvent(QResizeEvent *event)

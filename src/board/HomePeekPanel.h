@@ -55,11 +55,11 @@ public:
     // While closed, readies the panel to open on source with no note chosen:
     // the list and the breadcrumbs are built and the editor shows the list's
     // first note, as opening would leave them, without touching the store.
-    // A change of the folders, the selection, the search text or the
-    // palette undoes it, and so does a change of the notes while the board
-    // is out of view; beside the board in view the list follows the notes
-    // and the editor waits for the next call to follow its first note.
-    // preparationWanted() asks for that call.
+    // A change of the folders, the selection or the search text undoes it,
+    // and so does a change of the notes while the board is out of view;
+    // beside the board in view the list follows the notes and the editor
+    // waits for the next call to follow its first note: preparationWanted()
+    // asks for that call. A new palette recolours what stands ready.
     void prepareOpening(const PeekSource &source);
     // The list the panel stands ready to open on, if any, its editor on the
     // list's first note.
@@ -121,6 +121,7 @@ private:
     std::optional<QUuid> firstToSelect() const;
     void rebuildColumn();
     void rebuildEditor();
+    void showEmptyColors();
     // Shows noteID (or no note) in the editor there is; false when there is
     // none or it cannot.
     bool switchEditor(const QUuid &noteID);

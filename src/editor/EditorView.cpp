@@ -188,8 +188,9 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
             showNote();
     });
     connect(&m_storedSettings, &Settings::valueChanged, this, [this](const QString &key) {
-        // The theme reaches the palette first; the sheet follows it.
-        if (EditorSettings::concerns(key) || key == Themed::themeKey)
+        // The theme reaches the palette first; the sheet follows it. A hidden
+        // editor follows as it shows, when the new palette comes to it.
+        if (EditorSettings::concerns(key) || (key == Themed::themeKey && isVisible()))
             refresh();
     });
     // The card's shadows, kept for every editor, are drawn as the first

@@ -260,15 +260,40 @@ struct ShownPeek
     QString title;
     QString count;
     QStringList crumbs;
+    QColor crumbInk;
     bool emptyState = true;
     bool operator==(const ShownPeek &) const = default;
 };
+
+// The colour the breadcrumbs' symbol is drawn in: that of its most opaque
+// pixel. Those put away are hidden.
+QColor crumbInkOf(const HomePeekPanel &panel)
+{
+    const QLabel *icon = nullptr;
+    for (const QLabel *label : panel.findChildren<QLabel *>(QStringLiteral("crumbIcon"))) {
+        if (!label->isHidden() || !label->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            icon = label;
+    }
+    if (!icon)
+        return {};
+    const QImage symbol = icon->pixmap().toImage();
+    QColor ink = Qt::transparent;
+    for (int y = 0; y < symbol.height(); ++y) {
+        for (int x = 0; x < symbol.width(); ++x) {
+            const QColor pixel = symbol.pixelColor(x, y);
+            if (pixel.alpha() > ink.alpha())
+                ink = pixel;
+        }
+    }
+    return ink;
+}
 
 void PrintTo(const ShownPeek &shown, std::ostream *out)
 {
     *out << "note " << (shown.note ? qPrintable(shown.note->toString()) : "none") << ", editor \""
          << qPrintable(shown.editor) << "\", " << shown.rows.size() << " rows, \""
-         << qPrintable(shown.title) << "\" \"" << qPrintable(shown.count) << "\"";
+         << qPrintable(shown.title) << "\" \"" << qPrintable(shown.count) << "\", crumbs in "
+         << qPrintable(shown.crumbInk.name());
 }
 
 ShownPeek shownPeekOf(const HomepageView &view)
@@ -287,6 +312,7 @@ ShownPeek shownPeekOf(const HomepageView &view)
         shown.count = column->countText();
     }
     shown.crumbs = panel->crumbTitles();
+    shown.crumbInk = crumbInkOf(*panel);
     shown.emptyState = panel->emptyState()->isVisibleTo(panel);
     return shown;
 }
@@ -368,8 +394,10 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
         HomePeekPanel *panel = board().findChild<HomePeekPanel *>();
         return panel && panel->preparedSource() ? panel : nullptr;
     };
-    const auto openedAtOnce = [this] {
+    const auto openedAtOnce = [this](const std::optional<Palette> &palette = std::nullopt) {
         m_board.reset();
+        if (palette)
+            PaletteEnvironment::set(&board(), *palette);
         board().routed().openList(SidebarItem::all());
         const ShownPeek shown = shownPeekOf(board());
         board().closePeek();
@@ -378,6 +406,7 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
     };
     // Each change is made twice, once opened before the panel is ready
     // again and once after: the second time (again true) it goes on or back.
+    // A new palette leaves the panel ready, recoloured.
     const auto changes = std::vector<std::pair<const char *, std::function<void(bool again)>>>{
             {"the last note changed",
              [this](bool again) {
@@ -399,9 +428,12 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
                                                  : QStringLiteral("Dimora"));
              }},
             {"another palette",
-             [this](bool) {
-                 PaletteEnvironment::set(&board(), Palette::qDark());
+             [this](bool again) {
+                 PaletteEnvironment::set(&board(), again ? Palette::qLight() : Palette::qDark());
              }},
+    };
+    const auto recolours = [](const char *what) {
+        return std::string(what) == "another palette";
     };
     ShownPeek before = openedAtOnce();
     for (const auto &[what, change] : changes) {
@@ -410,7 +442,7 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
             m_board.reset();
             ASSERT_EVENTUALLY(readied() != nullptr);
             change(readyAgain);
-            EXPECT_EQ(readied(), nullptr);
+            EXPECT_EQ(readied() != nullptr, recolours(what));
             if (readyAgain) {
                 ASSERT_EVENTUALLY(readied() != nullptr);
             }
@@ -421,9 +453,12 @@ TEST_F(BoardFixture, QuickLookReadiedAheadFollowsTheLibrary)
             if (readyAgain) {
                 EXPECT_TRUE(editorsSwitched.isEmpty());
             }
+            const std::optional<Palette> palette =
+                    recolours(what) ? std::optional(PaletteEnvironment::of(&board()))
+                                    : std::nullopt;
             board().closePeek();
             store->setSelectedNoteID(std::nullopt);
-            EXPECT_EQ(shown, openedAtOnce());
+            EXPECT_EQ(shown, openedAtOnce(palette));
             EXPECT_FALSE(shown.emptyState);
             EXPECT_EQ(shown.editor,
                       QStringLiteral("Editor di ") + LibraryJson::uuidText(*shown.note));
