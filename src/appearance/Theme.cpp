@@ -175,6 +175,45 @@ QPalette widgetPalette(const Palette &palette)
 
 namespace {
 
+// While the palettes of the widget classes change, the widgets of a themed
+// window that take their colours from its root are not told: the root has
+// just given them. Those a style sheet draws take the class palette rather
+// than their parent's, and are told, with what lies in them.
+class RootFollowersLeftOut : public QObject
+{
+public:
+    explicit RootFollowersLeftOut(const QWidget *root)
+        : m_root(root)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    ~RootFollowersLeftOut() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched->isWidgetType()
+            && followsRoot(static_cast<const QWidget *>(watched)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool followsRoot(const QWidget *widget) const
+    {
+        for (const QWidget *current = widget; current; current = current->parentWidget()) {
+            if (current == m_root)
+                return true;
+            if (current->isWindow() || current->testAttribute(Qt::WA_StyleSheet))
+                return false;
+        }
+        return false;
+    }
+
+    const QWidget *m_root;
+};
+
 // Every paint asks for its palette: the widgets that carry one are found by
 // address rather than by a property looked up by name on each ancestor.
 QHash<const QObject *, Palette> &carriedPalettes()
@@ -273,8 +312,11 @@ void Themed::apply()
                                          return QApplication::palette(className) == palette;
                                      });
         if (!set) {
-            for (const char *className : classes)
-                QApplication::setPalette(palette, className);
+            {
+                const RootFollowersLeftOut leftOut(m_root);
+                for (const char *className : classes)
+                    QApplication::setPalette(palette, className);
+            }
             // Qt tells only widgets inside windows; open windows (menus,
             // dialogs) are told here.
             for (QWidget *window : QApplication::topLevelWidgets()) {

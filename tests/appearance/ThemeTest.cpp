@@ -4,8 +4,11 @@
 #include "appearance/PaperColors.h"
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
+#include "support/EventCounter.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -181,4 +184,34 @@ TEST(Themed, ChangesInsideATransactionCrossFade)
     EXPECT_TRUE(fading());
     EXPECT_EQ(PaletteEnvironment::of(&window).id, QStringLiteral("q-light")) << "at once beneath";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fading(); }, 3000));
+}
+
+// Qt tells the widgets of every class given a palette of its own, once per
+// class: those of a themed window take their colours from its root, which
+// has just given them, and hear of the new palette once. A widget a style
+// sheet draws takes the palette of its class, and is told.
+TEST(Themed, EachWidgetOfTheWindowHearsOfANewThemeOnce)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setString(Themed::themeKey, QStringLiteral("light"));
+    QWidget window;
+    window.resize(200, 120);
+    auto *label = new QLabel(QStringLiteral("Note"), &window);
+    auto *field = new QLineEdit(&window);
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: none; }"));
+    field->move(0, 40);
+    new Themed(&window, settings);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EventCounter told(QEvent::ApplicationPaletteChange);
+    told.watch(label);
+    EventCounter changed(QEvent::PaletteChange);
+    changed.watch(label);
+
+    settings.setString(Themed::themeKey, QStringLiteral("dark"));
+    EXPECT_EQ(told.count(), 0);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Palette::qDark().text);
+    EXPECT_EQ(field->palette().color(QPalette::Base), Palette::qDark().paper);
+    EXPECT_EQ(field->palette().color(QPalette::Text), Palette::qDark().text);
 }
