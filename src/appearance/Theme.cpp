@@ -288,9 +288,12 @@ void Themed::apply()
     const std::optional<Motion> motion = Animation::Transaction::current();
     if (motion && m_appliedDark && *m_appliedDark != current.isDark)
         Animation::crossFade(m_root, *motion);
-    // Hidden pages take the new colours when they show.
-    HiddenPalettes::holdWithin(m_root);
-    PaletteEnvironment::set(m_root, current);
+    // The same palette again changes no colour, and nothing need be drawn.
+    if (!(PaletteEnvironment::of(m_root) == current)) {
+        // Hidden pages take the new colours when they show.
+        HiddenPalettes::holdWithin(m_root);
+        PaletteEnvironment::set(m_root, current);
+    }
     // Menus, dialogs and other windows follow the theme too. The palette goes
     // to every widget class rather than the application, so the platform's
     // own palette stays readable for the desktop's colour scheme.

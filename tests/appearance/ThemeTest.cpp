@@ -5,11 +5,13 @@
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
 #include "support/EventCounter.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -214,4 +216,47 @@ TEST(Themed, EachWidgetOfTheWindowHearsOfANewThemeOnce)
     EXPECT_EQ(label->palette().color(QPalette::WindowText), Palette::qDark().text);
     EXPECT_EQ(field->palette().color(QPalette::Base), Palette::qDark().paper);
     EXPECT_EQ(field->palette().color(QPalette::Text), Palette::qDark().text);
+}
+
+namespace {
+
+// Fills itself with the paper colour of the palette it draws with.
+class PaperPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), PaletteEnvironment::of(this).paper);
+    }
+};
+
+} // namespace
+
+TEST(Themed, TheThemeTheWindowShowsAlreadyDrawsNothing)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setString(Themed::themeKey, QStringLiteral("light"));
+    QWidget window;
+    window.resize(200, 120);
+    auto *panel = new PaperPanel(&window);
+    panel->resize(window.size());
+    new Themed(&window, settings);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EVENTUALLY(panel->paints > 0);
+    QCoreApplication::sendPostedEvents();
+    panel->paints = 0;
+
+    // Another light theme gives the same palette.
+    settings.setString(Themed::themeKey, QStringLiteral("washi"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(panel->paints, 0);
+    settings.setString(Themed::themeKey, QStringLiteral("dark"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(panel->paints, 0);
 }
