@@ -1,7 +1,7 @@
 #include "appearance/FadeCover.h"
 
 #include "appearance/BandedFill.h"
-#include "platform/FreshPages.h"
+#include "appearance/FadePictures.h"
 
 #include <QAbstractAnimation>
 #include <QBackingStore>
@@ -12,7 +12,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -20,75 +19,10 @@
 
 namespace {
 
-// The pictures of the last still fades, kept for the next ones of the same
-// size (a page with the sidebar column beside it, a page without, and a
-// small row that slides in on one of them): a fresh picture of a whole page
-// is a few megabytes of memory the system hands over page by page as it is
-// first written. They are kept while fades follow one another, and go once
-// none has come for a while: a window left alone holds no pictures, and what
-// they took serves the program's other needs or, once the heap is next
-// trimmed (after a save), goes back to the system.
-constexpr qsizetype keptPictures = 3;
-int spareKeepMs = 4000;
-
-QList<QImage> &sparePictures()
-{
-    static QList<QImage> spares;
-    return spares;
-}
-
-// Counts the quiet time since a fade last took or left a picture.
-QTimer &spareRelease()
-{
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(QCoreApplication::instance());
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [] { sparePictures().clear(); });
-    }
-    return *timer;
-}
-
-void keepSparesAWhile()
-{
-    if (QCoreApplication::instance())
-        spareRelease().start(spareKeepMs);
-}
-
-QImage pictureOfSize(const QSize &size, qreal pixelRatio, QImage::Format format)
-{
-    QList<QImage> &spares = sparePictures();
-    QImage picture;
-    for (qsizetype i = 0; i < spares.size(); ++i) {
-        if (spares.at(i).size() == size && spares.at(i).format() == format) {
-            picture = spares.takeAt(i);
-            break;
-        }
-    }
-    if (picture.isNull() || !picture.isDetached()) {
-        picture = QImage(size, format);
-        FreshPages::prepareForWriting(picture.bits(), picture.sizeInBytes());
-    }
-    picture.setDevicePixelRatio(pixelRatio);
-    keepSparesAWhile();
-    return picture;
-}
-
 QList<FadeCover *> &coversAlive()
 {
     static QList<FadeCover *> covers;
     return covers;
-}
-
-void keepSparePicture(QImage picture)
-{
-    if (picture.isNull())
-        return;
-    QList<QImage> &spares = sparePictures();
-    spares.prepend(std::move(picture));
-    if (spares.size() > keptPictures)
-        spares.resize(keptPictures);
-    keepSparesAWhile();
 }
 
 // Whether painter, begun in widget's paint event, draws into the window
@@ -190,7 +124,7 @@ FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color)
     m_drawnLook = lookAt(m_cover);
     if (m_kind == Kind::Crossing) {
         m_phase = pixelPhase();
-        m_past = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
+        m_past = FadePictures::take(picturePixels(), devicePixelRatioF());
         drawTarget(m_past, QRegion(rect()));
     }
     target->installEventFilter(this);
@@ -202,20 +136,17 @@ FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color)
 FadeCover::~FadeCover()
 {
     coversAlive().removeOne(this);
-    keepSparePicture(std::move(m_picture));
+    FadePictures::keep(std::move(m_picture));
 }
 
 qsizetype FadeCover::sparePictureBytes()
 {
-    qsizetype bytes = 0;
-    for (const QImage &picture : std::as_const(sparePictures()))
-        bytes += picture.sizeInBytes();
-    return bytes;
+    return FadePictures::keptBytes();
 }
 
 void FadeCover::keepSparePicturesFor(int milliseconds)
 {
-    spareKeepMs = milliseconds;
+    FadePictures::keepFor(milliseconds);
 }
 
 QList<FadeCover *> FadeCover::stillCoversWithin(const QWidget *widget)
@@ -312,8 +243,8 @@ void FadeCover::catchUp(const QImage *window, const QRegion &drawnBeneath)
         // Moved across the window's pixels, or resized: drawn anew.
         m_phase = pixelPhase();
         if (m_picture.size() != picturePixels()) {
-            keepSparePicture(std::move(m_picture));
-            m_picture = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
+            FadePictures::keep(std::move(m_picture));
+            m_picture = FadePictures::take(picturePixels(), devicePixelRatioF());
         }
         m_pictureSize = size();
         m_stale = rect();
@@ -325,47 +256,11 @@ void FadeCover::catchUp(const QImage *window, const QRegion &drawnBeneath)
         drawTarget(m_picture, std::exchange(m_stale, QRegion()));
 }
 
-const QImage *FadeCover::windowPixels(const QPainter &painter)
-{
-    // A widget's painter draws through its engine into the window's pixels.
-    const QPaintEngine *engine = painter.paintEngine();
-    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    const auto *image = static_cast<const QImage *>(device);
-    // Pixels that are whole: the window is drawn opaque beneath its pages.
-    const QImage::Format format = image->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
-                   ? image
-                   : nullptr;
-}
-
 bool FadeCover::copyFromWindow(const QImage &window, const QRegion &region)
 {
-    // The picture's pixels lie on the window's one for one at a whole
-    // pixel ratio, where a region of points covers whole pixels.
-    const qreal ratio = devicePixelRatioF();
-    const int scale = int(ratio);
-    if (scale != ratio || m_phase != QPointF() || m_picture.format() != QImage::Format_RGB32)
-        return false;
-    const QPoint origin = mapTo(this->window(), QPoint()) * scale;
-    const QRect pictureBounds = m_picture.rect();
-    const QRect windowBounds = window.rect().translated(-origin);
-    for (const QRect &part : region) {
-        const QRect pixels(part.topLeft() * scale, part.size() * scale);
-        if (!pictureBounds.contains(pixels) || !windowBounds.contains(pixels))
-            return false;
-    }
-    for (const QRect &part : region) {
-        const QRect pixels(part.topLeft() * scale, part.size() * scale);
-        const size_t bytes = size_t(pixels.width()) * 4;
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-            std::memcpy(m_picture.scanLine(y) + pixels.left() * 4,
-                        window.constScanLine(origin.y() + y) + (origin.x() + pixels.left()) * 4,
-                        bytes);
-        }
-    }
-    return true;
+    // The picture's pixels lie on the window's where the cover's origin
+    // falls on a pixel's.
+    return m_phase == QPointF() && FadePictures::copyOneForOne(m_picture, this, window, region);
 }
 
 void FadeCover::leave()
@@ -386,7 +281,7 @@ void FadeCover::leave()
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     for (QObject *motion : findChildren<QObject *>(Qt::FindDirectChildrenOnly))
         motion->deleteLater();
-    keepSparePicture(std::move(m_picture));
+    FadePictures::keep(std::move(m_picture));
     m_picture = QImage();
     m_past = QImage();
     m_changing = QRegion();
@@ -420,8 +315,8 @@ void FadeCover::takePicture()
         m_phase = pixelPhase();
     const QSize pixels = picturePixels();
     if (m_picture.size() != pixels) {
-        keepSparePicture(std::move(m_picture));
-        m_picture = pictureOfSize(pixels, devicePixelRatioF(), QImage::Format_RGB32);
+        FadePictures::keep(std::move(m_picture));
+        m_picture = FadePictures::take(pixels, devicePixelRatioF());
     }
     drawTarget(m_picture, left);
     m_pictureSize = size();
@@ -548,12 +443,12 @@ void FadeCover::layOut(QWidget *target)
 
 QImage FadeCover::picture(const QSize &pixels, qreal pixelRatio)
 {
-    return pictureOfSize(pixels, pixelRatio, QImage::Format_RGB32);
+    return FadePictures::take(pixels, pixelRatio);
 }
 
 void FadeCover::keepPicture(QImage picture)
 {
-    keepSparePicture(std::move(picture));
+    FadePictures::keep(std::move(picture));
 }
 
 void FadeCover::takeNextPart()
@@ -572,8 +467,8 @@ void FadeCover::takeNextPart()
         if (m_past.isNull())
             m_phase = pixelPhase();
         if (m_picture.size() != picturePixels()) {
-            keepSparePicture(std::move(m_picture));
-            m_picture = pictureOfSize(picturePixels(), devicePixelRatioF(), QImage::Format_RGB32);
+            FadePictures::keep(std::move(m_picture));
+            m_picture = FadePictures::take(picturePixels(), devicePixelRatioF());
         }
         m_pictureSize = size();
         setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -725,7 +620,7 @@ void FadeCover::paintEvent(QPaintEvent *event)
         // Between the parts drawn ahead, what the window has just drawn
         // beneath the cover goes into them.
         const QRegion changed = region & m_taken;
-        const QImage *window = windowPixels(painter);
+        const QImage *window = FadePictures::paintedPixels(painter);
         if (!changed.isEmpty() && !(window && copyFromWindow(*window, changed)))
             m_stale += changed;
     }
@@ -736,7 +631,7 @@ void FadeCover::paintEvent(QPaintEvent *event)
         // copied from the window's pixels where it can be.
         m_stale += region;
         m_changing += region;
-        catchUp(windowPixels(painter), region);
+        catchUp(FadePictures::paintedPixels(painter), region);
     }
     // A band at a time: its pixels are still in the processor's cache when
     // the colour is filled over the picture just copied there.

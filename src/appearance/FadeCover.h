@@ -124,8 +124,6 @@ private:
     // with what the window has drawn beneath the cover over drawnBeneath
     // into the window's pixels, when given.
     void catchUp(const QImage *window = nullptr, const QRegion &drawnBeneath = {});
-    // The pixels of the window when painter draws into them, else null.
-    static const QImage *windowPixels(const QPainter &painter);
     // Copies region of the window's pixels into the picture, unless they
     // do not lie one for one on the picture's.
     bool copyFromWindow(const QImage &window, const QRegion &region);

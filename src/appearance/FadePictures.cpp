@@ -1,0 +1,147 @@
+#include "appearance/FadePictures.h"
+
+#include "platform/FreshPages.h"
+
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QList>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The pictures of the last still fades, kept for the next ones of the same
+// size (a page with the sidebar column beside it, a page without, and a
+// small row that slides in on one of them): a fresh picture of a whole page
+// is a few megabytes of memory the system hands over page by page as it is
+// first written. They are kept while fades follow one another, and go once
+// none has come for a while: a window left alone holds no pictures, and what
+// they took serves the program's other needs or, once the heap is next
+// trimmed (after a save), goes back to the system.
+constexpr qsizetype keptPictures = 3;
+int spareKeepMs = 4000;
+
+QList<QImage> &sparePictures()
+{
+    static QList<QImage> spares;
+    return spares;
+}
+
+// Counts the quiet time since a fade last took or left a picture.
+QTimer &spareRelease()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] { sparePictures().clear(); });
+    }
+    return *timer;
+}
+
+void keepSparesAWhile()
+{
+    if (QCoreApplication::instance())
+        spareRelease().start(spareKeepMs);
+}
+
+// Pixels that are whole: a window is drawn opaque beneath its pages.
+const QImage *wholePixels(const QPaintDevice *device)
+{
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto *image = static_cast<const QImage *>(device);
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+                   ? image
+                   : nullptr;
+}
+
+} // namespace
+
+QImage FadePictures::take(const QSize &pixels, qreal pixelRatio)
+{
+    constexpr QImage::Format format = QImage::Format_RGB32;
+    QList<QImage> &spares = sparePictures();
+    QImage picture;
+    for (qsizetype i = 0; i < spares.size(); ++i) {
+        if (spares.at(i).size() == pixels && spares.at(i).format() == format) {
+            picture = spares.takeAt(i);
+            break;
+        }
+    }
+    if (picture.isNull() || !picture.isDetached()) {
+        picture = QImage(pixels, format);
+        FreshPages::prepareForWriting(picture.bits(), picture.sizeInBytes());
+    }
+    picture.setDevicePixelRatio(pixelRatio);
+    keepSparesAWhile();
+    return picture;
+}
+
+void FadePictures::keep(QImage picture)
+{
+    if (picture.isNull())
+        return;
+    QList<QImage> &spares = sparePictures();
+    spares.prepend(std::move(picture));
+    if (spares.size() > keptPictures)
+        spares.resize(keptPictures);
+    keepSparesAWhile();
+}
+
+qsizetype FadePictures::keptBytes()
+{
+    qsizetype bytes = 0;
+    for (const QImage &picture : std::as_const(sparePictures()))
+        bytes += picture.sizeInBytes();
+    return bytes;
+}
+
+void FadePictures::keepFor(int milliseconds)
+{
+    spareKeepMs = milliseconds;
+}
+
+const QImage *FadePictures::paintedPixels(const QPainter &painter)
+{
+    // A widget's painter draws through its engine into the window's pixels.
+    const QPaintEngine *engine = painter.paintEngine();
+    return wholePixels(engine ? engine->paintDevice() : nullptr);
+}
+
+bool FadePictures::copyOneForOne(QImage &picture, const QWidget *widget, const QImage &window,
+                                 const QRegion &region)
+{
+    // A region of points covers whole pixels at a whole pixel ratio.
+    const qreal ratio = widget->devicePixelRatioF();
+    const int scale = int(ratio);
+    if (scale != ratio || picture.format() != QImage::Format_RGB32)
+        return false;
+    const QPoint origin = widget->mapTo(widget->window(), QPoint()) * scale;
+    const QRect pictureBounds = picture.rect();
+    const QRect windowBounds = window.rect().translated(-origin);
+    for (const QRect &part : region) {
+        const QRect pixels(part.topLeft() * scale, part.size() * scale);
+        if (!pictureBounds.contains(pixels) || !windowBounds.contains(pixels))
+            return false;
+    }
+    for (const QRect &part : region) {
+        const QRect pixels(part.topLeft() * scale, part.size() * scale);
+        const size_t bytes = size_t(pixels.width()) * 4;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            std::memcpy(picture.scanLine(y) + pixels.left() * 4,
+                        window.constScanLine(origin.y() + y) + (origin.x() + pixels.left()) * 4,
+                        bytes);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The pictures the fades draw their targets into, kept a while for the next
+// fades, and the window's pixels they copy from.
+
+#include <QImage>
+
+class QPainter;
+class QRegion;
+class QWidget;
+
+namespace FadePictures {
+
+// A picture of pixels at pixelRatio, in the format the fades draw into: one
+// kept of that size, else a new one, whose memory the system hands over at
+// once.
+QImage take(const QSize &pixels, qreal pixelRatio);
+// Keeps picture for the next fade of its size.
+void keep(QImage picture);
+// The memory of the pictures kept, which go once no fade has taken or left
+// one for a while (four seconds unless told).
+qsizetype keptBytes();
+void keepFor(int milliseconds);
+
+// The pixels of the window painter draws into, from a widget's paint event;
+// null when it draws into a picture of the widget (QWidget::render).
+const QImage *paintedPixels(const QPainter &painter);
+// Copies region (in widget's points) of the window's pixels into picture,
+// whose pixels lie one for one on the window's from widget's top left
+// corner, at a whole pixel ratio; false, copying nothing, where they do not.
+bool copyOneForOne(QImage &picture, const QWidget *widget, const QImage &window,
+                   const QRegion &region);
+
+} // namespace FadePictures
