@@ -265,3 +265,13 @@ void Animation::crossFade(QWidget *target, const Motion &motion)
     retireAll(FadeCover::stillCoversWithin(target));
     fadeOut(cover, motion, {});
 }
+
+void Animation::crossFadeWindow(QWidget *window, const Motion &motion)
+{
+    if (!window->isVisible())
+        return;
+    removeCover(window);
+    FadeCover *cover = FadeCover::crossingWindow(window);
+    retireAll(FadeCover::stillCoversWithin(window));
+    fadeOut(cover, motion, {});
+}

@@ -105,4 +105,10 @@ qreal fadeProgress(const QWidget *target);
 // happens while target is hidden.
 void crossFade(QWidget *target, const Motion &motion);
 
+// crossFade for a window that takes a new look all over, such as a new
+// palette: the look before is the one the window shows, and a large
+// window's new look is drawn into its picture a part per turn of the event
+// loop ahead of the fade's first step, the look before standing until then.
+void crossFadeWindow(QWidget *window, const Motion &motion);
+
 } // namespace Animation

@@ -25,6 +25,16 @@ QList<FadeCover *> &coversAlive()
     return covers;
 }
 
+// The covers over windows that draw their targets ahead, in turn: the first
+// draws, the others wait for it to be done. A part may send the window's
+// waiting events, which would bring another cover's next part into the
+// same turn of the event loop.
+QList<FadeCover *> &windowCoversAhead()
+{
+    static QList<FadeCover *> covers;
+    return covers;
+}
+
 // Whether painter, begun in widget's paint event, draws into the window
 // rather than into a picture of widget (QWidget::render, QWidget::grab).
 bool paintsIntoWindow(const QPainter &painter, const QWidget *widget)
@@ -111,10 +121,19 @@ FadeCover *FadeCover::crossing(QWidget *target)
     return new FadeCover(target, Kind::Crossing, background);
 }
 
-FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color)
+FadeCover *FadeCover::crossingWindow(QWidget *target)
+{
+    QColor background = target->palette().color(QPalette::Window);
+    background.setAlpha(255);
+    return new FadeCover(target, Kind::Crossing, background, true);
+}
+
+FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color, bool wholeWindow)
     : QWidget(target)
     , m_kind(kind)
     , m_color(color)
+    , m_wholeWindow(wholeWindow)
+    , m_planPending(wholeWindow)
 {
     setObjectName(coverName());
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -124,8 +143,14 @@ FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color)
     m_drawnLook = lookAt(m_cover);
     if (m_kind == Kind::Crossing) {
         m_phase = pixelPhase();
-        m_past = FadePictures::take(picturePixels(), devicePixelRatioF());
-        drawTarget(m_past, QRegion(rect()));
+        // Over a window that shows its look, the look before stays in the
+        // window's pixels, which the cover leaves as they are until it needs
+        // them (takePast()).
+        m_pastInWindow = m_wholeWindow && windowKeepsLook();
+        if (!m_pastInWindow) {
+            m_past = FadePictures::take(picturePixels(), devicePixelRatioF());
+            drawTarget(m_past, QRegion(rect()));
+        }
     }
     target->installEventFilter(this);
     raise();
@@ -135,8 +160,10 @@ FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color)
 
 FadeCover::~FadeCover()
 {
+    endDrawingAhead();
     coversAlive().removeOne(this);
     FadePictures::keep(std::move(m_picture));
+    FadePictures::keep(std::move(m_past));
 }
 
 qsizetype FadeCover::sparePictureBytes()
@@ -189,7 +216,7 @@ void FadeCover::setCover(qreal cover)
     // The parts drawn ahead, a turn each, come before the first step, which
     // would else draw what is left of them all at once: the colour stays
     // until then, and the step comes in the turn after the last part.
-    if (!m_pictured && m_partQueued) {
+    if (!m_pictured && (m_partQueued || m_planPending)) {
         m_stepWaits = true;
         return;
     }
@@ -212,6 +239,7 @@ void FadeCover::setCover(qreal cover)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (!self || m_leaving)
             return;
+        takePast();
         takePicture();
         // The first step draws the whole cover, whatever the window shows
         // there now; the next ones only where the picture differs from
@@ -233,6 +261,7 @@ void FadeCover::retire()
         motion->stop();
     hide();
     deleteLater();
+    endDrawingAhead();
 }
 
 void FadeCover::catchUp(const QImage *window, const QRegion &drawnBeneath)
@@ -258,9 +287,50 @@ void FadeCover::catchUp(const QImage *window, const QRegion &drawnBeneath)
 
 bool FadeCover::copyFromWindow(const QImage &window, const QRegion &region)
 {
+    return copyFromWindow(m_picture, window, region);
+}
+
+bool FadeCover::copyFromWindow(QImage &into, const QImage &window, const QRegion &region) const
+{
     // The picture's pixels lie on the window's where the cover's origin
     // falls on a pixel's.
-    return m_phase == QPointF() && FadePictures::copyOneForOne(m_picture, this, window, region);
+    return m_phase == QPointF() && FadePictures::copyOneForOne(into, this, window, region);
+}
+
+bool FadeCover::windowKeepsLook() const
+{
+    // Pixels the cover can copy, one for one, of a window drawn at its size
+    // (not one shown since its last paint, or resized).
+    const qreal ratio = devicePixelRatioF();
+    const QWidget *shown = window();
+    return FadePictures::shownPixels(this) && shown->backingStore()->size() == shown->size()
+           && int(ratio) == ratio && m_phase == QPointF();
+}
+
+void FadeCover::takePast(const QRegion &region)
+{
+    if (!m_pastInWindow)
+        return;
+    const QRegion left = (region & rect()) - m_pastTaken;
+    if (left.isEmpty())
+        return;
+    if (m_past.isNull())
+        m_past = FadePictures::take(picturePixels(), devicePixelRatioF(), left == rect());
+    if (left != rect())
+        FadePictures::readyRows(m_past, left.boundingRect());
+    m_pastTaken += left;
+    const QImage *pixels = FadePictures::shownPixels(this);
+    if (pixels && copyFromWindow(m_past, *pixels, left))
+        return;
+    // Pixels gone: the target as it is now.
+    drawTarget(m_past, left);
+}
+
+void FadeCover::takePast()
+{
+    takePast(rect());
+    m_pastInWindow = false;
+    m_pastTaken = QRegion();
 }
 
 void FadeCover::leave()
@@ -283,6 +353,7 @@ void FadeCover::leave()
         motion->deleteLater();
     FadePictures::keep(std::move(m_picture));
     m_picture = QImage();
+    FadePictures::keep(std::move(m_past));
     m_past = QImage();
     m_changing = QRegion();
 }
@@ -370,30 +441,70 @@ void FadeCover::queueNextPart()
             [this] {
                 m_partQueued = false;
                 takeNextPart();
-                if (!m_partQueued && std::exchange(m_stepWaits, false))
-                    QMetaObject::invokeMethod(
-                            this, [this] { setCover(m_cover); }, Qt::QueuedConnection);
+                if (!m_partQueued) {
+                    queueWaitingStep();
+                    endDrawingAhead();
+                }
             },
             Qt::QueuedConnection);
 }
 
+void FadeCover::queueWaitingStep()
+{
+    if (!std::exchange(m_stepWaits, false))
+        return;
+    QMetaObject::invokeMethod(
+            this, [this] { setCover(m_cover); }, Qt::QueuedConnection);
+}
+
+void FadeCover::startDrawingAhead()
+{
+    if (m_wholeWindow) {
+        QList<FadeCover *> &ahead = windowCoversAhead();
+        ahead.append(this);
+        if (ahead.size() > 1)
+            return;
+    }
+    QMetaObject::invokeMethod(this, &FadeCover::layOutTarget, Qt::QueuedConnection);
+}
+
+void FadeCover::endDrawingAhead()
+{
+    QList<FadeCover *> &ahead = windowCoversAhead();
+    const qsizetype at = ahead.indexOf(this);
+    if (at < 0)
+        return;
+    ahead.removeAt(at);
+    if (at == 0 && !ahead.isEmpty())
+        QMetaObject::invokeMethod(ahead.first(), &FadeCover::layOutTarget, Qt::QueuedConnection);
+}
+
 void FadeCover::layOutTarget()
 {
-    if (m_pictured || m_leaving || !isVisible())
+    if (m_pictured || m_leaving || !isVisible()) {
+        endDrawingAhead();
         return;
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     layOut(parentWidget());
     planParts();
-    if (!m_parts.isEmpty())
+    m_planPending = false;
+    if (!m_parts.isEmpty()) {
         queueNextPart();
+        return;
+    }
+    queueWaitingStep();
+    endDrawingAhead();
 }
 
 void FadeCover::planParts()
 {
-    // Only a page fading in from its background: what a cross-fade covers
-    // may change on every turn, which the window would draw beneath the
-    // cover between the parts.
-    m_parts = m_kind == Kind::Still ? partsOf(parentWidget(), size(), this) : QList<QRegion>();
+    // A page fading in from its background, or a window taking a new look
+    // all over. What a cross-fade over a part of a window covers may change
+    // on every turn, which the window would draw beneath the cover between
+    // the parts.
+    m_parts = m_kind == Kind::Still || m_wholeWindow ? partsOf(parentWidget(), size(), this)
+                                                     : QList<QRegion>();
 }
 
 QList<QRegion> FadeCover::partsOf(const QWidget *target, const QSize &size, const QWidget *leftOut)
@@ -464,14 +575,15 @@ void FadeCover::takeNextPart()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (!self || m_leaving || m_pictured)
             return;
-        if (m_past.isNull())
+        if (m_past.isNull() && !m_pastInWindow)
             m_phase = pixelPhase();
-        if (m_picture.size() != picturePixels()) {
-            FadePictures::keep(std::move(m_picture));
-            m_picture = FadePictures::take(picturePixels(), devicePixelRatioF());
-        }
+        preparePicture();
         m_pictureSize = size();
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        // While the look before lies in the window's pixels, the window
+        // draws nothing beneath the cover: what changes there is drawn into
+        // the picture anew on the step.
+        if (!m_pastInWindow)
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     if (m_pictureSize != size() || m_phase != pixelPhase()) {
         // Resized or moved meanwhile: the first step draws it all, the
@@ -483,10 +595,23 @@ void FadeCover::takeNextPart()
     }
     const QRegion part = m_parts.takeFirst() + (m_stale & m_taken);
     m_stale -= m_taken;
+    // While the window shows the look before, it is taken a part at a time
+    // too.
+    takePast(part);
+    if (m_pastInWindow)
+        FadePictures::readyRows(m_picture, part.boundingRect());
     drawTarget(m_picture, part);
     m_taken += part;
     if (!m_parts.isEmpty())
         queueNextPart();
+}
+
+void FadeCover::preparePicture()
+{
+    if (m_picture.size() != picturePixels()) {
+        FadePictures::keep(std::move(m_picture));
+        m_picture = FadePictures::take(picturePixels(), devicePixelRatioF(), !m_pastInWindow);
+    }
 }
 
 void FadeCover::drawTarget(QImage &into, const QRegion &region) const
@@ -551,7 +676,9 @@ void FadeCover::drawLook(QPainter &painter, const QRect &rect) const
 {
     painter.setClipRect(rect);
     const QPointF origin = -m_phase / devicePixelRatioF();
-    const Look look = lookAt(m_cover);
+    // Until its first step the cover shows what the target fades from,
+    // while a step waits for the parts.
+    const Look look = m_pictured ? lookAt(m_cover) : m_drawnLook;
     if (!m_pictured || look.second != 0 || !QRect(QPoint(), m_pictureSize).contains(rect))
         painter.fillRect(rect, m_color);
     // The target's picture, covered by what it fades from: the picture of
@@ -580,9 +707,12 @@ bool FadeCover::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Resize:
         // The picture is drawn anew at the new size, once laid out, before
-        // the cover is drawn again.
-        if (!m_spent)
+        // the cover is drawn again; the look before is taken from the
+        // window's pixels before they are drawn at the new size.
+        if (!m_spent) {
+            takePast();
             setGeometry(parentWidget()->rect());
+        }
         break;
     case QEvent::Hide:
         // A target put away takes its fade with it.
@@ -610,11 +740,22 @@ void FadeCover::paintEvent(QPaintEvent *event)
         return;
     }
     const QRegion region = event->region();
-    if (!m_pictured && !m_laidOut && paintsIntoWindow(painter, this)) {
+    const bool intoWindow = paintsIntoWindow(painter, this);
+    if (!m_pictured && !m_laidOut && intoWindow) {
         // Shown, the cover lays its target out in a turn of its own, not the
         // one that draws the window nor the first step.
         m_laidOut = true;
-        QMetaObject::invokeMethod(this, &FadeCover::layOutTarget, Qt::QueuedConnection);
+        startDrawingAhead();
+    }
+    if (m_pastInWindow && !m_stepping) {
+        if (intoWindow) {
+            // The window's pixels go on showing the look before; what the
+            // window would have drawn beneath since a part was drawn is
+            // drawn again on the step.
+            m_stale += region & m_taken;
+            return;
+        }
+        takePast();
     }
     if (!m_pictured && !m_taken.isEmpty() && !m_stepping && paintsIntoWindow(painter, this)) {
         // Between the parts drawn ahead, what the window has just drawn

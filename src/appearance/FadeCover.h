@@ -37,6 +37,14 @@ public:
     // The target's picture faded in over a picture of how it looks now,
     // on its own background colour.
     static FadeCover *crossing(QWidget *target);
+    // A crossing over a window that takes a new look all over (a new
+    // palette). While the window's pixels show the look before, the cover
+    // leaves them as they are and copies them a part at a time, rather than
+    // drawing the old look again; a large window's new look is drawn into
+    // its picture a part per turn of the event loop ahead of the first step,
+    // as a large still cover's is, a step due meanwhile waiting for the
+    // parts. Two such covers draw their parts one after the other.
+    static FadeCover *crossingWindow(QWidget *target);
     ~FadeCover() override;
 
     // With a still: the picture comes in from distance points below its
@@ -94,11 +102,17 @@ protected:
 private:
     enum class Kind { Live, Still, Crossing };
 
-    FadeCover(QWidget *target, Kind kind, const QColor &color);
+    FadeCover(QWidget *target, Kind kind, const QColor &color, bool wholeWindow = false);
 
     // Draws the next part in a turn of the event loop of its own, ahead of
     // the first step, which waits for it.
     void queueNextPart();
+    // Takes the step that waits for the parts, in the next turn.
+    void queueWaitingStep();
+    // Lays the target out and draws its parts ahead from the next turn on;
+    // a cover over a window waits for those before it to be done.
+    void startDrawingAhead();
+    void endDrawingAhead();
     // Lays the target out, a first showing's work, before its picture.
     void layOutTarget();
     // A large target with large children, fading in from a colour, is drawn
@@ -106,6 +120,8 @@ private:
     // before the first step (partsOf).
     void planParts();
     void takeNextPart();
+    // A picture of the size the target is drawn at, in m_picture.
+    void preparePicture();
     // The target, without this cover, drawn into a picture of it over region.
     void drawTarget(QImage &into, const QRegion &region) const;
     // Makes the target's picture on the first step; afterwards the part of
@@ -127,6 +143,15 @@ private:
     // Copies region of the window's pixels into the picture, unless they
     // do not lie one for one on the picture's.
     bool copyFromWindow(const QImage &window, const QRegion &region);
+    bool copyFromWindow(QImage &into, const QImage &window, const QRegion &region) const;
+    // Whether the window's pixels show the target's look now, to be copied
+    // one for one.
+    bool windowKeepsLook() const;
+    // Copies the look before over region from the window's pixels, while
+    // it lies there; takePast() copies what is left, after which it lies
+    // only in m_past.
+    void takePast(const QRegion &region);
+    void takePast();
 
     Kind m_kind;
     // What the target fades from: a colour, and with a crossing the picture
@@ -143,6 +168,15 @@ private:
     // A part is to be drawn ahead of the first step, and a step waits for it.
     bool m_partQueued = false;
     bool m_stepWaits = false;
+    // A crossing over a window plans its parts once laid out, and its steps
+    // wait until then.
+    bool m_wholeWindow = false;
+    bool m_planPending = false;
+    // The look before lies in the window's pixels still, which the window
+    // leaves undrawn beneath the cover.
+    bool m_pastInWindow = false;
+    // What of the look before is copied already, while it lies there.
+    QRegion m_pastTaken;
     // The parts of the picture still to draw ahead of the first step, and
     // those drawn.
     QList<QRegion> m_parts;

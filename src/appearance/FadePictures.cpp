@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ const QImage *wholePixels(const QPaintDevice *device)
 
 } // namespace
 
-QImage FadePictures::take(const QSize &pixels, qreal pixelRatio)
+QImage FadePictures::take(const QSize &pixels, qreal pixelRatio, bool ready)
 {
     constexpr QImage::Format format = QImage::Format_RGB32;
     QList<QImage> &spares = sparePictures();
@@ -80,7 +81,8 @@ QImage FadePictures::take(const QSize &pixels, qreal pixelRatio)
     }
     if (picture.isNull() || !picture.isDetached()) {
         picture = QImage(pixels, format);
-        FreshPages::prepareForWriting(picture.bits(), picture.sizeInBytes());
+        if (ready)
+            FreshPages::prepareForWriting(picture.bits(), picture.sizeInBytes());
     }
     picture.setDevicePixelRatio(pixelRatio);
     keepSparesAWhile();
@@ -111,11 +113,31 @@ void FadePictures::keepFor(int milliseconds)
     spareKeepMs = milliseconds;
 }
 
+void FadePictures::readyRows(QImage &picture, const QRect &area)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    const int first = std::max(0, int(std::floor(area.top() * ratio)));
+    const int end = std::min(picture.height(), int(std::ceil((area.bottom() + 1) * ratio)) + 1);
+    if (end > first)
+        FreshPages::prepareForWriting(picture.scanLine(first),
+                                      qsizetype(end - first) * picture.bytesPerLine());
+}
+
 const QImage *FadePictures::paintedPixels(const QPainter &painter)
 {
     // A widget's painter draws through its engine into the window's pixels.
     const QPaintEngine *engine = painter.paintEngine();
     return wholePixels(engine ? engine->paintDevice() : nullptr);
+}
+
+const QImage *FadePictures::shownPixels(const QWidget *widget)
+{
+    const QWidget *shown = widget->window();
+    const QWindow *handle = shown->windowHandle();
+    QBackingStore *store = shown->backingStore();
+    if (!handle || !handle->isExposed() || handle->format().hasAlpha() || !store)
+        return nullptr;
+    return wholePixels(store->paintDevice());
 }
 
 bool FadePictures::copyOneForOne(QImage &picture, const QWidget *widget, const QImage &window,

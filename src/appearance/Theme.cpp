@@ -286,8 +286,11 @@ void Themed::apply()
         return;
     const Palette &current = palette();
     const std::optional<Motion> motion = Animation::Transaction::current();
+    // A new palette changes every pixel of the window: a large window's new
+    // look is drawn a part per turn of the event loop behind the look it
+    // shows, before it fades in.
     if (motion && m_appliedDark && *m_appliedDark != current.isDark)
-        Animation::crossFade(m_root, *motion);
+        Animation::crossFadeWindow(m_root, *motion);
     // The same palette again changes no colour, and nothing need be drawn.
     if (!(PaletteEnvironment::of(m_root) == current)) {
         // Hidden pages take the new colours when they show.

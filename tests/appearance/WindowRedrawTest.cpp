@@ -1,0 +1,183 @@
+// A window that takes a new look all over (a new palette) draws it a part
+// per turn of the event loop while its pixels go on showing the look before,
+// which is not drawn again.
+
+#include "appearance/Animations.h"
+#include "support/Pixels.h"
+#include "support/Waits.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A block of one colour that counts how often it is drawn.
+class CountedBlock : public QWidget
+{
+public:
+    CountedBlock(QWidget *parent, const QColor &color)
+        : QWidget(parent)
+        , m_color(color)
+    { }
+
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
+const QColor red(200, 30, 30);
+const QColor green(30, 200, 30);
+const QColor blue(20, 40, 220);
+const QColor yellow(240, 200, 0);
+
+// A window as large as a main window's, whose page holds two tall blocks:
+// red on the left, green on the right.
+struct BlockWindow
+{
+    BlockWindow()
+    {
+        window.resize(900, 700);
+        window.setAutoFillBackground(true);
+        window.setPalette(QPalette(QColor(30, 40, 50)));
+        auto *page = new QWidget(&window);
+        page->setGeometry(10, 10, 860, 660);
+        left = new CountedBlock(page, red);
+        left->setGeometry(20, 20, 400, 600);
+        right = new CountedBlock(page, green);
+        right->setGeometry(440, 20, 400, 600);
+    }
+
+    QPoint onLeft() const { return left->mapTo(&window, QPoint(200, 500)); }
+    QPoint onRight() const { return right->mapTo(&window, QPoint(200, 100)); }
+    int paints() const { return left->paints + right->paints; }
+    void countAfresh() { left->paints = right->paints = 0; }
+
+    QWidget window;
+    CountedBlock *left = nullptr;
+    CountedBlock *right = nullptr;
+};
+
+// Lets the window draw what waits to be drawn, one turn of the event loop.
+void turn()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool covered(const QWidget &window)
+{
+    return window.findChild<QWidget *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+}
+
+// What the window shows once everything in it is drawn anew.
+QImage drawnAnew(QWidget &window)
+{
+    window.repaint();
+    turn();
+    return Pixels::ofWindow(window);
+}
+
+void expectNear(const QColor &seen, const QColor &expected, const char *where)
+{
+    SCOPED_TRACE(where);
+    EXPECT_NEAR(seen.red(), expected.red(), 2) << qPrintable(seen.name());
+    EXPECT_NEAR(seen.green(), expected.green(), 2) << qPrintable(seen.name());
+    EXPECT_NEAR(seen.blue(), expected.blue(), 2) << qPrintable(seen.name());
+}
+
+class WindowRedrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { show(shown); }
+
+    static void show(BlockWindow &blocks)
+    {
+        blocks.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&blocks.window));
+        turn();
+        blocks.countAfresh();
+    }
+
+    // The new look: blue and yellow blocks.
+    static void recolour(BlockWindow &blocks)
+    {
+        blocks.left->setColor(blue);
+        blocks.right->setColor(yellow);
+    }
+
+    BlockWindow shown;
+};
+
+} // namespace
+
+// Two windows fading at once (the main window and the settings) draw their
+// parts one window after the other, never both in one turn.
+TEST_F(WindowRedrawTest, TwoWindowsDrawTheirPartsInTurn)
+{
+    BlockWindow other;
+    other.window.move(40, 40);
+    show(other);
+    for (BlockWindow *blocks : {&shown, &other}) {
+        Animation::crossFadeWindow(&blocks->window,
+                                   {QEasingCurve(QEasingCurve::Linear), 1000, false});
+        blocks->window.findChild<QVariantAnimation *>()->pause();
+        recolour(*blocks);
+    }
+    for (int turns = 0; turns < 30; ++turns) {
+        const std::array<int, 2> before{shown.paints(), other.paints()};
+        turn();
+        EXPECT_FALSE(shown.paints() > before[0] && other.paints() > before[1])
+                << "both windows drew in turn " << turns;
+    }
+    EXPECT_EQ(shown.left->paints, 2) << "in each of its bands";
+    EXPECT_EQ(other.left->paints, 2);
+}
+
+// A cross-fade over the window waits for its new look to be drawn in parts,
+// the look before standing meanwhile, then blends one into the other.
+TEST_F(WindowRedrawTest, ACrossFadeBlendsTheLookBeforeIntoTheNewOneDrawnInParts)
+{
+    Animation::crossFadeWindow(&shown.window, {QEasingCurve(QEasingCurve::Linear), 1000, false});
+    auto *motion = shown.window.findChild<QVariantAnimation *>();
+    ASSERT_NE(motion, nullptr);
+    motion->pause();
+    recolour(shown);
+    turn();
+    EXPECT_EQ(shown.paints(), 0) << "the look before lies in the window's pixels";
+    motion->setCurrentTime(300);
+    EXPECT_EQ(Pixels::at(Pixels::ofWindow(shown.window), shown.onLeft()), red) << "the step waits";
+    for (int turns = 0;
+         turns < 20 && Pixels::at(Pixels::ofWindow(shown.window), shown.onLeft()) == red; ++turns)
+        turn();
+    const auto mix = [](const QColor &from, const QColor &to, double t) {
+        const auto channel = [t](int a, int b) {
+            return int(std::lround(a + (b - a) * t));
+        };
+        return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                      channel(from.blue(), to.blue()));
+    };
+    const QImage seen = Pixels::ofWindow(shown.window);
+    expectNear(Pixels::at(seen, shown.onLeft()), mix(red, blue, 0.3), "on the left block");
+    expectNear(Pixels::at(seen, shown.onRight()), mix(green, yellow, 0.3), "on the right block");
+    motion->setCurrentTime(1000);
+    ASSERT_EVENTUALLY(!covered(shown.window));
+    EXPECT_EQ(Pixels::ofWindow(shown.window), drawnAnew(shown.window));
+}
