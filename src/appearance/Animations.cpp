@@ -275,3 +275,15 @@ void Animation::crossFadeWindow(QWidget *window, const Motion &motion)
     retireAll(FadeCover::stillCoversWithin(window));
     fadeOut(cover, motion, {});
 }
+
+void Animation::redrawWindowInParts(QWidget *window)
+{
+    if (!window->isVisible())
+        return;
+    removeCover(window);
+    if (FadeCover::partsOf(window, window->size()).isEmpty())
+        return;
+    FadeCover *cover = FadeCover::crossingWindow(window);
+    retireAll(FadeCover::stillCoversWithin(window));
+    cover->swapOnceDrawn();
+}

@@ -111,4 +111,10 @@ void crossFade(QWidget *target, const Motion &motion);
 // loop ahead of the fade's first step, the look before standing until then.
 void crossFadeWindow(QWidget *window, const Motion &motion);
 
+// The same change without a fade: a large window keeps showing its look
+// before until its new look is drawn, a part per turn of the event loop,
+// and then shows it whole in one step. A small window, or one hidden, is
+// left to draw itself as it does.
+void redrawWindowInParts(QWidget *window);
+
 } // namespace Animation

@@ -239,7 +239,8 @@ void FadeCover::setCover(qreal cover)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (!self || m_leaving)
             return;
-        takePast();
+        if (!m_swap)
+            takePast();
         takePicture();
         // The first step draws the whole cover, whatever the window shows
         // there now; the next ones only where the picture differs from
@@ -392,7 +393,8 @@ void FadeCover::takePicture()
     drawTarget(m_picture, left);
     m_pictureSize = size();
     m_pictured = true;
-    m_changing = changingRegion();
+    // A swap has no step after its first.
+    m_changing = m_swap ? QRegion() : changingRegion();
     if (m_slide != 0) {
         // What differs moves over the distance of the slide.
         QRegion swept;
@@ -454,7 +456,14 @@ void FadeCover::queueWaitingStep()
     if (!std::exchange(m_stepWaits, false))
         return;
     QMetaObject::invokeMethod(
-            this, [this] { setCover(m_cover); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                const QPointer<FadeCover> self(this);
+                setCover(m_cover);
+                if (self && m_swap && m_pictured)
+                    leave();
+            },
+            Qt::QueuedConnection);
 }
 
 void FadeCover::startDrawingAhead()
@@ -477,6 +486,12 @@ void FadeCover::endDrawingAhead()
     ahead.removeAt(at);
     if (at == 0 && !ahead.isEmpty())
         QMetaObject::invokeMethod(ahead.first(), &FadeCover::layOutTarget, Qt::QueuedConnection);
+}
+
+void FadeCover::swapOnceDrawn()
+{
+    m_swap = true;
+    setCover(0);
 }
 
 void FadeCover::layOutTarget()
@@ -595,9 +610,10 @@ void FadeCover::takeNextPart()
     }
     const QRegion part = m_parts.takeFirst() + (m_stale & m_taken);
     m_stale -= m_taken;
-    // While the window shows the look before, it is taken a part at a time
-    // too.
-    takePast(part);
+    // While the window shows the look before, a fade takes it a part at a
+    // time too.
+    if (!m_swap)
+        takePast(part);
     if (m_pastInWindow)
         FadePictures::readyRows(m_picture, part.boundingRect());
     drawTarget(m_picture, part);
@@ -746,6 +762,16 @@ void FadeCover::paintEvent(QPaintEvent *event)
         // one that draws the window nor the first step.
         m_laidOut = true;
         startDrawingAhead();
+    }
+    // A swap stands in for the window's pixels only while the new look is
+    // drawn: a picture taken of the target shows the target as it is.
+    if (m_swap && !intoWindow) {
+        QImage target(picturePixels(), QImage::Format_RGB32);
+        target.setDevicePixelRatio(devicePixelRatioF());
+        drawTarget(target, region);
+        painter.setClipRegion(region);
+        painter.drawImage(-m_phase / devicePixelRatioF(), target);
+        return;
     }
     if (m_pastInWindow && !m_stepping) {
         if (intoWindow) {

@@ -47,6 +47,10 @@ public:
     static FadeCover *crossingWindow(QWidget *target);
     ~FadeCover() override;
 
+    // Rather than fading, shows the target's new look in a single step once
+    // it is drawn, then leaves (spent).
+    void swapOnceDrawn();
+
     // With a still: the picture comes in from distance points below its
     // place (above it for a negative distance), by the cover's share of it.
     void slideFrom(int distance);
@@ -169,9 +173,10 @@ private:
     bool m_partQueued = false;
     bool m_stepWaits = false;
     // A crossing over a window plans its parts once laid out, and its steps
-    // wait until then.
+    // wait until then; one that swaps leaves after its only step.
     bool m_wholeWindow = false;
     bool m_planPending = false;
+    bool m_swap = false;
     // The look before lies in the window's pixels still, which the window
     // leaves undrawn beneath the cover.
     bool m_pastInWindow = false;

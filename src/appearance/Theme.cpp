@@ -288,9 +288,13 @@ void Themed::apply()
     const std::optional<Motion> motion = Animation::Transaction::current();
     // A new palette changes every pixel of the window: a large window's new
     // look is drawn a part per turn of the event loop behind the look it
-    // shows, before it fades in.
-    if (motion && m_appliedDark && *m_appliedDark != current.isDark)
-        Animation::crossFadeWindow(m_root, *motion);
+    // shows, and comes in whole, faded in when the change asks for motion.
+    if (m_appliedDark && *m_appliedDark != current.isDark) {
+        if (motion)
+            Animation::crossFadeWindow(m_root, *motion);
+        else
+            Animation::redrawWindowInParts(m_root);
+    }
     // The same palette again changes no colour, and nothing need be drawn.
     if (!(PaletteEnvironment::of(m_root) == current)) {
         // Hidden pages take the new colours when they show.

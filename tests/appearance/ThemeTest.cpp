@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
 #include "support/EventCounter.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include <QApplication>
@@ -259,4 +260,35 @@ TEST(Themed, TheThemeTheWindowShowsAlreadyDrawsNothing)
     settings.setString(Themed::themeKey, QStringLiteral("dark"));
     QCoreApplication::sendPostedEvents();
     EXPECT_GT(panel->paints, 0);
+}
+
+// A window as large as the main one takes a new theme a part at a time
+// behind the look it shows, and shows the new one whole: no frame shows
+// both.
+TEST(Themed, ALargeWindowShowsItsNewThemeWhole)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setString(Themed::themeKey, QStringLiteral("light"));
+    QWidget window;
+    window.resize(900, 700);
+    auto *top = new PaperPanel(&window);
+    top->setGeometry(0, 0, 900, 350);
+    auto *bottom = new PaperPanel(&window);
+    bottom->setGeometry(0, 350, 900, 350);
+    new Themed(&window, settings);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EVENTUALLY(Pixels::at(Pixels::ofWindow(window), {450, 600}) == Palette::qLight().paper);
+
+    settings.setString(Themed::themeKey, QStringLiteral("dark"));
+    EXPECT_EQ(PaletteEnvironment::of(top).id, QStringLiteral("q-dark")) << "at once beneath";
+    bool dark = false;
+    for (int turns = 0; turns < 20 && !dark; ++turns) {
+        QCoreApplication::sendPostedEvents();
+        const QImage seen = Pixels::ofWindow(window);
+        const QColor above = Pixels::at(seen, {450, 100});
+        dark = above == Palette::qDark().paper;
+        EXPECT_EQ(Pixels::at(seen, {450, 600}), above) << "turn " << turns;
+    }
+    EXPECT_TRUE(dark);
 }

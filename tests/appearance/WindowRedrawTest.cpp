@@ -1,6 +1,7 @@
 // A window that takes a new look all over (a new palette) draws it a part
 // per turn of the event loop while its pixels go on showing the look before,
-// which is not drawn again.
+// which is not drawn again, and shows the new one whole: never a frame of
+// both.
 
 #include "appearance/Animations.h"
 #include "support/Pixels.h"
@@ -128,6 +129,59 @@ protected:
 
 } // namespace
 
+TEST_F(WindowRedrawTest, TheNewLookShowsWholeOnceDrawnAPartPerTurn)
+{
+    Animation::redrawWindowInParts(&shown.window);
+    recolour(shown);
+    ASSERT_TRUE(covered(shown.window));
+    bool changed = false;
+    int turns = 0;
+    for (; turns < 20 && !changed; ++turns) {
+        const int before = shown.paints();
+        turn();
+        const QImage seen = Pixels::ofWindow(shown.window);
+        const QColor left = Pixels::at(seen, shown.onLeft());
+        const QColor right = Pixels::at(seen, shown.onRight());
+        changed = left == blue;
+        if (changed) {
+            EXPECT_EQ(right, yellow) << "turn " << turns;
+        } else {
+            EXPECT_EQ(left, red) << "turn " << turns;
+            EXPECT_EQ(right, green) << "turn " << turns << ": the look before, whole";
+            // A turn draws a band of the window at most, with both blocks in it.
+            EXPECT_LE(shown.paints() - before, 2) << "turn " << turns;
+        }
+    }
+    ASSERT_TRUE(changed);
+    EXPECT_GE(turns, 3) << "the window laid out, then drawn in bands, each in a turn of its own";
+    EXPECT_EQ(shown.left->paints, 2) << "once in each band, none for the look before";
+    EXPECT_EQ(Pixels::ofWindow(shown.window), drawnAnew(shown.window));
+}
+
+TEST_F(WindowRedrawTest, APictureOfTheWindowShowsItAsItIsMeanwhile)
+{
+    Animation::redrawWindowInParts(&shown.window);
+    recolour(shown);
+    turn();
+    EXPECT_EQ(Pixels::at(Pixels::ofWindow(shown.window), shown.onLeft()), red);
+    const QImage picture = shown.window.grab().toImage();
+    EXPECT_EQ(Pixels::at(picture, shown.onLeft()), blue);
+    EXPECT_EQ(Pixels::at(picture, shown.onRight()), yellow);
+}
+
+TEST_F(WindowRedrawTest, AChangeWhileThePartsAreDrawnShowsWithTheNewLook)
+{
+    Animation::redrawWindowInParts(&shown.window);
+    recolour(shown);
+    for (int turns = 0; turns < 20 && shown.paints() == 0; ++turns)
+        turn();
+    ASSERT_GT(shown.paints(), 0);
+    shown.left->setColor(yellow);
+    ASSERT_EVENTUALLY(Pixels::at(Pixels::ofWindow(shown.window), shown.onLeft()) != red);
+    EXPECT_EQ(Pixels::at(Pixels::ofWindow(shown.window), shown.onLeft()), yellow);
+    EXPECT_EQ(Pixels::ofWindow(shown.window), drawnAnew(shown.window));
+}
+
 // Two windows fading at once (the main window and the settings) draw their
 // parts one window after the other, never both in one turn.
 TEST_F(WindowRedrawTest, TwoWindowsDrawTheirPartsInTurn)
@@ -149,6 +203,14 @@ TEST_F(WindowRedrawTest, TwoWindowsDrawTheirPartsInTurn)
     }
     EXPECT_EQ(shown.left->paints, 2) << "in each of its bands";
     EXPECT_EQ(other.left->paints, 2);
+}
+
+TEST_F(WindowRedrawTest, ASmallWindowIsLeftToDrawItself)
+{
+    shown.window.resize(300, 200);
+    turn();
+    Animation::redrawWindowInParts(&shown.window);
+    EXPECT_FALSE(covered(shown.window));
 }
 
 // A cross-fade over the window waits for its new look to be drawn in parts,
