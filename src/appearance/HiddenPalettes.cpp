@@ -39,6 +39,7 @@ const ColourBits &colourBits()
 }
 
 class Hold;
+void holdHiddenParts(const QWidget *parent);
 
 QHash<const QWidget *, Hold *> &holdsByWidget()
 {
@@ -99,6 +100,9 @@ public:
         }
         QPalette restored = now;
         restored.setResolveMask(own);
+        // What stays hidden inside it (a panel closed, a page of its own)
+        // goes on waiting until it shows.
+        holdHiddenParts(m_widget);
         m_widget->setPalette(restored);
     }
 

@@ -19,7 +19,9 @@ void holdWithin(QWidget *root);
 bool holds(const QWidget *widget);
 
 // Ends widget's hold, if it has one: widget takes the palette of its place,
-// with the colours set on it of its own (before the hold or during it).
+// with the colours set on it of its own (before the hold or during it), and
+// the parts still hidden inside it hold theirs. A part ends its hold as it
+// shows.
 void release(QWidget *widget);
 
 // Ends widget's hold, if it has one, without giving it a palette: the

@@ -81,6 +81,25 @@ TEST_F(HiddenPalettesTest, AHiddenPageHearsOfANewPaletteOnlyAsItShows)
     EXPECT_EQ(background(hiddenLabel), Palette::qLight().background);
 }
 
+TEST_F(HiddenPalettesTest, APanelStillHiddenInAPageThatShowsWaitsUntilItShows)
+{
+    auto *panel = new QWidget(hiddenPage);
+    auto *panelLabel = new QLabel(QStringLiteral("Cestino"), panel);
+    panel->hide();
+    EventCounter panelChanges(QEvent::PaletteChange);
+    panelChanges.watch(panelLabel);
+
+    takeDark();
+    hiddenPage->show();
+    EXPECT_EQ(background(hiddenLabel), Palette::qDark().background);
+    EXPECT_EQ(panelChanges.count(), 0);
+    EXPECT_TRUE(HiddenPalettes::holds(panel));
+
+    panel->show();
+    EXPECT_EQ(panelChanges.count(), 1);
+    EXPECT_EQ(background(panelLabel), Palette::qDark().background);
+}
+
 TEST_F(HiddenPalettesTest, APageKeepsTheColoursSetOnItBeforeAndWhileHidden)
 {
     QPalette own = hiddenPage->palette();
