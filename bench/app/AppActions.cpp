@@ -68,6 +68,19 @@ Times pressKey(RunningApp &app, Qt::Key key, Qt::KeyboardModifiers modifiers = {
     return ActionClock::measure([&] { UserInput::key(app.window(), key, modifiers); });
 }
 
+// The menu bar's menu of that title, opened by a click, settled.
+QMenu *openMenuBarMenu(RunningApp &app, const QString &title)
+{
+    auto *bar = app.window()->findChild<QMenuBar *>();
+    for (QAction *entry : bar ? bar->actions() : QList<QAction *>()) {
+        if (entry->text() == title) {
+            UserInput::click(bar, bar->actionGeometry(entry).center());
+            return UserInput::shownMenu();
+        }
+    }
+    return nullptr;
+}
+
 // ----- Pages -----
 
 // From one page to another by its command key.
@@ -605,17 +618,8 @@ Times quitAfterEdits(RunningApp &app)
     if (!app.store().isSavePending())
         return std::nullopt;
     // Quit from the File menu, where its key differs between desktops.
-    auto *bar = window->findChild<QMenuBar *>();
-    QAction *file = nullptr;
-    for (QAction *entry : bar ? bar->actions() : QList<QAction *>()) {
-        if (entry->text() == QStringLiteral("File"))
-            file = entry;
-    }
-    if (!file)
-        return std::nullopt;
-    UserInput::click(bar, bar->actionGeometry(file).center());
-    QMenu *menu = UserInput::shownMenu();
-    if (!UserInput::entry(menu, QStringLiteral("Esci da Plumora")))
+    QMenu *menu = openMenuBarMenu(app, QStringLiteral("File"));
+    if (!menu || !UserInput::entry(menu, QStringLiteral("Esci da Plumora")))
         return std::nullopt;
     PlumoraApp *left = nullptr;
     const Times times = ActionClock::measureUntilReturn([&] {
@@ -630,6 +634,31 @@ Times quitAfterEdits(RunningApp &app)
     // The process goes on to the next size: what the program left goes now.
     delete left;
     return times;
+}
+
+// ----- The theme -----
+
+// "Scuro" chosen from the Tema menu over the page, with a note open on the
+// notes page; "Chiaro" is chosen again afterwards, unmeasured.
+AppAction darkThemeFromMenu(Qt::Key page)
+{
+    return [page](RunningApp &app) -> Times {
+        app.tidy();
+        if (page == Qt::Key_1)
+            app.openNoteOfBigFolder();
+        app.showPage(page);
+        QMenu *menu = openMenuBarMenu(app, QStringLiteral("Tema"));
+        if (!menu || !UserInput::entry(menu, QStringLiteral("Scuro")))
+            return std::nullopt;
+        ActionClock::settle();
+        const Times times =
+                ActionClock::measure([&] { UserInput::clickEntry(menu, QStringLiteral("Scuro")); });
+        menu = openMenuBarMenu(app, QStringLiteral("Tema"));
+        if (!menu || !UserInput::clickEntry(menu, QStringLiteral("Chiaro")))
+            return std::nullopt;
+        ActionClock::settle();
+        return times;
+    };
 }
 
 } // namespace
@@ -672,6 +701,8 @@ QList<NamedAction> appActions(bool withVeryLongNote)
             {"BulkPin10000", bulkPin(false, 10000), 1},
             {"BulkMove10000", bulkMove, 1},
             {"TypedKeyLongNoteEnd", keyIn(false, Qt::Key_End), 5},
+            {"DarkThemeOnBoard", darkThemeFromMenu(Qt::Key_0)},
+            {"DarkThemeOnNotes", darkThemeFromMenu(Qt::Key_1)},
     };
     if (withVeryLongNote) {
         actions.append({"VeryLongNoteOpen", openVeryLongNote, 1});
