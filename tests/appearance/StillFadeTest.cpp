@@ -3,6 +3,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/FadeCover.h"
+#include "support/CountedBlock.h"
 #include "support/Pixels.h"
 #include "support/Waits.h"
 
@@ -16,39 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A block of one colour with a smoothed white spot near its foot, which
-// counts how often it is drawn.
-class CountedBlock : public QWidget
-{
-public:
-    CountedBlock(QWidget *parent, const QColor &color)
-        : QWidget(parent)
-        , m_color(color)
-    { }
-
-    void setColor(const QColor &color)
-    {
-        m_color = color;
-        update();
-    }
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ++paints;
-        QPainter painter(this);
-        painter.fillRect(rect(), m_color);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(6.3, height() - 31.7, 23.4, 17.9));
-    }
-
-private:
-    QColor m_color;
-};
 
 // A page of two blocks on a window of its own colour.
 class StillFadeTest : public ::testing::Test

@@ -4,6 +4,7 @@
 // both.
 
 #include "appearance/Animations.h"
+#include "support/CountedBlock.h"
 #include "support/Pixels.h"
 #include "support/Waits.h"
 
@@ -16,33 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A block of one colour that counts how often it is drawn.
-class CountedBlock : public QWidget
-{
-public:
-    CountedBlock(QWidget *parent, const QColor &color)
-        : QWidget(parent)
-        , m_color(color)
-    { }
-
-    void setColor(const QColor &color)
-    {
-        m_color = color;
-        update();
-    }
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ++paints;
-        QPainter(this).fillRect(rect(), m_color);
-    }
-
-private:
-    QColor m_color;
-};
 
 const QColor red(200, 30, 30);
 const QColor green(30, 200, 30);
