@@ -57,6 +57,7 @@
 #include "support/ResidentMemory.h"
 
 #include "app/PlumoraApp.h"
+#include "appearance/FadeCover.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -116,6 +117,8 @@ void printMemory(const std::string &action)
             double(info.uordblks) / 1048576, double(info.fordblks) / 1048576,
             double(info.hblkhd) / 1048576);
 #endif
+    // Of that, the pictures the fades keep for the next ones.
+    fprintf(stderr, "  fades %5.1f MB", double(FadeCover::sparePictureBytes()) / 1048576);
     fputc('\n', stderr);
 }
 
