@@ -123,6 +123,9 @@ FadeCover *FadeCover::crossing(QWidget *target)
 
 FadeCover *FadeCover::crossingWindow(QWidget *target)
 {
+    // The pictures kept are a page's, of no use to a window's: their memory
+    // serves the window's pictures instead.
+    FadePictures::letKeptGo();
     QColor background = target->palette().color(QPalette::Window);
     background.setAlpha(255);
     return new FadeCover(target, Kind::Crossing, background, true);
@@ -162,8 +165,17 @@ FadeCover::~FadeCover()
 {
     endDrawingAhead();
     coversAlive().removeOne(this);
-    FadePictures::keep(std::move(m_picture));
-    FadePictures::keep(std::move(m_past));
+    letGo(m_picture);
+    letGo(m_past);
+}
+
+void FadeCover::letGo(QImage &picture) const
+{
+    QImage gone = std::exchange(picture, QImage());
+    // A window's new look comes seldom, and its pictures are the largest:
+    // they go at once rather than wait for a fade of their size.
+    if (!m_wholeWindow)
+        FadePictures::keep(std::move(gone));
 }
 
 qsizetype FadeCover::sparePictureBytes()
@@ -273,7 +285,7 @@ void FadeCover::catchUp(const QImage *window, const QRegion &drawnBeneath)
         // Moved across the window's pixels, or resized: drawn anew.
         m_phase = pixelPhase();
         if (m_picture.size() != picturePixels()) {
-            FadePictures::keep(std::move(m_picture));
+            letGo(m_picture);
             m_picture = FadePictures::take(picturePixels(), devicePixelRatioF());
         }
         m_pictureSize = size();
@@ -352,9 +364,9 @@ void FadeCover::leave()
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     for (QObject *motion : findChildren<QObject *>(Qt::FindDirectChildrenOnly))
         motion->deleteLater();
-    FadePictures::keep(std::move(m_picture));
+    letGo(m_picture);
     m_picture = QImage();
-    FadePictures::keep(std::move(m_past));
+    letGo(m_past);
     m_past = QImage();
     m_changing = QRegion();
 }
@@ -387,7 +399,7 @@ void FadeCover::takePicture()
         m_phase = pixelPhase();
     const QSize pixels = picturePixels();
     if (m_picture.size() != pixels) {
-        FadePictures::keep(std::move(m_picture));
+        letGo(m_picture);
         m_picture = FadePictures::take(pixels, devicePixelRatioF());
     }
     drawTarget(m_picture, left);
@@ -625,7 +637,7 @@ void FadeCover::takeNextPart()
 void FadeCover::preparePicture()
 {
     if (m_picture.size() != picturePixels()) {
-        FadePictures::keep(std::move(m_picture));
+        letGo(m_picture);
         m_picture = FadePictures::take(picturePixels(), devicePixelRatioF(), !m_pastInWindow);
     }
 }

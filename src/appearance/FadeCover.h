@@ -156,6 +156,9 @@ private:
     // only in m_past.
     void takePast(const QRegion &region);
     void takePast();
+    // Ends the cover's use of picture, keeping it for the next fade of its
+    // size where one may come soon.
+    void letGo(QImage &picture) const;
 
     Kind m_kind;
     // What the target fades from: a colour, and with a crossing the picture

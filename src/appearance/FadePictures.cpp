@@ -108,6 +108,11 @@ qsizetype FadePictures::keptBytes()
     return bytes;
 }
 
+void FadePictures::letKeptGo()
+{
+    sparePictures().clear();
+}
+
 void FadePictures::keepFor(int milliseconds)
 {
     spareKeepMs = milliseconds;

@@ -23,6 +23,8 @@ void keep(QImage picture);
 // one for a while (four seconds unless told).
 qsizetype keptBytes();
 void keepFor(int milliseconds);
+// Lets the pictures kept go now, ahead of a picture of another size.
+void letKeptGo();
 // Has the system hand over the memory of the rows of picture that area (in
 // points from the picture's top left corner) covers.
 void readyRows(QImage &picture, const QRect &area);

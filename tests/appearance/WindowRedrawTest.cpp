@@ -4,6 +4,7 @@
 // both.
 
 #include "appearance/Animations.h"
+#include "appearance/FadeCover.h"
 #include "support/CountedBlock.h"
 #include "support/Pixels.h"
 #include "support/Waits.h"
@@ -130,6 +131,22 @@ TEST_F(WindowRedrawTest, TheNewLookShowsWholeOnceDrawnAPartPerTurn)
     EXPECT_GE(turns, 3) << "the window laid out, then drawn in bands, each in a turn of its own";
     EXPECT_EQ(shown.left->paints, 2) << "once in each band, none for the look before";
     EXPECT_EQ(Pixels::ofWindow(shown.window), drawnAnew(shown.window));
+}
+
+// A window's pictures are the largest a fade takes and the rarest: they go
+// once its new look shows, and a page's pictures kept for the next fades go
+// before them.
+TEST_F(WindowRedrawTest, KeepsNoPicturesOnceTheNewLookShows)
+{
+    FadeCover::keepPicture(FadeCover::picture(QSize(300, 200), 1));
+    ASSERT_GT(FadeCover::sparePictureBytes(), 0);
+    Animation::redrawWindowInParts(&shown.window);
+    recolour(shown);
+    EXPECT_EQ(FadeCover::sparePictureBytes(), 0);
+    for (int turns = 0; turns < 20 && covered(shown.window); ++turns)
+        turn();
+    ASSERT_EQ(Pixels::at(Pixels::ofWindow(shown.window), shown.onLeft()), blue);
+    EXPECT_EQ(FadeCover::sparePictureBytes(), 0);
 }
 
 TEST_F(WindowRedrawTest, APictureOfTheWindowShowsItAsItIsMeanwhile)
