@@ -123,8 +123,9 @@ FadeCover *FadeCover::crossing(QWidget *target)
 
 FadeCover *FadeCover::crossingWindow(QWidget *target)
 {
-    // The pictures kept are a page's, of no use to a window's: their memory
-    // serves the window's pictures instead.
+    // A window's pictures are the largest a fade takes. The pictures kept
+    // are a page's, of no use to it: they go back to the system before it
+    // takes its own.
     FadePictures::letKeptGo();
     QColor background = target->palette().color(QPalette::Window);
     background.setAlpha(255);

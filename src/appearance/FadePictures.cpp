@@ -54,6 +54,29 @@ void keepSparesAWhile()
         spareRelease().start(spareKeepMs);
 }
 
+// The pixels of a picture lie in pages of their own, which go back to the
+// system with the picture: a fade's pictures, megabytes each, leave nothing
+// behind in the heap for the program to keep. Their size lies in front of
+// them.
+constexpr qsizetype ownPagesHeader = 64;
+
+void giveBackOwnPages(void *pages)
+{
+    FreshPages::giveBackOwnPages(pages, *static_cast<const qsizetype *>(pages));
+}
+
+QImage pictureOnOwnPages(const QSize &pixels, QImage::Format format)
+{
+    const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
+    const qsizetype bytes = ownPagesHeader + bytesPerLine * pixels.height();
+    void *pages = pixels.isEmpty() ? nullptr : FreshPages::takeOwnPages(bytes);
+    if (!pages)
+        return QImage(pixels, format);
+    *static_cast<qsizetype *>(pages) = bytes;
+    return QImage(static_cast<uchar *>(pages) + ownPagesHeader, pixels.width(), pixels.height(),
+                  bytesPerLine, format, giveBackOwnPages, pages);
+}
+
 // Pixels that are whole: a window is drawn opaque beneath its pages.
 const QImage *wholePixels(const QPaintDevice *device)
 {
@@ -80,7 +103,7 @@ QImage FadePictures::take(const QSize &pixels, qreal pixelRatio, bool ready)
         }
     }
     if (picture.isNull() || !picture.isDetached()) {
-        picture = QImage(pixels, format);
+        picture = pictureOnOwnPages(pixels, format);
         if (ready)
             FreshPages::prepareForWriting(picture.bits(), picture.sizeInBytes());
     }

@@ -26,3 +26,27 @@ void FreshPages::prepareForWriting(void *data, qsizetype bytes)
     Q_UNUSED(bytes);
 #endif
 }
+
+void *FreshPages::takeOwnPages(qsizetype bytes)
+{
+    if (bytes <= 0)
+        return nullptr;
+#ifdef Q_OS_LINUX
+    void *pages = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+    return pages == MAP_FAILED ? nullptr : pages;
+#else
+    return nullptr;
+#endif
+}
+
+void FreshPages::giveBackOwnPages(void *data, qsizetype bytes)
+{
+#ifdef Q_OS_LINUX
+    if (data && bytes > 0)
+        munmap(data, size_t(bytes));
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}

@@ -12,4 +12,13 @@ namespace FreshPages {
 // change, and nothing is done where the system cannot do it.
 void prepareForWriting(void *data, qsizetype bytes);
 
+// Memory of pages of its own, mapped from the system rather than cut from
+// the heap, for large buffers that come and go (a picture of a window): given
+// back, the system has it again at once, where memory freed to the heap
+// stays the process's until the heap is next trimmed. Null where the system
+// gives none; its pages are handed over as they are first written.
+void *takeOwnPages(qsizetype bytes);
+// Gives back what takeOwnPages(bytes) gave.
+void giveBackOwnPages(void *data, qsizetype bytes);
+
 } // namespace FreshPages

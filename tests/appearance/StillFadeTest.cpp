@@ -16,6 +16,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 // A page of two blocks on a window of its own colour.
@@ -384,4 +388,24 @@ TEST_F(StillFadeTest, ThePicturesLeftAreKeptForTheNextFadeAWhileThenGo)
     ASSERT_EVENTUALLY(cover() == nullptr);
     EXPECT_EQ(onScreen(), drawnAnew()) << "a fade with a new picture shows the page";
     EXPECT_GE(FadeCover::sparePictureBytes(), pageBytes);
+}
+
+// A fade's picture lies on pages of its own, which go back to the system
+// with it rather than stay in the heap, where the program has blocks of up
+// to 32 MiB kept for reuse.
+TEST(FadePictures, APictureGoesBackToTheSystemWithIt)
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+    const quintptr pageBytes = quintptr(sysconf(_SC_PAGESIZE));
+    unsigned char state = 0;
+    void *page = nullptr;
+    {
+        QImage picture = FadeCover::picture(QSize(600, 400), 1);
+        picture.fill(Qt::red);
+        page = reinterpret_cast<void *>(quintptr(picture.constBits()) & ~(pageBytes - 1));
+        ASSERT_EQ(mincore(page, pageBytes, &state), 0);
+    }
+    EXPECT_NE(mincore(page, pageBytes, &state), 0) << "its pages are no longer mapped";
 }

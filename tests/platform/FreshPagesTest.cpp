@@ -49,3 +49,20 @@ TEST(FreshPages, HandsOverThePagesWhollyWithinAndKeepsWhatTheyHold)
     EXPECT_EQ(residentPages(mapping, 1, pageBytes), std::vector<bool>({false}));
     munmap(mapping, pages * pageBytes);
 }
+
+// Pages of their own are handed over as they are written, and given back
+// whole: the mapping is gone, not left to the heap.
+TEST(FreshPages, OwnPagesComeAsWrittenAndGoBackWhole)
+{
+    const size_t pageBytes = size_t(sysconf(_SC_PAGESIZE));
+    constexpr size_t pages = 4;
+    void *own = FreshPages::takeOwnPages(qsizetype(pages * pageBytes));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(residentPages(own, pages, pageBytes), std::vector<bool>(pages, false));
+    static_cast<char *>(own)[2 * pageBytes] = 'x';
+    EXPECT_EQ(residentPages(own, pages, pageBytes), std::vector<bool>({false, false, true, false}));
+
+    FreshPages::giveBackOwnPages(own, qsizetype(pages * pageBytes));
+    EXPECT_TRUE(residentPages(own, pages, pageBytes).empty()) << "no longer mapped";
+    EXPECT_EQ(FreshPages::takeOwnPages(0), nullptr);
+}
