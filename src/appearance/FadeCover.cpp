@@ -285,10 +285,7 @@ void FadeCover::catchUp(const QImage *window, const QRegion &drawnBeneath)
     if (pixelPhase() != m_phase || m_pictureSize != size()) {
         // Moved across the window's pixels, or resized: drawn anew.
         m_phase = pixelPhase();
-        if (m_picture.size() != picturePixels()) {
-            letGo(m_picture);
-            m_picture = FadePictures::take(picturePixels(), devicePixelRatioF());
-        }
+        preparePicture(true);
         m_pictureSize = size();
         m_stale = rect();
         m_changing = rect();
@@ -398,11 +395,7 @@ void FadeCover::takePicture()
     m_parts.clear();
     if (m_past.isNull())
         m_phase = pixelPhase();
-    const QSize pixels = picturePixels();
-    if (m_picture.size() != pixels) {
-        letGo(m_picture);
-        m_picture = FadePictures::take(pixels, devicePixelRatioF());
-    }
+    preparePicture(true);
     drawTarget(m_picture, left);
     m_pictureSize = size();
     m_pictured = true;
@@ -605,11 +598,12 @@ void FadeCover::takeNextPart()
             return;
         if (m_past.isNull() && !m_pastInWindow)
             m_phase = pixelPhase();
-        preparePicture();
+        // While the look before lies in the window's pixels, the memory of
+        // the picture's rows is handed over as each part is drawn, and the
+        // window draws nothing beneath the cover: what changes there is
+        // drawn into the picture anew on the step.
+        preparePicture(!m_pastInWindow);
         m_pictureSize = size();
-        // While the look before lies in the window's pixels, the window
-        // draws nothing beneath the cover: what changes there is drawn into
-        // the picture anew on the step.
         if (!m_pastInWindow)
             setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
@@ -635,11 +629,12 @@ void FadeCover::takeNextPart()
         queueNextPart();
 }
 
-void FadeCover::preparePicture()
+void FadeCover::preparePicture(bool ready)
 {
-    if (m_picture.size() != picturePixels()) {
+    const QSize pixels = picturePixels();
+    if (m_picture.size() != pixels) {
         letGo(m_picture);
-        m_picture = FadePictures::take(picturePixels(), devicePixelRatioF(), !m_pastInWindow);
+        m_picture = FadePictures::take(pixels, devicePixelRatioF(), ready);
     }
 }
 

@@ -124,8 +124,10 @@ private:
     // before the first step (partsOf).
     void planParts();
     void takeNextPart();
-    // A picture of the size the target is drawn at, in m_picture.
-    void preparePicture();
+    // A picture of the size the target is drawn at, in m_picture, kept if
+    // it has that size: a new one's memory is handed over at once when
+    // ready, else as its rows are drawn (FadePictures::take).
+    void preparePicture(bool ready);
     // The target, without this cover, drawn into a picture of it over region.
     void drawTarget(QImage &into, const QRegion &region) const;
     // Makes the target's picture on the first step; afterwards the part of
