@@ -86,10 +86,19 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Memory figures are in MB of 10^6 bytes, as is the library file's size
+// they are set against; the system counts in KiB.
+constexpr double bytesPerMb = 1e6;
+
+double kibToMb(double kib)
+{
+    return kib * 1024 / bytesPerMb;
+}
+
 // The process's resident memory ("VmRSS") or its peak ("VmHWM"), in MB.
 double memoryMb(const char *field)
 {
-    return double(std::max<qint64>(0, ResidentMemory::statusKB(field))) / 1024;
+    return kibToMb(double(std::max<qint64>(0, ResidentMemory::statusKB(field))));
 }
 
 // With PLUMORA_MEMORY set, prints the process's memory after the action:
@@ -104,8 +113,11 @@ void printMemory(const std::string &action)
     const auto field = [&text](const QByteArray &name) {
         const qsizetype at = text.indexOf('\n' + name + ':');
         return at < 0 ? 0.0
-                      : text.mid(at + name.size() + 2, 30).trimmed().split(' ').value(0).toDouble()
-                                / 1024;
+                      : kibToMb(text.mid(at + name.size() + 2, 30)
+                                        .trimmed()
+                                        .split(' ')
+                                        .value(0)
+                                        .toDouble());
     };
     fprintf(stderr, "memory %-28s rss %7.1f  peak %7.1f  anon %7.1f  huge %7.1f  file %7.1f MB",
             action.c_str(), memoryMb("VmRSS"), memoryMb("VmHWM"), field("Anonymous"),
@@ -114,11 +126,11 @@ void printMemory(const std::string &action)
     // Of the allocator's memory, what is in use and what it keeps freed.
     const struct mallinfo2 info = mallinfo2();
     fprintf(stderr, "  malloc used %7.1f  free %7.1f  mapped %7.1f MB",
-            double(info.uordblks) / 1048576, double(info.fordblks) / 1048576,
-            double(info.hblkhd) / 1048576);
+            double(info.uordblks) / bytesPerMb, double(info.fordblks) / bytesPerMb,
+            double(info.hblkhd) / bytesPerMb);
 #endif
     // Of that, the pictures the fades keep for the next ones.
-    fprintf(stderr, "  fades %5.1f MB", double(FadeCover::sparePictureBytes()) / 1048576);
+    fprintf(stderr, "  fades %5.1f MB", double(FadeCover::sparePictureBytes()) / bytesPerMb);
     fputc('\n', stderr);
 }
 
@@ -197,7 +209,7 @@ void runAction(benchmark::State &state, int notes, const NamedAction &named)
         state.counters["wall_ms"] = median(walls);
         // Quit: the session's memory, beside the file's size.
         state.counters["peak_mb"] = memoryMb("VmHWM");
-        state.counters["file_mb"] = double(QFileInfo(app.library().file()).size()) / 1e6;
+        state.counters["file_mb"] = double(QFileInfo(app.library().file()).size()) / bytesPerMb;
     }
 }
 
@@ -238,7 +250,7 @@ void runStart(benchmark::State &state, int notes)
     // On a busy machine wall times wait for the processors: the same
     // comparison in processor time.
     state.counters["x_parse_cpu"] = median(processes) / std::max(0.001, median(parseCpus));
-    state.counters["file_mb"] = double(QFileInfo(library.file()).size()) / 1e6;
+    state.counters["file_mb"] = double(QFileInfo(library.file()).size()) / bytesPerMb;
 }
 
 void registerSize(int notes)
