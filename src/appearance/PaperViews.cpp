@@ -305,6 +305,13 @@ void LayeredBackground::paint(QPainter &painter, const QRectF &area, const Palet
     keepBackgroundSoon(look, palette);
 }
 
+void LayeredBackground::forgetPicturesOtherThan(bool dark)
+{
+    KeptBackgrounds &backgrounds = keptBackgrounds();
+    backgrounds.kept.removeIf([dark](const BackgroundPicture &kept) { return kept.dark != dark; });
+    backgrounds.wanted.removeIf([dark](const auto &entry) { return entry.first.dark != dark; });
+}
+
 bool LayeredBackground::isKept(const QSizeF &size, qreal pixelRatio, const Palette &palette,
                                const QColor &base)
 {

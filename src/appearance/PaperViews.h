@@ -85,6 +85,8 @@ public:
     // Whether a picture of the background is kept for this size and look.
     static bool isKept(const QSizeF &size, qreal pixelRatio, const Palette &palette,
                        const QColor &base);
+    // Lets go of the pictures kept of the other theme's backgrounds.
+    static void forgetPicturesOtherThan(bool dark);
     // Draws the background's layers in place.
     static void paintLayers(QPainter &painter, const QRectF &area, const Palette &palette,
                             const QColor &base);

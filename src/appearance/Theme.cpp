@@ -3,6 +3,7 @@
 #include "appearance/Animations.h"
 #include "appearance/HiddenPalettes.h"
 #include "appearance/PaperColors.h"
+#include "appearance/PaperViews.h"
 #include "model/Pastels.h"
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
+#include <QPixmapCache>
 #include <QVariant>
 #include <QWidget>
 
@@ -290,6 +292,10 @@ void Themed::apply()
     // look is drawn a part per turn of the event loop behind the look it
     // shows, and comes in whole, faded in when the change asks for motion.
     if (m_appliedDark && *m_appliedDark != current.isDark) {
+        // The pictures kept of the old look are of no use to the new one:
+        // they go before the new look takes its own.
+        LayeredBackground::forgetPicturesOtherThan(current.isDark);
+        QPixmapCache::clear();
         if (motion)
             Animation::crossFadeWindow(m_root, *motion);
         else

@@ -2,6 +2,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/PaperColors.h"
+#include "appearance/PaperViews.h"
 #include "platform/Settings.h"
 #include "platform/SystemAppearance.h"
 #include "support/EventCounter.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -161,6 +163,45 @@ TEST(Themed, RecoloursTheWindowWhenTheSettingChanges)
 
     settings.setString(Themed::themeKey, QStringLiteral("auto"));
     EXPECT_EQ(PaletteEnvironment::of(child).isDark, SystemAppearance::shared().isDark());
+}
+
+TEST(Themed, LetsThePicturesKeptOfTheOldLookGo)
+{
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    settings.setString(Themed::themeKey, QStringLiteral("light"));
+    QWidget window;
+    new Themed(&window, settings);
+    const QSizeF size(120, 90);
+    const auto keepBackground = [&size](const Palette &palette) {
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        LayeredBackground::paint(painter, QRectF(QPointF(), size), palette, palette.sidebar);
+    };
+    const auto isKept = [&size](const Palette &palette) {
+        return LayeredBackground::isKept(size, 1, palette, palette.sidebar);
+    };
+    const QString cachedKey = QStringLiteral("theme-test-picture");
+    const auto isCached = [&cachedKey] {
+        QPixmap found;
+        return QPixmapCache::find(cachedKey, &found);
+    };
+    const Palette &light = Palette::qLight();
+    const Palette &dark = Palette::qDark();
+    keepBackground(light);
+    ASSERT_EVENTUALLY(isKept(light));
+    QPixmapCache::insert(cachedKey, QPixmap(8, 8));
+
+    settings.setString(Themed::themeKey, QStringLiteral("dark"));
+    EXPECT_FALSE(isKept(light));
+    EXPECT_FALSE(isCached());
+
+    // Another theme of the same darkness keeps what the window's look uses.
+    keepBackground(dark);
+    ASSERT_EVENTUALLY(isKept(dark));
+    QPixmapCache::insert(cachedKey, QPixmap(8, 8));
+    settings.setString(Themed::themeKey, QStringLiteral("sumi"));
+    EXPECT_TRUE(isKept(dark));
+    EXPECT_TRUE(isCached());
 }
 
 TEST(Themed, ChangesInsideATransactionCrossFade)
