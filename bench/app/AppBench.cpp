@@ -232,7 +232,7 @@ void runStart(benchmark::State &state, int notes)
         walls.push_back(figures.wallMs);
         threads.push_back(figures.threadCpuMs);
         processes.push_back(figures.processCpuMs);
-        peaks.push_back(figures.peakRssMb);
+        peaks.push_back(kibToMb(figures.peakRssKib));
         ends.push_back(figures.endWallMs);
         const ParseFigures parse = parseLibraryFile(library.file());
         parses.push_back(parse.wallMs);

@@ -132,8 +132,7 @@ LaunchFigures launchProgram(const QString &program, const QString &libraryFolder
         figures.wallMs = (readyNs - startNs) / 1e6;
         figures.threadCpuMs = figure(fields, "thread_cpu_ms");
         figures.processCpuMs = figure(fields, "process_cpu_ms");
-        // In MB of 10^6 bytes, as the library file is measured.
-        figures.peakRssMb = figure(fields, "peak_rss_kb") * 1024 / 1e6;
+        figures.peakRssKib = figure(fields, "peak_rss_kb");
     } else {
         qWarning("%s did not report a ready window", path.constData());
     }

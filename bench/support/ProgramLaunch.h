@@ -12,7 +12,7 @@ struct LaunchFigures
     double wallMs = 0; // from the start of the process to the ready window
     double threadCpuMs = 0; // the interface thread's processor time meanwhile
     double processCpuMs = 0; // every thread's
-    double peakRssMb = 0;
+    double peakRssKib = 0; // the process's peak resident memory, as the system counts it
     double endWallMs = 0; // from the system's request to end to the process gone
 };
 
