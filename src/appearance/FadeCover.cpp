@@ -363,9 +363,7 @@ void FadeCover::leave()
     for (QObject *motion : findChildren<QObject *>(Qt::FindDirectChildrenOnly))
         motion->deleteLater();
     letGo(m_picture);
-    m_picture = QImage();
     letGo(m_past);
-    m_past = QImage();
     m_changing = QRegion();
 }
 
