@@ -2,7 +2,6 @@
 
 #include "appearance/BandedFill.h"
 #include "appearance/PaperViews.h"
-#include "appearance/PlainClips.h"
 #include "board/HomePeekPanel.h"
 
 #include <QMouseEvent>
@@ -44,50 +43,21 @@ QRegion PeekCard::shape(QSize size)
 void PeekCard::resizeEvent(QResizeEvent *)
 {
     setMask(shape(size()));
-    if (!isVisible())
-        keepPicture();
 }
 
+// Drawn in place each time: its few gradients cost about what copying a
+// picture of the card would, and hold no picture (4 MB for a large card).
 void PeekCard::paintEvent(QPaintEvent *)
 {
+    const Palette palette = PaletteEnvironment::of(this);
     QPainter painter(this);
-    if (m_kept == look()) {
-        PlainClips::each(painter, [&] { painter.drawPixmap(QPointF(), m_picture); });
-        return;
-    }
-    paintCard(painter, PaletteEnvironment::of(this), false);
-}
-
-PeekCard::Look PeekCard::look() const
-{
-    return {size(), devicePixelRatioF(), PaletteEnvironment::of(this)};
-}
-
-void PeekCard::paintCard(QPainter &painter, const Palette &palette, bool inPlace) const
-{
     painter.setRenderHint(QPainter::Antialiasing);
-    if (inPlace)
-        LayeredBackground::paintLayers(painter, QRectF(rect()), palette, palette.background);
-    else
-        LayeredBackground::paint(painter, QRectF(rect()), palette, palette.background);
+    LayeredBackground::paintLayers(painter, QRectF(rect()), palette, palette.background);
     QColor border = palette.isDark ? QColor(255, 255, 255) : QColor(0, 0, 0);
     border.setAlphaF(palette.isDark ? 0.1 : 0.08);
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 21.5, 21.5);
-}
-
-void PeekCard::keepPicture()
-{
-    const Look now = look();
-    if (now == m_kept || size().isEmpty())
-        return;
-    m_picture = QPixmap(size() * now.pixelRatio);
-    m_picture.setDevicePixelRatio(now.pixelRatio);
-    m_picture.fill(Qt::transparent);
-    QPainter painter(&m_picture);
-    paintCard(painter, now.palette, true);
-    m_kept = now;
 }
 
 PeekBackdrop::PeekBackdrop(HomePeekPanel *panel, QWidget *parent)

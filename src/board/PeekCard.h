@@ -6,11 +6,8 @@
 #include "appearance/RepeatedRows.h"
 #include "appearance/Theme.h"
 
-#include <QPixmap>
 #include <QRegion>
 #include <QWidget>
-
-#include <optional>
 
 class HomePeekPanel;
 
@@ -25,8 +22,7 @@ protected:
 };
 
 // The card itself: the layered background, clipped to its rounded shape,
-// with a thin border. Laid out while hidden (the quick look readied ahead),
-// it keeps a picture of both at its size, which its paints then copy.
+// with a thin border.
 class PeekCard : public QWidget
 {
 public:
@@ -38,24 +34,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override;
     void paintEvent(QPaintEvent *) override;
-
-private:
-    struct Look
-    {
-        QSize size;
-        qreal pixelRatio = 1;
-        Palette palette;
-        bool operator==(const Look &) const = default;
-    };
-    Look look() const;
-
-    // The background is copied from a picture kept for all cards of the
-    // size, or drawn in place into the card's own.
-    void paintCard(QPainter &painter, const Palette &palette, bool inPlace) const;
-    void keepPicture();
-
-    QPixmap m_picture;
-    std::optional<Look> m_kept;
 };
 
 // The dimmed board around the card and the card's shadow, a layer of its
