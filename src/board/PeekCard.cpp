@@ -45,8 +45,9 @@ void PeekCard::resizeEvent(QResizeEvent *)
     setMask(shape(size()));
 }
 
-// Drawn in place each time: its few gradients cost about what copying a
-// picture of the card would, and hold no picture (4 MB for a large card).
+// Drawn in place each time. Its gradients over the whole card take a couple
+// of milliseconds more than copying a picture of it would, once as the quick
+// look opens; a picture kept for that held 4 MB all session.
 void PeekCard::paintEvent(QPaintEvent *)
 {
     const Palette palette = PaletteEnvironment::of(this);
