@@ -148,9 +148,10 @@ FadeCover::FadeCover(QWidget *target, Kind kind, const QColor &color, bool whole
     if (m_kind == Kind::Crossing) {
         m_phase = pixelPhase();
         // Over a window that shows its look, the look before stays in the
-        // window's pixels, which the cover leaves as they are until it needs
-        // them (takePast()).
-        m_pastInWindow = m_wholeWindow && windowKeepsLook();
+        // window's pixels, which the cover leaves as they are, and the steps
+        // blend the new look into them.
+        m_pastInWindow = windowKeepsLook();
+        m_blending = m_pastInWindow;
         if (!m_pastInWindow) {
             m_past = FadePictures::take(picturePixels(), devicePixelRatioF());
             drawTarget(m_past, QRegion(rect()));
@@ -252,13 +253,22 @@ void FadeCover::setCover(qreal cover)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (!self || m_leaving)
             return;
-        if (!m_swap)
+        if (m_blending && !windowKeepsLook()) {
+            // The window's pixels went (resized, hidden): the new look
+            // fades in from the colour.
+            m_blending = false;
+            m_pastInWindow = false;
+            m_pastTaken = QRegion();
+        }
+        if (!m_swap && !m_blending)
             takePast();
+        m_pastInWindow = false;
         takePicture();
         // The first step draws the whole cover, whatever the window shows
         // there now; the next ones only where the picture differs from
-        // the colour.
-        drawStep(rect());
+        // what it fades from. A blending one draws only where the picture
+        // differs from the window's pixels.
+        drawStep(m_blending && !m_swap ? m_changing : QRegion(rect()));
         return;
     }
     catchUp();
@@ -320,7 +330,7 @@ bool FadeCover::windowKeepsLook() const
 
 void FadeCover::takePast(const QRegion &region)
 {
-    if (!m_pastInWindow)
+    if (!m_pastInWindow || m_blending)
         return;
     const QRegion left = (region & rect()) - m_pastTaken;
     if (left.isEmpty())
@@ -339,9 +349,24 @@ void FadeCover::takePast(const QRegion &region)
 
 void FadeCover::takePast()
 {
+    if (!m_pastInWindow)
+        return;
+    m_blending = false;
     takePast(rect());
     m_pastInWindow = false;
     m_pastTaken = QRegion();
+}
+
+bool FadeCover::drawWindowPixels(QPainter &painter, const QRegion &region) const
+{
+    const QImage *pixels = FadePictures::shownPixels(this);
+    const int scale = int(devicePixelRatioF());
+    const QRect source(mapTo(window(), QPoint()) * scale, size() * scale);
+    if (!pixels || !pixels->rect().contains(source))
+        return false;
+    painter.setClipRegion(region);
+    painter.drawImage(QRectF(rect()), *pixels, source);
+    return true;
 }
 
 void FadeCover::leave()
@@ -415,8 +440,24 @@ QRegion FadeCover::changingRegion() const
 {
     const QImage &picture = m_picture;
     const qreal pixelRatio = picture.devicePixelRatio();
+    const qsizetype bytesPerPixel = 4;
+    if (m_blending) {
+        // The window's pixels lie one for one on the picture's.
+        const QImage *window = FadePictures::shownPixels(this);
+        const QPoint origin = mapTo(this->window(), QPoint()) * int(pixelRatio);
+        if (!window || !window->rect().contains(QRect(origin, picture.size()))
+            || window->format() != picture.format())
+            return rect();
+        return cellsWhere(size(), pixelRatio, m_phase, picture.size(),
+                          [&](int y, int from, int to) {
+                              return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
+                                                 window->constScanLine(origin.y() + y)
+                                                         + (origin.x() + from) * bytesPerPixel,
+                                                 size_t(to - from) * bytesPerPixel)
+                                     != 0;
+                          });
+    }
     if (m_past.size() == picture.size()) {
-        const qsizetype bytesPerPixel = 4;
         return cellsWhere(size(), pixelRatio, m_phase, picture.size(),
                           [&](int y, int from, int to) {
                               return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
@@ -688,6 +729,14 @@ void FadeCover::drawStep(const QRegion &region)
 {
     // The step alone, over a target left undrawn.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+    if (m_blending) {
+        // The window's pixels hold new × (1 − before) + past × before; the
+        // picture over them at 1 − now ÷ before leaves new × (1 − now) +
+        // past × now. The look before, once gone, does not come back.
+        const int cover = std::min(m_drawnLook.first, m_blendedCover);
+        m_blendShare = m_blendedCover > 0 ? 1 - qreal(cover) / m_blendedCover : 1;
+        m_blendedCover = cover;
+    }
     m_stepping = true;
     repaint(region);
     m_stepping = false;
@@ -698,6 +747,12 @@ void FadeCover::drawLook(QPainter &painter, const QRect &rect) const
 {
     painter.setClipRect(rect);
     const QPointF origin = -m_phase / devicePixelRatioF();
+    if (m_blending && m_pictured) {
+        painter.setOpacity(m_blendShare);
+        painter.drawImage(origin, m_picture);
+        painter.setOpacity(1);
+        return;
+    }
     // Until its first step the cover shows what the target fades from,
     // while a step waits for the parts.
     const Look look = m_pictured ? lookAt(m_cover) : m_drawnLook;
@@ -779,6 +834,9 @@ void FadeCover::paintEvent(QPaintEvent *event)
         painter.drawImage(-m_phase / devicePixelRatioF(), target);
         return;
     }
+    // A picture of a blending crossing shows what the window shows.
+    if (m_blending && !intoWindow && drawWindowPixels(painter, region))
+        return;
     if (m_pastInWindow && !m_stepping) {
         if (intoWindow) {
             // The window's pixels go on showing the look before; what the
@@ -805,6 +863,10 @@ void FadeCover::paintEvent(QPaintEvent *event)
         m_stale += region;
         m_changing += region;
         catchUp(FadePictures::paintedPixels(painter), region);
+        // Blending, the window's pixels there show the new look, as the
+        // picture does.
+        if (m_blending)
+            return;
     }
     // A band at a time: its pixels are still in the processor's cache when
     // the colour is filled over the picture just copied there.

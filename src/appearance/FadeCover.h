@@ -34,16 +34,16 @@ public:
     static FadeCover *live(QWidget *target, const QColor &color);
     // The target's picture faded in over an opaque colour.
     static FadeCover *still(QWidget *target, const QColor &color);
-    // The target's picture faded in over a picture of how it looks now,
-    // on its own background colour.
+    // The target's picture faded in over how it looks now, on its own
+    // background colour. While the window's pixels show the look before,
+    // the cover leaves them as they are, rather than drawing the old look
+    // again, and each step blends the new look into them.
     static FadeCover *crossing(QWidget *target);
     // A crossing over a window that takes a new look all over (a new
-    // palette). While the window's pixels show the look before, the cover
-    // leaves them as they are and copies them a part at a time, rather than
-    // drawing the old look again; a large window's new look is drawn into
-    // its picture a part per turn of the event loop ahead of the first step,
-    // as a large still cover's is, a step due meanwhile waiting for the
-    // parts. Two such covers draw their parts one after the other.
+    // palette). A large window's new look is drawn into its picture a part
+    // per turn of the event loop ahead of the first step, as a large still
+    // cover's is, a step due meanwhile waiting for the parts. Two such
+    // covers draw their parts one after the other.
     static FadeCover *crossingWindow(QWidget *target);
     ~FadeCover() override;
 
@@ -155,9 +155,14 @@ private:
     bool windowKeepsLook() const;
     // Copies the look before over region from the window's pixels, while
     // it lies there; takePast() copies what is left, after which it lies
-    // only in m_past.
+    // only in m_past. A blending crossing takes it only when the window is
+    // to lose its pixels before the first step, and from then on fades
+    // from m_past.
     void takePast(const QRegion &region);
     void takePast();
+    // Draws region of the window's pixels, which show what a blending
+    // crossing shows; false when the window shows none.
+    bool drawWindowPixels(QPainter &painter, const QRegion &region) const;
     // Ends the cover's use of picture, keeping it for the next fade of its
     // size where one may come soon.
     void letGo(QImage &picture) const;
@@ -185,6 +190,16 @@ private:
     // The look before lies in the window's pixels still, which the window
     // leaves undrawn beneath the cover.
     bool m_pastInWindow = false;
+    // A crossing whose look before lies in the window's pixels blends its
+    // new look into them a step at a time, with no picture of the look
+    // before: each step draws the picture over what the step before left,
+    // at the share that turns the one mix into the next. What the window
+    // draws beneath the cover meanwhile shows the new look at once.
+    bool m_blending = false;
+    // The share of the look before in the window's pixels, in the steps of
+    // lookAt(), and the opacity of the picture over them on the step drawn.
+    int m_blendedCover = 256;
+    qreal m_blendShare = 1;
     // What of the look before is copied already, while it lies there.
     QRegion m_pastTaken;
     // The parts of the picture still to draw ahead of the first step, and

@@ -10,12 +10,14 @@
 #include "support/Waits.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -69,6 +71,16 @@ QImage drawnAnew(QWidget &window)
     window.repaint();
     turn();
     return Pixels::ofWindow(window);
+}
+
+// The colour t of the way from one colour to another.
+QColor mix(const QColor &from, const QColor &to, double t)
+{
+    const auto channel = [t](int a, int b) {
+        return int(std::lround(a + (b - a) * t));
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
 }
 
 void expectNear(const QColor &seen, const QColor &expected, const char *where)
@@ -220,17 +232,50 @@ TEST_F(WindowRedrawTest, ACrossFadeBlendsTheLookBeforeIntoTheNewOneDrawnInParts)
     for (int turns = 0;
          turns < 20 && Pixels::at(Pixels::ofWindow(shown.window), shown.onLeft()) == red; ++turns)
         turn();
-    const auto mix = [](const QColor &from, const QColor &to, double t) {
-        const auto channel = [t](int a, int b) {
-            return int(std::lround(a + (b - a) * t));
-        };
-        return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                      channel(from.blue(), to.blue()));
-    };
     const QImage seen = Pixels::ofWindow(shown.window);
     expectNear(Pixels::at(seen, shown.onLeft()), mix(red, blue, 0.3), "on the left block");
     expectNear(Pixels::at(seen, shown.onRight()), mix(green, yellow, 0.3), "on the right block");
     motion->setCurrentTime(1000);
     ASSERT_EVENTUALLY(!covered(shown.window));
     EXPECT_EQ(Pixels::ofWindow(shown.window), drawnAnew(shown.window));
+}
+
+// A cross-fade over a page blends each step into what the step before left
+// in the window's pixels, keeping no picture of the look before; what the
+// window draws again beneath it meanwhile shows the new look at once.
+TEST_F(WindowRedrawTest, ACrossFadeOverAPageBlendsEachStepIntoTheWindowsPixels)
+{
+    QWidget *page = shown.left->parentWidget();
+    FadeCover::keepSparePicturesFor(50);
+    ASSERT_EVENTUALLY(FadeCover::sparePictureBytes() == 0);
+    FadeCover::keepSparePicturesFor(60000);
+    const auto restore = qScopeGuard([] { FadeCover::keepSparePicturesFor(4000); });
+
+    Animation::crossFade(page, {QEasingCurve(QEasingCurve::Linear), 1000, false});
+    auto *motion = page->findChild<QVariantAnimation *>();
+    ASSERT_NE(motion, nullptr);
+    motion->pause();
+    recolour(shown);
+    turn();
+    ASSERT_EQ(Pixels::at(Pixels::ofWindow(shown.window), shown.onLeft()), red);
+    for (const int time : {300, 550, 800}) {
+        motion->setCurrentTime(time);
+        turn();
+        const QImage seen = Pixels::ofWindow(shown.window);
+        const std::string where = "at " + std::to_string(time) + " ms";
+        expectNear(Pixels::at(seen, shown.onLeft()), mix(red, blue, time / 1000.0), where.c_str());
+        expectNear(Pixels::at(seen, shown.onRight()), mix(green, yellow, time / 1000.0),
+                   where.c_str());
+    }
+    shown.right->update();
+    turn();
+    EXPECT_EQ(Pixels::at(Pixels::ofWindow(shown.window), shown.onRight()), yellow);
+    motion->setCurrentTime(1000);
+    ASSERT_EVENTUALLY(page->findChild<QWidget *>(QStringLiteral("fadeCover")) == nullptr);
+    EXPECT_EQ(Pixels::ofWindow(shown.window), drawnAnew(shown.window));
+    const qreal ratio = page->devicePixelRatioF();
+    EXPECT_EQ(FadeCover::sparePictureBytes(), qsizetype(std::ceil(page->width() * ratio))
+                                                      * qsizetype(std::ceil(page->height() * ratio))
+                                                      * 4)
+            << "the page's picture alone";
 }
