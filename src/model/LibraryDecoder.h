@@ -156,6 +156,16 @@ public:
             return fail<QString>(record, "not a string"_L1);
         return text(value);
     }
+    // A run's text, most of which fits in Latin-1 and is read into it
+    // without a UTF-16 copy on the way.
+    std::optional<RunText> runText(Frame &record, const Value &value)
+    {
+        if (value.type != Value::Type::String)
+            return fail<RunText>(record, "not a string"_L1);
+        if (m_standIns)
+            return RunText(text(value));
+        return RunText::fromUtf8(value.text);
+    }
     std::optional<bool> boolean(Frame &record, const Value &value)
     {
         if (value.type != Value::Type::Bool)

@@ -207,7 +207,7 @@ const KeySpec paraKeys[] = {
         list<&RichPara::runs>("runs", Kind::Runs),
 };
 const KeySpec runKeys[] = {
-        plain<&RichRun::text, &D::string>("t", Expect::String, true),
+        plain<&RichRun::text, &D::runText>("t", Expect::String, true),
         plain<&RichRun::setBold, &D::boolean>("b", Expect::Bool),
         plain<&RichRun::setItalic, &D::boolean>("i", Expect::Bool),
         plain<&RichRun::setUnderline, &D::boolean>("u", Expect::Bool),

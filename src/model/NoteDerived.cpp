@@ -140,7 +140,8 @@ QString displayTitleOf(const QString &title, const QList<RichPara> *paras, const
     if (paras) {
         // The body's lines are the paragraphs' lines, in order.
         for (const RichPara &para : *paras) {
-            const QString text = para.runs.size() == 1 ? para.runs.first().text : para.text();
+            const QString text =
+                    para.runs.size() == 1 ? para.runs.first().text.toString() : para.text();
             line = firstNonEmptyLine(text).toString();
             if (!line.isEmpty())
                 break;

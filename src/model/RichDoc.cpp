@@ -102,9 +102,10 @@ QString highlightName(int index)
 // ---------------------------------------------------------------------------
 // Values
 
-// A plain run is its text, a pointer and a byte of flags; a paragraph its
-// list of runs and one word more, besides a pointer.
-static_assert(sizeof(void *) != 8 || sizeof(RichRun) == 40);
+// A plain run is its text (its bytes and which form they take), a pointer
+// and a byte of flags; a paragraph its list of runs and one word more,
+// besides a pointer.
+static_assert(sizeof(void *) != 8 || sizeof(RichRun) == 48);
 static_assert(sizeof(void *) != 8 || sizeof(RichPara) == 40);
 
 bool RichRun::sameStyle(const RichRun &other) const
@@ -138,7 +139,7 @@ QString RichPara::text() const
 {
     QString text;
     for (const RichRun &run : runs)
-        text += run.text;
+        run.text.appendTo(text);
     return text;
 }
 
@@ -147,8 +148,11 @@ int RichPara::words() const
     // A word may go on from one run into the next.
     int count = 0;
     bool inWord = false;
-    for (const RichRun &run : runs)
-        count += Note::wordsIn(run.text, inWord);
+    QString wide;
+    for (const RichRun &run : runs) {
+        count += run.text.readWide(
+                wide, [&inWord](QStringView text) { return Note::wordsIn(text, inWord); });
+    }
     for (const RichRun &run : runs) {
         if (!run.table())
             continue;
@@ -315,7 +319,7 @@ void writeRun(JsonWriter &writer, const RichRun &run)
     writer.optionalMember("l"_L1, run.link());
     writer.optionalMember("s"_L1, run.strike());
     writer.key("t"_L1);
-    writer.value(run.text);
+    writer.value(run.text.toString());
     if (const auto &table = run.table()) {
         writer.key("tb"_L1);
         writer.beginArray();

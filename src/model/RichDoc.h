@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RareValues.h"
+#include "model/RunText.h"
 
 #include <QList>
 #include <QSharedData>
@@ -46,7 +47,7 @@ QString highlightName(int index);
 class RichRun
 {
 public:
-    QString text; // "t"; a table or an attachment is one U+FFFC
+    RunText text; // "t"; a table or an attachment is one U+FFFC
 
     std::optional<bool> bold() const { return flag(Bold); } // "b"
     std::optional<bool> italic() const { return flag(Italic); } // "i"
@@ -228,7 +229,9 @@ struct RichDoc
     QString plain() const;
     // Calls visit(QStringView) with the pieces that make plain() in order,
     // the runs' texts with a line feed between two paragraphs, while it
-    // returns true; returns whether it always did.
+    // returns true; returns whether it always did. A piece is valid during
+    // its visit (a text held in Latin-1 is widened into a buffer of the
+    // call's own).
     template<typename Visit>
     bool allPlainPieces(Visit &&visit) const
     {
@@ -238,11 +241,12 @@ struct RichDoc
     template<typename Iterator, typename Visit>
     static bool allPlainPieces(Iterator from, Iterator to, Visit &&visit)
     {
+        QString scratch;
         for (Iterator para = from; para != to; ++para) {
             if (para != from && !visit(QStringView(u"\n")))
                 return false;
             for (const RichRun &run : para->runs) {
-                if (!visit(QStringView(run.text)))
+                if (!run.text.readWide(scratch, visit))
                     return false;
             }
         }

@@ -39,8 +39,7 @@ qint64 alignmentCode(Qt::Alignment alignment)
 RichRun foreignRun(const QString &text, const QTextCharFormat &format)
 {
     RichRun run;
-    run.text = text;
-    run.text.remove(QChar(0xFFFC));
+    run.text = QString(text).remove(QChar(0xFFFC));
     if (format.fontWeight() >= QFont::DemiBold)
         run.setBold(true);
     if (format.fontItalic())

@@ -421,12 +421,16 @@ RichPara blockPara(const QTextBlock &block)
 
 namespace {
 
-bool storable(const QString &text)
+bool storable(const RunText &text)
 {
-    return std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
-        const char16_t unit = ch.unicode();
-        return unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator || unit == 0xFDD0
-               || unit == 0xFDD1;
+    return text.read([](auto view) {
+        for (qsizetype i = 0; i < view.size(); ++i) {
+            const char16_t unit = view.at(i).unicode();
+            if (unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator
+                || unit == 0xFDD0 || unit == 0xFDD1)
+                return false;
+        }
+        return true;
     });
 }
 
@@ -445,7 +449,7 @@ bool isAsRead(const RichPara &para)
             || falseFlag(run.underline()) || falseFlag(run.strike())
             || (run.size() && *run.size() == 1.0))
             return false;
-        if (run.isObject() ? run.text != QString(objectChar) : !storable(run.text))
+        if (run.isObject() ? !(run.text == QStringView(&objectChar, 1)) : !storable(run.text))
             return false;
         if (i > 0 && para.runs.at(i - 1).sameStyle(run))
             return false;

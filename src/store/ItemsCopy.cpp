@@ -39,12 +39,12 @@ struct ItemsCopy::Control
 
 namespace {
 
-bool exists(const QString &path)
+bool entryExists(const QString &path)
 {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-bool isLink(const QString &path)
+bool entryIsLink(const QString &path)
 {
     return QFileInfo(path).isSymLink();
 }
@@ -53,7 +53,7 @@ bool isLink(const QString &path)
 // anywhere, and nothing is written through it) or anything but a folder.
 bool cannotHoldEntries(const QString &path)
 {
-    return isLink(path) || !QFileInfo(path).isDir();
+    return entryIsLink(path) || !QFileInfo(path).isDir();
 }
 
 struct Task
@@ -85,7 +85,7 @@ public:
     {
         for (const QString &name : StorageLocation::appItems) {
             const QFileInfo item(m_from.filePath(name));
-            if (!exists(item.filePath()) || m_state.failed.contains(name))
+            if (!entryExists(item.filePath()) || m_state.failed.contains(name))
                 continue;
             if (item.isDir())
                 considerFolder(name, m_state.newItems.contains(name));
@@ -99,7 +99,7 @@ private:
     void considerFolder(const QString &relative, bool whole)
     {
         const QString target = m_to.filePath(relative);
-        if (exists(target) && cannotHoldEntries(target)) {
+        if (entryExists(target) && cannotHoldEntries(target)) {
             m_plan.cannotJoin.append(relative);
             return;
         }
@@ -108,7 +108,7 @@ private:
         if (m_walked.contains(canonical))
             return;
         m_walked.insert(canonical);
-        if (!exists(target))
+        if (!entryExists(target))
             m_plan.tasks.append({relative, true, 0});
 
         const QDir folder(m_from.filePath(relative));
@@ -134,7 +134,7 @@ private:
     void considerFile(const QString &relative, const QFileInfo &source)
     {
         const QString target = m_to.filePath(relative);
-        if (exists(target)) {
+        if (entryExists(target)) {
             // Only a copy of this move's own is renewed, once its source
             // has changed, and while no one else has changed it.
             const auto copied = m_state.copied.constFind(relative);
@@ -188,7 +188,7 @@ void run(const Plan &plan, const QString &source, const QString &destination,
             continue;
         const QString target = to.filePath(task.relative);
         if (task.folder) {
-            if (!FileAccess::makeFolder(target) || isLink(target)) {
+            if (!FileAccess::makeFolder(target) || entryIsLink(target)) {
                 failedFolders.append(task.relative);
                 markFailed(state, task.relative);
             }
@@ -230,7 +230,7 @@ ItemsCopy::ItemsCopy(const QString &source, const QString &destination, FileCopi
 {
     m_worker.setMaxThreadCount(1);
     for (const QString &name : StorageLocation::appItems) {
-        if (!exists(QDir(destination).filePath(name)))
+        if (!entryExists(QDir(destination).filePath(name)))
             m_state.newItems.insert(name);
     }
     m_poll->setSingleShot(false);
@@ -254,7 +254,7 @@ bool ItemsCopy::hasItems(const QString &folder)
 {
     const QDir dir(folder);
     return std::any_of(StorageLocation::appItems.cbegin(), StorageLocation::appItems.cend(),
-                       [&dir](const QString &name) { return exists(dir.filePath(name)); });
+                       [&dir](const QString &name) { return entryExists(dir.filePath(name)); });
 }
 
 void ItemsCopy::startRound()

@@ -133,10 +133,12 @@ QStringView joinedText(const RichPara *from, const RichPara *to)
     trimJoinedText();
     QString &joined = joinedScratch();
     joined.resize(0);
-    RichDoc::allPlainPieces(from, to, [&joined](QStringView piece) {
-        joined += piece;
-        return true;
-    });
+    for (const RichPara *para = from; para != to; ++para) {
+        if (para != from)
+            joined += u'\n';
+        for (const RichRun &run : para->runs)
+            run.text.appendTo(joined);
+    }
     return joined;
 }
 
@@ -209,10 +211,11 @@ bool foldsToAscii(char16_t unit, char16_t folded)
 // Whether text contains needle case-insensitively, needle being ASCII, case
 // folded, and starting with a character that only ASCII folds to. It looks
 // for the first character eight code units at a time.
-bool containsFoldedAscii(QStringView text, const QByteArray &needle)
+// The units of a text held in UTF-16 or in Latin-1, none of whose
+// characters past ASCII folds to an ASCII letter.
+template<typename Unit>
+bool containsFoldedAscii(const Unit *units, qsizetype size, const QByteArray &needle)
 {
-    const auto *units = text.utf16();
-    const qsizetype size = text.size();
     const qsizetype length = needle.size();
     if (length > size)
         return false;
@@ -230,17 +233,21 @@ bool containsFoldedAscii(QStringView text, const QByteArray &needle)
 #ifdef __SSE2__
     // A letter is found in either case by setting the lower-case bit,
     // which only letters among ASCII and nothing else can turn into it.
-    const __m128i wanted = _mm_set1_epi16(short(first));
-    const __m128i lowerBit = _mm_set1_epi16(letter ? 0x20 : 0);
-    for (; at + 8 <= last + 1; at += 8) {
+    constexpr bool wide = sizeof(Unit) == 2;
+    constexpr qsizetype perBlock = 16 / sizeof(Unit);
+    const __m128i wanted = wide ? _mm_set1_epi16(short(first)) : _mm_set1_epi8(char(first));
+    const __m128i lowerBit =
+            wide ? _mm_set1_epi16(letter ? 0x20 : 0) : _mm_set1_epi8(letter ? 0x20 : 0);
+    for (; at + perBlock <= last + 1; at += perBlock) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
-        unsigned mask =
-                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(block, lowerBit), wanted)));
+        const __m128i lowered = _mm_or_si128(block, lowerBit);
+        unsigned mask = unsigned(_mm_movemask_epi8(wide ? _mm_cmpeq_epi16(lowered, wanted)
+                                                        : _mm_cmpeq_epi8(lowered, wanted)));
         while (mask) {
             const int bit = __builtin_ctz(mask);
-            if (matchesAt(at + bit / 2))
+            if (matchesAt(at + bit / qsizetype(sizeof(Unit))))
                 return true;
-            mask &= ~(3u << bit);
+            mask &= wide ? ~(3u << bit) : ~(1u << bit);
         }
     }
 #endif
@@ -250,6 +257,18 @@ bool containsFoldedAscii(QStringView text, const QByteArray &needle)
             return true;
     }
     return false;
+}
+
+bool containsFoldedAscii(QStringView text, const QByteArray &needle)
+{
+    return containsFoldedAscii(text.utf16(), text.size(), needle);
+}
+
+// Latin-1 holds neither of the two characters past ASCII that fold to an
+// ASCII letter: its text is looked through as it is.
+bool containsFoldedAscii(QLatin1StringView text, const QByteArray &needle)
+{
+    return containsFoldedAscii(reinterpret_cast<const uchar *>(text.data()), text.size(), needle);
 }
 
 // Adds every run of three neighbouring bytes to a 2048-bit set.
@@ -647,8 +666,12 @@ bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
     // is in the text when it is in one paragraph: each is read where it is,
     // not copied, unless its runs are to be joined.
     return std::any_of(body.paras.cbegin(), body.paras.cend(), [&](const RichPara &para) {
-        return para.runs.size() == 1 ? holds(para.runs.first().text)
-                                     : holds(joinedText(&para, &para + 1));
+        if (para.runs.size() != 1)
+            return holds(joinedText(&para, &para + 1));
+        const RunText &text = para.runs.first().text;
+        if (m_queryIsPlainAscii && text.isLatin1())
+            return containsFoldedAscii(QLatin1StringView(text.latin1Bytes()), m_foldedQuery);
+        return text.readWide(joinedScratch(), holds);
     });
 }
 

@@ -322,7 +322,7 @@ TEST(RichDoc, CopiesOfARunKeepTheirOwnStyles)
 
     // What keeps a library of many runs small: a run holds its text, its
     // four flags in a byte and one pointer for all its rarer styles.
-    EXPECT_LE(sizeof(RichRun), sizeof(QString) + 2 * sizeof(void *));
+    EXPECT_LE(sizeof(RichRun), sizeof(RunText) + 2 * sizeof(void *));
     // A paragraph: its list of runs, its kind, list, check mark, indent and
     // alignment in one word, and one pointer for an indent or alignment too
     // large for that word.
@@ -512,9 +512,9 @@ TEST(SharedParagraphEnds, EqualCopiesCountAsShared)
     };
     const QList<Case> cases = {
             {"unchanged", [](QList<RichPara> &) {}, 6, 0},
-            {"middle", [](QList<RichPara> &p) { p[2].runs[0].text += u'x'; }, 2, 3},
-            {"first", [](QList<RichPara> &p) { p[0].runs[0].text += u'x'; }, 0, 5},
-            {"last", [](QList<RichPara> &p) { p[5].runs[0].text += u'x'; }, 5, 0},
+            {"middle", [](QList<RichPara> &p) { p[2].runs[0].text += QStringLiteral("x"); }, 2, 3},
+            {"first", [](QList<RichPara> &p) { p[0].runs[0].text += QStringLiteral("x"); }, 0, 5},
+            {"last", [](QList<RichPara> &p) { p[5].runs[0].text += QStringLiteral("x"); }, 5, 0},
             {"added", [](QList<RichPara> &p) { p.insert(3, para({run(u"nuovo"_s)})); }, 3, 3},
             {"removed", [](QList<RichPara> &p) { p.remove(1); }, 1, 4},
     };

@@ -93,7 +93,7 @@ TEST_F(RichEditingTest, TraitOnAMixedSelectionIsOneStepAndTogglesAllOnThenOff)
     EXPECT_EQ(view->textCursor().selectionEnd(), 19);
     for (const RichPara &q : published.paras)
         for (const RichRun &run : q.runs)
-            EXPECT_EQ(run.bold(), std::optional(true)) << run.text.toStdString();
+            EXPECT_EQ(run.bold(), std::optional(true)) << run.text.toString().toStdString();
     expectOneUndoStep(original);
     select(0, 19);
     const RichDoc allBold = current();

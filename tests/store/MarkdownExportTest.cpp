@@ -228,7 +228,7 @@ TEST_F(MarkdownFiles, AttachmentsAreCopiedBesideTheirNotesAndLinked)
     Note rich = fixture::inFolder(fixture::note("Mare"), folder.id);
     rich.setAttachments({photo, gone});
     RichRun text, picture, missing;
-    text.text = "vedi ";
+    text.text = u"vedi "_s;
     picture.text = richAttachmentChar;
     picture.setAttachment(referenceOf(photo));
     missing.text = richAttachmentChar;

@@ -167,8 +167,8 @@ TEST(NoteLinks, ALongNoteEditedParagraphByParagraphKeepsItsLinksRight)
              true},
             {"the first and the last paragraphs",
              [](QList<RichPara> &all) {
-                 all.first().runs[0].text.prepend(u"a"_s);
-                 all.last().runs[0].text.append(u"z"_s);
+                 all.first().runs[0].text = u"a"_s + all.first().runs[0].text.toString();
+                 all.last().runs[0].text += u"z"_s;
              },
              false}, // the changed span reaches over the links
             {"the paragraphs unchanged, copied anew",

@@ -42,6 +42,34 @@ TEST(NoteTextIndex, AgreesWithCaseInsensitiveContainsOnEveryCodePoint)
     EXPECT_EQ(disagreements, 0);
 }
 
+// A document's run held in Latin-1 is looked through as it is held: the
+// same answers next to every character of Latin-1 and the two outside it
+// that fold to ASCII letters, at the start, in the block scan and the tail.
+TEST(NoteTextIndex, ARunHeldInLatin1AgreesWithCaseInsensitiveContains)
+{
+    NoteTextIndex index;
+    Note n = note(u"titolo"_s);
+    int disagreements = 0;
+    QList<char32_t> codes{0x017F, 0x212A};
+    for (char32_t c = 1; c < 0x180; ++c)
+        codes.append(c);
+    for (const char32_t c : std::as_const(codes)) {
+        const QString text = codePoint(c);
+        for (const QString &body : {text + u"abcdefghijklmnopqrstuvwxyz fine"_s,
+                                    u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s,
+                                    u"xxxxxxxAaab yyyyyyyyyyyyyyyy "_s + text}) {
+            n.setRich(RichTest::plainDoc({{body}}));
+            for (const QString &query :
+                 QStringList{text, text.toUpper(), text.toLower(), text + u"ABC"_s, u"Z "_s + text,
+                             u"FINE"_s, u"fine!"_s, u"AAB"_s}) {
+                if (index.matches(0, n, query) != NoteSearch::matches(n, query))
+                    ++disagreements;
+            }
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
 TEST(NoteTextIndex, MatchesLikeTheReferenceOnMixedTexts)
 {
     Note n = note(u"CAFFÈ del Mattino"_s, u"Appunti sul 東京 viaggio 🚀 e la Straße"_s);
