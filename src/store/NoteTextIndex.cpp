@@ -664,14 +664,17 @@ bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
     }
     // Folding goes code point by code point, so a query without a line feed
     // is in the text when it is in one paragraph: each is read where it is,
-    // not copied, unless its runs are to be joined.
+    // not copied, unless its runs are to be joined or its one run, held in
+    // Latin-1, is to be folded.
     return std::any_of(body.paras.cbegin(), body.paras.cend(), [&](const RichPara &para) {
         if (para.runs.size() != 1)
             return holds(joinedText(&para, &para + 1));
         const RunText &text = para.runs.first().text;
         if (m_queryIsPlainAscii && text.isLatin1())
             return containsFoldedAscii(QLatin1StringView(text.latin1Bytes()), m_foldedQuery);
-        return text.readWide(joinedScratch(), holds);
+        const bool found = text.readWide(joinedScratch(), holds);
+        trimJoinedText();
+        return found;
     });
 }
 
