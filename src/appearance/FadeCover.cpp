@@ -441,31 +441,29 @@ QRegion FadeCover::changingRegion() const
     const QImage &picture = m_picture;
     const qreal pixelRatio = picture.devicePixelRatio();
     const qsizetype bytesPerPixel = 4;
+    // The cells where the picture's rows differ from those rowOf(y) gives,
+    // which lie one for one on them.
+    const auto differingFrom = [&](auto rowOf) {
+        return cellsWhere(size(), pixelRatio, m_phase, picture.size(),
+                          [&](int y, int from, int to) {
+                              return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
+                                                 rowOf(y) + from * bytesPerPixel,
+                                                 size_t(to - from) * bytesPerPixel)
+                                     != 0;
+                          });
+    };
     if (m_blending) {
-        // The window's pixels lie one for one on the picture's.
         const QImage *window = FadePictures::shownPixels(this);
         const QPoint origin = mapTo(this->window(), QPoint()) * int(pixelRatio);
         if (!window || !window->rect().contains(QRect(origin, picture.size()))
             || window->format() != picture.format())
             return rect();
-        return cellsWhere(size(), pixelRatio, m_phase, picture.size(),
-                          [&](int y, int from, int to) {
-                              return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
-                                                 window->constScanLine(origin.y() + y)
-                                                         + (origin.x() + from) * bytesPerPixel,
-                                                 size_t(to - from) * bytesPerPixel)
-                                     != 0;
-                          });
+        return differingFrom([&](int y) {
+            return window->constScanLine(origin.y() + y) + origin.x() * bytesPerPixel;
+        });
     }
-    if (m_past.size() == picture.size()) {
-        return cellsWhere(size(), pixelRatio, m_phase, picture.size(),
-                          [&](int y, int from, int to) {
-                              return std::memcmp(picture.constScanLine(y) + from * bytesPerPixel,
-                                                 m_past.constScanLine(y) + from * bytesPerPixel,
-                                                 size_t(to - from) * bytesPerPixel)
-                                     != 0;
-                          });
-    }
+    if (m_past.size() == picture.size())
+        return differingFrom([&](int y) { return m_past.constScanLine(y); });
     if (!m_past.isNull())
         return rect();
     QImage one(1, 1, picture.format());
