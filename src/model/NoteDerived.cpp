@@ -140,8 +140,7 @@ QString displayTitleOf(const QString &title, const QList<RichPara> *paras, const
     if (paras) {
         // The body's lines are the paragraphs' lines, in order.
         for (const RichPara &para : *paras) {
-            const QString text =
-                    para.runs.size() == 1 ? para.runs.first().text.toString() : para.text();
+            const QString text = para.text();
             line = firstNonEmptyLine(text).toString();
             if (!line.isEmpty())
                 break;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace Qt::Literals::StringLiterals;
@@ -175,17 +176,14 @@ QString RichDoc::plain() const
 {
     // Built in one piece: a long note is stored with its plain text on every
     // keystroke.
-    qsizetype length = 0;
-    allPlainPieces([&](QStringView piece) {
-        length += piece.size();
-        return true;
-    });
+    qsizetype length = std::max<qsizetype>(paras.size() - 1, 0);
+    for (const RichPara &para : paras) {
+        for (const RichRun &run : para.runs)
+            length += run.text.size();
+    }
     QString text;
     text.reserve(length);
-    allPlainPieces([&](QStringView piece) {
-        text += piece;
-        return true;
-    });
+    appendPlain(paras.cbegin(), paras.cend(), text);
     return text;
 }
 

@@ -252,6 +252,17 @@ struct RichDoc
         }
         return true;
     }
+    // Appends the plain text of the paragraphs [from, to) to text.
+    template<typename Iterator>
+    static void appendPlain(Iterator from, Iterator to, QString &text)
+    {
+        for (Iterator para = from; para != to; ++para) {
+            if (para != from)
+                text += u'\n';
+            for (const RichRun &run : para->runs)
+                run.text.appendTo(text);
+        }
+    }
     // The same as plain(), without making it: whether plain() == text, and
     // plain()'s first length code units.
     bool plainEquals(QStringView text) const;

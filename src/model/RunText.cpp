@@ -82,12 +82,6 @@ void RunText::appendTo(QString &text) const
     read([&](auto piece) { text.append(piece); });
 }
 
-const void *RunText::constData() const
-{
-    return isLatin1() ? static_cast<const void *>(latin1Bytes().constData())
-                      : static_cast<const void *>(std::get<QString>(m_text).constData());
-}
-
 RunText &RunText::operator+=(const RunText &more)
 {
     if (isLatin1() && more.isLatin1())

@@ -68,8 +68,6 @@ public:
         return reader(QStringView(scratch));
     }
     void appendTo(QString &text) const;
-    // Where the text's characters lie, to tell whether two texts share them.
-    const void *constData() const;
 
     bool isLatin1() const { return m_text.index() == 0; }
     const QByteArray &latin1Bytes() const { return std::get<QByteArray>(m_text); }

@@ -133,12 +133,7 @@ QStringView joinedText(const RichPara *from, const RichPara *to)
     trimJoinedText();
     QString &joined = joinedScratch();
     joined.resize(0);
-    for (const RichPara *para = from; para != to; ++para) {
-        if (para != from)
-            joined += u'\n';
-        for (const RichRun &run : para->runs)
-            run.text.appendTo(joined);
-    }
+    RichDoc::appendPlain(from, to, joined);
     return joined;
 }
 
