@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 using namespace TestFiles;
+using namespace Qt::StringLiterals;
 
 namespace {
 
