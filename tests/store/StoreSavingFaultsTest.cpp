@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 using namespace fixture;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
