@@ -152,6 +152,8 @@ void LibrarySync::writeJson(JsonWriter &out) const
     }
     out.endObject();
     writeDates(out, "removed"_L1, removed);
+    if (writer)
+        out.member("writer"_L1, LibraryJson::uuidText(*writer));
     out.key("writes"_L1);
     out.beginObject();
     for (const auto &entry : byIdText(writes)) {
@@ -162,8 +164,6 @@ void LibrarySync::writeJson(JsonWriter &out) const
         out.endObject();
     }
     out.endObject();
-    if (writer)
-        out.member("writer"_L1, LibraryJson::uuidText(*writer));
     out.endObject();
 }
 

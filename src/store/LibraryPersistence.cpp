@@ -12,6 +12,7 @@
 #include "platform/LibraryWatcher.h"
 #include "platform/Settings.h"
 #include "platform/StartTimes.h"
+#include "store/FileFormatCheck.h"
 #include "store/LibraryPieceWriter.h"
 #include "store/Store.h"
 
@@ -273,6 +274,7 @@ LibraryPersistence::LibraryPersistence(
     QObject::connect(m_saveTimer, &ClockTimer::timeout, m_saveTimer,
                      [this] { saveInBackground(); });
     m_writer.setMaxThreadCount(1);
+    m_formatChecker.setMaxThreadCount(1);
     m_settleTimer = m_clock.createTimer(&m_store);
     m_settleTimer->setSingleShot(true);
     QObject::connect(m_settleTimer, &ClockTimer::timeout, m_settleTimer, [this] {
@@ -333,6 +335,8 @@ LibraryPersistence::~LibraryPersistence()
 {
     // A read never finished (the store gone before its window) ends first.
     m_read.reset();
+    m_stopFormatCheck->store(true);
+    m_formatChecker.waitForDone();
     // A write under way finishes; its report has no one left to reach.
     m_writer.waitForDone();
 }
@@ -511,8 +515,11 @@ void LibraryPersistence::endLoad()
             const bool unchanged = m_store.notes().isSharedWith(notesRead)
                                    && m_store.trash().isSharedWith(trashRead);
             if (unchanged && spans.notes.size() == notesRead.size()
-                && spans.trash.size() == trashRead.size())
-                m_spans = WrittenSpans{std::move(spans.notes), std::move(spans.trash), stamp, {}};
+                && spans.trash.size() == trashRead.size()) {
+                m_spans = WrittenSpans{
+                        std::move(spans.notes), std::move(spans.trash), stamp, {}, false};
+                checkFileFormat();
+            }
         } else if (fileExists(libraryFilePath)) {
             QString moveError;
             const std::optional<QString> copy = setAsideUnreadable(error, &moveError);
@@ -549,6 +556,34 @@ void LibraryPersistence::endLoad()
     // The file's bytes and the reader's buffers are gone by now: a worker
     // hands them back to the system while the window goes on.
     QThreadPool::globalInstance()->start([] { FreedMemory::returnToSystem(); });
+}
+
+void LibraryPersistence::checkFileFormat()
+{
+    // The lists as read, shared: the store's are lists of their own.
+    const QList<Note> notes = m_lastKnownLibrary->notes;
+    const QList<Note> trash = m_lastKnownLibrary->trash;
+    auto checked = std::make_shared<std::promise<CheckedSpans>>();
+    m_formatCheck = checked->get_future().share();
+    m_formatChecker.start(
+            [this, notes, trash, spans = *m_spans, checked, stop = m_stopFormatCheck] {
+                CheckedSpans result{FileFormatCheck::inFileFormat(notes, spans.notes, stop.get()),
+                                    FileFormatCheck::inFileFormat(trash, spans.trash, stop.get())};
+                checked->set_value(result);
+                if (stop->load())
+                    return;
+                QMetaObject::invokeMethod(
+                        &m_store,
+                        [this, result = std::move(result)]() mutable {
+                            // Spans replaced since (by a write, or a read) are not these.
+                            if (!m_spans || m_spans->inFileFormat)
+                                return;
+                            m_spans->notes = std::move(result.notes);
+                            m_spans->trash = std::move(result.trash);
+                            m_spans->inFileFormat = true;
+                        },
+                        Qt::QueuedConnection);
+            });
 }
 
 void LibraryPersistence::seed()

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -129,6 +130,10 @@ public:
         // With the spans, tells the file written again; unknown (size -1)
         // for a file read.
         ContentFingerprint between;
+        // Whether the spans hold only notes in the file format: always for
+        // a file this store wrote; for a file read, once the check of its
+        // notes has dropped the others.
+        bool inFileFormat = true;
     };
 
     // Saves are held back to protect a library file this run could not read.
@@ -193,6 +198,9 @@ private:
     // and not changed: content and stamp are remembered as the file's.
     bool holdsLastKnown(const QByteArray &bytes, const ContentFingerprint &content,
                         const FileStamp &stamp);
+    // Checks, on a thread of its own, which notes of the file just read it
+    // holds in the file format: a write copies only those, once it is done.
+    void checkFileFormat();
     // Leaves out the blank notes, and their spans when there is one for each.
     static void withoutBlanks(QList<Note> &notes, QList<FileSpan> &spans);
     bool releaseHold(const QString &reasonIfHeld, bool periodic);
@@ -262,6 +270,16 @@ private:
     const std::function<Library(const QUuid &, const QDateTime &)> m_firstRun;
     ClockTimer *m_saveTimer = nullptr;
     QThreadPool m_writer; // one thread: writes never overlap
+    QThreadPool m_formatChecker; // one thread
+    std::shared_ptr<std::atomic<bool>> m_stopFormatCheck = std::make_shared<std::atomic<bool>>();
+    // The spans of the file read, those of notes not in the file format
+    // made unknown, once the check is done.
+    struct CheckedSpans
+    {
+        QList<FileSpan> notes;
+        QList<FileSpan> trash;
+    };
+    std::shared_future<CheckedSpans> m_formatCheck;
     bool m_writeInFlight = false;
     // Ready once the write in flight holds note lists of its own.
     std::shared_future<void> m_notesOwned;

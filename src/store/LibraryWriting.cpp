@@ -86,6 +86,9 @@ struct LibraryPersistence::WriteJob
     // the notes it holds unchanged are copied from it rather than encoded.
     std::optional<Library> previous;
     std::optional<WrittenSpans> spans;
+    // For spans of a file read: the check of which notes it holds in the
+    // file format, which the write waits for.
+    std::optional<std::shared_future<CheckedSpans>> formatCheck;
 };
 
 struct LibraryPersistence::WriteResult
@@ -110,10 +113,15 @@ LibraryPersistence::WriteJob LibraryPersistence::makeJob(const WriteTicket &tick
     Library library = m_store.library();
     library.sync = recordForWrite();
     WriteJob job{std::move(library), libraryFilePath, ticket.expected, ticket.expectedContent,
-                 replacedFileName(), std::nullopt,    std::nullopt};
-    // Only this store's own last write, still in place, is copied from.
-    if (m_spans && m_lastKnownLibrary && ticket.expected && m_spans->stamp == ticket.expected)
+                 replacedFileName(), std::nullopt,    std::nullopt,    std::nullopt};
+    // Only notes in the file format are copied from the file in place: this
+    // store's own last write, or the file read once its notes are checked.
+    if (m_spans && m_lastKnownLibrary && ticket.expected && m_spans->stamp == ticket.expected
+        && (m_spans->inFileFormat || m_formatCheck.valid())) {
         job.spans = *m_spans;
+        if (!m_spans->inFileFormat)
+            job.formatCheck = m_formatCheck;
+    }
     // Lent to the write, which gives it back unless it replaces it: nothing
     // here reads it meanwhile.
     job.previous = std::exchange(m_lastKnownLibrary, std::nullopt);
@@ -127,6 +135,11 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
                                                              const std::function<void()> &owned)
 {
     WriteResult result;
+    if (job.formatCheck) {
+        CheckedSpans checked = job.formatCheck->get();
+        job.spans->notes = std::move(checked.notes);
+        job.spans->trash = std::move(checked.trash);
+    }
     WriteSnapshot snapshot(job.library, std::move(job.previous),
                            job.spans ? std::optional(job.spans->notes) : std::nullopt,
                            job.spans ? std::optional(job.spans->trash) : std::nullopt);

@@ -102,6 +102,81 @@ TEST(LibrarySync, WritesItsIdsInTheOrderOfTheirText)
     EXPECT_EQ(read->toJson(), bytes);
 }
 
+// The keys of every object of a JSON text, in the order written, one list
+// per object.
+class KeyOrders
+{
+public:
+    explicit KeyOrders(const QByteArray &json)
+        : m_json(json)
+    {
+        value();
+    }
+    QList<QStringList> objects;
+
+private:
+    void skipSpace()
+    {
+        while (m_at < m_json.size() && QByteArrayView(" \n\r\t").contains(m_json.at(m_at)))
+            ++m_at;
+    }
+    QString string()
+    {
+        const qsizetype begin = ++m_at;
+        while (m_json.at(m_at) != '"')
+            m_at += m_json.at(m_at) == '\\' ? 2 : 1;
+        return QString::fromUtf8(m_json.mid(begin, m_at++ - begin));
+    }
+    void value()
+    {
+        skipSpace();
+        const char c = m_json.at(m_at);
+        if (c == '{' || c == '[') {
+            ++m_at;
+            QStringList keys;
+            for (;;) {
+                skipSpace();
+                if (m_json.at(m_at) == '}' || m_json.at(m_at) == ']') {
+                    ++m_at;
+                    break;
+                }
+                if (c == '{') {
+                    keys.append(string());
+                    skipSpace();
+                    ++m_at; // the colon
+                }
+                value();
+                skipSpace();
+                if (m_json.at(m_at) == ',')
+                    ++m_at;
+            }
+            if (c == '{')
+                objects.append(keys);
+        } else if (c == '"') {
+            string();
+        } else {
+            while (m_at < m_json.size() && !QByteArrayView(",}] \n").contains(m_json.at(m_at)))
+                ++m_at;
+        }
+    }
+    const QByteArray &m_json;
+    qsizetype m_at = 0;
+};
+
+// Every object of the file, the record's too, has its keys in ascending order.
+TEST(LibrarySync, EveryObjectOfTheFileHasItsKeysInOrder)
+{
+    Library library;
+    library.sync = fullRecord();
+    const KeyOrders orders(library.toJson());
+    ASSERT_GT(orders.objects.size(), 4);
+    for (const QStringList &keys : orders.objects) {
+        QStringList sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(keys, sorted) << keys.join(u", "_s).toStdString();
+    }
+}
+
 // Whatever the key holds, the library itself still reads, and what can be
 // read of the record is kept.
 TEST(LibrarySync, AnythingUnreadableInTheRecordIsLeftOutNeverTheLibrary)

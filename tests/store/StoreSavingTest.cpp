@@ -4,9 +4,6 @@
 #include "StoreFixture.h"
 #include "platform/FileAccess.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include <cerrno>
@@ -106,62 +103,71 @@ TEST_F(StoreSaving, EverySaveWritesTheBytesTheLibraryEncodesTo)
     }
 }
 
-// A file this store did not write, in another layout: the first save copies
-// the bytes of the notes it read unchanged as they stand, also a note longer
-// than what the reader takes at once, and encodes only the changed notes and
-// those whose reading took the time of reading (no creation time). A blank
-// note left out when reading shifts no other note's bytes.
-TEST_F(StoreSaving, TheFirstSaveAfterReadingCopiesTheUnchangedNotesAsTheyStand)
+// A file another program wrote, or a person changed by hand, as it may come:
+// keys this format does not know, dates with fractions of a second, notes
+// without "attachments" or "updatedAt", ids in lower case, keys in another
+// order, a "/" not escaped, other spacing. The first save writes the whole
+// file in the file format, the notes read unchanged too: none is copied as
+// it stood. A blank note left out when reading and a note longer than what
+// the reader takes at once change nothing of that.
+TEST_F(StoreSaving, TheFirstSaveWritesAFileAnotherProgramWroteInTheFileFormat)
 {
-    Library library = libraryOf(4);
+    Library library = libraryOf(3);
     RichRun longRun;
     longRun.text = QString(40000, u'è'); // 80,000 bytes
     RichPara longPara;
     longPara.runs = {longRun};
     library.notes[1].rich = RichDoc({longPara});
     library.notes[1].setBody(library.notes[1].rich->plain());
-    const auto objects = [](const Library &of, const char *list) {
-        return QJsonDocument::fromJson(of.toJson()).object()[QLatin1StringView(list)].toArray();
-    };
-    QJsonArray notes = objects(library, "notes");
-    QJsonObject unknownKey = notes[1].toObject();
-    unknownKey[u"altro"_s] = u"di un'altra versione"_s;
-    notes[1] = unknownKey;
-    QJsonObject undated = notes[2].toObject();
-    undated.remove(u"createdAt"_s);
-    undated.remove(u"updatedAt"_s);
-    notes[2] = undated;
-    notes.insert(1, objects(libraryWith({note(20, "")}), "notes")[0]);
-    QJsonObject file = QJsonDocument::fromJson(library.toJson()).object();
-    file[u"notes"_s] = notes;
-    const auto compact = [](const QJsonObject &object) {
-        return QJsonDocument(object).toJson(QJsonDocument::Compact);
-    };
-    writeFile(compact(file));
+    QByteArray encoded;
+    LibraryPieces::encode(library.notes[1], encoded); // as the writer gives it
+    const QByteArray foreign =
+            "{\"notes\": [\n"
+            "  {\"title\": \"a/b\", \"id\": \""
+            + id(20).toString(QUuid::WithoutBraces).toLatin1()
+            + "\", \"body\": \"testo\", \"createdAt\": \"2025-03-01T08:00:00.678Z\","
+              " \"updatedAt\": \"2025-03-01T09:30:00.250Z\", \"pinned\": false, \"tags\": [],"
+              " \"attachments\": [], \"altro\": {\"di\": \"un altro programma\"}},\n"
+              "  {\"id\": \""
+            + id(21).toString(QUuid::WithoutBraces).toLatin1()
+            + "\", \"title\": \"senza date\", \"createdAt\": \"2025-03-01T08:00:00Z\"},\n"
+              "  {\"id\": \""
+            + id(22).toString(QUuid::WithoutBraces).toLatin1()
+            + "\", \"title\": \"\", \"body\": \" \", \"createdAt\": \"2025-03-01T08:00:00Z\"},\n"
+            + encoded
+            + ",\n"
+              "  {\"id\": \""
+            + id(23).toString(QUuid::WithoutBraces).toUpper().toLatin1()
+            + "\", \"title\": \"da cambiare\", \"createdAt\": \"2025-03-01T08:00:00Z\"}\n"
+              "],\n"
+              "\"folders\": [], \"sections\": [{\"name\": \"SEZIONE\", \"id\": \""
+            + id(1).toString(QUuid::WithoutBraces).toLatin1()
+            + "\", \"color\": 1, \"createdAt\": \"2025-03-01T07:00:00Z\"}],\n"
+              "\"trash\": [{\"id\": \""
+            + id(5).toString(QUuid::WithoutBraces).toLatin1()
+            + "\", \"title\": \"vecchia\", \"deletedAt\": \"2025-03-01T09:00:00.5Z\","
+              " \"createdAt\": \"2025-03-01T08:00:00Z\"}],\n"
+              "\"sync\": {\"writes\": {\""
+            + id(30).toString(QUuid::WithoutBraces).toLatin1()
+            + "\": {\"count\": 2, \"at\": \"2025-03-01T09:00:00Z\"}}, \"writer\": \""
+            + id(30).toString(QUuid::WithoutBraces).toLatin1()
+            + "\"}\n"
+              "}\n";
+    writeFile(foreign);
 
     auto store = makeStore();
     ASSERT_EQ(store->notes().size(), 4);
-    store->update(id(13), true, [](Note &note) { note.title = u"cambiata"_s; });
+    store->update(id(23), true, [](Note &note) { note.title = u"cambiata"_s; });
     store->saveNow();
-
+    expectWrittenAsEncoded("the first save");
     const QByteArray written = fileBytes();
-    const std::optional<Library> read = Library::fromJson(written);
-    ASSERT_TRUE(read);
+    EXPECT_TRUE(written.contains(encoded));
+    EXPECT_FALSE(written.contains("altro"));
+    EXPECT_FALSE(written.contains(".678Z"));
+    EXPECT_TRUE(written.contains("\"a\\/b\""));
     Library inMemory = store->library();
-    inMemory.sync = read->sync;
-    EXPECT_EQ(read->toJson(), inMemory.toJson());
-    const QList<std::pair<const char *, QJsonObject>> copied{
-            {"a note", notes[0].toObject()},
-            {"a long note with a key this version does not know", unknownKey},
-            {"a note in the trash", objects(library, "trash")[0].toObject()},
-    };
-    for (const auto &[name, object] : copied)
-        EXPECT_TRUE(written.contains(compact(object))) << name;
-    for (const int encoded : {12, 13}) {
-        QByteArray bytes;
-        LibraryPieces::encode(*store->note(id(encoded)), bytes);
-        EXPECT_TRUE(written.contains(bytes)) << encoded;
-    }
+    inMemory.sync = diskLibrary().sync;
+    EXPECT_EQ(inMemory.toJson(), written);
 }
 
 // The save that quitting waits for is written on the writer thread while
