@@ -15,6 +15,7 @@ set(_plumora_debian_packages
     PkgConfig=pkg-config poppler-qt6=libpoppler-qt6-dev poppler=libpoppler-dev libzip=libzip-dev
     libqpdf=libqpdf-dev hunspell=libhunspell-dev libcanberra=libcanberra-dev
     GTest=libgtest-dev GMock=libgmock-dev benchmark=libbenchmark-dev RapidJSON=rapidjson-dev
+    OpenSSL=libssl-dev
     qtbase_it.qm=qt6-translations-l10n)
 
 set(_plumora_missing "")
@@ -136,6 +137,12 @@ if(PLUMORA_BUILD_TESTS)
         plumora_missing(GTest)
     elseif(NOT TARGET GTest::gmock)
         plumora_missing(GMock)
+    endif()
+    # The PDF tests sign a file with a certificate they make, as a signing
+    # program would, to check that annotating it keeps the signature valid.
+    find_package(OpenSSL 3 QUIET COMPONENTS Crypto)
+    if(NOT OpenSSL_FOUND)
+        plumora_missing(OpenSSL)
     endif()
     # The tests check that Qt's own texts are Italian.
     if(Qt6Core_FOUND)

@@ -19,8 +19,8 @@ packages=(
     libcanberra-dev sound-theme-freedesktop
     # the library file's streaming JSON reader (headers only)
     rapidjson-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks (OpenSSL signs a PDF as a signing program would)
+    libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     # at run time: Qt's own texts in Italian, the type and the icons
     qt6-translations-l10n
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-comic-neue

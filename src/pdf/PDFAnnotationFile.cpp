@@ -40,11 +40,19 @@ auto answerOf(QString *error, const Ask &ask)
 
 } // namespace
 
-std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *error)
+std::optional<PDFFileAnnotations> readWithRules(const QString &path, QString *error)
 {
     return answerOf(error, [&path](PDFEngine &engine, PDFEngineFailure *failure) {
         return engine.readAnnotations(path, failure);
     });
+}
+
+std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *error)
+{
+    std::optional<PDFFileAnnotations> file = readWithRules(path, error);
+    if (!file)
+        return std::nullopt;
+    return std::move(file->pages);
 }
 
 std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan, QString *error)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads the pages and annotations of a PDF file, and writes a changed set of
-// annotations into a new copy of it that then replaces the file. Built on
+// annotations into a new copy of it that then replaces the file: the file's
+// own bytes, as they were, with the change appended after them. Built on
 // qpdf, so other programs' annotations pass through as the very objects
 // they are, and the program's own get the private style entry and an
 // appearance every viewer draws. Safe on any thread; the work is done by
@@ -20,8 +21,13 @@ namespace PDFAnnotationFile {
 // Every page's box and annotations, or nothing when the file is no PDF
 // that can be read (*error says why).
 std::optional<QList<PDFPageAnnotations>> read(const QString &path, QString *error = nullptr);
+// The same, with what the file allows.
+std::optional<PDFFileAnnotations> readWithRules(const QString &path, QString *error = nullptr);
 
-// The bytes of the file at path with the plan applied; nothing on failure.
+// The bytes of the file at path with the plan applied: its own bytes with
+// the change appended, or written anew when the file cannot take that and
+// no signature covers it; nothing on failure, or when the file refuses
+// writes.
 std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan,
                                 QString *error = nullptr);
 

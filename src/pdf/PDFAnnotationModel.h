@@ -22,6 +22,29 @@ struct PDFPageAnnotations
     bool isDirty() const { return revision != writtenRevision; }
 };
 
+// What a file lets the program do with its annotations.
+struct PDFWriteRules
+{
+    // Its permissions, or the certification its author gave it, forbid
+    // adding annotations.
+    bool annotationsForbidden = false;
+    // A digital signature, or the usage rights of a form, covers its bytes.
+    bool isSigned = false;
+    // A write can leave its bytes as they are and append the change after
+    // them, as a signature needs.
+    bool appendable = true;
+
+    // Whether a write would break what the file says or holds.
+    bool refusesWrites() const { return annotationsForbidden || (isSigned && !appendable); }
+};
+
+// A file's annotations as read, with what it allows.
+struct PDFFileAnnotations
+{
+    QList<PDFPageAnnotations> pages;
+    PDFWriteRules rules;
+};
+
 // What one write puts into the file: for each page that changed, its new
 // list of annotations, each either kept as the object it is in the file or
 // written anew from its fields. Pages that did not change are left alone.

@@ -173,7 +173,7 @@ void PDFAnnotationTools::tapped(const QPointF &point)
         return;
     const std::optional<int> page = m_view.pageAt(point, true);
     PDFReaderDocument &document = m_view.document();
-    if (!page || !document.isLoaded())
+    if (!page || !document.canAnnotate())
         return;
     const QPointF at = m_view.toPage(*page, point);
     const QList<PDFAnnotation> &list = document.annotations().annotations(*page);

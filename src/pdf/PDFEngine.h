@@ -93,10 +93,15 @@ public:
     virtual std::unique_ptr<PDFEngineReaderDocument> openForReader(const QString &path,
                                                                    const QString &password) = 0;
 
-    // Every page's box and annotations; nothing when the file cannot be read.
-    virtual std::optional<QList<PDFPageAnnotations>> readAnnotations(const QString &path,
-                                                                     PDFEngineFailure *failure) = 0;
-    // The bytes of the file with the plan applied; nothing on failure.
+    // Every page's box and annotations, and what the file allows; nothing
+    // when the file cannot be read.
+    virtual std::optional<PDFFileAnnotations> readAnnotations(const QString &path,
+                                                              PDFEngineFailure *failure) = 0;
+    // The bytes of the file with the plan applied; nothing on failure. The
+    // file's own bytes come first, as they were, with the change appended
+    // after them, unless the file cannot take an update that way (it is
+    // encrypted or damaged) and no signature covers it: it is then written
+    // anew. A file that refuses writes is never written.
     virtual std::optional<QByteArray>
     applyAnnotations(const QString &path, const PDFWritePlan &plan, PDFEngineFailure *failure) = 0;
 };

@@ -87,10 +87,24 @@ bool PDFReaderDocument::unlock(const QString &password)
 
 QString PDFReaderDocument::annotationProblem() const
 {
-    if (!m_unlockedWithPassword)
-        return {};
-    return tr("Questo PDF è protetto da una password: si può leggere, ma le annotazioni non si "
-              "possono salvare e restano disattivate.");
+    if (m_unlockedWithPassword)
+        return tr("Questo PDF è protetto da una password: si può leggere, ma le annotazioni non "
+                  "si possono salvare e restano disattivate.");
+    return m_refusal;
+}
+
+bool PDFReaderDocument::canAnnotate() const
+{
+    return m_loaded && m_refusal.isEmpty() && !m_unlockedWithPassword;
+}
+
+void PDFReaderDocument::refuseAnnotations(const QString &why)
+{
+    if (why == m_refusal)
+        return;
+    m_refusal = why;
+    Q_EMIT annotationProblemChanged();
+    Q_EMIT saveStateChanged();
 }
 
 int PDFReaderDocument::pageCount() const
@@ -108,10 +122,10 @@ void PDFReaderDocument::startLoading()
     m_fileStamp = FileStamp::of(path);
     m_io.start([this, path] {
         QString error;
-        const std::optional<QList<PDFPageAnnotations>> pages =
-                PDFAnnotationFile::read(path, &error);
+        const std::optional<PDFFileAnnotations> file =
+                PDFAnnotationFile::readWithRules(path, &error);
         QMetaObject::invokeMethod(
-                this, [this, pages, error] { takeLoaded(pages, error); }, Qt::QueuedConnection);
+                this, [this, file, error] { takeLoaded(file, error); }, Qt::QueuedConnection);
     });
 }
 
@@ -121,14 +135,18 @@ void PDFReaderDocument::waitUntilLoaded()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void PDFReaderDocument::takeLoaded(const std::optional<QList<PDFPageAnnotations>> &pages,
+void PDFReaderDocument::takeLoaded(const std::optional<PDFFileAnnotations> &file,
                                    const QString &error)
 {
-    if (!pages || pages->size() != pageCount()) {
+    if (!file || file->pages.size() != pageCount()) {
+        const QString why = error.isEmpty() ? tr("le sue pagine non si leggono per intero") : error;
         qWarning().noquote() << QStringLiteral("Plumora: le annotazioni di %1 non si leggono: %2")
-                                        .arg(m_path, error.isEmpty()
-                                                             ? QStringLiteral("pagine diverse")
-                                                             : error);
+                                        .arg(m_path, why);
+        // Read again after a write: what was read before still stands.
+        if (!m_loaded)
+            refuseAnnotations(tr("Questo PDF si può leggere, ma non annotare (%1): gli "
+                                 "strumenti di annotazione restano disattivati.")
+                                      .arg(why));
         return;
     }
     if (m_loaded && m_model.isDirty()) {
@@ -137,8 +155,18 @@ void PDFReaderDocument::takeLoaded(const std::optional<QList<PDFPageAnnotations>
         m_rebaseNext = true;
         return;
     }
-    m_model.reset(*pages);
+    m_model.reset(file->pages);
     m_loaded = true;
+    const PDFWriteRules &rules = file->rules;
+    if (rules.annotationsForbidden)
+        refuseAnnotations(tr("Questo PDF non permette di aggiungere annotazioni: si può leggere, "
+                             "ma gli strumenti di annotazione restano disattivati."));
+    else if (rules.refusesWrites())
+        refuseAnnotations(tr("Questo PDF ha una firma digitale che un'annotazione renderebbe non "
+                             "più valida: il file resta com'è e gli strumenti di annotazione "
+                             "restano disattivati."));
+    else
+        refuseAnnotations({});
     // The list shows what the file holds, also when another program or an
     // older count of the library said otherwise.
     if (m_library)
@@ -168,7 +196,7 @@ QString PDFReaderDocument::ownName(const QString &name)
 
 quint64 PDFReaderDocument::add(int page, const PDFAnnotation &annotation)
 {
-    if (!m_loaded)
+    if (!canAnnotate())
         return 0;
     PDFAnnotation made = annotation;
     made.name = ownName(made.name);
@@ -180,7 +208,7 @@ quint64 PDFReaderDocument::add(int page, const PDFAnnotation &annotation)
 
 bool PDFReaderDocument::remove(int page, quint64 uid)
 {
-    const PDFAnnotation *found = m_model.find(page, uid);
+    const PDFAnnotation *found = canAnnotate() ? m_model.find(page, uid) : nullptr;
     if (!found)
         return false;
     const PDFAnnotation removed = *found;
@@ -195,6 +223,8 @@ bool PDFReaderDocument::update(int page, const PDFAnnotation &annotation)
 {
     // What the program writes carries its name; another program's
     // annotation the user changed becomes the program's.
+    if (!canAnnotate())
+        return false;
     PDFAnnotation changedOne = annotation;
     changedOne.name = ownName(changedOne.name);
     if (!m_model.update(page, changedOne))
@@ -205,7 +235,7 @@ bool PDFReaderDocument::update(int page, const PDFAnnotation &annotation)
 
 bool PDFReaderDocument::moveToPage(quint64 uid, int from, int to, const QRectF &rect)
 {
-    if (!m_model.moveToPage(uid, from, to, rect))
+    if (!canAnnotate() || !m_model.moveToPage(uid, from, to, rect))
         return false;
     Q_EMIT pageChanged(from);
     changed(to);
@@ -223,7 +253,7 @@ void PDFReaderDocument::setEditing(int page, quint64 uid, bool editing)
 
 void PDFReaderDocument::setTextBox(int page, quint64 uid, bool textBox)
 {
-    const PDFAnnotation *found = m_model.find(page, uid);
+    const PDFAnnotation *found = canAnnotate() ? m_model.find(page, uid) : nullptr;
     if (!found || found->textBox == textBox)
         return;
     m_model.setTextBox(page, uid, textBox);

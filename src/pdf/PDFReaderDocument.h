@@ -62,7 +62,11 @@ public:
     // written: nothing here can write the file again with its protection.
     bool unlock(const QString &password);
     // Why no annotation can be made, as a sentence; empty when they can.
+    // Known once the annotations were read (annotationProblemChanged()).
     QString annotationProblem() const;
+    // Whether annotations can be made and written now: they were read and
+    // the file allows them.
+    bool canAnnotate() const;
     int pageCount() const;
     PDFPageText &text() { return *m_text; }
     PDFPageRenderer &renderer() { return *m_renderer; }
@@ -99,6 +103,8 @@ public:
 
 Q_SIGNALS:
     void loaded();
+    // The file turned out to refuse annotations (annotationProblem()).
+    void annotationProblemChanged();
     // The right password opened the file.
     void unlocked();
     // A write begins: what is being typed should be in the annotations now.
@@ -111,7 +117,8 @@ Q_SIGNALS:
 private:
     void startLoading();
     void holdOpen();
-    void takeLoaded(const std::optional<QList<PDFPageAnnotations>> &pages, const QString &error);
+    void takeLoaded(const std::optional<PDFFileAnnotations> &file, const QString &error);
+    void refuseAnnotations(const QString &why);
     PDFWritePlan preparedPlan() const;
     void startWrite();
     void finishWrite(const PDFWritePlan &plan, bool ok, const QString &error);
@@ -129,6 +136,9 @@ private:
     PDFAnnotationModel m_model;
     bool m_loaded = false;
     bool m_unlockedWithPassword = false;
+    // Why the file takes no annotations: it cannot be read for them, it
+    // forbids them, or a signature covers it that a write would break.
+    QString m_refusal;
     bool m_writing = false;
     bool m_writeAgain = false;
     QString m_writeError;

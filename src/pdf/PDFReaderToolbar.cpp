@@ -207,6 +207,8 @@ void PDFSymbolButton::paintEvent(QPaintEvent *)
     QColor ink = m_active ? palette.accent : palette.text;
     if (isDown())
         ink = withAlpha(ink, 0.6);
+    else if (!isEnabled())
+        ink = withAlpha(ink, 0.3);
     const QRectF symbol(width() / 2.0 - m_symbolSize / 2, height() / 2.0 - m_symbolSize / 2,
                         m_symbolSize, m_symbolSize);
     Icons::paint(painter, symbol, m_symbol, ink);
@@ -392,8 +394,21 @@ void PDFReaderToolbar::show(PDFTool tool, quint32 highlight, quint32 text, quint
         m_dotKey = key;
         m_shownColors = colors;
     }
-    for (PDFColorDot *dot : std::as_const(m_dots))
+    for (PDFColorDot *dot : std::as_const(m_dots)) {
         dot->setChosen(dot->color() == chosen);
+        dot->setVisible(m_annotating);
+    }
+}
+
+void PDFReaderToolbar::setAnnotating(bool annotating)
+{
+    m_annotating = annotating;
+    for (PDFTool tool : PDFTools::all()) {
+        if (tool != PDFTool::Select)
+            toolButton(tool)->setEnabled(annotating);
+    }
+    for (PDFColorDot *dot : std::as_const(m_dots))
+        dot->setVisible(annotating);
 }
 
 void PDFReaderToolbar::setPage(int page, int count)

@@ -76,6 +76,9 @@ public:
 
     // The active tool and the colours of the settings.
     void show(PDFTool tool, quint32 highlight, quint32 text, quint32 ink);
+    // Whether the tools that annotate can be picked; without them only the
+    // selection tool is on and no colours show.
+    void setAnnotating(bool annotating);
     void setPage(int page, int count);
 
     PDFSymbolButton *toolButton(PDFTool tool) const;
@@ -102,6 +105,7 @@ private:
     QList<PDFColorDot *> m_dots;
     QList<quint32> m_shownColors;
     QString m_dotKey;
+    bool m_annotating = true;
     QLabel *m_page;
     PDFSymbolButton *m_zoomOut;
     PDFSymbolButton *m_fit;

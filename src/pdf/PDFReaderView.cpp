@@ -329,6 +329,8 @@ void PDFReaderView::showPages(QWidget *content)
     });
     connect(m_document.get(), &PDFReaderDocument::saveStateChanged, this,
             &PDFReaderView::updateSaveNotice);
+    connect(m_document.get(), &PDFReaderDocument::annotationProblemChanged, this,
+            &PDFReaderView::applySettings);
     m_highlightButton->raise();
     if (m_saveNotice)
         m_saveNotice->raise();
@@ -340,12 +342,16 @@ void PDFReaderView::showPages(QWidget *content)
             return;
         // A protected file's annotations are never read: nothing to wait for.
         if (m_document->isLoaded() || !m_document->opens()
-            || !m_document->annotationProblem().isEmpty())
+            || !m_document->annotationProblem().isEmpty()) {
             restore();
-        else
-            connect(m_document.get(), &PDFReaderDocument::loaded, this, &PDFReaderView::restore,
-                    Qt::SingleShotConnection);
+            return;
+        }
+        connect(m_document.get(), &PDFReaderDocument::loaded, this, &PDFReaderView::restore,
+                Qt::SingleShotConnection);
+        connect(m_document.get(), &PDFReaderDocument::annotationProblemChanged, this,
+                &PDFReaderView::restore, Qt::SingleShotConnection);
     });
+    applySettings();
     updateSaveNotice();
 }
 
@@ -358,9 +364,17 @@ void PDFReaderView::settingChanged(const QString &key)
         applySettings();
 }
 
+bool PDFReaderView::annotates() const
+{
+    return !m_document || m_document->annotationProblem().isEmpty();
+}
+
 void PDFReaderView::applySettings()
 {
-    const PDFTool tool = PDFTools::fromSetting(m_settings);
+    // A PDF that takes no annotations is only read: the other tools are
+    // off here while they stay chosen for other PDFs.
+    const PDFTool tool = annotates() ? PDFTools::fromSetting(m_settings) : PDFTool::Select;
+    m_toolbar->setAnnotating(annotates());
     const quint32 highlight =
             colorSetting(m_settings, PDFKeys::highlight, PDFKeys::defaultHighlight);
     const quint32 text = colorSetting(m_settings, PDFKeys::textColor, PDFKeys::defaultTextColor);
@@ -407,7 +421,7 @@ void PDFReaderView::showTextOptions(bool shown)
 
 void PDFReaderView::updateHighlightButton()
 {
-    const bool shown = m_controller->hasSelection() && m_tool != PDFTool::Highlight;
+    const bool shown = m_controller->hasSelection() && m_tool != PDFTool::Highlight && annotates();
     if (shown == m_highlightShown)
         return;
     m_highlightShown = shown;

@@ -65,6 +65,8 @@ private:
     void askPassword(QWidget *content);
     void showPages(QWidget *content);
     void settingChanged(const QString &key);
+    // Whether the PDF shown takes annotations.
+    bool annotates() const;
     void applySettings();
     void showTextOptions(bool shown);
     void placeTextOptions();

@@ -85,7 +85,7 @@ std::optional<PDFTextBoxes::Box> PDFTextBoxes::freeText(const QPointF &point) co
 {
     const PDFReaderDocument &document = m_view.document();
     const std::optional<int> page = m_view.pageAt(point, true);
-    if (!page || !document.isLoaded())
+    if (!page || !document.canAnnotate())
         return std::nullopt;
     const QPointF at = m_view.toPage(*page, point);
     const QList<PDFAnnotation> &list = document.annotations().annotations(*page);
@@ -101,7 +101,7 @@ std::optional<PDFTextBoxes::Box> PDFTextBoxes::freeText(const QPointF &point) co
 std::optional<PDFTextBoxes::Box> PDFTextBoxes::resizeHandle(const QPointF &point) const
 {
     const PDFReaderDocument &document = m_view.document();
-    if (!document.isLoaded())
+    if (!document.canAnnotate())
         return std::nullopt;
     for (int page : m_view.visiblePages()) {
         const QList<PDFAnnotation> &list = document.annotations().annotations(page);
@@ -156,7 +156,7 @@ QList<QRectF> PDFTextBoxes::boxRects() const
 {
     QList<QRectF> rects;
     const PDFReaderDocument &document = m_view.document();
-    if (!document.isLoaded())
+    if (!document.canAnnotate())
         return rects;
     for (int page : m_view.visiblePages()) {
         for (const PDFAnnotation &annotation : document.annotations().annotations(page)) {
@@ -212,7 +212,7 @@ void PDFTextBoxes::press(const QPointF &point)
     if (m_tool != PDFTool::Text)
         return;
     const std::optional<int> page = m_view.pageAt(point, true);
-    if (!page || !m_view.document().isLoaded())
+    if (!page || !m_view.document().canAnnotate())
         return;
     beginNewBox(*page, m_view.toPage(*page, point));
 }

@@ -27,8 +27,8 @@ public:
         return openDocument(path, password, true);
     }
 
-    std::optional<QList<PDFPageAnnotations>> readAnnotations(const QString &path,
-                                                             PDFEngineFailure *failure) override
+    std::optional<PDFFileAnnotations> readAnnotations(const QString &path,
+                                                      PDFEngineFailure *failure) override
     {
         return QpdfAnnotations::read(path, failure);
     }

@@ -1,7 +1,10 @@
 #include "pdf/engine/QpdfAnnotations.h"
 
 #include "pdf/engine/QpdfHeaders.h"
+#include "pdf/engine/QpdfRules.h"
+#include "pdf/engine/QpdfUpdate.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,9 +14,14 @@
 #include <QSet>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 using Handle = QPDFObjectHandle;
@@ -445,7 +453,7 @@ Handle makeAnnotation(QPDF &pdf, const PDFAnnotation &annotation,
 
 } // namespace
 
-std::optional<QList<PDFPageAnnotations>> read(const QString &path, PDFEngineFailure *failure)
+std::optional<PDFFileAnnotations> read(const QString &path, PDFEngineFailure *failure)
 {
     try {
         QPDF pdf;
@@ -465,7 +473,22 @@ std::optional<QList<PDFPageAnnotations>> read(const QString &path, PDFEngineFail
             }
             pages.append(page);
         }
-        return pages;
+        QFile file(path);
+        PDFWriteRules rules;
+        if (file.open(QIODevice::ReadOnly))
+            rules = QpdfRules::of(pdf, file);
+        else
+            rules.appendable = false;
+        return PDFFileAnnotations{pages, rules};
+    } catch (const QPDFExc &error) {
+        fail(failure, std::current_exception());
+        // Read only once the document opened without one: the password
+        // keeps a part of it, such as its attachments.
+        if (failure && error.getErrorCode() == qpdf_e_password)
+            failure->text = QCoreApplication::translate(
+                    "PDFAnnotationFile",
+                    "una sua parte, come un allegato, è protetta da una password");
+        return std::nullopt;
     } catch (...) {
         fail(failure, std::current_exception());
         return std::nullopt;
@@ -540,16 +563,90 @@ std::vector<Handle> rebasedItems(QPDF &pdf, const PDFWritePlan::Page &planned,
 
 } // namespace
 
+namespace {
+
+// The whole file, read at once: the bytes an update is appended to are the
+// bytes its objects were read from.
+QByteArray contentsOf(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw QPDFSystemError(name.toStdString(), errno);
+    QByteArray bytes;
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) == 0 && status.st_size > 0)
+        bytes.reserve(qsizetype(status.st_size));
+    char chunk[1 << 16];
+    while (true) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(descriptor);
+            throw QPDFSystemError(name.toStdString(), error);
+        }
+        bytes.append(chunk, qsizetype(got));
+    }
+    ::close(descriptor);
+    return bytes;
+}
+
+// Whether the file of these bytes reads whole and holds on each page the
+// number of annotations written there.
+bool readsBack(const QByteArray &bytes, int pageCount, const std::map<int, size_t> &counts)
+{
+    try {
+        QPDF check;
+        check.setSuppressWarnings(true);
+        check.processMemoryFile("update", bytes.constData(), size_t(bytes.size()));
+        std::vector<Handle> pages = check.getAllPages();
+        if (int(pages.size()) != pageCount)
+            return false;
+        for (const auto &[index, count] : counts) {
+            Handle list = pages.at(size_t(index)).getKey("/Annots");
+            if ((list.isArray() ? size_t(list.getArrayNItems()) : 0) != count)
+                return false;
+        }
+        return !QpdfRules::wasRebuilt(check);
+    } catch (...) {
+        return false;
+    }
+}
+
+QString refusal(const PDFWriteRules &rules)
+{
+    if (rules.annotationsForbidden)
+        return QCoreApplication::translate("PDFAnnotationFile",
+                                           "il PDF non permette di aggiungere annotazioni");
+    return QCoreApplication::translate("PDFAnnotationFile",
+                                       "il PDF è firmato e non si può aggiornare senza "
+                                       "invalidare la firma");
+}
+
+} // namespace
+
 std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan,
                                 PDFEngineFailure *failure)
 {
     try {
+        const QByteArray original = contentsOf(path);
         QPDF pdf;
-        open(pdf, path);
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile(QFile::encodeName(path).constData(), original.constData(),
+                              size_t(original.size()));
+        const size_t highest = pdf.getObjectCount();
         const std::vector<Handle> pages = pdf.getAllPages();
         if (int(pages.size()) != plan.pageCount)
             throw std::runtime_error(
                     "il file non ha più le pagine che aveva quando è stato aperto");
+        std::vector<QPDFObjGen> changed;
+        std::map<int, size_t> counts;
         for (const PDFWritePlan::Page &planned : plan.pages) {
             Handle page = pages.at(size_t(planned.index));
             Handle before = page.getKey("/Annots");
@@ -564,6 +661,25 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan,
                 page.removeKey("/Annots");
             else
                 page.replaceKey("/Annots", Handle::newArray(items));
+            changed.push_back(page.getObjGen());
+            counts[planned.index] = items.size();
+        }
+        QBuffer file;
+        file.setData(original);
+        file.open(QIODevice::ReadOnly);
+        const PDFWriteRules rules = QpdfRules::of(pdf, file);
+        if (rules.refusesWrites())
+            throw std::runtime_error(refusal(rules).toStdString());
+        if (const std::optional<QpdfUpdate::LastSection> last = QpdfUpdate::lastSection(file);
+            last && rules.appendable) {
+            // The objects made are numbered above every object of the file.
+            for (size_t id = highest + 1; id <= pdf.getObjectCount(); ++id)
+                changed.push_back(QPDFObjGen(int(id), 0));
+            const QByteArray updated = original + QpdfUpdate::append(pdf, original, *last, changed);
+            if (readsBack(updated, plan.pageCount, counts))
+                return updated;
+            if (rules.isSigned)
+                throw std::runtime_error(refusal(rules).toStdString());
         }
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
