@@ -29,3 +29,8 @@ bool PDFAnnotation::isDrawnByReader() const
         return false;
     }
 }
+
+PDFPageGeometry PDFAnnotation::boxGeometry() const
+{
+    return {rect.normalized(), PDFPageGeometry::normalizedRotation(rotation)};
+}

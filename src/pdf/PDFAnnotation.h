@@ -3,6 +3,7 @@
 // One annotation of a page as the reader keeps it in memory: what it is,
 // where it lies and how it looks, and where it came from in the file.
 
+#include "pdf/PDFPageGeometry.h"
 #include "pdf/PDFTextStyle.h"
 
 #include <QList>
@@ -38,6 +39,10 @@ struct PDFAnnotation
     QString name; // the file's unique name, "/NM"
     // Free text: the look the program draws and writes it with.
     PDFTextStyle textStyle;
+    // Free text: the quarter turns, clockwise, its text is turned by on the
+    // page ("/Rotate"). A box made on a turned page is turned with it, so it
+    // reads across the page as the page shows.
+    int rotation = 0;
     // Free text the program draws and writes itself: boxes it made, and
     // boxes of other programs once the user edits them. Other free text is
     // shown and kept exactly as its program wrote it.
@@ -57,6 +62,9 @@ struct PDFAnnotation
     int revision = 0;
 
     bool isShown() const { return !hidden && !editing; }
+    // Free text: where its box lies and how it is turned, as a page of its
+    // own; upright() of it is the box as its text reads.
+    PDFPageGeometry boxGeometry() const;
     // Highlights, underlines, strike-outs, ink and free text: what the eraser
     // takes. Links, form fields and notes are never erased.
     bool isErasable() const;

@@ -85,7 +85,8 @@ void paintText(QPainter &painter, const PDFAnnotation &annotation)
     if (annotation.contents.isEmpty())
         return;
     const PDFTextStyle &style = annotation.textStyle;
-    const QRectF box = annotation.rect.normalized();
+    // The box as its text reads, upright, with its lowest corner at 0, 0.
+    const QRectF box(QPointF(0, 0), annotation.boxGeometry().displaySize());
     const QRectF text = PDFTextLayout::textRect(box, annotation.contents, style);
     const QFontMetricsF fm = PDFTextLayout::metrics(style);
     painter.setTransform(boxToPage(annotation), true);
@@ -111,8 +112,7 @@ void paintText(QPainter &painter, const PDFAnnotation &annotation)
 
 QTransform boxToPage(const PDFAnnotation &annotation)
 {
-    const QRectF box = annotation.rect.normalized();
-    return QTransform(1, 0, 0, -1, box.left(), box.bottom());
+    return annotation.boxGeometry().fromDisplay();
 }
 
 void paint(QPainter &painter, const PDFAnnotation &annotation, const QTransform &pageToView)

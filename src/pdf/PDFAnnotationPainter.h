@@ -14,8 +14,9 @@ namespace PDFAnnotationPainter {
 // pageToView maps the page's own space onto the view.
 void paint(QPainter &painter, const PDFAnnotation &annotation, const QTransform &pageToView);
 
-// The transform that draws page-space text upright in a text box: from a
-// space with its origin at the box's top-left corner and y growing down.
+// The transform that draws text upright in a text box: from a space with its
+// origin at the box's top-left corner as its text reads and y growing down,
+// turned with the box.
 QTransform boxToPage(const PDFAnnotation &annotation);
 
 } // namespace PDFAnnotationPainter

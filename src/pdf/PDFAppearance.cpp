@@ -64,14 +64,16 @@ PDFAppearanceStream ink(const PDFAnnotation &annotation)
 PDFAppearanceStream freeText(const PDFAnnotation &annotation)
 {
     PDFAppearanceStream stream;
-    const QRectF box = annotation.rect.normalized();
-    stream.bbox = QRectF(0, 0, box.width(), box.height());
+    // The text is laid out upright; a turned box turns its drawing with it.
+    const PDFPageGeometry turned = annotation.boxGeometry();
+    stream.bbox = QRectF(QPointF(0, 0), turned.displaySize());
+    if (turned.rotation != 0)
+        stream.matrix = QTransform(1, 0, 0, -1, 0, stream.bbox.height()) * turned.fromDisplay();
     const PDFTextStyle &style = annotation.textStyle;
     stream.baseFont = PDFTextFonts::standardOr(style.font);
     if (annotation.contents.isEmpty())
         return stream;
-    const QRectF text = PDFTextLayout::textRect(box, annotation.contents, style)
-                                .translated(-box.left(), -box.top());
+    const QRectF text = PDFTextLayout::textRect(stream.bbox, annotation.contents, style);
     const QFontMetricsF fm = PDFTextLayout::metrics(style);
     QByteArray content = "q BT /F1 " + number(style.size) + " Tf " + rgb(style.color) + " rg\n";
     const QStringList lines = annotation.contents.split(QLatin1Char('\n'));

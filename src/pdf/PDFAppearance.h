@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 struct PDFAnnotation;
 
@@ -13,6 +14,7 @@ struct PDFAppearanceStream
 {
     QByteArray content;
     QRectF bbox; // in the stream's own space
+    QTransform matrix; // from the stream's own space to the page's, when not plain
     QString baseFont; // the standard font the content names /F1, if any
     double opacity = 1; // set through /GS0 when below 1
     bool multiply = false; // blend like a highlighter

@@ -35,6 +35,16 @@ QRectF PDFPageGeometry::pageRect(const QRectF &displayRect) const
     return fromDisplay().mapRect(displayRect.normalized());
 }
 
+PDFPageGeometry PDFPageGeometry::upright() const
+{
+    return {QRectF(box.topLeft(), displaySize()), 0};
+}
+
+QTransform PDFPageGeometry::toUpright() const
+{
+    return toDisplay() * upright().fromDisplay();
+}
+
 int PDFPageGeometry::normalizedRotation(long long degrees)
 {
     if (degrees % 90 != 0)

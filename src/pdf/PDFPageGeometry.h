@@ -26,6 +26,14 @@ struct PDFPageGeometry
     QRectF displayRect(const QRectF &pageRect) const;
     QRectF pageRect(const QRectF &displayRect) const;
 
+    // The page as it shows, taken for a page of no rotation: its box turned
+    // as the rotation turns it. What runs along its x axis reads across the
+    // shown page.
+    PDFPageGeometry upright() const;
+    // Page space to the upright page's space; fromUpright() is the way back.
+    QTransform toUpright() const;
+    QTransform fromUpright() const { return toUpright().inverted(); }
+
     // A rotation value of a file, which may be negative or beyond a turn,
     // as one of the four quarter turns; anything else counts as none.
     static int normalizedRotation(long long degrees);

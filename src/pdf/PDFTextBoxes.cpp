@@ -59,6 +59,23 @@ PDFTextBoxes::~PDFTextBoxes()
     delete m_editor;
 }
 
+PDFPageGeometry PDFTextBoxes::frame(int page, int rotation) const
+{
+    PDFPageGeometry turned = m_view.geometry(page);
+    turned.rotation = rotation;
+    return turned;
+}
+
+QRectF PDFTextBoxes::fitted(int page, const PDFAnnotation &box, const QString &text,
+                            double minWidth) const
+{
+    // Laid out upright, as its text reads, then turned back onto the page.
+    const PDFPageGeometry turned = frame(page, box.rotation);
+    const QRectF upright = turned.toUpright().mapRect(box.rect.normalized());
+    return turned.fromUpright().mapRect(PDFTextLayout::keptOnPage(
+            PDFTextLayout::fit(upright, text, box.textStyle, minWidth), turned.upright().box));
+}
+
 const PDFAnnotation *PDFTextBoxes::find(const Box &box) const
 {
     return m_view.document().annotations().find(box.page, box.uid);
@@ -232,16 +249,18 @@ void PDFTextBoxes::drag(const QPointF &point)
     move.moved = true;
     PDFAnnotation changed = *current;
     if (move.resizing) {
-        double size = move.startSize * qMax(p.x() - move.original.left(), 24.0);
-        if (move.original.width() > 1)
-            size /= move.original.width();
+        // Measured along the text, as it reads.
+        const QTransform upright = frame(move.box.page, current->rotation).toUpright();
+        const QRectF original = upright.mapRect(move.original);
+        double size = move.startSize * qMax(upright.map(p).x() - original.left(), 24.0);
+        if (original.width() > 1)
+            size /= original.width();
         size = qBound(PDFReaderController::minTextSize, size, PDFReaderController::maxTextSize);
         changed.textStyle.size = size;
         const QString text =
                 move.keepEditing && m_editor ? m_editor->toPlainText() : changed.contents;
-        changed.rect = PDFTextLayout::keptOnPage(
-                PDFTextLayout::fit(move.original, text, changed.textStyle),
-                m_view.geometry(move.box.page).box);
+        changed.rect = move.original;
+        changed.rect = fitted(move.box.page, changed, text);
         m_controller.showStyle(std::nullopt, double(std::lround(size)), m_controller.textAlign());
     } else {
         int target = m_view.pageAt(point, true).value_or(move.box.page);
@@ -311,10 +330,10 @@ void PDFTextBoxes::beginNewBox(int page, const QPointF &topLeft)
     box.kind = PDFAnnotationKind::FreeText;
     box.textBox = true;
     box.textStyle = toolbarStyle(m_textColor);
-    box.rect =
-            PDFTextLayout::keptOnPage(PDFTextLayout::fit(QRectF(topLeft, QSizeF(0, 0)), QString(),
-                                                         box.textStyle, PDFTextLayout::newBoxWidth),
-                                      m_view.geometry(page).box);
+    // Turned with its page, so that it reads across the page as shown.
+    box.rotation = m_view.geometry(page).rotation;
+    box.rect = QRectF(topLeft, QSizeF(0, 0));
+    box.rect = fitted(page, box, QString(), PDFTextLayout::newBoxWidth);
     m_work = box;
     m_original = box;
     m_editing = Box{page, 0};
@@ -394,17 +413,16 @@ void PDFTextBoxes::layoutEditor()
     const QString text = m_editor->toPlainText();
     // The box grows with its text, and towards the inside of the page at
     // its edges.
-    m_work.rect = PDFTextLayout::keptOnPage(
-            PDFTextLayout::fit(m_work.rect, text, m_work.textStyle,
-                               text.isEmpty() ? PDFTextLayout::newBoxWidth : 0),
-            m_view.geometry(m_editing->page).box);
-    const QRectF frame = m_view.fromPage(m_editing->page, m_work.rect).adjusted(-2, -2, 2, 2);
-    m_editor->setGeometry(frame.toAlignedRect());
+    m_work.rect =
+            fitted(m_editing->page, m_work, text, text.isEmpty() ? PDFTextLayout::newBoxWidth : 0);
+    const QRectF shown = m_view.fromPage(m_editing->page, m_work.rect).adjusted(-2, -2, 2, 2);
+    m_editor->setGeometry(shown.toAlignedRect());
+    const QRectF upright = frame(m_editing->page, m_work.rotation).toUpright().mapRect(m_work.rect);
     const QRectF inner = PDFTextLayout::textRect(
-            m_work.rect, text.isEmpty() ? QStringLiteral(" ") : text, m_work.textStyle);
+            upright, text.isEmpty() ? QStringLiteral(" ") : text, m_work.textStyle);
     const qreal s = m_view.scale();
-    m_editor->setTextArea(qMax(s * (inner.left() - m_work.rect.left()) + 2, 0.0),
-                          qMax(s * (m_work.rect.bottom() - inner.bottom()) + 2, 0.0),
+    m_editor->setTextArea(qMax(s * (inner.left() - upright.left()) + 2, 0.0),
+                          qMax(s * (upright.bottom() - inner.bottom()) + 2, 0.0),
                           s * inner.width());
     refresh();
 }
@@ -464,9 +482,7 @@ bool PDFTextBoxes::commit()
         PDFAnnotation annotation = m_work;
         annotation.contents = text;
         annotation.editing = false;
-        annotation.rect = PDFTextLayout::keptOnPage(
-                PDFTextLayout::fit(annotation.rect, text, annotation.textStyle),
-                m_view.geometry(box.page).box);
+        annotation.rect = fitted(box.page, annotation, text);
         if (isNew) {
             m_lastBox = Box{box.page, document.add(box.page, annotation)};
         } else {
@@ -514,9 +530,7 @@ void PDFTextBoxes::changeLastBox(const std::function<void(PDFAnnotation &)> &cha
         return;
     PDFAnnotation annotation = *stored;
     change(annotation);
-    annotation.rect = PDFTextLayout::keptOnPage(
-            PDFTextLayout::fit(annotation.rect, annotation.contents, annotation.textStyle),
-            m_view.geometry(m_lastBox->page).box);
+    annotation.rect = fitted(m_lastBox->page, annotation, annotation.contents);
     m_view.document().setTextBox(m_lastBox->page, m_lastBox->uid, true);
     m_view.document().update(m_lastBox->page, annotation);
     refresh();

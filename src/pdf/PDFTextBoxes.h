@@ -87,6 +87,13 @@ private:
     };
 
     const PDFAnnotation *find(const Box &box) const;
+    // The page taken as turned by rotation: a box turned so reads upright
+    // in its upright() space.
+    PDFPageGeometry frame(int page, int rotation) const;
+    // The box's place sized to the text, its top-left corner as the text
+    // reads kept, and moved onto the page.
+    QRectF fitted(int page, const PDFAnnotation &box, const QString &text,
+                  double minWidth = 0) const;
     PDFTextStyle toolbarStyle(quint32 color) const;
     void beginEditing(const Box &box);
     void beginNewBox(int page, const QPointF &topLeft);

@@ -1,7 +1,10 @@
 #include "PDFWildFiles.h"
 #include "PDFReaderFixture.h"
 
+#include "appearance/Theme.h"
 #include "pdf/PDFKeys.h"
+#include "pdf/PDFTextBoxEditor.h"
+#include "pdf/PDFTextBoxes.h"
 
 #include <poppler-form.h>
 
@@ -211,3 +214,64 @@ TEST_F(PDFWildFilesTest, APDFThatTakesNoAnnotationsSaysWhyAndKeepsItsToolsOff)
     }
 }
 
+namespace {
+
+// Where the pixels of a colour lie in a picture, antialiased edges too.
+QRect extentOf(const QImage &picture, quint32 color)
+{
+    const QColor wanted = rgbColor(color);
+    QRect extent;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::abs(pixel.red() - wanted.red()) + std::abs(pixel.green() - wanted.green())
+                        + std::abs(pixel.blue() - wanted.blue())
+                < 90)
+                extent |= QRect(x, y, 1, 1);
+        }
+    }
+    return extent;
+}
+
+} // namespace
+
+// On a page that /Rotate turns, a text box reads across the page as it
+// shows: typed into a wide box, drawn across by the reader, and written so
+// that other readers draw it across too.
+TEST_F(PDFWildFilesTest, ATextBoxOnATurnedPageReadsAcrossThePage)
+{
+    PDFWildFiles::rotatePages(file(), 90);
+    makeReader();
+    ASSERT_EQ(doc().annotations().geometry(0).rotation, 90);
+    pickTool(PDFTool::Text);
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {120, 200}));
+    PDFTextBoxEditor *editor = reader->tools()->textBoxes().editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Una nota sulla pagina girata"));
+    EXPECT_GT(editor->width(), 3 * editor->height()) << "the box being typed is wide";
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, at(0, {120, 600}));
+    const QList<PDFAnnotation> boxes = ofKind(0, PDFAnnotationKind::FreeText);
+    ASSERT_EQ(boxes.size(), 1);
+    const QRectF shown = doc().annotations().geometry(0).displayRect(boxes[0].rect);
+    EXPECT_GT(shown.width(), 3 * shown.height());
+    EXPECT_NEAR(shown.left(), 120, 1);
+    EXPECT_NEAR(shown.top(), 200, 1);
+    EXPECT_EQ(boxes[0].rotation, 90);
+
+    const quint32 color = boxes[0].textStyle.color;
+    const QRect drawn =
+            extentOf(pages().grab(pages().pageRect(0).toAlignedRect()).toImage(), color);
+    EXPECT_GT(drawn.width(), 3 * drawn.height()) << "the reader draws it across";
+
+    writeAndSettle();
+    const std::unique_ptr<Poppler::Document> written = Poppler::Document::load(file());
+    ASSERT_TRUE(written);
+    const QRect other = extentOf(written->page(0)->renderToImage(72, 72), color);
+    EXPECT_GT(other.width(), 3 * other.height()) << "another reader draws it across";
+    EXPECT_TRUE(QRect(115, 195, 60, 30).contains(other.topLeft())) << "where it was typed";
+    const auto read = PDFAnnotationFile::read(file());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->at(0).annotations.size(), 1);
+    EXPECT_EQ(read->at(0).annotations[0].rotation, 90);
+    EXPECT_EQ(read->at(0).annotations[0].contents, QStringLiteral("Una nota sulla pagina girata"));
+}

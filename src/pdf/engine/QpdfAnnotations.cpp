@@ -267,6 +267,8 @@ PDFAnnotation readAnnotation(Handle object, Handle formFonts)
                                                  : PDFTextAlign::Left;
         if (Handle entry = object.getKey(PDFStyleEntry::key); entry.isString())
             PDFStyleEntry::apply(text(entry), style);
+        if (Handle turned = object.getKey("/Rotate"); turned.isInteger())
+            annotation.rotation = PDFPageGeometry::normalizedRotation(turned.getIntValue());
         annotation.textBox = annotation.name.startsWith(PDFAnnotation::namePrefix());
         break;
     }
@@ -331,6 +333,10 @@ Handle appearanceOf(QPDF &pdf, const PDFAppearanceStream &appearance)
     dict.replaceKey("/Type", Handle::newName("/XObject"));
     dict.replaceKey("/Subtype", Handle::newName("/Form"));
     dict.replaceKey("/BBox", rectArray(appearance.bbox));
+    if (!appearance.matrix.isIdentity()) {
+        const QTransform &m = appearance.matrix;
+        dict.replaceKey("/Matrix", realArray({m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()}));
+    }
     Handle resources = Handle::newDictionary();
     if (!appearance.baseFont.isEmpty()) {
         Handle font = Handle::newDictionary();
@@ -441,6 +447,8 @@ Handle makeAnnotation(QPDF &pdf, const PDFAnnotation &annotation,
         made.replaceKey("/Border", Handle::parse("[0 0 0]"));
         made.replaceKey(PDFStyleEntry::key,
                         Handle::newUnicodeString(utf8(PDFStyleEntry::encode(style))));
+        if (annotation.rotation != 0)
+            made.replaceKey("/Rotate", Handle::newInteger(annotation.rotation));
         break;
     }
     default:
