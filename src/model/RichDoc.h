@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -262,6 +263,35 @@ struct RichDoc
             for (const RichRun &run : para->runs)
                 run.text.appendTo(text);
         }
+    }
+    // Appends what a reader sees of the paragraphs [from, to) to text: their
+    // plain text with a table's cells in place of its object character, each
+    // cell on a line of its own, so that a search finds a word in a cell and
+    // never a text that runs from one cell into the next.
+    template<typename Iterator>
+    static void appendShownText(Iterator from, Iterator to, QString &text)
+    {
+        for (Iterator para = from; para != to; ++para) {
+            if (para != from)
+                text += u'\n';
+            for (const RichRun &run : para->runs) {
+                if (!run.table()) {
+                    run.text.appendTo(text);
+                    continue;
+                }
+                for (const QStringList &row : *run.table()) {
+                    for (const QString &cell : row)
+                        text += u'\n' + cell;
+                }
+                text += u'\n';
+            }
+        }
+    }
+    // Whether a paragraph holds a table, whose cells the shown text adds.
+    static bool holdsTable(const RichPara &para)
+    {
+        return std::any_of(para.runs.cbegin(), para.runs.cend(),
+                           [](const RichRun &run) { return run.table().has_value(); });
     }
     // The same as plain(), without making it: whether plain() == text, and
     // plain()'s first length code units.

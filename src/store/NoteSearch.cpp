@@ -93,10 +93,20 @@ QString trimmedQuery(const QString &text)
     return text.mid(start, end - start);
 }
 
+QString shownBody(const Note &note)
+{
+    const Note::HeldBody held = note.heldBody();
+    if (!held.follows)
+        return held.own;
+    QString text;
+    RichDoc::appendShownText(held.paras.cbegin(), held.paras.cend(), text);
+    return text;
+}
+
 bool matches(const Note &note, const QString &query)
 {
     if (note.title.contains(query, Qt::CaseInsensitive)
-        || note.body().contains(query, Qt::CaseInsensitive))
+        || shownBody(note).contains(query, Qt::CaseInsensitive))
         return true;
     return std::any_of(note.tags.cbegin(), note.tags.cend(), [&](const QString &tag) {
         return tag.contains(query, Qt::CaseInsensitive);

@@ -27,7 +27,10 @@ namespace NoteSearch {
 
 // Trims spaces and tabs at both ends; line breaks stay.
 QString trimmedQuery(const QString &text);
-// Whether the title, the body or one of the tags contains the query.
+// The body as a reader sees it: a table's cells stand in its place, each on
+// a line of its own (RichDoc::appendShownText).
+QString shownBody(const Note &note);
+// Whether the title, the body as shown or one of the tags contains the query.
 bool matches(const Note &note, const QString &query);
 // No folder, no section and no journal day: the Inbox.
 bool isUnfiled(const Note &note);

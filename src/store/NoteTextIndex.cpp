@@ -125,15 +125,15 @@ void trimJoinedText()
         joined = QString();
 }
 
-// The text of paragraphs [from, to), a line feed between each two, in the
-// thread's scratch: valid until the next call on the thread or the next
+// The shown text of paragraphs [from, to), a line feed between each two, in
+// the thread's scratch: valid until the next call on the thread or the next
 // trimJoinedText().
 QStringView joinedText(const RichPara *from, const RichPara *to)
 {
     trimJoinedText();
     QString &joined = joinedScratch();
     joined.resize(0);
-    RichDoc::appendPlain(from, to, joined);
+    RichDoc::appendShownText(from, to, joined);
     return joined;
 }
 
@@ -662,7 +662,7 @@ bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
     // not copied, unless its runs are to be joined or its one run, held in
     // Latin-1, is to be folded.
     return std::any_of(body.paras.cbegin(), body.paras.cend(), [&](const RichPara &para) {
-        if (para.runs.size() != 1)
+        if (para.runs.size() != 1 || RichDoc::holdsTable(para))
             return holds(joinedText(&para, &para + 1));
         const RunText &text = para.runs.first().text;
         if (m_queryIsPlainAscii && text.isLatin1())

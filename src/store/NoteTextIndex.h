@@ -17,7 +17,7 @@ class QThreadPool;
 // Makes the note list's text search fast enough for every keystroke.
 //
 // It gives the same answers as NoteSearch::matches (QString::contains with
-// Qt::CaseInsensitive on title, body and tags) but searches case-folded UTF-8
+// Qt::CaseInsensitive on title, body as shown and tags) but searches case-folded UTF-8
 // copies of the texts with memmem. Qt folds case one code point to one code
 // point, so a folded needle occurs in the folded text exactly when the
 // original query occurs case-insensitively; UTF-8 keeps a byte match on code
@@ -90,7 +90,8 @@ private:
     struct Preparation;
 
     using Body = Note::HeldBody;
-    // The body's text; a document's paragraphs are joined in the thread's
+    // The body's text as shown (NoteSearch::shownBody); a document's
+    // paragraphs, with their tables' cells, are joined in the thread's
     // scratch, which the next call on the thread reuses.
     static QStringView textOf(const Body &body);
 

@@ -3,6 +3,7 @@
 #include "store/NoteSearch.h"
 #include "store/NoteTextIndex.h"
 #include "store/SearchHits.h"
+#include "support/RichTestSupport.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -264,3 +265,53 @@ TEST_F(StoreSearchHits, TheFirstOfManyHitsComeInThePlainSearchsOrder)
 }
 
 } // namespace
+
+// Every word a note shows is found, wherever it stands: in a table's cell,
+// a list item, a heading or a link's text, by the store's search, the plain
+// match and the folded texts alike, prepared on the workers or not.
+TEST_F(StoreSearchHits, FindsEveryWordTheNoteShows)
+{
+    using namespace RichTest;
+    Note shown = fixture::note(u"Gite"_s);
+    shown.setRich(
+            doc({para({run(u"Ricette di lago"_s)}, RichBlock::Heading),
+                 item(RichList::Bullet, {run(u"Mandorle tostate"_s)}),
+                 para({run(u"Vedi il "_s), link(u"sito del comune"_s, u"https://x.it"_s)}),
+                 para({table({{u"Città"_s, u"Gelato"_s}, {u"Cantù"_s, u"Panna cotta"_s}})})}));
+    QList<Note> notes{fixture::note(u"Altro"_s, u"niente qui"_s), shown};
+    store.setNotes(notes);
+    const QList<qsizetype> atShown{1};
+
+    const struct
+    {
+        const char *name;
+        QString query;
+        QList<qsizetype> found;
+    } cases[] = {
+            {"a cell, not ASCII", u"Cantù"_s, atShown},
+            {"a cell, in capitals", u"CANTÙ"_s, atShown},
+            {"a cell, ASCII", u"panna cotta"_s, atShown},
+            {"a header cell", u"gelato"_s, atShown},
+            {"a heading", u"ricette"_s, atShown},
+            {"a list item", u"mandorle"_s, atShown},
+            {"a link's text", u"sito del comune"_s, atShown},
+            {"two cells are no one text", u"Cantù Panna"_s, {}},
+            {"a word shown nowhere", u"Milano"_s, {}},
+    };
+    NoteTextIndex prepared;
+    QList<Note> many;
+    for (int copy = 0; copy < 64; ++copy)
+        many.append(shown);
+    prepared.prepare(many);
+    prepared.finishPreparing();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool expected = !c.found.isEmpty();
+        EXPECT_EQ(store.searchPositions(c.query), c.found);
+        EXPECT_EQ(NoteSearch::matches(shown, c.query), expected);
+        EXPECT_EQ(NoteTextIndex::matchesPlainly(shown, c.query), expected);
+        NoteTextIndex fresh;
+        EXPECT_EQ(fresh.matches(0, shown, c.query), expected);
+        EXPECT_EQ(prepared.matches(5, many.at(5), c.query), expected);
+    }
+}
