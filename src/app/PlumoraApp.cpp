@@ -14,6 +14,7 @@
 #include "appearance/KeyFocus.h"
 #include "appearance/MoveToNewFolderAlert.h"
 #include "appearance/ReadingOrder.h"
+#include "appearance/SafePaste.h"
 #include "appearance/ScreenFit.h"
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
@@ -110,6 +111,8 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     ThinScrollBars::applyToEveryArea(this);
     // The control that takes the keys shows a ring once the keyboard is used.
     KeyFocus::install();
+    // A paste from a clipboard that offers nothing never reaches a text field.
+    SafePaste::install();
     DesktopKeys::install();
     ReadingOrder::install();
 
