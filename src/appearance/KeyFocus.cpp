@@ -27,17 +27,19 @@ bool keyboardUsed = false;
 
 // The ring laid around a control that does not draw one: a child of the
 // control's parent just larger than the control, above its siblings, that
-// takes no clicks.
+// takes no clicks. The parent is never told of it: a splitter or a toolbar
+// would take a child it is told of as one of its panes or items, and keep
+// it after the ring has gone.
 class RingFrame : public QWidget
 {
 public:
     explicit RingFrame(QWidget *parent)
-        : QWidget(parent)
     {
         setObjectName(QStringLiteral("keyFocusFrame"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoChildEventsForParent);
         setFocusPolicy(Qt::NoFocus);
+        setParent(parent);
     }
     ~RingFrame() override { follow(nullptr); }
 
@@ -203,10 +205,29 @@ private:
     static bool wantsFrame(const QWidget *widget)
     {
         if (!widget || widget->isWindow() || !widget->parentWidget() || !widget->isVisible()
-            || KeyFocus::marksItselfSet(widget))
+            || KeyFocus::marksItselfSet(widget) || insideQtDialog(widget))
             return false;
         // The list a combo box drops shows its current line already.
         return !widget->window()->inherits("QComboBoxPrivateContainer");
+    }
+
+    // The dialogs Qt makes for the program lay out and adopt their children
+    // as they see fit, and their style shows the focus: nothing of ours goes
+    // into them. They may sit inside one of our windows as a sheet.
+    static bool insideQtDialog(const QWidget *widget)
+    {
+        static const char *const dialogs[] = {"QFileDialog",   "QColorDialog", "QFontDialog",
+                                              "QMessageBox",   "QInputDialog", "QProgressDialog",
+                                              "QErrorMessage", "QWizard"};
+        for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+            for (const char *dialog : dialogs) {
+                if (at->inherits(dialog))
+                    return true;
+            }
+            if (at->isWindow())
+                break;
+        }
+        return false;
     }
 
     // The control the keys came to is scrolled into view, in every page

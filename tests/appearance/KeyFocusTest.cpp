@@ -7,13 +7,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -69,6 +81,17 @@ int pixelsOf(const QImage &picture, const QColor &color)
         }
     }
     return count;
+}
+
+// Tab pressed where the focus is, then the ring given its turn to follow.
+void tabOn()
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -168,4 +191,124 @@ TEST(KeyFocus, RedrawingInsideABigControlLeavesItsRingAlone)
     window.repaint(QRect(frame->geometry().left(), frame->geometry().center().y(), 20, 20));
     EXPECT_EQ(paints.count(), 1);
     EXPECT_GT(pixelsOf(window.grab().toImage(), Palette::qLight().accent), 2 * 600);
+}
+
+// The dialogs Qt makes for the program keep the focus to themselves: Tab runs
+// round each of them twenty times and the ring never goes inside, so their
+// layouts and splitters never meet it. The file dialog's splitter, which
+// took it as a pane of its own and kept it after it was gone, still holds
+// its two panes, and the program keeps running.
+TEST(KeyFocus, TabRoundADialogQtMadeLeavesTheRingOutside)
+{
+    KeyFocus::install();
+    QTemporaryDir folder;
+    for (const char *name : {"a.txt", "b.pdf"})
+        QFile(QDir(folder.path()).filePath(name)).open(QIODevice::WriteOnly);
+    QDir(folder.path()).mkdir(QStringLiteral("Sync"));
+    struct Case
+    {
+        const char *name;
+        std::function<QDialog *()> make;
+    };
+    const Case cases[] = {
+            {"file dialog",
+             [&folder] {
+                 auto *dialog = new QFileDialog(nullptr, QStringLiteral("Apri"), folder.path());
+                 dialog->setOption(QFileDialog::DontUseNativeDialog);
+                 return dialog;
+             }},
+            {"folder dialog",
+             [&folder] {
+                 auto *dialog = new QFileDialog(nullptr, QStringLiteral("Cartella"), folder.path());
+                 dialog->setOption(QFileDialog::DontUseNativeDialog);
+                 dialog->setFileMode(QFileDialog::Directory);
+                 return dialog;
+             }},
+            {"colour dialog",
+             [] {
+                 auto *dialog = new QColorDialog;
+                 dialog->setOption(QColorDialog::DontUseNativeDialog);
+                 return dialog;
+             }},
+            {"font dialog",
+             [] {
+                 auto *dialog = new QFontDialog;
+                 dialog->setOption(QFontDialog::DontUseNativeDialog);
+                 return dialog;
+             }},
+            {"message box",
+             [] {
+                 return new QMessageBox(QMessageBox::Question, QStringLiteral("Domanda"),
+                                        QStringLiteral("Salvare?"),
+                                        QMessageBox::Save | QMessageBox::Discard
+                                                | QMessageBox::Cancel);
+             }},
+            {"input dialog",
+             [] {
+                 auto *dialog = new QInputDialog;
+                 dialog->setLabelText(QStringLiteral("Nome"));
+                 return dialog;
+             }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QDialog> dialog(c.make());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        const QList<QSplitter *> splitters = dialog->findChildren<QSplitter *>();
+        QList<int> panes;
+        for (const QSplitter *splitter : splitters)
+            panes.append(splitter->count());
+        if (!QApplication::focusWidget())
+            dialog->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        for (int tab = 0; tab < 20; ++tab) {
+            tabOn();
+            ASSERT_TRUE(dialog->isVisible()) << "after Tab " << tab + 1;
+            const QWidget *frame = KeyFocus::frame();
+            EXPECT_FALSE(frame && dialog->isAncestorOf(frame)) << "after Tab " << tab + 1;
+            for (int index = 0; index < splitters.size(); ++index)
+                EXPECT_EQ(splitters.at(index)->count(), panes.at(index)) << "after Tab " << tab + 1;
+            // Laid out anew, as a move of the focus may have it done.
+            for (QSplitter *splitter : splitters)
+                splitter->refresh();
+        }
+        dialog->hide();
+    }
+}
+
+// A splitter of ours around the focused pane: the ring laid around the pane
+// is no pane of the splitter, and the splitter lays out its own panes alone
+// once the focus and the ring have gone elsewhere.
+TEST(KeyFocus, TheRingAroundASplittersPaneIsNoPaneOfIt)
+{
+    KeyFocus::install();
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *splitter = new QSplitter(&window);
+    auto *left = new QLineEdit(splitter);
+    auto *right = new QLineEdit(splitter);
+    auto *outside = new QLineEdit(&window);
+    row->addWidget(splitter);
+    row->addWidget(outside);
+    window.resize(600, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    outside->setFocus();
+    tabOn();
+    ASSERT_TRUE(left->hasFocus() || right->hasFocus());
+    ASSERT_EVENTUALLY(KeyFocus::frame() != nullptr);
+    EXPECT_EQ(KeyFocus::frame()->parentWidget(), splitter);
+    EXPECT_EQ(splitter->count(), 2);
+    for (int tab = 0; tab < 6; ++tab) {
+        tabOn();
+        EXPECT_EQ(splitter->count(), 2) << "after Tab " << tab + 1;
+    }
+    outside->setFocus(Qt::TabFocusReason);
+    tabOn();
+    window.resize(700, 240);
+    splitter->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splitter->count(), 2);
+    EXPECT_EQ(splitter->widget(0), left);
+    EXPECT_EQ(splitter->widget(1), right);
 }
