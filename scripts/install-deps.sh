@@ -19,8 +19,9 @@ packages=(
     libcanberra-dev sound-theme-freedesktop
     # the library file's streaming JSON reader (headers only)
     rapidjson-dev
-    # tests and benchmarks (OpenSSL signs a PDF as a signing program would)
-    libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+    # tests and benchmarks (OpenSSL signs a PDF as a signing program would),
+    # run in the Italian locale a user has
+    libgtest-dev libgmock-dev libbenchmark-dev libssl-dev locales
     # at run time: Qt's own texts in Italian, the type and the icons
     qt6-translations-l10n
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-comic-neue
@@ -39,6 +40,17 @@ if ((${#missing[@]})); then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The locale of the program's users: the tests run in it, so numbers, dates
+# and Qt's own texts come out as they do on an Italian desktop. Debian's base
+# system has none but C and C.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'it_IT.utf8'; then
+    echo "Generating the it_IT.UTF-8 locale"
+    if ! grep -qx 'it_IT.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo 'it_IT.UTF-8 UTF-8' >>/etc/locale.gen
+    fi
+    locale-gen >/dev/null
 fi
 
 # The configure check: configure the project in a scratch folder, so that a

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 
 namespace FreshStart {
@@ -43,6 +44,17 @@ struct Stopwatch
     double cpuMillisecondsSince() const { return cpuMilliseconds() - cpu; }
 };
 
+// The figures for the parent to read, with a point before the decimals
+// whatever the locale, which the C library's printf follows once Qt has set
+// it.
+void printFigures(std::initializer_list<double> figures)
+{
+    QByteArrayList fields;
+    for (const double figure : figures)
+        fields.append(QByteArray::number(figure, 'f', 6));
+    std::fputs((fields.join(' ') + '\n').constData(), stdout);
+}
+
 int startStore(const QString &folder)
 {
     Settings settings(std::make_unique<MemorySettingsBackend>());
@@ -53,7 +65,7 @@ int startStore(const QString &folder)
     const double cpu = watch.cpuMillisecondsSince();
     if (store->isHoldingSaves() || store->storageMessage())
         return 1; // the library did not read
-    std::printf("%f %f 0 0\n", wall, cpu);
+    printFigures({wall, cpu, 0, 0});
     return 0;
 }
 
@@ -74,7 +86,7 @@ int parseWithRapidJson(const QString &folder)
     const double cpu = watch.cpuMillisecondsSince();
     if (document.HasParseError())
         return 1;
-    std::printf("%f %f %f %f\n", wall, cpu, parseWall, parseCpu);
+    printFigures({wall, cpu, parseWall, parseCpu});
     return 0;
 }
 

@@ -184,12 +184,19 @@ private:
         }
         closeStretch();
         const double total = Clocks::ms(CLOCK_THREAD_CPUTIME_ID) - m_startCpu;
-        std::fprintf(m_file,
-                     "input=%s inputs=%d cpu_ms=%.2f frame_ms=%.2f longest_ms=%.2f "
-                     "longest_wall_ms=%.2f wall_ms=%.1f target=%s\n",
-                     qPrintable(m_input.isEmpty() ? QStringLiteral("key") : m_input), m_inputs,
-                     total, m_frame < 0 ? total : m_frame, m_longest, m_longestWall,
-                     m_lastBusyWall - m_startWall, qPrintable(m_target.simplified()));
+        // Read by a program: a point before the decimals whatever the
+        // user's locale, which the C library's printf follows.
+        const auto ms = [](double value) {
+            return QByteArray::number(value, 'f', 2);
+        };
+        const QByteArray line =
+                "input=" + (m_input.isEmpty() ? QByteArray("key") : m_input.toLocal8Bit())
+                + " inputs=" + QByteArray::number(m_inputs) + " cpu_ms=" + ms(total)
+                + " frame_ms=" + ms(m_frame < 0 ? total : m_frame) + " longest_ms=" + ms(m_longest)
+                + " longest_wall_ms=" + ms(m_longestWall)
+                + " wall_ms=" + QByteArray::number(m_lastBusyWall - m_startWall, 'f', 1)
+                + " target=" + m_target.simplified().toLocal8Bit() + '\n';
+        std::fputs(line.constData(), m_file);
         std::fflush(m_file);
         m_inAction = false;
     }

@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,14 +67,15 @@ private:
     void report()
     {
         disconnect(m_waits);
-        char line[160];
-        const int length =
-                std::snprintf(line, sizeof line,
-                              "ready_ns=%lld thread_cpu_ms=%.1f process_cpu_ms=%.1f "
-                              "peak_rss_kb=%lld\n",
-                              static_cast<long long>(m_readyNs), double(m_threadNs) / 1e6,
-                              double(m_processNs) / 1e6, static_cast<long long>(peakResidentKb()));
-        if (length > 0 && ::write(m_fd, line, size_t(length)) != length)
+        // The figures are read by a program: written with a point before
+        // the decimals whatever the user's locale, which the C library's
+        // printf follows once Qt has set it.
+        const QByteArray line =
+                "ready_ns=" + QByteArray::number(m_readyNs)
+                + " thread_cpu_ms=" + QByteArray::number(double(m_threadNs) / 1e6, 'f', 1)
+                + " process_cpu_ms=" + QByteArray::number(double(m_processNs) / 1e6, 'f', 1)
+                + " peak_rss_kb=" + QByteArray::number(peakResidentKb()) + '\n';
+        if (::write(m_fd, line.constData(), size_t(line.size())) != line.size())
             qWarning("The start report could not be written");
         ::close(m_fd);
         deleteLater();
