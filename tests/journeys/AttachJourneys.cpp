@@ -82,6 +82,7 @@ TEST_F(AttachJourneys, EveryFileOfSeveralPastedOrDroppedIsAttached)
         SCOPED_TRACE(c.name);
         ++round;
         const QUuid noteID = id(c.noteNumber);
+        touches(noteID);
         const qsizetype before = store().note(noteID)->attachments().size();
         NoteTextView *text = openIn(c.place, noteID);
         ASSERT_NE(text, nullptr);

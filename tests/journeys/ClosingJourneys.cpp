@@ -84,7 +84,7 @@ TEST_F(ClosingJourneys, ClosingTheSecondPaneWhileTypingKeepsTheWord)
         settle();
         detailArea()->refreshNow();
         EXPECT_FALSE(store().splitOpen());
-        EXPECT_TRUE(holds(*store().note(id(3)), c.field, word));
+        expectHolds(id(3), c.field, word);
     }
     quit();
     expectLibraryWhole();
@@ -110,12 +110,9 @@ TEST_F(ClosingJourneys, ClosingANoteWindowWhileTypingKeepsTheWord)
         noteWindow->close();
         settle();
         EXPECT_TRUE(app().noteWindows().isEmpty());
-        EXPECT_TRUE(holds(*store().note(id(4)), field, word));
+        expectHolds(id(4), field, word);
     }
     quit();
-    EXPECT_TRUE(holds(noteOnDisk(id(4)), Field::Text, QStringLiteral("finestra1")));
-    EXPECT_TRUE(holds(noteOnDisk(id(4)), Field::Title, QStringLiteral("finestra2")));
-    EXPECT_TRUE(holds(noteOnDisk(id(4)), Field::Tag, QStringLiteral("finestra3")));
     expectLibraryWhole();
 }
 
@@ -140,6 +137,7 @@ TEST_F(ClosingJourneys, QuittingRightAfterChangesKeepsEveryOne)
     clickNoteInList(id(2));
     editorOf(id(2))->focusBody();
     type(QStringLiteral(" ultima parola"));
+    expectHolds(id(2), Field::Text, QStringLiteral("ultima parola"));
 
     // The drawing: a new one, and a rectangle dragged on it.
     showPage(CommandKeys::canvas);

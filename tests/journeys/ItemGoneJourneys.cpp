@@ -284,6 +284,7 @@ TEST_F(ItemGoneJourneys, ANoteOpenEverywhereIsDeletedRestoredAndMovedFromEachPla
     const char *names[] = {
             "another machine",           "the note list's menu",  "the second pane's trash button",
             "its window's trash button", "the board's note menu", "the quick look's note menu"};
+    touches(id(noteNumber));
     for (int source = 0; source < Sources; ++source) {
         SCOPED_TRACE(names[source]);
         openEverywhere();

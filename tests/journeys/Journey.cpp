@@ -34,6 +34,7 @@
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +45,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -131,6 +134,7 @@ void Journey::writeSettings(QJsonObject values)
 
 void Journey::writeLibrary(const Library &library)
 {
+    m_before = library;
     QFile file(QDir(libraryFolder()).filePath(QStringLiteral("library.json")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(library.toJson());
@@ -182,6 +186,39 @@ void Journey::quit()
     delete PDFLibrary::sharedIfMade();
     settle();
     EXPECT_FALSE(unsaved) << "the quit left changes unsaved";
+    expectTypedWordsOnDisk();
+}
+
+void Journey::touches(const QUuid &noteID)
+{
+    m_touched.insert(noteID);
+}
+
+void Journey::makesNotes(int count)
+{
+    m_notesMade += count;
+}
+
+void Journey::expectHolds(const QUuid &noteID, Field field, const QString &word)
+{
+    touches(noteID);
+    m_typed.append({noteID, field, word});
+    const std::optional<Note> note = running() ? store().note(noteID) : std::nullopt;
+    ASSERT_TRUE(note) << "no note holds " << word.toStdString();
+    EXPECT_TRUE(holds(*note, field, word))
+            << "«" << word.toStdString() << "» is not in the note: «" << note->title.toStdString()
+            << "» | " << note->body().toStdString() << " | " << note->tags.join(u',').toStdString();
+}
+
+void Journey::expectTypedWordsOnDisk() const
+{
+    for (const Typed &typed : m_typed) {
+        const Note note = noteOnDisk(typed.noteID);
+        EXPECT_TRUE(holds(note, typed.field, typed.word))
+                << "«" << typed.word.toStdString() << "» is not in the library file's note: «"
+                << note.title.toStdString() << "» | " << note.body().toStdString() << " | "
+                << note.tags.join(u',').toStdString();
+    }
 }
 
 Store &Journey::store() const
@@ -419,6 +456,7 @@ void Journey::expectLibraryWhole() const
     const std::optional<Library> library = Library::fromJson(file.readAll(), &error);
     ASSERT_TRUE(library) << "the library file cannot be read: " << error.toStdString();
     EXPECT_FALSE(library->notes.isEmpty()) << "the library holds no note";
+    expectNotesAsBefore(*library);
 
     QSet<QString> listed;
     for (const QList<Note> *notes : {&library->notes, &library->trash}) {
@@ -451,6 +489,53 @@ void Journey::expectLibraryWhole() const
     EXPECT_FALSE(pdfsRead.recoveryMessage());
     for (const PDFItem &item : pdfsRead.items())
         EXPECT_TRUE(pdfsRead.isAvailable(item.id)) << item.title.toStdString();
+}
+
+void Journey::expectNotesAsBefore(const Library &library) const
+{
+    // Where each note of the file is, by its id: the list and how often.
+    struct Found
+    {
+        const Note *note = nullptr;
+        bool trashed = false;
+        int times = 0;
+    };
+    QHash<QUuid, Found> found;
+    for (const bool trashed : {false, true}) {
+        for (const Note &note : trashed ? library.trash : library.notes) {
+            Found &at = found[note.id];
+            at = {&note, trashed, at.times + 1};
+        }
+    }
+    QStringList made;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        EXPECT_EQ(it->times, 1) << "«" << it->note->displayTitle().toStdString() << "» is there "
+                                << it->times << " times";
+        const auto before = [&it](const Note &note) {
+            return note.id == it.key();
+        };
+        if (std::none_of(m_before.notes.cbegin(), m_before.notes.cend(), before)
+            && std::none_of(m_before.trash.cbegin(), m_before.trash.cend(), before))
+            made.append(it->note->displayTitle());
+    }
+    EXPECT_EQ(made.size(), m_notesMade) << "notes that were not there before: "
+                                        << made.join(QStringLiteral(", ")).toStdString();
+    for (const bool trashed : {false, true}) {
+        for (const Note &note : trashed ? m_before.trash : m_before.notes) {
+            const std::string title = note.displayTitle().toStdString();
+            const Found at = found.value(note.id);
+            if (!at.note) {
+                ADD_FAILURE() << "«" << title << "» is lost";
+                continue;
+            }
+            if (m_touched.contains(note.id))
+                continue;
+            EXPECT_EQ(at.trashed, trashed) << "«" << title << "» moved in or out of the trash";
+            EXPECT_TRUE(*at.note == note)
+                    << "«" << title << "», which the journey left alone, changed: «"
+                    << at.note->title.toStdString() << "» | " << at.note->body().toStdString();
+        }
+    }
 }
 
 QList<QMessageBox *> shownMessages()
@@ -500,6 +585,9 @@ Library JourneyLibrary::make()
             made.folderID = id(folderNumber);
         library.notes.append(made);
     }
-    library.trash.append(deleted(note(trashedNote, QStringLiteral("Vecchia lista")), at(11)));
+    // Deleted yesterday: a start keeps it in the trash for some days yet.
+    library.trash.append(
+            deleted(note(trashedNote, QStringLiteral("Vecchia lista")),
+                    QDateTime(QDate::currentDate().addDays(-1), QTime(12, 0), Qt::UTC)));
     return library;
 }

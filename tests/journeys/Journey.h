@@ -103,10 +103,23 @@ protected:
     // Lets queued work, deferred deletes and fades run.
     static void settle();
 
+    // The journey changes the note (types into it, attaches to it, deletes
+    // or moves it): expectLibraryWhole lets it differ from the library
+    // written before and still wants it there once.
+    void touches(const QUuid &noteID);
+    // The journey makes this many notes of its own.
+    void makesNotes(int count);
+    // The word is in the note's field now; it is checked in the library
+    // file too, after each quit from now on. The note counts as touched.
+    void expectHolds(const QUuid &noteID, Field field, const QString &word);
+
     // Writes what waits and checks the folder as a fresh start would read
-    // it: the library file whole and holding notes, every attachment a note
-    // lists in "Allegati" and referenced by its text, no file there that no
-    // note lists, every drawing and every listed PDF readable.
+    // it: the library file whole; every note of the library last written
+    // before (writeLibrary) there once, in its list (the notes or the
+    // trash), as it was unless the journey touched it; no other note but
+    // those the journey makes; every attachment a note lists in "Allegati"
+    // and referenced by its text, no file there that no note lists, every
+    // drawing and every listed PDF readable.
     void expectLibraryWhole() const;
     // Nothing the program shows says something went wrong: no message box,
     // no bar about saving or the library, no message of the drawings.
@@ -117,6 +130,19 @@ protected:
     QSet<QString> keysRead;
 
 private:
+    void expectNotesAsBefore(const Library &library) const;
+    void expectTypedWordsOnDisk() const;
+
+    struct Typed
+    {
+        QUuid noteID;
+        Field field;
+        QString word;
+    };
+    Library m_before;
+    QSet<QUuid> m_touched;
+    int m_notesMade = 0;
+    QList<Typed> m_typed;
     ScopedEnv m_dataDir;
     ScopedEnv m_dataHome;
     ScopedEnv m_configHome;

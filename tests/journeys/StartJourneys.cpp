@@ -12,6 +12,7 @@
 #include "editor/ActionBar.h"
 #include "editor/EditorView.h"
 #include "editor/SymbolButton.h"
+#include "onboarding/ExampleContent.h"
 #include "panes/NoteDetailArea.h"
 #include "panes/PaneHeader.h"
 #include "panes/PanePicker.h"
@@ -109,6 +110,7 @@ TEST_F(StartJourneys, TheProgramStartsAfterTheSecondPanesNoteWasDeleted)
     auto *second = qobject_cast<EditorView *>(area->content(1));
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(second->noteID(), id(2));
+    touches(id(2));
 
     QTest::mouseClick(second->actionBar()->deleteButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(messageButton(QStringLiteral("Elimina nota")));
@@ -255,6 +257,9 @@ TEST_F(StartJourneys, SettingsOfTheWrongTypeStartTheProgramOnItsDefaults)
         for (const QString &key : keys)
             values.insert(key, wrong);
         writeSettings(values);
+        // Every key true asks, among others, for the example notes once.
+        if (wrong == QJsonValue(true))
+            makesNotes(ExampleContent::noteCount);
         start();
         expectNoComplaint();
         for (const QKeyCombination page :
@@ -268,7 +273,7 @@ TEST_F(StartJourneys, SettingsOfTheWrongTypeStartTheProgramOnItsDefaults)
         ASSERT_NE(editor, nullptr);
         editor->focusBody();
         type(QStringLiteral("scritto "));
-        EXPECT_TRUE(store().note(id(3))->body().contains(QStringLiteral("scritto")));
+        expectHolds(id(3), Field::Text, QStringLiteral("scritto"));
         quit();
         expectLibraryWhole();
     }

@@ -173,10 +173,7 @@ TEST_F(SwitchingJourneys, AnotherNoteOpensWhileItsTitleTextOrTagIsTyped)
         settle();
 
         EXPECT_NE(editorOf(next), nullptr);
-        const Note kept = *store().note(typedInto);
-        EXPECT_TRUE(holds(kept, c.field, word))
-                << kept.title.toStdString() << " | " << kept.body().toStdString() << " | "
-                << kept.tags.join(u',').toStdString();
+        expectHolds(typedInto, c.field, word);
         press(Qt::CTRL | Qt::ALT | Qt::Key_W); // the second pane closes, if open
     }
     quit();
