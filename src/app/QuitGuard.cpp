@@ -2,12 +2,12 @@
 
 #include "app/EmergencyCopy.h"
 #include "app/QuestionPlacement.h"
+#include "appearance/FileChooser.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -56,14 +56,16 @@ void QuitGuard::useDialogs(const std::function<QWidget *()> &parent)
     };
     m_pickCopy = [parent] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileDialog::getSaveFileName(parent(), tr("Salva una copia della libreria"),
-                                            QDir(folder).filePath(libraryCopyName()),
-                                            tr("Libreria di Plumora (*.json)"));
+        return FileChooser::saveFile(parent(), tr("Salva una copia della libreria"),
+                                     QDir(folder).filePath(libraryCopyName()),
+                                     tr("Libreria di Plumora (*.json)"), QStringLiteral("json"))
+                .value_or(QString());
     };
     m_pickFolder = [parent] {
-        return QFileDialog::getExistingDirectory(
-                parent(), tr("Scegli la cartella per le copie"),
-                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        return FileChooser::folder(
+                       parent(), tr("Scegli la cartella per le copie"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .value_or(QString());
     };
     m_tell = [parent](const QString &reason) {
         QMessageBox::warning(parent(), tr("Plumora"),

@@ -1,5 +1,6 @@
 #include "canvas/CanvaExport.h"
 
+#include "appearance/FileChooser.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "canvas/CanvaEditor.h"
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -341,21 +341,18 @@ void saveWithPanel(const CanvaDoc &doc, bool theme, Format format, QWidget *pare
     // The panel belongs to the window, which stays while it is open; the
     // board that asked may go meanwhile.
     parent = parent ? parent->window() : nullptr;
-    QFileDialog panel(parent);
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setFileMode(QFileDialog::AnyFile);
-    panel.setNameFilter(png ? exportText("Immagine PNG (*.png)") : exportText("PDF (*.pdf)"));
-    panel.setDefaultSuffix(png ? QStringLiteral("png") : QStringLiteral("pdf"));
     // Pictures go among the user's pictures, documents among the documents.
     QString folder = QStandardPaths::writableLocation(png ? QStandardPaths::PicturesLocation
                                                           : QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    panel.setDirectory(folder);
-    panel.selectFile(proposedFileName(doc, format));
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    const std::optional<QString> chosen = FileChooser::saveFile(
+            parent, QString(), QDir(folder).filePath(proposedFileName(doc, format)),
+            png ? exportText("Immagine PNG (*.png)") : exportText("PDF (*.pdf)"),
+            png ? QStringLiteral("png") : QStringLiteral("pdf"));
+    if (!chosen)
         return;
-    if (!writeBytes(*bytes, panel.selectedFiles().first(), &error))
+    if (!writeBytes(*bytes, *chosen, &error))
         QMessageBox::warning(parent, failureTitle(), error);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/EditorView.h"
 
+#include "appearance/FileChooser.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/KeyRegions.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEasingCurve>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -502,15 +502,14 @@ void EditorView::openLink(const QString &target)
 
 void EditorView::attachFiles()
 {
-    QFileDialog panel(window());
-    panel.setFileMode(QFileDialog::ExistingFiles);
-    panel.setLabelText(QFileDialog::Accept, tr("Allega"));
     // While the panel is open the note may go (another machine deleted it)
     // and this screen with it.
     const QPointer<EditorView> self(this);
-    if (panel.exec() != QDialog::Accepted || !self)
+    const QStringList chosen =
+            FileChooser::openFiles(window(), QString(), QString(), QString(), tr("Allega"));
+    if (chosen.isEmpty() || !self)
         return;
-    attachPaths(panel.selectedFiles());
+    attachPaths(chosen);
 }
 
 void EditorView::attachPaths(const QStringList &paths)

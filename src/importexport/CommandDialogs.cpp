@@ -1,12 +1,11 @@
 #include "importexport/CommandDialogs.h"
 
+#include "appearance/FileChooser.h"
 #include "appearance/WindowSheet.h"
 #include "platform/FileReveal.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,40 +39,14 @@ void alert(QMessageBox::Icon icon, const QString &title, const QString &text)
 std::optional<QString> FileDialogs::saveFile(const QString &title, const QString &proposedPath,
                                              const QString &filter, const QString &suffix)
 {
-    QFileDialog dialog(window(), title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
-    const QFileInfo proposed(proposedPath);
-    dialog.setDirectory(proposed.absolutePath());
-    dialog.selectFile(proposed.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return FileChooser::saveFile(window(), title, proposedPath, filter, suffix);
 }
 
 std::optional<QString> FileDialogs::chooseDirectory(const QString &title, const QString &message,
                                                     const QString &prompt,
                                                     const QString &startDirectory)
 {
-    QFileDialog dialog(window(), title, startDirectory);
-    // Qt's own dialog, which can show the message under the file list.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, prompt);
-    if (!message.isEmpty()) {
-        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
-            auto *label = new QLabel(message, &dialog);
-            label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(true);
-            grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
-        }
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return FileChooser::folder(window(), title, startDirectory, prompt, message);
 }
 
 bool FileDialogs::confirm(const QString &title, const QString &message, const QString &accept)

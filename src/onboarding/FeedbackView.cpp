@@ -1,6 +1,7 @@
 #include "onboarding/FeedbackView.h"
 
 #include "appearance/Animations.h"
+#include "appearance/FileChooser.h"
 #include "appearance/Icons.h"
 #include "appearance/TextTabOut.h"
 #include "appearance/Theme.h"
@@ -14,7 +15,6 @@
 #include <QDate>
 #include <QDialog>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,16 +54,19 @@ QString pickTextFile(QWidget *parent, const QString &proposedName)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
-    return QFileDialog::getSaveFileName(
-            parent, QCoreApplication::translate("FeedbackView", "Salva il messaggio"),
-            QDir(folder).filePath(proposedName),
-            QCoreApplication::translate("FeedbackView", "Testo") + QStringLiteral(" (*.txt)"));
+    return FileChooser::saveFile(parent,
+                                 QCoreApplication::translate("FeedbackView", "Salva il messaggio"),
+                                 QDir(folder).filePath(proposedName),
+                                 QCoreApplication::translate("FeedbackView", "Testo")
+                                         + QStringLiteral(" (*.txt)"),
+                                 QStringLiteral("txt"))
+            .value_or(QString());
 }
 
 QStringList pickImageFiles(QWidget *parent)
 {
-    return QFileDialog::getOpenFileNames(
-            parent, QCoreApplication::translate("FeedbackView", "Scegli le immagini"), QString(),
+    return FileChooser::openFiles(
+            parent, QCoreApplication::translate("FeedbackView", "Scegli le immagini"),
             QCoreApplication::translate("FeedbackView", "Immagini")
                     + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
 }

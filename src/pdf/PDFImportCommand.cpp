@@ -1,22 +1,22 @@
 #include "pdf/PDFImportCommand.h"
 
+#include "appearance/FileChooser.h"
 #include "pdf/PDFDialogs.h"
 #include "pdf/PDFImportJob.h"
 #include "pdf/PDFLibrary.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 
 namespace PDFImportCommand {
 
 QStringList chooseWithDialog(QWidget *parent)
 {
-    return QFileDialog::getOpenFileNames(
+    return FileChooser::openFiles(
             parent,
             QCoreApplication::translate(
                     "PDFImportCommand",
                     "Scegli i PDF da aprire in Plumora: vengono copiati nella cartella dell'app."),
-            QString(), QCoreApplication::translate("PDFImportCommand", "PDF (*.pdf *.PDF)"));
+            QCoreApplication::translate("PDFImportCommand", "PDF (*.pdf *.PDF)"));
 }
 
 void run(const Store &store, QWidget *parent, Imported imported)

@@ -1,5 +1,6 @@
 #include "settings/StorageSettings.h"
 
+#include "appearance/FileChooser.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -8,7 +9,6 @@
 #include "platform/FileReveal.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -239,23 +239,18 @@ SettingsServices SettingsServices::standard()
     };
     services.chooseSyncFolder = [](QWidget *parent,
                                    const QString &start) -> std::optional<QString> {
-        const QString folder = QFileDialog::getExistingDirectory(
+        return FileChooser::folder(
                 parent,
                 QCoreApplication::translate("StorageSettings", "Scegli la cartella sincronizzata"),
                 start.isEmpty() ? QDir::homePath() : start);
-        if (folder.isEmpty())
-            return std::nullopt;
-        return folder;
     };
     services.chooseBackupFile = [](QWidget *parent,
                                    const QString &proposedName) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(
+        return FileChooser::saveFile(
                 parent, QCoreApplication::translate("StorageSettings", "Backup completo"),
                 QDir(startFolder()).filePath(proposedName),
-                QCoreApplication::translate("StorageSettings", "JSON (*.json)"));
-        if (path.isEmpty())
-            return std::nullopt;
-        return path;
+                QCoreApplication::translate("StorageSettings", "JSON (*.json)"),
+                QStringLiteral("json"));
     };
     return services;
 }
