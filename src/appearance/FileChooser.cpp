@@ -117,6 +117,16 @@ std::optional<std::optional<QStringList>> chooseThroughPortal(QWidget *parent,
     return chosen;
 }
 
+// The one path chosen, or nothing when the user cancelled.
+std::optional<QString> chooseOne(QWidget *parent, const FileRequest &request,
+                                 const QString &message, const QString &suffix)
+{
+    const std::optional<QStringList> chosen = FileChooser::choose(parent, request, message, suffix);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->first();
+}
+
 } // namespace
 
 PlainFileDialog::PlainFileDialog(QWidget *parent, const FileRequest &request,
@@ -254,10 +264,7 @@ std::optional<QString> FileChooser::saveFile(QWidget *parent, const QString &tit
     request.proposedName = proposed.fileName();
     if (!filter.isEmpty())
         request.filters = filter.split(QStringLiteral(";;"));
-    const std::optional<QStringList> chosen = choose(parent, request, {}, suffix);
-    if (!chosen)
-        return std::nullopt;
-    return chosen->first();
+    return chooseOne(parent, request, {}, suffix);
 }
 
 std::optional<QString> FileChooser::folder(QWidget *parent, const QString &title,
@@ -269,10 +276,7 @@ std::optional<QString> FileChooser::folder(QWidget *parent, const QString &title
     request.title = title;
     request.folder = start;
     request.acceptLabel = acceptLabel;
-    const std::optional<QStringList> chosen = choose(parent, request, message);
-    if (!chosen)
-        return std::nullopt;
-    return chosen->first();
+    return chooseOne(parent, request, message, {});
 }
 
 void FileChooser::setPortalAsked(bool asked)

@@ -52,11 +52,11 @@ protected:
     }
 };
 
-PasteWatch *watch = nullptr;
+PasteWatch *pasteWatch = nullptr;
 
 PasteWatch::~PasteWatch()
 {
-    watch = nullptr;
+    pasteWatch = nullptr;
 }
 
 } // namespace
@@ -68,6 +68,6 @@ bool SafePaste::offersAnything(const QMimeData *data)
 
 void SafePaste::install()
 {
-    if (!watch && qApp)
-        watch = new PasteWatch(qApp);
+    if (!pasteWatch && qApp)
+        pasteWatch = new PasteWatch(qApp);
 }

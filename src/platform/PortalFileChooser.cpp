@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString chooserService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString chooserPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString chooserInterface = QStringLiteral("org.freedesktop.portal.FileChooser");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 // The portal answers at once; a bus that says nothing for this long has none.
@@ -120,7 +120,7 @@ uint PortalFileChooser::version()
     if (!m_bus.isConnected())
         return 0;
     QDBusMessage get = QDBusMessage::createMethodCall(
-            portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+            chooserService, chooserPath, QStringLiteral("org.freedesktop.DBus.Properties"),
             QStringLiteral("Get"));
     get << chooserInterface << QStringLiteral("version");
     const QDBusMessage reply = m_bus.call(get, QDBus::Block, versionTimeoutMs);
@@ -141,7 +141,7 @@ QDBusMessage PortalFileChooser::call(const FileRequest &request, const QString &
     registerFilterTypes();
     const bool save = request.kind == FileRequest::Kind::Save;
     QDBusMessage message = QDBusMessage::createMethodCall(
-            portalService, portalPath, chooserInterface,
+            chooserService, chooserPath, chooserInterface,
             save ? QStringLiteral("SaveFile") : QStringLiteral("OpenFile"));
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
@@ -191,7 +191,7 @@ bool PortalFileChooser::ask(const FileRequest &request, quintptr window)
     // Listening before the call: the portal may answer before the call's
     // reply arrives.
     m_requestPath = requestPath(m_bus, token);
-    m_bus.connect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"), this,
+    m_bus.connect(chooserService, m_requestPath, requestInterface, QStringLiteral("Response"), this,
                   SLOT(onResponse(uint, QVariantMap)));
     const QString parent =
             window ? QStringLiteral("x11:") + QString::number(window, 16) : QString();
@@ -206,7 +206,7 @@ bool PortalFileChooser::ask(const FileRequest &request, quintptr window)
     if (!handle.isEmpty() && handle != m_requestPath) {
         stopListening();
         m_requestPath = handle;
-        m_bus.connect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"),
+        m_bus.connect(chooserService, m_requestPath, requestInterface, QStringLiteral("Response"),
                       this, SLOT(onResponse(uint, QVariantMap)));
     }
     return true;
@@ -222,7 +222,7 @@ void PortalFileChooser::stopListening()
 {
     if (m_requestPath.isEmpty())
         return;
-    m_bus.disconnect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"),
+    m_bus.disconnect(chooserService, m_requestPath, requestInterface, QStringLiteral("Response"),
                      this, SLOT(onResponse(uint, QVariantMap)));
     m_requestPath.clear();
 }
