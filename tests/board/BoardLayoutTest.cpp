@@ -7,6 +7,7 @@
 #include "board/BoardResults.h"
 #include "board/BoardSections.h"
 #include "board/BoardSelectionBar.h"
+#include "board/BoardLooks.h"
 #include "board/BoardTagStrip.h"
 #include "board/HomePeekPanel.h"
 #include "board/PeekListColumn.h"
