@@ -2,6 +2,7 @@
 
 #include "canvas/CanvaFile.h"
 #include "model/Models.h"
+#include "model/ReadErrorText.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "platform/FilePieces.h"
@@ -345,11 +346,21 @@ QString CanvaLibrary::keepUnknown(const QString &path, const QString &why)
     // Moving it would move it on every machine that shares the folder, some
     // of which may read it; here it is only left alone.
     m_unreadable.insert(path);
-    qWarning().noquote() << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, why);
-    return libraryText("Il disegno %1 contiene dati che questa versione di Plumora non conosce "
-                       "(forse viene da una versione più recente): non si può aprire e resta "
-                       "nella cartella Canva, intatto.")
-            .arg(QFileInfo(path).fileName());
+    const QString reason = ReadErrorText::inItalian(why);
+    qWarning().noquote()
+            << QStringLiteral("Plumora: disegno illeggibile %1 (%2)").arg(path, reason);
+    const QString name = QFileInfo(path).fileName();
+    // Only a value this version has no name for may come from a newer one;
+    // a field missing or of the wrong kind means a damaged file, or one that
+    // another program wrote.
+    if (why.endsWith(QLatin1String("not a known case")))
+        return libraryText("Il disegno %1 contiene dati che questa versione di Plumora non conosce "
+                           "(%2; forse viene da una versione più recente): non si può aprire e "
+                           "resta nella cartella Canva, intatto.")
+                .arg(name, reason);
+    return libraryText("Il disegno %1 non si può aprire perché il file è danneggiato o è stato "
+                       "scritto da un altro programma (%2): resta nella cartella Canva, intatto.")
+            .arg(name, reason);
 }
 
 // A second file with the id of another (a sync service's conflict copy) is a

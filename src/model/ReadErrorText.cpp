@@ -20,6 +20,7 @@ QString place(const QString &list, int index)
             {u"sections"_s, u"sezione"_s},     {u"trash"_s, u"nota nel cestino"_s},
             {u"attachments"_s, u"allegato"_s}, {u"paras"_s, u"paragrafo"_s},
             {u"runs"_s, u"tratto"_s},          {u"tags"_s, u"etichetta"_s},
+            {u"elements"_s, u"forma"_s},       {u"points"_s, u"punto"_s},
     };
     const QString number = QString::number(index + 1);
     const auto found = names.constFind(list);
@@ -41,6 +42,8 @@ std::optional<QString> problem(QStringView what)
             {u"not an array of arrays of strings"_s, u"non è una tabella di testi"_s},
             {u"not a UUID"_s, u"non è un identificativo valido"_s},
             {u"not a date"_s, u"non è una data valida"_s},
+            {u"not an integer in range"_s, u"non è un numero intero ammesso"_s},
+            {u"not a known case"_s, u"ha un valore che non è tra quelli conosciuti"_s},
             {u"null"_s, u"è vuoto (null)"_s},
     };
     const auto found = problems.constFind(what.toString());

@@ -652,3 +652,69 @@ TEST_F(SharedCanvaLibrary, FollowsTheStoreToItsNewFolder)
                       ->title,
               QStringLiteral("Prima del trasloco"));
 }
+
+namespace {
+
+QStringList &loggedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepLogLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    loggedLines().append(message);
+}
+
+} // namespace
+
+// A drawing that does not open is told with what is wrong in it, in Italian,
+// on screen and in the log; only a value this version has no name for is
+// said to come perhaps from a newer version.
+TEST_F(CanvaLibraryTest, ADrawingThatDoesNotOpenIsToldWhyInItalian)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(QJsonObject &)> change;
+        QString said;
+        bool newer;
+    };
+    const Case cases[] = {
+            {"no creation date", [](QJsonObject &root) { root.remove("createdAt"); },
+             QStringLiteral("manca il campo \"createdAt\""), false},
+            {"a title that is no text", [](QJsonObject &root) { root.insert("title", 5); },
+             QStringLiteral("il campo \"title\" non è un testo"), false},
+            {"a shape of a kind to come",
+             [](QJsonObject &root) {
+                 QJsonArray elements = root.value("elements").toArray();
+                 QJsonObject element = elements.at(0).toObject();
+                 element.insert("kind", "star");
+                 elements.replace(0, element);
+                 root.insert("elements", elements);
+             },
+             QStringLiteral("forma 1: il campo \"kind\" ha un valore che non è tra quelli "
+                            "conosciuti"),
+             true},
+    };
+    for (const Case &row : cases) {
+        const QString name = QString::fromUtf8(row.what) + QStringLiteral(".json");
+        QJsonObject root = QJsonDocument::fromJson(*CanvaFile::encode(sketch())).object();
+        row.change(root);
+        writeFile(canva(name), QJsonDocument(root).toJson());
+        loggedLines().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+        auto library = open();
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(library->message()) << row.what;
+        const QString message = *library->message();
+        EXPECT_TRUE(message.contains(row.said)) << message.toStdString();
+        EXPECT_TRUE(message.contains(name)) << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("versione più recente")), row.newer)
+                << message.toStdString();
+        ASSERT_EQ(loggedLines().size(), 1) << row.what;
+        EXPECT_TRUE(loggedLines().constFirst().contains(row.said))
+                << loggedLines().constFirst().toStdString();
+        QFile::remove(canva(name));
+    }
+}
