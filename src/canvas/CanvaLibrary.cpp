@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPointer>
 
 #include <algorithm>
@@ -30,9 +31,6 @@ QString canvaFolder(const QString &dataFolder)
 {
     return QDir::cleanPath(QDir(dataFolder).absoluteFilePath(QStringLiteral("Canva")));
 }
-
-// Far beyond any drawing made by hand; a larger file is left alone.
-constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
 
 // Whether a drawing file of this size can be decoded in the memory the
 // system has free: decoding takes up to about ten times the file's size.
@@ -58,6 +56,14 @@ CanvaLibrary::CanvaLibrary(const QString &dataFolder, Clock &clock, QObject *par
     , m_trasher(FileAccess::moveToTrash)
 {
     m_readers.setMaxThreadCount(1);
+    m_changeTimer = m_clock.createTimer(this);
+    m_changeTimer->setSingleShot(true);
+    connect(m_changeTimer, &ClockTimer::timeout, this, &CanvaLibrary::takeInChanges);
+    m_watcher = new QFileSystemWatcher(this);
+    // Every event of a change restarts the wait: the folder is read once
+    // the sync tool is done with it.
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { m_changeTimer->start(changeDelayMs); });
     reload();
 }
 
@@ -161,6 +167,7 @@ void CanvaLibrary::setFolder(const QString &dataFolder)
         return;
     flush(); // into the old folder
     m_folder = folder;
+    m_history.clear();
     m_unreadable.clear();
     m_setAsideTold.clear();
     reload();
@@ -171,6 +178,7 @@ void CanvaLibrary::reload()
     // A change still waiting would otherwise be written over what is read.
     flush();
     QDir().mkpath(m_folder);
+    watchFolder();
     // Left by a write stopped half-way.
     FileAccess::removeStaleTemporaries(m_folder);
     const QDir dir(m_folder);
@@ -212,6 +220,7 @@ void CanvaLibrary::reload()
             continue;
         }
         m_unreadable.remove(path);
+        m_history.record(path, read.stamp, *read.doc);
         docs.append(std::move(*read.doc));
         files.append(path);
     }
@@ -244,6 +253,7 @@ void CanvaLibrary::readInBackground(const QString &path)
 CanvaLibrary::ReadResult CanvaLibrary::readDrawing(const QString &path)
 {
     ReadResult read;
+    read.stamp = FileStamp::of(path);
     CanvaFile::DecodeFailure failure = CanvaFile::DecodeFailure::Malformed;
     bool needsWholeBytes = false;
     {
@@ -308,14 +318,11 @@ void CanvaLibrary::takeRead(quint64 generation, const QString &path, const ReadR
                                               "cartella Canva, intatto.")
                                           .arg(QFileInfo(path).fileName(), error));
         }
+        m_history.recordUnread(path, read.stamp);
         if (inBackground)
             tellReadProblems();
-    } else if (indexOf(doc->id) < 0) {
-        m_unreadable.remove(path);
-        m_docs.append(*doc);
-        m_files.append(path);
-        Q_EMIT docInserted(m_docs.size() - 1);
-        Q_EMIT docsChanged();
+    } else {
+        takeIn(path, *doc, read.stamp);
     }
     if (!inBackground)
         return;
@@ -485,36 +492,6 @@ void CanvaLibrary::flush()
     }
 }
 
-bool CanvaLibrary::write(const QUuid &id)
-{
-    const qsizetype index = indexOf(id);
-    if (index < 0)
-        return true;
-    const CanvaDoc &doc = m_docs[index];
-    const QString path = m_files[index];
-    QString error;
-    std::optional<QByteArray> bytes = CanvaFile::encode(doc, &error);
-    if (!bytes)
-        error = libraryText("contiene un numero non valido");
-    if (bytes && m_unreadable.contains(path)) {
-        error = libraryText("al suo posto c'è un file che non si può leggere");
-        bytes.reset();
-    }
-    bool written = false;
-    if (bytes) {
-        QDir().mkpath(m_folder);
-        written = FileAccess::writeAtomically(path, *bytes, &error);
-    }
-    if (written) {
-        m_failed.remove(id);
-        return true;
-    }
-    m_failed.insert(id, error);
-    qWarning().noquote() << QStringLiteral("Plumora: disegno non salvato %1 (%2)").arg(path, error);
-    report(libraryText("Non riesco a salvare il disegno «%1»: %2").arg(doc.title, error));
-    return false;
-}
-
 std::optional<QString> CanvaLibrary::saveCopy(const QUuid &id, const QString &folder,
                                               QString *error) const
 {
@@ -624,6 +601,8 @@ bool CanvaLibrary::remove(const QUuid &id)
         if (!m_trasher(path, &why)) {
             failed.append(path);
             error = why;
+        } else {
+            m_history.forget(path);
         }
     }
     QList<CanvaDoc> docs;

@@ -5,7 +5,15 @@
 // writes each change back to its file half a second after the last one, and
 // creates, duplicates, renames, deletes and sorts drawings. It alone reads
 // and writes that folder; views call it.
+//
+// The folder may be shared with other computers by a sync tool. The library
+// watches it and takes in what arrives: a drawing file newer than the one it
+// read is merged with the drawing in memory (CanvaMerge), so that the shapes
+// added on either side stay; a new file joins the list and a file removed
+// elsewhere leaves it. A write never replaces a file newer than the one read:
+// that file is merged in first.
 
+#include "canvas/CanvaFileHistory.h"
 #include "canvas/CanvaModel.h"
 
 #include <QHash>
@@ -23,6 +31,7 @@
 
 class Clock;
 class ClockTimer;
+class QFileSystemWatcher;
 class Store;
 
 class CanvaLibrary : public QObject
@@ -35,10 +44,15 @@ public:
     using Trasher = std::function<bool(const QString &path, QString *error)>;
 
     static constexpr int writeDelayMs = 500;
+    // How long the folder has to be quiet after a change before the library
+    // reads it: a sync tool's replace comes as several events.
+    static constexpr int changeDelayMs = 300;
     // Drawing files larger than this are read and decoded off the interface
     // thread, one at a time, so that a huge drawing neither freezes the
     // window nor is decoded beside another.
     static constexpr qint64 backgroundReadBytes = qint64(4) << 20;
+    // Far beyond any drawing made by hand; a larger file is left alone.
+    static constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
 
     // Reads the drawings of dataFolder/Canva at once.
     explicit CanvaLibrary(const QString &dataFolder, Clock &clock, QObject *parent = nullptr);
@@ -75,6 +89,12 @@ public:
     // file that cannot be read is ever written over. Large files join docs()
     // when read.
     void reload();
+    // Reads what changed in the drawing folder since the library last read
+    // or wrote it: newer drawing files are merged into their drawings, new
+    // files join the list, drawings whose file was removed elsewhere leave it
+    // (unless they hold changes not written yet, which are written again).
+    // Runs by itself shortly after the folder changes.
+    void takeInChanges();
     // How many large drawing files are still being read.
     int readingCount() const { return int(m_reading.size()); }
     // Waits for the large files being read and takes them in: for tests.
@@ -89,6 +109,11 @@ public:
     QUuid create();
     // A copy of the drawing, written at once; its id, or none.
     std::optional<QUuid> duplicate(const QUuid &id);
+    // Keeps a version of a drawing whose changes lost to those made on
+    // another computer: a drawing of its own beside it, titled "Titolo
+    // (conflitto, <data>)", told to the user. Keeping the same version again
+    // (on this computer or another) makes no second copy.
+    void keepConflictCopy(const CanvaDoc &version);
     void rename(const QUuid &id, const QString &title);
     // Moves the drawing's files to the Trash and drops the drawing. When a
     // file cannot be trashed the drawing stays, with a message; false then.
@@ -142,8 +167,11 @@ private:
     void append(const CanvaDoc &doc);
     void schedule(const QUuid &id);
     void cancel(const QUuid &id);
-    // Writes the first drawing with the id; false when it failed.
+    // Writes the first drawing with the id, after taking in a newer file in
+    // its place; false when it failed.
     bool write(const QUuid &id);
+    enum class WriteOutcome { Written, Failed, FileChanged };
+    WriteOutcome writeOnce(qsizetype index, QString *error);
     // How a drawing file read: not at all, as bytes that are no JSON, as
     // JSON that is no drawing this version knows, or as a drawing holding
     // more than one drawing may.
@@ -153,6 +181,7 @@ private:
         std::optional<CanvaDoc> doc;
         ReadOutcome outcome = ReadOutcome::Unreadable; // when there is no doc
         QString error;
+        std::optional<FileStamp> stamp; // of the file before it was read
     };
     // Reads and decodes one file; safe on any thread.
     static ReadResult readDrawing(const QString &path);
@@ -164,6 +193,20 @@ private:
     // Reads and decodes a large file on the reading thread.
     void readInBackground(const QString &path);
     void takeRead(quint64 generation, const QString &path, const ReadResult &read);
+    // A drawing read from path: merged into the drawing of that file, or a
+    // drawing of its own.
+    void takeIn(const QString &path, const CanvaDoc &doc, const std::optional<FileStamp> &stamp);
+    // The drawing at index joined with theirs, the version its file holds now.
+    void mergeIn(qsizetype index, const CanvaDoc &theirs, const std::optional<FileStamp> &stamp);
+    // Reads the file of the drawing at index, which changed since it was
+    // read or written, into it; false when the file cannot be read.
+    bool takeInFile(qsizetype index);
+    // The drawing at index lost its file elsewhere.
+    void fileGone(qsizetype index);
+    qsizetype indexOfFile(const QString &path) const;
+    void watchFolder();
+    // Shows what came in from elsewhere, once, after a reading.
+    void tellNotices();
     // Tells every file of the last reading that did not open, after those
     // set aside by earlier readings while their message still shows.
     void tellReadProblems();
@@ -180,6 +223,12 @@ private:
     QHash<QUuid, ClockTimer *> m_pending;
     // Writes that failed and wait for the next flush, with their reasons.
     QHash<QUuid, QString> m_failed;
+    // Each file as last read or written, and the versions of it seen.
+    CanvaFileHistory m_history;
+    QFileSystemWatcher *m_watcher = nullptr;
+    ClockTimer *m_changeTimer = nullptr;
+    // What came in from elsewhere, to tell after the reading.
+    QStringList m_notices;
     // Files that could not be read nor set aside: never written over.
     QSet<QString> m_unreadable;
     std::optional<QString> m_message;

@@ -5,6 +5,7 @@
 #include "canvas/CanvaSession.h"
 
 #include "canvas/CanvaLibrary.h"
+#include "canvas/CanvaMerge.h"
 #include "canvas/CanvaRender.h"
 #include "platform/Clock.h"
 
@@ -39,6 +40,7 @@ bool CanvaSession::load()
     if (!stored)
         return false;
     m_doc = *stored;
+    m_known = *stored;
     // A view read from a file may hold a zoom no element can be divided by.
     const CanvaViewport view = CanvaViewport::validated(m_doc);
     m_doc.offsetX = view.offsetX;
@@ -90,8 +92,10 @@ void CanvaSession::save(bool touch)
     m_saving = true;
     m_library->update(written, touch);
     m_saving = false;
-    if (const CanvaDoc *written = m_library->doc(m_docID))
+    if (const CanvaDoc *written = m_library->doc(m_docID)) {
         m_doc.updatedAt = written->updatedAt;
+        m_known = *written;
+    }
 }
 
 void CanvaSession::close()
@@ -109,15 +113,41 @@ void CanvaSession::libraryChanged(const QUuid &id)
     const CanvaDoc *stored = m_library->doc(m_docID);
     if (!stored)
         return;
-    // Another editor of the same drawing wrote it: its content, title and
-    // sheet are taken; this editor keeps its own pan and zoom.
-    CanvaDoc adopted = *stored;
+    // Another editor of the same drawing wrote it, or the library took in
+    // a version from another computer: its content, title and sheet are
+    // taken, this editor keeps its own pan and zoom, and what it has not
+    // handed back yet (a shape being drawn or moved) stays on top of it.
+    const CanvaDoc incoming = *stored;
+    const CanvaVersion before = CanvaVersion::of(m_known);
+    CanvaDoc adopted = incoming;
+    if (!CanvaMerge::sameContent(m_doc, m_known)) {
+        const CanvaMerge::Result merged =
+                CanvaMerge::merge(&before, m_doc, incoming, CanvaMerge::Prefer::Ours);
+        adopted = merged.doc;
+        if (merged.conflict)
+            m_library->keepConflictCopy(incoming);
+    }
     adopted.offsetX = m_doc.offsetX;
     adopted.offsetY = m_doc.offsetY;
     adopted.zoom = m_doc.zoom;
+    m_known = incoming;
     if (adopted == m_doc)
         return;
     m_doc = std::move(adopted);
+    // The history takes the change too: undoing a step of this editor
+    // leaves what came from elsewhere.
+    const auto rebase = [&before, &incoming](QList<CanvaElement> &elements) {
+        bool conflict = false;
+        elements =
+                CanvaMerge::mergeElements(&before, elements, incoming.elements, false, &conflict);
+    };
+    for (QList<CanvaElement> &step : m_undo)
+        rebase(step);
+    for (QList<CanvaElement> &step : m_redo)
+        rebase(step);
+    if (m_stepStart)
+        rebase(*m_stepStart);
+    rebase(m_pressElements);
     keepSelectionOfExisting();
     if (m_editingText && !find(m_doc.elements, *m_editingText)) {
         m_editingText.reset();

@@ -251,6 +251,9 @@ private:
     Clock &m_clock;
     QUuid m_docID;
     CanvaDoc m_doc;
+    // The library's drawing as this editor last handed it back or took it:
+    // what the working copy holds beyond it is not in the library yet.
+    CanvaDoc m_known;
     bool m_loaded = false;
     bool m_saving = false;
     CanvaTool m_tool = CanvaTool::Select;
