@@ -10,11 +10,6 @@ void CanvaFileHistory::record(const QString &path, const std::optional<FileStamp
         keep(file, std::move(version));
 }
 
-void CanvaFileHistory::recordSeen(const QString &path, const CanvaDoc &doc)
-{
-    keep(m_files[path], CanvaVersion::of(doc));
-}
-
 void CanvaFileHistory::keep(File &file, CanvaVersion &&version)
 {
     file.versions.append(std::move(version));
@@ -45,8 +40,10 @@ bool CanvaFileHistory::holdsLastKnown(const QString &path, const CanvaDoc &doc) 
            && found->versions.constLast().holdsContentOf(doc);
 }
 
-const CanvaVersion *CanvaFileHistory::baseFor(const QString &path, const CanvaDoc &theirs) const
+const CanvaVersion *CanvaFileHistory::baseFor(const QString &path, const CanvaDoc &theirs,
+                                              CanvaMerge::Lineage lineage) const
 {
     const auto found = m_files.constFind(path);
-    return found == m_files.cend() ? nullptr : CanvaMerge::baseFor(found->versions, theirs);
+    return found == m_files.cend() ? nullptr
+                                   : CanvaMerge::baseFor(found->versions, theirs, lineage);
 }

@@ -23,8 +23,6 @@ public:
 
     // The file holds doc, as read or just written.
     void record(const QString &path, const std::optional<FileStamp> &stamp, const CanvaDoc &doc);
-    // A version of the drawing seen elsewhere (a sync tool's copy of the file).
-    void recordSeen(const QString &path, const CanvaDoc &doc);
     // The file was judged as it is now without holding a drawing.
     void recordUnread(const QString &path, const std::optional<FileStamp> &stamp);
     void forget(const QString &path);
@@ -36,7 +34,8 @@ public:
     // Whether doc holds what the file held when last read or written.
     bool holdsLastKnown(const QString &path, const CanvaDoc &doc) const;
     // The base of a version read from the file or a copy of it, or null.
-    const CanvaVersion *baseFor(const QString &path, const CanvaDoc &theirs) const;
+    const CanvaVersion *baseFor(const QString &path, const CanvaDoc &theirs,
+                                CanvaMerge::Lineage lineage) const;
 
 private:
     struct File

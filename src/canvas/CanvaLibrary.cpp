@@ -190,10 +190,13 @@ void CanvaLibrary::reload()
     const bool wasReading = !m_reading.isEmpty();
     m_reading.clear();
     m_readProblems.clear();
+    const QHash<QString, QString> copies = conflictCopies(entries);
     for (const QFileInfo &entry : entries) {
         if (entry.suffix() != QLatin1String("json"))
             continue; // placeholders of files still in the cloud among them
         const QString path = entry.absoluteFilePath();
+        if (copies.contains(path))
+            continue;
         if (entry.size() > maxFileBytes) {
             m_unreadable.insert(path);
             m_readProblems.append(libraryText("Il disegno %1 è troppo grande per essere aperto e "
@@ -232,6 +235,8 @@ void CanvaLibrary::reload()
     m_files = std::move(files);
     Q_EMIT docsReset();
     Q_EMIT docsChanged();
+    takeInConflictCopies(copies);
+    tellNotices();
     // The open drawing may be one still being read.
     if (m_openID && !doc(*m_openID) && m_reading.isEmpty())
         setOpenID(std::nullopt);

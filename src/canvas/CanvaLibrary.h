@@ -16,6 +16,7 @@
 #include "canvas/CanvaFileHistory.h"
 #include "canvas/CanvaModel.h"
 
+#include <QFileInfoList>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -87,13 +88,15 @@ public:
     // that is not JSON is moved aside into the folder "Illeggibili"; one that
     // is JSON but holds what this version does not know stays in place. No
     // file that cannot be read is ever written over. Large files join docs()
-    // when read.
+    // when read. Sync tools' conflict copies are taken in (takeInChanges).
     void reload();
     // Reads what changed in the drawing folder since the library last read
     // or wrote it: newer drawing files are merged into their drawings, new
     // files join the list, drawings whose file was removed elsewhere leave it
     // (unless they hold changes not written yet, which are written again).
-    // Runs by itself shortly after the folder changes.
+    // A sync tool's conflict copy of a drawing file is merged into that
+    // drawing and removed, never listed nor written: at every reading, and
+    // whenever one appears. Runs by itself shortly after the folder changes.
     void takeInChanges();
     // How many large drawing files are still being read.
     int readingCount() const { return int(m_reading.size()); }
@@ -203,6 +206,12 @@ private:
     bool takeInFile(qsizetype index);
     // The drawing at index lost its file elsewhere.
     void fileGone(qsizetype index);
+    // Sync tools' conflict copies among files, by their originals' names.
+    QHash<QString, QString> conflictCopies(const QFileInfoList &files) const;
+    void takeInConflictCopies(const QHash<QString, QString> &copies);
+    // Merges a conflict copy into the drawing it copies, or makes it that
+    // drawing when it is gone, then removes it; false when it stays.
+    bool takeInConflictCopy(const QString &path, const QString &originalName);
     qsizetype indexOfFile(const QString &path) const;
     void watchFolder();
     // Shows what came in from elsewhere, once, after a reading.

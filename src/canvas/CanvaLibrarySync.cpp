@@ -9,14 +9,19 @@
 #include "canvas/CanvaFile.h"
 #include "canvas/CanvaMerge.h"
 #include "model/Models.h"
+#include "model/ReadErrorText.h"
 #include "platform/Clock.h"
+#include "platform/SyncConflictNames.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,11 +142,17 @@ void CanvaLibrary::takeInChanges()
     watchFolder();
     const QFileInfoList entries =
             QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QHash<QString, QString> copies = conflictCopies(entries);
     QSet<QString> present;
+    QSet<QString> copied; // the files the copies were made of
+    for (const QString &original : copies)
+        copied.insert(QDir(m_folder).filePath(original));
     for (const QFileInfo &entry : entries) {
         if (entry.suffix() != QLatin1String("json"))
             continue;
         const QString path = entry.absoluteFilePath();
+        if (copies.contains(path))
+            continue;
         present.insert(path);
         if (m_reading.contains(path))
             continue;
@@ -167,11 +178,99 @@ void CanvaLibrary::takeInChanges()
             m_history.recordUnread(path, read.stamp);
         }
     }
+    // A file whose conflict copy just came may be in the middle of being
+    // replaced by the sync tool: it is judged at the next reading.
     for (qsizetype index = m_files.size() - 1; index >= 0; --index) {
-        if (!present.contains(m_files[index]) && m_history.knows(m_files[index]))
+        const QString &path = m_files[index];
+        if (!present.contains(path) && !copied.contains(path) && m_history.knows(path))
             fileGone(index);
     }
+    takeInConflictCopies(copies);
     tellNotices();
+}
+
+QHash<QString, QString> CanvaLibrary::conflictCopies(const QFileInfoList &files) const
+{
+    QHash<QString, QString> copies;
+    for (const QFileInfo &file : files) {
+        if (file.suffix() != QLatin1String("json"))
+            continue;
+        const std::optional<QString> original =
+                SyncConflictNames::originalIn(m_folder, file.fileName());
+        if (original && original->endsWith(QLatin1String(".json")))
+            copies.insert(file.absoluteFilePath(), *original);
+    }
+    return copies;
+}
+
+void CanvaLibrary::takeInConflictCopies(const QHash<QString, QString> &copies)
+{
+    // The oldest first, as the sync tool made them.
+    QStringList paths = copies.keys();
+    std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        return QFileInfo(a).lastModified() < QFileInfo(b).lastModified();
+    });
+    for (const QString &path : std::as_const(paths))
+        takeInConflictCopy(path, copies.value(path));
+}
+
+bool CanvaLibrary::takeInConflictCopy(const QString &path, const QString &originalName)
+{
+    // One too large to read here is read at a full reading, as drawings are.
+    if (QFileInfo(path).size() > backgroundReadBytes || m_reading.contains(path))
+        return false;
+    const ReadResult read = readDrawing(path);
+    if (!read.doc) {
+        // Perhaps still arriving: read again at the next change.
+        qWarning().noquote() << QStringLiteral("Plumora: copia in conflitto non leggibile %1 (%2)")
+                                        .arg(path, ReadErrorText::inItalian(read.error));
+        return false;
+    }
+    const CanvaDoc &copy = *read.doc;
+    const QString original = QDir(m_folder).filePath(originalName);
+    qsizetype index = indexOfFile(original);
+    if (index < 0 && !QFileInfo::exists(original))
+        index = indexOf(copy.id);
+    if (index < 0 && QFileInfo::exists(original))
+        return false; // its drawing is still being read
+    QString title = copy.title;
+    if (index < 0) {
+        // The drawing it copies is gone from here: the copy takes its place.
+        m_docs.append(copy);
+        m_files.append(original);
+        Q_EMIT docInserted(m_docs.size() - 1);
+        Q_EMIT docsChanged();
+        if (!write(copy.id))
+            return false;
+    } else {
+        const CanvaDoc ours = m_docs[index];
+        const QString file = m_files[index];
+        CanvaMerge::Result merged = CanvaMerge::merge(
+                m_history.baseFor(file, copy, CanvaMerge::Lineage::MadeApart), ours, copy);
+        merged.doc.id = ours.id;
+        title = merged.doc.title;
+        if (merged.conflict)
+            keepConflictCopy(merged.oursLost ? ours : copy);
+        if (!(merged.doc == ours)) {
+            index = indexOf(ours.id);
+            m_docs[index] = merged.doc;
+            Q_EMIT docChanged(ours.id);
+            Q_EMIT docsChanged();
+        }
+        // Its file gets what the copy added before the copy goes.
+        if (!m_history.holdsLastKnown(file, merged.doc) && !write(ours.id))
+            return false;
+    }
+    if (!QFile::remove(path)) {
+        qWarning().noquote()
+                << QStringLiteral("Plumora: copia in conflitto non tolta %1").arg(path);
+        return false;
+    }
+    m_notices.append(syncText("Il disegno «%1» era stato cambiato su due computer insieme: la "
+                              "copia in conflitto che il programma di sincronizzazione ne aveva "
+                              "fatto (%2) è stata unita al disegno e tolta dalla cartella Canva.")
+                             .arg(title, QFileInfo(path).fileName()));
+    return true;
 }
 
 void CanvaLibrary::takeIn(const QString &path, const CanvaDoc &doc,
@@ -202,7 +301,8 @@ void CanvaLibrary::mergeIn(qsizetype index, const CanvaDoc &theirs,
 {
     const QString path = m_files[index];
     const CanvaDoc ours = m_docs[index];
-    const CanvaVersion *base = m_history.baseFor(path, theirs);
+    const CanvaVersion *base =
+            m_history.baseFor(path, theirs, CanvaMerge::Lineage::ReplacedTheFile);
     CanvaMerge::Result merged = CanvaMerge::merge(base, ours, theirs);
     // The file holds theirs now, whatever comes of the merge.
     m_history.record(path, stamp, theirs);
@@ -286,9 +386,11 @@ void CanvaLibrary::tellNotices()
     if (m_notices.isEmpty())
         return;
     const QStringList notices = std::exchange(m_notices, {});
-    if (notices.size() == 1)
-        report(notices.constFirst());
-    else
-        report(syncText("Dagli altri computer:") + QStringLiteral("\n• ")
-               + notices.join(QStringLiteral("\n• ")));
+    QString text = notices.size() == 1 ? notices.constFirst()
+                                       : syncText("Dagli altri computer:") + QStringLiteral("\n• ")
+                                                 + notices.join(QStringLiteral("\n• "));
+    // After what is shown already, which stays until it is closed.
+    if (m_message)
+        text = *m_message + QStringLiteral("\n\n") + text;
+    show(text);
 }

@@ -266,7 +266,8 @@ Result merge(const CanvaVersion *base, const CanvaDoc &ours, const CanvaDoc &the
     return result;
 }
 
-const CanvaVersion *baseFor(const QList<CanvaVersion> &history, const CanvaDoc &theirs)
+const CanvaVersion *baseFor(const QList<CanvaVersion> &history, const CanvaDoc &theirs,
+                            Lineage lineage)
 {
     if (history.isEmpty())
         return nullptr;
@@ -274,7 +275,8 @@ const CanvaVersion *baseFor(const QList<CanvaVersion> &history, const CanvaDoc &
     theirsForms.reserve(theirs.elements.size());
     for (const CanvaElement &element : theirs.elements)
         theirsForms.insert(element.id, formOf(element));
-    for (qsizetype k = history.size() - 1; k >= 0; --k) {
+    const qsizetype first = lineage == Lineage::ReplacedTheFile ? 0 : 1;
+    for (qsizetype k = history.size() - 1; k >= first; --k) {
         const CanvaVersion &version = history[k];
         const CanvaVersion *before = k > 0 ? &history[k - 1] : nullptr;
         for (auto it = version.forms.cbegin(); it != version.forms.cend(); ++it) {

@@ -73,10 +73,25 @@ Result merge(const CanvaVersion *base, const CanvaDoc &ours, const CanvaDoc &the
 QList<CanvaElement> mergeElements(const CanvaVersion *base, const QList<CanvaElement> &ours,
                                   const QList<CanvaElement> &theirs, bool oursWin, bool *conflict);
 
+// How far a version from elsewhere is known to come from the versions of
+// its file known here.
+enum class Lineage {
+    // It replaced the file, as a sync tool replaces a file only with a
+    // version made from the one it had: from the first version known here
+    // at least.
+    ReplacedTheFile,
+    // A sync tool's conflict copy: made apart from the file's version, from
+    // one that may be older than any known here.
+    MadeApart,
+};
+
 // The version of history (oldest first) that theirs was made from: the
 // newest one some of whose own new elements, those no version before it
-// held in that form, theirs still holds as they were. Null when theirs holds
-// none, as when it was made apart from every version known here.
-const CanvaVersion *baseFor(const QList<CanvaVersion> &history, const CanvaDoc &theirs);
+// held in that form, theirs still holds as they were. The first version's
+// elements all count as its own only for a version that replaced the file.
+// Null when there is none, as when theirs was made apart from every version
+// known here.
+const CanvaVersion *baseFor(const QList<CanvaVersion> &history, const CanvaDoc &theirs,
+                            Lineage lineage = Lineage::ReplacedTheFile);
 
 } // namespace CanvaMerge

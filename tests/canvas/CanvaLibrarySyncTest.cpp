@@ -297,3 +297,73 @@ TEST_F(CanvaLibrarySyncTest, TheEditorKeepsWhatItDrawsAndUndoesOnlyItsOwnSteps)
     session.redo();
     EXPECT_EQ(session.elements().size(), 3);
 }
+
+// The copy a sync tool keeps of a drawing changed on two computers between
+// two syncs, under each tool's name for it: merged into the drawing, removed,
+// told once, never listed nor written to.
+TEST_F(CanvaLibrarySyncTest, ConflictCopiesAreMergedIntoTheirDrawingAndRemoved)
+{
+    const CanvaDoc start = doc(1, QStringLiteral("Piano"), {rectangle(1)});
+    const QString stem = LibraryJson::uuidText(start.id);
+    const QStringList names = {
+            stem + ".sync-conflict-20261217-130404-EE2QI2H.json",
+            stem + " (fisso's conflicted copy 2026-12-17).json",
+            stem + " (conflicted copy 2026-12-17 123456).json",
+            stem + "_conflict-20261217-123456.json",
+            stem + " (conflict_on_2026-12-17).json",
+            stem + ".Conflict.json",
+    };
+    arrive(theirs(start, {rectangle(1), rectangle(2)}));
+    QSet<QUuid> all = idsOf({rectangle(1), rectangle(2)});
+    for (int n = 0; n < names.size(); ++n) {
+        arrive(theirs(start, {rectangle(1), rectangle(10 + n)}), names[n]);
+        all.insert(rectangle(10 + n).id);
+    }
+    auto library = open();
+    ASSERT_EQ(library->docs().size(), 1) << "a conflict copy is listed as a drawing";
+    EXPECT_EQ(idsOf(library->docs().at(0).elements), all);
+    for (const QString &name : names)
+        EXPECT_FALSE(QFileInfo::exists(canva(name))) << name.toStdString();
+    ASSERT_TRUE(onDisk(start));
+    EXPECT_EQ(idsOf(onDisk(start)->elements), all);
+    ASSERT_TRUE(library->message());
+    EXPECT_TRUE(library->message()->contains(names[0])) << library->message()->toStdString();
+    EXPECT_TRUE(library->message()->contains(QStringLiteral("«Piano»")));
+
+    // One that appears while the program runs, the drawing being edited
+    // here: nothing of either side goes, and it is told once.
+    library->clearMessage();
+    CanvaDoc here = *library->doc(start.id);
+    here.elements.append(rectangle(30));
+    library->update(here, true);
+    all.insert(rectangle(30).id);
+    arrive(theirs(start, {rectangle(1), rectangle(31)}), names[0]);
+    all.insert(rectangle(31).id);
+    ASSERT_TRUE(eventually([&] { return !QFileInfo::exists(canva(names[0])); }));
+    EXPECT_EQ(library->docs().size(), 1);
+    EXPECT_EQ(idsOf(library->doc(start.id)->elements), all);
+    library->flush();
+    EXPECT_EQ(idsOf(onDisk(start)->elements), all);
+    ASSERT_TRUE(library->message());
+    const QString told = *library->message();
+    EXPECT_EQ(told.count(names[0]), 1) << told.toStdString();
+    library->reload();
+    EXPECT_EQ(*library->message(), told) << "told again";
+    EXPECT_FALSE(QFileInfo::exists(canva(names[0]))) << "written to";
+}
+
+// A conflict copy of a drawing no longer here takes the drawing's place.
+TEST_F(CanvaLibrarySyncTest, AConflictCopyOfAGoneDrawingTakesItsPlace)
+{
+    const CanvaDoc gone = doc(1, QStringLiteral("Tolto"), {rectangle(1)});
+    const QString name = LibraryJson::uuidText(gone.id) + ".sync-conflict-20261217-130404.json";
+    auto library = open();
+    arrive(gone, name);
+    ASSERT_TRUE(eventually([&] { return library->doc(gone.id) != nullptr; }));
+    EXPECT_EQ(library->docs().size(), 1);
+    EXPECT_EQ(library->doc(gone.id)->elements, gone.elements);
+    EXPECT_FALSE(QFileInfo::exists(canva(name)));
+    EXPECT_EQ(library->fileOf(gone.id), fileOf(gone));
+    ASSERT_TRUE(onDisk(gone));
+    EXPECT_EQ(onDisk(gone)->elements, gone.elements);
+}

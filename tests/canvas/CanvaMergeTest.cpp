@@ -169,6 +169,13 @@ TEST(CanvaMergeTest, TheBaseIsTheNewestVersionTheOtherSideHasSeen)
     EXPECT_EQ(baseIndex({moved(a, 3)}), -1) << "holds nothing known here as it was";
     EXPECT_EQ(baseIndex({}), -1);
     EXPECT_EQ(CanvaMerge::baseFor({}, drawing({a})), nullptr);
+    // A conflict copy made apart may come from before the first version
+    // known here: holding its shapes proves nothing.
+    EXPECT_EQ(CanvaMerge::baseFor(history, drawing({a, rectangle(4)}),
+                                  CanvaMerge::Lineage::MadeApart),
+              nullptr);
+    EXPECT_EQ(CanvaMerge::baseFor(history, drawing({a, b}), CanvaMerge::Lineage::MadeApart),
+              &history[1]);
 
     // Against that base, ours keeps c, which theirs never saw.
     const CanvaVersion *base = CanvaMerge::baseFor(history, drawing({a}));
