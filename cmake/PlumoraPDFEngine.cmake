@@ -22,7 +22,21 @@ set_target_properties(plumora_pdf_engine PROPERTIES
 target_link_options(plumora_pdf_engine PRIVATE -Wl,--no-undefined)
 target_include_directories(plumora_pdf_engine PRIVATE ${PLUMORA_INCLUDE_ROOTS}/pdf)
 target_link_libraries(plumora_pdf_engine PRIVATE Qt6::Gui PkgConfig::POPPLER_QT6 PkgConfig::QPDF)
-# Whatever links the PDF library gets the module built with it.
-add_dependencies(plumora_pdf plumora_pdf_engine)
+
+# The worker that draws and reads pages for the program in a process of its
+# own, whose memory and time the program bounds (src/pdf/PDFWorkerDocument.h):
+# it loads the module it is given, beside which it lies.
+add_executable(plumora_pdf_worker src/pdf/worker/PDFWorkerMain.cpp src/pdf/PDFEngine.h
+               src/pdf/PDFWorkerProtocol.h)
+set_target_properties(plumora_pdf_worker PROPERTIES
+    OUTPUT_NAME plumora-pdf-worker
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+    UNITY_BUILD OFF)
+target_include_directories(plumora_pdf_worker PRIVATE ${PLUMORA_INCLUDE_ROOTS}/pdf)
+target_link_libraries(plumora_pdf_worker PRIVATE Qt6::Gui)
+
+# Whatever links the PDF library gets the module and the worker built with it.
+add_dependencies(plumora_pdf plumora_pdf_engine plumora_pdf_worker)
 target_compile_definitions(plumora_pdf PRIVATE PLUMORA_PDF_MODULE_DIR="${PROJECT_BINARY_DIR}")
 install(TARGETS plumora_pdf_engine LIBRARY DESTINATION lib/plumora)
+install(TARGETS plumora_pdf_worker RUNTIME DESTINATION lib/plumora)

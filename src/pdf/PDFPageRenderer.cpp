@@ -1,9 +1,9 @@
 #include "pdf/PDFPageRenderer.h"
 
 #include "pdf/PDFEngine.h"
-#include "pdf/PDFEngineModule.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QSet>
 #include <QThread>
@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int cacheKilobytes = 256 * 1024;
+// How long a renderer that ends waits for the page being drawn.
+constexpr int endGraceMs = 250;
 
 } // namespace
 
@@ -32,6 +34,13 @@ PDFPageRenderer::~PDFPageRenderer()
         m_stop = true;
         m_queue.clear();
         m_wake.wakeAll();
+        // A page being drawn is given a moment to end, so that its worker
+        // goes back to wait for another document, but none when the program
+        // ends; then it is stopped.
+        if (m_busy && !QCoreApplication::closingDown())
+            m_idle.wait(&m_mutex, QDeadlineTimer(endGraceMs));
+        if (m_busy)
+            m_workers.stopAll();
     }
     m_thread->wait();
     delete m_thread;
@@ -62,7 +71,7 @@ void PDFPageRenderer::request(const QList<int> &pages, double scale, qreal dpr)
     QList<Job> jobs;
     for (int page : pages) {
         const QString name = key(page, scale, dpr);
-        if (!m_cache.contains(name))
+        if (!m_cache.contains(name) && !m_tooHeavy.contains(page))
             jobs.append({page, scale, dpr, name});
     }
     QMutexLocker lock(&m_mutex);
@@ -89,6 +98,12 @@ void PDFPageRenderer::waitForIdle()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
+bool PDFPageRenderer::isDrawing() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_busy;
+}
+
 QImage PDFPageRenderer::render(PDFEngineDocument &document, int page, double scale, qreal dpr)
 {
     const QSizeF points = document.pageSize(page);
@@ -103,9 +118,8 @@ QImage PDFPageRenderer::render(PDFEngineDocument &document, int page, double sca
 
 void PDFPageRenderer::run(const QString &path, const QString &password)
 {
-    PDFEngine *engine = pdfEngine();
-    std::unique_ptr<PDFEngineReaderDocument> document =
-            engine ? engine->openForReader(path, password) : nullptr;
+    std::unique_ptr<PDFWorkerDocument> document =
+            PDFWorkerDocument::open(path, password, true, &m_workers);
     if (document && document->isLocked())
         document.reset();
 
@@ -141,16 +155,24 @@ void PDFPageRenderer::run(const QString &path, const QString &password)
         QImage image;
         if (document)
             image = render(*document, job.page, job.scale, job.dpr);
+        const bool heavy = document && document->isTooHeavy(job.page);
         QMetaObject::invokeMethod(
                 this,
-                [this, page = job.page, name = job.key, image] { delivered(page, name, image); },
+                [this, page = job.page, name = job.key, image, heavy] {
+                    delivered(page, name, image, heavy);
+                },
                 Qt::QueuedConnection);
     }
     m_idle.wakeAll();
 }
 
-void PDFPageRenderer::delivered(int page, const QString &name, const QImage &image)
+void PDFPageRenderer::delivered(int page, const QString &name, const QImage &image, bool heavy)
 {
+    if (heavy && !m_tooHeavy.contains(page)) {
+        m_tooHeavy.insert(page);
+        Q_EMIT tooHeavy(page);
+        Q_EMIT rendered(page);
+    }
     if (image.isNull())
         return;
     m_cache.insert(name, new QImage(image), int(qMax<qsizetype>(1, image.sizeInBytes() / 1024)));

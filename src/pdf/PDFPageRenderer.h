@@ -3,7 +3,9 @@
 // Pictures of a document's pages at the reader's zoom, rendered by the PDF
 // engine on a thread of their own (which also loads the engine's module) so
 // the interface never waits, and kept in a cache that the readers of the
-// document share.
+// document share. The engine draws in a worker process of bounded memory
+// and time (PDFWorkerDocument): a page too heavy to draw is given up and
+// said so, and the renderer ends without waiting for a page.
 //
 // The renderer leaves out the annotations the reader draws itself (text
 // markup, ink and the program's text boxes), which may change at any moment;
@@ -17,8 +19,11 @@
 #include <QMutex>
 #include <QObject>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QWaitCondition>
+
+#include "pdf/PDFWorkerDocument.h"
 
 #include <memory>
 
@@ -45,6 +50,9 @@ public:
     QImage image(int page, double scale, qreal dpr) const;
     // The last picture made of the page at any zoom, to stretch meanwhile.
     QImage anyImage(int page) const;
+    // Whether drawing the page took more memory or time than a page may: it
+    // is not drawn again.
+    bool isTooHeavy(int page) const { return m_tooHeavy.contains(page); }
     // Renders what is missing of these pages at this zoom, the first first.
     // Requests made before and not among them are dropped.
     void request(const QList<int> &pages, double scale, qreal dpr);
@@ -57,11 +65,15 @@ public:
 
     // Waits until nothing is being rendered or asked for (tests, benchmarks).
     void waitForIdle();
+    // Whether a page is being drawn now (tests).
+    bool isDrawing() const;
     // Draws one page; any thread.
     static QImage render(PDFEngineDocument &document, int page, double scale, qreal dpr);
 
 Q_SIGNALS:
     void rendered(int page);
+    // The page was given up: too heavy to draw.
+    void tooHeavy(int page);
 
 private:
     struct Job
@@ -80,15 +92,16 @@ private:
     };
     QString key(int page, double scale, qreal dpr) const;
     void run(const QString &path, const QString &password);
-    void delivered(int page, const QString &key, const QImage &image);
+    void delivered(int page, const QString &key, const QImage &image, bool heavy);
     void invalidate(int page);
 
     QCache<QString, QImage> m_cache;
     QHash<int, QString> m_latest; // page -> key of its newest picture
     QHash<int, int> m_versions; // page -> how often its pictures were outdated
+    QSet<int> m_tooHeavy;
 
     // Shared with the thread.
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_wake;
     QWaitCondition m_idle;
     QList<Job> m_queue;
@@ -96,4 +109,6 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     QThread *m_thread = nullptr;
+    // The thread's document, stopped from here when the renderer ends.
+    PDFWorkerGroup m_workers;
 };

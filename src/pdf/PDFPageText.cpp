@@ -1,6 +1,8 @@
 #include "pdf/PDFPageText.h"
 
 #include "pdf/PDFEngineModule.h"
+#include "pdf/PDFWorkerDocument.h"
+#include "pdf/PDFWorkerProcess.h"
 #include "platform/FilePieces.h"
 
 #include <QCoreApplication>
@@ -35,8 +37,11 @@ PDFPageText::PDFPageText(const QString &path, const QString &password)
     // be read says why rather than passing for a damaged one.
     const QString readError = FilePieces(path, std::numeric_limits<qint64>::max()).error();
     PDFEngine *engine = readError.isEmpty() ? pdfEngine() : nullptr;
-    if (engine)
-        m_document = engine->open(path, password);
+    if (engine) {
+        m_document = PDFWorkerDocument::open(path, password, false);
+        // A worker waits, ready, for the first page whose text is asked.
+        PDFWorkerProcess::prepare(PDFWorkerDocument::defaultLimits().memoryBytes);
+    }
     if (!readError.isEmpty())
         m_openProblem = QCoreApplication::translate("PDFPageText", "il file non si può leggere: %1")
                                 .arg(readError);
@@ -119,6 +124,16 @@ const QList<PDFPageChar> &PDFPageText::chars(int index)
         }
     }
     return page.chars;
+}
+
+void PDFPageText::setTooHeavy(int index)
+{
+    Page &page = load(index);
+    if (page.textRead)
+        return;
+    page.textRead = true;
+    page.chars.clear();
+    page.lineRects.clear();
 }
 
 const QList<PDFPageLink> &PDFPageText::links(int index)

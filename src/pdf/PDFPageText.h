@@ -3,8 +3,10 @@
 // What the reader needs of a PDF besides its pictures: the number and size
 // of its pages, the characters of each page with where they stand, and its
 // links. Read by the PDF engine on the thread that asks (the interface),
-// page by page as first needed. All places are in the shown space of a page (points,
-// origin top left).
+// page by page as first needed; the characters in a worker process of
+// bounded memory and time (PDFWorkerDocument), so a page too heavy to read
+// has none. All places are in the shown space of a page (points, origin top
+// left).
 
 #include "pdf/PDFEngine.h"
 
@@ -52,6 +54,8 @@ public:
     QSizeF pageSize(int page) const; // as shown, points
 
     const QList<PDFPageChar> &chars(int page);
+    // Reads no characters of a page known to be too heavy: it has none.
+    void setTooHeavy(int page);
     const QList<PDFPageLink> &links(int page);
 
     // The place nearest to point on the page: on the line under it, or the

@@ -1,6 +1,7 @@
 #include "pdf/PDFPageView.h"
 
 #include "appearance/Theme.h"
+#include "appearance/Typography.h"
 #include "pdf/PDFAnnotationPainter.h"
 #include "pdf/PDFPageRenderer.h"
 #include "pdf/PDFReaderDocument.h"
@@ -334,6 +335,12 @@ void PDFPageView::paintPage(QPainter &painter, int page, const QRectF &rect)
     if (!picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect, picture);
+    } else if (m_document->renderer().isTooHeavy(page)) {
+        painter.setPen(PaletteEnvironment::of(this).secondary);
+        painter.setFont(Typography::system(13));
+        painter.drawText(rect.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                         tr("Questa pagina è troppo pesante da disegnare: il disegno è stato "
+                            "fermato perché non rallentasse il programma."));
     }
     if (!m_document->isLoaded())
         return;

@@ -28,8 +28,16 @@ PDFReaderDocument::PDFReaderDocument(PDFLibrary &library, const QUuid &id, Clock
     m_retryTimer->setSingleShot(true);
     connect(m_writeTimer, &ClockTimer::timeout, this, &PDFReaderDocument::writeNow);
     connect(m_retryTimer, &ClockTimer::timeout, this, &PDFReaderDocument::writeNow);
+    followRenderer();
     holdOpen();
     startLoading();
+}
+
+void PDFReaderDocument::followRenderer()
+{
+    // A page too heavy to draw is too heavy to read: its text is not asked.
+    connect(m_renderer.get(), &PDFPageRenderer::tooHeavy, this,
+            [this](int page) { m_text->setTooHeavy(page); });
 }
 
 void PDFReaderDocument::holdOpen()
@@ -80,6 +88,7 @@ bool PDFReaderDocument::unlock(const QString &password)
         return false;
     m_text = std::move(text);
     m_renderer = std::make_unique<PDFPageRenderer>(m_path, password);
+    followRenderer();
     m_unlockedWithPassword = true;
     Q_EMIT unlocked();
     return true;

@@ -116,6 +116,7 @@ Q_SIGNALS:
 
 private:
     void startLoading();
+    void followRenderer();
     void holdOpen();
     void takeLoaded(const std::optional<PDFFileAnnotations> &file, const QString &error);
     void refuseAnnotations(const QString &why);

@@ -2,9 +2,6 @@
 
 #include "platform/FileAccess.h"
 
-#include "pdf/PDFEngine.h"
-#include "pdf/PDFEngineModule.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -28,12 +25,15 @@ std::optional<QString> versionKey(const QUuid &id, const QString &file)
             .arg(PDFThumbnails::pixelWidth);
 }
 
-// Removes the pictures of earlier versions of the same document.
+// Removes the pictures of earlier versions of the same document, and the
+// notes that their first pages were too heavy to draw.
 void forgetOtherVersions(const QString &folder, const QUuid &id, const QString &kept)
 {
     const QDir dir(folder);
-    const QString prefix = id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-*.png");
-    for (const QString &name : dir.entryList({prefix}, QDir::Files)) {
+    const QString prefix = id.toString(QUuid::WithoutBraces).toUpper();
+    for (const QString &name :
+         dir.entryList({prefix + QStringLiteral("-*.png"), prefix + QStringLiteral("-*.heavy")},
+                       QDir::Files)) {
         const QString path = dir.filePath(name);
         if (path != kept)
             QFile::remove(path);
@@ -59,6 +59,8 @@ PDFThumbnails::PDFThumbnails(QString cacheFolder, QObject *parent)
 PDFThumbnails::~PDFThumbnails()
 {
     m_pool.clear();
+    // A picture being drawn is not waited for.
+    m_workers.stopAll();
     m_pool.waitForDone();
 }
 
@@ -73,16 +75,18 @@ bool PDFThumbnails::isPending(const QUuid &id) const
     return m_pending.contains(id);
 }
 
-QImage PDFThumbnails::render(const QString &file, int width)
+QImage PDFThumbnails::render(const QString &file, int width, PDFWorkerGroup *group, bool *tooHeavy)
 {
-    PDFEngine *engine = pdfEngine();
-    const std::unique_ptr<PDFEngineDocument> document = engine ? engine->open(file) : nullptr;
+    const std::unique_ptr<PDFWorkerDocument> document =
+            PDFWorkerDocument::open(file, {}, false, group);
     if (!document || document->isLocked() || document->pageCount() < 1)
         return {};
     const QSizeF points = document->pageSize(0);
     if (points.width() <= 0 || points.height() <= 0)
         return {};
     QImage image = document->render(0, width / points.width());
+    if (tooHeavy)
+        *tooHeavy = document->isTooHeavy(0);
     if (image.isNull())
         return {};
     if (image.width() > width)
@@ -102,12 +106,16 @@ std::optional<QImage> PDFThumbnails::thumbnail(const QUuid &id, const QString &f
     m_pending.insert(id, *key);
     const QString stored = QDir(m_cacheFolder).filePath(*key + QStringLiteral(".png"));
     const QString folder = m_cacheFolder;
-    m_pool.start([this, id, key = *key, file, stored, folder] {
+    const QString heavyNote = QDir(m_cacheFolder).filePath(*key + QStringLiteral(".heavy"));
+    m_pool.start([this, id, key = *key, file, stored, heavyNote, folder] {
         QImage image(stored);
-        if (image.isNull()) {
-            image = render(file);
+        if (image.isNull() && !QFileInfo::exists(heavyNote)) {
+            bool heavy = false;
+            image = render(file, pixelWidth, &m_workers, &heavy);
             if (!image.isNull() && QDir().mkpath(folder) && image.save(stored, "PNG"))
                 forgetOtherVersions(folder, id, stored);
+            if (heavy && QDir().mkpath(folder) && QFile(heavyNote).open(QIODevice::WriteOnly))
+                forgetOtherVersions(folder, id, heavyNote);
         }
         QMetaObject::invokeMethod(
                 this, [this, id, key, image] { rendered(id, key, image); }, Qt::QueuedConnection);

@@ -4,7 +4,10 @@
 // rendered on worker threads and kept twice: in memory for this run, and as
 // small PNG files in a cache folder for the next one. A picture belongs to
 // one version of its file (size and modification time), so a document that
-// is rewritten gets a new one.
+// is rewritten gets a new one. The engine draws them in worker processes of
+// bounded memory and time (PDFWorkerDocument): a first page too heavy to
+// draw is noted in the cache folder and never tried again for that version,
+// and the pictures' owner ends without waiting for one.
 
 #include <QCache>
 #include <QHash>
@@ -16,6 +19,8 @@
 #include <QUuid>
 
 #include <optional>
+
+#include "pdf/PDFWorkerDocument.h"
 
 class PDFThumbnails : public QObject
 {
@@ -36,11 +41,15 @@ public:
     const QString &cacheFolder() const { return m_cacheFolder; }
 
     // Renders the first page at the given width; a null image when the file
-    // is no readable PDF. Runs on any thread.
-    static QImage render(const QString &file, int width = pixelWidth);
+    // is no readable PDF or its first page is too heavy to draw (*tooHeavy
+    // says which). Runs on any thread; group stops it.
+    static QImage render(const QString &file, int width = pixelWidth,
+                         PDFWorkerGroup *group = nullptr, bool *tooHeavy = nullptr);
 
     // Waits for the renders under way (for tests and benchmarks).
     void waitForRenders();
+    // Whether a picture is being drawn now (tests).
+    bool isDrawing() const { return m_pool.activeThreadCount() > 0; }
 
 Q_SIGNALS:
     void ready(const QUuid &id);
@@ -53,4 +62,5 @@ private:
     QHash<QUuid, QString> m_pending; // id -> key being rendered
     QSet<QString> m_failed; // keys of files that gave no picture
     QThreadPool m_pool;
+    PDFWorkerGroup m_workers;
 };
