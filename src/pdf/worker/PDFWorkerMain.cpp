@@ -95,9 +95,9 @@ public:
         if (!writeAll(STDOUT_FILENO, framed))
             return false;
         return image.isNull()
-               || writeAll(STDOUT_FILENO,
-                           QByteArray::fromRawData(reinterpret_cast<const char *>(image.constBits()),
-                                                   qsizetype(header.pixelBytes())));
+               || writeAll(STDOUT_FILENO, QByteArray::fromRawData(
+                                                  reinterpret_cast<const char *>(image.constBits()),
+                                                  qsizetype(header.pixelBytes())));
     }
 
 private:
@@ -150,10 +150,7 @@ private:
         return reply;
     }
 
-    PDFEngineDocument *document() const
-    {
-        return m_reader ? m_reader.get() : m_document.get();
-    }
+    PDFEngineDocument *document() const { return m_reader ? m_reader.get() : m_document.get(); }
 
     PDFEngine &m_engine;
     std::unique_ptr<PDFEngineReaderDocument> m_reader;
