@@ -1,5 +1,7 @@
 #include "platform/LibraryWatcher.h"
 
+#include "platform/SyncConflictNames.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -10,13 +12,18 @@
 #include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 // What the folder reports: entries coming, going and being renamed (an atomic
-// replace renames a new file over the old one), and the folder itself leaving.
+// replace renames a new file over the old one), written whole, and the folder
+// itself leaving.
 constexpr uint32_t folderEvents = IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE
-                                  | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+                                  | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// How a sync tool's conflict copy of the file arrives: renamed into place,
+// or written there.
+constexpr uint32_t copyArrives = IN_MOVED_TO | IN_CLOSE_WRITE;
 // What the file reports: written in place, touched, renamed or removed.
 constexpr uint32_t fileEvents = IN_ATTRIB | IN_MODIFY | IN_MOVE_SELF | IN_DELETE_SELF;
 
@@ -110,6 +117,10 @@ bool LibraryWatcher::drainEvents()
                 if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))
                     || (event->len > 0 && m_fileName == event->name))
                     concernsFile = true;
+                else if (event->len > 0 && (event->mask & copyArrives)
+                         && SyncConflictNames::isCopyOf(QFile::decodeName(event->name),
+                                                        QFile::decodeName(m_fileName)))
+                    m_copyArrived = true;
             }
             // Anything else comes from a watch already given up.
         }
@@ -119,11 +130,13 @@ bool LibraryWatcher::drainEvents()
 
 void LibraryWatcher::readEvents(Reading reading)
 {
-    if (!drainEvents())
+    if (!drainEvents() && !m_copyArrived)
         return;
     rewatchFile();
     drainEvents(); // the old file's watch, just given up, says so
-    if (!changedByOthers())
+    // A conflict copy that came is told even when the file is as written.
+    const bool copyArrived = std::exchange(m_copyArrived, false);
+    if (!copyArrived && !changedByOthers())
         return;
     if (reading == Reading::Report) {
         report();
@@ -131,8 +144,8 @@ void LibraryWatcher::readEvents(Reading reading)
     }
     QMetaObject::invokeMethod(
             this,
-            [this] {
-                if (!isPaused() && changedByOthers())
+            [this, copyArrived] {
+                if (!isPaused() && (copyArrived || changedByOthers()))
                     report();
             },
             Qt::QueuedConnection);

@@ -11,9 +11,10 @@
 class QSocketNotifier;
 
 // Tells the store when the library file may have been changed by someone
-// else. It watches the file and its folder, because an atomic replace swaps
-// the file for a new one and a plain file watch would lose track of it, and
-// it stays quiet about the store's own writes.
+// else, or a sync tool's conflict copy of it came beside it. It watches the
+// file and its folder, because an atomic replace swaps the file for a new one
+// and a plain file watch would lose track of it, and it stays quiet about the
+// store's own writes.
 //
 // While the store writes the file itself, everything the folder reports is
 // the write's own doing: the watcher stops listening (the thread is not woken
@@ -68,4 +69,6 @@ private:
     QByteArray m_fileName; // as the folder's events name it
     std::optional<FileStamp> m_ownWrite;
     int m_pauses = 0;
+    // A sync tool's conflict copy of the file came into the folder.
+    bool m_copyArrived = false;
 };

@@ -92,6 +92,11 @@ const std::vector<TagForm> &tagForms()
              syncthingHolds},
             // Resilio Sync: ".Conflict", numbered when there are more.
             {wholeName(QStringLiteral("\\.Conflict(?: ?\\d+)?")), alwaysHolds},
+            // rclone's bisync, as Google Drive is synced here: ".conflictN"
+            // after the extension, or before it when asked to keep it last,
+            // and "..path1" or "..path2" in older versions.
+            {wholeName(QStringLiteral("\\.conflict\\d+")), alwaysHolds},
+            {wholeName(QStringLiteral("\\.\\.path[12]")), alwaysHolds},
             // The OneDrive client for Linux: "-HOST-safeBackup-NNNN".
             {wholeName(QStringLiteral("-[^/]+?-safeBackup-\\d{4}")), alwaysHolds},
     };

@@ -19,6 +19,9 @@
 //   "library (conflict #1_on_2026-12-17).json";
 // - any other tool whose tag in brackets says "conflict" (in one of those
 //   languages) and a date, as rclone-based Google Drive tools do;
+// - rclone's bisync, which syncs Google Drive here: "library.json.conflict1"
+//   ("library.conflict1.json" when it keeps the extension last), and
+//   "library.json..path1" or "..path2" in its versions before 1.66;
 // - Resilio Sync: "library.Conflict.json", "library.Conflict1.json";
 // - OneDrive: the Linux client's "library-fisso-safeBackup-0001.json", and
 //   the Windows client's "library-DESKTOP-5G6KJ3L.json" (the computer's

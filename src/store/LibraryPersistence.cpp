@@ -30,14 +30,6 @@ namespace {
 
 constexpr int kDownloadPollMs = 200;
 
-QString notSetAsideText(const QString &readError, const QString &moveError)
-{
-    return QCoreApplication::translate(
-                   "Store", "La libreria non si può leggere (%1) né mettere da parte (%2): "
-                            "le modifiche restano in memoria e non vengono salvate.")
-            .arg(readError, moveError);
-}
-
 bool fileExists(const QString &path)
 {
     return QFileInfo::exists(path);
@@ -97,6 +89,13 @@ std::optional<Library> readPieceByPiece(const QString &path, QString *error,
 QString LibraryPersistence::text(const char *source)
 {
     return QCoreApplication::translate("Store", source);
+}
+
+QString LibraryPersistence::notSetAsideText(const QString &readError, const QString &moveError)
+{
+    return text("La libreria non si può leggere (%1) né mettere da parte (%2): le modifiche "
+                "restano in memoria e non vengono salvate.")
+            .arg(readError, moveError);
 }
 
 QString LibraryPersistence::stillDownloadingText()
@@ -240,8 +239,8 @@ bool LibraryPersistence::holdsLastKnown(const QByteArray &bytes, const ContentFi
 std::optional<QString> LibraryPersistence::setAsideUnreadable(const QString &errorText,
                                                               QString *moveError)
 {
-    const QString stem = QStringLiteral("library-illeggibile-")
-                         + QString::number(m_clock.now().toSecsSinceEpoch());
+    const QString stem =
+            unreadableFilePattern().chopped(6) + QString::number(m_clock.now().toSecsSinceEpoch());
     const std::optional<QString> copy =
             FileAccess::moveAside(libraryFilePath, stem, QStringLiteral(".json"), moveError);
     if (copy) {
@@ -391,8 +390,10 @@ void LibraryPersistence::begin(const QString &libraryFolder, bool meanwhile)
     overrideDir = std::move(place.overrideDir);
     m_missingSyncFolder = std::move(place.missingSyncFolder);
     QDir().mkpath(place.folder); // a failure shows at the first save
-    // What a write stopped half-way (the program killed) left beside the file.
+    // What a write stopped half-way (the program killed) left beside the
+    // file, and among the attachments (a copy of them stopped the same way).
     FileAccess::removeStaleTemporaries(place.folder);
+    FileAccess::removeStaleTemporaries(QDir(place.folder).filePath(QStringLiteral("Allegati")));
     libraryFilePath = QDir(place.folder).filePath(QStringLiteral("library.json"));
     beginLoad(meanwhile);
 }
@@ -405,8 +406,20 @@ void LibraryPersistence::finish()
     // beside the file: its notes are taken in, and it goes once written.
     for (const QString &path : FileAccess::leftBehind(folder, replacedFilePattern()))
         m_setAside.append({path, std::nullopt, true});
+    // Files set aside as unreadable, by an earlier run or on another
+    // computer: one that reads whole now (its writer finished it) comes back.
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({unreadableFilePattern()}, QDir::Files)) {
+        const QString path = dir.filePath(name);
+        const bool known =
+                std::any_of(m_setAside.cbegin(), m_setAside.cend(),
+                            [&path](const SetAsideFile &file) { return file.path == path; });
+        if (!known)
+            m_setAside.append({path, std::nullopt, false});
+    }
     if (hold == SaveHold::None && !m_setAside.isEmpty())
         revisitSetAside();
+    takeInConflictCopies();
     // The notes shown are this computer's, which may be older than the
     // synced folder's: the user is told, unless the load had worse to say.
     if (m_missingSyncFolder && !overrideDir && !m_store.libraryNotice()) {
@@ -521,25 +534,13 @@ void LibraryPersistence::endLoad()
                 checkFileFormat();
             }
         } else if (fileExists(libraryFilePath)) {
-            QString moveError;
-            const std::optional<QString> copy = setAsideUnreadable(error, &moveError);
-            if (!copy) {
-                unreadableStamp = FileStamp::of(libraryFilePath);
-                hold = SaveHold::FileNotSetAside;
-                const QString message = notSetAsideText(error, moveError);
-                m_store.setStorageMessage(message);
-                setSaveError(message);
+            if (stamp && justWritten(*stamp) && isStillSettling(*stamp)) {
+                // Perhaps a sync tool writing it in place: judged once it
+                // has stopped changing, and nothing is saved meanwhile.
+                hold = SaveHold::FileSettling;
+                m_store.setStorageMessage(settlingText());
             } else {
-                m_store.setStorageMessage(
-                        text("La libreria non si poteva leggere (%1) ed è stata messa da parte "
-                             "come %2; se torna leggibile, le sue note tornano qui.")
-                                .arg(error, QFileInfo(*copy).fileName()));
-                m_store.setLibraryNotice(
-                        text("Il file della libreria non si poteva leggere (%1): è stato "
-                             "messo da "
-                             "parte in %2 e la libreria riparte vuota. Se il file torna "
-                             "leggibile, le sue note tornano qui.")
-                                .arg(error, QDir::toNativeSeparators(*copy)));
+                judgeUnreadable(error);
             }
         } else {
             hold = SaveHold::FileNotArrived;
@@ -675,6 +676,17 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
         && *unreadableStamp == *stamp)
         return false;
     std::optional<Library> disk = decode(*bytes, &error);
+    if (!disk && hold == SaveHold::FileSettling) {
+        // Found so at start: looked at again until it stops changing.
+        if (isStillSettling(*stamp))
+            return false;
+        judgeUnreadable(error);
+        if (hold != SaveHold::None)
+            return false;
+        setSaveError(std::nullopt);
+        scheduleSave(); // a library file again, with what was made meanwhile
+        return true;
+    }
     if (!disk) {
         QString moveError;
         if (setAsideUnreadable(error, &moveError)) {
@@ -735,19 +747,24 @@ void LibraryPersistence::checkExternalChanges()
     Store::ensureDownloaded(libraryFilePath, 0);
 
     const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
-    if (!stamp || diskMatchesLastKnown(stamp))
-        return; // one stat, no read, while nothing changed
+    if (!stamp)
+        return;
+    if (diskMatchesLastKnown(stamp)) { // one stat, no read, while nothing changed
+        takeInConflictCopies();
+        return;
+    }
     if (unreadableStamp && *unreadableStamp == *stamp)
         return;
     const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath);
     if (!bytes)
         return;
-    if (holdsLastKnown(*bytes, ContentFingerprint::of(*bytes), *stamp))
-        return; // touched, not changed
-    std::optional<Library> disk = decode(*bytes, nullptr);
-    if (!disk) {
-        unreadableStamp = stamp;
-        return;
+    if (!holdsLastKnown(*bytes, ContentFingerprint::of(*bytes), *stamp)) {
+        std::optional<Library> disk = decode(*bytes, nullptr);
+        if (!disk) {
+            unreadableStamp = stamp;
+            return;
+        }
+        adoptOutsideChange(*disk, stamp, *bytes);
     }
-    adoptOutsideChange(*disk, stamp, *bytes);
+    takeInConflictCopies();
 }

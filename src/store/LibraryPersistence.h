@@ -137,7 +137,8 @@ public:
     };
 
     // Saves are held back to protect a library file this run could not read.
-    enum class SaveHold { None, FileNotArrived, FileNotSetAside, LibraryUnreachable };
+    // FileSettling: found unreadable at start while still being written.
+    enum class SaveHold { None, FileNotArrived, FileSettling, FileNotSetAside, LibraryUnreachable };
 
     StorageLocation storage;
     std::optional<QDateTime> lastSaved;
@@ -174,6 +175,7 @@ private:
     static constexpr int writeLockWaitMs = 1000;
     static QString text(const char *source);
     static QString unreachableText(const QString &path);
+    static QString notSetAsideText(const QString &readError, const QString &moveError);
     static QSet<QUuid> blankIds(const QList<Note> &notes);
 
     // The two halves of loading the library file: what is known of the file
@@ -204,6 +206,13 @@ private:
     // Leaves out the blank notes, and their spans when there is one for each.
     static void withoutBlanks(QList<Note> &notes, QList<FileSpan> &spans);
     bool releaseHold(const QString &reasonIfHeld, bool periodic);
+    // Whether the library file was written a moment ago: an unreadable one
+    // may be half-way through a write.
+    bool justWritten(const FileStamp &stamp) const;
+    static QString settlingText();
+    // The library file found unreadable at start, for good: set aside, and
+    // the user told where; or, when it cannot be moved, saves held.
+    void judgeUnreadable(const QString &error);
     std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
     // A newer file that does not read may be half-written: it is looked at
     // again shortly, and only set aside once it has stopped changing.
@@ -219,6 +228,8 @@ private:
     // program wrote there at the same moment.
     QString replacedFileName() const;
     static QString replacedFilePattern();
+    // The names of the library files set aside as unreadable.
+    static QString unreadableFilePattern();
     void removeTakenBack();
     // The library in memory with its record.
     Library ownLibrary() const;
@@ -237,6 +248,18 @@ private:
     // made here, and copies of versions written here that it made.
     void tellConflicts(const QStringList &copiesHere, const QStringList &oursMoved,
                        const QString &computer);
+    // Says which of two choices made at once on two computers stayed: a
+    // name given on both, a note deleted here that the other kept.
+    void tellChoices(const OutsideMerge::Result &merged);
+    // Adds a sentence to what the user is told of the other computers, once:
+    // a notice still shown grows, one closed is not shown again.
+    void tell(const QString &sentence);
+    void startNoticeIfClosed();
+    void showNotice();
+    // Takes in the sync tool's conflict copies of the library file standing
+    // beside it, as changes another copy of the program wrote; each goes once
+    // the library that holds it is written. One that does not read stays.
+    void takeInConflictCopies();
     // Drops from merged the blank notes that one side discarded: blank, on
     // disk at the last read or write, and now missing from own or from disk.
     Library withoutDiscardedBlanks(Library merged, const Library &own, const Library &disk) const;
@@ -303,7 +326,12 @@ private:
     std::optional<Library> m_lastKnownLibrary; // last read or written
     std::optional<Library> m_lastReadLibrary;
     std::optional<WrittenSpans> m_spans; // while m_lastKnownLibrary is the file written
-    QStringList m_takenBack; // replaced files whose notes wait for the next write
+    // Replaced files and conflict copies whose notes wait for the next write.
+    QStringList m_takenBack;
+    // What the user is told of each conflict copy taken in, once it is gone.
+    QHash<QString, QString> m_copyNotices;
+    // The conflict copies that did not read, as they were then.
+    QHash<QString, FileStamp> m_unreadableCopies;
     LibraryWatcher *m_watcher = nullptr;
     // This store as a writer of the file, for the length of the run, and
     // how many writes it made.
@@ -313,6 +341,8 @@ private:
     // The conflict copies told of in the notice still shown.
     QStringList m_toldCopies;
     QStringList m_toldMoved;
+    QString m_toldComputer;
+    QStringList m_toldOther;
     std::optional<QString> m_conflictNotice;
 };
 

@@ -42,6 +42,41 @@ bool holdsMoreThan(const Library &library, const Library &file)
 
 } // namespace
 
+bool LibraryPersistence::justWritten(const FileStamp &stamp) const
+{
+    // File times are the system's: so is the moment compared with them.
+    return QFileInfo(libraryFilePath).isFile()
+           && stamp.modified().msecsTo(QDateTime::currentDateTimeUtc()) < UnsettledFile::stableMs;
+}
+
+QString LibraryPersistence::settlingText()
+{
+    return text("Il file delle note sta ancora cambiando (forse lo sta scrivendo il programma "
+                "di sincronizzazione): lo leggo appena si ferma.");
+}
+
+void LibraryPersistence::judgeUnreadable(const QString &error)
+{
+    QString moveError;
+    const std::optional<QString> copy = setAsideUnreadable(error, &moveError);
+    if (!copy) {
+        unreadableStamp = FileStamp::of(libraryFilePath);
+        hold = SaveHold::FileNotSetAside;
+        const QString message = notSetAsideText(error, moveError);
+        m_store.setStorageMessage(message);
+        setSaveError(message);
+        return;
+    }
+    hold = SaveHold::None;
+    m_store.setStorageMessage(text("La libreria non si poteva leggere (%1) ed è stata messa da "
+                                   "parte come %2; se torna leggibile, le sue note tornano qui.")
+                                      .arg(error, QFileInfo(*copy).fileName()));
+    m_store.setLibraryNotice(text("Il file della libreria non si poteva leggere (%1): è stato "
+                                  "messo da parte in %2 e la libreria riparte vuota. Se il file "
+                                  "torna leggibile, le sue note tornano qui.")
+                                     .arg(error, QDir::toNativeSeparators(*copy)));
+}
+
 bool LibraryPersistence::isStillSettling(const FileStamp &stamp)
 {
     if (m_unsettled.isSettled(stamp, m_clock.now()))
@@ -75,24 +110,29 @@ void LibraryPersistence::revisitSetAside()
         const bool replaced = file.replaced;
         const QString path = file.path;
         m_setAside.removeAt(index);
-        // Written by another program beside this one's writes: never older.
+        // Written by another program beside this one's writes, or found so:
+        // never older, though its base is unknown. One whose write this
+        // library took in already holds nothing new.
         const Library own = ownLibrary();
+        if (own.sync.includes(found->sync)) {
+            m_takenBack.append(path);
+            scheduleSave();
+            continue;
+        }
         OutsideMerge::Result merged = mergeWith(*found, OutsideMerge::Trust::Concurrent);
         if (replaced && !holdsMoreThan(merged.library, own)) {
             QFile::remove(path); // it held nothing this library lacks
             continue;
         }
-        if (replaced)
-            m_takenBack.append(path);
+        // Removed once the library that holds its notes is written.
+        m_takenBack.append(path);
         takeMerged(std::move(merged), own, *found);
         m_store.normalize();
         m_store.dropSelectionIfGone();
         if (!replaced)
-            m_store.setStorageMessage(
-                    QCoreApplication::translate("Store",
-                                                "Le note di %1, messa da parte perché illeggibile, "
-                                                "sono tornate nella libreria.")
-                            .arg(name));
+            m_copyNotices.insert(path, text("Le note di %1, messa da parte perché illeggibile, "
+                                            "sono tornate nella libreria.")
+                                               .arg(name));
         scheduleSave();
     }
 }
@@ -110,11 +150,9 @@ QString LibraryPersistence::replacedFilePattern()
     return QStringLiteral(".library-sostituita-*.json");
 }
 
-void LibraryPersistence::removeTakenBack()
+QString LibraryPersistence::unreadableFilePattern()
 {
-    for (const QString &path : std::as_const(m_takenBack))
-        QFile::remove(path);
-    m_takenBack.clear();
+    return QStringLiteral("library-illeggibile-*.json");
 }
 
 void LibraryPersistence::adoptOutsideChange(const Library &disk,

@@ -182,6 +182,35 @@ void LibraryPersistence::takeMerged(OutsideMerge::Result merged, const Library &
     for (const OutsideMerge::Conflict &conflict : std::as_const(merged.conflicts))
         copiesHere.append(conflict.copyTitle);
     tellConflicts(copiesHere, oursMoved, merged.computer);
+    tellChoices(merged);
+}
+
+void LibraryPersistence::tellChoices(const OutsideMerge::Result &merged)
+{
+    for (const OutsideMerge::Result::DroppedName &name : merged.droppedNames) {
+        const QString said =
+                name.isSection
+                        ? text("La sezione «%1» era stata rinominata in due modi nello stesso "
+                               "momento, qui e su %2: resta «%1», e il nome «%3» non è stato "
+                               "tenuto.")
+                        : text("La cartella «%1» era stata rinominata in due modi nello stesso "
+                               "momento, qui e su %2: resta «%1», e il nome «%3» non è stato "
+                               "tenuto.");
+        tell(said.arg(name.kept, merged.computer, name.dropped));
+    }
+    if (merged.backHere.size() == 1) {
+        tell(text("La nota «%1», che avevi eliminato, è stata cambiata o ripristinata su %2 "
+                  "nello stesso tempo: è tornata tra le note.")
+                     .arg(merged.backHere.constFirst(), merged.computer));
+    } else if (merged.backHere.size() > 1) {
+        QStringList quoted;
+        for (const QString &title : merged.backHere)
+            quoted.append(QStringLiteral("«%1»").arg(title));
+        tell(text("%1 note che avevi eliminato (%2) sono state cambiate o ripristinate su %3 "
+                  "nello stesso tempo: sono tornate tra le note.")
+                     .arg(QString::number(merged.backHere.size()),
+                          quoted.join(QStringLiteral(", ")), merged.computer));
+    }
 }
 
 void LibraryPersistence::tellConflicts(const QStringList &copiesHere, const QStringList &oursMoved,
@@ -189,13 +218,32 @@ void LibraryPersistence::tellConflicts(const QStringList &copiesHere, const QStr
 {
     if (copiesHere.isEmpty() && oursMoved.isEmpty())
         return;
-    // Told once: a notice still shown grows with the new copies.
-    if (!m_conflictNotice || m_store.libraryNotice() != m_conflictNotice) {
-        m_toldCopies.clear();
-        m_toldMoved.clear();
-    }
+    startNoticeIfClosed();
     m_toldCopies.append(copiesHere);
     m_toldMoved.append(oursMoved);
+    m_toldComputer = computer;
+    showNotice();
+}
+
+void LibraryPersistence::tell(const QString &sentence)
+{
+    startNoticeIfClosed();
+    m_toldOther.append(sentence);
+    showNotice();
+}
+
+void LibraryPersistence::startNoticeIfClosed()
+{
+    if (m_conflictNotice && m_store.libraryNotice() == m_conflictNotice)
+        return;
+    m_toldCopies.clear();
+    m_toldMoved.clear();
+    m_toldOther.clear();
+}
+
+void LibraryPersistence::showNotice()
+{
+    const QString &computer = m_toldComputer;
     const auto quoted = [](const QStringList &titles) {
         QStringList list;
         for (const QString &title : titles)
@@ -227,6 +275,10 @@ void LibraryPersistence::tellConflicts(const QStringList &copiesHere, const QStr
                      "nelle note %3, accanto agli originali.")
                         .arg(QString::number(m_toldMoved.size()), computer, quoted(m_toldMoved)));
     }
-    m_conflictNotice = said.join(u' ');
+    QStringList parts;
+    if (!said.isEmpty())
+        parts.append(said.join(u' '));
+    parts.append(m_toldOther);
+    m_conflictNotice = parts.join(QStringLiteral("\n\n"));
     m_store.setLibraryNotice(m_conflictNotice);
 }

@@ -449,6 +449,7 @@ bool LibraryPersistence::finishWrite(WriteResult &result)
         m_setAside.append({*result.replacedKept, std::nullopt, true});
     if (!m_setAside.isEmpty())
         revisitSetAside();
+    takeInConflictCopies();
     return true;
 }
 

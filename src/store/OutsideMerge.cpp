@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <type_traits>
 #include <vector>
 
 namespace OutsideMerge {
@@ -287,6 +288,8 @@ private:
             if (theirs == base || !diskChanged(id, theirsTime, changeTime(id, &base, baseSync())))
                 return; // removed here, unchanged there
             keepAgainstRemoval(id, m_in.own.sync);
+            if (!theirs.trashed)
+                m_result.backHere.append(theirs.note->title);
             return keep(theirs);
         }
         if (!base) {
@@ -310,6 +313,8 @@ private:
         if (ours == base) {
             if (!ours.trashed && theirs.trashed)
                 m_result.removedThere.insert(id);
+            if (ours.trashed && !theirs.trashed)
+                m_result.backHere.append(theirs.note->title);
             return keep(theirs);
         }
         combine(base.note, ours, theirs);
@@ -359,6 +364,8 @@ private:
         }
         if (trashed && !ours.trashed)
             m_result.removedThere.insert(note.id);
+        if (ours.trashed && !trashed)
+            m_result.backHere.append(note.title);
         if (merged.conflict) {
             const Note copy =
                     NoteMerge::conflictCopy(*theirs.note, note, m_result.computer, m_in.now);
@@ -418,6 +425,8 @@ private:
                 const bool theirsLater =
                         theirsTime.isValid() && (!oursTime.isValid() || theirsTime > oursTime);
                 add(theirsLater ? *theirs : ours);
+                if (ours.name != theirs->name)
+                    dropName(theirsLater ? *theirs : ours, theirsLater ? ours : *theirs);
             } else if (*theirs == *base || !diskChanged(id, theirsTime, stamp(baseSync(), id))) {
                 add(ours);
             } else if (ours == *base) {
@@ -425,6 +434,9 @@ private:
             } else {
                 add(fieldwise(*base, ours, *theirs));
                 m_sync.changed.insert(id, m_in.now);
+                if (ours.name != base->name && theirs->name != base->name
+                    && ours.name != theirs->name)
+                    dropName(ours, *theirs);
             }
         }
         for (const T &theirs : disk) {
@@ -441,6 +453,12 @@ private:
             add(theirs);
         }
         return result;
+    }
+
+    template<typename T>
+    void dropName(const T &kept, const T &dropped)
+    {
+        m_result.droppedNames.append({std::is_same_v<T, Notebook>, kept.name, dropped.name});
     }
 
     template<auto... members, typename T>

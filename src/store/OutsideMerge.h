@@ -65,6 +65,18 @@ struct Result
     QString computer;
     // Live notes here that the copy removed or moved to the trash.
     QSet<QUuid> removedThere;
+    // A folder or section given a new name on both sides at once: the name
+    // kept, and the copy's, dropped.
+    struct DroppedName
+    {
+        bool isSection = false;
+        QString kept;
+        QString dropped;
+    };
+    QList<DroppedName> droppedNames;
+    // The titles of notes removed or put in the trash here that stay live:
+    // typed into there meanwhile, or taken back out of the trash there.
+    QStringList backHere;
 };
 
 Result run(const Input &input);

@@ -13,8 +13,8 @@
 class UnsettledFile
 {
 public:
-    static constexpr int stableMs = 1000;
-    static constexpr int limitMs = 5000;
+    static constexpr int stableMs = 2000;
+    static constexpr int limitMs = 10000;
     // How often a file still settling is looked at again.
     static constexpr int recheckMs = 250;
 

@@ -16,7 +16,9 @@
 #include "support/Waits.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -107,6 +109,13 @@ TEST(LibraryNotice, AFileSetAsideAtStartIsToldInTheWindowUntilClosed)
     QTemporaryDir dir;
     ASSERT_TRUE(FileAccess::writeAtomically(QDir(dir.path()).filePath("library.json"),
                                             "{\"notes\": [{\"id\""));
+    {
+        // Broken long ago, not being written now.
+        QFile file(QDir(dir.path()).filePath("library.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    }
     qputenv("PLUMORA_DATA_DIR", dir.path().toUtf8());
     {
         PlumoraApp app(std::make_unique<Settings>(std::make_unique<MemorySettingsBackend>()));

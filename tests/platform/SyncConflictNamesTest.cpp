@@ -47,6 +47,12 @@ TEST(SyncConflictNames, TheToolsNamesTellTheirOriginal)
             {u"library (conflict #2_on_2026-12-17).json"_qs, u"library.json"_qs},
             // A Google Drive tool's bracketed tag with a date and time.
             {u"library (conflict 2026-12-17-15-46-12).json"_qs, u"library.json"_qs},
+            // rclone's bisync, which syncs Google Drive: after the extension,
+            // before it, and its older names.
+            {u"library.json.conflict1"_qs, u"library.json"_qs},
+            {u"library.conflict2.json"_qs, u"library.json"_qs},
+            {u"library.json..path1"_qs, u"library.json"_qs},
+            {u"library.json..path2"_qs, u"library.json"_qs},
             // Resilio Sync.
             {u"library.Conflict.json"_qs, u"library.json"_qs},
             {u"library.Conflict2.json"_qs, u"library.json"_qs},
@@ -92,6 +98,8 @@ TEST(SyncConflictNames, OrdinaryNamesAreNeverConflictCopies)
             u"library (fisso's conflicted copy 2026-13-40).json"_qs,
             u"library_conflict-2026-12-17.json"_qs,
             u"library.Conflicts.json"_qs,
+            u"library.conflict.json"_qs,
+            u"library.json.path1"_qs,
             // A name ending in capitals after a hyphen, with no original
             // told: a Windows OneDrive copy only counts beside its original.
             u"library-DESKTOP-5G6KJ3L.json"_qs,

@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "store/Store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,6 +31,14 @@ protected:
         TestFiles::writeBytes(dir.filePath(name), bytes);
     }
     void writeLibrary(const Library &library) { writeFile(library.toJson()); }
+    // Dates the file an hour back: written long ago, not being written now.
+    void age(const QString &name = QStringLiteral("library.json"))
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    }
     // The notes in one section.
     static Library libraryWith(const QList<Note> &notes)
     {

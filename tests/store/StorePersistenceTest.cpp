@@ -263,6 +263,7 @@ TEST_F(StorePersistence, UnreadableFileIsSetAsideWithItsBytes)
 {
     const QByteArray garbage = "{\"folders\": [ non è JSON";
     writeFile(garbage);
+    age();
     auto store = makeStore();
     const QString aside =
             QStringLiteral("library-illeggibile-%1.json").arg(clock.now().toSecsSinceEpoch());
@@ -286,12 +287,17 @@ TEST_F(StorePersistence, ASetAsideFileIsToldWithItsPlace)
         std::function<void(const QString &)> plant;
         QString why = {};
     } cases[] = {
-            {"a truncated file", [this](const QString &) { writeFile("{\"folders\": [{\"id"); },
+            {"a truncated file",
+             [this](const QString &) {
+                 writeFile("{\"folders\": [{\"id");
+                 age();
+             },
              u"JSON non valido: "_s},
             {"a note whose title is no text",
              [this](const QString &) {
                  writeFile(
                          R"({"folders": [], "notes": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "title": 1}]})");
+                 age();
              },
              uR"((nota 1: il campo "title" non è un testo))"_s},
             {"a pipe",
@@ -360,6 +366,7 @@ TEST_F(StorePersistence, UnreadableFileThatCannotBeMovedIsNeverOverwritten)
 {
     const QByteArray garbage = "not json at all";
     writeFile(garbage);
+    age();
     // Every name the copy could take is already in use.
     const QString stem =
             QStringLiteral("library-illeggibile-%1").arg(clock.now().toSecsSinceEpoch());

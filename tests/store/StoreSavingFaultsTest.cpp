@@ -229,37 +229,57 @@ TEST_F(StoreSavingFaults, AFileRewrittenInPlaceInChunksLosesNoneOfItsNotes)
     EXPECT_FALSE(store->saveError().has_value());
 }
 
-TEST_F(StoreSavingFaults, ASetAsideFileThatBecomesReadableHasItsNotesTakenBack)
+TEST_F(StoreSavingFaults, ALibraryBeingWrittenAtStartIsWaitedFor)
 {
-    // At start-up another program is half-way through writing the library,
-    // and finishes it after the file was set aside.
+    // At start-up another program is half-way through writing the library in
+    // place: it is not judged unreadable, nor written over, while it changes.
     const QByteArray theirs = libraryWith({note(1, "uno"), note(2, "loro")}).toJson();
+    const qsizetype piece = theirs.size() / 3;
     QFile writer(libraryPath());
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    writer.write(theirs.left(theirs.size() / 2));
+    writer.write(theirs.left(piece));
     writer.flush();
     auto store = makeStore();
-    ASSERT_EQ(setAside().size(), 1);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_TRUE(store->isHoldingSaves());
     EXPECT_TRUE(store->notes().isEmpty());
     store->newInboxNote();
     store->update(store->notes().first().id, true,
                   [](Note &note) { note.title = QStringLiteral("mia"); });
     advance(*store, Store::saveDelayMs);
+    writer.write(theirs.mid(piece, piece));
+    writer.flush();
+    advance(*store, UnsettledFile::stableMs - UnsettledFile::recheckMs);
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_EQ(fileBytes(), theirs.left(2 * piece)) << "not written over while being written";
 
-    writer.write(theirs.mid(theirs.size() / 2));
+    writer.write(theirs.mid(2 * piece));
     writer.close();
-    advance(*store, Store::checkIntervalMs);
+    advance(*store, UnsettledFile::recheckMs);
     advance(*store, Store::saveDelayMs);
-
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_FALSE(store->isHoldingSaves());
     EXPECT_EQ(sortedTitles(store->notes()), (QStringList{"loro", "mia", "uno"}));
     EXPECT_EQ(sortedTitles(diskLibrary().notes), (QStringList{"loro", "mia", "uno"}));
-    ASSERT_TRUE(store->storageMessage().has_value());
-    EXPECT_TRUE(store->storageMessage()->contains(setAside().first()));
-    // Taken back once: a note purged afterwards does not return.
-    store->deleteNote(id(2));
-    store->purgeNote(id(2));
-    advance(*store, 2 * Store::checkIntervalMs);
-    EXPECT_EQ(sortedTitles(store->notes()), (QStringList{"mia", "uno"}));
+}
+
+TEST_F(StoreSavingFaults, ALibraryLeftHalfWrittenIsSetAsideOnceStill)
+{
+    // Found half-written at start, and never finished: set aside once it has
+    // stayed the same a while, and the user told.
+    const QByteArray half = libraryWith({note(1, "uno")}).toJson().left(40);
+    writeFile(half);
+    auto store = makeStore();
+    advance(*store, UnsettledFile::stableMs - UnsettledFile::recheckMs);
+    EXPECT_TRUE(setAside().isEmpty());
+    advance(*store, 2 * UnsettledFile::recheckMs);
+    ASSERT_EQ(setAside().size(), 1);
+    EXPECT_FALSE(store->isHoldingSaves());
+    ASSERT_TRUE(store->libraryNotice());
+    EXPECT_TRUE(store->libraryNotice()->contains(setAside().first()))
+            << store->libraryNotice()->toStdString();
+    advance(*store, Store::saveDelayMs);
+    EXPECT_EQ(diskLibrary().sections.size(), 1);
 }
 
 TEST_F(StoreSavingFaults, ALibraryFileThatIsNotAFileIsRefusedAtOnce)

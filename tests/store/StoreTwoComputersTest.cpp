@@ -497,3 +497,55 @@ TEST_F(StoreTwoComputers, AReplacedFileLeftByAKillIsTakenInAtTheNextStart)
 }
 
 } // namespace
+
+namespace {
+
+// A folder and a section renamed differently on both computers at once: one
+// name stays on both, and the computer that chose tells which was dropped.
+TEST_F(StoreTwoComputers, ARenameOnBothAtOnceKeepsOneNameAndTellsTheOther)
+{
+    writeLibrary(libraryWith({}, {folder(5, "Comune")}));
+    auto here = makeStore();
+    auto there = makeStore();
+    here->renameFolder(id(5), u"Mio"_s);
+    here->renameSection(id(1), u"Sezione mia"_s);
+    there->renameFolder(id(5), u"Suo"_s);
+    there->renameSection(id(1), u"Sezione sua"_s);
+    here->saveNow();
+    there->saveNow(); // meets the other write and merges it
+    ASSERT_TRUE(there->libraryNotice());
+    const QString told = *there->libraryNotice();
+    EXPECT_TRUE(told.contains(u"La cartella «Suo»"_s)) << told.toStdString();
+    EXPECT_TRUE(told.contains(u"il nome «Mio» non è stato tenuto"_s)) << told.toStdString();
+    EXPECT_TRUE(told.contains(u"La sezione «SEZIONE SUA»"_s)) << told.toStdString();
+    EXPECT_TRUE(told.contains(u"il nome «SEZIONE MIA» non è stato tenuto"_s)) << told.toStdString();
+    here->checkExternalChanges();
+    EXPECT_EQ(here->folders().value(0).name, there->folders().value(0).name);
+    EXPECT_EQ(here->section(id(1))->name, there->section(id(1))->name);
+}
+
+// A note deleted here while the other computer still typed into it comes
+// back, and this computer, where it was deleted, is told.
+TEST_F(StoreTwoComputers, ANoteDeletedWhileTypedElsewhereComesBackWithANotice)
+{
+    writeLibrary(libraryWith({note(1, "Uno", at(10), u"uno"_s)}));
+    auto here = makeStore();
+    auto there = makeStore();
+    here->deleteNote(id(1));
+    here->saveNow();
+    clock.advance(1000);
+    there->update(id(1), true, [](Note &n) { n.setBody(u"uno e ancora parole"_s); });
+    there->saveNow();
+    ASSERT_TRUE(there->note(id(1)));
+
+    here->checkExternalChanges();
+    ASSERT_TRUE(here->note(id(1)));
+    EXPECT_EQ(here->note(id(1))->body(), u"uno e ancora parole"_s);
+    EXPECT_TRUE(here->trash().isEmpty());
+    ASSERT_TRUE(here->libraryNotice());
+    EXPECT_TRUE(here->libraryNotice()->contains(u"La nota «Uno», che avevi eliminato"_s))
+            << here->libraryNotice()->toStdString();
+    EXPECT_FALSE(there->libraryNotice());
+}
+
+} // namespace
