@@ -22,6 +22,8 @@ packages=(
     # tests and benchmarks (OpenSSL signs a PDF as a signing program would),
     # run in the Italian locale a user has
     libgtest-dev libgmock-dev libbenchmark-dev libssl-dev locales
+    # other programs' Markdown readers, which the tests read the exports with
+    cmark pandoc
     # at run time: Qt's own texts in Italian, the type and the icons
     qt6-translations-l10n
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-comic-neue

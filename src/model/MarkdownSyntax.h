@@ -19,4 +19,8 @@ inline bool isEscapable(QChar c)
            || c == QChar(0x2022);
 }
 
+// A text written so that a Markdown reader shows it as it is, also as the
+// text of a heading.
+QString escapedLine(const QString &text);
+
 } // namespace MarkdownSyntax

@@ -134,6 +134,32 @@ private:
         return true;
     }
 
+    // The first "](" after from whose bracket no backslash escapes, or -1.
+    qsizetype labelEnd(qsizetype from)
+    {
+        for (qsizetype pos = find(u"](", from); pos >= 0; pos = find(u"](", pos + 1)) {
+            qsizetype backslashes = 0;
+            while (pos - backslashes > from && startsWith(pos - backslashes - 1, u"\\"))
+                ++backslashes;
+            if (backslashes % 2 == 0)
+                return pos;
+        }
+        return -1;
+    }
+
+    // A label's text without the backslashes that escape its marks.
+    QString unescapedText(qsizetype from, qsizetype to) const
+    {
+        QString result;
+        for (qsizetype pos = from; pos < to; ++pos) {
+            if (startsWith(pos, u"\\") && pos + 1 < to && m_chars[pos + 1].size() == 1
+                && isEscapable(m_chars[pos + 1][0]))
+                ++pos;
+            result += m_chars[pos];
+        }
+        return result;
+    }
+
     bool webLinkOrAttachment()
     {
         qsizetype open = -1;
@@ -144,14 +170,25 @@ private:
         } else {
             return false;
         }
-        const qsizetype middle = find(u"](", open + 1);
+        const qsizetype middle = labelEnd(open + 1);
         if (middle < 0)
             return false;
-        const qsizetype close = find(u")", middle + 2);
-        if (close < 0)
-            return false;
-        const QString label = text(open + 1, middle);
-        const QString target = text(middle + 2, close);
+        // An address in angle brackets may hold parentheses and spaces.
+        qsizetype close = -1;
+        QString target;
+        if (startsWith(middle + 2, u"<")) {
+            const qsizetype end = find(u">", middle + 3);
+            if (end < 0 || !startsWith(end + 1, u")"))
+                return false;
+            target = text(middle + 3, end);
+            close = end + 1;
+        } else {
+            close = find(u")", middle + 2);
+            if (close < 0)
+                return false;
+            target = text(middle + 2, close);
+        }
+        const QString label = unescapedText(open + 1, middle);
         if (hasPrefix(target, attachmentPrefix)) {
             flush();
             RichRun run;
@@ -452,12 +489,11 @@ bool mayChangeWords(QStringView content)
 std::optional<QStringList> tableRow(const QString &trimmed)
 {
     // Cells part at every bar but an escaped one: a backslash before a bar
-    // or a backslash makes that character the cell's own.
+    // or another mark makes that character the cell's own.
     QStringList pieces{QString()};
     for (qsizetype i = 0; i < trimmed.size(); ++i) {
         const QChar c = trimmed[i];
-        if (c == u'\\' && i + 1 < trimmed.size()
-            && (trimmed[i + 1] == u'|' || trimmed[i + 1] == u'\\')) {
+        if (c == u'\\' && i + 1 < trimmed.size() && isEscapable(trimmed[i + 1])) {
             pieces.last() += trimmed[++i];
         } else if (c == u'|') {
             pieces.append(QString());

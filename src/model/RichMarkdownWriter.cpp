@@ -1,5 +1,7 @@
-// The Markdown writer of rich documents: one line per paragraph, several
-// per table, with the characters of marks escaped in plain text.
+// The Markdown writer of rich documents, for files other Markdown readers
+// open: one block per paragraph with a blank line between blocks (the items
+// of a list follow one another, and lines of code stand in one fenced
+// block), and the characters that would read as marks escaped.
 
 #include "model/MarkdownSyntax.h"
 #include "model/RichDoc.h"
@@ -48,17 +50,23 @@ QString escapedText(const QString &text, bool atLineStart)
         case u'_':
         case u'`':
         case u'[':
+        case u']':
+        case u'<':
             escape = true;
+            break;
+        case u'!':
+            // Before a link's bracket it would make the link a picture.
+            escape = i + 1 == size;
+            break;
+        case u'&':
+            // What would read as a character reference stays as typed.
+            escape = next.isLetterOrNumber() || next == u'#';
             break;
         case u'~':
         case u'=':
             // Doubled they mark strikethrough and highlight; at either end
             // they may meet a mark or the next run's character.
             escape = i == 0 || i + 1 == size || previous == c || next == c;
-            break;
-        case u'<':
-            escape = i + 1 == size || QStringView(text).sliced(i + 1).startsWith(u"u>")
-                     || QStringView(text).sliced(i + 1).startsWith(u"/u>");
             break;
         case u':':
             // A web address written as text stays text.
@@ -96,20 +104,35 @@ QString escapedText(const QString &text, bool atLineStart)
     return out;
 }
 
+// A link's address as Markdown reads it: in angle brackets when it holds
+// what would end it (a parenthesis, white space), with the characters
+// that would end the brackets encoded.
+QString linkDestination(const QString &address)
+{
+    const bool bracketed = std::any_of(address.cbegin(), address.cend(), [](QChar c) {
+        return c == u'(' || c == u')' || c == u'<' || c == u'>' || c.isSpace();
+    });
+    if (!bracketed)
+        return address;
+    QString encoded = address;
+    encoded.replace(u'<', u"%3C"_s).replace(u'>', u"%3E"_s).replace(u'\n', u"%0A"_s);
+    return u'<' + encoded + u'>';
+}
+
 QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed, bool atLineStart)
 {
-    // Link texts are read back as they are written; plain text is escaped.
-    QString text = run.link() ? core : escapedText(core, atLineStart);
-    if (run.link()) {
-        if (run.link()->startsWith(notePrefix)) {
-            const QString title = run.link()->sliced(notePrefix.size());
-            if (title == text)
-                text = u"[["_s + title + u"]]"_s;
-            else
-                text = u"[["_s + title + u'|' + text + u"]]"_s;
-        } else {
-            text = u'[' + text + u"]("_s + *run.link() + u')';
-        }
+    QString text;
+    if (run.link() && run.link()->startsWith(notePrefix)) {
+        // A note link is read back as it is written.
+        const QString title = run.link()->sliced(notePrefix.size());
+        if (title == core)
+            text = u"[["_s + title + u"]]"_s;
+        else
+            text = u"[["_s + title + u'|' + core + u"]]"_s;
+    } else if (run.link()) {
+        text = u'[' + escapedText(core, false) + u"]("_s + linkDestination(*run.link()) + u')';
+    } else {
+        text = escapedText(core, atLineStart);
     }
     if (run.underline().value_or(false))
         text = u"<u>"_s + text + u"</u>"_s;
@@ -124,6 +147,8 @@ QString wrappedCore(const RichRun &run, const QString &core, bool boldAllowed, b
     return text;
 }
 
+// A text run; at the start of a line its leading spaces are left out, as
+// every reader leaves them (four of them would begin code).
 QString textRunMarkdown(const RichRun &run, bool boldAllowed, bool atLineStart)
 {
     const QString &text = run.text;
@@ -133,11 +158,32 @@ QString textRunMarkdown(const RichRun &run, bool boldAllowed, bool atLineStart)
     qsizetype end = text.size();
     while (end > start && text[end - 1] == u' ')
         --end;
+    const QString leading = atLineStart ? QString() : text.first(start);
     if (start == end)
-        return text;
-    return text.first(start)
-           + wrappedCore(run, text.sliced(start, end - start), boldAllowed, atLineStart)
+        return leading + text.sliced(end);
+    return leading + wrappedCore(run, text.sliced(start, end - start), boldAllowed, atLineStart)
            + text.sliced(end);
+}
+
+// A heading's closing run of "#" would be taken for an optional end mark.
+void keepClosingHashes(QString &line)
+{
+    qsizetype start = line.size();
+    while (start > 0 && line[start - 1] == u'#')
+        --start;
+    if (start == line.size())
+        return;
+    qsizetype backslashes = 0;
+    while (start - backslashes > 0 && line[start - backslashes - 1] == u'\\')
+        ++backslashes;
+    if (backslashes % 2 == 0)
+        line.insert(start, u'\\');
+}
+
+// The lines of code of a fenced block, written as they are.
+QString fencedCode(const QStringList &lines)
+{
+    return u"```\n"_s + lines.join(u'\n') + u"\n```"_s;
 }
 
 // Whether a line holds nothing yet that its reader would not skip.
@@ -156,13 +202,40 @@ QString RichDoc::defaultAttachmentText(const QString &reference)
 QString RichDoc::markdown(const AttachmentText &attachment) const
 {
     QHash<int, int> counters; // indent level -> last number used there
-    QStringList elements;
-    elements.reserve(paras.size());
+    // The blocks written so far: the items of one list are one block, and so
+    // are neighbouring lines of code.
+    QString out;
+    enum class Kind { None, Item, Other };
+    Kind last = Kind::None;
+    QStringList code;
+    const auto closeCode = [&] {
+        if (code.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += u"\n\n"_s;
+        out += fencedCode(code);
+        code.clear();
+        last = Kind::Other;
+    };
+    const auto append = [&](const QString &block, Kind kind) {
+        closeCode();
+        if (!out.isEmpty())
+            out += kind == Kind::Item && last == Kind::Item ? u"\n"_s : u"\n\n"_s;
+        out += block;
+        last = kind;
+    };
+    // Where the text of the last item of each level begins: an item one
+    // level deeper stands there, so that every reader takes it for a child
+    // (under "1. " that is three spaces in).
+    QHash<int, int> textColumns;
     for (const RichPara &para : paras) {
         const bool isList = para.list != RichList::None;
         // Indents outside the editor's range are written at the nearest level.
         const int level = int(std::clamp<qint64>(para.indent(), 0, maxIndent));
-        QString prefix = isList ? QString(2 * level, u' ') : QString();
+        if (!isList)
+            textColumns.clear();
+        const int column = level == 0 ? 0 : textColumns.value(level - 1, 2 * level);
+        QString prefix = isList ? QString(column, u' ') : QString();
         if (para.list == RichList::Number) {
             const int number = counters.value(level) + 1;
             counters.insert(level, number);
@@ -179,8 +252,8 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
                 break;
             default:
                 if (para.block == RichBlock::Mono) {
-                    // Read back as an ordinary line: its text stays text.
-                    elements.append(u"    "_s + escapedText(para.text(), true));
+                    // Code is written as it is, in a fence.
+                    code.append(para.text());
                     continue;
                 }
                 prefix = blockPrefix(para.block);
@@ -191,27 +264,49 @@ QString RichDoc::markdown(const AttachmentText &attachment) const
         const auto table = std::find_if(para.runs.begin(), para.runs.end(),
                                         [](const RichRun &run) { return run.table().has_value(); });
         if (table != para.runs.end()) {
-            elements.append(markdownTable(*table->table()));
+            append(markdownTable(*table->table()), Kind::Other);
             continue;
         }
 
         const bool boldAllowed = !richBlockIsHeading(para.block);
-        // Only a line with no mark of its own can be taken for another kind.
-        const bool markless = prefix.isEmpty();
         QString line = prefix;
         for (const RichRun &run : para.runs) {
             if (run.attachment())
                 line += attachment ? attachment(*run.attachment())
                                    : defaultAttachmentText(*run.attachment());
             else
-                line += textRunMarkdown(run, boldAllowed, markless && blankSoFar(line));
+                line += textRunMarkdown(run, boldAllowed, blankSoFar(line.sliced(prefix.size())));
         }
-        // A quote of a lone ">" would be read as an empty quote.
-        if (para.block == RichBlock::Quote && para.list == RichList::None && line == u"> >"_s)
-            line = u"> \\>"_s;
-        elements.append(line);
+        if (richBlockIsHeading(para.block) && para.list == RichList::None)
+            keepClosingHashes(line);
+        const bool item = para.list != RichList::None;
+        if (item) {
+            // A check item's box is part of its text.
+            const int marker = para.list == RichList::Number ? int(prefix.indexOf(u' ', column)) + 1
+                                                             : column + 2;
+            textColumns.insert(level, marker);
+            for (auto deeper = textColumns.begin(); deeper != textColumns.end();)
+                deeper = deeper.key() > level ? textColumns.erase(deeper) : std::next(deeper);
+        }
+        // An empty paragraph is the room between blocks, which the blank
+        // line gives; an empty item is still an item.
+        if (!item && blankSoFar(line.sliced(prefix.size()))) {
+            closeCode();
+            if (last == Kind::Item)
+                last = Kind::Other; // the items on either side stand apart
+            continue;
+        }
+        append(line, item ? Kind::Item : Kind::Other);
     }
-    return elements.join(u'\n');
+    closeCode();
+    return out;
+}
+
+QString MarkdownSyntax::escapedLine(const QString &text)
+{
+    QString line = escapedText(text, true);
+    keepClosingHashes(line);
+    return line;
 }
 
 QString RichDoc::markdownTable(const QList<QStringList> &rows)
@@ -223,8 +318,10 @@ QString RichDoc::markdownTable(const QList<QStringList> &rows)
     const auto line = [columns](QStringList cells) -> QString {
         while (cells.size() < columns)
             cells.append(QString());
+        // A cell is text: its marks and bars are escaped, its line feeds
+        // become spaces.
         for (QString &cell : cells)
-            cell.replace(u'\\', u"\\\\"_s).replace(u'|', u"\\|"_s).replace(u'\n', u' ');
+            cell = escapedText(QString(cell).replace(u'\n', u' '), false).replace(u'|', u"\\|"_s);
         return u"| "_s + cells.join(u" | "_s) + u" |"_s;
     };
 

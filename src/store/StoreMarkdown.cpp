@@ -1,3 +1,4 @@
+#include "model/MarkdownSyntax.h"
 #include "model/Models.h"
 #include "store/MarkdownExport.h"
 #include "store/Store.h"
@@ -27,7 +28,8 @@ QString attachmentText(const Note &note, const QHash<QString, QString> &files,
 
 QString StoreText::markdown(const Note &note, const QHash<QString, QString> &attachmentFiles)
 {
-    QString text = QStringLiteral("# ") + note.displayTitle() + QStringLiteral("\n\n");
+    QString text = QStringLiteral("# ") + MarkdownSyntax::escapedLine(note.displayTitle())
+                   + QStringLiteral("\n\n");
     if (!note.tags.isEmpty()) {
         QStringList marked;
         marked.reserve(note.tags.size());
@@ -35,13 +37,11 @@ QString StoreText::markdown(const Note &note, const QHash<QString, QString> &att
             marked.append(QLatin1Char('#') + tag);
         text += marked.join(QLatin1Char(' ')) + QStringLiteral("\n\n");
     }
-    if (note.rich) {
-        text += note.rich->markdown([&](const QString &reference) {
-            return attachmentText(note, attachmentFiles, reference);
-        });
-    } else {
-        text += MarkdownExport::withAttachmentFiles(note.body(), attachmentFiles);
-    }
+    // A body kept as Markdown lines is written in blocks as a document is.
+    const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
+    text += doc.markdown([&](const QString &reference) {
+        return attachmentText(note, attachmentFiles, reference);
+    });
     text += QLatin1Char('\n');
     return text;
 }

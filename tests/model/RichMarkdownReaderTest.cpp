@@ -194,7 +194,7 @@ TEST(RichMarkdownReader, ReadsBackWhatTheWriterWrites)
     };
     const RichDoc original(paras);
     const QString markdown = original.markdown();
-    EXPECT_EQ(RichDoc::fromMarkdown(markdown), original) << markdown.toStdString();
+    EXPECT_EQ(blocks(RichDoc::fromMarkdown(markdown)), blocks(original)) << markdown.toStdString();
     EXPECT_EQ(RichDoc::fromMarkdown(markdown).markdown(), markdown);
 }
 
@@ -229,15 +229,15 @@ TEST(RichMarkdownReader, TextWithTheCharactersOfMarksReadsBackAsWritten)
     };
     const RichDoc original(paras);
     const QString markdown = original.markdown();
-    const RichDoc read = RichDoc::fromMarkdown(markdown);
-    ASSERT_EQ(read.paras.size(), original.paras.size()) << markdown.toStdString();
+    const QList<RichPara> read = blocks(RichDoc::fromMarkdown(markdown));
+    ASSERT_EQ(read.size(), original.paras.size()) << markdown.toStdString();
     for (qsizetype i = 0; i < original.paras.size(); ++i) {
         RichPara expected = original.paras.at(i);
         expected.runs = RichDoc::merged(expected.runs);
         // Leading spaces of a plain paragraph are never kept.
         if (i == 3)
             expected.runs.first().text = u"## rientrato"_s;
-        EXPECT_EQ(read.paras.at(i), expected) << markdown.split(u'\n').value(i).toStdString();
+        EXPECT_EQ(read.at(i), expected) << i << "\n" << markdown.toStdString();
     }
 }
 
@@ -260,9 +260,11 @@ TEST(RichMarkdownReader, ReadsBackWithTheKnownDifferences)
         QList<RichPara> written;
         QList<RichPara> read;
     } cases[] = {
-            {"mono without list",
-             {para({run(u"  let x = *a*"_s)}, RichBlock::Mono)},
-             {body(u"let x = *a*"_s)}},
+            {"code comes back as it was written",
+             {para({run(u"  let x = *a*"_s)}, RichBlock::Mono), para({}, RichBlock::Mono),
+              para({run(u"\\n"_s)}, RichBlock::Mono)},
+             {para({run(u"  let x = *a*"_s)}, RichBlock::Mono), para({}, RichBlock::Mono),
+              para({run(u"\\n"_s)}, RichBlock::Mono)}},
             {"dash reads as bullet",
              {item(RichList::Dash, {run(u"a"_s)})},
              {item(RichList::Bullet, {run(u"a"_s)})}},

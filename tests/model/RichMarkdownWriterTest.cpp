@@ -21,7 +21,9 @@ RichPara textPara(const QString &text)
 
 } // namespace
 
-TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
+// One block per paragraph, a blank line between blocks; the items of a list
+// follow one another.
+TEST(RichMarkdownWriter, WritesOneBlockPerParagraph)
 {
     RichRun boldItalic = run(u" ciao "_s, {.b = true, .i = true});
     RichPara headingItem = para({run(u"Voce"_s)}, RichBlock::Heading, RichList::Bullet);
@@ -40,7 +42,7 @@ TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
         RichDoc document;
         QString expected;
     } cases[] = {
-            {"two empty paragraphs", doc({RichPara{}, RichPara{}}), u"\n"_s},
+            {"two empty paragraphs", doc({RichPara{}, RichPara{}}), u""_s},
             {"no paragraphs",
              [] {
                  RichDoc d;
@@ -60,15 +62,16 @@ TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
              doc({para({run(u"T"_s)}, RichBlock::Title), para({run(u"H"_s)}, RichBlock::Heading),
                   para({run(u"S"_s)}, RichBlock::Subheading), para({run(u"Q"_s)}, RichBlock::Quote),
                   para({run(u"B"_s)})}),
-             u"# T\n## H\n### S\n> Q\nB"_s},
+             u"# T\n\n## H\n\n### S\n\n> Q\n\nB"_s},
             {"list wins over block", doc({headingItem, quoteItem}), u"- Voce\n- [x] Voce"_s},
             {"indent of a plain paragraph and alignment are dropped", doc({indentedBody}),
              u"Rientro"_s},
             {"bold title is not bold", doc({para({run(u"Ciao"_s, bold)}, RichBlock::Title)}),
              u"# Ciao"_s},
             {"bold body", doc({para({run(u"Ciao"_s, bold)})}), u"**Ciao**"_s},
-            {"bold space", doc({para({run(u" "_s, bold)})}), u" "_s},
-            {"spaces set aside", doc({para({boldItalic})}), u" **_ciao_** "_s},
+            {"a bold space alone is an empty paragraph", doc({para({run(u" "_s, bold)})}), u""_s},
+            {"spaces set aside, those of the line's start left out", doc({para({boldItalic})}),
+             u"**_ciao_** "_s},
             {"tabs belong to the core", doc({para({run(u"\tx"_s, {.s = true})})}), u"~~\tx~~"_s},
             {"underline inside highlight", doc({para({run(u"Sì"_s, {.u = true, .h = true})})}),
              u"==<u>Sì</u>=="_s},
@@ -86,7 +89,12 @@ TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
              u"Foto: ![](allegato:ABC-1)"_s},
             {"mono paragraph",
              doc({para({run(u"let x"_s, bold), attachment(u"A"_s)}, RichBlock::Mono)}),
-             u"    let x"_s + richAttachmentChar},
+             u"```\nlet x"_s + richAttachmentChar + u"\n```"_s},
+            {"lines of code are one fenced block, written as they are",
+             doc({para({run(u"a"_s)}), para({run(u"if (x) { y\\n }"_s)}, RichBlock::Mono),
+                  para({}, RichBlock::Mono), para({run(u"  *z* [w]"_s)}, RichBlock::Mono),
+                  para({run(u"b"_s)})}),
+             u"a\n\n```\nif (x) { y\\n }\n\n  *z* [w]\n```\n\nb"_s},
             {"mono list item is a list item",
              doc({para({run(u"x"_s)}, RichBlock::Mono, RichList::Bullet)}), u"- x"_s},
             {"table", doc({para({table({{u"Nome"_s, u"Età"_s}, {u"Pane"_s}})})}),
@@ -97,7 +105,7 @@ TEST(RichMarkdownWriter, WritesOneLinePerParagraph)
             {"table in a list item leaves out the prefix",
              doc({item(RichList::Number, {table({{u"a"_s}})}),
                   item(RichList::Number, {run(u"b"_s)})}),
-             u"| a |\n| --- |\n2. b"_s},
+             u"| a |\n| --- |\n\n2. b"_s},
             {"non-ASCII text unchanged", doc({para({run(u"Café ☕ 東京 a"_s)})}),
              u"Café ☕ 東京 a"_s},
     };
@@ -118,9 +126,9 @@ TEST(RichMarkdownWriter, EscapesWhatWouldChangeTheTextsMeaning)
             {"emphasis marks", doc({textPara(u"*corsivo* e snake_case"_s)}),
              u"\\*corsivo\\* e snake\\_case"_s},
             {"link brackets and backticks", doc({textPara(u"[[nota]] [x](y) `z`"_s)}),
-             u"\\[\\[nota]] \\[x](y) \\`z\\`"_s},
+             u"\\[\\[nota\\]\\] \\[x\\](y) \\`z\\`"_s},
             {"paired marks only", doc({textPara(u"a = b ~~c~~ ==d== <u>e</u> <b>"_s)}),
-             u"a = b \\~\\~c\\~\\~ \\=\\=d\\=\\= \\<u>e\\</u> <b>"_s},
+             u"a = b \\~\\~c\\~\\~ \\=\\=d\\=\\= \\<u>e\\</u> \\<b>"_s},
             {"a backslash", doc({textPara(u"C:\\Utenti"_s)}), u"C:\\\\Utenti"_s},
             {"a web address as text", doc({textPara(u"vai su https://esempio.it"_s)}),
              u"vai su https\\://esempio.it"_s},
@@ -129,11 +137,21 @@ TEST(RichMarkdownWriter, EscapesWhatWouldChangeTheTextsMeaning)
             {"other starts of lines",
              doc({textPara(u"- a"_s), textPara(u"> b"_s), textPara(u"| c |"_s), textPara(u"• d"_s),
                   textPara(u"  + e"_s)}),
-             u"\\- a\n\\> b\n\\| c |\n\\• d\n  \\+ e"_s},
-            {"marks of lines inside a heading or an item are text",
+             u"\\- a\n\n\\> b\n\n\\| c |\n\n\\• d\n\n\\+ e"_s},
+            {"marks of lines after a heading's or an item's mark are escaped too",
              doc({para({run(u"# a - b"_s)}, RichBlock::Heading),
                   item(RichList::Bullet, {run(u"> c"_s)})}),
-             u"## # a - b\n- > c"_s},
+             u"## \\# a - b\n\n- \\> c"_s},
+            {"a heading's closing number signs",
+             doc({para({run(u"Numero #"_s)}, RichBlock::Heading)}), u"## Numero \\#"_s},
+            {"an exclamation mark before a link",
+             doc({para({run(u"Ciao!"_s), link(u"qui"_s, u"https://a.it"_s)})}),
+             u"Ciao\\![qui](https://a.it)"_s},
+            {"a link's text and an address that needs brackets",
+             doc({para({link(u"[a] *b*"_s, u"https://a.it/x_(y) z"_s)})}),
+             u"[\\[a\\] \\*b\\*](<https://a.it/x_(y) z>)"_s},
+            {"what would read as a character reference", doc({textPara(u"&amp; & &#1; a&b"_s)}),
+             u"\\&amp; & \\&#1; a\\&b"_s},
             {"a quote of a quote mark", doc({para({run(u">"_s)}, RichBlock::Quote)}), u"> \\>"_s},
             {"a table cell's backslash and bar", doc({para({table({{u"a\\|b"_s}})})}),
              u"| a\\\\\\|b |\n| --- |"_s},
@@ -153,15 +171,15 @@ TEST(RichMarkdownWriter, NumbersItemsPerIndentLevel)
             {"deeper item keeps the shallower counter",
              {item(RichList::Number, {run(u"a"_s)}), item(RichList::Number, {run(u"b"_s)}),
               item(RichList::Number, {run(u"c"_s)}, 1), item(RichList::Number, {run(u"d"_s)})},
-             u"1. a\n2. b\n  1. c\n3. d"_s},
+             u"1. a\n2. b\n   1. c\n3. d"_s},
             {"a body paragraph restarts",
              {item(RichList::Number, {run(u"a"_s)}), para({run(u"x"_s)}),
               item(RichList::Number, {run(u"b"_s)})},
-             u"1. a\nx\n1. b"_s},
+             u"1. a\n\nx\n\n1. b"_s},
             {"a bullet at another level does not",
              {item(RichList::Number, {run(u"a"_s)}), item(RichList::Bullet, {run(u"x"_s)}, 1),
               item(RichList::Number, {run(u"b"_s)})},
-             u"1. a\n  - x\n2. b"_s},
+             u"1. a\n   - x\n2. b"_s},
             {"an empty paragraph restarts",
              {item(RichList::Number, {run(u"a"_s)}), RichPara{},
               item(RichList::Number, {run(u"b"_s)})},
@@ -188,7 +206,7 @@ TEST(RichMarkdownWriter, CallsTheAttachmentTextInDocumentOrder)
         calls.append(reference);
         return u"<"_s + reference + u">"_s;
     });
-    EXPECT_EQ(text.toStdString(), "<A> e <B>\n    \xEF\xBF\xBC\n- <D>");
+    EXPECT_EQ(text.toStdString(), "<A> e <B>\n\n```\n\xEF\xBF\xBC\n```\n\n- <D>");
     EXPECT_EQ(calls, QStringList({u"A"_s, u"B"_s, u"D"_s}));
 }
 

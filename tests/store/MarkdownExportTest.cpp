@@ -256,7 +256,8 @@ TEST_F(MarkdownFiles, AttachmentsAreCopiedBesideTheirNotesAndLinked)
                + ")\n")
                       .toUtf8());
     EXPECT_EQ(readBytes(outPath(viaggi + "Monti.md")),
-              QByteArray("# Monti\n\n![cima](foto%20%281%29%202.png) e [sito](https://a.it)\n"));
+              QByteArray("# Monti\n\n![foto (1).png](foto%20%281%29%202.png) e "
+                         "[sito](https://a.it)\n"));
 }
 
 TEST_F(MarkdownFiles, OneNote)

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      u"\n\nPrima riga 🍵\nseconda"_qs,
                                      {},
                                      false,
-                                     u"# Prima riga 🍵\n\n\n\nPrima riga 🍵\nseconda\n"_qs},
+                                     u"# Prima riga 🍵\n\nPrima riga 🍵\n\nseconda\n"_qs},
                         MarkdownCase{"RichDocumentWinsOverBody",
                                      u"Ricca"_qs,
                                      u"ignorato"_qs,

@@ -96,6 +96,19 @@ inline RichDoc plainDoc(const QList<QStringList> &paragraphs)
     return RichDoc(paras);
 }
 
+// The paragraphs of a document that hold something: what a Markdown reader
+// gives back of a document written with blank lines between its blocks,
+// without the empty paragraphs it reads from those lines.
+inline QList<RichPara> blocks(const RichDoc &document)
+{
+    QList<RichPara> kept;
+    for (const RichPara &para : document.paras) {
+        if (!para.runs.isEmpty() || para.list != RichList::None)
+            kept.append(para);
+    }
+    return kept;
+}
+
 inline QString describe(const RichRun &run)
 {
     QString text = u'"' + run.text + u'"';
