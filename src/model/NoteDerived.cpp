@@ -1,6 +1,7 @@
 // Values computed from a note: the shown title, the preview, the word count,
 // the inbox test, the linked titles, and the Markdown stripper of previews.
 
+#include "model/MarkdownSyntax.h"
 #include "model/Models.h"
 #include "model/UnicodeText.h"
 
@@ -123,10 +124,95 @@ const std::vector<StripStep> &stripSteps()
             StripStep::regex(u"\\s*\\|\\s*"_s, u" \u00B7 "_s),
             StripStep::regex(u"(*ANY)(?m)^>\\s?"_s),
             StripStep::literal(u"~~"_s),
+            // Highlight and underline marks, which the reader takes too.
+            StripStep::literal(u"=="_s),
+            StripStep::regex(u"</?u>"_s),
             StripStep::regex(u"(?<![\\w*])[*_]([^*_\\n]+)[*_](?![\\w*])"_s, u"\\1"_s),
             StripStep::literal(QString(QChar(0xFFFC)), u"\U0001F4CE"_s),
     };
     return steps;
+}
+
+// What a preview reads of a rich document, up to about units code units:
+// the paragraphs' texts, a check item with its box, a table as its cells'
+// words (" · " between cells, a space between rows) and an attachment as a
+// paper clip. Its text is the note's own, with no marks to strip.
+QString richPreviewSource(const RichDoc &doc, qsizetype units)
+{
+    QString text;
+    for (qsizetype index = 0; index < doc.paras.size() && text.size() < units; ++index) {
+        const RichPara &para = doc.paras[index];
+        if (index > 0)
+            text += u'\n';
+        if (para.list == RichList::Check)
+            text += para.done ? u"\u2611 "_s : u"\u2610 "_s;
+        for (const RichRun &run : para.runs) {
+            if (const std::optional<QList<QStringList>> &table = run.table()) {
+                QStringList rows;
+                for (const QStringList &row : *table) {
+                    QStringList cells;
+                    for (const QString &cell : row) {
+                        const QString words = cell.simplified();
+                        if (!words.isEmpty())
+                            cells.append(words);
+                    }
+                    if (!cells.isEmpty())
+                        rows.append(cells.join(u" \u00B7 "_s));
+                }
+                text += rows.join(u' ');
+            } else if (run.attachment()) {
+                text += u"\U0001F4CE"_s;
+            } else {
+                run.text.appendTo(text);
+            }
+        }
+    }
+    return text;
+}
+
+// A character escaped by a backslash stands for itself: the stripper holds
+// it apart as a character of the last private use plane, which no step
+// reads as a mark, and gives it back after the steps.
+constexpr char32_t heldEscapes = 0x10FF00;
+
+QString holdEscapes(const QString &markdown)
+{
+    if (!markdown.contains(u'\\'))
+        return markdown;
+    QString text;
+    text.reserve(markdown.size());
+    for (qsizetype i = 0; i < markdown.size(); ++i) {
+        const QChar c = markdown[i];
+        if (c == u'\\' && i + 1 < markdown.size() && markdown[i + 1].unicode() < 128
+            && MarkdownSyntax::isEscapable(markdown[i + 1])) {
+            const char32_t held = heldEscapes + markdown[++i].unicode();
+            text += QString::fromUcs4(&held, 1);
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QString releaseEscapes(QString text)
+{
+    const QChar high = QChar::highSurrogate(heldEscapes);
+    if (!text.contains(high))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == high && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t scalar = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            if (scalar >= heldEscapes && scalar < heldEscapes + 128) {
+                out += QChar(char16_t(scalar - heldEscapes));
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 // The trimmed title, else the first line of the body with text in it: of
@@ -208,9 +294,10 @@ QString Note::preview() const
 {
     // The body's start, long enough to hold the characters wanted, so a
     // long note's whole text is not made for its preview.
+    // A rich note shows what its document holds, its tables' cells too.
     QString head;
     for (qsizetype units = 2 * previewSourceCharacters + 16;; units *= 2) {
-        const QString start = bodyStart(units);
+        const QString start = rich ? richPreviewSource(*rich, units) : bodyStart(units);
         head = firstCharacters(start, previewSourceCharacters);
         if (start.size() < units || head.size() + 16 < start.size())
             break;
@@ -220,7 +307,7 @@ QString Note::preview() const
     if (const QString *cached = cache.object(key))
         return *cached;
 
-    QString text = plain(head);
+    QString text = rich ? head : plain(head);
     text.replace(u'\n', u' ');
     text = text.trimmed();
     const QString result = text.isEmpty() ? QCoreApplication::translate("Note", "Nessun contenuto")
@@ -259,10 +346,10 @@ QStringList Note::linkTitles() const
 
 QString Note::plain(const QString &markdown)
 {
-    QString text = markdown;
+    QString text = holdEscapes(markdown);
     for (const StripStep &step : stripSteps())
         step.apply(text);
-    return text;
+    return releaseEscapes(std::move(text));
 }
 
 // ---------------------------------------------------------------------------

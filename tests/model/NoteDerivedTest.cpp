@@ -196,6 +196,47 @@ TEST(NoteDerived, Preview)
     }
 }
 
+// A preview shows the words of the note as it reads: a table as its cells,
+// never a paper clip, and no mark of the Markdown it may be kept in.
+TEST(NoteDerived, PreviewShowsTheNotesWords)
+{
+    using namespace RichTest;
+    const QList<QStringList> cells{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}};
+    const struct
+    {
+        const char *name;
+        std::optional<RichDoc> rich;
+        QString body;
+        QString expected;
+    } cases[] = {
+            {"a table after its first edit",
+             doc({para({run(u"Spesa"_s)}), para({table(cells)}), para({run(u"fine"_s)})}),
+             {},
+             u"Spesa a · b 1 · 2 fine"_s},
+            {"a table of its own", doc({para({table(cells)})}), {}, u"a · b 1 · 2"_s},
+            {"rich text keeps its literal marks",
+             doc({para({run(u"*asterisco* e **due** <u>"_s)})}),
+             {},
+             u"*asterisco* e **due** <u>"_s},
+            {"rich check items",
+             doc({item(RichList::Check, {run(u"latte"_s)}, 0, true)}),
+             {},
+             u"☑ latte"_s},
+            {"underline in Markdown", std::nullopt, u"<u>sotto</u> e ==evidenza=="_s,
+             u"sotto e evidenza"_s},
+            {"escaped marks", std::nullopt, u"\\*asterisco\\* e 3 \\* 4 \\| x"_s,
+             u"*asterisco* e 3 * 4 | x"_s},
+            {"a table in Markdown", std::nullopt, u"| a | b |\n| --- | --- |\n| 1 | 2 |"_s,
+             u"a · b 1 · 2"_s},
+    };
+    for (const auto &row : cases) {
+        Note note = noteWith({}, row.body);
+        if (row.rich)
+            note.setRich(*row.rich);
+        EXPECT_EQ(note.preview(), row.expected) << row.name;
+    }
+}
+
 TEST(NoteDerived, PreviewCacheIsKeyedByIdAndTheFirst900Characters)
 {
     Note note = noteWith({}, repeated(u"ü"_s, 900) + u" coda"_s);
