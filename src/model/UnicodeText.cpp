@@ -53,15 +53,62 @@ QString trimSpacesAndTabs(QStringView text)
     return text.sliced(start, end - start).toString();
 }
 
+namespace {
+
+bool regionalIndicatorAt(QStringView text, qsizetype index)
+{
+    if (index >= text.size())
+        return false;
+    const char32_t codePoint = codePointAt(text, index).first;
+    return codePoint >= 0x1F1E6 && codePoint <= 0x1F1FF;
+}
+
+} // namespace
+
+GraphemeEnds::GraphemeEnds(const QString &text)
+    : m_text(text)
+    , m_finder(QTextBoundaryFinder::Grapheme, m_text)
+{ }
+
+qsizetype GraphemeEnds::next()
+{
+    if (m_position >= m_text.size())
+        return -1;
+    if (regionalIndicatorAt(m_text, m_position)) {
+        // A flag is a pair of indicators, counted from the first of a run;
+        // the marks that follow it are its own.
+        qsizetype end = m_position + 2;
+        if (regionalIndicatorAt(m_text, end))
+            end += 2;
+        while (end < m_text.size()) {
+            const auto [codePoint, length] = codePointAt(m_text, end);
+            const auto category = QChar::category(codePoint);
+            if (codePoint != 0x200D && category != QChar::Mark_NonSpacing
+                && category != QChar::Mark_Enclosing && category != QChar::Mark_SpacingCombining
+                && !(codePoint >= 0xFE00 && codePoint <= 0xFE0F))
+                break;
+            end += length;
+        }
+        m_position = end;
+        return end;
+    }
+    m_finder.setPosition(m_position);
+    qsizetype end = m_finder.toNextBoundary();
+    if (end <= m_position)
+        end = m_text.size(); // never expected, but keep every character
+    m_position = end;
+    return end;
+}
+
 QStringList graphemes(const QString &text)
 {
     QStringList result;
     if (text.isEmpty())
         return result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    GraphemeEnds finder(text);
     qsizetype start = 0;
     while (true) {
-        const qsizetype next = finder.toNextBoundary();
+        const qsizetype next = finder.next();
         if (next <= start)
             break;
         result.append(text.sliced(start, next - start));

@@ -51,10 +51,10 @@ bool addSimple(QStringView text, NotesStats::CharacterCounts &counts)
 
 void addClusters(const QString &text, NotesStats::CharacterCounts &counts)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    UnicodeText::GraphemeEnds finder(text);
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype next = finder.toNextBoundary();
+        qsizetype next = finder.next();
         if (next <= start)
             next = text.size();
         const char32_t first = UnicodeText::firstCodePoint(QStringView(text).sliced(start));

@@ -30,3 +30,24 @@ TEST(UnicodeText, EmojiSpans)
     for (const auto &c : cases)
         EXPECT_EQ(UnicodeText::emojiSpans(c.text), c.expected) << c.name;
 }
+
+// A flag is one character wherever it stands, after an emoji too.
+TEST(UnicodeText, GraphemesKeepFlagsWhole)
+{
+    const struct
+    {
+        QString text;
+        QStringList expected;
+    } cases[] = {
+            {u"🇮🇹"_s, {u"🇮🇹"_s}},
+            {u"😀🇮🇹"_s, {u"😀"_s, u"🇮🇹"_s}},
+            {u"🎉🇮🇹🇫🇷x"_s, {u"🎉"_s, u"🇮🇹"_s, u"🇫🇷"_s, u"x"_s}},
+            {u"👍🏽🇮🇹"_s, {u"👍🏽"_s, u"🇮🇹"_s}},
+            {u"🇮🇹🇫"_s, {u"🇮🇹"_s, u"🇫"_s}},
+            {u"a🇮🇹 è"_s, {u"a"_s, u"🇮🇹"_s, u" "_s, u"è"_s}},
+            {u"e\u0301👨‍👩‍👧"_s, {u"e\u0301"_s, u"👨‍👩‍👧"_s}},
+            {QString(), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UnicodeText::graphemes(c.text), c.expected) << c.text.toStdString();
+}

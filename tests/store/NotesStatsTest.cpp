@@ -145,6 +145,10 @@ TEST(NotesStats, CharactersAreUserPerceivedAndLeaveOutLineBreaks)
             {u"Caff\u00E8"_s, u"e\u0301"_s, 7, 6}, // e + combining acute is one
             {u"\U0001F469\u200D\U0001F4BB"_s, u"\U0001F1EE\U0001F1F9"_s, 3, 2},
             {u"Tab\t"_s, u"\u2028x\u00A0"_s, 7, 4},
+            // A flag after another emoji is one character, as is each flag
+            // of a pair.
+            {u"Pizza"_s, u"\U0001F355\U0001F1EE\U0001F1F9"_s, 8, 7},
+            {u""_s, u"\U0001F600\U0001F1EE\U0001F1F9\U0001F1EB\U0001F1F7"_s, 4, 3},
     };
     for (const Case &c : cases) {
         const NotesStats stats = compute({{}, {statsNote(c.title, c.body)}, {}, {}});
