@@ -3,6 +3,7 @@
 
 #include "store/Store.h"
 
+#include "model/Counts.h"
 #include "platform/Clock.h"
 #include "platform/CloudDrive.h"
 #include "platform/FileAccess.h"
@@ -193,7 +194,7 @@ QString notJoinedText(const QStringList &notJoined, const QString &oldFolder)
         names.append(QDir::toNativeSeparators(relative));
     QString list = names.join(QStringLiteral(", "));
     if (notJoined.size() > named)
-        list += tr(" e altri %1").arg(notJoined.size() - named);
+        list += tr(" e altri %1").arg(Counts::number(notJoined.size() - named));
     return tr("Allegati, disegni e PDF non copiati (%1) restano in %2")
             .arg(list, QDir::toNativeSeparators(oldFolder));
 }
