@@ -9,6 +9,7 @@
 // the PDF engine (PDFEngine.h).
 
 #include "pdf/PDFAnnotationModel.h"
+#include "platform/FileAccess.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,11 +32,24 @@ std::optional<PDFFileAnnotations> readWithRules(const QString &path, QString *er
 std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan,
                                 QString *error = nullptr);
 
+// The bytes of the file at path with the annotations of other added that
+// it lacks: another version of the same PDF, such as the copy a sync tool
+// kept when both were annotated on two computers. An annotation counts as
+// present by its name, or, without one, by its kind and place on the page;
+// the file's own stay as they are. *added tells how many came; nothing when
+// either file cannot be read, their pages differ, or the write fails.
+std::optional<QByteArray> withAnnotationsOf(const QString &path, const QString &other, int *added,
+                                            QString *error = nullptr);
+
 // Writes the bytes into a hidden temporary file beside target, flushes them
 // to disk and renames it over target, so the target is either the old file or
 // the whole new one, with the permissions it had. A link at target is
 // replaced, never written through. On failure the temporary file is removed,
 // target is left as it was and *error says why in Italian.
 bool replace(const QString &target, const QByteArray &bytes, QString *error = nullptr);
+// The same under a guard, which can refuse the replace at its last moment
+// (false returned, *error left as it was).
+bool replace(const QString &target, const QByteArray &bytes, const FileAccess::ReplaceGuard &guard,
+             QString *error = nullptr);
 
 } // namespace PDFAnnotationFile

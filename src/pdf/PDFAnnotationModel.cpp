@@ -13,8 +13,15 @@ void PDFAnnotationModel::reset(QList<PDFPageAnnotations> pages)
             annotation.fileIndex = int(i);
             annotation.changed = false;
             annotation.editing = false;
+            know(annotation.name);
         }
     }
+}
+
+void PDFAnnotationModel::know(const QString &name)
+{
+    if (!name.isEmpty())
+        m_knownNames.insert(name);
 }
 
 const PDFAnnotation *PDFAnnotationModel::find(int page, quint64 uid) const
@@ -65,6 +72,7 @@ quint64 PDFAnnotationModel::add(int page, PDFAnnotation annotation)
         return 0;
     annotation.uid = m_nextUid++;
     annotation.fileIndex.reset();
+    know(annotation.name);
     m_pages[page].annotations.append(annotation);
     touch(page, m_pages[page].annotations.last());
     return annotation.uid;
@@ -93,6 +101,7 @@ bool PDFAnnotationModel::update(int page, const PDFAnnotation &annotation)
     const std::optional<int> place = current->fileIndex;
     *current = annotation;
     current->fileIndex = place;
+    know(annotation.name);
     touch(page, *current);
     return true;
 }
@@ -149,6 +158,7 @@ PDFWritePlan PDFAnnotationModel::plan() const
     PDFWritePlan plan;
     plan.pageCount = pageCount();
     plan.annotationCount = annotationCount();
+    plan.knownNames = m_knownNames;
     for (int index = 0; index < pageCount(); ++index) {
         const PDFPageAnnotations &page = m_pages[index];
         if (!page.isDirty())

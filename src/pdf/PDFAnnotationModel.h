@@ -9,6 +9,8 @@
 #include "pdf/PDFPageGeometry.h"
 
 #include <QList>
+#include <QSet>
+#include <QString>
 
 #include <optional>
 
@@ -70,8 +72,13 @@ struct PDFWritePlan
     int annotationCount = 0; // the marks of the whole document once written
     // The file changed on disk since it was read: its places no longer hold.
     // Each entry then carries its fields, a kept one is found by its name,
-    // and every annotation of another program in the file stays, after ours.
+    // and every annotation the file holds now that the entries do not stand
+    // for and that is not one of knownNames stays, after ours: it came from
+    // another program, or from this one on another computer.
     bool rebase = false;
+    // The names of the annotations this computer has seen in the file or
+    // made: one of them the plan leaves out was removed here.
+    QSet<QString> knownNames;
 
     bool isEmpty() const { return pages.isEmpty(); }
 };
@@ -118,7 +125,10 @@ private:
     PDFAnnotation *findMutable(int page, quint64 uid);
     void touch(int page, PDFAnnotation &annotation);
 
+    void know(const QString &name);
+
     QList<PDFPageAnnotations> m_pages;
+    QSet<QString> m_knownNames; // read from the file or made here
     quint64 m_nextUid = 1;
     int m_nextRevision = 1;
 };

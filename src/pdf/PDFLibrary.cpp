@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QPointer>
 
@@ -55,6 +56,12 @@ PDFLibrary::PDFLibrary(const QString &dataFolder, Clock &clock, QObject *parent)
     m_saveTimer = m_clock.createTimer(this);
     m_saveTimer->setSingleShot(true);
     connect(m_saveTimer, &ClockTimer::timeout, this, &PDFLibrary::saveIndexNow);
+    m_changeTimer = m_clock.createTimer(this);
+    m_changeTimer->setSingleShot(true);
+    connect(m_changeTimer, &ClockTimer::timeout, this, &PDFLibrary::takeInChanges);
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { m_changeTimer->start(changeDelayMs); });
     load();
 }
 
@@ -260,6 +267,7 @@ void PDFLibrary::load(const QList<PDFItem> &carried)
             m_missing.insert(item.id);
     }
     Q_EMIT itemsReset();
+    takeInChanges();
 }
 
 bool PDFLibrary::isSavePending() const

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -17,6 +18,7 @@
 #include <optional>
 
 class Clock;
+class QFileSystemWatcher;
 class ClockTimer;
 class PDFDocuments;
 class PDFImportJob;
@@ -32,6 +34,12 @@ class Store;
 // change; imports, renames and deletes at once. Before each write an index
 // another machine changed meanwhile is read and merged in, and an index that
 // could not be read whole is moved aside, never written over.
+//
+// The folder may be shared with other computers by a sync tool. The library
+// watches it and takes in what arrives: an index changed elsewhere is merged
+// in, open documents whose files were replaced show what came, and a sync
+// tool's conflict copy of a PDF or of the index is merged into the file it
+// copies and removed, never listed.
 class PDFLibrary : public QObject
 {
     Q_OBJECT
@@ -41,6 +49,9 @@ public:
     using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
 
     static constexpr int saveDelayMs = 600;
+    // How long the folder has to be quiet after a change before the library
+    // reads it: a sync tool's replace comes as several events.
+    static constexpr int changeDelayMs = 300;
 
     // Reads the index of the folder "PDF" inside dataFolder.
     explicit PDFLibrary(const QString &dataFolder, QObject *parent = nullptr);
@@ -105,12 +116,20 @@ public:
     void saveIndexNow();
     // Writes the index at once if it holds changes not yet written.
     void flush();
+    // Reads what changed in the folder since the library last read or wrote
+    // it: an index changed elsewhere is merged in, files that arrived are
+    // shown, open documents take in their files' new versions, and a sync
+    // tool's conflict copies of the index and of PDFs are merged into the
+    // files they copy and removed, the user told. Runs by itself shortly
+    // after the folder changes, and after every reading of the index.
+    void takeInChanges();
     bool isSavePending() const;
     bool hasUnsavedChanges() const { return m_dirty; }
 
     void setMoveToTrash(MoveToTrash trash) { m_moveToTrash = std::move(trash); }
 
-    // What the last reading of an unreadable index recovered, to tell.
+    // What to tell of the last readings: what a reading of an unreadable
+    // index recovered, what came in from other computers.
     const std::optional<QString> &recoveryMessage() const { return m_recoveryMessage; }
 
 Q_SIGNALS:
@@ -140,6 +159,14 @@ private:
     // what an index that could not be read whole lost.
     QList<PDFItem> unlistedFiles(const QList<PDFItem> &listed) const;
     bool adopt(const QString &folder, const QUuid &id, const QString &source, int pageCount);
+    void watchFolder();
+    void takeInIndexChange();
+    // Merges a conflict copy of the index or of a PDF into the file it
+    // copies and removes it; false when it stays (unreadable, perhaps still
+    // arriving).
+    bool takeInIndexCopy(const QString &path);
+    bool takeInPDFCopy(const QString &path, const QUuid &id);
+    void tell(const QStringList &notices);
     void stopImports();
 
     Clock &m_clock;
@@ -152,6 +179,8 @@ private:
     bool m_dirty = false;
     std::optional<QString> m_recoveryMessage;
     ClockTimer *m_saveTimer = nullptr;
+    ClockTimer *m_changeTimer = nullptr;
+    QFileSystemWatcher *m_watcher = nullptr;
     MoveToTrash m_moveToTrash;
     PDFThumbnails *m_thumbnails = nullptr;
     PDFDocuments *m_documents = nullptr;

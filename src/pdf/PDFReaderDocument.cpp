@@ -19,7 +19,10 @@ PDFReaderDocument::PDFReaderDocument(PDFLibrary &library, const QUuid &id, Clock
     , m_path(library.url(id))
     , m_text(std::make_unique<PDFPageText>(m_path))
     , m_renderer(std::make_unique<PDFPageRenderer>(m_path))
-    , m_writer(&PDFAnnotationFile::replace)
+    , m_writer([](const QString &target, const QByteArray &bytes,
+                  const FileAccess::ReplaceGuard &guard, QString *error) {
+        return PDFAnnotationFile::replace(target, bytes, guard, error);
+    })
     , m_writeTimer(clock.createTimer(this))
     , m_retryTimer(clock.createTimer(this))
 {
@@ -344,13 +347,31 @@ void PDFReaderDocument::startWrite()
     m_writeAgain = false;
     Q_EMIT saveStateChanged();
     m_io.start([this, plan, path, writer] {
-        QString error;
-        const std::optional<QByteArray> bytes = PDFAnnotationFile::apply(path, plan, &error);
-        const bool ok = bytes && writer(path, *bytes, &error);
+        const WriteResult result = writeFile(path, plan, writer);
         QMetaObject::invokeMethod(
-                this, [this, plan, ok, error] { finishWrite(plan, ok, error); },
+                this, [this, plan, result] { finishWrite(plan, result, true); },
                 Qt::QueuedConnection);
     });
+}
+
+PDFReaderDocument::WriteResult PDFReaderDocument::writeFile(const QString &path,
+                                                            const PDFWritePlan &plan,
+                                                            const FileWriter &writer)
+{
+    WriteResult result;
+    const std::optional<FileStamp> read = FileStamp::of(path);
+    const std::optional<QByteArray> bytes = PDFAnnotationFile::apply(path, plan, &result.error);
+    if (!bytes)
+        return result;
+    FileAccess::ReplaceGuard guard;
+    guard.mayReplace = [&path, &read, &result] {
+        result.fileChanged = FileStamp::of(path) != read;
+        return !result.fileChanged;
+    };
+    result.ok = writer(path, *bytes, guard, &result.error);
+    if (result.ok)
+        result.stamp = FileStamp::of(path);
+    return result;
 }
 
 bool PDFReaderDocument::saveCopy(const QString &target, QString *error) const
@@ -376,23 +397,62 @@ bool PDFReaderDocument::flush()
     m_writeTimer->stop();
     if (!m_model.isDirty())
         return true;
-    const PDFWritePlan plan = preparedPlan();
-    QString error;
-    const std::optional<QByteArray> bytes = PDFAnnotationFile::apply(m_path, plan, &error);
-    const bool ok = bytes && m_writer(m_path, *bytes, &error);
-    m_writing = true;
-    // A failure keeps the changes and its retry stays scheduled.
-    finishWrite(plan, ok, error);
-    return ok && !m_model.isDirty();
+    WriteResult result;
+    // A file replaced while the new one was made is taken in by the next
+    // try, a few at most.
+    for (int attempt = 1;; ++attempt) {
+        const PDFWritePlan plan = preparedPlan();
+        result = writeFile(m_path, plan, m_writer);
+        if (result.fileChanged && attempt < changedFileAttempts) {
+            m_rebaseNext = true;
+            continue;
+        }
+        m_writing = true;
+        // A failure keeps the changes and its retry stays scheduled.
+        finishWrite(plan, result, false);
+        break;
+    }
+    return result.ok && !m_model.isDirty();
 }
 
-void PDFReaderDocument::finishWrite(const PDFWritePlan &plan, bool ok, const QString &error)
+void PDFReaderDocument::takeInFileChange()
+{
+    if (!m_loaded || m_unlockedWithPassword || !m_refusal.isEmpty())
+        return;
+    const std::optional<FileStamp> now = FileStamp::of(m_path);
+    if (!now || now == m_fileStamp || m_writing)
+        return;
+    holdOpen();
+    if (m_model.isDirty())
+        m_rebaseNext = true; // the next write keeps what came
+    else
+        startLoading();
+}
+
+void PDFReaderDocument::finishWrite(const PDFWritePlan &plan, const WriteResult &result,
+                                    bool tryAgainAtOnce)
 {
     m_writing = false;
+    if (result.fileChanged && tryAgainAtOnce && ++m_changedFileWrites < changedFileAttempts) {
+        // Another computer's version came while this one was made: the next
+        // write keeps what it added.
+        m_rebaseNext = true;
+        if (m_model.isDirty()) {
+            Q_EMIT aboutToWrite();
+            startWrite();
+        }
+        Q_EMIT saveStateChanged();
+        return;
+    }
+    const bool ok = result.ok;
+    const QString error = result.fileChanged
+                                  ? tr("il file continua a essere sostituito da un altro programma")
+                                  : result.error;
+    m_changedFileWrites = 0;
     if (ok) {
         m_model.written(plan);
         m_writeError.clear();
-        m_fileStamp = FileStamp::of(m_path);
+        m_fileStamp = result.stamp;
         holdOpen();
         if (plan.rebase) {
             // What the other program added is read in, to show and to keep

@@ -35,12 +35,16 @@ class PDFReaderDocument : public QObject
     Q_OBJECT
 
 public:
-    // Puts the bytes of the new file in place of target; tests replace it.
-    using FileWriter =
-            std::function<bool(const QString &target, const QByteArray &bytes, QString *error)>;
+    // Puts the bytes of the new file in place of target, unless the guard
+    // refuses at the last moment; tests replace it.
+    using FileWriter = std::function<bool(const QString &target, const QByteArray &bytes,
+                                          const FileAccess::ReplaceGuard &guard, QString *error)>;
 
     static constexpr int writeDelayMs = 1200;
     static constexpr int retryDelayMs = 5000;
+    // Writes in a row that find the file replaced meanwhile before one is
+    // given up as failed.
+    static constexpr int changedFileAttempts = 3;
 
     PDFReaderDocument(PDFLibrary &library, const QUuid &id, Clock &clock,
                       QObject *parent = nullptr);
@@ -92,6 +96,10 @@ public:
     // Writes what is pending before it returns. True when nothing is left
     // unsaved.
     bool flush();
+    // The file was replaced from elsewhere (a sync tool brought another
+    // computer's version): its annotations are read in and shown, or, while
+    // changes made here wait, kept by their write.
+    void takeInFileChange();
     bool hasUnsavedChanges() const;
     bool isWriting() const { return m_writing; }
     // Why the last write failed; empty after a write that succeeded.
@@ -122,7 +130,21 @@ private:
     void refuseAnnotations(const QString &why);
     PDFWritePlan preparedPlan() const;
     void startWrite();
-    void finishWrite(const PDFWritePlan &plan, bool ok, const QString &error);
+    struct WriteResult
+    {
+        bool ok = false;
+        // Refused: the file was replaced while the new one was made from it.
+        bool fileChanged = false;
+        QString error;
+        std::optional<FileStamp> stamp; // of the file written
+    };
+    // Makes the new file from the one on disk and puts it in its place,
+    // never in place of a file that came meanwhile. Safe on any thread.
+    static WriteResult writeFile(const QString &path, const PDFWritePlan &plan,
+                                 const FileWriter &writer);
+    // A write refused because the file changed is made again at once when
+    // tryAgainAtOnce, a few times at most, before it counts as failed.
+    void finishWrite(const PDFWritePlan &plan, const WriteResult &result, bool tryAgainAtOnce);
     void changed(int page);
     static QString ownName(const QString &name);
     // Keeps the renderer's picture of another program's free text in step
@@ -147,6 +169,7 @@ private:
     // then makes the next write keep what that one added.
     std::optional<FileStamp> m_fileStamp;
     bool m_rebaseNext = false;
+    int m_changedFileWrites = 0; // refused in a row, the file replaced meanwhile
     // The file as last read or written, held open: should it be deleted
     // while open, a copy with the annotations can still be made from it.
     QFile m_heldOpen;

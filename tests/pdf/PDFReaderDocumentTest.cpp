@@ -68,12 +68,13 @@ TEST_F(PDFReaderDocumentTest, ClosingAfterAFailedWriteKeepsTheAnnotationsAndTrie
 {
     auto doc = document();
     bool diskFull = true;
-    doc->setFileWriter([&diskFull](const QString &target, const QByteArray &bytes, QString *error) {
+    doc->setFileWriter([&diskFull](const QString &target, const QByteArray &bytes,
+                                   const FileAccess::ReplaceGuard &guard, QString *error) {
         if (diskFull) {
             *error = QStringLiteral("spazio esaurito");
             return false;
         }
-        return PDFAnnotationFile::replace(target, bytes, error);
+        return PDFAnnotationFile::replace(target, bytes, guard, error);
     });
     QSignalSpy state(doc.get(), &PDFReaderDocument::saveStateChanged);
     const quint64 uid = doc->add(0, highlight(QRectF(72, 730, 200, 16)));

@@ -491,12 +491,13 @@ TEST_F(PDFReaderViewTest, AFailedWriteIsShownUntilAWriteSucceeds)
 {
     makeReader();
     bool full = true;
-    doc().setFileWriter([&full](const QString &target, const QByteArray &bytes, QString *error) {
+    doc().setFileWriter([&full](const QString &target, const QByteArray &bytes,
+                                const FileAccess::ReplaceGuard &guard, QString *error) {
         if (full) {
             *error = QStringLiteral("spazio esaurito sul disco");
             return false;
         }
-        return PDFAnnotationFile::replace(target, bytes, error);
+        return PDFAnnotationFile::replace(target, bytes, guard, error);
     });
     pickTool(PDFTool::Ink);
     drag(at(0, {100, 400}), at(0, {300, 460}));

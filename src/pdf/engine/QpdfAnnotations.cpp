@@ -527,10 +527,11 @@ std::vector<Handle> plannedItems(QPDF &pdf, const PDFWritePlan::Page &planned,
 
 // The page's new list when the file changed since the plan was made: the
 // entries first, one item each, so their places are those of the plan, then
-// every annotation of another program the file holds now and the entries
-// do not stand for.
-std::vector<Handle> rebasedItems(QPDF &pdf, const PDFWritePlan::Page &planned,
-                                 std::vector<Handle> old, Handle page)
+// every annotation the file holds now that the entries do not stand for and
+// that was not removed here (one of the names known).
+std::vector<Handle> rebasedItems(QPDF &pdf, const PDFWritePlan &plan,
+                                 const PDFWritePlan::Page &planned, std::vector<Handle> old,
+                                 Handle page)
 {
     std::vector<bool> used(old.size(), false);
     QSet<QString> named;
@@ -562,7 +563,7 @@ std::vector<Handle> rebasedItems(QPDF &pdf, const PDFWritePlan::Page &planned,
     }
     for (size_t i = 0; i < old.size(); ++i) {
         const QString name = text(old[i].getKey("/NM"));
-        if (used[i] || name.startsWith(PDFAnnotation::namePrefix()) || named.contains(name))
+        if (used[i] || named.contains(name) || plan.knownNames.contains(name))
             continue;
         items.push_back(old[i]);
     }
@@ -662,7 +663,7 @@ std::optional<QByteArray> apply(const QString &path, const PDFWritePlan &plan,
                     before.isArray() ? before.getArrayAsVector() : std::vector<Handle>();
             std::vector<Handle> items;
             if (plan.rebase)
-                items = rebasedItems(pdf, planned, old, page);
+                items = rebasedItems(pdf, plan, planned, old, page);
             else
                 items = plannedItems(pdf, planned, old, page);
             if (items.empty())
