@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "platform/StartTimes.h"
 #include "store/FileFormatCheck.h"
+#include "store/KeptChanges.h"
 #include "store/LibraryPieceWriter.h"
 #include "store/Store.h"
 
@@ -354,10 +355,13 @@ LibraryPersistence::Place LibraryPersistence::placeOf(const QString &storageKind
 
     place.storage = StorageLocation::chosen(storageKind, storageFolder);
     std::optional<QString> folder = place.storage.directory();
-    if (!folder) {
-        // The synced folder is not there: this run keeps the library here, and
-        // the choice stays for the next launch to try again.
+    if (!folder && place.storage.folder) {
+        // The chosen synced folder is not there: the library stays pointed
+        // at it, held until it is back, and what changes meanwhile is kept on
+        // this computer (KeptChanges).
         place.missingSyncFolder = place.storage.folder;
+        folder = place.storage.folder;
+    } else if (!folder) {
         place.storage = StorageLocation::local();
         folder = place.storage.directory();
     }
@@ -389,7 +393,10 @@ void LibraryPersistence::begin(const QString &libraryFolder, bool meanwhile)
     storage = std::move(place.storage);
     overrideDir = std::move(place.overrideDir);
     m_missingSyncFolder = std::move(place.missingSyncFolder);
-    QDir().mkpath(place.folder); // a failure shows at the first save
+    // Never the place of a synced folder that is not there.
+    if (!m_missingSyncFolder || overrideDir)
+        QDir().mkpath(place.folder); // a failure shows at the first save
+    m_fileSeen = false;
     // What a write stopped half-way (the program killed) left beside the
     // file, and among the attachments (a copy of them stopped the same way).
     FileAccess::removeStaleTemporaries(place.folder);
@@ -451,6 +458,9 @@ void LibraryPersistence::watch()
 void LibraryPersistence::pointLibraryAt(const QString &file)
 {
     libraryFilePath = file;
+    m_fileSeen = false;
+    if (std::exchange(m_away, false))
+        m_removeKeptAfterWrite = std::exchange(m_keptChanges, false);
     if (m_watcher)
         m_watcher->setPresentedItemURL(libraryFilePath);
 }
@@ -464,7 +474,7 @@ void LibraryPersistence::beginLoad(bool meanwhile)
     // check, and saves wait for it meanwhile.
     Store::ensureDownloaded(libraryFilePath);
     const QString placeholder = CloudDrive::placeholderPath(libraryFilePath);
-    if (leadsNowhere(libraryFilePath)) {
+    if (leadsNowhere(libraryFilePath) || syncedFolderAway()) {
         m_loadKind = LoadKind::Unreachable;
     } else if (fileExists(libraryFilePath) || fileExists(placeholder)) {
         m_loadKind = LoadKind::Read;
@@ -484,7 +494,12 @@ void LibraryPersistence::beginLoad(bool meanwhile)
 
 void LibraryPersistence::endLoad()
 {
-    if (m_loadKind == LoadKind::Unreachable) {
+    if (m_loadKind == LoadKind::Unreachable && syncedFolderAway()) {
+        // Not a first run: nothing is seeded and nothing written into the
+        // folder until it is back; what was kept meanwhile is worked on.
+        takeKeptAtStart();
+        goneAway();
+    } else if (m_loadKind == LoadKind::Unreachable) {
         // Not a first run: nothing is seeded and nothing written until the
         // file is back.
         hold = SaveHold::LibraryUnreachable;
@@ -523,6 +538,7 @@ void LibraryPersistence::endLoad()
             m_store.setSections(std::move(library->sections));
             rememberDiskState(stamp, content);
             rememberLibrary(ownLibrary());
+            m_fileSeen = true;
             // The notes as read, unchanged since: a save copies their bytes
             // from the file rather than encoding them again.
             const bool unchanged = m_store.notes().isSharedWith(notesRead)
@@ -659,7 +675,8 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
             stamp ? FileAccess::readAll(libraryFilePath, &error) : std::nullopt;
     if (!bytes) {
         const bool gone = !stamp && !leadsNowhere(libraryFilePath)
-                          && !fileExists(CloudDrive::placeholderPath(libraryFilePath));
+                          && !fileExists(CloudDrive::placeholderPath(libraryFilePath))
+                          && !syncedFolderAway();
         if (gone) { // nothing left to protect
             hold = SaveHold::None;
             setSaveError(std::nullopt);
@@ -703,15 +720,18 @@ bool LibraryPersistence::releaseHold(const QString &reasonIfHeld, bool periodic)
     }
     // The file is the real library; what this run made meanwhile joins it,
     // the file's folders and sections winning.
-    const bool edited = editedSinceRead;
+    const bool edited = editedSinceRead || m_keptChanges;
     const Library adopted = edited ? Store::merge(*disk, m_store.library()) : *disk;
     isLoading = true;
     m_store.replaceAll(adopted);
     isLoading = false;
     rememberDiskState(stamp, *bytes);
     rememberBlanks(disk->notes);
-    if (hold == SaveHold::LibraryUnreachable)
+    if (m_away)
+        cameBack();
+    else if (hold == SaveHold::LibraryUnreachable)
         m_store.setLibraryNotice(std::nullopt); // back again
+    m_fileSeen = true;
     rememberLibrary(*disk);
     hold = SaveHold::None;
     editedSinceRead = false;
@@ -730,6 +750,10 @@ void LibraryPersistence::checkExternalChanges()
 {
     if (isLoading)
         return;
+    if (hold == SaveHold::None && syncedFolderAway()) {
+        goneAway();
+        return;
+    }
     if (hold != SaveHold::None) {
         releaseHold({}, true);
         return;

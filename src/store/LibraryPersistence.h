@@ -213,6 +213,23 @@ private:
     // The library file found unreadable at start, for good: set aside, and
     // the user told where; or, when it cannot be moved, saves held.
     void judgeUnreadable(const QString &error);
+
+    // ----- A synced folder that goes away (SyncedFolderAway.cpp) -----
+    // Whether the chosen synced folder cannot be reached: it is not there, or
+    // the library file is gone from it (an empty mount point) after this run
+    // or an earlier one found it there.
+    bool syncedFolderAway() const;
+    // Holds writes to the folder and tells the user; what changes meanwhile
+    // is kept on this computer (KeptChanges).
+    void goneAway();
+    // Writes the library in memory where it waits for the folder.
+    void keepMeanwhile();
+    // The library kept by an earlier run, taken in at start.
+    void takeKeptAtStart();
+    // The folder is back and the library merged into its file: told once
+    // written, and what was kept goes.
+    void cameBack();
+    QString awayText() const;
     std::optional<QString> setAsideUnreadable(const QString &errorText, QString *moveError);
     // A newer file that does not read may be half-written: it is looked at
     // again shortly, and only set aside once it has stopped changing.
@@ -286,6 +303,14 @@ private:
     std::optional<std::optional<FileStamp>> m_stampAtLoad;
     // The synced folder the user chose, missing at start.
     std::optional<QString> m_missingSyncFolder;
+    // The library file was read or written at its place in this run.
+    bool m_fileSeen = false;
+    // Held because the synced folder went away, with changes kept meanwhile
+    // that the folder's library lacks.
+    bool m_away = false;
+    bool m_keptChanges = false;
+    // What was kept goes once a write into the folder that came back holds it.
+    bool m_removeKeptAfterWrite = false;
 
     Store &m_store;
     Settings &m_settings;

@@ -8,6 +8,7 @@
 #include "platform/FreedMemory.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/LibraryWriteLock.h"
+#include "store/KeptChanges.h"
 #include "store/LibraryPieceWriter.h"
 #include "store/Store.h"
 #include "store/WriteSnapshot.h"
@@ -350,6 +351,13 @@ void LibraryPersistence::waitForWrite()
 // Returns nothing when the save cannot go on.
 std::optional<LibraryPersistence::WriteTicket> LibraryPersistence::prepareWrite()
 {
+    if (hold == SaveHold::None && syncedFolderAway())
+        goneAway();
+    if (m_away && syncedFolderAway()) {
+        keepMeanwhile();
+        m_saveTimer->stop();
+        return std::nullopt;
+    }
     if (hold != SaveHold::None) {
         const QString reason = hold == SaveHold::FileNotArrived ? stillDownloadingText()
                                : hold == SaveHold::LibraryUnreachable
@@ -429,6 +437,9 @@ bool LibraryPersistence::finishWrite(WriteResult &result)
         break;
     }
     removeTakenBack();
+    m_fileSeen = true;
+    if (std::exchange(m_removeKeptAfterWrite, false))
+        KeptChanges::remove();
     m_spans = result.spans.stamp ? std::optional(std::move(result.spans)) : std::nullopt;
     m_writes = result.library.sync.writes.value(m_writerID).count;
     m_sync.writes.insert(m_writerID, result.library.sync.writes.value(m_writerID));

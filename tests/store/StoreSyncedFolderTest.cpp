@@ -275,35 +275,31 @@ TEST_F(StoreSyncedFolder, AFolderThatCannotServeIsRefusedWithItsReason)
                         ->contains("sta dentro la cartella delle note"));
 }
 
-TEST_F(StoreSyncedFolder, AChosenFolderThatIsGoneLeavesTheNotesHereForTheRun)
+TEST_F(StoreSyncedFolder, AChosenFolderThatIsGoneIsWaitedForAndNeverMadeAgain)
 {
     const QString gone = shared.filePath("Disco staccato");
     settings.setString("syncFolder", gone);
     auto store = makeStore("icloud");
 
-    EXPECT_EQ(store->storage(), StorageLocation::local());
-    EXPECT_EQ(store->libraryFilePath(), fileIn(localFolder()));
+    EXPECT_EQ(store->storage(), StorageLocation::syncedFolder(gone));
+    EXPECT_EQ(store->libraryFilePath(), fileIn(gone));
     EXPECT_FALSE(QFileInfo::exists(gone)) << "no library is made in its place";
     // The choice stays for the next start.
     EXPECT_EQ(settings.stringValue("storageLocation"), "icloud");
     EXPECT_EQ(store->chosenSyncFolder(), gone);
-    // The window says that these are not the notes of the synced folder.
+    // The window says that the notes of the synced folder are not here.
     ASSERT_TRUE(store->libraryNotice());
     EXPECT_TRUE(store->libraryNotice()->startsWith(
             "La cartella sincronizzata “" + QDir::toNativeSeparators(gone) + "” non si trova"))
             << store->libraryNotice()->toStdString();
 
-    // Back during the run and chosen again: the notice goes.
-    QDir().mkpath(gone);
-    store->switchStorage(StorageLocation::syncedFolder(gone), Store::SwitchMode::Merge);
-    ASSERT_EQ(store->storage(), StorageLocation::syncedFolder(gone));
+    // Another place chosen meanwhile: the notice goes.
+    store->setNotes({note(1, "Scritta qui")});
+    store->switchStorage(StorageLocation::local(), Store::SwitchMode::Merge);
+    ASSERT_EQ(store->storage(), StorageLocation::local());
     EXPECT_FALSE(store->libraryNotice());
-
-    // The next start opens it and has nothing to say.
-    store.reset();
-    auto again = makeStore("icloud");
-    EXPECT_EQ(again->storage(), StorageLocation::syncedFolder(gone));
-    EXPECT_FALSE(again->libraryNotice());
+    EXPECT_EQ(fixture::sortedTitles(libraryIn(localFolder()).notes), QStringList{"Scritta qui"});
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 TEST_F(StoreSyncedFolder, AnotherChosenFolderMovesTheLibraryOnAgain)
