@@ -159,6 +159,19 @@ TEST_P(TutorialPerLanguage, TheWelcomeNoteSaysASyncToolCarriesTheNotes)
     EXPECT_TRUE(welcome.contains(QStringLiteral("Impostazioni → Archivio")));
 }
 
+TEST_P(TutorialPerLanguage, UsesNoSymbolOfTheTechnicalBlockThatFontsLack)
+{
+    // The media and keyboard symbols from U+2300 to U+23FF are missing from
+    // most fonts and show as boxes, in the note and in its preview.
+    for (const Note &note : library.notes) {
+        for (const QString &text : {note.title, note.body()}) {
+            for (const char32_t character : text.toUcs4())
+                EXPECT_FALSE(character >= 0x2300 && character <= 0x23FF)
+                        << note.title.toStdString() << ": U+" << std::hex << int(character);
+        }
+    }
+}
+
 TEST_P(TutorialPerLanguage, EveryLinkLeadsToANoteOrFolderOfTheSameLanguage)
 {
     QSet<QString> titles;
