@@ -365,8 +365,7 @@ StorageSettings::StorageSettings(const SettingsContext &context, QWidget *parent
     import->body()->addLayout(importRow);
     m_importUnavailable = new ToneLabel(
             tr("Su questo computer non c'è un programma che sappia leggere Note di Apple: "
-               "l'importazione si attiva quando PLUMORA_NOTES_SCRIPT_HOST ne indica uno (vedi il "
-               "README)."),
+               "per questo l'importazione non è disponibile."),
             Tone::Secondary, SettingsFonts::caption, import);
     m_importUnavailable->setWordWrap(true);
     m_importUnavailable->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -313,7 +313,11 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsUnderItsButtonOnl
     activity->setImporter(&importer);
     EXPECT_FALSE(tab->importButton()->isEnabled());
     ASSERT_TRUE(tab->importUnavailableLine()->isVisibleTo(tab));
-    EXPECT_TRUE(tab->importUnavailableLine()->text().contains("PLUMORA_NOTES_SCRIPT_HOST"));
+    // Said in the user's words: no variable, no file of the sources.
+    const QString unavailable = tab->importUnavailableLine()->text();
+    EXPECT_TRUE(unavailable.contains("Note di Apple")) << unavailable.toStdString();
+    for (const char *developerWord : {"PLUMORA_", "README", "SCRIPT_HOST"})
+        EXPECT_FALSE(unavailable.contains(developerWord)) << unavailable.toStdString();
 
     // The notes program's host answers once the test lets it.
     QTemporaryDir gate;
