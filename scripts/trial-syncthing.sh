@@ -149,8 +149,8 @@ st_get() { # NAME PATH
 # Waits until both daemons are connected, have nothing left to pull or
 # send, and the two folders hold the same files. Returns 1 after a while.
 st_settle() {
-    local n
-    for n in $(seq 1 240); do
+    local until=$((SECONDS + 180))
+    while ((SECONDS < until)); do
         if st_settled; then
             return 0
         fi
@@ -261,14 +261,16 @@ skipTour() {
     on "$1" mousemove 667 469 click 1
     sleep 0.5
 }
-# The board, with the notices the start showed closed ("Ho capito").
+# The board, with the notices the start showed closed ("Ho capito", whose
+# height follows the notice's lines).
 board() {
+    local y
     on "$1" mousemove 42 33 click 1
     sleep 0.8
-    on "$1" mousemove 1166 76 click 1
-    sleep 0.4
-    on "$1" mousemove 1166 76 click 1
-    sleep 0.4
+    for y in 76 92 76 92; do
+        on "$1" mousemove 1166 "$y" click 1
+        sleep 0.4
+    done
 }
 # The note "Nota comune", the last changed (first in the notes' list), and
 # its text's end.
