@@ -1,4 +1,5 @@
 #include "settings/StoragePresenter.h"
+#include "model/Counts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,7 +146,9 @@ QString StoragePresenter::copyText(const CopyProgress &progress)
     const QString doing = tr("Copio allegati, disegni e PDF…");
     if (!progress.counted)
         return doing;
-    return doing + u' ' + tr("%1 di %2").arg(progress.filesDone).arg(progress.filesTotal);
+    return doing + u' '
+           + tr("%1 di %2")
+                     .arg(Counts::number(progress.filesDone), Counts::number(progress.filesTotal));
 }
 
 std::optional<int> StoragePresenter::copyPermille(const CopyProgress &progress)
