@@ -330,7 +330,7 @@ void BoardFooter::refresh()
 {
     const QList<TagInfo> tags = m_context.tally.tags();
     const qsizetype trash = m_context.store.trash().size();
-    m_trash->setTitle(tr("Eliminate di recente (%1)").arg(trash));
+    m_trash->setTitle(tr("Eliminate di recente (%1)").arg(Counts::number(trash)));
     m_trash->setVisible(trash > 0);
     // The chips are made anew only when a tag or its count changed.
     if (m_shownTags == tags)

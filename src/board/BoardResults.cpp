@@ -259,7 +259,8 @@ void BoardResults::showNotes()
         m_noteGrid->relayout();
     m_shownNotes = shown;
     m_empty->setVisible(shown == 0);
-    m_count->setText(tr("%1 trovate").arg(m_noteHits));
+    m_count->setText(m_noteHits == 1 ? tr("1 trovata")
+                                     : tr("%1 trovate").arg(Counts::number(m_noteHits)));
     const QColor secondary = PaletteEnvironment::of(this).secondary;
     for (QLabel *label : {m_count, m_empty}) {
         if (label->palette().color(QPalette::WindowText) == secondary)

@@ -5,6 +5,7 @@
 #include "board/BoardRules.h"
 #include "folders/EmptyFolderDelete.h"
 #include "folders/MovePickerSheet.h"
+#include "model/Counts.h"
 #include "notelist/NoteListTexts.h"
 #include "notelist/TrashView.h"
 #include "platform/Settings.h"
@@ -106,7 +107,8 @@ void HomepageView::askBulkDelete()
                                 QMessageBox::NoButton, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *cancel = box->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    QPushButton *erase = box->addButton(n == 1 ? tr("Elimina nota") : tr("Elimina %1 note").arg(n),
+    QPushButton *erase = box->addButton(n == 1 ? tr("Elimina nota")
+                                               : tr("Elimina %1 note").arg(Counts::number(n)),
                                         QMessageBox::DestructiveRole);
     DestructiveQuestion::keepCancelDefault(box, cancel, erase);
     connect(erase, &QPushButton::clicked, this, &HomepageView::confirmBulkDelete);

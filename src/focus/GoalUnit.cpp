@@ -96,11 +96,11 @@ int count(GoalUnit unit, const Note &note)
     const auto skipped = unit == GoalUnit::Chars ? isLineBreak : isWhiteSpace;
     // Walks the boundaries in place: long notes are counted on every edit.
     const QString text = measuredText(note);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    UnicodeText::GraphemeEnds finder(text);
     int counted = 0;
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype next = finder.toNextBoundary();
+        qsizetype next = finder.next();
         if (next <= start)
             next = text.size();
         if (!skipped(UnicodeText::firstCodePoint(QStringView(text).sliced(start, next - start))))

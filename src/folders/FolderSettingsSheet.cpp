@@ -5,6 +5,7 @@
 #include "appearance/MoveMenus.h"
 #include "appearance/Typography.h"
 #include "folders/EmptyFolderDelete.h"
+#include "model/Counts.h"
 #include "model/Pastels.h"
 #include "store/Store.h"
 
@@ -289,7 +290,9 @@ void FolderSettingsSheet::updateApplyRow()
 {
     const int direct = m_store.noteCount(m_folderID);
     const bool shown = !m_tag->text().trimmed().isEmpty() && direct > 0;
-    m_applyTitle->setText(tr("Anche alle %1 note già presenti").arg(direct));
+    m_applyTitle->setText(
+            direct == 1 ? tr("Anche alla nota già presente")
+                        : tr("Anche alle %1 note già presenti").arg(Counts::number(direct)));
     m_applyTag->setAccessibleName(m_applyTitle->text());
     m_applyRow->setVisible(shown);
     if (m_applyDivider)

@@ -4,6 +4,7 @@
 #include "appearance/Icons.h"
 #include "appearance/SectionLabel.h"
 #include "appearance/WindowSheet.h"
+#include "model/Counts.h"
 #include "store/Store.h"
 
 #include <QDialog>
@@ -66,7 +67,7 @@ QString MovePickerSheet::titleText() const
 {
     if (m_noteIDs.size() == 1)
         return tr("Sposta la nota");
-    return tr("Sposta %1 note").arg(m_noteIDs.size());
+    return tr("Sposta %1 note").arg(Counts::number(m_noteIDs.size()));
 }
 
 std::optional<QUuid> MovePickerSheet::singleNoteFolder() const

@@ -5,6 +5,7 @@
 #include "appearance/SectionLabel.h"
 #include "appearance/WindowSheet.h"
 #include "folders/SectionFolderList.h"
+#include "model/Counts.h"
 #include "platform/NameCollation.h"
 #include "store/Store.h"
 
@@ -304,8 +305,9 @@ void SectionDeleteSheet::refresh()
     m_folderList->setFixedHeight(m_folderList->fittingHeight());
 
     m_looseRow->setVisible(m_looseCount > 0);
-    m_looseText->setText(m_looseCount == 1 ? tr("1 nota senza cartella")
-                                           : tr("%1 note senza cartella").arg(m_looseCount));
+    m_looseText->setText(m_looseCount == 1
+                                 ? tr("1 nota senza cartella")
+                                 : tr("%1 note senza cartella").arg(Counts::number(m_looseCount)));
     showDestination(m_looseLabel, looseLabel(), false, colors.accent);
     m_info->setVisible(deleting);
 

@@ -1,5 +1,7 @@
 #include "importexport/EmojiPictures.h"
 
+#include "model/UnicodeText.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -86,10 +88,9 @@ QList<EmojiCluster> clustersToReplace(const QTextDocument &text)
             if (!mayBeEmoji(words))
                 continue;
             const QFont font = format.font().resolve(text.defaultFont());
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, words);
+            UnicodeText::GraphemeEnds graphemes(words);
             int start = 0;
-            for (int end = int(graphemes.toNextBoundary()); end > 0;
-                 end = int(graphemes.toNextBoundary())) {
+            for (int end = int(graphemes.next()); end > 0; end = int(graphemes.next())) {
                 const QString cluster = words.mid(start, end - start);
                 if (mayBeEmoji(cluster)) {
                     if (auto glyphs = glyphsWithoutOutlines(cluster, font))

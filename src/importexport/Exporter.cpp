@@ -151,8 +151,8 @@ void Exporter::exportNote(const QUuid &id, NoteFormat format)
                     m_dialogs->showNotice(
                             tr("PDF incompleto"),
                             tr("La nota occuperebbe %1 pagine: il PDF contiene solo le prime %2.")
-                                    .arg(outcome.pagesNeeded)
-                                    .arg(outcome.pages));
+                                    .arg(Counts::number(outcome.pagesNeeded),
+                                         Counts::number(outcome.pages)));
                 m_dialogs->reveal(outcome.written);
             });
 }
@@ -197,9 +197,10 @@ void Exporter::exportNotes(const QList<QUuid> &ids)
 {
     if (refuseWhileBusy())
         return;
-    const std::optional<QString> directory =
-            m_dialogs->chooseDirectory(tr("Esporta %1 note in Markdown").arg(ids.size()), QString(),
-                                       tr("Esporta qui"), startDirectory());
+    const std::optional<QString> directory = m_dialogs->chooseDirectory(
+            ids.size() == 1 ? tr("Esporta 1 nota in Markdown")
+                            : tr("Esporta %1 note in Markdown").arg(Counts::number(ids.size())),
+            QString(), tr("Esporta qui"), startDirectory());
     if (!directory || directory->isEmpty())
         return;
     m_lastDirectory = *directory;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -29,6 +30,21 @@ constexpr qreal pageEdgeTolerance = 0.5;
 QString exportFilesTr(const char *text)
 {
     return QCoreApplication::translate("NoteExport", text);
+}
+
+// The PDF's text layer gives the words as they were typed: the shaping that
+// Latin text does without (ligatures such as "ff") would put one character
+// for two there. Scripts that need shaping keep it.
+void withoutOptionalShaping(QTextDocument &text)
+{
+    QFont font = text.defaultFont();
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    text.setDefaultFont(font);
+    QTextCharFormat format;
+    format.setFontStyleStrategy(QFont::PreferNoShaping);
+    QTextCursor all(&text);
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
 }
 
 template<typename T>
@@ -107,6 +123,7 @@ std::optional<Rendered> data(const NoteExportInput &input, NoteFormat format,
     case NoteFormat::Pdf: {
         const std::unique_ptr<QTextDocument> text = printable(input, true, style);
         EmojiPictures::replace(*text);
+        withoutOptionalShaping(*text);
         return pdf(*text, progress, error);
     }
     case NoteFormat::Word: {

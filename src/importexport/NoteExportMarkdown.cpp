@@ -2,6 +2,7 @@
 
 #include "importexport/NoteExport.h"
 
+#include "model/MarkdownSyntax.h"
 #include "platform/FileAccess.h"
 #include "store/MarkdownExport.h"
 #include "store/Store.h"
@@ -72,7 +73,7 @@ QString markdown(const NoteExportInput &input, const LinkTargets &targets)
     QString text;
     const QString title = note.title.trimmed();
     if (!title.isEmpty())
-        text += u"# "_s + title + u"\n\n"_s;
+        text += u"# "_s + MarkdownSyntax::escapedLine(title) + u"\n\n"_s;
     if (!note.tags.isEmpty()) {
         QStringList marked;
         marked.reserve(note.tags.size());
@@ -80,16 +81,14 @@ QString markdown(const NoteExportInput &input, const LinkTargets &targets)
             marked.append(u'#' + tag);
         text += marked.join(u' ') + u"\n\n"_s;
     }
-    if (note.rich) {
-        text += note.rich->markdown([&input, &targets](const QString &reference) {
-            const QString name = input.names.value(
-                    reference, QCoreApplication::translate("NoteExport", "Allegato"));
-            return MarkdownExport::attachmentLink(name, targets.value(reference, name),
-                                                  input.images.contains(reference));
-        });
-    } else {
-        text += MarkdownExport::withAttachmentFiles(note.body(), targets);
-    }
+    // A body kept as Markdown lines is written in blocks as a document is.
+    const RichDoc doc = note.rich ? *note.rich : RichDoc::fromMarkdown(note.body());
+    text += doc.markdown([&input, &targets](const QString &reference) {
+        const QString name =
+                input.names.value(reference, QCoreApplication::translate("NoteExport", "Allegato"));
+        return MarkdownExport::attachmentLink(name, targets.value(reference, name),
+                                              input.images.contains(reference));
+    });
     text += u'\n';
     return text;
 }

@@ -164,6 +164,63 @@ std::optional<QString> numericCharacter(QStringView digits, bool hex)
     return QString::fromUcs4(&scalar, 1);
 }
 
+// The characters of a note's own text that the Markdown reader would take
+// for marks, written after a backslash so that they stay as they are typed.
+QString escapedMarks(const QString &text)
+{
+    static const QString marks = u"\\*_`[~=<|"_s;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (marks.contains(c))
+            out += u'\\';
+        // What the later steps read as HTML is written as HTML again.
+        if (c == u'&')
+            out += u"&amp;"_s;
+        else if (c == u'<')
+            out += u"&lt;"_s;
+        else if (c == u'>')
+            out += u"&gt;"_s;
+        else if (c == u'\n')
+            out += u"&#10;"_s;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The HTML with the text between its tags escaped, its entities read first
+// so that an escaped mark is never one an entity spelt.
+QString markedTextEscaped(const QString &html)
+{
+    static const QRegularExpression tag(u"<[^>]*>"_s);
+    QString out;
+    out.reserve(html.size() + 16);
+    qsizetype at = 0;
+    // The source's own line breaks mean nothing; an entity's do.
+    const auto text = [](QString piece) {
+        piece.remove(u'\r');
+        piece.replace(u'\n', u' ');
+        return escapedMarks(NoteImport::decodeEntities(piece));
+    };
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += text(html.mid(at, match.capturedStart() - at));
+        out += match.capturedView();
+        at = match.capturedEnd();
+    }
+    out += text(html.mid(at));
+    return out;
+}
+
+// A line as it reads, without the backslashes before escaped marks.
+QString unescaped(const QString &line)
+{
+    static const QRegularExpression escape(u"\\\\([\\\\*_`\\[~=<|])"_s);
+    QString text = line;
+    return text.replace(escape, u"\\1"_s);
+}
+
 } // namespace
 
 namespace NoteImport {
@@ -205,7 +262,7 @@ QString decodeEntities(const QString &text)
 
 QString markdown(const QString &html, const std::optional<QString> &title)
 {
-    QString text = replaced(html, openingSteps());
+    QString text = replaced(markedTextEscaped(html), openingSteps());
     text = markCheckLists(text);
     text = replaced(text, closingSteps());
     text = withoutControls(decodeEntities(text), true);
@@ -225,7 +282,8 @@ QString markdown(const QString &html, const std::optional<QString> &title)
 
     // A first line that only repeats the title, as a heading or in bold.
     if (title && !kept.isEmpty()) {
-        if (trimmedOf(kept.constFirst(), u"#* ") == UnicodeText::trimSpacesAndTabs(*title)) {
+        if (unescaped(trimmedOf(kept.constFirst(), u"#* "))
+            == UnicodeText::trimSpacesAndTabs(*title)) {
             kept.removeFirst();
             while (!kept.isEmpty() && kept.constFirst().isEmpty())
                 kept.removeFirst();

@@ -143,8 +143,17 @@ QString resultText(qsizetype found, ImportCount count)
         return importTr("In Note non c'è nessuna nota da importare.");
     if (count.notes == 0)
         return importTr("Erano già state importate tutte: nessuna nota nuova.");
-    return importTr("Importate %1 note in %2 cartelle, nella sezione “Note di Apple”.")
-            .arg(Counts::number(count.notes), Counts::number(count.folders));
+    // The participle agrees with the notes; no folder made leaves the
+    // folders out.
+    const QString notes = Counts::notes(count.notes);
+    if (count.folders == 0) {
+        return (count.notes == 1 ? importTr("Importata %1, nella sezione “Note di Apple”.")
+                                 : importTr("Importate %1, nella sezione “Note di Apple”."))
+                .arg(notes);
+    }
+    return (count.notes == 1 ? importTr("Importata %1 in %2, nella sezione “Note di Apple”.")
+                             : importTr("Importate %1 in %2, nella sezione “Note di Apple”."))
+            .arg(notes, Counts::folders(count.folders));
 }
 
 } // namespace NoteImport

@@ -93,7 +93,7 @@ QString deleteQuestion(const Store &store, const QList<QUuid> &liveIDs)
         if (const std::optional<Note> note = store.note(liveIDs.first()))
             return tr("Eliminare “%1”?").arg(note->displayTitle());
     }
-    return tr("Eliminare %1 note?").arg(liveIDs.size());
+    return tr("Eliminare %1 note?").arg(Counts::number(liveIDs.size()));
 }
 
 int daysLeft(const std::optional<QDateTime> &deletedAt, const QDateTime &now, int retention)

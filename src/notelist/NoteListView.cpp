@@ -10,6 +10,7 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 #include "appearance/WindowSheet.h"
+#include "model/Counts.h"
 #include "model/DisplayChoices.h"
 #include "notelist/BulkBar.h"
 #include "notelist/FilterChips.h"
@@ -518,8 +519,9 @@ void NoteListView::deleteNotes(const QList<QUuid> &chosen)
     m_confirmIDs = ids;
     alert->setText(NoteListTexts::deleteQuestion(m_store, ids));
     alert->setInformativeText(NoteListTexts::deleteMessage(m_settings));
-    m_confirmRemove->setText(ids.size() == 1 ? tr("Elimina nota")
-                                             : tr("Elimina %1 note").arg(ids.size()));
+    m_confirmRemove->setText(ids.size() == 1
+                                     ? tr("Elimina nota")
+                                     : tr("Elimina %1 note").arg(Counts::number(ids.size())));
     // An answer given lets the buttons' default go: Cancel takes it again,
     // and with it the focus as the question opens (not before: the keys
     // stay where they are until then).

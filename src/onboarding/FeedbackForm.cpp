@@ -21,12 +21,23 @@ FeedbackForm::FeedbackForm(FeedbackTransport &transport, Target target,
     , m_transport(transport)
     , m_target(std::move(target))
     , m_info(std::move(info))
-{ }
+{
+    if (!canDeliver())
+        m_offerText = notActiveText() + u' ' + passOnText();
+}
 
 QString FeedbackForm::notActiveText()
 {
     return QCoreApplication::translate(
             "FeedbackView", "L'invio dei feedback non è ancora attivo in questa versione.");
+}
+
+QString FeedbackForm::passOnText()
+{
+    return QCoreApplication::translate(
+            "FeedbackView", "Plumora non lo invia: puoi copiare il messaggio, con i dettagli, o "
+                            "salvarlo in un file "
+                            "di testo, e farlo arrivare a chi sviluppa Plumora come preferisci.");
 }
 
 QString FeedbackForm::noConnectionText()
@@ -95,24 +106,23 @@ void FeedbackForm::removeImage(qsizetype index)
 
 bool FeedbackForm::canSend() const
 {
-    return !m_sending && !m_message.message.trimmed().isEmpty();
+    return !m_sending && canPassOn();
+}
+
+bool FeedbackForm::canPassOn() const
+{
+    return !m_message.message.trimmed().isEmpty();
+}
+
+bool FeedbackForm::canDeliver() const
+{
+    return FeedbackConfig::isActive(m_target.endpoint);
 }
 
 void FeedbackForm::send()
 {
-    if (m_sending || m_message.message.trimmed().isEmpty())
+    if (m_sending || !canPassOn() || !canDeliver())
         return;
-    if (!FeedbackConfig::isActive(m_target.endpoint)) {
-        m_offersCopy = true;
-        m_offerProblem = false;
-        m_offerText = notActiveText() + u' '
-                      + QCoreApplication::translate(
-                              "FeedbackView",
-                              "Puoi copiare il messaggio, con i dettagli, o salvarlo in un file di "
-                              "testo, e farlo arrivare a chi sviluppa Plumora come preferisci.");
-        Q_EMIT changed();
-        return;
-    }
     m_error.reset();
     m_sending = true;
     Q_EMIT changed();

@@ -49,13 +49,17 @@ public:
     // Not sending, and a message that is more than blanks.
     bool canSend() const;
 
+    // Whether there is an address to send the message to.
+    bool canDeliver() const;
     // Sends the message when it can. Without a usable endpoint nothing is
-    // sent: the form offers the message to pass on by other means instead.
+    // ever sent.
     void send();
 
-    // Whether Invia found no endpoint and the form offers to copy or save
-    // the message.
-    bool offersCopy() const { return m_offersCopy; }
+    // Whether the form offers to copy or save the message, which it does
+    // from the start when there is no address to send it to.
+    bool offersCopy() const { return !canDeliver(); }
+    // Whether the message can be copied or saved: it is more than blanks.
+    bool canPassOn() const;
     // What the offer's line says: what to do, or what was done.
     QString offerText() const { return m_offerText; }
     bool offerProblem() const { return m_offerProblem; }
@@ -67,6 +71,8 @@ public:
     bool saveText(const QString &path);
 
     static QString notActiveText();
+    // What the form without an address says it does with the message.
+    static QString passOnText();
     static QString noConnectionText();
     static QString notAcceptedText();
 
@@ -85,7 +91,6 @@ private:
     bool m_sending = false;
     bool m_sent = false;
     std::optional<QString> m_error;
-    bool m_offersCopy = false;
     QString m_offerText;
     bool m_offerProblem = false;
 };

@@ -148,8 +148,13 @@ QWidget *FeedbackView::buildForm()
     column->setContentsMargins(20, 4, 20, 6);
     column->setSpacing(16);
 
-    m_intro = wrappedLabel(tr("Segnala un problema o proponi un'idea: arriva direttamente a chi "
-                              "sviluppa Plumora."),
+    // Without an address to send to, the sheet never promises delivery.
+    m_intro = wrappedLabel(m_form->canDeliver()
+                                   ? tr("Segnala un problema o proponi un'idea: arriva "
+                                        "direttamente a chi sviluppa Plumora.")
+                                   : tr("Segnala un problema o proponi un'idea: scrivilo qui, poi "
+                                        "copialo o salvalo per farlo arrivare a chi sviluppa "
+                                        "Plumora."),
                            13, page);
     column->addWidget(m_intro);
 
@@ -224,8 +229,15 @@ QWidget *FeedbackView::buildSendBar(QWidget *parent)
     column->addWidget(m_send);
     connect(m_send, &QAbstractButton::clicked, m_form, &FeedbackForm::send);
 
-    m_footnote = wrappedLabel(tr("Il messaggio viene inviato solo quando premi Invia. Il tuo "
-                                 "indirizzo email resta privato e serve solo per risponderti."),
+    m_send->setVisible(m_form->canDeliver());
+
+    m_footnote = wrappedLabel(m_form->canDeliver()
+                                      ? tr("Il messaggio viene inviato solo quando premi Invia. Il "
+                                           "tuo indirizzo email resta privato e serve solo per "
+                                           "risponderti.")
+                                      : tr("Plumora non invia nulla: il messaggio e la tua email "
+                                           "restano su questo computer finché non li copi o li "
+                                           "salvi tu."),
                               11.5, bar);
     column->addWidget(m_footnote);
     return bar;
@@ -348,6 +360,8 @@ void FeedbackView::refresh()
     m_send->setBusy(m_form->sending());
     m_send->setText(m_form->sending() ? tr("Invio…") : tr("Invia"));
     m_offer->setVisible(m_form->offersCopy());
+    m_copy->setEnabled(m_form->canPassOn());
+    m_saveText->setEnabled(m_form->canPassOn());
     if (m_offerText->text() != m_form->offerText()) {
         m_offerText->setText(m_form->offerText());
         restyle();

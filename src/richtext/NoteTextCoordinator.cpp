@@ -47,6 +47,10 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     m_loadTimer->setInterval(0);
     connect(m_loadTimer, &QTimer::timeout, this,
             [this] { loadSome(std::chrono::milliseconds(4)); });
+    m_undoPause = new QTimer(this);
+    m_undoPause->setSingleShot(true);
+    m_undoPause->setInterval(undoPause);
+    connect(m_undoPause, &QTimer::timeout, this, &NoteTextCoordinator::endUndoStep);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, flow,
             [flow](int top) { flow->keepInPlace(top); });
     m_layout.setDocument(m_document);
@@ -473,6 +477,8 @@ void NoteTextCoordinator::beginUserEdit()
     finishLoading();
     if (m_userDepth++ > 0)
         return;
+    if (m_tv)
+        m_caretBeforeEdit = {m_tv->textCursor().anchor(), m_tv->textCursor().position()};
     m_blocksBeforeEdit = m_document->blockCount();
     m_pending.reset();
     m_pendingTrailing.reset();
@@ -488,8 +494,17 @@ void NoteTextCoordinator::beginUserEdit()
 
 void NoteTextCoordinator::endUserEdit(const QString &typed)
 {
-    if (--m_userDepth > 0 || !m_pending)
+    if (--m_userDepth > 0)
         return;
+    if (!m_pending) {
+        // A key that only moved the caret ends the typing before it.
+        if (m_tv
+            && m_caretBeforeEdit
+                       != std::pair{m_tv->textCursor().anchor(), m_tv->textCursor().position()})
+            endUndoStep();
+        return;
+    }
+    m_undoPause->start();
     const auto [from, to] = *m_pending;
     m_pending.reset();
     const int length = m_document->characterCount() - 1;
@@ -533,6 +548,17 @@ void NoteTextCoordinator::endUserEdit(const QString &typed)
         if (caret >= 2 && text().mid(caret - 2, 2) == QLatin1String(">>"))
             m_parent.controller->setLinkRequest(LinkRequest{caret - 2, 2, QString()});
     }
+}
+
+// The text document joins typing that follows on into one undo command only
+// while it counts as modified: marking it unmodified begins a new step.
+void NoteTextCoordinator::endUndoStep()
+{
+    m_undoPause->stop();
+    if (!m_document->isModified())
+        return;
+    m_document->setModified(false);
+    Q_EMIT undoStepEnded();
 }
 
 void NoteTextCoordinator::selectionChanged()

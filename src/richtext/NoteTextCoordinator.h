@@ -80,9 +80,12 @@ public:
     void replace(const RichDoc &doc, const NoteTextInputs &inputs);
     // The width of the text column, which sizes pictures and tables.
     void setWidth(qreal width);
-    // Undo and redo of the text, one step the user sees at a time.
+    // Undo and redo of the text, one step the user sees at a time. A step
+    // of typing ends at a pause of undoPause and wherever the caret moves
+    // on its own, by a key or a click.
     void undo();
     void redo();
+    static constexpr std::chrono::milliseconds undoPause{2000};
     // Restyles the paragraphs that hold links, after notes they lead to
     // came, went or were renamed.
     void restyleLinks();
@@ -171,6 +174,9 @@ Q_SIGNALS:
     // The binding: the document after a change, written only when it
     // differs.
     void docEdited(const RichDoc &doc);
+    // What was typed so far is an undo step of its own: the next edit
+    // begins another.
+    void undoStepEnded();
 
 private:
     // The text view announces the user's own edits around its handling of
@@ -179,6 +185,7 @@ private:
     void beginUserEdit();
     void endUserEdit(const QString &typed);
     void selectionChanged();
+    void endUndoStep();
 
     void load(const RichDoc &doc);
     // How many paragraphs of a document are written as it loads; the rest
@@ -238,6 +245,8 @@ private:
     bool m_busy = false;
     QList<int> m_relayoutSteps; // undo steps, counted from the first, that only relayout
     int m_userDepth = 0;
+    QTimer *m_undoPause = nullptr;
+    std::pair<int, int> m_caretBeforeEdit; // anchor and position
     int m_blocksBeforeEdit = 0;
     std::optional<std::pair<int, int>> m_pending; // changed range of the user edit
     // Properties of the paragraph where a selection reaching the end of the

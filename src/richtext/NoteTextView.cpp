@@ -471,7 +471,11 @@ void NoteTextView::mousePressEvent(QMouseEvent *event)
             }
         }
     }
+    const int caret = textCursor().position();
     QTextEdit::mousePressEvent(event);
+    // A click that moves the caret ends the typing before it.
+    if (textCursor().position() != caret)
+        m_coordinator->endUndoStep();
 }
 
 void NoteTextView::mouseMoveEvent(QMouseEvent *event)

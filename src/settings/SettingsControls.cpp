@@ -481,6 +481,7 @@ SettingStepper::SettingStepper(Settings &settings, const QString &key, int minim
     }
     row->addLayout(buttons);
     row->addStretch(1);
+    fitLabel();
     connect(m_minus, &QToolButton::clicked, this, [this] { move(-1); });
     connect(m_plus, &QToolButton::clicked, this, [this] { move(+1); });
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString &changed) {
@@ -501,6 +502,26 @@ void SettingStepper::move(int direction)
     const int next = std::clamp(value + direction * m_step, m_minimum, m_maximum);
     if (next != value)
         m_settings.setInt(m_key, next);
+}
+
+// The label is as wide as the widest value's text, so the buttons beside it
+// stay under the pointer while it clicks through the range.
+void SettingStepper::fitLabel()
+{
+    const QFontMetricsF metrics(m_label->font());
+    qreal widest = 0;
+    for (int value = m_minimum; value <= m_maximum; ++value)
+        widest = std::max(widest, metrics.horizontalAdvance(m_text(value)));
+    const QMargins margins = m_label->contentsMargins();
+    m_label->setFixedWidth(qCeil(widest) + 2 * m_label->margin() + margins.left()
+                           + margins.right());
+}
+
+void SettingStepper::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitLabel();
 }
 
 void SettingStepper::refresh()

@@ -209,8 +209,12 @@ public:
     QToolButton *minus() const { return m_minus; }
     QToolButton *plus() const { return m_plus; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void move(int direction);
+    void fitLabel();
     void refresh();
 
     Settings &m_settings;

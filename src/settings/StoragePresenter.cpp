@@ -1,4 +1,5 @@
 #include "settings/StoragePresenter.h"
+#include "model/Counts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,7 +146,9 @@ QString StoragePresenter::copyText(const CopyProgress &progress)
     const QString doing = tr("Copio allegati, disegni e PDF…");
     if (!progress.counted)
         return doing;
-    return doing + u' ' + tr("%1 di %2").arg(progress.filesDone).arg(progress.filesTotal);
+    return doing + u' '
+           + tr("%1 di %2")
+                     .arg(Counts::number(progress.filesDone), Counts::number(progress.filesTotal));
 }
 
 std::optional<int> StoragePresenter::copyPermille(const CopyProgress &progress)
@@ -160,16 +163,24 @@ std::optional<int> StoragePresenter::copyPermille(const CopyProgress &progress)
 
 MergeQuestion StoragePresenter::mergeQuestion(const StorageLocation &location)
 {
+    const QString merge = tr("Unisci le note (consigliato)");
+    const QString cancel = tr("Annulla");
+    // What joining does: no note is dropped, and of a note in both places
+    // with different words neither version loses any.
+    const QString message =
+            tr("Unendo, nessuna nota va persa: una nota che c'è in entrambi i posti tiene "
+               "le parole di tutte e due le versioni, e dove non si possono unire l'altra "
+               "versione resta in una copia accanto.");
+    if (!location.isSynced()) {
+        return {tr("Su questo computer ci sono già delle note"), merge,
+                tr("Usa solo quelle su questo computer"), cancel, message};
+    }
     // A synced folder is named by its own name, which the user just chose.
     QString place = location.label();
-    if (location.isSynced()) {
-        if (const std::optional<QString> folder = location.directory())
-            place = u'“' + QDir(*folder).dirName() + u'”';
-    }
-    return {tr("In %1 ci sono già delle note").arg(place), tr("Unisci le note (consigliato)"),
-            tr("Usa solo quelle in %1").arg(place), tr("Annulla"),
-            tr("Unendo, nessuna nota va persa: se una nota esiste in entrambi i posti, vince la "
-               "versione modificata più di recente.")};
+    if (const std::optional<QString> folder = location.directory())
+        place = u'“' + QDir(*folder).dirName() + u'”';
+    return {tr("In %1 ci sono già delle note").arg(place), merge,
+            tr("Usa solo quelle in %1").arg(place), cancel, message};
 }
 
 QString StoragePresenter::backupFileName(const QDateTime &now)

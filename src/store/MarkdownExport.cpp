@@ -386,25 +386,6 @@ QString attachmentLink(const QString &name, const QString &target, bool image)
     return (image ? u"!["_s : u"["_s) + escapedText(name) + u"]("_s + escapedTarget(target) + u')';
 }
 
-QString withAttachmentFiles(const QString &body, const CopiedFiles &files)
-{
-    if (files.isEmpty())
-        return body;
-    QString output;
-    qsizetype at = 0;
-    for (auto it = attachmentLinkPattern().globalMatch(body); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const auto file = files.constFind(match.captured(3));
-        if (file == files.cend())
-            continue;
-        output += QStringView(body).mid(at, match.capturedStart() - at);
-        output += attachmentLink(match.captured(2), *file, !match.captured(1).isEmpty());
-        at = match.capturedEnd();
-    }
-    output += QStringView(body).mid(at);
-    return output;
-}
-
 } // namespace MarkdownExport
 
 // ----- The store's export operations -----

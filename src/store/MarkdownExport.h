@@ -82,8 +82,4 @@ QStringList referencedAttachments(const Note &note);
 // and the target are escaped so that any name keeps the link's syntax.
 QString attachmentLink(const QString &name, const QString &target, bool image);
 
-// A plain Markdown body with its "allegato:" links to the given attachments
-// pointing at their files; other links are left as they are.
-QString withAttachmentFiles(const QString &body, const CopiedFiles &files);
-
 } // namespace MarkdownExport

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -228,6 +229,9 @@ TEST_F(BoardFixture, ResultsShowSixtyCardsAndCountEveryHit)
     EXPECT_EQ(view.results()->noteCards().size(), 60);
     EXPECT_EQ(view.results()->countText(), "61 trovate");
     saveShot("board-search-results");
+    store->setSearchText(QStringLiteral("spesa 42"));
+    view.flush();
+    EXPECT_EQ(view.results()->countText(), "1 trovata");
     store->setSearchText(QStringLiteral("nessuna corrispondenza"));
     view.flush();
     EXPECT_TRUE(view.results()->noteCards().isEmpty());
@@ -250,7 +254,10 @@ TEST_F(BoardFixture, ResultsOfASearchThroughManyNotesComeOnceItIsDone)
         view.flush();
         ASSERT_EVENTUALLY_EQ(view.results()->noteHits(), hits);
         EXPECT_EQ(view.results()->noteCards().size(), 60);
-        EXPECT_EQ(view.results()->countText(), QStringLiteral("%1 trovate").arg(hits));
+        // Grouped by thousands, as every number the program shows.
+        EXPECT_EQ(view.results()->countText(),
+                  QStringLiteral("%1 trovate").arg(QLocale(QLocale::Italian).toString(hits)));
+        EXPECT_TRUE(view.results()->countText().contains(u'.')) << hits;
         EXPECT_TRUE(view.results()->noteCards().constFirst()->note().title.contains(
                 query, Qt::CaseInsensitive));
     }

@@ -52,6 +52,8 @@ TEST(EmojiPictures, OnlyCharactersWithoutOutlinesBecomePictures)
             // A skin tone and a joined family are one character each.
             {u"👋🏽👨‍👩‍👧"_s, 2, u"\uFFFC\uFFFC"_s},
             {u"📎📎"_s, 2, u"\uFFFC\uFFFC"_s},
+            // A flag after another emoji is one picture, not two letters.
+            {u"🍕🇮🇹"_s, 2, u"\uFFFC\uFFFC"_s},
     };
     QObject owner;
     for (const Case &c : cases) {

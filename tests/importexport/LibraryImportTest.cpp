@@ -217,6 +217,22 @@ TEST(NoteImportResult, Wording)
     EXPECT_EQ(NoteImport::resultText(0, {}), u"In Note non c'è nessuna nota da importare."_s);
     EXPECT_EQ(NoteImport::resultText(4, {}),
               u"Erano già state importate tutte: nessuna nota nuova."_s);
-    EXPECT_EQ(NoteImport::resultText(4, {1, 1}),
-              u"Importate 1 note in 1 cartelle, nella sezione “Note di Apple”."_s);
+    // The participle and the nouns agree with their numbers, which are
+    // grouped by thousands.
+    const struct
+    {
+        NoteImport::ImportCount count;
+        QString text;
+    } cases[] = {
+            {{1, 1}, u"Importata 1 nota in 1 cartella, nella sezione “Note di Apple”."_s},
+            {{1, 0}, u"Importata 1 nota, nella sezione “Note di Apple”."_s},
+            {{2, 0}, u"Importate 2 note, nella sezione “Note di Apple”."_s},
+            {{2, 3}, u"Importate 2 note in 3 cartelle, nella sezione “Note di Apple”."_s},
+            {{8470, 1}, u"Importate 8.470 note in 1 cartella, nella sezione “Note di Apple”."_s},
+            {{12000, 1500},
+             u"Importate 12.000 note in 1.500 cartelle, nella sezione “Note di Apple”."_s},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(NoteImport::resultText(row.count.notes, row.count), row.text)
+                << row.count.notes << " " << row.count.folders;
 }

@@ -181,10 +181,34 @@ TEST_F(RichNote, RtfReadsBackAsTheSameText)
     EXPECT_TRUE(rtf.contains("\\highlight"));
 }
 
+// Text copied from the PDF is the text typed: no ligature stands for two
+// letters.
+TEST_F(ExportFixture, PdfTextLayerHoldsTheWordsAsTyped)
+{
+    Note typed;
+    typed.title = u"Caffè"_s;
+    const QString words = u"caffè effetto affine fiore flusso ffl"_s;
+    typed.rich = doc({para({run(words)}), para({run(u"pizza 🍕🇮🇹 fine"_s)})});
+    add(typed);
+    QString error;
+    Settings settings(std::make_unique<MemorySettingsBackend>());
+    const std::optional<NoteExport::Rendered> rendered =
+            NoteExport::data(*NoteExport::input(*store, typed.id), NoteFormat::Pdf,
+                             NoteExport::printStyle(settings), {}, &error);
+    ASSERT_TRUE(rendered) << error.toStdString();
+    const auto document = openPdf(rendered->bytes);
+    ASSERT_TRUE(document);
+    const QString text = pageText(*document, 0);
+    EXPECT_TRUE(text.contains(words)) << text.toStdString();
+    for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+        EXPECT_FALSE(text.contains(QChar(ligature))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"pizza"_s) && text.contains(u"fine"_s)) << text.toStdString();
+}
+
 TEST_F(RichNote, MarkdownIsTheNoteExportForm)
 {
     const QString markdown = QString::fromUtf8(bytes(NoteFormat::Markdown));
-    EXPECT_TRUE(markdown.startsWith(u"# Diario di bordo\n\n## Partenza\n"_s))
+    EXPECT_TRUE(markdown.startsWith(u"# Diario di bordo\n\n## Partenza\n\n"_s))
             << markdown.toStdString();
     EXPECT_TRUE(markdown.contains(u"![foto.png](foto.png)"_s));
     EXPECT_FALSE(bytes(NoteFormat::Markdown).startsWith("\xEF\xBB\xBF"));

@@ -1,4 +1,5 @@
 #include "importexport/NoteImport.h"
+#include "model/RichDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,45 @@ TEST(NoteImport, EntitiesAreDecodedOnce)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(NoteImport::decodeEntities(c.text), c.decoded);
     }
+}
+
+// What the note shows as text reads back as that text, however much it looks
+// like Markdown, while the note's own emphasis stays emphasis.
+TEST(NoteImport, MarksTypedInTheNoteStayText)
+{
+    const struct
+    {
+        QString html;
+        QString shown;
+    } cases[] = {
+            {u"<p>un *asterisco* qui</p>"_s, u"un *asterisco* qui"_s},
+            {u"<p>3 * 4 * 5 e snake_case_name e _sotto_</p>"_s,
+             u"3 * 4 * 5 e snake_case_name e _sotto_"_s},
+            {u"<p>**non grassetto** ~~non barrato~~ ==non evidenziato==</p>"_s,
+             u"**non grassetto** ~~non barrato~~ ==non evidenziato=="_s},
+            {u"<p>&lt;u&gt;non sottolineato&lt;/u&gt; `codice` [[non un link]]</p>"_s,
+             u"<u>non sottolineato</u> `codice` [[non un link]]"_s},
+            {u"<p>| non | una tabella |</p>"_s, u"| non | una tabella |"_s},
+            {u"<p>una barra \\ rovescia e &amp;lt;</p>"_s, u"una barra \\ rovescia e &lt;"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.html.toStdString());
+        const RichDoc read = RichDoc::fromMarkdown(NoteImport::markdown(row.html, std::nullopt));
+        ASSERT_EQ(read.paras.size(), 1);
+        EXPECT_EQ(read.plain(), row.shown);
+        ASSERT_EQ(read.paras.first().runs.size(), 1);
+        const RichRun &run = read.paras.first().runs.first();
+        EXPECT_FALSE(run.bold() || run.italic() || run.strike() || run.underline()
+                     || run.highlight() || run.link() || run.table());
+    }
+    // The note's own emphasis next to a literal star.
+    const RichDoc mixed = RichDoc::fromMarkdown(
+            NoteImport::markdown(u"<p><b>forte</b> *piano*</p>"_s, std::nullopt));
+    ASSERT_EQ(mixed.paras.first().runs.size(), 2);
+    EXPECT_EQ(mixed.paras.first().runs[0].text, u"forte"_s);
+    EXPECT_TRUE(mixed.paras.first().runs[0].bold().value_or(false));
+    EXPECT_EQ(mixed.paras.first().runs[1].text, u" *piano*"_s);
+    EXPECT_FALSE(mixed.paras.first().runs[1].italic().value_or(false));
 }
 
 TEST(NoteImport, NoBreakSpaceEntityCountsAsWhiteSpace)

@@ -84,9 +84,11 @@ TEST_F(NoteMarkdownExport, LinksPointAtCopiesBesideTheFile)
     Note plain;
     plain.setAttachments({photo});
     plain.setBody(u"vedi ![mare](allegato:"_s + reference(photo) + u") e [x](http://a)"_s);
-    EXPECT_EQ(markdownOf(plain, {{reference(photo), u"mare.png"_s}}),
-              u"vedi ![mare](mare.png) e [x](http://a)\n"_s);
-    EXPECT_EQ(markdownOf(plain), plain.body() + u'\n');
+    // A body kept as Markdown is written as its document is: the picture by
+    // its name.
+    EXPECT_EQ(markdownOf(plain, {{reference(photo), u"mare 2.png"_s}}),
+              u"vedi ![mare.png](mare%202.png) e [x](http://a)\n"_s);
+    EXPECT_EQ(markdownOf(plain), u"vedi ![mare.png](mare.png) e [x](http://a)\n"_s);
 }
 
 TEST_F(NoteMarkdownExport, InputResolvesAttachmentsOfLiveNotesOnly)

@@ -38,8 +38,13 @@ TEST_F(FeedbackFormTest, WithoutAnHttpsEndpointTheMessageIsOfferedToCopyOrSave)
          {QString(), QStringLiteral("http://feedback.example.org/send")}) {
         RecordingTransport quiet;
         FeedbackForm inactive(quiet, {endpoint, QStringLiteral("t")}, &testInfo);
+        // The offer stands from the start; there is nothing to pass on yet.
+        EXPECT_FALSE(inactive.canDeliver());
+        EXPECT_TRUE(inactive.offersCopy());
+        EXPECT_FALSE(inactive.canPassOn());
+        EXPECT_TRUE(inactive.offerText().startsWith(FeedbackForm::notActiveText()));
         inactive.setText(QStringLiteral("Un problema"));
-        EXPECT_FALSE(inactive.offersCopy());
+        EXPECT_TRUE(inactive.canPassOn());
         inactive.send();
         inactive.send();
         EXPECT_TRUE(quiet.sent.isEmpty());
@@ -54,6 +59,8 @@ TEST_F(FeedbackFormTest, WithoutAnHttpsEndpointTheMessageIsOfferedToCopyOrSave)
         EXPECT_TRUE(inactive.canSend()); // the button keeps its enabled look
     }
     // With an endpoint there is nothing to offer.
+    EXPECT_TRUE(form.canDeliver());
+    EXPECT_FALSE(form.offersCopy());
     form.setText(QStringLiteral("Un problema"));
     form.send();
     EXPECT_FALSE(form.offersCopy());

@@ -193,21 +193,30 @@ protected:
 TEST_F(InactiveFeedbackViewTest, OffersToCopyOrSaveTheMessage)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_FALSE(view.copyOffer()->isVisible());
-    type(QStringLiteral("Un problema"));
-    view.sendButton()->click();
-    EXPECT_TRUE(transport.sent.isEmpty());
-    EXPECT_FALSE(view.errorLabel()->isVisible());
+    // Nothing promises delivery, and the way to pass the message on shows
+    // before anything is pressed; Invia, which could not send, is not there.
+    const QString promise = QStringLiteral("arriva direttamente");
+    for (const QLabel *label : view.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(promise)) << label->text().toStdString();
+    EXPECT_FALSE(view.footnote()->text().contains(QStringLiteral("premi Invia")));
+    EXPECT_FALSE(view.sendButton()->isVisible());
     ASSERT_TRUE(view.copyOffer()->isVisible());
     EXPECT_TRUE(view.copyOfferLabel()->text().startsWith(
             QStringLiteral("L'invio dei feedback non è ancora attivo in questa versione.")));
+    EXPECT_FALSE(view.copyButton()->isEnabled()) << "nothing to copy yet";
+    EXPECT_FALSE(view.saveTextButton()->isEnabled());
+
+    type(QStringLiteral("Un problema"));
+    EXPECT_TRUE(view.copyButton()->isEnabled());
+    EXPECT_TRUE(view.saveTextButton()->isEnabled());
+    EXPECT_TRUE(transport.sent.isEmpty());
+    EXPECT_FALSE(view.errorLabel()->isVisible());
     EXPECT_EQ(view.copyButton()->text(), QStringLiteral("Copia il messaggio"));
     EXPECT_EQ(view.saveTextButton()->text(), QStringLiteral("Salva come testo…"));
-    EXPECT_TRUE(view.sendButton()->isEnabled());
     QCoreApplication::processEvents();
     for (QWidget *part :
          {static_cast<QWidget *>(view.copyButton()), static_cast<QWidget *>(view.saveTextButton()),
-          static_cast<QWidget *>(view.infoToggle()), static_cast<QWidget *>(view.sendButton())})
+          static_cast<QWidget *>(view.infoToggle()), static_cast<QWidget *>(view.footnote())})
         EXPECT_TRUE(inView(view, part)) << part->metaObject()->className();
     saveShot(&view, QStringLiteral("feedback-not-active-dark.png"));
 

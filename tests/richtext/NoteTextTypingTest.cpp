@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QSignalSpy>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -291,6 +292,62 @@ TEST_F(NoteTextViewTest, WebAddressesBecomeLinksAfterASpace)
     undo();
     undo(); // the space and its link go together
     EXPECT_EQ(current().paras.first().runs.size(), 1);
+}
+
+// Typing after a pause, or after the caret moved away and back, is an undo
+// step of its own; typing on without either stays one step.
+TEST_F(NoteTextViewTest, UndoStepsEndAtAPauseOrACaretMove)
+{
+    NoteTextCoordinator &coordinator = *view.coordinator();
+    const struct
+    {
+        const char *name;
+        std::function<void()> between;
+        QString afterOneUndo;
+    } cases[] = {
+            {"typing on", [] {}, u"Ciao"_s},
+            {"Left and Right",
+             [this] {
+                 key(Qt::Key_Left);
+                 key(Qt::Key_Right);
+             },
+             u"Ciao ABC"_s},
+            {"a click elsewhere and back",
+             [this] {
+                 for (const int position : {0, 8}) {
+                     const QRect at = view.cursorRect([&] {
+                         QTextCursor cursor = view.textCursor();
+                         cursor.setPosition(position);
+                         return cursor;
+                     }());
+                     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at.center());
+                 }
+             },
+             u"Ciao ABC"_s},
+            {"a pause",
+             [&coordinator] {
+                 QSignalSpy ended(&coordinator, &NoteTextCoordinator::undoStepEnded);
+                 ASSERT_TRUE(ended.wait(int(NoteTextCoordinator::undoPause.count()) * 3));
+             },
+             u"Ciao ABC"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        view.replaceView(RichDoc({para(u"Ciao"_s)}), inputs); // with no history
+        caret(4);
+        type(u" ABC"_s);
+        row.between();
+        ASSERT_EQ(view.textCursor().position(), 8);
+        type(u" DEF"_s);
+        EXPECT_EQ(current().plain(), u"Ciao ABC DEF"_s);
+        undo();
+        EXPECT_EQ(current().plain(), row.afterOneUndo);
+        undo();
+        EXPECT_EQ(current().plain(), u"Ciao"_s);
+        redo();
+        redo();
+        EXPECT_EQ(current().plain(), u"Ciao ABC DEF"_s);
+    }
 }
 
 TEST_F(NoteTextViewTest, LinkTrigger)

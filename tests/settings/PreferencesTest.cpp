@@ -13,8 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
@@ -182,6 +184,28 @@ TEST_F(PreferencesTest, TheTimerStepperStaysWithinItsRange)
         EXPECT_EQ(Preferences::integer(settings, Preferences::focusMinutes), row.expected)
                 << row.stored.value_or(-1) << (row.plus ? " +" : " -");
         EXPECT_EQ(stepper->text(), GeneralSettings::timerText(row.expected));
+    }
+}
+
+TEST_F(PreferencesTest, TheTimerStepperButtonsStayInPlaceAcrossTheRange)
+{
+    GeneralSettings tab(settings, {});
+    tab.resize(600, 500);
+    tab.show();
+    SettingStepper *stepper = tab.focusMinutes();
+    const auto placeOf = [&tab](QWidget *button) {
+        tab.layout()->activate();
+        QCoreApplication::sendPostedEvents();
+        return QRect(button->mapTo(&tab, QPoint()), button->size());
+    };
+    settings.setInt(Preferences::focusMinutes, 1);
+    const QRect minus = placeOf(stepper->minus());
+    const QRect plus = placeOf(stepper->plus());
+    for (const int value : {5, 95, 100, 240}) {
+        settings.setInt(Preferences::focusMinutes, value);
+        EXPECT_EQ(placeOf(stepper->minus()), minus) << value;
+        EXPECT_EQ(placeOf(stepper->plus()), plus) << value;
+        EXPECT_EQ(stepper->text(), GeneralSettings::timerText(value));
     }
 }
 

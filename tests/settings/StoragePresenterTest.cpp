@@ -189,12 +189,16 @@ TEST(StorageDecisions, CardsAndTheLineUnderThem)
 TEST(StorageTexts, TheMergeQuestion)
 {
     const MergeQuestion question = StoragePresenter::mergeQuestion(localPlace);
-    EXPECT_EQ(question.title, "In Su questo computer ci sono già delle note");
+    // This computer is named as a place, not as the choice's label.
+    EXPECT_EQ(question.title, "Su questo computer ci sono già delle note");
     EXPECT_EQ(question.merge, "Unisci le note (consigliato)");
-    EXPECT_EQ(question.adopt, "Usa solo quelle in Su questo computer");
+    EXPECT_EQ(question.adopt, "Usa solo quelle su questo computer");
     EXPECT_EQ(question.cancel, "Annulla");
-    EXPECT_EQ(question.message, "Unendo, nessuna nota va persa: se una nota esiste in entrambi i "
-                                "posti, vince la versione modificata più di recente.");
+    // Joining keeps both versions' words: no side simply wins.
+    EXPECT_EQ(question.message, "Unendo, nessuna nota va persa: una nota che c'è in entrambi i "
+                                "posti tiene le parole di tutte e due le versioni, e dove non si "
+                                "possono unire l'altra versione resta in una copia accanto.");
+    EXPECT_FALSE(question.message.contains("vince"));
     // A synced folder is called by its name.
     QTemporaryDir sync;
     const QString folder = sync.filePath("Note condivise");

@@ -353,7 +353,7 @@ TEST_F(StorageSettingsTest, AnImportOutlivesTheWindowAndReportsUnderItsButtonOnl
     tab = storageTab(*again);
     EXPECT_TRUE(tab->importResultLine()->isVisibleTo(tab));
     EXPECT_EQ(tab->importResultLine()->text(),
-              "Importate 1 note in 1 cartelle, nella sezione “Note di Apple”.");
+              "Importata 1 nota in 1 cartella, nella sezione “Note di Apple”.");
     EXPECT_EQ(static_cast<ToneLabel *>(tab->importResultLine())->tone(), Tone::Secondary);
     EXPECT_TRUE(dialogs->notices.isEmpty()) << dialogs->notices.join('|').toStdString();
     EXPECT_EQ(tab->statusText(), QString());
