@@ -181,8 +181,6 @@ QString escapedMarks(const QString &text)
             out += u"&lt;"_s;
         else if (c == u'>')
             out += u"&gt;"_s;
-        else if (c == u'\n')
-            out += u"&#10;"_s;
         else
             out += c;
     }

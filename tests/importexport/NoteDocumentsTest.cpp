@@ -8,6 +8,7 @@
 #include "richtext/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -182,7 +183,7 @@ TEST_F(RichNote, RtfReadsBackAsTheSameText)
 }
 
 // Text copied from the PDF is the text typed: no ligature stands for two
-// letters.
+// letters, and a flag after another emoji is one picture, not two letters.
 TEST_F(ExportFixture, PdfTextLayerHoldsTheWordsAsTyped)
 {
     Note typed;
@@ -202,7 +203,17 @@ TEST_F(ExportFixture, PdfTextLayerHoldsTheWordsAsTyped)
     EXPECT_TRUE(text.contains(words)) << text.toStdString();
     for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
         EXPECT_FALSE(text.contains(QChar(ligature))) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"pizza"_s) && text.contains(u"fine"_s)) << text.toStdString();
+    // Two pictures, the pizza and the flag, and no letters of the flag: each
+    // picture is an image with its transparency in a mask image of its own.
+    const QString pdf = QString::fromLatin1(rendered->bytes);
+    qsizetype masked = 0;
+    for (auto it = QRegularExpression(u"/SMask \\d+ 0 R"_s).globalMatch(pdf); it.hasNext();
+         it.next())
+        ++masked;
+    EXPECT_EQ(masked, 2);
+    EXPECT_EQ(rendered->bytes.count("/Subtype /Image"), 4);
+    EXPECT_TRUE(text.contains(u"pizza"_s));
+    EXPECT_FALSE(text.contains(u"I T"_s) || text.contains(u"🇮"_s)) << text.toStdString();
 }
 
 TEST_F(RichNote, MarkdownIsTheNoteExportForm)
