@@ -32,6 +32,12 @@ CanvaSession::CanvaSession(CanvaLibrary &library, const QUuid &docID, Clock &clo
     });
 }
 
+CanvaSession::~CanvaSession()
+{
+    if (m_saving)
+        qFatal("A drawing's session was deleted while it was writing the drawing back");
+}
+
 // ----- The drawing -----
 
 bool CanvaSession::load()

@@ -109,6 +109,9 @@ public:
 
     CanvaSession(CanvaLibrary &library, const QUuid &docID, Clock &clock,
                  QObject *parent = nullptr);
+    // A session is never let go while it hands its drawing to the library:
+    // what answers that write would go on in freed memory, so it stops here.
+    ~CanvaSession() override;
 
     // ----- The drawing -----
     QUuid docID() const { return m_docID; }
