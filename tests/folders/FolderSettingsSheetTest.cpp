@@ -94,7 +94,7 @@ TEST_F(FolderSettingsSheetTest, TagRowOffersOnlyNotesDirectlyInside)
     sheet->tagField()->setText(QStringLiteral("idea"));
     EXPECT_FALSE(sheet->applyTagRow()->isHidden());
     EXPECT_EQ(sheet->applyTagToggle()->accessibleName(),
-              QStringLiteral("Anche alle 1 note già presenti"));
+              QStringLiteral("Anche alla nota già presente"));
     sheet->applyTagToggle()->setChecked(true);
     sheet->save();
     EXPECT_EQ(store->note(id(102))->tags, QStringList{"idea"});
