@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace {
 
 constexpr int padX = 10;
@@ -96,7 +98,7 @@ void FolderChip::refresh()
     if (shown == m_shown)
         return;
     m_shown = shown;
-    delete m_section;
+    delete std::exchange(m_section, nullptr);
     if (folder) {
         m_place = Place::Folder;
         QStringList names;

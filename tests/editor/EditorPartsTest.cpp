@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "appearance/SectionLabel.h"
 #include "appearance/TagChips.h"
 #include "appearance/WindowSheet.h"
 #include "editor/ActionBar.h"
@@ -546,6 +547,14 @@ TEST_F(EditorPartsTest, FolderChipSaysWhereTheNoteIs)
     store->setSections({section(50, QStringLiteral("Scuola"))});
     store->update(id(12), false, [](Note &note) { note.sectionID = id(50); });
     EXPECT_EQ(chip.place(), FolderChip::Place::Section);
+
+    // From the section to a folder and on to another: nothing of the
+    // section stays in the chip, which lets it go once.
+    for (const QUuid &folder : {id(30), id(32)}) {
+        store->moveNote(id(12), folder);
+        EXPECT_EQ(chip.place(), FolderChip::Place::Folder);
+        EXPECT_TRUE(chip.findChildren<SectionLabel *>().isEmpty()) << chip.label().toStdString();
+    }
 }
 
 TEST_F(EditorPartsTest, AFormatBarWiderThanTheSheetShowsAndScrollsToTheRest)
