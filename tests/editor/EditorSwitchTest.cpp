@@ -5,6 +5,7 @@
 #include "editor/AttachmentStrip.h"
 #include "editor/FolderChip.h"
 #include "editor/FormatBar.h"
+#include "editor/LinkPicker.h"
 #include "editor/LinksPanel.h"
 #include "editor/SymbolButton.h"
 #include "editor/TagEditor.h"
