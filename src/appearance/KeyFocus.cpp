@@ -207,6 +207,10 @@ private:
         if (!widget || widget->isWindow() || !widget->parentWidget() || !widget->isVisible()
             || KeyFocus::marksItselfSet(widget) || insideQtDialog(widget))
             return false;
+        // A page that scrolls its controls is no control: with the focus, as
+        // after Escape, it takes the arrows to scroll and wears no ring.
+        if (qobject_cast<const QScrollArea *>(widget))
+            return false;
         // The list a combo box drops shows its current line already.
         return !widget->window()->inherits("QComboBoxPrivateContainer");
     }

@@ -45,6 +45,8 @@ CanvaEditor::CanvaEditor(CanvaLibrary &library, const QUuid &docID, Clock &clock
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("CanvaEditor"));
     setFocusPolicy(Qt::StrongFocus);
+    // The drawing is the page: it shows its selection, not a ring round it.
+    KeyFocus::marksItself(this);
     // Readers hear of the board as the drawing's canvas, named after it.
     AccessibleRoles::set(this, QAccessible::Canvas);
     setMouseTracking(false);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,4 +312,36 @@ TEST(KeyFocus, TheRingAroundASplittersPaneIsNoPaneOfIt)
     EXPECT_EQ(splitter->count(), 2);
     EXPECT_EQ(splitter->widget(0), left);
     EXPECT_EQ(splitter->widget(1), right);
+}
+
+// A page that scrolls its controls, as the board and the dashboard do, may
+// hold the focus itself (after Escape, or to take the arrows that scroll
+// it) but wears no ring round the whole page: the ring is for the control
+// the keys reach inside it.
+TEST(KeyFocus, APageThatScrollsWearsNoRingOnlyItsControlsDo)
+{
+    KeyFocus::install();
+    QWidget window;
+    PaletteEnvironment::set(&window, Palette::qLight());
+    window.resize(700, 500);
+    auto *page = new QScrollArea(&window);
+    page->setGeometry(10, 10, 680, 480);
+    page->setFocusPolicy(Qt::StrongFocus);
+    auto *content = new QWidget;
+    content->resize(660, 900);
+    auto *button = new PlainButton(content);
+    button->setGeometry(20, 20, 120, 30);
+    page->setWidget(content);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(page, Qt::Key_Down);
+    ASSERT_TRUE(page->hasFocus());
+    ASSERT_TRUE(KeyFocus::visible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(KeyFocus::frame() == nullptr || !KeyFocus::frame()->isVisible());
+
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_EVENTUALLY(KeyFocus::frame() != nullptr && KeyFocus::frame()->isVisible());
+    EXPECT_EQ(KeyFocus::frame()->parentWidget(), content);
 }
